@@ -1,0 +1,81 @@
+#pragma once
+
+// Enumerations with a fixed vocabulary: each case has a raw name (its stored
+// form) and a display name. A type opts in by specialising EnumTraits with a
+// `cases` array in declaration order.
+
+#include "platform/json/JsonDecode.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+template <class E>
+struct EnumCase {
+    E value;
+    const char* rawValue;
+    const char* displayName;
+};
+
+template <class E>
+struct EnumTraits; // static constexpr EnumCase<E> cases[] = {...};
+
+template <class E>
+const EnumCase<E>& enumCase(E value)
+{
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (c.value == value)
+            return c;
+    }
+    return EnumTraits<E>::cases[0]; // unreachable for a declared case
+}
+
+template <class E>
+QString rawValue(E value)
+{
+    return QString::fromUtf8(enumCase(value).rawValue);
+}
+
+template <class E>
+QString displayName(E value)
+{
+    return QString::fromUtf8(enumCase(value).displayName);
+}
+
+// Exact, case-sensitive match of a raw name.
+template <class E>
+std::optional<E> fromRawValue(const QString& raw)
+{
+    for (const auto& c : EnumTraits<E>::cases) {
+        if (raw == QLatin1String(c.rawValue))
+            return c.value;
+    }
+    return std::nullopt;
+}
+
+template <class E>
+std::vector<E> allCases()
+{
+    std::vector<E> result;
+    for (const auto& c : EnumTraits<E>::cases)
+        result.push_back(c.value);
+    return result;
+}
+
+template <class E>
+QJsonValue enumToJson(E value)
+{
+    return rawValue(value);
+}
+
+// A JSON string naming one of the cases; any other name is corrupt data.
+template <class E>
+E enumFromJson(const QJsonValue& json)
+{
+    const QString raw = json::string(json);
+    if (auto value = fromRawValue<E>(raw))
+        return *value;
+    throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not a known name.").arg(raw));
+}

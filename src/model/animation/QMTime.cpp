@@ -1,0 +1,163 @@
+#include "model/animation/QMTime.h"
+
+#include "model/animation/Rounding.h"
+#include "platform/json/JsonDecode.h"
+
+#include <QJsonObject>
+
+#include <stdexcept>
+
+namespace {
+
+qint64 saturate(__int128 v)
+{
+    if (v > std::numeric_limits<qint64>::max())
+        return std::numeric_limits<qint64>::max();
+    if (v < std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
+} // namespace
+
+const QMTime QMTime::zero{};
+const QMTimeRange QMTimeRange::zero{};
+
+QMTime::QMTime(qint64 value, qint32 timescale) : value(value), timescale(timescale)
+{
+    if (timescale <= 0)
+        throw std::invalid_argument("timescale must be positive");
+}
+
+QMTime QMTime::fromSeconds(double seconds, qint32 timescale)
+{
+    return QMTime(roundToInt64(seconds * double(timescale)), timescale);
+}
+
+QMTime QMTime::fromMediaTime(const MediaTime& time)
+{
+    if (!time.valid || time.indefinite || time.timescale <= 0)
+        return zero;
+    return QMTime(time.value, time.timescale);
+}
+
+QMTime QMTime::converted(qint32 targetTimescale) const
+{
+    if (targetTimescale == timescale)
+        return *this;
+    const double q = double(value) * double(targetTimescale) / double(timescale);
+    return QMTime(roundToInt64(q), targetTimescale);
+}
+
+qint32 QMTime::commonTimescale(const QMTime& a, const QMTime& b)
+{
+    return a.timescale == b.timescale ? a.timescale : std::max(a.timescale, b.timescale);
+}
+
+QMTime QMTime::clamp(const QMTime& t, const QMTime& min, const QMTime& max)
+{
+    if (t < min)
+        return min;
+    if (t > max)
+        return max;
+    return t;
+}
+
+QString QMTime::description() const
+{
+    return QStringLiteral("%1/%2 (%3s)").arg(value).arg(timescale).arg(QString::asprintf("%.3f", seconds()));
+}
+
+std::strong_ordering QMTime::compareExact(const QMTime& a, const QMTime& b)
+{
+    return __int128(a.value) * b.timescale <=> __int128(b.value) * a.timescale;
+}
+
+void QMTime::hashInto(Hasher& h) const
+{
+    h.add(converted(defaultTimescale).value);
+}
+
+QMTime operator+(const QMTime& a, const QMTime& b)
+{
+    const qint32 ts = QMTime::commonTimescale(a, b);
+    return QMTime(saturate(__int128(a.converted(ts).value) + b.converted(ts).value), ts);
+}
+
+QMTime operator-(const QMTime& a, const QMTime& b)
+{
+    const qint32 ts = QMTime::commonTimescale(a, b);
+    return QMTime(saturate(__int128(a.converted(ts).value) - b.converted(ts).value), ts);
+}
+
+QMTime operator*(const QMTime& t, double factor)
+{
+    return QMTime(roundToInt64(double(t.value) * factor), t.timescale);
+}
+
+bool operator==(const QMTime& a, const QMTime& b)
+{
+    const qint32 ts = QMTime::commonTimescale(a, b);
+    return a.converted(ts).value == b.converted(ts).value;
+}
+
+bool operator<(const QMTime& a, const QMTime& b)
+{
+    const qint32 ts = QMTime::commonTimescale(a, b);
+    return a.converted(ts).value < b.converted(ts).value;
+}
+
+QJsonValue toJson(const QMTime& time)
+{
+    return QJsonObject{{QStringLiteral("v"), QJsonValue(time.value)}, {QStringLiteral("ts"), time.timescale}};
+}
+
+template <>
+QMTime fromJson<QMTime>(const QJsonValue& json)
+{
+    const QJsonObject obj = json::object(json);
+    const qint64 value = json::required(obj, QLatin1String("v"), json::int64);
+    const qint32 timescale = json::required(obj, QLatin1String("ts"), json::int32);
+    return QMTime(value, timescale > 0 ? timescale : QMTime::defaultTimescale);
+}
+
+bool QMTimeRange::contains(const QMTime& t) const
+{
+    return t >= start && t < end();
+}
+
+bool QMTimeRange::intersects(const QMTimeRange& other) const
+{
+    return start < other.end() && other.start < end();
+}
+
+std::optional<QMTimeRange> QMTimeRange::intersection(const QMTimeRange& other) const
+{
+    const QMTime s = other.start < start ? start : other.start;
+    const QMTime myEnd = end();
+    const QMTime otherEnd = other.end();
+    const QMTime e = otherEnd < myEnd ? otherEnd : myEnd;
+    if (s < e)
+        return fromStartEnd(s, e);
+    return std::nullopt;
+}
+
+void QMTimeRange::hashInto(Hasher& h) const
+{
+    h.add(start);
+    h.add(duration);
+}
+
+QJsonValue toJson(const QMTimeRange& range)
+{
+    return QJsonObject{{QStringLiteral("s"), toJson(range.start)}, {QStringLiteral("d"), toJson(range.duration)}};
+}
+
+template <>
+QMTimeRange fromJson<QMTimeRange>(const QJsonValue& json)
+{
+    const QJsonObject obj = json::object(json);
+    const QMTime start = json::required(obj, QLatin1String("s"), fromJson<QMTime>);
+    const QMTime duration = json::required(obj, QLatin1String("d"), fromJson<QMTime>);
+    return {start, duration};
+}

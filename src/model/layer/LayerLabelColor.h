@@ -1,0 +1,42 @@
+#pragma once
+
+// The eight colours with which a layer is tagged in the timeline. `none` is
+// drawn too, as a neutral grey.
+
+#include "model/animation/EnumTraits.h"
+#include "model/animation/QMColor.h"
+#include "model/layer/LayerContent.h"
+
+#include <QJsonValue>
+
+enum class LayerLabelColor { none, blue, teal, green, yellow, orange, red, purple };
+
+template <>
+struct EnumTraits<LayerLabelColor> {
+    static constexpr EnumCase<LayerLabelColor> cases[] = {
+        {LayerLabelColor::none, "none", "None"},
+        {LayerLabelColor::blue, "blue", "Blue"},
+        {LayerLabelColor::teal, "teal", "Teal"},
+        {LayerLabelColor::green, "green", "Green"},
+        {LayerLabelColor::yellow, "yellow", "Yellow"},
+        {LayerLabelColor::orange, "orange", "Orange"},
+        {LayerLabelColor::red, "red", "Red"},
+        {LayerLabelColor::purple, "purple", "Purple"},
+    };
+};
+
+inline size_t qHash(LayerLabelColor label, size_t seed = 0) noexcept
+{
+    return ::qHash(int(label), seed);
+}
+
+// The opaque sRGB colour that draws the label.
+QMColor color(LayerLabelColor label);
+
+// The label a new layer of `kind` takes when it is given none; never `none`.
+LayerLabelColor suggestedLabelColor(LayerKind kind);
+
+// The raw name as a bare JSON string.
+QJsonValue toJson(LayerLabelColor label);
+template <>
+LayerLabelColor fromJson<LayerLabelColor>(const QJsonValue& json);

@@ -1,0 +1,97 @@
+#pragma once
+
+// Strict readers for stored JSON. Every function either returns a complete
+// value or throws DecodeError; nothing is defaulted, converted or clamped
+// beyond what the caller asks for.
+
+#include "platform/json/DecodeError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QUuid>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Each stored type specialises this reader beside its declaration.
+template <class T>
+T fromJson(const QJsonValue& json);
+
+namespace json {
+
+QJsonObject object(const QJsonValue& value);
+QJsonArray array(const QJsonValue& value);
+double number(const QJsonValue& value);
+// A JSON number with a whole value that fits the type; a fraction or a value
+// out of range is corrupt data, anything but a number a type mismatch.
+qint64 int64(const QJsonValue& value);
+qint32 int32(const QJsonValue& value);
+bool boolean(const QJsonValue& value);
+QString string(const QJsonValue& value);
+// The 36-character hyphenated form, hexadecimal digits in either case.
+QUuid uuid(const QJsonValue& value);
+
+// Written form of an identifier: hyphenated, upper-case, without braces.
+QString uuidText(const QUuid& id);
+QJsonValue fromUuid(const QUuid& id);
+
+// Runs `decode` on a member and puts the member's key in front of any error path.
+template <class F>
+auto member(const QJsonValue& value, const QString& key, F&& decode) -> decltype(decode(value))
+{
+    try {
+        return decode(value);
+    } catch (const DecodeError& error) {
+        throw error.prefixed(key);
+    }
+}
+
+// A required member: missing or null fails with key-not-found.
+template <class F>
+auto required(const QJsonObject& obj, QLatin1String key, F&& decode) -> decltype(decode(QJsonValue()))
+{
+    const QJsonValue value = obj.value(key);
+    if (value.isUndefined() || value.isNull())
+        throw DecodeError::keyNotFound(QString(key));
+    return member(value, QString(key), std::forward<F>(decode));
+}
+
+// An optional member: missing or null gives no value; anything else must decode.
+template <class F>
+auto optional(const QJsonObject& obj, QLatin1String key, F&& decode)
+    -> std::optional<std::decay_t<decltype(decode(QJsonValue()))>>
+{
+    const QJsonValue value = obj.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return member(value, QString(key), std::forward<F>(decode));
+}
+
+// A JSON array whose every element decodes with `decodeElement`.
+template <class F>
+auto arrayOf(const QJsonValue& value, F&& decodeElement)
+    -> std::vector<std::decay_t<decltype(decodeElement(QJsonValue()))>>
+{
+    const QJsonArray elements = array(value);
+    std::vector<std::decay_t<decltype(decodeElement(QJsonValue()))>> result;
+    result.reserve(size_t(elements.size()));
+    for (qsizetype i = 0; i < elements.size(); ++i)
+        result.push_back(member(elements.at(i), QString::number(i), decodeElement));
+    return result;
+}
+
+// Writes a list of values with `encode` as a JSON array.
+template <class Container, class F>
+QJsonArray toArray(const Container& items, F&& encode)
+{
+    QJsonArray result;
+    for (const auto& item : items)
+        result.append(encode(item));
+    return result;
+}
+
+} // namespace json

@@ -1,0 +1,47 @@
+#include "model/animation/SpatialPath.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectNear(const QMPoint& actual, const QMPoint& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+}
+
+TEST(SpatialPath, PointOnSegment)
+{
+    expectNear(SpatialPath::point({0, 0}, {}, {100, 0}, {}, 0.5), {50, 0});
+    expectNear(SpatialPath::point({0, 0}, {}, {100, 0}, {}, 0.25), {15.625, 0});
+    expectNear(SpatialPath::point({0, 0}, {0, 100}, {100, 0}, {0, 100}, 0.5), {50, 75});
+    // Exact end points, and overshooting curves carry on past them.
+    EXPECT_EQ(SpatialPath::point({0.1, 0.2}, {5, 5}, {100, 0}, {1, 1}, 0), QMPoint(0.1, 0.2));
+    EXPECT_EQ(SpatialPath::point({0.1, 0.2}, {5, 5}, {100.3, 0}, {1, 1}, 1), QMPoint(100.3, 0));
+    // Outside 0…1 the cubic is evaluated, not clamped: 100·(3p² − 2p³).
+    expectNear(SpatialPath::point({0, 0}, {}, {100, 0}, {}, 1.1), {96.8, 0});
+    expectNear(SpatialPath::point({0, 0}, {}, {100, 0}, {}, -0.1), {3.2, 0});
+}
+
+TEST(SpatialPath, AutoHandles)
+{
+    struct Case {
+        QMPoint at;
+        std::optional<QMPoint> previous, next;
+        SpatialHandles expected;
+    } cases[] = {
+        {{10, 0}, QMPoint{0, 0}, QMPoint{40, 0}, {{-10.0 / 3, 0}, {10, 0}}},
+        {{0, 0}, std::nullopt, QMPoint{30, 60}, {{0, 0}, {10, 20}}},
+        {{0, 0}, QMPoint{30, 60}, std::nullopt, {{10, 20}, {0, 0}}},
+        {{0, 0}, QMPoint{5, 5}, QMPoint{5, 5}, {{-5.0 / 3, -5.0 / 3}, {5.0 / 3, 5.0 / 3}}},
+        {{1, 1}, QMPoint{1, 1}, QMPoint{1, 1}, SpatialHandles::zero},
+        {{1, 1}, std::nullopt, std::nullopt, SpatialHandles::zero},
+    };
+    for (const Case& c : cases) {
+        const SpatialHandles h = SpatialPath::autoHandles(c.at, c.previous, c.next);
+        expectNear(h.inTangent, c.expected.inTangent);
+        expectNear(h.outTangent, c.expected.outTangent);
+    }
+}
+
+} // namespace
