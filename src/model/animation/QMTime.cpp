@@ -49,11 +49,6 @@ QMTime QMTime::converted(qint32 targetTimescale) const
     return QMTime(roundToInt64(q), targetTimescale);
 }
 
-qint32 QMTime::commonTimescale(const QMTime& a, const QMTime& b)
-{
-    return a.timescale == b.timescale ? a.timescale : std::max(a.timescale, b.timescale);
-}
-
 QMTime QMTime::clamp(const QMTime& t, const QMTime& min, const QMTime& max)
 {
     if (t < min)
@@ -78,33 +73,47 @@ void QMTime::hashInto(Hasher& h) const
     h.add(converted(defaultTimescale).value);
 }
 
-QMTime operator+(const QMTime& a, const QMTime& b)
+namespace qmtime_detail {
+
+qint64 saturatingSum(qint64 a, qint64 b)
+{
+    return saturate(__int128(a) + b);
+}
+
+qint64 saturatingDifference(qint64 a, qint64 b)
+{
+    return saturate(__int128(a) - b);
+}
+
+QMTime add(const QMTime& a, const QMTime& b)
 {
     const qint32 ts = QMTime::commonTimescale(a, b);
-    return QMTime(saturate(__int128(a.converted(ts).value) + b.converted(ts).value), ts);
+    return QMTime(saturatingSum(a.converted(ts).value, b.converted(ts).value), ts);
 }
 
-QMTime operator-(const QMTime& a, const QMTime& b)
+QMTime subtract(const QMTime& a, const QMTime& b)
 {
     const qint32 ts = QMTime::commonTimescale(a, b);
-    return QMTime(saturate(__int128(a.converted(ts).value) - b.converted(ts).value), ts);
+    return QMTime(saturatingDifference(a.converted(ts).value, b.converted(ts).value), ts);
 }
 
-QMTime operator*(const QMTime& t, double factor)
-{
-    return QMTime(roundToInt64(double(t.value) * factor), t.timescale);
-}
-
-bool operator==(const QMTime& a, const QMTime& b)
+bool equalAcrossTimescales(const QMTime& a, const QMTime& b)
 {
     const qint32 ts = QMTime::commonTimescale(a, b);
     return a.converted(ts).value == b.converted(ts).value;
 }
 
-bool operator<(const QMTime& a, const QMTime& b)
+bool lessAcrossTimescales(const QMTime& a, const QMTime& b)
 {
     const qint32 ts = QMTime::commonTimescale(a, b);
     return a.converted(ts).value < b.converted(ts).value;
+}
+
+} // namespace qmtime_detail
+
+QMTime operator*(const QMTime& t, double factor)
+{
+    return QMTime(roundToInt64(double(t.value) * factor), t.timescale);
 }
 
 QJsonValue toJson(const QMTime& time)

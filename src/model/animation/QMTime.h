@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <compare>
 
 struct QMTime {
@@ -38,7 +39,10 @@ struct QMTime {
 
     // The same instant at `targetTimescale`, rounded.
     QMTime converted(qint32 targetTimescale) const;
-    static qint32 commonTimescale(const QMTime& a, const QMTime& b);
+    static qint32 commonTimescale(const QMTime& a, const QMTime& b)
+    {
+        return a.timescale == b.timescale ? a.timescale : std::max(a.timescale, b.timescale);
+    }
 
     static QMTime clamp(const QMTime& t, const QMTime& min, const QMTime& max);
 
@@ -57,12 +61,47 @@ struct QMTime {
     void hashInto(Hasher& h) const;
 };
 
-QMTime operator+(const QMTime& a, const QMTime& b);
-QMTime operator-(const QMTime& a, const QMTime& b);
+namespace qmtime_detail {
+QMTime add(const QMTime& a, const QMTime& b);
+QMTime subtract(const QMTime& a, const QMTime& b);
+bool equalAcrossTimescales(const QMTime& a, const QMTime& b);
+bool lessAcrossTimescales(const QMTime& a, const QMTime& b);
+qint64 saturatingSum(qint64 a, qint64 b);
+qint64 saturatingDifference(qint64 a, qint64 b);
+} // namespace qmtime_detail
+
+// Same-timescale operands, by far the common case, take the inline path.
+inline QMTime operator+(const QMTime& a, const QMTime& b)
+{
+    if (a.timescale == b.timescale) {
+        QMTime r = a;
+        r.value = qmtime_detail::saturatingSum(a.value, b.value);
+        return r;
+    }
+    return qmtime_detail::add(a, b);
+}
+
+inline QMTime operator-(const QMTime& a, const QMTime& b)
+{
+    if (a.timescale == b.timescale) {
+        QMTime r = a;
+        r.value = qmtime_detail::saturatingDifference(a.value, b.value);
+        return r;
+    }
+    return qmtime_detail::subtract(a, b);
+}
+
 QMTime operator*(const QMTime& t, double factor);
 
-bool operator==(const QMTime& a, const QMTime& b);
-bool operator<(const QMTime& a, const QMTime& b);
+inline bool operator==(const QMTime& a, const QMTime& b)
+{
+    return a.timescale == b.timescale ? a.value == b.value : qmtime_detail::equalAcrossTimescales(a, b);
+}
+
+inline bool operator<(const QMTime& a, const QMTime& b)
+{
+    return a.timescale == b.timescale ? a.value < b.value : qmtime_detail::lessAcrossTimescales(a, b);
+}
 inline bool operator!=(const QMTime& a, const QMTime& b) { return !(a == b); }
 inline bool operator>(const QMTime& a, const QMTime& b) { return b < a; }
 inline bool operator<=(const QMTime& a, const QMTime& b) { return !(b < a); }
