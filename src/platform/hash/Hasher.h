@@ -3,6 +3,8 @@
 // Feeds fields into one hash value, in order. Values hash by what they hold:
 // doubles that compare equal (0 and -0) hash alike.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QUuid>
@@ -29,6 +31,9 @@ public:
     }
     void add(const QString& s) { add(quint64(qHash(s))); }
     void add(const QUuid& id) { add(quint64(qHash(id))); }
+    void add(const QByteArray& bytes) { add(quint64(qHash(bytes))); }
+    // The instant, as QDateTime compares: the same moment in two zones hashes alike.
+    void add(const QDateTime& date) { add(qint64(date.toMSecsSinceEpoch())); }
 
     template <class T>
     auto add(const T& value) -> decltype(value.hashInto(std::declval<Hasher&>()), void())

@@ -7,6 +7,7 @@
 
 #include "platform/hash/Hasher.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -102,6 +103,13 @@ public:
         Slot item = m_slots.at(from);
         m_slots.erase(m_slots.begin() + std::ptrdiff_t(from));
         m_slots.insert(m_slots.begin() + std::ptrdiff_t(to), std::move(item));
+    }
+    // Reorders the elements without copying them; equal elements keep their order.
+    template <class Less>
+    void stableSort(Less less)
+    {
+        std::stable_sort(m_slots.begin(), m_slots.end(),
+                         [&](const Slot& a, const Slot& b) { return less(std::as_const(*a), std::as_const(*b)); });
     }
     void clear() { m_slots.clear(); }
     void reserve(size_t n) { m_slots.reserve(n); }

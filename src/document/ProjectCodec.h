@@ -1,0 +1,71 @@
+#pragma once
+
+// Turns a project into the bytes of a project file and back. A project file
+// is one line of compact JSON with keys sorted at every level, so that saving
+// an unchanged project gives the same bytes; every save stamps the format
+// version, the build version and the time of writing into the file.
+
+#include "document/ProjectCodecError.h"
+#include "model/project/QMProject.h"
+#include "platform/json/JsonDecode.h"
+#include "platform/json/JsonWriter.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+
+namespace ProjectCodec {
+
+// The document type of project files.
+inline const QLatin1String typeIdentifier("com.quorvale.quillmoor.project");
+inline const QLatin1String fileExtension("quillmoor");
+
+// JSON text with the container rules of a project file: compact, keys sorted
+// by code point, "/" escaped. Also used for the autosave manifest.
+class Encoder {
+public:
+    // Throws JsonWriteError when the value holds a number that is not finite.
+    QByteArray encode(const QJsonValue& value) const { return JsonWriter::write(value); }
+
+    template <class T>
+        requires requires(const T& v) { toJson(v); }
+    QByteArray encode(const T& value) const
+    {
+        return encode(QJsonValue(toJson(value)));
+    }
+};
+
+// Reads JSON text written by an Encoder (or by hand: "/" may be unescaped).
+class Decoder {
+public:
+    // The object or array the bytes hold. Anything else, or bytes that are
+    // not JSON, is corrupt data (DecodeError).
+    QJsonValue parse(const QByteArray& bytes) const;
+
+    template <class T>
+    T decode(const QByteArray& bytes) const
+    {
+        return fromJson<T>(parse(bytes));
+    }
+};
+
+Encoder makeEncoder();
+Decoder makeDecoder();
+
+// The file's bytes for `project`, stamped on a copy with the current format
+// version, build version and time; `project` itself is unchanged. Throws
+// JsonWriteError, with nothing written, when the project holds a number that
+// is not finite.
+QByteArray encode(const QMProject& project);
+
+// The project a file's bytes hold. Throws ProjectCodecError: a newer format
+// version is refused before anything else is read; anything unreadable is
+// corrupt data. Nothing is repaired or stamped.
+QMProject decode(const QByteArray& bytes);
+
+// Reads the whole file at `path`, then decodes it. A file that cannot be
+// read throws FileError; only its content can make a ProjectCodecError.
+QMProject read(const QString& path);
+
+} // namespace ProjectCodec

@@ -1,0 +1,260 @@
+#include "document/ProjectDocument.h"
+
+#include "document/ProjectCodec.h"
+#include "platform/file/FileError.h"
+#include "platform/log/StageDiagnostics.h"
+#include "platform/undo/UndoManager.h"
+#include "playback/MediaAccessManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+bool guiMouseButtonsPressed()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool isRelativeMediaPath(const QString& path)
+{
+    return !path.startsWith(QLatin1Char('/'));
+}
+
+// `relative` joined to `folder`, when the cleaned result lies inside the
+// folder; none for a path that climbs out of it (or names the folder itself).
+std::optional<QString> pathInsideFolder(const QString& folder, const QString& relative)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!joined.startsWith(prefix) || joined.size() == prefix.size())
+        return std::nullopt;
+    return joined;
+}
+
+} // namespace
+
+ProjectDocument::ProjectDocument(QMProject project, QObject* parent)
+    : QObject(parent), m_project(std::move(project)), m_mouseButtonsQuery(guiMouseButtonsPressed),
+      m_folderPrompt([](const FolderRequest&) { return std::optional<QString>(); })
+{
+}
+
+ProjectDocument::~ProjectDocument() = default;
+
+std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents,
+                                                       QObject* parent)
+{
+    if (!regularFileContents || regularFileContents->isEmpty())
+        throw ProjectCodecError::corruptData(QStringLiteral("The file is empty or is a folder."));
+    return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents), parent);
+}
+
+std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path, QObject* parent)
+{
+    if (QFileInfo(path).isDir())
+        return open(std::nullopt, parent);
+    return open(files::readAll(path), parent);
+}
+
+QStringList ProjectDocument::readableContentTypes()
+{
+    return {QString(ProjectCodec::typeIdentifier)};
+}
+
+QStringList ProjectDocument::writableContentTypes()
+{
+    return {QString(ProjectCodec::typeIdentifier)};
+}
+
+QByteArray ProjectDocument::fileContents(const QMProject& snapshot)
+{
+    return ProjectCodec::encode(snapshot);
+}
+
+void ProjectDocument::finishPerform(QMProject before, const QString& actionName, UndoManager* undoManager)
+{
+    if (m_project == before)
+        return;
+    m_project.modifiedAt = QDateTime::currentDateTimeUtc();
+    raiseRevision();
+    registerUndo(std::move(before), actionName, undoManager);
+}
+
+void ProjectDocument::finishUntracked(const QMProject& before)
+{
+    if (m_project == before)
+        return;
+    raiseRevision();
+}
+
+void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager* undoManager)
+{
+    if (!undoManager)
+        return;
+    // The history may outlive the document (and the other way round): a step
+    // whose document is gone does nothing.
+    undoManager->registerUndo([document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
+                               manager = QPointer<UndoManager>(undoManager)] {
+        if (document)
+            document->runUndoStep(state, actionName, manager.data());
+    });
+    undoManager->setActionName(actionName);
+}
+
+void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager* undoManager)
+{
+    QMProject current = std::exchange(m_project, state);
+    raiseRevision();
+    registerUndo(std::move(current), actionName, undoManager);
+}
+
+void ProjectDocument::raiseRevision()
+{
+    ++m_revision;
+    Q_EMIT projectChanged();
+    Q_EMIT revisionChanged(m_revision);
+}
+
+void ProjectDocument::setInteracting(bool interacting)
+{
+    if (m_isInteracting == interacting)
+        return;
+    m_isInteracting = interacting;
+    Q_EMIT isInteractingChanged(interacting);
+}
+
+bool ProjectDocument::anyMouseButtonPressed() const
+{
+    return m_mouseButtonsQuery && m_mouseButtonsQuery();
+}
+
+void ProjectDocument::beginInteraction()
+{
+    if (m_interactionDepth == 0) {
+        m_interactionSnapshot = m_project;
+        setInteracting(true);
+        m_interactionBeganWithMouse = anyMouseButtonPressed();
+    }
+    ++m_interactionDepth;
+    StageDiagnostics::note([&] { return QStringLiteral("beginInteraction depth=%1").arg(m_interactionDepth); });
+}
+
+void ProjectDocument::endInteraction(const QString& actionName, UndoManager* undoManager)
+{
+    m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
+    StageDiagnostics::note([&] {
+        return QStringLiteral("endInteraction ") + actionName + QStringLiteral(" depth=")
+            + QString::number(m_interactionDepth);
+    });
+    if (m_interactionDepth > 0)
+        return;
+    setInteracting(false);
+    if (!m_interactionSnapshot)
+        return;
+    QMProject snapshot = std::move(*m_interactionSnapshot);
+    m_interactionSnapshot.reset();
+    if (m_project == snapshot)
+        return;
+    // Every live step already raised the revision; closing only stamps.
+    m_project.modifiedAt = QDateTime::currentDateTimeUtc();
+    Q_EMIT projectChanged();
+    registerUndo(std::move(snapshot), actionName, undoManager);
+}
+
+void ProjectDocument::cancelInteraction()
+{
+    m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
+    if (m_interactionDepth > 0)
+        return;
+    setInteracting(false);
+    if (!m_interactionSnapshot)
+        return;
+    m_project = std::move(*m_interactionSnapshot);
+    m_interactionSnapshot.reset();
+    raiseRevision();
+}
+
+void ProjectDocument::recoverOrphanedInteraction(UndoManager* undoManager)
+{
+    if (!m_isInteracting || !m_interactionBeganWithMouse || anyMouseButtonPressed())
+        return;
+    StageDiagnostics::note(
+        [&] { return QStringLiteral("recovering orphaned interaction depth=%1").arg(m_interactionDepth); });
+    m_interactionDepth = 1;
+    endInteraction(QStringLiteral("Edit"), undoManager);
+}
+
+std::optional<QUuid> ProjectDocument::activeCompositionID() const
+{
+    if (const Composition* composition = activeComposition())
+        return composition->id;
+    return std::nullopt;
+}
+
+bool ProjectDocument::hasPackagedMedia() const
+{
+    return std::any_of(m_project.assets.begin(), m_project.assets.end(),
+                       [](const MediaAsset& asset) { return isRelativeMediaPath(asset.path); });
+}
+
+void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
+{
+    if (!hasPackagedMedia())
+        return;
+    const QString packageFolder = QFileInfo(projectFilePath).absolutePath();
+
+    const bool anyUnreadable = std::any_of(m_project.assets.begin(), m_project.assets.end(), [&](const MediaAsset& asset) {
+        if (!isRelativeMediaPath(asset.path))
+            return false;
+        const std::optional<QString> path = pathInsideFolder(packageFolder, asset.path);
+        return !path || !MediaAccessManager::isReadableFile(*path);
+    });
+
+    // Files are reached by path here, so a chosen folder needs no access grant.
+    std::optional<QString> grantedFolder;
+    if (anyUnreadable && m_folderPrompt) {
+        const QString folderName = QFileInfo(packageFolder).fileName();
+        grantedFolder = m_folderPrompt(FolderRequest{
+            QStringLiteral("This project was packaged with its media. Choose the \u201C") + folderName
+                + QStringLiteral("\u201D folder so Quillmoor can read the files inside it."),
+            QStringLiteral("Use Folder"),
+            packageFolder,
+        });
+    }
+    const QString baseFolder = grantedFolder.value_or(packageFolder);
+
+    MediaAccessManager& access = MediaAccessManager::shared();
+    performWithoutUndo([&](QMProject& project) {
+        for (MediaAsset& asset : project.assets) {
+            if (!isRelativeMediaPath(asset.path))
+                continue;
+            const std::optional<QString> path = pathInsideFolder(baseFolder, asset.path);
+            if (!path)
+                continue;
+            const QUrl url = QUrl::fromLocalFile(*path);
+            asset.path = *path;
+            asset.bookmark = access.makeBookmark(url);
+            // Only a file that can be read now is recorded as reachable;
+            // the others are left to the path test, and so show as missing.
+            if (MediaAccessManager::isReadableFile(*path))
+                access.noteDirectAccess(asset.id, url);
+        }
+    });
+}
+
+void ProjectDocument::setMouseButtonsQuery(MouseButtonsQuery query)
+{
+    m_mouseButtonsQuery = std::move(query);
+}
+
+void ProjectDocument::setFolderPrompt(FolderPrompt prompt)
+{
+    m_folderPrompt = std::move(prompt);
+}

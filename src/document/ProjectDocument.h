@@ -1,0 +1,350 @@
+#pragma once
+
+// The document of one project window: it owns the window's project value and
+// is the only place where it changes. Every edit goes through one change
+// step: a named undo step (`perform`), a live step of a continuous gesture
+// (`updateInteraction`, bracketed by `beginInteraction` … `endInteraction` or
+// `cancelInteraction`), or a step that is never undone (`performWithoutUndo`).
+// The undo history lives in the window's undo manager; each of its steps
+// holds a whole project value, which is cheap because project copies share
+// their unchanged compositions and layers.
+
+#include "model/project/QMProject.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class UndoManager;
+
+class ProjectDocument : public QObject {
+    Q_OBJECT
+
+public:
+    // What the open panel for a packaged project's media folder shows.
+    struct FolderRequest {
+        QString message;
+        QString prompt;
+        QString startingFolder;
+    };
+    // Asks the user for a folder; none when cancelled or when nobody can be asked.
+    using FolderPrompt = std::function<std::optional<QString>(const FolderRequest&)>;
+    // Whether any mouse button is pressed now.
+    using MouseButtonsQuery = std::function<bool()>;
+
+    explicit ProjectDocument(QMProject project = QMProject::starter(), QObject* parent = nullptr);
+    ~ProjectDocument() override;
+
+    // Opening. `regularFileContents` is none for a folder or a file without
+    // contents; either fails as corrupt data ("The file is empty or is a
+    // folder."), and so does an empty file. Otherwise the codec reads the
+    // bytes and its ProjectCodecError propagates; no document is made then.
+    static std::unique_ptr<ProjectDocument> open(const std::optional<QByteArray>& regularFileContents,
+                                                 QObject* parent = nullptr);
+    // The same for the file at `path`; a file that cannot be read throws FileError.
+    static std::unique_ptr<ProjectDocument> openFile(const QString& path, QObject* parent = nullptr);
+
+    // Saving: the value to write, and the bytes of the file for it (stamped
+    // by the codec on a copy; throws what the encoder throws).
+    static QStringList readableContentTypes();
+    static QStringList writableContentTypes();
+    const QMProject& snapshot() const { return m_project; }
+    static QByteArray fileContents(const QMProject& snapshot);
+
+    const QMProject& project() const { return m_project; }
+    qint64 revision() const { return m_revision; }
+    bool isInteracting() const { return m_isInteracting; }
+
+    // One named, undoable change step: `body` changes the project in place.
+    // A body that changes nothing leaves no trace; otherwise the project is
+    // stamped as modified, `revision` rises, and one undo step is registered
+    // with `undoManager` (none given: the change is not undoable).
+    template <class F>
+    void perform(const QString& actionName, UndoManager* undoManager, F&& body)
+    {
+        QMProject before = m_project;
+        applyRestoringOnThrow(before, std::forward<F>(body));
+        finishPerform(std::move(before), actionName, undoManager);
+    }
+
+    // A change step that is never undone and stamps nothing; `revision`
+    // rises when the project changed.
+    template <class F>
+    void performWithoutUndo(F&& body)
+    {
+        QMProject before = m_project;
+        applyRestoringOnThrow(before, std::forward<F>(body));
+        finishUntracked(before);
+    }
+
+    // The interaction bracket: the whole gesture becomes at most one undo step.
+    void beginInteraction();
+    // A live step of a gesture; the same as `performWithoutUndo`, whether or
+    // not an interaction is open.
+    template <class F>
+    void updateInteraction(F&& body)
+    {
+        performWithoutUndo(std::forward<F>(body));
+    }
+    void endInteraction(const QString& actionName, UndoManager* undoManager);
+    void cancelInteraction();
+    // Closes, as one step named "Edit", an interaction that began with a
+    // mouse button down whose gesture ended without closing it.
+    void recoverOrphanedInteraction(UndoManager* undoManager);
+
+    // The active composition (the stored one, else the first); none without compositions.
+    const Composition* activeComposition() const { return m_project.activeComposition(); }
+    std::optional<QUuid> activeCompositionID() const;
+    template <class F>
+    void updateActiveComposition(const QString& actionName, UndoManager* undoManager, F&& body)
+    {
+        perform(actionName, undoManager, [&](QMProject& project) { project.updateActiveComposition(body); });
+    }
+    template <class F>
+    void updateLayer(const QUuid& id, const QString& actionName, UndoManager* undoManager, F&& body)
+    {
+        updateActiveComposition(actionName, undoManager,
+                                [&](Composition& composition) { composition.update(id, body); });
+    }
+
+    // Packaged media: paths stored relative to the package folder.
+    bool hasPackagedMedia() const;
+    // Makes relative media paths absolute against the project file's folder
+    // (or a folder the user chooses when files there cannot be read), in one
+    // step without undo. A path that would lead out of that folder is left
+    // unresolved, so its asset stays missing.
+    void resolvePackagedMedia(const QString& projectFilePath);
+
+    // ---- Layer list: adding, nesting, duplicating, deleting, renaming and
+    // reordering layers (ProjectDocumentLayerList.cpp). ----
+    // [layer-list operations]
+    // Each works on the active composition as one undo step (none when it
+    // changes nothing, e.g. without an active composition). The add
+    // operations return the new layer's identifier, none when they refuse.
+
+    // A footage layer for `asset` from `start`, at stacking `index` (none:
+    // the top) or, in sequence mode, on `track` at the nearest free start.
+    // The first footage layer of an empty composition lengthens it when the
+    // layer could not be cut at its end. "Add <asset name>".
+    std::optional<QUuid> addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart = QMTime::zero,
+                                  const std::optional<QMTime>& sourceDuration = std::nullopt,
+                                  std::optional<qint64> index = std::nullopt,
+                                  const std::optional<QUuid>& track = std::nullopt, UndoManager* undoManager = nullptr);
+    // Generated layers go on top ("Add Text Layer", "Add <shape type>",
+    // "Add Solid Layer", "Add Adjustment Layer"). A colour that is not finite
+    // is refused.
+    std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start,
+                                       UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager* undoManager = nullptr);
+    // Nests another composition of the project; refused when it is missing
+    // or would end up containing the active one. "Add <composition name>".
+    std::optional<QUuid> addPrecompositionLayer(const QUuid& compositionID, const QMTime& start,
+                                                std::optional<qint64> index = std::nullopt,
+                                                const std::optional<QUuid>& track = std::nullopt,
+                                                UndoManager* undoManager = nullptr);
+    // Each copy lands right above its source (sequence mode: on its track),
+    // with the next free name and solo off; parent links are not remapped.
+    void duplicateLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // Removes the layers and unparents their children; other clips stay put.
+    void deleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // Stores the trimmed name; a blank one is refused. A nested-composition
+    // layer renames its composition instead, and the layers that carry its
+    // name follow ("Rename Composition").
+    void renameLayer(const QUuid& id, const QString& name, UndoManager* undoManager = nullptr);
+    // Moves a layer to a stacking index, clamped to the list.
+    void moveLayer(const QUuid& id, qint64 toIndex, UndoManager* undoManager = nullptr);
+    // Moves the layers as one block, in their stacking order, to `toIndex`
+    // counted in the list without them (clamped).
+    void moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager* undoManager = nullptr);
+
+private:
+    std::optional<QUuid> addGeneratedLayer(const QString& actionName, UndoManager* undoManager,
+                                           const std::function<Layer(const Composition&)>& make);
+
+public:
+
+    // ---- Layer timing and tracks: trims, fades, splits, parents, audio
+    // separation, track moves, markers and the track operations
+    // (ProjectDocumentTiming.cpp, ProjectDocumentTracks.cpp). ----
+    // [timing and track operations]
+    // All of these work on the active composition and refuse silently:
+    // nothing to act on, a locked clip where locks count, or no room leaves
+    // the project (and the undo history) untouched. The operations that
+    // follow a gesture take `interactive`: true applies a live step of the
+    // caller's open interaction, false one named undo step. (Overloads
+    // rather than a defaulted flag, so that an undo manager passed in its
+    // place cannot turn into `interactive = true`.)
+
+    // Moves the in point ("Trim Layer"): the start is clamped to 0 … end −
+    // one frame and to where the source begins; the end stays. In sequence
+    // mode it goes no earlier than the previous clip of the track allows
+    // (its end, less the permitted crossfade). Nothing is snapped, no other
+    // clip moves.
+    void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager = nullptr);
+    void trimLayerStart(const QUuid& id, const QMTime& start, bool interactive, UndoManager* undoManager = nullptr);
+    // Moves the out point ("Trim Layer"): at least one frame after the start,
+    // within the source media when it has a length, and in sequence mode no
+    // later than the next clip of the track allows.
+    void trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager* undoManager = nullptr);
+    void trimLayerEnd(const QUuid& id, const QMTime& end, bool interactive, UndoManager* undoManager = nullptr);
+    // "Set Fade In" / "Set Fade Out": clamped to what the other fade leaves
+    // of the layer. Crossfades are not recomputed.
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager = nullptr);
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager = nullptr);
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager = nullptr);
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, bool interactive,
+                         UndoManager* undoManager = nullptr);
+    // Cuts each layer that spans `time` by more than a frame on both sides
+    // into a head (keeping its identifier) and a tail (a new identifier),
+    // as one step "Split Layer". Returns how many layers were cut.
+    qint64 splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager* undoManager = nullptr);
+    // Turns a video layer's own sound off and adds it as an audio layer of
+    // its own ("Unlink Audio"); nothing when the asset has no audio track.
+    void unlinkAudio(const QUuid& videoLayerID, UndoManager* undoManager = nullptr);
+    // Turns the layer's own sound back on ("Link Audio"); an audio layer
+    // unlinked from it earlier stays.
+    void relinkAudio(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // "Set Parent"; none clears. Refused when it would make a parent loop.
+    void setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager* undoManager = nullptr);
+    // Composition markers, kept in time order ("Add Marker", "Delete Marker").
+    void addCompositionMarker(const QMTime& time, const QString& name, UndoManager* undoManager = nullptr);
+    void removeCompositionMarker(const QUuid& id, UndoManager* undoManager = nullptr);
+    // Sequence mode: moves a clip to another track ("Move to Track"), at the
+    // nearest start that fits there (crossfades allowed), frame-aligned with
+    // its keyframes. Nothing when there is no room.
+    void moveLayer(const QUuid& id, const QUuid& trackID, UndoManager* undoManager = nullptr);
+    void moveLayer(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager = nullptr);
+
+    // Only chooses the default name and position of a new track; a track's
+    // kind is its name ("A…" is audio).
+    enum class TrackKind { video, audio };
+    // Sequence mode: adds a track ("Add Track") named `name`, else "V" or "A"
+    // and one more than the tracks of that kind. It goes above `above` when
+    // that track exists, else video on top and audio above the first audio
+    // track. Returns its identifier; none outside sequence mode.
+    std::optional<QUuid> addTrack(TrackKind kind = TrackKind::video, const std::optional<QString>& name = std::nullopt,
+                                  const std::optional<QUuid>& above = std::nullopt,
+                                  UndoManager* undoManager = nullptr);
+    // "Remove Track"; never the last track. Its clips move to the track
+    // below (the new bottom track when it was the bottom one), each at the
+    // nearest start that fits there, else after that track's last clip.
+    void removeTrack(const QUuid& id, UndoManager* undoManager = nullptr);
+    void renameTrack(const QUuid& id, const QString& name, UndoManager* undoManager = nullptr);
+    // The track's switch and the same switch on every clip of the track:
+    // muting disables the clips, unmuting enables all of them.
+    void setTrackMuted(bool muted, const QUuid& id, UndoManager* undoManager = nullptr);
+    void setTrackLocked(bool locked, const QUuid& id, UndoManager* undoManager = nullptr);
+    // Sequence mode: deletes the clips and pulls the later clips of each
+    // one's track in by its length ("Ripple Delete"). Otherwise the same as
+    // deleting the layers.
+    void rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // "Enable Crossfades" / "Disable Crossfades". Disabling pushes
+    // overlapping clips apart and clears the fades that crossfades had set.
+    void setOverlapsCrossfade(bool enabled, UndoManager* undoManager = nullptr);
+
+    // ---- Compositions, work area, playhead and layer content
+    // (ProjectDocumentCompositions.cpp, ProjectDocumentContent.cpp). ----
+    // [composition and content operations]
+    // Adds a composition made from the preset and makes it active, as one
+    // step "New Composition". The name is trimmed; a blank or absent one
+    // gives the next free "Composition N". In sequence mode it starts with
+    // the default tracks. Returns its identifier; none, and nothing changes,
+    // when the preset's size is not a finite number.
+    std::optional<QUuid> createComposition(const CompositionPreset& preset,
+                                           const std::optional<QString>& name = std::nullopt,
+                                           EditingMode editingMode = EditingMode::layers,
+                                           UndoManager* undoManager = nullptr);
+    // Stores `id` as the active composition ("Switch Composition"); an
+    // identifier of no composition leaves the first one active.
+    void setActiveComposition(const QUuid& id, UndoManager* undoManager);
+    // The active composition's settings, as one step "Composition Settings".
+    // A blank name keeps the old one; a new name also renames the layers that
+    // nest this composition under its old name. The duration is at least one
+    // frame of the new rate; work area, playhead, layers and markers keep
+    // their times. A size or colour that is not finite changes nothing.
+    void updateCompositionSettings(const QString& name, const QMSize& size, const FrameRate& frameRate,
+                                   const QMTime& duration, const QMColor& backgroundColor, bool isTransparent,
+                                   UndoManager* undoManager);
+    // The angle is clamped to 1…360 degrees; a non-finite one changes
+    // nothing. With an undo manager one step "Motion Blur", without one a
+    // live step (the angle field's intermediate values).
+    void setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager);
+    // The duration becomes the end of the last layer, and a work area that
+    // reaches beyond it ends there ("Fit Composition to Layers"). Nothing
+    // without layers or when they end at zero.
+    void fitCompositionToContent(UndoManager* undoManager);
+    // Stores the work area as given (none clears it): "Set Work Area", or a
+    // live step of an open interaction.
+    void setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager* undoManager);
+    void setWorkAreaInteractively(const std::optional<QMTimeRange>& workArea);
+    // Move one edge of the work area (the whole timeline when there is
+    // none), keeping it at least one frame long and inside 0…duration:
+    // "Set In Point" and "Set Out Point". Times are not snapped to frames.
+    void setWorkAreaStart(const QMTime& start, UndoManager* undoManager);
+    void setWorkAreaEnd(const QMTime& end, UndoManager* undoManager);
+    // Stores the playhead, clamped to 0…duration, without an undo step: the
+    // position is saved with the project but never undone.
+    void setPlayhead(const QMTime& time);
+
+    // Replace the whole content of the layer with a text, shape or solid
+    // ("Edit Text", "Edit Shape", "Edit Solid"), whatever it showed before
+    // and locked or not; name, timing, transform, effects and masks stay.
+    // Interactive: a live step, named by the caller's `endInteraction`. A
+    // content holding a number that is not finite changes nothing.
+    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive = false,
+                        UndoManager* undoManager = nullptr);
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive = false,
+                         UndoManager* undoManager = nullptr);
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive = false,
+                         UndoManager* undoManager = nullptr);
+
+    // The platform queries, replaceable for tests and tools. By default the
+    // mouse is asked of the GUI application (none pressed without one) and
+    // no folder can be chosen without a GUI.
+    void setMouseButtonsQuery(MouseButtonsQuery query);
+    void setFolderPrompt(FolderPrompt prompt);
+
+Q_SIGNALS:
+    void projectChanged();
+    void revisionChanged(qint64 revision);
+    void isInteractingChanged(bool isInteracting);
+
+private:
+    template <class F>
+    void applyRestoringOnThrow(QMProject& before, F&& body)
+    {
+        // A body that fails half-way must not leave a half-made change
+        // behind without an undo step.
+        try {
+            std::forward<F>(body)(m_project);
+        } catch (...) {
+            m_project = std::move(before);
+            throw;
+        }
+    }
+    void finishPerform(QMProject before, const QString& actionName, UndoManager* undoManager);
+    void finishUntracked(const QMProject& before);
+    void registerUndo(QMProject restoring, const QString& actionName, UndoManager* undoManager);
+    void runUndoStep(const QMProject& state, const QString& actionName, UndoManager* undoManager);
+    void raiseRevision();
+    void setInteracting(bool interacting);
+    bool anyMouseButtonPressed() const;
+
+    QMProject m_project;
+    qint64 m_revision = 0;
+    bool m_isInteracting = false;
+    std::optional<QMProject> m_interactionSnapshot;
+    qint64 m_interactionDepth = 0;
+    bool m_interactionBeganWithMouse = false;
+    MouseButtonsQuery m_mouseButtonsQuery;
+    FolderPrompt m_folderPrompt;
+};

@@ -1,0 +1,286 @@
+#include "model/project/Composition.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+Composition Composition::make(Composition fields)
+{
+    if (fields.isSequence() && fields.tracks.empty())
+        fields.tracks = defaultTracks();
+    return fields;
+}
+
+QMTime Composition::contentEnd() const
+{
+    QMTime latest = QMTime::zero;
+    bool any = false;
+    for (const Layer& l : layers) {
+        const QMTime end = l.timeRange.end();
+        if (!any || latest < end)
+            latest = end;
+        any = true;
+    }
+    return latest;
+}
+
+bool Composition::hasSoloedVisualLayers() const
+{
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.isSolo && l.isVisual(); });
+}
+
+bool Composition::hasSoloedAudioLayers() const
+{
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const Layer& l) { return l.isSolo && l.contributesAudio(); });
+}
+
+std::vector<Layer> Composition::audibleLayers() const
+{
+    const bool soloOnly = hasSoloedAudioLayers();
+    std::vector<Layer> result;
+    for (const Layer& l : layers) {
+        if (l.contributesAudio() && (!soloOnly || l.isSolo))
+            result.push_back(l);
+    }
+    return result;
+}
+
+std::vector<Layer> Composition::visibleVisualLayers(const QMTime& t) const
+{
+    const bool soloOnly = hasSoloedVisualLayers();
+    std::vector<Layer> result;
+    for (const Layer& l : layers) {
+        if (l.isVisual() && l.isActive(t) && (!soloOnly || l.isSolo))
+            result.push_back(l);
+    }
+    return result;
+}
+
+const Layer* Composition::layer(const QUuid& id) const
+{
+    const auto index = indexOf(id);
+    return index ? &layers[*index] : nullptr;
+}
+
+std::optional<size_t> Composition::indexOf(const QUuid& id) const
+{
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].id == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> Composition::displayIndexOf(const QUuid& id) const
+{
+    const auto index = indexOf(id);
+    return index ? std::optional<size_t>(*index + 1) : std::nullopt;
+}
+
+QString Composition::uniqueLayerName(const QString& base) const
+{
+    // Names that differ only in how their characters are composed are the
+    // same name to the user.
+    const auto canonical = [](const QString& s) { return s.normalized(QString::NormalizationForm_C); };
+    QSet<QString> taken;
+    for (const Layer& l : layers)
+        taken.insert(canonical(l.name));
+    if (!taken.contains(canonical(base)))
+        return base;
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (!taken.contains(canonical(candidate)))
+            return candidate;
+    }
+}
+
+std::vector<Layer> Composition::parentChain(const QUuid& layerID) const
+{
+    std::vector<Layer> chain;
+    const Layer* start = layer(layerID);
+    if (!start)
+        return chain;
+    QSet<QUuid> visited;
+    std::optional<QUuid> current = start->parentLayerID;
+    while (current && !visited.contains(*current)) {
+        const Layer* parent = layer(*current);
+        if (!parent)
+            break;
+        visited.insert(*current);
+        chain.push_back(*parent);
+        current = parent->parentLayerID;
+    }
+    return chain;
+}
+
+bool Composition::wouldCreateParentCycle(const QUuid& layerID, const QUuid& candidateParentID) const
+{
+    if (layerID == candidateParentID)
+        return true;
+    QSet<QUuid> visited{layerID};
+    std::optional<QUuid> current = candidateParentID;
+    while (current) {
+        if (visited.contains(*current))
+            return true;
+        visited.insert(*current);
+        const Layer* l = layer(*current);
+        current = l ? l->parentLayerID : std::nullopt;
+    }
+    return false;
+}
+
+void Composition::insert(Layer newLayer, std::optional<qint64> index, std::optional<QUuid> onTrack)
+{
+    if (!isSequence()) {
+        const qint64 position = std::clamp<qint64>(index.value_or(0), 0, qint64(layers.size()));
+        layers.insert(size_t(position), std::move(newLayer));
+        return;
+    }
+    std::optional<QUuid> chosen = onTrack ? onTrack : newLayer.trackID;
+    if (!chosen)
+        chosen = defaultTrackID(newLayer);
+    newLayer.trackID = chosen;
+    if (chosen) {
+        const QMTime start = fittedStart(newLayer.timeRange.duration, newLayer.timeRange.start, *chosen, newLayer.id,
+                                         false)
+                                 .value_or(trackEnd(*chosen));
+        newLayer.moveTo(frameRate.snapped(start));
+    }
+    layers.push_back(std::move(newLayer));
+    normalizeSequenceOrder();
+}
+
+void Composition::remove(const QUuid& id)
+{
+    layers.removeIf([&](const Layer& l) { return l.id == id; });
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].parentLayerID == id)
+            layers.mutableAt(i).parentLayerID.reset();
+    }
+}
+
+void Composition::move(const QUuid& id, qint64 index)
+{
+    const auto from = indexOf(id);
+    if (!from)
+        return;
+    const size_t to = size_t(std::clamp<qint64>(index, 0, qint64(layers.size()) - 1));
+    if (to != *from)
+        layers.move(*from, to);
+}
+
+void Composition::hashInto(Hasher& h) const
+{
+    h.add(id);
+    h.add(name);
+    h.add(size);
+    h.add(frameRate);
+    h.add(duration);
+    h.add(backgroundColor);
+    h.add(isTransparent);
+    h.add(audioSampleRate);
+    h.add(layers);
+    h.add(markers);
+    h.add(workArea);
+    h.add(playheadTime);
+    h.add(motionBlurEnabled);
+    h.add(motionBlurShutterAngle);
+    h.add(int(editingMode));
+    h.add(tracks);
+    h.add(overlapsCrossfade);
+}
+
+namespace {
+
+template <class Container>
+QJsonArray listToJson(const Container& items)
+{
+    return json::toArray(items, [](const auto& item) { return toJson(item); });
+}
+
+template <class T>
+std::vector<T> listFromJson(const QJsonValue& value)
+{
+    return json::arrayOf(value, fromJson<T>);
+}
+
+// A canvas side that is infinite or not a number would poison every
+// placement and bitmap size derived from it.
+QMSize finiteSize(const QJsonValue& value)
+{
+    const QMSize size = fromJson<QMSize>(value);
+    const auto check = [](double side, const char* key) {
+        if (!std::isfinite(side))
+            throw DecodeError::dataCorrupted(QStringLiteral("The size is not a finite number."))
+                .prefixed(QString::fromLatin1(key));
+    };
+    check(size.width, "w");
+    check(size.height, "h");
+    return size;
+}
+
+} // namespace
+
+QJsonValue toJson(const Composition& composition)
+{
+    QJsonObject obj{
+        {QStringLiteral("id"), json::fromUuid(composition.id)},
+        {QStringLiteral("n"), composition.name},
+        {QStringLiteral("sz"), toJson(composition.size)},
+        {QStringLiteral("fr"), toJson(composition.frameRate)},
+        {QStringLiteral("d"), toJson(composition.duration)},
+        {QStringLiteral("bg"), toJson(composition.backgroundColor)},
+        {QStringLiteral("tr"), composition.isTransparent},
+        {QStringLiteral("sr"), composition.audioSampleRate},
+        {QStringLiteral("l"), listToJson(composition.layers)},
+        {QStringLiteral("mk"), listToJson(composition.markers)},
+        {QStringLiteral("ph"), toJson(composition.playheadTime)},
+        {QStringLiteral("mb"), composition.motionBlurEnabled},
+        {QStringLiteral("msa"), composition.motionBlurShutterAngle},
+        {QStringLiteral("mode"), toJson(composition.editingMode)},
+        {QStringLiteral("tracks"), listToJson(composition.tracks)},
+        {QStringLiteral("xf"), composition.overlapsCrossfade},
+    };
+    if (composition.workArea)
+        obj.insert(QStringLiteral("wa"), toJson(*composition.workArea));
+    return obj;
+}
+
+template <>
+Composition fromJson<Composition>(const QJsonValue& json)
+{
+    const QJsonObject obj = json::object(json);
+    Composition c;
+    c.id = json::required(obj, QLatin1String("id"), json::uuid);
+    c.name = json::required(obj, QLatin1String("n"), json::string);
+    c.size = json::required(obj, QLatin1String("sz"), finiteSize);
+    c.frameRate = json::required(obj, QLatin1String("fr"), fromJson<FrameRate>);
+    c.duration = json::required(obj, QLatin1String("d"), fromJson<QMTime>);
+
+    auto read = [&obj](const char* key, auto& field, auto decode) {
+        if (auto value = json::optional(obj, QLatin1String(key), decode))
+            field = std::move(*value);
+    };
+    read("bg", c.backgroundColor, fromJson<QMColor>);
+    read("tr", c.isTransparent, json::boolean);
+    read("sr", c.audioSampleRate, json::number);
+    if (auto layers = json::optional(obj, QLatin1String("l"), listFromJson<Layer>))
+        c.layers = CowVector<Layer>(std::move(*layers));
+    read("mk", c.markers, listFromJson<Marker>);
+    if (auto workArea = json::optional(obj, QLatin1String("wa"), fromJson<QMTimeRange>))
+        c.workArea = *workArea;
+    read("ph", c.playheadTime, fromJson<QMTime>);
+    read("mb", c.motionBlurEnabled, json::boolean);
+    read("msa", c.motionBlurShutterAngle, json::number);
+    read("mode", c.editingMode, fromJson<EditingMode>);
+    read("tracks", c.tracks, listFromJson<SequenceTrack>);
+    read("xf", c.overlapsCrossfade, json::boolean);
+
+    c.normalizeSequenceOrder();
+    return c;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// How a composition is edited: free layers that may overlap as they like, or
+// clips lying end to end on tracks.
+
+#include "model/animation/EnumTraits.h"
+
+#include <QJsonValue>
+#include <QString>
+
+enum class EditingMode { layers, sequence };
+
+template <>
+struct EnumTraits<EditingMode> {
+    static constexpr EnumCase<EditingMode> cases[] = {
+        {EditingMode::layers, "layers", "Composition"},
+        {EditingMode::sequence, "sequence", "Sequence"},
+    };
+};
+
+inline size_t qHash(EditingMode mode, size_t seed = 0) noexcept
+{
+    return ::qHash(int(mode), seed);
+}
+
+// The one-line explanation shown under the mode where the user picks it.
+QString detail(EditingMode mode);
+// Name of the icon that stands for the mode.
+QString symbolName(EditingMode mode);
+
+// The raw name as a bare JSON string; any other name is corrupt data.
+QJsonValue toJson(EditingMode mode);
+template <>
+EditingMode fromJson<EditingMode>(const QJsonValue& json);

@@ -1,0 +1,256 @@
+// The sequence-mode rules of a composition: default tracks, where a clip of
+// a given length fits on a track, how far neighbours may overlap, the stack
+// order by track, and the crossfades that overlaps become.
+
+#include "model/project/Composition.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QMTime& later(const QMTime& a, const QMTime& b)
+{
+    return a < b ? b : a;
+}
+
+const QMTime& shorter(const QMTime& a, const QMTime& b)
+{
+    return b < a ? b : a;
+}
+
+bool sameTicks(const QMTime& a, const QMTime& b)
+{
+    return a.value == b.value && a.timescale == b.timescale;
+}
+
+// What the crossfade pass needs of a clip, taken before it writes anything.
+struct ClipSpan {
+    QUuid id;
+    QMTimeRange timeRange;
+    bool crossfadeIn;
+    bool crossfadeOut;
+};
+
+} // namespace
+
+std::vector<SequenceTrack> Composition::defaultTracks()
+{
+    return {SequenceTrack(QStringLiteral("V3")), SequenceTrack(QStringLiteral("V2")),
+            SequenceTrack(QStringLiteral("V1")), SequenceTrack(QStringLiteral("A1"))};
+}
+
+const SequenceTrack* Composition::track(const QUuid& id) const
+{
+    const auto index = trackIndexOf(id);
+    return index ? &tracks[*index] : nullptr;
+}
+
+std::optional<size_t> Composition::trackIndexOf(const QUuid& id) const
+{
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].id == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Positions in `layers` of the clips on a track, by start time; a stable
+// order so that clips starting together keep their stack order.
+std::vector<size_t> clipIndicesOnTrack(const CowVector<Layer>& layers, const QUuid& trackID)
+{
+    std::vector<size_t> indices;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].trackID == trackID)
+            indices.push_back(i);
+    }
+    std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
+        return QMTime::exactlyLess(layers[a].timeRange.start, layers[b].timeRange.start);
+    });
+    return indices;
+}
+
+} // namespace
+
+std::vector<Layer> Composition::layersOnTrack(const QUuid& trackID) const
+{
+    std::vector<Layer> result;
+    for (size_t i : clipIndicesOnTrack(layers, trackID))
+        result.push_back(layers[i]);
+    return result;
+}
+
+std::optional<QUuid> Composition::defaultTrackID(const Layer& clip) const
+{
+    const auto isAudioTrack = [](const SequenceTrack& t) { return t.isAudio(); };
+    if (tracks.empty())
+        return std::nullopt;
+    if (clip.kind() == LayerKind::audio) {
+        const auto audio = std::find_if(tracks.begin(), tracks.end(), isAudioTrack);
+        return audio != tracks.end() ? audio->id : tracks.back().id;
+    }
+    const auto visual = std::find_if_not(tracks.rbegin(), tracks.rend(), isAudioTrack);
+    return visual != tracks.rend() ? visual->id : tracks.front().id;
+}
+
+QMTime Composition::trackEnd(const QUuid& trackID) const
+{
+    QMTime latest = QMTime::zero;
+    bool any = false;
+    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
+        const QMTime end = layers[i].timeRange.end();
+        if (!any || latest < end)
+            latest = end;
+        any = true;
+    }
+    return latest;
+}
+
+QMTime Composition::maximumOverlap(const QMTime& a, const QMTime& b) const
+{
+    if (!overlapsCrossfade)
+        return QMTime::zero;
+    return QMTime::fromSeconds(shorter(a, b).seconds() / 2);
+}
+
+std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
+                                               const std::optional<QUuid>& excluding, bool allowingCrossfade) const
+{
+    // Each other clip blocks the part of the track that a clip of `duration`
+    // may not cover: all of it without crossfades, else all but the allowed
+    // overlap at each end, and at least one frame at its middle.
+    std::vector<QMTimeRange> blocking;
+    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
+        const Layer& other = layers[i];
+        if (excluding && other.id == *excluding)
+            continue;
+        const QMTime& s = other.timeRange.start;
+        const QMTime& d = other.timeRange.duration;
+        const QMTime e = other.timeRange.end();
+        const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
+        if (e - allowance > s + allowance)
+            blocking.push_back(QMTimeRange::fromStartEnd(s + allowance, e - allowance));
+        else
+            blocking.emplace_back(s + QMTime::fromSeconds(d.seconds() / 2), frameRate.frameDuration());
+    }
+
+    const QMTime wish = later(QMTime::zero, wanted);
+    const auto fits = [&](const QMTime& start) {
+        const QMTimeRange range(start, duration);
+        return std::none_of(blocking.begin(), blocking.end(),
+                            [&](const QMTimeRange& b) { return range.intersects(b); });
+    };
+    if (fits(wish))
+        return wish;
+
+    // Only the two sides of the clips that collide with the wish are tried;
+    // the nearest wins, the earlier candidate on a tie.
+    const QMTimeRange wishRange(wish, duration);
+    std::optional<QMTime> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const QMTime& candidate) {
+        if (candidate < QMTime::zero || !fits(candidate))
+            return;
+        const double distance = std::abs((candidate - wish).seconds());
+        if (!best || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    };
+    for (const QMTimeRange& b : blocking) {
+        if (!wishRange.intersects(b))
+            continue;
+        consider(b.end());
+        consider(b.start - duration);
+    }
+    return best;
+}
+
+void Composition::normalizeSequenceOrder()
+{
+    if (!isSequence())
+        return;
+    if (tracks.empty())
+        tracks = defaultTracks();
+
+    // The first track wins where a damaged file repeats an identifier, as it
+    // does for every lookup by identifier.
+    QHash<QUuid, size_t> trackIndex;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (!trackIndex.contains(tracks[i].id))
+            trackIndex.insert(tracks[i].id, i);
+    }
+
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Layer& clip = layers[i];
+        if (!clip.trackID || !trackIndex.contains(*clip.trackID))
+            layers.mutableAt(i).trackID = defaultTrackID(clip);
+    }
+
+    const auto rank = [&](const Layer& clip) {
+        return clip.trackID ? trackIndex.value(*clip.trackID, tracks.size()) : tracks.size();
+    };
+    layers.stableSort([&](const Layer& a, const Layer& b) {
+        const size_t ra = rank(a);
+        const size_t rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
+        return QMTime::exactlyLess(b.timeRange.start, a.timeRange.start);
+    });
+
+    applySequenceCrossfades();
+}
+
+void Composition::applySequenceCrossfades()
+{
+    if (!isSequence() || !overlapsCrossfade)
+        return;
+    for (const SequenceTrack& t : tracks) {
+        std::vector<ClipSpan> ordered;
+        for (size_t i : clipIndicesOnTrack(layers, t.id)) {
+            const Layer& clip = layers[i];
+            ordered.push_back({clip.id, clip.timeRange, clip.crossfadeIn, clip.crossfadeOut});
+        }
+        for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+            const ClipSpan& a = ordered[i];
+            const ClipSpan& b = ordered[i + 1];
+            const QMTime overlap = a.timeRange.end() - b.timeRange.start;
+            // Clips are only written when something changes, so that an
+            // unchanged clip stays shared with earlier copies of the project.
+            if (overlap.isPositive()) {
+                const auto ai = indexOf(a.id);
+                if (ai && !(layers[*ai].crossfadeOut && sameTicks(layers[*ai].fadeOut, overlap))) {
+                    update(a.id, [&](Layer& l) {
+                        l.fadeOut = overlap;
+                        l.crossfadeOut = true;
+                    });
+                }
+                const auto bi = indexOf(b.id);
+                if (bi && !(layers[*bi].crossfadeIn && sameTicks(layers[*bi].fadeIn, overlap))) {
+                    update(b.id, [&](Layer& l) {
+                        l.fadeIn = overlap;
+                        l.crossfadeIn = true;
+                    });
+                }
+                continue;
+            }
+            if (a.crossfadeOut) {
+                update(a.id, [](Layer& l) {
+                    l.fadeOut = QMTime::zero;
+                    l.crossfadeOut = false;
+                });
+            }
+            if (b.crossfadeIn) {
+                update(b.id, [](Layer& l) {
+                    l.fadeIn = QMTime::zero;
+                    l.crossfadeIn = false;
+                });
+            }
+        }
+    }
+}

@@ -1,0 +1,288 @@
+#include "platform/image/Image.h"
+
+#include "platform/image/ParallelRows.h"
+#include "platform/image/ScratchMemory.h"
+#include "platform/image/VectorKernel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+// The usable coordinate range: far beyond any bitmap, yet sums of two
+// coordinates never overflow an int.
+constexpr int farCoordinate = 1 << 29;
+
+QM_VECTOR_KERNEL
+void greyToPixels(const uchar* grey, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = greyPixel(grey[i]);
+}
+
+void fillPixels(Pixel* out, int count, Pixel colour)
+{
+    std::fill(out, out + count, colour);
+}
+
+} // namespace
+
+Image Image::constant(Pixel colour)
+{
+    Image result;
+    result.m_kind = Kind::Constant;
+    result.m_infinite = true;
+    result.m_colour = colour;
+    return result;
+}
+
+Image Image::fromQImage(const QImage& bitmap, QPoint origin)
+{
+    if (bitmap.isNull())
+        return {};
+    if (bitmap.format() == QImage::Format_Grayscale8)
+        return fromGrey(bitmap, origin);
+    Image result;
+    result.m_kind = Kind::Bitmap;
+    result.m_pixels = bitmap.format() == workingFormat ? bitmap : bitmap.convertToFormat(workingFormat);
+    if (result.m_pixels.isNull())
+        return {};
+    result.m_origin = origin;
+    result.m_extent = result.storedRect();
+    return result;
+}
+
+// Mattes arrive as grey bitmaps, one per frame and mask, so their
+// conversion is worth a kernel of its own.
+Image Image::fromGrey(const QImage& grey, QPoint origin)
+{
+    PixelBuffer out(QRect(origin, grey.size()));
+    if (out.isNull())
+        return {};
+    const int width = grey.width();
+    const int height = grey.height();
+    forEachBand(height, width, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            greyToPixels(grey.constScanLine(row), out.row(origin.y() + height - 1 - row), width);
+    });
+    return out.image();
+}
+
+QRect Image::extent() const
+{
+    if (m_kind == Kind::Empty)
+        return {};
+    return m_infinite ? infiniteExtent() : m_extent;
+}
+
+QRect Image::infiniteExtent()
+{
+    return {-farCoordinate, -farCoordinate, 2 * farCoordinate, 2 * farCoordinate};
+}
+
+QRect Image::united(const QRect& a, const QRect& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a.united(b);
+}
+
+QRect Image::outset(const QRect& rect, int margin)
+{
+    return rect.adjusted(-margin, -margin, margin, margin);
+}
+
+Image Image::cropped(const QRect& rect) const
+{
+    if (m_kind == Kind::Empty || rect.isEmpty())
+        return {};
+    const QRect bounded = rect.intersected(infiniteExtent());
+    if (bounded == infiniteExtent())
+        return *this;
+    Image result = *this;
+    result.m_extent = m_infinite ? bounded : m_extent.intersected(bounded);
+    result.m_infinite = false;
+    if (result.m_extent.isEmpty())
+        return {};
+    return result;
+}
+
+Image Image::translated(int dx, int dy) const
+{
+    if (m_kind == Kind::Empty)
+        return {};
+    Image result = *this;
+    result.m_origin += QPoint(dx, dy);
+    result.m_clampRect.translate(dx, dy);
+    if (!m_infinite)
+        result.m_extent.translate(dx, dy);
+    return result;
+}
+
+Image Image::clampedToExtent() const
+{
+    switch (m_kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Constant:
+        return constant(m_colour);
+    case Kind::Bitmap: {
+        Image result = *this;
+        result.m_kind = Kind::Clamped;
+        result.m_clampRect = m_extent;
+        result.m_infinite = true;
+        return result;
+    }
+    case Kind::Clamped:
+        break;
+    }
+    if (m_infinite)
+        return *this;
+    // Clamping to the extent after clamping to the stored rectangle is one
+    // clamp to the extent's corners as the first clamp moves them.
+    const QRect& c = m_clampRect;
+    const int x0 = std::clamp(m_extent.left(), c.left(), c.right());
+    const int x1 = std::clamp(m_extent.right(), c.left(), c.right());
+    const int y0 = std::clamp(m_extent.top(), c.top(), c.bottom());
+    const int y1 = std::clamp(m_extent.bottom(), c.top(), c.bottom());
+    Image result = *this;
+    result.m_clampRect = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    result.m_infinite = true;
+    return result;
+}
+
+Pixel Image::storedPixel(int x, int y) const
+{
+    const int row = m_pixels.height() - 1 - (y - m_origin.y());
+    return reinterpret_cast<const Pixel*>(m_pixels.constScanLine(row))[x - m_origin.x()];
+}
+
+const Pixel* Image::pixelsAt(int x, int y) const
+{
+    Q_ASSERT(m_kind == Kind::Bitmap && m_extent.contains(x, y));
+    const int row = m_pixels.height() - 1 - (y - m_origin.y());
+    return reinterpret_cast<const Pixel*>(m_pixels.constBits() + m_pixels.bytesPerLine() * row) + (x - m_origin.x());
+}
+
+Pixel Image::pixelAt(int x, int y) const
+{
+    if (m_kind == Kind::Empty || !extent().contains(x, y))
+        return transparentPixel;
+    switch (m_kind) {
+    case Kind::Empty:
+        return transparentPixel;
+    case Kind::Constant:
+        return m_colour;
+    case Kind::Bitmap:
+        return storedPixel(x, y);
+    case Kind::Clamped:
+        return storedPixel(std::clamp(x, m_clampRect.left(), m_clampRect.right()),
+                           std::clamp(y, m_clampRect.top(), m_clampRect.bottom()));
+    }
+    return transparentPixel;
+}
+
+QImage Image::toQImage() const
+{
+    if (m_kind == Kind::Empty || m_infinite)
+        return {};
+    const Image bitmap = materialized(m_extent);
+    if (bitmap.storedRect() == m_extent)
+        return bitmap.m_pixels;
+    // A view into a larger bitmap: copy out the viewed part (rows top first).
+    const QRect stored = bitmap.storedRect();
+    const int topRow = stored.y() + stored.height() - 1 - (m_extent.y() + m_extent.height() - 1);
+    return bitmap.m_pixels.copy(m_extent.x() - stored.x(), topRow, m_extent.width(), m_extent.height());
+}
+
+Image Image::readableOver(const QRect& region) const
+{
+    if (m_kind == Kind::Bitmap && m_extent.contains(region))
+        return *this;
+    return materialized(region);
+}
+
+Image Image::materialized(const QRect& region) const
+{
+    if (region.isEmpty())
+        return {};
+    if (m_kind == Kind::Bitmap && m_extent.contains(region))
+        return cropped(region);
+    if (m_kind == Kind::Clamped && extent().intersected(m_clampRect).contains(region)) {
+        // Inside the repeated rectangle the stored pixels show as they are.
+        Image view = *this;
+        view.m_kind = Kind::Bitmap;
+        view.m_infinite = false;
+        view.m_extent = region;
+        view.m_clampRect = QRect();
+        return view;
+    }
+    PixelBuffer out(region);
+    if (out.isNull())
+        return {};
+    const QRect inside = extent().intersected(region);
+    const int x0 = region.x();
+    const int width = region.width();
+    forEachBand(region.height(), width, [&](int first, int end) {
+        for (int y = region.y() + first; y < region.y() + end; ++y) {
+            Pixel* row = out.row(y);
+            if (inside.isEmpty() || y < inside.top() || y > inside.bottom()) {
+                fillPixels(row, width, transparentPixel);
+                continue;
+            }
+            // Columns [a, b) of the region lie inside the extent.
+            const int a = inside.left() - x0;
+            const int b = inside.right() + 1 - x0;
+            fillPixels(row, a, transparentPixel);
+            fillPixels(row + b, width - b, transparentPixel);
+            switch (m_kind) {
+            case Kind::Empty:
+                break;
+            case Kind::Constant:
+                fillPixels(row + a, b - a, m_colour);
+                break;
+            case Kind::Bitmap:
+                std::memcpy(row + a, pixelsAt(inside.left(), y), size_t(b - a) * sizeof(Pixel));
+                break;
+            case Kind::Clamped: {
+                const QRect& c = m_clampRect;
+                const int sy = std::clamp(y, c.top(), c.bottom());
+                const int row0 = m_pixels.height() - 1 - (sy - m_origin.y());
+                const Pixel* stored = reinterpret_cast<const Pixel*>(m_pixels.constScanLine(row0));
+                const int sx = m_origin.x(); // column of stored[0]
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (x < c.left()) {
+                        row[x - x0] = stored[c.left() - sx];
+                    } else if (x > c.right()) {
+                        row[x - x0] = stored[c.right() - sx];
+                    } else {
+                        const int runEnd = std::min(c.right(), inside.right());
+                        std::memcpy(row + (x - x0), stored + (x - sx), size_t(runEnd - x + 1) * sizeof(Pixel));
+                        x = runEnd;
+                    }
+                }
+                break;
+            }
+            }
+        }
+    });
+    return out.image();
+}
+
+PixelBuffer::PixelBuffer(const QRect& region)
+    : m_region(region)
+{
+    if (region.isEmpty())
+        return;
+    m_bitmap = scratchBitmap(region.width(), region.height(), workingFormat);
+    if (m_bitmap.isNull())
+        return;
+    m_bits = m_bitmap.bits();
+    m_stride = m_bitmap.bytesPerLine();
+}
+
+} // namespace imaging

@@ -1,0 +1,164 @@
+#include "platform/image/PixelKernels.h"
+
+#include "platform/image/ParallelRows.h"
+#include "platform/image/VectorKernel.h"
+
+#include <algorithm>
+
+namespace imaging {
+
+namespace {
+
+// Runs a kernel row by row over `region`, reading from stored bitmaps that
+// cover it.
+template <class RowFunction>
+Image runOverRegion(const QRect& region, RowFunction rowFunction)
+{
+    PixelBuffer out(region);
+    if (out.isNull())
+        return {};
+    forEachBand(region.height(), region.width(), [&](int first, int end) {
+        for (int y = region.y() + first; y < region.y() + end; ++y)
+            rowFunction(y, out.row(y));
+    });
+    return out.image();
+}
+
+Pixel colorOf(const Image& image) { return image.constantColour(); }
+
+// Channels viewed as bytes, so that the loops below vectorise.
+const quint8* bytes(const Pixel* p) { return reinterpret_cast<const quint8*>(p); }
+quint8* bytes(Pixel* p) { return reinterpret_cast<quint8*>(p); }
+
+QM_VECTOR_KERNEL
+void invertRow(const Pixel* in, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = in[i];
+        const int a = alphaOf(p);
+        // With premultiplied channels, a·(1 − c/a) = a − c.
+        out[i] = makePixel(std::max(0, a - redOf(p)), std::max(0, a - greenOf(p)), std::max(0, a - blueOf(p)), a);
+    }
+}
+
+QM_VECTOR_KERNEL
+void maximumRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    const quint8* pa = bytes(a);
+    const quint8* pb = bytes(b);
+    quint8* po = bytes(out);
+    for (int i = 0; i < 4 * count; ++i)
+        po[i] = std::max(pa[i], pb[i]);
+}
+
+QM_VECTOR_KERNEL
+void multiplyRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    const quint8* pa = bytes(a);
+    const quint8* pb = bytes(b);
+    quint8* po = bytes(out);
+    for (int i = 0; i < 4 * count; ++i)
+        po[i] = quint8(multiplyChannels(pa[i], pb[i]));
+}
+
+QM_VECTOR_KERNEL
+void blendWithMaskRow(const Pixel* image, const Pixel* mask, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = image[i];
+        const int m = matteLevelOf(mask[i]);
+        out[i] = makePixel(multiplyChannels(redOf(p), m), multiplyChannels(greenOf(p), m),
+                           multiplyChannels(blueOf(p), m), multiplyChannels(alphaOf(p), m));
+    }
+}
+
+} // namespace
+
+Image applyColorKernel(const Image& image, ColorKernel kernel)
+{
+    switch (image.kind()) {
+    case Image::Kind::Empty:
+        return {};
+    case Image::Kind::Constant: {
+        const Pixel in = colorOf(image);
+        Pixel out = transparentPixel;
+        kernel(&in, &out, 1);
+        return Image::constant(out).cropped(image.extent());
+    }
+    case Image::Kind::Clamped:
+        if (image.isInfinite()) {
+            // A per-pixel function commutes with repeating the edges.
+            const QRect repeated = image.clampRect();
+            return applyColorKernel(image.materialized(repeated), kernel).clampedToExtent();
+        }
+        break;
+    case Image::Kind::Bitmap:
+        break;
+    }
+    const QRect region = image.extent();
+    const Image source = image.readableOver(region);
+    if (source.isEmpty())
+        return {};
+    return runOverRegion(region, [&](int y, Pixel* out) { kernel(source.pixelsAt(region.x(), y), out, region.width()); });
+}
+
+Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel kernel)
+{
+    if (!a.isInfinite() && !b.isInfinite()) {
+        const QRect region = Image::united(a.extent(), b.extent());
+        if (region.isEmpty())
+            return {};
+        const Image sa = a.readableOver(region);
+        const Image sb = b.readableOver(region);
+        if (sa.isEmpty() || sb.isEmpty())
+            return {};
+        return runOverRegion(region, [&](int y, Pixel* out) {
+            kernel(sa.pixelsAt(region.x(), y), sb.pixelsAt(region.x(), y), out, region.width());
+        });
+    }
+    // An infinite result. Beyond the rectangles where the operands vary (a
+    // repeated rectangle, or a finite extent with a transparent ring around
+    // it) every operand repeats its edge outwards, so the result does too:
+    // it is computed over their bounding rectangle and clamped there.
+    QRect varying;
+    for (const Image* operand : {&a, &b}) {
+        if (operand->kind() == Image::Kind::Clamped && operand->isInfinite())
+            varying = Image::united(varying, operand->clampRect());
+        else if (!operand->isInfinite() && !operand->isEmpty())
+            varying = Image::united(varying, Image::outset(operand->extent(), 1));
+    }
+    if (varying.isEmpty()) {
+        // Only constants and empty images: one pixel says it all.
+        const Pixel pa = colorOf(a);
+        const Pixel pb = colorOf(b);
+        Pixel out = transparentPixel;
+        kernel(&pa, &pb, &out, 1);
+        return Image::constant(out);
+    }
+    return applyCompositingKernel(a.cropped(varying), b.cropped(varying), kernel).clampedToExtent();
+}
+
+Image colorInvert(const Image& image)
+{
+    return applyColorKernel(image, invertRow);
+}
+
+Image maximumCompositing(const Image& image, const Image& background)
+{
+    return applyCompositingKernel(image, background, maximumRow);
+}
+
+Image multiplyCompositing(const Image& image, const Image& background)
+{
+    return applyCompositingKernel(image, background, multiplyRow);
+}
+
+Image blendWithMask(const Image& image, const Image& mask)
+{
+    if (image.isEmpty())
+        return {};
+    // Only the image's extent matters: read the mask there alone.
+    return applyCompositingKernel(image, mask.cropped(image.extent()), blendWithMaskRow).cropped(image.extent());
+}
+
+} // namespace imaging

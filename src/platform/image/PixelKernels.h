@@ -1,0 +1,36 @@
+#pragma once
+
+// Per-pixel operations on images: the generic drivers that every colour and
+// compositing filter goes through, and the filters built on them.
+
+#include "platform/image/Image.h"
+
+namespace imaging {
+
+// out[i] = f(in[i]) for `count` pixels; `in` and `out` never overlap.
+using ColorKernel = void (*)(const Pixel* in, Pixel* out, int count);
+// out[i] = f(a[i], b[i]) for `count` pixels.
+using CompositingKernel = void (*)(const Pixel* a, const Pixel* b, Pixel* out, int count);
+
+// Runs `kernel` over every pixel of the extent, which the result keeps.
+// Constant and clamped images stay lazy (the kernel runs once per colour or
+// over the repeated rectangle only).
+Image applyColorKernel(const Image& image, ColorKernel kernel);
+// Runs `kernel` over the pixels of two images at the same positions, each
+// reading transparent outside its extent. The result's extent is the
+// bounding rectangle of both, infinite when either is.
+Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel kernel);
+
+// Each colour channel c becomes 1 − c; alpha is kept.
+Image colorInvert(const Image& image);
+// The larger of the two values in every channel, alpha included.
+Image maximumCompositing(const Image& image, const Image& background);
+// The product of the two values in every channel, alpha included.
+Image multiplyCompositing(const Image& image, const Image& background);
+// `image` over a transparent background through the grey `mask`: where the
+// mask is white the image shows unchanged, where it is black (or outside the
+// mask's extent) the result is transparent. The result keeps the image's
+// extent.
+Image blendWithMask(const Image& image, const Image& mask);
+
+} // namespace imaging

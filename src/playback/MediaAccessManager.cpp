@@ -1,0 +1,138 @@
+#include "playback/MediaAccessManager.h"
+
+#include "model/project/QMProject.h"
+#include "platform/log/SystemLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class NoBookmarks final : public BookmarkFacility {
+public:
+    Created create(const QUrl&) const override { return {}; }
+    Resolved resolve(const QByteArray&) const override
+    {
+        return {std::nullopt, false, QStringLiteral("Bookmarks are not supported on this system.")};
+    }
+    bool startAccessing(const QUrl&) const override { return true; }
+    void stopAccessing(const QUrl&) const override {}
+};
+
+} // namespace
+
+std::unique_ptr<BookmarkFacility> BookmarkFacility::noBookmarks()
+{
+    return std::make_unique<NoBookmarks>();
+}
+
+MediaAccessManager& MediaAccessManager::shared()
+{
+    static MediaAccessManager manager(BookmarkFacility::noBookmarks());
+    return manager;
+}
+
+MediaAccessManager::MediaAccessManager(std::unique_ptr<BookmarkFacility> facility)
+    : m_facility(std::move(facility))
+{
+}
+
+QString MediaAccessManager::key(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool MediaAccessManager::isReadableFile(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+std::optional<QByteArray> MediaAccessManager::makeBookmark(const QUrl& url) const
+{
+    BookmarkFacility::Created created = m_facility->create(url);
+    if (!created.error.isEmpty()) {
+        SystemLog::write(QStringLiteral("Quillmoor: could not bookmark ") + url.path() + QStringLiteral(": ")
+                         + created.error);
+        return std::nullopt;
+    }
+    return std::move(created.data);
+}
+
+std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaAsset& asset)
+{
+    const QString assetKey = key(asset.id);
+    {
+        const std::lock_guard guard(m_lock);
+        const auto found = m_activeURLs.constFind(assetKey);
+        if (found != m_activeURLs.constEnd())
+            return *found;
+    }
+
+    if (!asset.bookmark) {
+        if (isReadableFile(asset.path))
+            return asset.url();
+        return std::nullopt;
+    }
+
+    // A stale bookmark still leads to the file; it is used as it is.
+    const BookmarkFacility::Resolved resolved = m_facility->resolve(*asset.bookmark);
+    if (!resolved.url) {
+        SystemLog::write(QStringLiteral("Quillmoor: could not resolve bookmark for ") + asset.name
+                         + QStringLiteral(": ") + resolved.error);
+        return std::nullopt;
+    }
+    if (!m_facility->startAccessing(*resolved.url))
+        return std::nullopt;
+
+    {
+        const std::lock_guard guard(m_lock);
+        m_activeURLs.insert(assetKey, *resolved.url);
+    }
+    return resolved.url;
+}
+
+std::vector<MediaAsset> MediaAccessManager::restoreAccess(const QMProject& project)
+{
+    std::vector<MediaAsset> unreachable;
+    for (const MediaAsset& asset : project.assets) {
+        if (!restoreAccess(asset))
+            unreachable.push_back(asset);
+    }
+    return unreachable;
+}
+
+void MediaAccessManager::noteDirectAccess(const QUuid& id, const QUrl& url)
+{
+    const QString assetKey = key(id);
+    const std::lock_guard guard(m_lock);
+    m_activeURLs.insert(assetKey, url);
+}
+
+void MediaAccessManager::releaseAccess(const QUuid& assetID)
+{
+    const QString assetKey = key(assetID);
+    std::optional<QUrl> removed;
+    {
+        const std::lock_guard guard(m_lock);
+        const auto found = m_activeURLs.find(assetKey);
+        if (found == m_activeURLs.end())
+            return;
+        removed = *found;
+        m_activeURLs.erase(found);
+    }
+    m_facility->stopAccessing(*removed);
+}
+
+void MediaAccessManager::releaseAll()
+{
+    QHash<QString, QUrl> taken;
+    {
+        const std::lock_guard guard(m_lock);
+        taken.swap(m_activeURLs);
+    }
+    for (const QUrl& url : std::as_const(taken))
+        m_facility->stopAccessing(url);
+}

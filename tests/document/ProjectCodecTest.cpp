@@ -1,0 +1,329 @@
+#include "document/ProjectCodec.h"
+
+#include "platform/file/FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QDateTime utc(const char* iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
+}
+
+QMTime sec(double s)
+{
+    return QMTime::fromSeconds(s);
+}
+
+// A project that touches every kind of record the file holds.
+QMProject sampleProject()
+{
+    MediaFolder folder{.name = QStringLiteral("Footage"),
+                       .parentFolderID = std::nullopt,
+                       .dateCreated = utc("2024-03-02T10:00:00.125Z")};
+    MediaAsset clip{.name = QStringLiteral("b.mov"),
+                    .kind = MediaKind::video,
+                    .path = QStringLiteral("/Users/a/b.mov"),
+                    .bookmark = QByteArray("\x00\x01\xfe\xff bookmark", 13),
+                    .duration = sec(12.5),
+                    .naturalSize = {1920, 1080},
+                    .frameRate = FrameRate::fps30,
+                    .hasVideoTrack = true,
+                    .hasAudioTrack = true,
+                    .audioChannelCount = 2,
+                    .audioSampleRate = 48000,
+                    .fileSizeBytes = 123456789,
+                    .dateAdded = utc("2024-03-02T10:01:02.250Z"),
+                    .folderID = folder.id};
+
+    Layer video(QStringLiteral("b.mov"), LayerContent::video(clip.id), QMTimeRange(sec(0), sec(5)));
+    video.transform.opacity.keyframes = {Keyframe(sec(0), PropertyValue::fromDouble(0)),
+                                         Keyframe(sec(1), PropertyValue::fromDouble(87.5))};
+    video.transform.position.keyframes = {Keyframe(sec(0.5), PropertyValue::fromPoint({10.25, -3})),
+                                          Keyframe(sec(2), PropertyValue::fromPoint({1.0 / 3.0, 1e-7}))};
+    Layer text(QStringLiteral("Title / \"quoted\" é😀"), LayerContent::text(TextContent()), QMTimeRange(sec(1), sec(4)));
+
+    Composition comp = Composition::make({.name = QStringLiteral("Main")});
+    comp.layers = CowVector<Layer>(std::vector<Layer>{text, video});
+    Composition sequence = Composition::make({.name = QStringLiteral("Cut"), .editingMode = EditingMode::sequence});
+
+    QMProject project = QMProject::make({
+        .name = QStringLiteral("Demo"),
+        .compositions = CowVector<Composition>(std::vector<Composition>{comp, sequence}),
+        .assets = {clip},
+        .mediaFolders = {folder},
+        .browseFolders = {BrowseFolder{
+            .name = QStringLiteral("Desktop"), .path = QStringLiteral("/home/a/Desktop"), .bookmark = std::nullopt}},
+        .activeCompositionID = sequence.id,
+        .createdAt = utc("2024-01-01T00:00:00.000Z"),
+        .modifiedAt = utc("2024-01-02T00:00:00.000Z"),
+    });
+    return project;
+}
+
+QJsonObject rootOf(const QByteArray& bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// The bytes with the time of writing blanked out.
+QByteArray withoutModified(QByteArray bytes)
+{
+    static const QRegularExpression modified(QStringLiteral("\"modified\":\"[^\"]*\""));
+    return QString::fromUtf8(bytes).replace(modified, QStringLiteral("\"modified\":\"\"")).toUtf8();
+}
+
+ProjectCodecError decodeError(const QByteArray& bytes)
+{
+    try {
+        ProjectCodec::decode(bytes);
+    } catch (const ProjectCodecError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "decoded without an error: " << bytes.left(200).constData();
+    return ProjectCodecError::corruptData({});
+}
+
+// A minimal readable project file, with `members` added to its root.
+QByteArray fileWith(const QJsonObject& members)
+{
+    QJsonObject root = rootOf(ProjectCodec::encode(QMProject()));
+    for (auto it = members.begin(); it != members.end(); ++it)
+        root.insert(it.key(), it.value());
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+TEST(ProjectCodec, RoundTripKeepsTheProjectAndStampsOnlyTheFile)
+{
+    QMProject project = sampleProject();
+    project.formatVersion = 0;
+    project.appVersion = QStringLiteral("0.1 (1)");
+    const QMProject before = project;
+
+    const QDateTime start = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    const QByteArray bytes = ProjectCodec::encode(project);
+    const QDateTime end = QDateTime::currentDateTimeUtc().addMSecs(1);
+    EXPECT_EQ(project, before);
+
+    const QMProject read = ProjectCodec::decode(bytes);
+    EXPECT_EQ(read.formatVersion, 1);
+    EXPECT_EQ(read.appVersion, QMProject::buildVersion());
+    EXPECT_GE(read.modifiedAt, start);
+    EXPECT_LE(read.modifiedAt, end);
+    QMProject expected = before;
+    expected.formatVersion = read.formatVersion;
+    expected.appVersion = read.appVersion;
+    expected.modifiedAt = read.modifiedAt;
+    EXPECT_EQ(read, expected);
+
+    // An unchanged project saves to the same bytes, but for the time of writing.
+    EXPECT_EQ(withoutModified(ProjectCodec::encode(read)).toStdString(), withoutModified(bytes).toStdString());
+    EXPECT_EQ(withoutModified(ProjectCodec::encode(project)).toStdString(), withoutModified(bytes).toStdString());
+}
+
+TEST(ProjectCodec, FileTextForm)
+{
+    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    // One line, canonical: compact, keys sorted at every level, numbers shortest.
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(JsonWriter::write(rootOf(bytes)).toStdString(), bytes.toStdString());
+    EXPECT_TRUE(bytes.startsWith(R"({"active":)"));
+    EXPECT_TRUE(bytes.contains(R"("path":"\/Users\/a\/b.mov")"));
+    EXPECT_TRUE(bytes.contains(QString::fromUtf8(R"("Title \/ \"quoted\" é😀")").toUtf8()));
+    EXPECT_TRUE(bytes.contains(R"("created":"2024-01-01T00:00:00.000Z")"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"("modified":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z")"))
+                    .match(QString::fromUtf8(bytes))
+                    .hasMatch());
+    EXPECT_TRUE(bytes.contains(R"("bookmark":"AAH+\/yBib29rbWFyaw==")"));
+
+    // A hand-written file with plain slashes reads the same.
+    QByteArray plain = bytes;
+    plain.replace("\\/", "/");
+    EXPECT_EQ(ProjectCodec::decode(plain), ProjectCodec::decode(bytes));
+}
+
+TEST(ProjectCodec, FormatVersionProbe)
+{
+    struct Case {
+        const char* name;
+        QJsonValue fv; // undefined: no "fv" key
+        std::optional<qint64> readVersion;
+    };
+    const Case cases[] = {
+        {"absent", QJsonValue::Undefined, 1},
+        {"null", QJsonValue::Null, 1},
+        {"one", 1, 1},
+        {"zero", 0, 0},
+        {"negative", -3, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject root = rootOf(fileWith({}));
+        root.remove("fv");
+        if (!c.fv.isUndefined())
+            root.insert("fv", c.fv);
+        EXPECT_EQ(ProjectCodec::decode(QJsonDocument(root).toJson()).formatVersion, *c.readVersion);
+    }
+
+    // A newer file is refused by its version alone, even when the rest is unreadable.
+    const ProjectCodecError newer = decodeError(R"({"fv":2,"comps":"not a list","n":7})");
+    EXPECT_EQ(newer.kind(), ProjectCodecError::Kind::UnsupportedFormatVersion);
+    EXPECT_EQ(newer.formatVersion(), 2);
+    EXPECT_EQ(newer.description(), "This project was created by a newer version of Quillmoor (format 2).");
+    EXPECT_EQ(decodeError(fileWith({{"fv", qint64(9007199254740993)}})).formatVersion(), 9007199254740993);
+}
+
+TEST(ProjectCodec, DamagedFilesAreCorruptData)
+{
+    const QByteArray good = ProjectCodec::encode(sampleProject());
+    QJsonObject badLayer = rootOf(good);
+    {
+        QJsonArray comps = badLayer["comps"].toArray();
+        QJsonObject comp = comps[0].toObject();
+        QJsonArray layers = comp["l"].toArray();
+        QJsonObject layer = layers[0].toObject();
+        layer.insert("n", 12);
+        layers[0] = layer;
+        comp["l"] = layers;
+        comps[0] = comp;
+        badLayer["comps"] = comps;
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not JSON", "quillmoor"},
+        {"an array", "[]"},
+        {"a bare number", "1"},
+        {"invalid UTF-8", "{\"n\":\"\xff\"}"},
+        {"fv is text", R"({"fv":"1"})"},
+        {"fv has a fraction", R"({"fv":1.5})"},
+        {"fv is huge", R"({"fv":1e300})"},
+        {"name is a number", fileWith({{"n", 3}})},
+        {"a layer's name is a number", QJsonDocument(badLayer).toJson()},
+        {"date without time", fileWith({{"created", "2024-05-01"}})},
+        {"date is a number", fileWith({{"modified", 0}})},
+        {"truncated", good.left(good.size() / 2)},
+        {"trailing garbage", good + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectCodecError error = decodeError(c.bytes);
+        EXPECT_EQ(error.kind(), ProjectCodecError::Kind::CorruptData);
+        EXPECT_TRUE(error.description().startsWith("The project file could not be read. "));
+        EXPECT_FALSE(error.detail().isEmpty());
+    }
+    EXPECT_TRUE(
+        decodeError(fileWith({{"created", "2024-05-01"}})).detail().contains("Unreadable date \"2024-05-01\"."));
+}
+
+TEST(ProjectCodec, EveryCutOfAFileFails)
+{
+    // A file cut anywhere (a crash while copying, a full disk) never reads
+    // as a partial project.
+    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        try {
+            ProjectCodec::decode(bytes.left(n));
+            ADD_FAILURE() << "read a cut at " << n;
+        } catch (const ProjectCodecError& error) {
+            ASSERT_EQ(error.kind(), ProjectCodecError::Kind::CorruptData);
+        }
+    }
+}
+
+TEST(ProjectCodec, DatesReadInEveryWrittenForm)
+{
+    const struct {
+        const char* text;
+        const char* utc;
+    } cases[] = {
+        {"2024-05-01T12:00:00Z", "2024-05-01T12:00:00.000Z"},
+        {"2024-05-01T12:00:00.250Z", "2024-05-01T12:00:00.250Z"},
+        {"2024-05-01T12:00:00+02:00", "2024-05-01T10:00:00.000Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QMProject read = ProjectCodec::decode(fileWith({{"created", c.text}}));
+        EXPECT_EQ(read.createdAt, utc(c.utc));
+        EXPECT_EQ(rootOf(ProjectCodec::encode(read))["created"].toString(), c.utc);
+    }
+}
+
+TEST(ProjectCodec, UnknownKeysAreIgnoredAndDropped)
+{
+    const QByteArray bytes = fileWith({{"future", QJsonObject{{"x", 1}}}, {"zz", "y"}});
+    const QMProject read = ProjectCodec::decode(bytes);
+    const QJsonObject saved = rootOf(ProjectCodec::encode(read));
+    EXPECT_FALSE(saved.contains("future"));
+    EXPECT_FALSE(saved.contains("zz"));
+}
+
+TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
+{
+    QMProject project = sampleProject();
+    project.compositions.mutableAt(0).audioSampleRate = std::nan("");
+    try {
+        ProjectCodec::encode(project);
+        FAIL() << "encoded a NaN";
+    } catch (const JsonWriteError& error) {
+        EXPECT_EQ(error.codingPath().mid(0, 2), (QStringList{"comps", "0"}));
+    }
+
+    QMProject keyframed = sampleProject();
+    keyframed.compositions.mutableAt(0).layers.mutableAt(1).transform.opacity.keyframes[1].value =
+        PropertyValue::fromDouble(HUGE_VAL);
+    EXPECT_THROW(ProjectCodec::encode(keyframed), JsonWriteError);
+}
+
+TEST(ProjectCodec, ReadFromFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("p.quillmoor");
+    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    EXPECT_EQ(ProjectCodec::read(path), ProjectCodec::decode(bytes));
+
+    // File-system failures stay file errors; only content is a codec error.
+    EXPECT_THROW(ProjectCodec::read(dir.filePath("missing.quillmoor")), FileError);
+    EXPECT_THROW(ProjectCodec::read(dir.path()), FileError);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{");
+    }
+    EXPECT_THROW(ProjectCodec::read(path), ProjectCodecError);
+}
+
+TEST(ProjectCodec, AutosaveManifestUsesTheSameRules)
+{
+    const QJsonObject manifest{{"savedAt", "2024-05-01T12:00:00.000Z"},
+                               {"projectName", "A/B"},
+                               {"projectID", "6F1C2B0A-93D4-4C1E-8A77-0123456789AB"}};
+    const QByteArray bytes = ProjectCodec::makeEncoder().encode(manifest);
+    EXPECT_EQ(bytes.toStdString(), R"({"projectID":"6F1C2B0A-93D4-4C1E-8A77-0123456789AB","projectName":"A\/B",)"
+                                   R"("savedAt":"2024-05-01T12:00:00.000Z"})");
+    EXPECT_EQ(ProjectCodec::makeDecoder().parse(bytes), QJsonValue(manifest));
+    EXPECT_THROW(ProjectCodec::makeDecoder().parse("{"), DecodeError);
+    EXPECT_EQ(ProjectCodec::makeDecoder().decode<QMProject>(fileWith({{"n", "X"}})).name, "X");
+}
+
+} // namespace

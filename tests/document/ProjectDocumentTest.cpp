@@ -1,0 +1,556 @@
+#include "document/ProjectDocument.h"
+
+#include "document/ProjectCodec.h"
+#include "platform/undo/UndoManager.h"
+#include "playback/MediaAccessManager.h"
+#include "support/StderrCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+double opacityOf(const Layer& layer)
+{
+    return layer.transform.opacity.doubleValueAt(QMTime::zero);
+}
+
+void setOpacity(Layer& layer, double value)
+{
+    layer.transform.opacity = AnimatedProperty::fromDouble(value);
+}
+
+// A project with two compositions, the first active, three layers in it, and
+// a modification date in the past so that a new stamp shows.
+QMProject sampleProject()
+{
+    QMProject project = QMProject::starter();
+    for (const char* name : {"Top", "Middle", "Bottom"}) {
+        project.updateActiveComposition([&](Composition& composition) {
+            composition.layers.push_back(Layer(QString::fromLatin1(name), LayerContent::adjustment({1920, 1080}),
+                                               QMTimeRange(QMTime::zero, QMTime::fromSeconds(5))));
+        });
+    }
+    project.addComposition(Composition::make({.name = QStringLiteral("Other")}), /*makeActive=*/false);
+    project.modifiedAt = longAgo;
+    return project;
+}
+
+class ProjectDocumentTest : public testing::Test {
+protected:
+    const Layer& layer(size_t index) const { return document.activeComposition()->layers[index]; }
+    QUuid layerID(size_t index) const { return layer(index).id; }
+    // A live step of an opacity drag.
+    void dragOpacity(const QUuid& id, double value)
+    {
+        document.updateInteraction([&](QMProject& p) {
+            p.updateActiveComposition([&](Composition& c) { c.update(id, [&](Layer& l) { setOpacity(l, value); }); });
+        });
+    }
+
+    // The document's diagnostics notes written while `body` runs.
+    template <class F>
+    QStringList notesOf(F&& body)
+    {
+        const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
+        return stderrLinesOf(std::forward<F>(body));
+    }
+
+    UndoManager undo;
+    ProjectDocument document{sampleProject()};
+};
+
+TEST_F(ProjectDocumentTest, PerformRecordsOnlyRealChanges)
+{
+    const QMProject before = document.project();
+    document.perform(QStringLiteral("Nothing"), &undo, [](QMProject&) {});
+    document.perform(QStringLiteral("Same"), &undo, [](QMProject& p) { p.name = p.name; });
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_EQ(document.project(), before);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.isDocumentEdited());
+
+    document.perform(QStringLiteral("Rename Project"), &undo, [](QMProject& p) { p.name = QStringLiteral("Film"); });
+    EXPECT_EQ(document.revision(), 1);
+    EXPECT_GT(document.project().modifiedAt, longAgo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
+    EXPECT_TRUE(undo.isDocumentEdited());
+
+    // Without an undo manager: applied, counted and stamped, not undoable.
+    document.perform(QStringLiteral("Rename"), nullptr, [](QMProject& p) { p.name = QStringLiteral("Film 2"); });
+    EXPECT_EQ(document.project().name, QStringLiteral("Film 2"));
+    EXPECT_EQ(document.revision(), 2);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
+}
+
+TEST_F(ProjectDocumentTest, UndoAndRedoAlternateRestoringWholeProjects)
+{
+    const QMProject original = document.project();
+    document.updateLayer(layerID(1), QStringLiteral("Change Opacity"), &undo, [](Layer& l) { setOpacity(l, 40); });
+    const QMProject edited = document.project();
+    ASSERT_EQ(document.revision(), 1);
+
+    qint64 revision = 1;
+    for (int round = 0; round < 3; ++round) {
+        undo.undo();
+        EXPECT_EQ(document.project(), original); // its old modification date included
+        EXPECT_EQ(document.project().modifiedAt, longAgo);
+        EXPECT_EQ(document.revision(), ++revision);
+        EXPECT_EQ(undo.redoActionName(), QStringLiteral("Change Opacity"));
+        EXPECT_FALSE(undo.isDocumentEdited());
+
+        undo.redo();
+        EXPECT_EQ(document.project(), edited);
+        EXPECT_EQ(document.revision(), ++revision);
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Opacity"));
+        EXPECT_FALSE(undo.canRedo());
+        EXPECT_TRUE(undo.isDocumentEdited());
+    }
+}
+
+TEST_F(ProjectDocumentTest, LayerAndCompositionUpdatesTouchOnlyTheActiveComposition)
+{
+    const QMProject before = document.project();
+    document.updateLayer(QUuid::createUuid(), QStringLiteral("Change Opacity"), &undo,
+                         [](Layer& l) { setOpacity(l, 10); });
+    EXPECT_EQ(document.project(), before);
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_FALSE(undo.canUndo());
+
+    document.updateLayer(layerID(2), QStringLiteral("Change Opacity"), &undo, [](Layer& l) { setOpacity(l, 10); });
+    EXPECT_EQ(opacityOf(layer(2)), 10);
+    EXPECT_EQ(opacityOf(layer(0)), 100);
+    EXPECT_EQ(document.project().compositions[1], before.compositions[1]);
+
+    ProjectDocument empty{QMProject{}};
+    empty.updateActiveComposition(QStringLiteral("Rename"), &undo,
+                                  [](Composition& c) { c.name = QStringLiteral("X"); });
+    EXPECT_EQ(empty.revision(), 0);
+}
+
+TEST_F(ProjectDocumentTest, ActiveCompositionFallsBackToTheFirst)
+{
+    const QUuid first = document.project().compositions[0].id;
+    const QUuid second = document.project().compositions[1].id;
+    EXPECT_EQ(document.activeCompositionID(), first);
+
+    document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = second; });
+    EXPECT_EQ(document.activeCompositionID(), second);
+    document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = QUuid::createUuid(); });
+    EXPECT_EQ(document.activeCompositionID(), first);
+
+    ProjectDocument empty{QMProject{}};
+    EXPECT_EQ(empty.activeCompositionID(), std::nullopt);
+    EXPECT_EQ(empty.activeComposition(), nullptr);
+}
+
+TEST_F(ProjectDocumentTest, StepsWithoutUndoCountButNeitherStampNorRegister)
+{
+    document.performWithoutUndo([](QMProject&) {});
+    EXPECT_EQ(document.revision(), 0);
+    document.performWithoutUndo([](QMProject& p) { p.name = QStringLiteral("A"); });
+    // A live step outside any interaction is applied and counted too.
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("B"); });
+    EXPECT_EQ(document.revision(), 2);
+    EXPECT_EQ(document.project().modifiedAt, longAgo);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(document.isInteracting());
+}
+
+TEST_F(ProjectDocumentTest, ABodyThatThrowsLeavesTheProjectAsItWas)
+{
+    const QMProject before = document.project();
+    EXPECT_THROW(document.perform(QStringLiteral("Broken"), &undo,
+                                  [](QMProject& p) {
+                                      p.name = QStringLiteral("half");
+                                      throw std::runtime_error("failed");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(document.project(), before);
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ProjectDocumentTest, NestedInteractionsBecomeOneUndoStep)
+{
+    const QMProject before = document.project();
+    const QUuid id = layerID(0);
+    const QStringList notes = notesOf([&] {
+        document.beginInteraction();
+        dragOpacity(id, 90);
+        document.beginInteraction();
+        dragOpacity(id, 80);
+        document.endInteraction(QStringLiteral("Inner"), &undo);
+        EXPECT_TRUE(document.isInteracting());
+        EXPECT_FALSE(undo.canUndo());
+        EXPECT_EQ(document.project().modifiedAt, longAgo);
+        document.endInteraction(QStringLiteral("Change Opacity"), &undo);
+    });
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("beginInteraction depth=1"), QStringLiteral("beginInteraction depth=2"),
+                                  QStringLiteral("endInteraction Inner depth=1"),
+                                  QStringLiteral("endInteraction Change Opacity depth=0")}));
+    EXPECT_FALSE(document.isInteracting());
+    EXPECT_EQ(document.revision(), 2); // the live steps; closing adds none
+    EXPECT_GT(document.project().modifiedAt, longAgo);
+    EXPECT_EQ(opacityOf(layer(0)), 80);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Opacity"));
+
+    undo.undo();
+    EXPECT_EQ(document.project(), before); // back to the outermost begin
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(document.revision(), 3);
+}
+
+TEST_F(ProjectDocumentTest, ADragReturnedToItsStartLeavesNoUndoStep)
+{
+    const QUuid id = layerID(1);
+    document.beginInteraction();
+    for (double value : {50.0, 20.0, 100.0})
+        dragOpacity(id, value);
+    document.endInteraction(QStringLiteral("Change Opacity"), &undo);
+    EXPECT_EQ(document.revision(), 3);
+    EXPECT_EQ(document.project().modifiedAt, longAgo);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.isDocumentEdited());
+}
+
+TEST_F(ProjectDocumentTest, CancelRestoresTheSnapshotAndAlwaysCounts)
+{
+    const QMProject before = document.project();
+    document.beginInteraction();
+    document.cancelInteraction(); // nothing changed: counted all the same
+    EXPECT_EQ(document.revision(), 1);
+    EXPECT_FALSE(document.isInteracting());
+
+    document.beginInteraction();
+    document.beginInteraction();
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Dragged"); });
+    document.cancelInteraction(); // inner level: nothing restored yet
+    EXPECT_TRUE(document.isInteracting());
+    EXPECT_EQ(document.project().name, QStringLiteral("Dragged"));
+    document.cancelInteraction();
+    EXPECT_EQ(document.project(), before);
+    EXPECT_EQ(document.revision(), 3);
+    EXPECT_FALSE(document.isInteracting());
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ProjectDocumentTest, ClosingWithoutAnOpenInteractionChangesNothing)
+{
+    QStringList notes = notesOf([&] {
+        document.endInteraction(QStringLiteral("Move"), &undo);
+        document.cancelInteraction();
+        document.beginInteraction(); // the depth stayed at 0
+    });
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("endInteraction Move depth=0"), QStringLiteral("beginInteraction depth=1")}));
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(document.isInteracting());
+}
+
+TEST_F(ProjectDocumentTest, InteractionNotesAreSilentWithoutTheSwitches)
+{
+    const ScopedEnv debug("QM_STAGE_DEBUG", std::nullopt);
+    const ScopedEnv selftest("QM_STAGE_SELFTEST", std::nullopt);
+    EXPECT_TRUE(stderrLinesOf([&] {
+                    document.beginInteraction();
+                    document.endInteraction(QStringLiteral("Move"), &undo);
+                }).isEmpty());
+}
+
+TEST_F(ProjectDocumentTest, AnOrphanedMouseInteractionClosesAsOneEditStep)
+{
+    bool pressed = true;
+    document.setMouseButtonsQuery([&] { return pressed; });
+    const QMProject before = document.project();
+    document.beginInteraction();
+    document.beginInteraction();
+    document.beginInteraction();
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Moved"); });
+
+    document.recoverOrphanedInteraction(&undo); // the button is still down
+    EXPECT_TRUE(document.isInteracting());
+
+    pressed = false;
+    const QStringList notes = notesOf([&] { document.recoverOrphanedInteraction(&undo); });
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("recovering orphaned interaction depth=3"),
+                                  QStringLiteral("endInteraction Edit depth=0")}));
+    EXPECT_FALSE(document.isInteracting());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit"));
+    undo.undo();
+    EXPECT_EQ(document.project(), before);
+    EXPECT_FALSE(undo.canUndo());
+
+    // Closed: a further recovery does nothing.
+    const qint64 revision = document.revision();
+    document.recoverOrphanedInteraction(&undo);
+    EXPECT_EQ(document.revision(), revision);
+    EXPECT_TRUE(undo.canRedo());
+}
+
+TEST_F(ProjectDocumentTest, InteractionsBegunWithoutTheMouseAreNeverRecovered)
+{
+    bool pressed = false;
+    document.setMouseButtonsQuery([&] { return pressed; });
+    document.beginInteraction();
+    pressed = true; // a button pressed later does not count
+    document.beginInteraction();
+    pressed = false;
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Typed"); });
+    document.recoverOrphanedInteraction(&undo);
+    EXPECT_TRUE(document.isInteracting());
+    EXPECT_FALSE(undo.canUndo());
+    document.endInteraction(QStringLiteral("Typing"), &undo);
+    document.endInteraction(QStringLiteral("Typing"), &undo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Typing"));
+}
+
+TEST_F(ProjectDocumentTest, SignalsFollowTheChangeSteps)
+{
+    std::vector<qint64> revisions;
+    std::vector<bool> interacting;
+    int projectChanges = 0;
+    QObject::connect(&document, &ProjectDocument::revisionChanged, [&](qint64 r) { revisions.push_back(r); });
+    QObject::connect(&document, &ProjectDocument::isInteractingChanged, [&](bool i) { interacting.push_back(i); });
+    QObject::connect(&document, &ProjectDocument::projectChanged, [&] { ++projectChanges; });
+
+    document.beginInteraction();
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("A"); });
+    document.endInteraction(QStringLiteral("Rename"), &undo); // the stamp: a project change, no revision
+    EXPECT_EQ(revisions, std::vector<qint64>{1});
+    EXPECT_EQ(interacting, (std::vector<bool>{true, false}));
+    EXPECT_EQ(projectChanges, 2);
+
+    undo.undo();
+    EXPECT_EQ(revisions, (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(projectChanges, 3);
+}
+
+TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
+{
+    auto doomed = std::make_unique<ProjectDocument>(sampleProject());
+    doomed->perform(QStringLiteral("Rename"), &undo, [](QMProject& p) { p.name = QStringLiteral("Gone"); });
+    doomed.reset();
+    undo.undo();
+    EXPECT_FALSE(undo.canRedo());
+}
+
+// Opening and saving.
+
+TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
+{
+    const QMProject project = sampleProject();
+    ProjectDocument document{project};
+    const QByteArray bytes = ProjectDocument::fileContents(document.snapshot());
+    EXPECT_EQ(document.project(), project); // saving changes nothing in the document
+    EXPECT_EQ(document.revision(), 0);
+
+    const std::unique_ptr<ProjectDocument> opened = ProjectDocument::open(bytes);
+    QMProject expected = project;
+    expected.modifiedAt = opened->project().modifiedAt; // the time of writing
+    EXPECT_GT(opened->project().modifiedAt, longAgo);
+    EXPECT_EQ(opened->project(), expected);
+    EXPECT_EQ(opened->revision(), 0);
+    EXPECT_FALSE(opened->isInteracting());
+    EXPECT_EQ(ProjectDocument::readableContentTypes(), QStringList{QStringLiteral("com.quorvale.quillmoor.project")});
+    EXPECT_EQ(ProjectDocument::writableContentTypes(), ProjectDocument::readableContentTypes());
+}
+
+TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
+{
+    const QString noContents = QStringLiteral("The project file could not be read. The file is empty or is a folder.");
+    QTemporaryDir dir;
+    const QString emptyFile = dir.filePath(QStringLiteral("empty.quillmoor"));
+    QFile(emptyFile).open(QIODevice::WriteOnly);
+
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool noContents;
+    } cases[] = {
+        {"no contents", [] { ProjectDocument::open(std::nullopt); }, true},
+        {"empty bytes", [] { ProjectDocument::open(QByteArray()); }, true},
+        {"folder", [&] { ProjectDocument::openFile(dir.path()); }, true},
+        {"empty file", [&] { ProjectDocument::openFile(emptyFile); }, true},
+        {"not JSON", [] { ProjectDocument::open(QByteArray("{\"comps\":")); }, false},
+        {"wrong type", [] { ProjectDocument::open(QByteArray("{\"n\":5}")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.open();
+            ADD_FAILURE() << "opened";
+        } catch (const ProjectCodecError& error) {
+            EXPECT_EQ(error.kind(), ProjectCodecError::Kind::CorruptData);
+            if (c.noContents)
+                EXPECT_EQ(error.description(), noContents);
+            else
+                EXPECT_NE(error.description(), noContents);
+        }
+    }
+
+    try {
+        ProjectDocument::open(QByteArray("{\"fv\":2}"));
+        ADD_FAILURE() << "opened";
+    } catch (const ProjectCodecError& error) {
+        EXPECT_EQ(error.kind(), ProjectCodecError::Kind::UnsupportedFormatVersion);
+    }
+}
+
+// Packaged media.
+
+class PackagedMediaTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        package = dir.filePath(QStringLiteral("Trip"));
+        ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/Media")));
+        projectFile = package + QStringLiteral("/Trip.quillmoor");
+    }
+
+    static MediaAsset asset(const QString& name, const QString& path)
+    {
+        MediaAsset a;
+        a.name = name;
+        a.path = path;
+        return a;
+    }
+    void writeFile(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("media");
+    }
+    // A document over `assets` whose folder prompt records its requests
+    // and answers `answer`.
+    std::unique_ptr<ProjectDocument> documentWith(std::vector<MediaAsset> assets, std::optional<QString> answer = {})
+    {
+        QMProject project = sampleProject();
+        project.assets = std::move(assets);
+        auto document = std::make_unique<ProjectDocument>(project);
+        document->setFolderPrompt([this, answer](const ProjectDocument::FolderRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+        return document;
+    }
+
+    QTemporaryDir dir;
+    QString package;
+    QString projectFile;
+    std::vector<ProjectDocument::FolderRequest> requests;
+};
+
+TEST_F(PackagedMediaTest, ReadableMediaAreResolvedWithoutAsking)
+{
+    writeFile(package + QStringLiteral("/Media/a.mov"));
+    const auto document = documentWith({asset(QStringLiteral("a"), QStringLiteral("Media/a.mov")),
+                                        asset(QStringLiteral("abs"), QStringLiteral("/elsewhere/b.mov"))});
+    ASSERT_TRUE(document->hasPackagedMedia());
+    document->resolvePackagedMedia(projectFile);
+
+    EXPECT_TRUE(requests.empty());
+    const std::vector<MediaAsset>& assets = document->project().assets;
+    EXPECT_EQ(assets[0].path, package + QStringLiteral("/Media/a.mov"));
+    EXPECT_EQ(assets[0].bookmark, std::nullopt);
+    EXPECT_EQ(assets[1].path, QStringLiteral("/elsewhere/b.mov"));
+    EXPECT_FALSE(document->hasPackagedMedia());
+    EXPECT_EQ(document->revision(), 1);
+    EXPECT_EQ(document->project().modifiedAt, longAgo);
+
+    // Noted as reachable: found even once the file is gone.
+    const QUrl url = QUrl::fromLocalFile(package + QStringLiteral("/Media/a.mov"));
+    QFile::remove(url.toLocalFile());
+    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(assets[0]), url);
+    MediaAccessManager::shared().releaseAccess(assets[0].id);
+}
+
+TEST_F(PackagedMediaTest, UnreadableMediaAskForTheFolderAndACancelKeepsThePackageFolder)
+{
+    const auto document = documentWith({asset(QStringLiteral("lost"), QStringLiteral("Media/lost.mov"))});
+    document->resolvePackagedMedia(projectFile);
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].message, QStringLiteral("This project was packaged with its media. Choose the \u201CTrip\u201D "
+                                                  "folder so Quillmoor can read the files inside it."));
+    EXPECT_EQ(requests[0].prompt, QStringLiteral("Use Folder"));
+    EXPECT_EQ(requests[0].startingFolder, package);
+    const MediaAsset& resolved = document->project().assets[0];
+    EXPECT_EQ(resolved.path, package + QStringLiteral("/Media/lost.mov"));
+    EXPECT_FALSE(document->hasPackagedMedia());
+    EXPECT_EQ(document->revision(), 1);
+    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(resolved), std::nullopt); // still missing
+}
+
+TEST_F(PackagedMediaTest, AChosenFolderBecomesTheBase)
+{
+    const QString moved = dir.filePath(QStringLiteral("Moved"));
+    writeFile(moved + QStringLiteral("/Media/a.mov"));
+    const auto document = documentWith({asset(QStringLiteral("a"), QStringLiteral("Media/a.mov"))}, moved);
+    document->resolvePackagedMedia(projectFile);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(document->project().assets[0].path, moved + QStringLiteral("/Media/a.mov"));
+}
+
+TEST_F(PackagedMediaTest, PathsLeadingOutOfThePackageStayUnresolved)
+{
+    writeFile(dir.filePath(QStringLiteral("secret.txt")));
+    writeFile(package + QStringLiteral("/Media/ok.mov"));
+    const QStringList escaping = {QStringLiteral("../secret.txt"), QStringLiteral("Media/../../secret.txt"),
+                                  QStringLiteral(".."), QStringLiteral(""), QStringLiteral("./")};
+    std::vector<MediaAsset> assets{asset(QStringLiteral("ok"), QStringLiteral("Media/./ok.mov"))};
+    for (const QString& path : escaping)
+        assets.push_back(asset(path, path));
+    const auto document = documentWith(assets);
+    document->resolvePackagedMedia(projectFile);
+
+    EXPECT_EQ(document->project().assets[0].path, package + QStringLiteral("/Media/ok.mov"));
+    for (size_t i = 1; i < assets.size(); ++i) {
+        const MediaAsset& kept = document->project().assets[i];
+        EXPECT_EQ(kept.path, assets[i].path);
+        EXPECT_EQ(MediaAccessManager::shared().restoreAccess(kept), std::nullopt) << kept.path.toStdString();
+    }
+    EXPECT_TRUE(document->hasPackagedMedia());
+}
+
+TEST_F(PackagedMediaTest, AbsolutePathsAloneNeedNothing)
+{
+    const auto document = documentWith({asset(QStringLiteral("abs"), QStringLiteral("/media/a.mov"))});
+    EXPECT_FALSE(document->hasPackagedMedia());
+    document->resolvePackagedMedia(projectFile);
+    EXPECT_EQ(document->revision(), 0);
+    EXPECT_TRUE(requests.empty());
+
+    ProjectDocument noAssets{sampleProject()};
+    EXPECT_FALSE(noAssets.hasPackagedMedia());
+}
+
+TEST(ProjectDocumentPlatform, WithoutAGuiNoButtonIsPressedAndNoFolderIsChosen)
+{
+    QMProject project = sampleProject();
+    MediaAsset lost;
+    lost.path = QStringLiteral("Media/none.mov");
+    project.assets.push_back(lost);
+    ProjectDocument document{project};
+    UndoManager undo;
+
+    document.beginInteraction();
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("x"); });
+    document.recoverOrphanedInteraction(&undo); // began without a button: stays open
+    EXPECT_TRUE(document.isInteracting());
+    document.endInteraction(QStringLiteral("Rename"), &undo);
+
+    document.resolvePackagedMedia(QStringLiteral("/nonexistent/P/p.quillmoor"));
+    EXPECT_EQ(document.project().assets[0].path, QStringLiteral("/nonexistent/P/Media/none.mov"));
+}
+
+} // namespace

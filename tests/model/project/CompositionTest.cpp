@@ -1,0 +1,397 @@
+#include "model/project/ClipFixtures.h"
+
+#include "model/DecodeFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+Composition named(const std::vector<const char*>& names)
+{
+    Composition c;
+    for (const char* n : names)
+        c.layers.push_back(clip(0, 1, LayerKind::video, QString::fromUtf8(n)));
+    return c;
+}
+
+QJsonObject minimalJson()
+{
+    return QJsonObject{
+        {"id", json::fromUuid(QUuid::createUuid())},
+        {"n", "Main"},
+        {"sz", QJsonObject{{"w", 1280}, {"h", 720}}},
+        {"fr", QJsonObject{{"numerator", 24}, {"denominator", 1}}},
+        {"d", QJsonObject{{"v", 120}, {"ts", 24}}},
+    };
+}
+
+void expectDefaultsBeyondTheRequiredKeys(const Composition& c)
+{
+    EXPECT_EQ(c.backgroundColor, QMColor::black);
+    EXPECT_FALSE(c.isTransparent);
+    EXPECT_EQ(c.audioSampleRate, 48000);
+    EXPECT_TRUE(c.layers.empty());
+    EXPECT_TRUE(c.markers.empty());
+    EXPECT_FALSE(c.workArea);
+    EXPECT_EQ(c.playheadTime, QMTime::zero);
+    EXPECT_FALSE(c.motionBlurEnabled);
+    EXPECT_EQ(c.motionBlurShutterAngle, 180);
+    EXPECT_EQ(c.editingMode, EditingMode::layers);
+    EXPECT_TRUE(c.tracks.empty());
+    EXPECT_TRUE(c.overlapsCrossfade);
+}
+
+TEST(Composition, ConstructorDefaultsAndDefaultTracks)
+{
+    const Composition c;
+    EXPECT_EQ(c.name, "Composition 1");
+    EXPECT_EQ(c.size, QMSize(1920, 1080));
+    EXPECT_EQ(c.frameRate, FrameRate::fps30);
+    EXPECT_EQ(c.duration.value, 6000000);
+    EXPECT_EQ(c.duration.timescale, 600000);
+    expectDefaultsBeyondTheRequiredKeys(c);
+    EXPECT_NE(Composition().id, Composition().id);
+
+    const Composition layers = Composition::make({.name = "L"});
+    EXPECT_TRUE(layers.tracks.empty());
+    const Composition seq = Composition::make({.editingMode = EditingMode::sequence});
+    ASSERT_EQ(seq.tracks.size(), 4u);
+    EXPECT_EQ(seq.tracks[0].name, "V3");
+    const std::vector<SequenceTrack> own{SequenceTrack("Only")};
+    EXPECT_EQ(Composition::make({.editingMode = EditingMode::sequence, .tracks = own}).tracks, own);
+}
+
+TEST(CompositionJson, OnlyRequiredKeysGiveTheDefaults)
+{
+    const QJsonObject minimal = minimalJson();
+    const Composition c = fromJson<Composition>(minimal);
+    EXPECT_EQ(c.id, json::uuid(minimal["id"]));
+    EXPECT_EQ(c.name, "Main");
+    EXPECT_EQ(c.size, QMSize(1280, 720));
+    EXPECT_EQ(c.frameRate, FrameRate::fps24);
+    EXPECT_EQ(c.duration, sec(5));
+    expectDefaultsBeyondTheRequiredKeys(c);
+
+    // Null counts as absent.
+    QJsonObject nulls = minimal;
+    for (const char* key : {"bg", "tr", "sr", "l", "mk", "wa", "ph", "mb", "msa", "mode", "tracks", "xf"})
+        nulls.insert(QString::fromUtf8(key), QJsonValue::Null);
+    EXPECT_EQ(fromJson<Composition>(nulls), c);
+
+    QJsonObject seq = minimal;
+    seq.insert("mode", "sequence");
+    EXPECT_EQ(fromJson<Composition>(seq).tracks.size(), 4u);
+}
+
+TEST(CompositionJson, RoundTripAndWrittenKeys)
+{
+    Composition c = Composition::make({
+        .name = "Edit / Cut",
+        .size = {1080.5, 1920},
+        .frameRate = FrameRate(30000, 1001),
+        .duration = QMTime(1001 * 300, 30000),
+        .backgroundColor = QMColor(0.1, 0.2, 0.3, 0.5),
+        .isTransparent = true,
+        .audioSampleRate = 44100,
+        .markers = {Marker(sec(2), "Beat")},
+        .workArea = QMTimeRange(sec(1), sec(20)),
+        .playheadTime = sec(3),
+        .motionBlurEnabled = true,
+        .motionBlurShutterAngle = 90,
+        .editingMode = EditingMode::sequence,
+        .overlapsCrossfade = false,
+    });
+    c.tracks[1].isMuted = true;
+    c.insert(clip(0, 4));
+    c.insert(clip(0, 2, LayerKind::audio));
+
+    const QJsonObject written = toJson(c).toObject();
+    EXPECT_EQ(written.keys(), (QStringList{"bg", "d", "fr", "id", "l", "mb", "mk", "mode", "msa", "n", "ph", "sr",
+                                           "sz", "tr", "tracks", "wa", "xf"}));
+    const Composition read = fromJson<Composition>(written);
+    EXPECT_EQ(read, c);
+    EXPECT_EQ(hashOf(read), hashOf(c));
+    EXPECT_EQ(jsonText(toJson(read)), jsonText(written));
+
+    const QJsonObject bare = toJson(Composition()).toObject();
+    EXPECT_FALSE(bare.contains("wa"));
+    EXPECT_EQ(bare["l"], QJsonArray());
+    EXPECT_EQ(bare["tracks"], QJsonArray());
+    EXPECT_EQ(bare["mode"], "layers");
+}
+
+TEST(CompositionJson, DecodeFailures)
+{
+    const QJsonObject full = toJson(sequence()).toObject();
+    using K = DecodeError::Kind;
+    auto cases = missingKeyCases(full, {"id", "n", "sz", "fr", "d"});
+    cases.push_back(replacedKeyCase(full, "n", 7, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "fr", QJsonObject{{"numerator", 0}, {"denominator", 1}}, K::DataCorrupted,
+                                    {"numerator"}));
+    cases.push_back(replacedKeyCase(full, "bg", "black", K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "tr", 1, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "sr", "48k", K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "l", QJsonObject(), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "l", QJsonArray{QJsonObject()}, K::KeyNotFound, {"0", "id"}));
+    cases.push_back(replacedKeyCase(full, "wa", QJsonArray(), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "mode", "Sequence", K::DataCorrupted));
+    cases.push_back(replacedKeyCase(full, "mode", true, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, "tracks", QJsonArray{QJsonObject{{"n", "V1"}}}, K::KeyNotFound, {"0", "id"}));
+    cases.push_back(replacedKeyCase(full, "xf", "on", K::TypeMismatch));
+    expectDecodeFailures<Composition>(cases);
+    EXPECT_EQ(bareDecodeFailure<Composition>(QJsonArray()), K::TypeMismatch);
+}
+
+TEST(CompositionJson, SizeThatIsNotFiniteIsCorrupt)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QJsonObject full = toJson(Composition()).toObject();
+    struct Case {
+        QJsonValue size;
+        QString side;
+    };
+    const std::vector<Case> cases{
+        {QJsonObject{{"w", inf}, {"h", 1}}, "w"},
+        {QJsonObject{{"w", 1}, {"h", -inf}}, "h"},
+        {QJsonObject{{"w", nan}, {"h", nan}}, "w"},
+    };
+    for (const Case& k : cases) {
+        QJsonObject obj = full;
+        obj.insert("sz", k.size);
+        try {
+            fromJson<Composition>(obj);
+            ADD_FAILURE() << "read a size that is not finite";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.kind(), DecodeError::Kind::DataCorrupted);
+            EXPECT_EQ(e.codingPath(), (QStringList{"sz", k.side}));
+        }
+    }
+}
+
+TEST(Composition, DerivedValues)
+{
+    Composition c = Composition::make({.size = {1000, 0}, .frameRate = FrameRate(30000, 1001), .duration = sec(10)});
+    EXPECT_EQ(c.minimumLayerDuration().value, 1001);
+    EXPECT_EQ(c.minimumLayerDuration().timescale, 30000);
+    EXPECT_EQ(c.frameDuration(), c.minimumLayerDuration());
+    EXPECT_EQ(c.frameCount(), 300);
+    EXPECT_EQ(c.aspectRatio(), 0);
+    EXPECT_EQ(c.timecode().frameRate, c.frameRate);
+    EXPECT_EQ(Composition().minimumLayerDuration(), QMTime(1, 30));
+
+    EXPECT_EQ(c.renderRange(), QMTimeRange(QMTime::zero, sec(10)));
+    EXPECT_EQ(c.renderRange(), c.fullRange());
+    c.workArea = QMTimeRange(sec(8), sec(5)); // past the end: kept as stored
+    EXPECT_EQ(c.renderRange(), QMTimeRange(sec(8), sec(5)));
+
+    EXPECT_EQ(c.contentEnd(), QMTime::zero);
+    Layer disabled = clip(1, 3);
+    disabled.isEnabled = false;
+    c.layers.push_back(clip(0, 3));
+    c.layers.push_back(disabled);
+    EXPECT_EQ(c.contentEnd(), sec(4));
+}
+
+TEST(Composition, SoloJudgedSeparatelyForPictureAndSound)
+{
+    struct Case {
+        const char* what;
+        const char* solo; // name of the solo layer, or empty
+        std::vector<QString> visible, audible;
+    };
+    const std::vector<Case> cases{
+        {"no solo", "", {"video", "text"}, {"video", "audio"}},
+        {"solo audio", "audio", {"video", "text"}, {"audio"}},
+        {"solo text", "text", {"text"}, {"video", "audio"}},
+        {"solo video", "video", {"video"}, {"video"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c;
+        c.layers.push_back(clip(0, 5, LayerKind::video, "video"));
+        c.layers.push_back(clip(0, 5, LayerKind::audio, "audio"));
+        c.layers.push_back(clip(0, 5, LayerKind::text, "text"));
+        c.layers.push_back(clip(4, 5, LayerKind::image, "later"));
+        Layer muted = clip(0, 5, LayerKind::audio, "muted");
+        muted.audio.isMuted = true;
+        c.layers.push_back(muted);
+        for (size_t i = 0; i < c.layers.size(); ++i)
+            c.layers.mutableAt(i).isSolo = c.layers[i].name == QString::fromUtf8(k.solo);
+        std::vector<QString> visible, audible;
+        for (const Layer& l : c.visibleVisualLayers(sec(2)))
+            visible.push_back(l.name);
+        for (const Layer& l : c.audibleLayers())
+            audible.push_back(l.name);
+        EXPECT_EQ(visible, k.visible);
+        EXPECT_EQ(audible, k.audible);
+    }
+}
+
+TEST(Composition, LookupsTakeTheFirstMatch)
+{
+    Composition c = named({"a", "b", "c"});
+    Layer twin = clip(0, 1, LayerKind::video, "twin");
+    twin.id = c.layers[1].id;
+    c.layers.push_back(twin);
+    const QUuid b = c.layers[1].id;
+    EXPECT_EQ(c.layer(b)->name, "b");
+    EXPECT_EQ(c.indexOf(b), 1u);
+    EXPECT_EQ(c.displayIndexOf(c.layers[0].id), 1u);
+    const QUuid none = QUuid::createUuid();
+    EXPECT_EQ(c.layer(none), nullptr);
+    EXPECT_FALSE(c.indexOf(none));
+    EXPECT_FALSE(c.displayIndexOf(none));
+
+    c.update(b, [](Layer& l) { l.name = "B"; });
+    EXPECT_EQ(layerNames(c), (std::vector<QString>{"a", "B", "c", "twin"}));
+    const Composition before = c;
+    c.update(none, [](Layer& l) { l.name = "X"; });
+    EXPECT_EQ(c, before);
+}
+
+TEST(Composition, InsertInLayersModeClampsTheIndex)
+{
+    struct Case {
+        std::optional<qint64> index;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, {"new", "a", "b"}},
+        {-3, {"new", "a", "b"}},
+        {1, {"a", "new", "b"}},
+        {2, {"a", "b", "new"}},
+        {99, {"a", "b", "new"}},
+    };
+    for (const Case& k : cases) {
+        Composition c = named({"a", "b"});
+        Layer l = clip(1.01, 2, LayerKind::video, "new");
+        l.trackID = QUuid::createUuid();
+        c.insert(l, k.index);
+        EXPECT_EQ(layerNames(c), k.expected);
+        EXPECT_EQ(*c.layer(l.id), l); // times and track as given
+    }
+}
+
+TEST(Composition, RemoveUnparentsChildren)
+{
+    Composition c = named({"parent", "child", "other", "orphan"});
+    const QUuid parent = c.layers[0].id;
+    const QUuid ghost = QUuid::createUuid();
+    c.layers.mutableAt(1).parentLayerID = parent;
+    c.layers.mutableAt(2).parentLayerID = c.layers[1].id;
+    c.layers.mutableAt(3).parentLayerID = ghost;
+    Layer twin = clip(0, 1, LayerKind::video, "twin");
+    twin.id = parent;
+    c.layers.push_back(twin);
+
+    c.remove(parent);
+    EXPECT_EQ(layerNames(c), (std::vector<QString>{"child", "other", "orphan"}));
+    EXPECT_FALSE(c.layers[0].parentLayerID);
+    EXPECT_EQ(c.layers[1].parentLayerID, c.layers[0].id);
+
+    // An identifier of no layer still clears links to it.
+    c.remove(ghost);
+    EXPECT_EQ(c.layers.size(), 3u);
+    EXPECT_FALSE(c.layers[2].parentLayerID);
+}
+
+TEST(Composition, MoveInTheStack)
+{
+    struct Case {
+        int layer; // -1: an identifier of no layer
+        qint64 to;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {0, 99, {"b", "c", "a"}},
+        {2, -5, {"c", "a", "b"}},
+        {0, 1, {"b", "a", "c"}},
+        {2, 1, {"a", "c", "b"}},
+        {1, 1, {"a", "b", "c"}},
+        {-1, 0, {"a", "b", "c"}},
+    };
+    for (const Case& k : cases) {
+        Composition c = named({"a", "b", "c"});
+        c.move(k.layer < 0 ? QUuid::createUuid() : c.layers[size_t(k.layer)].id, k.to);
+        EXPECT_EQ(layerNames(c), k.expected) << k.layer << " to " << k.to;
+    }
+}
+
+TEST(Composition, UniqueLayerName)
+{
+    struct Case {
+        std::vector<const char*> names;
+        const char* base;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {{}, "Title", "Title"},
+        {{"Title", "Title 2"}, "Title", "Title 3"},
+        {{"Title", "Title 3"}, "Title", "Title 2"},
+        {{"Title 2"}, "Title", "Title"},
+        {{"Title"}, "title", "title"},
+        {{"Title "}, "Title", "Title"},
+        {{"\u00e9"}, "e\u0301", "e\u0301 2"}, // canonically the same name
+        {{""}, "", " 2"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(named(k.names).uniqueLayerName(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected)) << k.base;
+}
+
+TEST(Composition, ParentChainsAndCycles)
+{
+    // a → b → c; d → ghost; e ↔ f; g has no parent.
+    Composition c = named({"a", "b", "c", "d", "e", "f", "g"});
+    auto id = [&](size_t i) { return c.layers[i].id; };
+    const QUuid ghost = QUuid::createUuid();
+    c.layers.mutableAt(0).parentLayerID = id(1);
+    c.layers.mutableAt(1).parentLayerID = id(2);
+    c.layers.mutableAt(3).parentLayerID = ghost;
+    c.layers.mutableAt(4).parentLayerID = id(5);
+    c.layers.mutableAt(5).parentLayerID = id(4);
+
+    auto chain = [&](const QUuid& layer) {
+        std::vector<QString> names;
+        for (const Layer& l : c.parentChain(layer))
+            names.push_back(l.name);
+        return names;
+    };
+    EXPECT_EQ(chain(id(0)), (std::vector<QString>{"b", "c"}));
+    EXPECT_EQ(chain(id(3)), std::vector<QString>{});
+    EXPECT_EQ(chain(id(4)), (std::vector<QString>{"f", "e"}));
+    EXPECT_EQ(chain(id(6)), std::vector<QString>{});
+    EXPECT_EQ(chain(ghost), std::vector<QString>{});
+
+    struct Case {
+        QUuid layer, candidate;
+        bool cycle;
+    };
+    const std::vector<Case> cases{
+        {id(6), id(6), true},  // itself
+        {id(2), id(0), true},  // the candidate descends from the layer
+        {id(1), id(0), true},
+        {id(0), id(2), false},
+        {id(6), id(3), false}, // the candidate's parent is no layer
+        {id(6), id(4), true},  // the candidate's ancestry loops on its own
+        {id(6), ghost, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.wouldCreateParentCycle(k.layer, k.candidate), k.cycle);
+}
+
+TEST(Composition, CopiesShareLayersUntilChanged)
+{
+    Composition c = named({"a", "b"});
+    Composition copy = c;
+    EXPECT_EQ(copy, c);
+    EXPECT_EQ(hashOf(copy), hashOf(c));
+    copy.update(c.layers[1].id, [](Layer& l) { l.name = "changed"; });
+    EXPECT_EQ(c.layers[1].name, "b");
+    EXPECT_EQ(&copy.layers[0], &c.layers[0]);
+    EXPECT_NE(copy, c);
+}
+
+} // namespace

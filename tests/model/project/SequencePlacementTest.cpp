@@ -1,0 +1,507 @@
+#include "model/project/ClipFixtures.h"
+
+#include "model/DecodeFailure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditingMode, CasesNamesAndStoredForm)
+{
+    EXPECT_EQ(allCases<EditingMode>(), (std::vector{EditingMode::layers, EditingMode::sequence}));
+    EXPECT_EQ(rawValue(EditingMode::layers), "layers");
+    EXPECT_EQ(displayName(EditingMode::layers), "Composition");
+    EXPECT_EQ(symbolName(EditingMode::layers), "rectangle.on.rectangle");
+    EXPECT_EQ(detail(EditingMode::layers),
+              QString::fromUtf8("One row per layer, free to overlap \u2014 for motion graphics and compositing."));
+    EXPECT_EQ(rawValue(EditingMode::sequence), "sequence");
+    EXPECT_EQ(displayName(EditingMode::sequence), "Sequence");
+    EXPECT_EQ(symbolName(EditingMode::sequence), "film.stack");
+    EXPECT_EQ(detail(EditingMode::sequence),
+              QString::fromUtf8("Tracks that hold clips end to end; cuts stay on the same track \u2014 for editing."));
+
+    EXPECT_EQ(fromJson<EditingMode>(QJsonValue(QStringLiteral("sequence"))), EditingMode::sequence);
+    for (const char* bad : {"Sequence", "layer", ""})
+        EXPECT_EQ(bareDecodeFailure<EditingMode>(QJsonValue(QString::fromUtf8(bad))), DecodeError::Kind::DataCorrupted);
+    EXPECT_EQ(bareDecodeFailure<EditingMode>(QJsonValue(1)), DecodeError::Kind::TypeMismatch);
+}
+
+TEST(SequenceTrack, AudioByCapitalAPrefixOnly)
+{
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"A1", true}, {"Audio", true}, {"V1", false}, {"a1", false}, {"Music", false}, {"", false}, {" A1", false},
+    };
+    for (const auto& [name, audio] : cases)
+        EXPECT_EQ(SequenceTrack(QString::fromUtf8(name)).isAudio(), audio) << name;
+}
+
+TEST(SequenceTrack, JsonWritesAllKeysAndDefaultsTheOptionalOnes)
+{
+    const SequenceTrack track(QStringLiteral("V2"), true, false);
+    EXPECT_EQ(jsonText(toJson(track)),
+              QStringLiteral("{\"id\":\"%1\",\"l\":false,\"m\":true,\"n\":\"V2\"}").arg(json::uuidText(track.id)));
+    EXPECT_EQ(fromJson<SequenceTrack>(toJson(track)), track);
+
+    const QUuid id = QUuid::createUuid();
+    const SequenceTrack bare = fromJson<SequenceTrack>(parseJson(
+        QStringLiteral("{\"id\":\"%1\",\"n\":null,\"m\":null}").arg(json::uuidText(id))));
+    EXPECT_EQ(bare, SequenceTrack(QStringLiteral("Track"), false, false, id));
+
+    QJsonObject full = toJson(track).toObject();
+    auto cases = missingKeyCases(full, {QStringLiteral("id")});
+    cases.push_back(replacedKeyCase(full, QStringLiteral("n"), 3, DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("l"), QStringLiteral("yes"), DecodeError::Kind::TypeMismatch));
+    expectDecodeFailures<SequenceTrack>(cases);
+}
+
+TEST(SequenceTracks, DefaultTracksAreFreshOnEveryCall)
+{
+    const auto first = Composition::defaultTracks();
+    const auto second = Composition::defaultTracks();
+    ASSERT_EQ(first.size(), 4u);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_NE(first[i].id, second[i].id);
+        EXPECT_FALSE(first[i].isMuted || first[i].isLocked);
+    }
+    Composition c;
+    c.tracks = first;
+    EXPECT_EQ(trackNames(c), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    EXPECT_EQ(c.trackIndexOf(first[2].id), 2u);
+    EXPECT_EQ(c.track(first[3].id)->name, "A1");
+    EXPECT_EQ(c.track(QUuid::createUuid()), nullptr);
+    EXPECT_FALSE(c.trackIndexOf(QUuid::createUuid()));
+}
+
+TEST(SequenceTracks, DefaultTrackByKindAndTrackNames)
+{
+    struct Case {
+        std::vector<const char*> tracks;
+        LayerKind kind;
+        int expected; // index into tracks, -1 for none
+    };
+    const std::vector<Case> cases{
+        {{"V3", "V2", "V1", "A1"}, LayerKind::video, 2},
+        {{"V3", "V2", "V1", "A1"}, LayerKind::image, 2},
+        {{"V3", "V2", "V1", "A1"}, LayerKind::text, 2},
+        {{"V3", "V2", "V1", "A1"}, LayerKind::precomposition, 2},
+        {{"V3", "V2", "V1", "A1"}, LayerKind::audio, 3},
+        // The top audio track, the bottom non-audio track.
+        {{"V1", "A1", "A2", "V0"}, LayerKind::audio, 1},
+        {{"V1", "A1", "A2", "V0"}, LayerKind::video, 3},
+        // Letter case decides: "audio" is not an audio track.
+        {{"V1", "Audio", "audio"}, LayerKind::audio, 1},
+        {{"V1", "Audio", "audio"}, LayerKind::video, 2},
+        // No audio track: the last track. Only audio tracks: the first.
+        {{"V1", "Music"}, LayerKind::audio, 1},
+        {{"A1", "A2"}, LayerKind::video, 0},
+        {{""}, LayerKind::audio, 0},
+        {{}, LayerKind::video, -1},
+        {{}, LayerKind::audio, -1},
+    };
+    for (const Case& k : cases) {
+        Composition c;
+        for (const char* name : k.tracks)
+            c.tracks.emplace_back(QString::fromUtf8(name));
+        const auto result = c.defaultTrackID(clip(0, 1, k.kind));
+        SCOPED_TRACE(testing::Message() << k.tracks.size() << " tracks, kind " << rawValue(k.kind).toStdString());
+        if (k.expected < 0)
+            EXPECT_FALSE(result);
+        else
+            EXPECT_EQ(result, c.tracks[size_t(k.expected)].id);
+    }
+}
+
+TEST(SequenceTracks, LayersOnTrackAndTrackEnd)
+{
+    Composition c = sequence();
+    const QUuid late = place(c, clip(5, 1), "V1");
+    const QUuid early = place(c, clip(0, 4), "V1");
+    const QUuid sameStart = place(c, clip(5, 2), "V1");
+    place(c, clip(0, 20), "V2");
+
+    std::vector<QUuid> ids;
+    for (const Layer& l : c.layersOnTrack(trackNamed(c, "V1")))
+        ids.push_back(l.id);
+    EXPECT_EQ(ids, (std::vector<QUuid>{early, late, sameStart}));
+
+    EXPECT_EQ(c.trackEnd(trackNamed(c, "V1")), sec(7));
+    EXPECT_EQ(c.trackEnd(trackNamed(c, "A1")), QMTime::zero);
+    EXPECT_EQ(c.trackEnd(QUuid::createUuid()), QMTime::zero);
+    EXPECT_TRUE(c.layersOnTrack(trackNamed(c, "V3")).empty());
+}
+
+TEST(SequencePlacement, MaximumOverlapIsHalfTheShorterClip)
+{
+    struct Case {
+        bool crossfades;
+        QMTime a, b, expected;
+    };
+    const std::vector<Case> cases{
+        {true, sec(4), sec(2), sec(1)},
+        {true, sec(2), sec(4), sec(1)},
+        {true, QMTime(1, 30), sec(10), QMTime(10000, 600000)},
+        {true, QMTime(3, 600000), sec(1), QMTime(2, 600000)}, // 1.5 ticks round away from zero
+        {false, sec(4), sec(4), QMTime::zero},
+    };
+    for (const Case& k : cases) {
+        for (EditingMode mode : allCases<EditingMode>()) {
+            Composition c;
+            c.editingMode = mode; // the mode is not consulted
+            c.overlapsCrossfade = k.crossfades;
+            const QMTime overlap = c.maximumOverlap(k.a, k.b);
+            EXPECT_EQ(overlap.value, k.expected.converted(QMTime::defaultTimescale).value)
+                << k.a.description().toStdString() << " " << k.b.description().toStdString();
+        }
+    }
+}
+
+TEST(SequencePlacement, FittedStart)
+{
+    struct Case {
+        const char* what;
+        bool crossfades;
+        std::vector<std::pair<double, double>> clips; // start, duration on V1
+        double duration;
+        double wanted;
+        bool allowingCrossfade;
+        std::optional<QMTime> expected;
+    };
+    const QMTime frame = FrameRate::fps30.frameDuration();
+    const std::vector<Case> cases{
+        {"negative wish on an empty track", true, {}, 2, -2, true, sec(0)},
+        {"off: collides, after wins", false, {{0, 4}}, 2, 3, true, sec(4)},
+        {"off: touching is free", false, {{0, 4}}, 2, 4, true, sec(4)},
+        {"off: candidate before zero dropped", false, {{0, 4}}, 2, 0.5, true, sec(4)},
+        {"on: overlap up to the allowance", true, {{0, 4}}, 2, 3, true, sec(3)},
+        {"on: pushed to the allowance", true, {{0, 4}}, 2, 2.5, true, sec(3)},
+        {"on but not allowed", true, {{0, 4}}, 2, 3, false, sec(4)},
+        {"nearest: before", false, {{4, 4}}, 2, 4.5, true, sec(2)},
+        {"nearest: a tie goes to the end", false, {{4, 4}}, 2, 5, true, sec(8)},
+        {"no fit between two clips", false, {{0, 2}, {3, 2}}, 2, 1, true, std::nullopt},
+        {"short neighbour: up to its middle from before", true, {{4, 2}}, 2, 3, true, sec(3)},
+        {"short neighbour: after its middle frame", true, {{4, 2}}, 2, 3.5, true, sec(3)},
+        // [4, 6) hits the second clip and [3, 5) the first; 0 and 7 are
+        // equally near and the earlier candidate wins.
+        {"candidates hitting any clip dropped", false, {{2, 2}, {5, 2}}, 2, 3.5, true, sec(0)},
+        {"clip on another track does not block", false, {}, 2, 1, true, sec(1)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c = sequence(k.crossfades);
+        for (const auto& [start, duration] : k.clips)
+            place(c, clip(start, duration), "V1");
+        place(c, clip(0, 30), "V2");
+        const auto result = c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt,
+                                          k.allowingCrossfade);
+        EXPECT_EQ(result.has_value(), k.expected.has_value());
+        if (result && k.expected) {
+            EXPECT_EQ(*result, *k.expected) << result->description().toStdString();
+        }
+    }
+
+    // The middle frame of a short neighbour blocks a clip at least as long
+    // as itself; just after it is free.
+    Composition c = sequence();
+    place(c, clip(4, 2), "V1");
+    EXPECT_EQ(c.fittedStart(sec(2), sec(5), trackNamed(c, "V1")), sec(5) + frame);
+    EXPECT_EQ(c.fittedStart(sec(2), sec(4.9), trackNamed(c, "V1")), sec(5) + frame);
+    EXPECT_EQ(c.fittedStart(sec(2), sec(4), trackNamed(c, "V1")), sec(3));
+}
+
+TEST(SequencePlacement, FittedStartIgnoresTheExcludedClip)
+{
+    Composition c = sequence(false);
+    const QUuid moving = place(c, clip(2, 4), "V1");
+    place(c, clip(11, 2), "V1");
+    const QUuid v1 = trackNamed(c, "V1");
+    EXPECT_EQ(c.fittedStart(sec(4), sec(3), v1, moving), sec(3));
+    EXPECT_EQ(c.fittedStart(sec(4), sec(3), v1), sec(6));
+    // Still blocked by the other clip.
+    EXPECT_EQ(c.fittedStart(sec(4), sec(9), v1, moving), sec(7));
+}
+
+struct FadeState {
+    double fadeIn = 0, fadeOut = 0;
+    bool crossfadeIn = false, crossfadeOut = false;
+    bool operator==(const FadeState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FadeState& f)
+{
+    return out << "fi " << f.fadeIn << (f.crossfadeIn ? "*" : "") << " fo " << f.fadeOut << (f.crossfadeOut ? "*" : "");
+}
+
+FadeState fadesOf(const Layer& l)
+{
+    return {l.fadeIn.seconds(), l.fadeOut.seconds(), l.crossfadeIn, l.crossfadeOut};
+}
+
+TEST(SequencePlacement, CrossfadesFromOverlaps)
+{
+    struct ClipCase {
+        double start, duration;
+        FadeState before, after;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ClipCase> clips; // all on V1, in stack order
+    };
+    const std::vector<Case> cases{
+        {"overlap written on both sides",
+         {{0, 4, {}, {0, 1, false, true}}, {3, 3, {}, {1, 0, true, false}}}},
+        {"overlap rewritten when it changed",
+         {{0, 4, {0, 2, false, true}, {0, 1, false, true}}, {3, 3, {2, 0, true, false}, {1, 0, true, false}}}},
+        {"user fades become crossfades where clips overlap",
+         {{0, 4, {0, 0.5, false, false}, {0, 1, false, true}}, {3, 3, {0.25, 0, false, false}, {1, 0, true, false}}}},
+        {"touching clips clear automatic fades",
+         {{0, 4, {0, 1, false, true}, {}}, {4, 3, {1, 0, true, false}, {}}}},
+        {"user fades on touching clips stay",
+         {{0, 4, {0, 0.5, false, false}, {0, 0.5, false, false}},
+          {4, 2, {0.5, 0, false, false}, {0.5, 0, false, false}}}},
+        {"a gap clears only the flagged side",
+         {{0, 4, {0, 1, false, true}, {}}, {5, 2, {0.5, 0, false, false}, {0.5, 0, false, false}}}},
+        {"contained clip gets a fade longer than itself",
+         {{0, 10, {}, {0, 8, false, true}}, {2, 2, {}, {8, 0, true, false}}}},
+        {"ends of the track are left alone",
+         {{0, 4, {1, 0, true, false}, {1, 0, true, false}}, {6, 2, {0, 1, false, true}, {0, 1, false, true}}}},
+        {"only neighbours by start are paired, whatever the stack order",
+         {{6, 2, {}, {1, 0, true, false}}, {0, 4, {}, {0, 1, false, true}}, {3, 4, {}, {1, 1, true, true}}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c = sequence();
+        for (const ClipCase& cc : k.clips) {
+            Layer l = clip(cc.start, cc.duration);
+            l.fadeIn = sec(cc.before.fadeIn);
+            l.fadeOut = sec(cc.before.fadeOut);
+            l.crossfadeIn = cc.before.crossfadeIn;
+            l.crossfadeOut = cc.before.crossfadeOut;
+            place(c, l, "V1");
+        }
+        c.applySequenceCrossfades();
+        for (size_t i = 0; i < k.clips.size(); ++i)
+            EXPECT_EQ(fadesOf(c.layers[i]), k.clips[i].after) << "clip " << i;
+    }
+}
+
+TEST(SequencePlacement, CrossfadeClearedAfterTheClipMovesAway)
+{
+    Composition c = sequence();
+    const QUuid first = place(c, clip(0, 4), "V1");
+    const QUuid second = place(c, clip(3, 3), "V1");
+    c.applySequenceCrossfades();
+    EXPECT_EQ(fadesOf(*c.layer(second)), (FadeState{1, 0, true, false}));
+    c.update(second, [](Layer& l) { l.moveTo(sec(4)); });
+    c.applySequenceCrossfades();
+    EXPECT_EQ(fadesOf(*c.layer(first)), FadeState{});
+    EXPECT_EQ(fadesOf(*c.layer(second)), FadeState{});
+}
+
+TEST(SequencePlacement, CrossfadePassLeavesOtherModesAndUnknownTracksAlone)
+{
+    Composition base = sequence();
+    place(base, clip(0, 4), "V1");
+    place(base, clip(3, 3), "V1");
+    Layer stray = clip(0, 4);
+    stray.trackID = QUuid::createUuid();
+    base.layers.push_back(stray);
+    Layer stray2 = clip(2, 4);
+    stray2.trackID = stray.trackID;
+    base.layers.push_back(stray2);
+
+    for (auto [mode, crossfades] : {std::pair{EditingMode::layers, true}, std::pair{EditingMode::sequence, false}}) {
+        Composition c = base;
+        c.editingMode = mode;
+        c.overlapsCrossfade = crossfades;
+        const Composition before = c;
+        c.applySequenceCrossfades();
+        EXPECT_EQ(c, before);
+    }
+    Composition c = base;
+    c.applySequenceCrossfades();
+    EXPECT_EQ(fadesOf(c.layers[2]), FadeState{});
+    EXPECT_EQ(fadesOf(c.layers[3]), FadeState{});
+}
+
+TEST(SequencePlacement, NormalOrderIsByTrackThenLaterClipFirst)
+{
+    Composition c = sequence();
+    place(c, clip(0, 5, LayerKind::audio, QStringLiteral("A1")), "A1");
+    place(c, clip(5, 5, LayerKind::video, QStringLiteral("V1@5")), "V1");
+    place(c, clip(0, 5, LayerKind::video, QStringLiteral("V1@0")), "V1");
+    place(c, clip(2, 1, LayerKind::video, QStringLiteral("V2")), "V2");
+    place(c, clip(10, 5, LayerKind::video, QStringLiteral("V1@10")), "V1");
+    c.normalizeSequenceOrder();
+    EXPECT_EQ(layerNames(c), (std::vector<QString>{"V2", "V1@10", "V1@5", "V1@0", "A1"}));
+
+    // Equal starts keep their relative order, whichever it was.
+    for (bool swapped : {false, true}) {
+        Composition equal = sequence();
+        place(equal, clip(1, 2, LayerKind::video, swapped ? "b" : "a"), "V1");
+        place(equal, clip(0, 2, LayerKind::video, "early"), "V1");
+        place(equal, clip(1, 3, LayerKind::video, swapped ? "a" : "b"), "V1");
+        equal.normalizeSequenceOrder();
+        EXPECT_EQ(layerNames(equal), (std::vector<QString>{swapped ? "b" : "a", swapped ? "a" : "b", "early"}));
+    }
+}
+
+TEST(SequencePlacement, NormalisingPutsStrayClipsOnTheirDefaultTrack)
+{
+    Composition c = sequence();
+    Layer removedTrack = clip(3, 2);
+    removedTrack.trackID = QUuid::createUuid();
+    const QUuid video = removedTrack.id;
+    c.layers.push_back(removedTrack);
+    const Layer audio = clip(1, 2, LayerKind::audio);
+    const QUuid audioID = audio.id;
+    c.layers.push_back(audio);
+    c.normalizeSequenceOrder();
+    EXPECT_EQ(c.layer(video)->trackID, trackNamed(c, "V1"));
+    EXPECT_EQ(c.layer(video)->timeRange, QMTimeRange(sec(3), sec(2)));
+    EXPECT_EQ(c.layer(audioID)->trackID, trackNamed(c, "A1"));
+    EXPECT_EQ(c.layer(audioID)->timeRange, QMTimeRange(sec(1), sec(2)));
+}
+
+TEST(SequencePlacement, NormalisingWithoutTracksInstallsDefaults)
+{
+    Composition c;
+    c.editingMode = EditingMode::sequence;
+    for (LayerKind kind : {LayerKind::audio, LayerKind::video, LayerKind::image, LayerKind::text})
+        c.layers.push_back(clip(0, 1, kind, rawValue(kind)));
+    c.normalizeSequenceOrder();
+    ASSERT_EQ(trackNames(c), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    for (const Layer& l : c.layers)
+        EXPECT_EQ(c.track(*l.trackID)->name, l.kind() == LayerKind::audio ? "A1" : "V1") << l.name.toStdString();
+    EXPECT_EQ(c.layers.back().kind(), LayerKind::audio);
+}
+
+TEST(SequencePlacement, NormalisingInLayersModeChangesNothing)
+{
+    Composition c;
+    const QUuid gone = QUuid::createUuid();
+    Layer a = clip(0, 4);
+    a.trackID = gone;
+    c.layers.push_back(a);
+    c.layers.push_back(clip(6, 4));
+    c.layers.push_back(clip(3, 3));
+    const Composition before = c;
+    c.normalizeSequenceOrder();
+    EXPECT_EQ(c, before);
+    EXPECT_TRUE(c.tracks.empty());
+    EXPECT_EQ(c.layers[0].trackID, gone);
+}
+
+TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
+{
+    Composition c = sequence();
+    place(c, clip(0, 4), "V1");
+    place(c, clip(3, 3), "V1");
+    place(c, clip(0, 2, LayerKind::audio), "A1");
+    c.normalizeSequenceOrder();
+
+    Composition copy = c;
+    copy.normalizeSequenceOrder();
+    ASSERT_EQ(copy, c);
+    for (size_t i = 0; i < c.layers.size(); ++i)
+        EXPECT_EQ(&copy.layers[i], &c.layers[i]) << i;
+
+    // Reordering moves the clips without copying them.
+    Composition scrambled = sequence();
+    place(scrambled, clip(0, 2, LayerKind::audio), "A1");
+    place(scrambled, clip(0, 2), "V1");
+    place(scrambled, clip(4, 2), "V1");
+    Composition sorted = scrambled;
+    sorted.normalizeSequenceOrder();
+    EXPECT_EQ(&sorted.layers[0], &scrambled.layers[2]);
+    EXPECT_EQ(&sorted.layers[1], &scrambled.layers[1]);
+    EXPECT_EQ(&sorted.layers[2], &scrambled.layers[0]);
+}
+
+TEST(SequencePlacement, SequenceReadFromAFileIsNormalised)
+{
+    const QUuid staleTrack = QUuid::createUuid();
+    Layer v = clip(0, 4, LayerKind::video, "v");
+    v.trackID = staleTrack;
+    Layer v2 = clip(3, 3, LayerKind::video, "v2");
+    Layer a = clip(0, 4, LayerKind::audio, "a");
+    QJsonObject obj = toJson(sequence()).toObject();
+    obj.remove(QStringLiteral("tracks"));
+    obj.insert(QStringLiteral("l"), QJsonArray{toJson(a), toJson(v), toJson(v2)});
+
+    const Composition first = fromJson<Composition>(obj);
+    const Composition second = fromJson<Composition>(obj);
+    ASSERT_EQ(trackNames(first), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    for (size_t i = 0; i < first.tracks.size(); ++i)
+        EXPECT_NE(first.tracks[i].id, second.tracks[i].id);
+    EXPECT_EQ(layerNames(first), (std::vector<QString>{"v2", "v", "a"}));
+    EXPECT_EQ(first.layers[0].trackID, trackNamed(first, "V1"));
+    EXPECT_EQ(first.layers[1].trackID, trackNamed(first, "V1"));
+    EXPECT_EQ(first.layers[2].trackID, trackNamed(first, "A1"));
+    EXPECT_EQ(fadesOf(first.layers[0]), (FadeState{1, 0, true, false}));
+}
+
+TEST(SequenceInsert, PlacesSnapsAppendsAndNormalises)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> onV1;
+        double start, duration;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"free wish kept, snapped to its frame", {}, 1.01, 2, 1.0},
+        {"negative wish starts at zero", {}, -1, 2, 0},
+        {"no crossfade overlap on insert", {{0, 4}}, 3, 2, 4},
+        {"no fit: at the end of the track", {{0, 2}, {3, 2}}, 1, 2, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c = sequence();
+        for (const auto& [s, d] : k.onV1)
+            place(c, clip(s, d), "V1");
+        c.normalizeSequenceOrder();
+        Layer l = clip(k.start, k.duration);
+        const QUuid id = l.id;
+        c.insert(l, 0);
+        ASSERT_NE(c.layer(id), nullptr);
+        EXPECT_EQ(c.layer(id)->timeRange.start, sec(k.expected));
+        EXPECT_EQ(c.layer(id)->trackID, trackNamed(c, "V1"));
+        const Composition normal = [&] { Composition n = c; n.normalizeSequenceOrder(); return n; }();
+        EXPECT_EQ(c, normal);
+    }
+}
+
+TEST(SequenceInsert, TrackChoiceAndKeyframes)
+{
+    Composition c = sequence();
+    // Without a given track the clip stays on its own.
+    Layer own = clip(0, 2);
+    own.trackID = trackNamed(c, "V2");
+    c.insert(own);
+    EXPECT_EQ(c.layer(own.id)->trackID, trackNamed(c, "V2"));
+
+    // A given track wins over the clip's own; the keyframes move with it.
+    Layer given = clip(0, 2);
+    given.trackID = trackNamed(c, "V3");
+    given.transform[LayerTransform::Channel::opacity].addKeyframe(sec(1));
+    c.insert(given, std::nullopt, trackNamed(c, "V2"));
+    EXPECT_EQ(c.layer(given.id)->timeRange.start, sec(2));
+    EXPECT_EQ(c.layer(given.id)->transform[LayerTransform::Channel::opacity].keyframes[0].time, sec(3));
+
+    // An audio clip goes to the audio track.
+    const Layer audio = clip(0, 2, LayerKind::audio);
+    c.insert(audio);
+    EXPECT_EQ(c.layer(audio.id)->trackID, trackNamed(c, "A1"));
+
+    // Without tracks the clip keeps its time and gets its track from the
+    // normalisation.
+    Composition bare = sequence();
+    bare.tracks.clear();
+    const Layer late = clip(1.5, 2);
+    bare.insert(late);
+    EXPECT_EQ(trackNames(bare), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    EXPECT_EQ(bare.layer(late.id)->trackID, trackNamed(bare, "V1"));
+    EXPECT_EQ(bare.layer(late.id)->timeRange.start, sec(1.5));
+}
+
+} // namespace

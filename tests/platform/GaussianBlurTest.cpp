@@ -1,0 +1,194 @@
+#include "platform/image/GaussianBlur.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace imaging;
+
+namespace {
+
+// Premultiplied pixels with random alpha and colour at most alpha.
+Image noise(QRect rect, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage bitmap(rect.size(), workingFormat);
+    for (int r = 0; r < rect.height(); ++r)
+        for (int c = 0; c < rect.width(); ++c) {
+            const int a = int(random.bounded(256));
+            bitmap.setPixel(c, r, makePixel(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
+                                            int(random.bounded(a + 1)), a));
+        }
+    return Image::fromQImage(bitmap, rect.topLeft());
+}
+
+// The blur straight from its definition, in two dimensions and in doubles,
+// reading the source through pixelAt (transparent or repeated outside).
+std::array<double, 4> referenceBlur(const Image& source, double radius, int x, int y)
+{
+    const int reach = int(std::ceil(3 * radius));
+    double total = 0;
+    for (int k = -reach; k <= reach; ++k)
+        total += std::exp(-double(k * k) / (2 * radius * radius));
+    std::array<double, 4> sum{};
+    for (int j = -reach; j <= reach; ++j)
+        for (int i = -reach; i <= reach; ++i) {
+            const double w = std::exp(-double(i * i + j * j) / (2 * radius * radius)) / (total * total);
+            const Pixel p = source.pixelAt(x + i, y + j);
+            sum[0] += w * alphaOf(p);
+            sum[1] += w * redOf(p);
+            sum[2] += w * greenOf(p);
+            sum[3] += w * blueOf(p);
+        }
+    return sum;
+}
+
+void expectMatchesReference(const Image& source, double radius, const Image& blurred, const QRect& window,
+                            double tolerance = 0.51)
+{
+    for (int y = window.y(); y < window.y() + window.height(); ++y)
+        for (int x = window.x(); x < window.x() + window.width(); ++x) {
+            const auto expected = referenceBlur(source, radius, x, y);
+            const Pixel p = blurred.pixelAt(x, y);
+            const int got[4] = {alphaOf(p), redOf(p), greenOf(p), blueOf(p)};
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(got[c], expected[size_t(c)], tolerance) << "radius " << radius << " at " << x << ", " << y << " channel " << c;
+            ASSERT_LE(redOf(p), alphaOf(p));
+        }
+}
+
+TEST(GaussianBlur, FiniteImageMatchesTheDefinitionAndGrowsByThreeRadii)
+{
+    const struct {
+        double radius;
+        int reach;
+    } cases[] = {{0.4, 2}, {1.0, 3}, {2.5, 8}, {4.0, 12}};
+    const Image source = noise(QRect(-3, 5, 17, 11), 7);
+    for (const auto& c : cases) {
+        const Image blurred = gaussianBlur(source, c.radius);
+        EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), c.reach)) << c.radius;
+        expectMatchesReference(source, c.radius, blurred, Image::outset(source.extent(), c.reach + 1));
+    }
+}
+
+TEST(GaussianBlur, ClampedImageStaysInfiniteAndMatchesTheDefinition)
+{
+    const Image source = noise(QRect(0, 0, 9, 6), 11).clampedToExtent();
+    for (const double radius : {0.7, 2.0, 5.0}) {
+        const Image blurred = gaussianBlur(source, radius);
+        EXPECT_TRUE(blurred.isInfinite());
+        // Well beyond the grown rectangle as well as inside it.
+        expectMatchesReference(source, radius, blurred, QRect(-20, -18, 50, 42));
+        // Asking for a region gives the same pixels there.
+        const QRect region(-4, 2, 20, 7);
+        const Image part = gaussianBlur(source, radius, region);
+        EXPECT_EQ(part.extent(), region);
+        for (int y = region.y(); y < region.y() + region.height(); ++y)
+            for (int x = region.x(); x < region.x() + region.width(); ++x)
+                ASSERT_EQ(part.pixelAt(x, y), blurred.pixelAt(x, y));
+    }
+}
+
+TEST(GaussianBlur, LargeImagesSplitIntoBandsGiveTheSameResult)
+{
+    const Image source = noise(QRect(10, -40, 150, 90), 3);
+    const double radius = 2.5;
+    const Image blurred = gaussianBlur(source, radius);
+    // Rows and columns across the image, including the grown margin.
+    for (const int y : {-48, -40, -17, 0, 23, 49, 57})
+        expectMatchesReference(source, radius, blurred, QRect(2, y, 166, 1));
+    for (const int x : {2, 10, 77, 159, 167})
+        expectMatchesReference(source, radius, blurred, QRect(x, -48, 1, 106));
+    const Image clamped = gaussianBlur(source.clampedToExtent(), radius, QRect(0, -50, 170, 110));
+    expectMatchesReference(source.clampedToExtent(), radius, clamped, QRect(0, -50, 170, 1));
+    expectMatchesReference(source.clampedToExtent(), radius, clamped, QRect(3, -50, 1, 110));
+}
+
+TEST(GaussianBlur, WideRadiiStayWithinAGreyLevelOfTheDefinition)
+{
+    // Hard edges are the hardest case for the reduced grid that wide radii
+    // use: a white block with a soft-alpha stripe on transparency.
+    QImage bitmap(60, 44, workingFormat);
+    bitmap.fill(transparentPixel);
+    for (int r = 8; r < 30; ++r)
+        for (int c = 10; c < 41; ++c)
+            bitmap.setPixel(c, r, c < 25 ? greyPixel(255) : makePixel(90, 60, 30, 120));
+    const Image source = Image::fromQImage(bitmap, {-7, 3});
+    for (const double radius : {8.0, 12.0, 21.0}) {
+        const Image blurred = gaussianBlur(source, radius);
+        const int reach = int(std::ceil(3 * radius));
+        EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), reach)) << radius;
+        const QRect grown = blurred.extent();
+        expectMatchesReference(source, radius, blurred, QRect(grown.x(), 3 + 22, grown.width(), 1), 1.0);
+        expectMatchesReference(source, radius, blurred, QRect(-7 + 24, grown.y(), 1, grown.height()), 1.0);
+
+        // Clamped, over a region that lies partly beside the source.
+        const Image clamped = source.clampedToExtent();
+        const QRect region(-40, 20, 130, 9);
+        const Image part = gaussianBlur(clamped, radius, region);
+        EXPECT_EQ(part.extent(), region);
+        expectMatchesReference(clamped, radius, part, QRect(-40, 24, 130, 1), 1.0);
+    }
+}
+
+TEST(GaussianBlur, UniformAreasStayExactUnderRepeatedBlurs)
+{
+    // A clamped uniform field keeps its level even at its old edges, blur after blur.
+    QImage bitmap(12, 7, workingFormat);
+    bitmap.fill(makePixel(3, 3, 3, 129));
+    Image field = Image::fromQImage(bitmap).clampedToExtent();
+    for (int i = 0; i < 10; ++i)
+        field = gaussianBlur(field, 3.3);
+    const Image part = field.materialized(QRect(-30, -30, 72, 67));
+    for (int y = -30; y < 37; ++y)
+        for (int x = -30; x < 42; ++x)
+            ASSERT_EQ(part.pixelAt(x, y), makePixel(3, 3, 3, 129)) << x << ", " << y;
+}
+
+TEST(GaussianBlur, RepeatedBlursOfARampNeitherBandNorDrift)
+{
+    // A shallow ramp: blurring it again and again must keep it smooth (steps
+    // of at most one level between neighbours) and centred on its values.
+    QImage bitmap(64, 1, workingFormat);
+    for (int x = 0; x < 64; ++x)
+        bitmap.setPixel(x, 0, greyPixel(100 + x / 4));
+    Image ramp = Image::fromQImage(bitmap).clampedToExtent();
+    for (int i = 0; i < 20; ++i)
+        ramp = gaussianBlur(ramp, 4.0);
+    int previous = greenOf(ramp.pixelAt(-1, 0));
+    for (int x = 0; x < 64; ++x) {
+        const int level = greenOf(ramp.pixelAt(x, 0));
+        EXPECT_GE(level, previous) << x;
+        EXPECT_LE(level - previous, 1) << x;
+        previous = level;
+    }
+    // The middle of a linear ramp is not moved by a symmetric blur.
+    EXPECT_NEAR(greenOf(ramp.pixelAt(32, 0)), 108, 1);
+}
+
+TEST(GaussianBlur, DegenerateRadiiAndLazyImages)
+{
+    const Image source = noise(QRect(0, 0, 4, 4), 5);
+    for (const double radius : {0.0, -3.0, std::nan("")}) {
+        const Image same = gaussianBlur(source, radius);
+        EXPECT_EQ(same.extent(), source.extent());
+        EXPECT_EQ(same.pixelAt(2, 1), source.pixelAt(2, 1));
+    }
+    const Image constant = gaussianBlur(Image::constant(greyPixel(40)), 6);
+    EXPECT_EQ(constant.kind(), Image::Kind::Constant);
+    EXPECT_EQ(constant.pixelAt(1, 1), greyPixel(40));
+    EXPECT_TRUE(gaussianBlur(Image(), 3).isEmpty());
+    EXPECT_TRUE(gaussianBlur(source, 3, QRect(100, 100, 5, 5)).isEmpty());
+
+    // A radius from untrusted data is bounded: an absurd one still gives a
+    // result of the asked size, near the source's mean colour.
+    QImage grey(3, 3, workingFormat);
+    grey.fill(greyPixel(90));
+    const Image huge = gaussianBlur(Image::fromQImage(grey).clampedToExtent(), 1e12, QRect(0, 0, 3, 2));
+    EXPECT_EQ(huge.extent(), QRect(0, 0, 3, 2));
+    EXPECT_EQ(huge.pixelAt(1, 1), greyPixel(90));
+}
+
+} // namespace
