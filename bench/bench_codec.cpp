@@ -95,6 +95,14 @@ void BM_Encode_ProjectCodec(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fileBytes().size());
 }
 
+// Building the JSON tree from the model, the part of encoding before the writer.
+void BM_Encode_ModelToJsonTree(benchmark::State& state)
+{
+    const QMProject& p = project();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toJson(p));
+}
+
 // The writer alone on the tree, without building the tree from the model.
 void BM_Encode_JsonWriterOnTree(benchmark::State& state)
 {
@@ -115,6 +123,7 @@ void BM_Encode_QJsonDocumentToJsonCompact_Baseline(benchmark::State& state)
 BENCHMARK(BM_Decode_ProjectCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode_QJsonDocumentFromJson_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_ProjectCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode_ModelToJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_JsonWriterOnTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_QJsonDocumentToJsonCompact_Baseline)->Unit(benchmark::kMillisecond);
 
@@ -160,6 +169,8 @@ int main(int argc, char** argv)
     std::printf("\nFile of %lld bytes.\n", static_cast<long long>(fileBytes().size()));
     ratio("decode / QJsonDocument::fromJson", "BM_Decode_ProjectCodec", "BM_Decode_QJsonDocumentFromJson_Baseline");
     ratio("encode / QJsonDocument::toJson(Compact)", "BM_Encode_ProjectCodec",
+          "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
+    ratio("model to tree alone / QJsonDocument::toJson(Compact)", "BM_Encode_ModelToJsonTree",
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
     ratio("writer alone / QJsonDocument::toJson(Compact)", "BM_Encode_JsonWriterOnTree",
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");

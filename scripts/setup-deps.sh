@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
   qt6-image-formats-plugins qtkeychain-qt6-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libswresample-dev libavdevice-dev
+  libswresample-dev libavdevice-dev ffmpeg
   fonts-dejavu-core fonts-urw-base35
   xvfb xauth dbus gnome-keyring
 )

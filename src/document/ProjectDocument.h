@@ -12,6 +12,7 @@
 #include "model/project/QMProject.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -300,12 +301,67 @@ public:
     // and locked or not; name, timing, transform, effects and masks stay.
     // Interactive: a live step, named by the caller's `endInteraction`. A
     // content holding a number that is not finite changes nothing.
-    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive = false,
+    // The forms without `interactive` make one named undo step.
+    void setTextContent(const TextContent& text, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    {
+        setTextContent(text, layerID, false, undoManager);
+    }
+    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive,
                         UndoManager* undoManager = nullptr);
-    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive = false,
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    {
+        setShapeContent(shape, layerID, false, undoManager);
+    }
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive,
                          UndoManager* undoManager = nullptr);
-    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive = false,
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    {
+        setSolidContent(solid, layerID, false, undoManager);
+    }
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive,
                          UndoManager* undoManager = nullptr);
+
+    // ---- Layer switches, label colours, audio and time moves
+    // (ProjectDocumentSwitches.cpp, ProjectDocumentAudio.cpp). ----
+    // [switch, audio and time-move operations]
+    // Each works on the active composition as at most one undo step; ids
+    // that match no layer are skipped, and an edit that changes nothing
+    // leaves no trace. Switches and label colours apply to locked layers too.
+
+    // "Set Label Colour".
+    void setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // The listed layers all take the opposite of the first listed layer that
+    // exists, so a mixed selection becomes uniform ("Toggle Visibility",
+    // "Toggle Lock", "Toggle Solo", "Toggle Mute").
+    void toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // Applies `change` to the layer's audio settings ("Audio Effect"). A
+    // change that leaves a number that is not finite changes nothing.
+    void setAudioEffect(const QUuid& layerID, UndoManager* undoManager,
+                        const std::function<void(AudioProperties&)>& change);
+    // Measures, off this thread, the peak of the layer's source audio over
+    // the stretch it plays, then multiplies the layer's normalisation gain
+    // (as it was when the measurement began) by the gain that brings that
+    // peak just below full scale ("Normalize Audio"). The future gives the
+    // message for the user, "Normalized (+6.0 dB)." or why nothing changed;
+    // it is finished on this object's thread, and cancelled when the
+    // document goes away first.
+    QFuture<QString> normalizeAudio(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Sets the normalisation gain back to 1 ("Reset Normalize").
+    void resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Moves the unlocked layers by `offset`, not before zero, their
+    // keyframes with them, and aligns their keyframes to frames ("Move
+    // Layers"). Starts are not snapped and no other clip moves, in sequence
+    // mode too.
+    void moveLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager = nullptr);
+    // A live step of a drag: each unlocked layer with a wanted start goes
+    // there (in sequence mode: the nearest start its track allows, else it
+    // stays), at least zero and snapped down to its frame, keyframes aligned
+    // to frames; then the sequence order is restored. The starts are
+    // absolute, so each call places the layers afresh.
+    void moveLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts);
 
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and

@@ -1,6 +1,7 @@
 // Adding, nesting, duplicating, deleting, renaming and reordering the layers
 // of the active composition.
 
+#include "document/FiniteValues.h"
 #include "document/LayerFactory.h"
 #include "document/ProjectDocument.h"
 #include "platform/text/CanonicalText.h"
@@ -8,15 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-bool isFinite(const QMColor& color)
-{
-    return std::isfinite(color.red) && std::isfinite(color.green) && std::isfinite(color.blue)
-        && std::isfinite(color.alpha);
-}
 
 // A wished stacking index for a list of `count` layers; none means the top.
 qint64 stackingIndex(std::optional<qint64> index, size_t count)

@@ -173,6 +173,8 @@ void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoMana
         // The whole length of each removed clip closes up, whatever space it
         // really left (a crossfading clip pulls the later ones in by all of it).
         for (const Gap& gap : gaps) {
+            if (gap.length.isZero())
+                continue;
             for (size_t i = 0; i < c.layers.size(); ++i) {
                 const Layer& clip = c.layers[i];
                 if (clip.trackID == gap.trackID && clip.timeRange.start >= gap.end)

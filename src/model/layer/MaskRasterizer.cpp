@@ -4,6 +4,7 @@
 #include "platform/image/GaussianBlur.h"
 #include "platform/image/ParallelRows.h"
 #include "platform/image/PixelKernels.h"
+#include "platform/image/ScratchMemory.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,7 +46,7 @@ std::optional<QSize> matteSize(const QSizeF& layerSize)
 // An 8-bit grey bitmap of `size` filled with `level`.
 std::optional<QImage> greyBitmap(const QSize& size, int level)
 {
-    QImage bitmap(size, QImage::Format_Grayscale8);
+    QImage bitmap = imaging::scratchBitmap(size.width(), size.height(), QImage::Format_Grayscale8);
     if (bitmap.isNull())
         return std::nullopt;
     bitmap.fill(uint(level));

@@ -3,15 +3,26 @@
 #include <QFile>
 #include <QFileInfo>
 
-FileError::FileError(QString path, QFileDevice::FileError error, QString reason)
-    : m_path(std::move(path)), m_error(error), m_reason(std::move(reason))
+FileError::FileError(QString path, QFileDevice::FileError error, QString reason, Operation operation)
+    : m_path(std::move(path)), m_error(error), m_reason(std::move(reason)), m_operation(operation)
 {
     m_what = description().toStdString();
 }
 
 QString FileError::description() const
 {
-    return QStringLiteral("The file \"%1\" could not be read: %2").arg(QFileInfo(m_path).fileName(), m_reason);
+    const QString name = QFileInfo(m_path).fileName();
+    switch (m_operation) {
+    case Operation::read:
+        break;
+    case Operation::write:
+        return QStringLiteral("The file \"%1\" could not be saved: %2").arg(name, m_reason);
+    case Operation::copy:
+        return QStringLiteral("The file \"%1\" could not be copied: %2").arg(name, m_reason);
+    case Operation::createFolder:
+        return QStringLiteral("The folder \"%1\" could not be created: %2").arg(name, m_reason);
+    }
+    return QStringLiteral("The file \"%1\" could not be read: %2").arg(name, m_reason);
 }
 
 const char* FileError::what() const noexcept

@@ -1,7 +1,8 @@
 #pragma once
 
-// A file could not be read: missing, not permitted, a folder, or an
-// input/output failure. Carries the path and the system's reason.
+// A file could not be read (missing, not permitted, a folder, or an
+// input/output failure), or could not be written, copied or made as a
+// folder. Carries the path, what was being done and the system's reason.
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -12,11 +13,14 @@
 
 class FileError : public std::exception {
 public:
-    FileError(QString path, QFileDevice::FileError error, QString reason);
+    enum class Operation { read, write, copy, createFolder };
+
+    FileError(QString path, QFileDevice::FileError error, QString reason, Operation operation = Operation::read);
 
     const QString& path() const { return m_path; }
     QFileDevice::FileError error() const { return m_error; }
     const QString& reason() const { return m_reason; }
+    Operation operation() const { return m_operation; }
 
     QString description() const;
     const char* what() const noexcept override;
@@ -25,6 +29,7 @@ private:
     QString m_path;
     QFileDevice::FileError m_error;
     QString m_reason;
+    Operation m_operation;
     std::string m_what;
 };
 

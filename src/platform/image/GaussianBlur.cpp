@@ -102,10 +102,11 @@ struct Kernel {
     int taps() const { return 2 * reach + 1; }
 };
 
-// Every step of the blur is a sum with non-negative weights, and rounded
-// float arithmetic is monotonic, so a premultiplied colour never ends above
-// its alpha and needs no clamp against it. The channels of a pixel are
-// taken in their order in memory: every step treats them alike.
+// Every step of the blur is a sum with non-negative weights that add up to
+// 1, and rounded float arithmetic is monotonic: a channel stays within 0 and
+// a hair above 255, and a premultiplied colour never ends above its alpha,
+// so only the upper end needs a clamp. The channels of a pixel are taken in
+// their order in memory: every step treats them alike.
 
 QM_VECTOR_KERNEL
 void toFloats(const Pixel* in, float* out, int count)
@@ -120,7 +121,7 @@ void toPixels(const float* in, Pixel* out, int count)
 {
     quint8* bytes = reinterpret_cast<quint8*>(out);
     for (int i = 0; i < count * channels; ++i)
-        bytes[i] = quint8(std::clamp(in[i] + 0.5f, 0.0f, 255.0f));
+        bytes[i] = quint8(int(std::min(in[i] + 0.5f, 255.0f)));
 }
 
 // out[i] = Σ weights[t] · line[i + 4t] for i < n (a multiple of 4): the pass
@@ -200,7 +201,7 @@ void blendToPixels(Pixel* out, const float* a, const float* b, float wa, float w
 {
     quint8* bytes = reinterpret_cast<quint8*>(out);
     for (int i = 0; i < count * channels; ++i)
-        bytes[i] = quint8(std::clamp(wa * a[i] + wb * b[i] + 0.5f, 0.0f, 255.0f));
+        bytes[i] = quint8(int(std::min(wa * a[i] + wb * b[i] + 0.5f, 255.0f)));
 }
 
 // acc[i] += the channels of `count` pixels.

@@ -76,6 +76,11 @@ void blendWithMaskRow(const Pixel* image, const Pixel* mask, Pixel* out, int cou
 
 Image applyColorKernel(const Image& image, ColorKernel kernel)
 {
+    return applyColorFunction(image, kernel);
+}
+
+Image applyColorFunction(const Image& image, const ColorRowFunction& kernel)
+{
     switch (image.kind()) {
     case Image::Kind::Empty:
         return {};
@@ -89,7 +94,7 @@ Image applyColorKernel(const Image& image, ColorKernel kernel)
         if (image.isInfinite()) {
             // A per-pixel function commutes with repeating the edges.
             const QRect repeated = image.clampRect();
-            return applyColorKernel(image.materialized(repeated), kernel).clampedToExtent();
+            return applyColorFunction(image.materialized(repeated), kernel).clampedToExtent();
         }
         break;
     case Image::Kind::Bitmap:
@@ -103,6 +108,11 @@ Image applyColorKernel(const Image& image, ColorKernel kernel)
 }
 
 Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel kernel)
+{
+    return applyCompositingFunction(a, b, kernel);
+}
+
+Image applyCompositingFunction(const Image& a, const Image& b, const CompositingRowFunction& kernel)
 {
     if (!a.isInfinite() && !b.isInfinite()) {
         const QRect region = Image::united(a.extent(), b.extent());
@@ -135,7 +145,7 @@ Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel k
         kernel(&pa, &pb, &out, 1);
         return Image::constant(out);
     }
-    return applyCompositingKernel(a.cropped(varying), b.cropped(varying), kernel).clampedToExtent();
+    return applyCompositingFunction(a.cropped(varying), b.cropped(varying), kernel).clampedToExtent();
 }
 
 Image colorInvert(const Image& image)

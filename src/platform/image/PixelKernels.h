@@ -5,6 +5,8 @@
 
 #include "platform/image/Image.h"
 
+#include <functional>
+
 namespace imaging {
 
 // out[i] = f(in[i]) for `count` pixels; `in` and `out` never overlap.
@@ -16,10 +18,16 @@ using CompositingKernel = void (*)(const Pixel* a, const Pixel* b, Pixel* out, i
 // Constant and clamped images stay lazy (the kernel runs once per colour or
 // over the repeated rectangle only).
 Image applyColorKernel(const Image& image, ColorKernel kernel);
+// applyColorKernel for kernels that carry settings of their own.
+using ColorRowFunction = std::function<void(const Pixel* in, Pixel* out, int count)>;
+Image applyColorFunction(const Image& image, const ColorRowFunction& kernel);
 // Runs `kernel` over the pixels of two images at the same positions, each
 // reading transparent outside its extent. The result's extent is the
 // bounding rectangle of both, infinite when either is.
 Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel kernel);
+// applyCompositingKernel for kernels that carry settings of their own.
+using CompositingRowFunction = std::function<void(const Pixel* a, const Pixel* b, Pixel* out, int count)>;
+Image applyCompositingFunction(const Image& a, const Image& b, const CompositingRowFunction& kernel);
 
 // Each colour channel c becomes 1 − c; alpha is kept.
 Image colorInvert(const Image& image);

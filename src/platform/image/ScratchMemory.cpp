@@ -128,9 +128,11 @@ ScratchFloats::~ScratchFloats()
 
 QImage scratchBitmap(int width, int height, QImage::Format format)
 {
-    if (width <= 0 || height <= 0 || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+    const int bits = QImage::toPixelFormat(format).bitsPerPixel();
+    if (width <= 0 || height <= 0 || bits < 8 || bits % 8 != 0)
         return {};
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    // Rows start on 32-bit boundaries, as the painting code expects.
+    const qsizetype bytesPerLine = (qsizetype(width) * (bits / 8) + 3) / 4 * 4;
     if (qint64(height) > std::numeric_limits<qint64>::max() / bytesPerLine)
         return {};
     const Block block = obtain(qint64(bytesPerLine) * height);

@@ -28,8 +28,8 @@ private:
     qint64 m_bytes = 0;
 };
 
-// A bitmap of 32-bit pixels whose memory returns to the reserve when the
-// last copy of the QImage goes away. Null when the memory cannot be had.
+// A bitmap (of whole-byte pixels) whose memory returns to the reserve when
+// the last copy of the QImage goes away. Null when the memory cannot be had.
 QImage scratchBitmap(int width, int height, QImage::Format format);
 
 } // namespace imaging

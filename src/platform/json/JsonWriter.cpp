@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 JsonWriteError::JsonWriteError(double offendingValue, QStringList codingPath)

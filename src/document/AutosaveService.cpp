@@ -1,0 +1,276 @@
+#include "document/AutosaveService.h"
+
+#include "document/ErrorDescription.h"
+#include "document/ProjectCodec.h"
+#include "platform/file/AtomicFile.h"
+#include "platform/file/FileError.h"
+#include "platform/file/PrivateFolder.h"
+#include "platform/json/JsonDates.h"
+#include "platform/log/SystemLog.h"
+#include "platform/paths/ApplicationFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// What is known about a snapshot without opening it.
+struct Manifest {
+    QUuid projectID;
+    QString projectName;
+    QDateTime savedAt;
+    std::optional<QString> originalPath;
+};
+
+QJsonValue toJson(const Manifest& manifest)
+{
+    QJsonObject obj{
+        {QStringLiteral("projectID"), json::fromUuid(manifest.projectID)},
+        {QStringLiteral("projectName"), manifest.projectName},
+        {QStringLiteral("savedAt"), json::fromDate(manifest.savedAt)},
+    };
+    if (manifest.originalPath)
+        obj.insert(QStringLiteral("originalPath"), *manifest.originalPath);
+    return obj;
+}
+
+// The autosave folder as a folder of its own: a symbolic link in its place
+// could lead reads, writes and removals out of the private support folder.
+bool isRealFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+QFileInfoList autosaveItems()
+{
+    const QString folder = AutosaveService::autosaveDirectory();
+    if (!isRealFolder(folder))
+        return {};
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::NoSort);
+}
+
+} // namespace
+
+template <>
+Manifest fromJson<Manifest>(const QJsonValue& json)
+{
+    const QJsonObject obj = json::object(json);
+    return {
+        json::required(obj, QLatin1String("projectID"), json::uuid),
+        json::required(obj, QLatin1String("projectName"), json::string),
+        json::required(obj, QLatin1String("savedAt"), json::isoDateFromJson),
+        json::optional(obj, QLatin1String("originalPath"), json::string),
+    };
+}
+
+AutosaveService& AutosaveService::shared()
+{
+    // Never destroyed: a write still running at exit is left to end with the
+    // process, which the atomic writes make harmless.
+    static AutosaveService* const service = new AutosaveService(debounceInterval);
+    return *service;
+}
+
+AutosaveService::AutosaveService(std::chrono::milliseconds quietTime, QObject* parent)
+    : QObject(parent), m_quietTime(quietTime)
+{
+    m_queue.setObjectName(QStringLiteral("com.quorvale.quillmoor.autosave"));
+    m_queue.setMaxThreadCount(1);
+    m_queue.setThreadPriority(QThread::LowPriority);
+}
+
+AutosaveService::~AutosaveService()
+{
+    // Jobs not yet started belong to a service that no longer exists.
+    m_queue.clear();
+    m_queue.waitForDone();
+}
+
+QString AutosaveService::supportDirectory()
+{
+    return ApplicationFolders::applicationSupportPath();
+}
+
+QString AutosaveService::autosaveDirectory()
+{
+    return supportDirectory() + QStringLiteral("/Autosave");
+}
+
+QString AutosaveService::sessionLockPath()
+{
+    return supportDirectory() + QStringLiteral("/session.lock");
+}
+
+QString AutosaveService::snapshotPath(const QUuid& projectID)
+{
+    return autosaveDirectory() + QLatin1Char('/') + json::uuidText(projectID) + QStringLiteral(".quillmoor");
+}
+
+QString AutosaveService::manifestPath(const QUuid& projectID)
+{
+    return autosaveDirectory() + QLatin1Char('/') + json::uuidText(projectID) + QStringLiteral(".manifest.json");
+}
+
+std::optional<QString> AutosaveService::noteAvailability(OffNotice& notice, std::optional<QString> failure)
+{
+    if (!failure)
+        notice.reported.store(false);
+    else if (!notice.reported.exchange(true))
+        SystemLog::write(QStringLiteral("Quillmoor autosave is off: ") + *failure);
+    return failure;
+}
+
+std::optional<QString> AutosaveService::ensureDirectories(OffNotice& notice)
+{
+    std::optional<QString> failure = files::ensurePrivateFolder(supportDirectory());
+    if (!failure)
+        failure = files::ensurePrivateFolder(autosaveDirectory());
+    return noteAvailability(notice, std::move(failure));
+}
+
+std::vector<AutosaveService::RecoveryRecord> AutosaveService::beginSession()
+{
+    // Nothing in the support folder is looked at before it is known to be
+    // this user's alone.
+    if (noteAvailability(*m_offNotice, files::ensurePrivateFolder(supportDirectory())))
+        return {};
+
+    std::vector<RecoveryRecord> records;
+    if (QFileInfo::exists(sessionLockPath()))
+        records = loadRecoveryRecords();
+    else
+        clearAll();
+
+    if (ensureDirectories(*m_offNotice))
+        return records;
+    try {
+        files::writeAtomically(sessionLockPath(), QByteArray());
+    } catch (const FileError&) {
+        // Without a lock the next launch takes this run for a clean one and
+        // offers nothing; that is all a missing lock can cost.
+    }
+    return records;
+}
+
+void AutosaveService::endSession()
+{
+    for (QTimer* timer : std::as_const(m_pendingTimers)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_pendingTimers.clear();
+    QFile::remove(sessionLockPath());
+}
+
+void AutosaveService::cancelTimer(const QUuid& projectID)
+{
+    if (QTimer* timer = m_pendingTimers.take(projectID)) {
+        timer->stop();
+        // It may be the timer whose timeout is running now.
+        timer->deleteLater();
+    }
+}
+
+void AutosaveService::scheduleSnapshot(const QMProject& project, const std::optional<QString>& originalPath)
+{
+    cancelTimer(project.id);
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    // A coarse timer may fire a little early; the quiet time is a promise.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(m_quietTime);
+    connect(timer, &QTimer::timeout, this, [this, project, originalPath] { writeSnapshot(project, originalPath); });
+    m_pendingTimers.insert(project.id, timer);
+    timer->start();
+}
+
+void AutosaveService::writeSnapshot(const QMProject& project, const std::optional<QString>& originalPath)
+{
+    cancelTimer(project.id);
+    // The job holds values only, never the service.
+    m_queue.start([project, originalPath, notice = m_offNotice] { runWriteJob(project, originalPath, *notice); });
+}
+
+void AutosaveService::runWriteJob(const QMProject& project, const std::optional<QString>& originalPath,
+                                  OffNotice& notice)
+{
+    if (ensureDirectories(notice))
+        return;
+    try {
+        files::writeAtomically(snapshotPath(project.id), ProjectCodec::encode(project));
+        const Manifest manifest{project.id, project.name, QDateTime::currentDateTimeUtc(), originalPath};
+        files::writeAtomically(manifestPath(project.id), ProjectCodec::makeEncoder().encode(toJson(manifest)));
+    } catch (...) {
+        // Nothing may escape a job: it would end the process.
+        SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + describeCurrentException());
+    }
+}
+
+void AutosaveService::discardSnapshot(const QUuid& projectID)
+{
+    cancelTimer(projectID);
+    m_queue.start([projectID] {
+        if (!isRealFolder(autosaveDirectory()))
+            return;
+        QFile::remove(snapshotPath(projectID));
+        QFile::remove(manifestPath(projectID));
+    });
+}
+
+std::vector<AutosaveService::RecoveryRecord> AutosaveService::loadRecoveryRecords() const
+{
+    const ProjectCodec::Decoder decoder = ProjectCodec::makeDecoder();
+    std::vector<RecoveryRecord> records;
+    for (const QFileInfo& item : autosaveItems()) {
+        // Only regular files are read: a pipe named like a manifest would block.
+        if (!item.fileName().endsWith(QLatin1String(".manifest.json")) || !item.isFile())
+            continue;
+        Manifest manifest;
+        try {
+            manifest = decoder.decode<Manifest>(files::readAll(item.filePath()));
+        } catch (const FileError&) {
+            continue;
+        } catch (const DecodeError&) {
+            continue;
+        }
+        // The snapshot is the one the manifest names, whatever the
+        // manifest's own file is called.
+        const QString snapshot = snapshotPath(manifest.projectID);
+        if (!QFileInfo::exists(snapshot))
+            continue;
+        records.push_back({manifest.projectID, manifest.projectName, manifest.savedAt, manifest.originalPath,
+                           QUrl::fromLocalFile(snapshot)});
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RecoveryRecord& a, const RecoveryRecord& b) { return a.savedAt > b.savedAt; });
+    return records;
+}
+
+void AutosaveService::clearAll()
+{
+    for (const QFileInfo& item : autosaveItems()) {
+        // A link is removed itself, never what it points at; a real folder
+        // is emptied without descending into links either.
+        if (item.isDir() && !item.isSymLink())
+            QDir(item.filePath()).removeRecursively();
+        else
+            QFile::remove(item.filePath());
+    }
+}
+
+QMProject AutosaveService::recoverProject(const RecoveryRecord& record)
+{
+    return ProjectCodec::read(record.snapshotURL.toLocalFile());
+}
+
+void AutosaveService::waitForPendingWrites()
+{
+    m_queue.waitForDone();
+}

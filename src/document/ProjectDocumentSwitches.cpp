@@ -1,0 +1,113 @@
+// Per-layer switches and label colours, and moving layers in time by an
+// offset or live during a timeline drag.
+
+#include "document/ProjectDocument.h"
+#include "document/TimelineEditing.h"
+
+using namespace timeline_editing;
+
+namespace {
+
+// Sets one switch on the listed layers. The new value is the opposite of the
+// first listed layer that exists, so a mixed selection becomes uniform
+// instead of each layer flipping on its own. `flag` gives the switch of a
+// layer, const or not.
+template <class Flag>
+void toggleFlag(ProjectDocument& document, const std::vector<QUuid>& ids, const QString& actionName,
+                UndoManager* undoManager, Flag flag)
+{
+    const Composition* active = document.activeComposition();
+    if (!active)
+        return;
+    const Layer* first = nullptr;
+    for (const QUuid& id : ids) {
+        if ((first = active->layer(id)))
+            break;
+    }
+    if (!first)
+        return;
+    const bool value = !flag(*first);
+    document.updateActiveComposition(actionName, undoManager, [&](Composition& c) {
+        for (const QUuid& id : ids)
+            changeLayer(c, id, [&](Layer& l) { flag(l) = value; });
+    });
+}
+
+} // namespace
+
+void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager)
+{
+    updateActiveComposition(QStringLiteral("Set Label Colour"), undoManager, [&](Composition& c) {
+        for (const QUuid& id : ids)
+            changeLayer(c, id, [&](Layer& l) { l.labelColor = color; });
+    });
+}
+
+void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager)
+{
+    toggleFlag(*this, ids, QStringLiteral("Toggle Visibility"), undoManager,
+               [](auto& layer) -> auto& { return layer.isEnabled; });
+}
+
+void ProjectDocument::toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager)
+{
+    toggleFlag(*this, ids, QStringLiteral("Toggle Lock"), undoManager,
+               [](auto& layer) -> auto& { return layer.isLocked; });
+}
+
+void ProjectDocument::toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager)
+{
+    toggleFlag(*this, ids, QStringLiteral("Toggle Solo"), undoManager,
+               [](auto& layer) -> auto& { return layer.isSolo; });
+}
+
+void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager)
+{
+    toggleFlag(*this, ids, QStringLiteral("Toggle Mute"), undoManager,
+               [](auto& layer) -> auto& { return layer.audio.isMuted; });
+}
+
+void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager)
+{
+    if (offset.isZero())
+        return;
+    updateActiveComposition(QStringLiteral("Move Layers"), undoManager, [&](Composition& c) {
+        const FrameRate rate = c.frameRate;
+        for (const QUuid& id : ids) {
+            changeLayer(c, id, [&](Layer& l) {
+                if (l.isLocked)
+                    return;
+                l.moveBy(offset);
+                l.alignKeyframes(rate);
+            });
+        }
+    });
+}
+
+void ProjectDocument::moveLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts)
+{
+    updateInteraction([&](QMProject& project) {
+        project.updateActiveComposition([&](Composition& c) {
+            const FrameRate rate = c.frameRate;
+            for (const QUuid& id : ids) {
+                const auto wanted = wantedStarts.constFind(id);
+                if (wanted == wantedStarts.constEnd())
+                    continue;
+                QMTime target = *wanted;
+                const Layer* layer = c.layer(id);
+                if (c.isSequence() && layer && layer->trackID) {
+                    // Where nothing fits, the clip stays where it is.
+                    target = c.fittedStart(layer->timeRange.duration, *wanted, *layer->trackID, id, true)
+                                 .value_or(layer->timeRange.start);
+                }
+                changeLayer(c, id, [&](Layer& l) {
+                    if (l.isLocked)
+                        return;
+                    l.moveTo(rate.snapped(target < QMTime::zero ? QMTime::zero : target));
+                    l.alignKeyframes(rate);
+                });
+            }
+            c.normalizeSequenceOrder();
+        });
+    });
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Folders that only the current user may enter, for the program's own files
+// (autosave snapshots, the session lock). A folder found in a state that
+// another user could have prepared is refused rather than used.
+
+#include <QString>
+
+#include <optional>
+
+namespace files {
+
+// Makes `path` usable as a private folder: creates it with mode 0700 when it
+// is missing (missing folders above it too, also 0700), then checks, without
+// following a symbolic link, that it is a folder owned by this user, and
+// takes group and other access away from it. The reason it cannot be used,
+// or none when it can.
+std::optional<QString> ensurePrivateFolder(const QString& path);
+
+} // namespace files

@@ -1,0 +1,139 @@
+#include "platform/image/ComicEffect.h"
+
+#include "platform/image/Edges.h"
+#include "platform/image/ParallelRows.h"
+#include "platform/image/VectorKernel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace imaging {
+
+namespace {
+
+// Edge strengths (the strongest channel of the edge picture, 0…1) between
+// these turn from no outline to full black ink.
+constexpr float outlineStart = 0.2f;
+constexpr float outlineFull = 0.45f;
+
+// One halftone screen: the rotation that takes a position into screen cells.
+struct Screen {
+    float cosine;
+    float sine;
+};
+
+std::array<Screen, 4> screens()
+{
+    // Cyan, magenta, yellow, black: the customary angles, apart enough that
+    // the screens do not beat against each other.
+    const double degrees[4] = {15, 75, 0, 45};
+    std::array<Screen, 4> result;
+    for (size_t i = 0; i < 4; ++i) {
+        const double a = degrees[i] * std::numbers::pi / 180;
+        result[i] = {float(std::cos(a) / comicDotPitch), float(std::sin(a) / comicDotPitch)};
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline float clamp01(float v)
+{
+    return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+}
+
+// Ink up to where neighbouring dots touch is drawn with dots whose area is
+// its share of the cell; beyond it the radius grows evenly until full ink
+// fills the cell's corners.
+constexpr float touchingInk = float(std::numbers::pi / 4);
+constexpr float touchingRadius = float(comicDotPitch / 2);
+constexpr float fullRadius = float(comicDotPitch * std::numbers::sqrt2 / 2);
+
+// The share of a pixel at (x, y) that a round dot of ink `amount` covers:
+// the dot of the nearest cell centre, its rim smoothed over a pixel.
+[[gnu::always_inline]] inline float dotCoverage(const Screen& s, float x, float y, float amount)
+{
+    const float u = s.cosine * x + s.sine * y;
+    const float v = s.cosine * y - s.sine * x;
+    const float du = (u - std::floor(u) - 0.5f) * float(comicDotPitch);
+    const float dv = (v - std::floor(v) - 0.5f) * float(comicDotPitch);
+    const float distance = std::sqrt(du * du + dv * dv);
+    const float radius = amount <= touchingInk
+        ? float(comicDotPitch) * std::sqrt(amount * float(1 / std::numbers::pi))
+        : touchingRadius + (fullRadius - touchingRadius) * (amount - touchingInk) * (1 / (1 - touchingInk));
+    // With almost no ink the smoothed rim alone must not show.
+    return clamp01(radius - distance + 0.5f) * clamp01(2 * radius);
+}
+
+// One row of the drawing: pixels `in`, edge picture `edge`, row y, columns
+// from x0, into `out`.
+QM_VECTOR_KERNEL
+void comicRow(const Pixel* in, const Pixel* edge, Pixel* out, int count, int x0, int y,
+              const std::array<Screen, 4>& s)
+{
+    const float py = float(y) + 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = in[i];
+        const int a = alphaOf(p);
+        const float inverse = 1.0f / float(std::max(a, 1)); // a transparent pixel is all zeros
+        const float r = float(redOf(p)) * inverse;
+        const float g = float(greenOf(p)) * inverse;
+        const float b = float(blueOf(p)) * inverse;
+        // Full grey-component replacement: black carries what the three
+        // colours share.
+        const float k = 1 - std::max(r, std::max(g, b));
+        const float rest = k < 1 ? 1 / (1 - k) : 0.0f;
+        const float c = clamp01((1 - r - k) * rest);
+        const float m = clamp01((1 - g - k) * rest);
+        const float ye = clamp01((1 - b - k) * rest);
+        const float px = float(x0 + i) + 0.5f;
+        const float black = 1 - dotCoverage(s[3], px, py, k);
+        const Pixel e = edge[i];
+        const float strength = float(std::max(redOf(e), std::max(greenOf(e), blueOf(e)))) * (1.0f / 255);
+        const float t = clamp01((strength - outlineStart) * (1 / (outlineFull - outlineStart)));
+        const float paper = black * (1 - t * t * (3 - 2 * t)) * float(a);
+        const float r2 = (1 - dotCoverage(s[0], px, py, c)) * paper;
+        const float g2 = (1 - dotCoverage(s[1], px, py, m)) * paper;
+        const float b2 = (1 - dotCoverage(s[2], px, py, ye)) * paper;
+        out[i] = makePixel(int(r2 + 0.5f), int(g2 + 0.5f), int(b2 + 0.5f), a);
+    }
+}
+
+Image comicOver(const Image& image, const QRect& outRect)
+{
+    const Image source = image.readableOver(outRect);
+    const Image edge = edges(image, 1, outRect).readableOver(outRect);
+    PixelBuffer out(outRect);
+    if (source.isEmpty() || edge.isEmpty() || out.isNull())
+        return {};
+    const std::array<Screen, 4> s = screens();
+    forEachBand(outRect.height(), qint64(outRect.width()) * 80, [&](int first, int end) {
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y)
+            comicRow(source.pixelsAt(outRect.x(), y), edge.pixelsAt(outRect.x(), y), out.row(y), outRect.width(),
+                     outRect.x(), y, s);
+    });
+    return out.image();
+}
+
+} // namespace
+
+Image comicEffect(const Image& image)
+{
+    return comicEffect(image, Image::infiniteExtent());
+}
+
+Image comicEffect(const Image& image, const QRect& region)
+{
+    if (image.isEmpty() || region.isEmpty())
+        return {};
+    QRect outRect = region.intersected(Image::infiniteExtent());
+    if (!image.isInfinite())
+        outRect = outRect.intersected(image.extent());
+    else if (outRect == Image::infiniteExtent())
+        outRect = image.kind() == Image::Kind::Clamped ? image.clampRect() : QRect();
+    if (outRect.isEmpty())
+        return {};
+    return comicOver(image, outRect);
+}
+
+} // namespace imaging

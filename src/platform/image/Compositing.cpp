@@ -1,0 +1,85 @@
+#include "platform/image/Compositing.h"
+
+#include "platform/image/PixelKernels.h"
+#include "platform/image/VectorKernel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace imaging {
+
+namespace {
+
+// Channels viewed as bytes, so that the loops below vectorise.
+const quint8* bytes(const Pixel* p) { return reinterpret_cast<const quint8*>(p); }
+quint8* bytes(Pixel* p) { return reinterpret_cast<quint8*>(p); }
+
+// out = a + b · (1 − alpha of a), every channel.
+QM_VECTOR_KERNEL
+void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const Pixel pa = a[i];
+        const Pixel pb = b[i];
+        const int keep = 255 - alphaOf(pa);
+        out[i] = makePixel(std::min(255, redOf(pa) + multiplyChannels(redOf(pb), keep)),
+                           std::min(255, greenOf(pa) + multiplyChannels(greenOf(pb), keep)),
+                           std::min(255, blueOf(pa) + multiplyChannels(blueOf(pb), keep)),
+                           std::min(255, alphaOf(pa) + multiplyChannels(alphaOf(pb), keep)));
+    }
+}
+
+// out = min(a + b, 1), every channel.
+QM_VECTOR_KERNEL
+void additionRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    const quint8* pa = bytes(a);
+    const quint8* pb = bytes(b);
+    quint8* po = bytes(out);
+    for (int i = 0; i < 4 * count; ++i)
+        po[i] = quint8(std::min(255, int(pa[i]) + int(pb[i])));
+}
+
+// Weights of the dissolve are counted in 4096ths.
+constexpr int mixScale = 4096;
+
+// out = (a · (4096 − w) + b · w) / 4096, every channel.
+QM_VECTOR_KERNEL
+void mixRow(const Pixel* a, const Pixel* b, Pixel* out, int count, int weight)
+{
+    const quint8* pa = bytes(a);
+    const quint8* pb = bytes(b);
+    quint8* po = bytes(out);
+    for (int i = 0; i < 4 * count; ++i)
+        po[i] = quint8((int(pa[i]) * (mixScale - weight) + int(pb[i]) * weight + mixScale / 2) >> 12);
+}
+
+} // namespace
+
+Image sourceOverCompositing(const Image& image, const Image& background)
+{
+    return applyCompositingKernel(image, background, sourceOverRow);
+}
+
+Image additionCompositing(const Image& image, const Image& background)
+{
+    return applyCompositingKernel(image, background, additionRow);
+}
+
+Image dissolveTransition(const Image& image, const Image& target, double time)
+{
+    if (std::isnan(time))
+        return image;
+    // In integer steps, so that the mix stays exact at the ends and within
+    // a grey level between them.
+    const int weight = int(std::lround(std::clamp(time, 0.0, 1.0) * mixScale));
+    if (weight == 0)
+        return image;
+    if (weight == mixScale)
+        return target;
+    return applyCompositingFunction(image, target, [weight](const Pixel* a, const Pixel* b, Pixel* out, int count) {
+        mixRow(a, b, out, count, weight);
+    });
+}
+
+} // namespace imaging

@@ -1,0 +1,21 @@
+#pragma once
+
+// Compositing of one image with another on premultiplied pixels, each image
+// reading transparent outside its extent. Results cover the bounding
+// rectangle of both extents.
+
+#include "platform/image/Image.h"
+
+namespace imaging {
+
+// `image` over `background` (source-over): image + background · (1 − image alpha).
+Image sourceOverCompositing(const Image& image, const Image& background);
+// The sum of the two in every channel, alpha included, limited to 1: a
+// brightening that leaves black (and transparency) neutral.
+Image additionCompositing(const Image& image, const Image& background);
+// The dissolve from `image` to `target` at `time` (0…1, limited to it):
+// image · (1 − time) + target · time in every channel. A time that is not a
+// number gives the image.
+Image dissolveTransition(const Image& image, const Image& target, double time);
+
+} // namespace imaging

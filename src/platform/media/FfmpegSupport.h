@@ -1,0 +1,32 @@
+#pragma once
+
+// Small helpers shared by the FFmpeg-backed media readers. Private to
+// src/platform/media.
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include "platform/media/MediaTime.h"
+
+#include <QString>
+
+namespace media::detail {
+
+inline QString errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+// `ticks` in the time base, as an exact media time; invalid for no value.
+inline MediaTime timeOf(qint64 ticks, AVRational timeBase)
+{
+    if (ticks == AV_NOPTS_VALUE)
+        return MediaTime::invalid();
+    return MediaTime::fromPts(ticks, timeBase.num, timeBase.den);
+}
+
+} // namespace media::detail

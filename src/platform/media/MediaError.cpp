@@ -1,0 +1,45 @@
+#include "platform/media/MediaError.h"
+
+#include <QFileInfo>
+
+MediaError::MediaError(Kind kind, QString path, QString reason)
+    : m_kind(kind), m_path(std::move(path)), m_reason(std::move(reason))
+{
+    m_what = description().toStdString();
+}
+
+QString MediaError::description() const
+{
+    QString name = QFileInfo(m_path).fileName();
+    if (name.isEmpty())
+        name = m_path;
+    QString text;
+    switch (m_kind) {
+    case Kind::refusedPath:
+        text = QStringLiteral("\"%1\" cannot be opened as a media file.").arg(name);
+        break;
+    case Kind::unsupportedFormat:
+        text = QStringLiteral("\"%1\" is not in a supported media format.").arg(name);
+        break;
+    case Kind::unreadable:
+        text = QStringLiteral("\"%1\" could not be read. The file may be damaged or use an unavailable codec.")
+                   .arg(name);
+        break;
+    case Kind::noSuchTrack:
+        text = QStringLiteral("\"%1\" does not contain the requested track.").arg(name);
+        break;
+    case Kind::damaged:
+        text = QStringLiteral("\"%1\" ended before all of its media could be read. The file may be damaged or "
+                              "incomplete.")
+                   .arg(name);
+        break;
+    }
+    if (!m_reason.isEmpty())
+        text += QStringLiteral(" (") + m_reason + QLatin1Char(')');
+    return text;
+}
+
+const char* MediaError::what() const noexcept
+{
+    return m_what.c_str();
+}

@@ -1,0 +1,197 @@
+#include "document/ProjectDocument.h"
+
+#include "platform/undo/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+QMTimeRange range(double start, double end)
+{
+    return QMTimeRange::fromStartEnd(QMTime::fromSeconds(start), QMTime::fromSeconds(end));
+}
+
+TextContent text(const QString& string)
+{
+    TextContent t;
+    t.string = string;
+    return t;
+}
+
+// The active composition holds a text layer, a video clip and a shape; a
+// second composition holds one more text layer.
+QMProject sampleProject()
+{
+    QMProject project = QMProject::starter();
+    project.updateActiveComposition([](Composition& c) {
+        c.layers.push_back(Layer(QStringLiteral("Title"), LayerContent::text(text(QStringLiteral("Hello"))), range(0, 5)));
+        c.layers.push_back(Layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), range(1, 7)));
+        c.layers.push_back(Layer(QStringLiteral("Box"), LayerContent::shape(ShapeContent()), range(2, 4)));
+    });
+    Composition other = Composition::make({.name = QStringLiteral("Other")});
+    other.layers.push_back(Layer(QStringLiteral("Elsewhere"), LayerContent::text(TextContent()), range(0, 1)));
+    project.addComposition(other, /*makeActive=*/false);
+    project.modifiedAt = longAgo;
+    return project;
+}
+
+class ContentOperationsTest : public testing::Test {
+protected:
+    const Layer& layer(size_t index) const { return document.activeComposition()->layers[index]; }
+    QUuid layerID(size_t index) const { return layer(index).id; }
+    void expectUntouched(const QMProject& before)
+    {
+        EXPECT_EQ(document.project(), before);
+        EXPECT_EQ(document.revision(), 0);
+        EXPECT_FALSE(undo.canUndo());
+    }
+
+    UndoManager undo;
+    ProjectDocument document{sampleProject()};
+};
+
+TEST_F(ContentOperationsTest, EditTextIsOneUndoableStep)
+{
+    document.setTextContent(text(QStringLiteral("Goodbye")), layerID(0), false, &undo);
+    EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Goodbye"));
+    EXPECT_EQ(document.revision(), 1);
+    EXPECT_GT(document.project().modifiedAt, longAgo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
+
+    undo.undo();
+    EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Hello"));
+    undo.redo();
+    EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Goodbye"));
+}
+
+TEST_F(ContentOperationsTest, LiveTypingInsideAnInteractionIsOneStep)
+{
+    const QUuid id = layerID(0);
+    document.beginInteraction();
+    for (const char* typed : {"H", "Hi", "Hi!"})
+        document.setTextContent(text(QString::fromLatin1(typed)), id, true, &undo);
+    EXPECT_FALSE(undo.canUndo());
+    document.endInteraction(QStringLiteral("Type"), &undo);
+
+    EXPECT_EQ(document.revision(), 3);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Type"));
+    undo.undo();
+    EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Hello"));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
+{
+    struct Case {
+        const char* what;
+        size_t index;
+        std::function<void(ProjectDocument&, const QUuid&, UndoManager*)> apply;
+        LayerContent expected;
+        QString actionName;
+    };
+    ShapeContent star;
+    star.type = ShapeContent::ShapeType::star;
+    star.sideCount = 7;
+    const SolidContent red(QMColor(1, 0, 0), QMSize(640, 360));
+    const Case cases[] = {
+        {"video clip becomes a solid", 1,
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setSolidContent(red, id, false, u); },
+         LayerContent::solid(red), QStringLiteral("Edit Solid")},
+        {"shape becomes another shape", 2,
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, false, u); },
+         LayerContent::shape(star), QStringLiteral("Edit Shape")},
+        {"text becomes a shape", 0,
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, false, u); },
+         LayerContent::shape(star), QStringLiteral("Edit Shape")},
+        {"shape becomes a text", 2,
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setTextContent(text(QStringLiteral("T")), id, false, u); },
+         LayerContent::text(text(QStringLiteral("T"))), QStringLiteral("Edit Text")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoManager manager;
+        ProjectDocument doc{sampleProject()};
+        const Layer before = doc.activeComposition()->layers[c.index];
+        c.apply(doc, before.id, &manager);
+        Layer expected = before;
+        expected.content = c.expected;
+        EXPECT_EQ(doc.activeComposition()->layers[c.index], expected); // name, time range and the rest stay
+        EXPECT_EQ(manager.undoActionName(), c.actionName);
+    }
+}
+
+TEST_F(ContentOperationsTest, LockedLayersAreEditedLikeAnyOther)
+{
+    const QUuid id = layerID(0);
+    document.updateLayer(id, QStringLiteral("Lock"), nullptr, [](Layer& l) { l.isLocked = true; });
+    document.setSolidContent(SolidContent(QMSize(10, 10)), id, false, &undo);
+    EXPECT_EQ(layer(0).kind(), LayerKind::solid);
+    EXPECT_TRUE(layer(0).isLocked);
+}
+
+TEST_F(ContentOperationsTest, NothingToEditChangesNothing)
+{
+    const QMProject before = document.project();
+    const QUuid elsewhere = before.compositions[1].layers[0].id;
+    document.setTextContent(text(QStringLiteral("X")), elsewhere, false, &undo); // not the active composition
+    document.setTextContent(text(QStringLiteral("X")), QUuid::createUuid(), false, &undo);
+    document.setSolidContent(SolidContent(QMSize(1, 1)), QUuid::createUuid(), true, &undo);
+    document.setTextContent(text(QStringLiteral("Hello")), layerID(0), false, &undo); // the same content
+    document.setShapeContent(ShapeContent(), layerID(2), true, &undo);
+    expectUntouched(before);
+
+    ProjectDocument empty{QMProject{}};
+    empty.setShapeContent(ShapeContent(), QUuid::createUuid(), false, &undo);
+    EXPECT_EQ(empty.revision(), 0);
+}
+
+TEST_F(ContentOperationsTest, ContentWithNonFiniteNumbersIsRefused)
+{
+    const QMProject before = document.project();
+    TextContent badFont = text(QStringLiteral("X"));
+    badFont.fontSize = nan;
+    TextContent badBox = text(QStringLiteral("X"));
+    badBox.boxSize = QMSize(infinity, 10);
+    TextContent badShadow = text(QStringLiteral("X"));
+    badShadow.shadowOffset = QMPoint(0, -infinity);
+    ShapeContent badCorner;
+    badCorner.cornerRadius = nan;
+    ShapeContent badFill;
+    badFill.fillColor.alpha = nan;
+    for (bool interactive : {false, true}) {
+        document.setTextContent(badFont, layerID(0), interactive, &undo);
+        document.setTextContent(badBox, layerID(0), interactive, &undo);
+        document.setTextContent(badShadow, layerID(0), interactive, &undo);
+        document.setShapeContent(badCorner, layerID(2), interactive, &undo);
+        document.setShapeContent(badFill, layerID(2), interactive, &undo);
+        document.setSolidContent(SolidContent(QMColor(nan, 0, 0), QMSize(10, 10)), layerID(1), interactive, &undo);
+        document.setSolidContent(SolidContent(QMSize(10, infinity)), layerID(1), interactive, &undo);
+    }
+    expectUntouched(before);
+}
+
+TEST_F(ContentOperationsTest, OnlyTheEditedLayerIsCopied)
+{
+    const QMProject before = document.project();
+    document.setTextContent(text(QStringLiteral("New")), layerID(0), false, &undo);
+    const CowVector<Layer>& now = document.activeComposition()->layers;
+    const CowVector<Layer>& then = before.compositions[0].layers;
+    EXPECT_NE(&now[0], &then[0]);
+    EXPECT_EQ(&now[1], &then[1]);
+    EXPECT_EQ(&now[2], &then[2]);
+    EXPECT_EQ(&document.project().compositions[1], &before.compositions[1]);
+
+    // Writing the content a layer already shows does not copy it either.
+    const Layer* shape = &now[2];
+    document.setShapeContent(ShapeContent(), layerID(2), false, &undo);
+    EXPECT_EQ(&document.activeComposition()->layers[2], shape);
+}
+
+} // namespace

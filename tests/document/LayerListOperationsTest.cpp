@@ -1,0 +1,491 @@
+#include "document/ProjectDocument.h"
+
+#include "platform/undo/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QMTime seconds(double s)
+{
+    return QMTime::fromSeconds(s);
+}
+
+Layer namedLayer(const QString& name, double start = 0, double duration = 5)
+{
+    return Layer(name, LayerContent::adjustment({1920, 1080}), QMTimeRange(seconds(start), seconds(duration)));
+}
+
+// The starter project (one 1920 × 1080, 30 fps, 10 s composition) holding
+// `layers` top first.
+QMProject projectWith(const std::vector<Layer>& layers, EditingMode mode = EditingMode::layers)
+{
+    QMProject project = QMProject::starter(CompositionPreset::defaultPreset(), mode);
+    project.updateActiveComposition([&](Composition& c) {
+        for (const Layer& layer : layers)
+            c.layers.push_back(layer);
+    });
+    return project;
+}
+
+MediaAsset clip(MediaKind kind, double durationSeconds)
+{
+    return MediaAsset{.name = QStringLiteral("Clip"), .kind = kind, .duration = seconds(durationSeconds),
+                      .naturalSize = QMSize(1920, 1080)};
+}
+
+const Composition& active(const ProjectDocument& document)
+{
+    return *document.activeComposition();
+}
+
+QStringList namesOf(const ProjectDocument& document)
+{
+    QStringList names;
+    for (const Layer& layer : active(document).layers)
+        names.append(layer.name);
+    return names;
+}
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList result;
+    for (const char* name : list)
+        result.append(QString::fromUtf8(name));
+    return result;
+}
+
+// A refused operation leaves no trace at all.
+void expectUntouched(const ProjectDocument& document, const UndoManager& undo, const QMProject& before)
+{
+    EXPECT_EQ(document.project(), before);
+    EXPECT_EQ(document.revision(), 0);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+// Whether the two lists hold the very same layer values, not copies of them.
+bool sharesLayer(const Composition& a, size_t indexA, const Composition& b, size_t indexB)
+{
+    return &a.layers[indexA] == &b.layers[indexB];
+}
+
+TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotFitInto)
+{
+    struct Case {
+        const char* what;
+        MediaKind kind;
+        double start;
+        bool compositionHasLayers;
+        double expectedLayerSeconds;
+        double expectedCompositionSeconds;
+    };
+    const Case cases[] = {
+        {"cut at the end", MediaKind::video, 0, false, 10, 10},
+        {"no room left", MediaKind::video, 10, false, 12, 12},
+        {"in the last frame", MediaKind::video, 10 - 1.0 / 60, false, 12, 12},
+        {"before zero", MediaKind::audio, -3, false, 12, 12},
+        {"not the first layer", MediaKind::video, 10, true, 12, 10},
+        {"a still", MediaKind::image, 10, false, 5, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectDocument document{projectWith(c.compositionHasLayers ? std::vector{namedLayer("Old")}
+                                                                    : std::vector<Layer>{})};
+        UndoManager undo;
+        const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt,
+                                          std::nullopt, std::nullopt, &undo);
+        ASSERT_TRUE(id.has_value());
+        const Layer& added = active(document).layers[0];
+        EXPECT_EQ(added.id, *id);
+        EXPECT_EQ(added.timeRange.start, seconds(c.start));
+        EXPECT_NEAR(added.timeRange.duration.seconds(), c.expectedLayerSeconds, 1e-9);
+        EXPECT_NEAR(active(document).duration.seconds(), c.expectedCompositionSeconds, 1e-9);
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Clip"));
+        EXPECT_EQ(document.revision(), 1);
+    }
+}
+
+TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
+{
+    const std::pair<std::optional<qint64>, size_t> cases[] = {{7, 3}, {std::nullopt, 0}, {-2, 0}, {1, 1}};
+    for (const auto& [index, expected] : cases) {
+        SCOPED_TRACE(index.value_or(-100));
+        ProjectDocument document{projectWith({namedLayer("A"), namedLayer("B"), namedLayer("C")})};
+        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index);
+        EXPECT_EQ(active(document).indexOf(*id), expected);
+        EXPECT_EQ(active(document).layers.size(), 4u);
+    }
+}
+
+TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
+{
+    ProjectDocument document{projectWith({}, EditingMode::sequence)};
+    const Composition& c = active(document);
+    const QUuid v1 = c.tracks[2].id;
+    const QUuid v2 = c.tracks[1].id;
+    const QUuid a1 = c.tracks[3].id;
+    ASSERT_EQ(c.tracks[1].name, QStringLiteral("V2"));
+
+    const auto onV2 = document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2);
+    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero);
+    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero);
+
+    const Layer* placed = active(document).layer(*onV2);
+    EXPECT_EQ(placed->trackID, v2);
+    EXPECT_EQ(placed->timeRange.start, seconds(0.5)); // on a frame start
+    EXPECT_EQ(active(document).layer(*onDefault)->trackID, v1);
+    EXPECT_EQ(active(document).layer(*sound)->trackID, a1);
+}
+
+TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
+{
+    ProjectDocument document{projectWith({namedLayer("Bottom")})};
+    UndoManager undo;
+    struct Case {
+        std::function<std::optional<QUuid>()> add;
+        const char* actionName;
+        LayerKind kind;
+    };
+    const Case cases[] = {
+        {[&] { return document.addTextLayer(seconds(1), &undo); }, "Add Text Layer", LayerKind::text},
+        {[&] { return document.addShapeLayer(ShapeContent::ShapeType::ellipse, seconds(1), &undo); }, "Add Ellipse",
+         LayerKind::shape},
+        {[&] { return document.addSolidLayer(QMColor(1, 0, 0, 1), seconds(1), &undo); }, "Add Solid Layer",
+         LayerKind::solid},
+        {[&] { return document.addAdjustmentLayer(seconds(1), &undo); }, "Add Adjustment Layer",
+         LayerKind::adjustment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actionName);
+        const auto id = c.add();
+        ASSERT_TRUE(id.has_value());
+        const Layer& top = active(document).layers[0];
+        EXPECT_EQ(top.id, *id);
+        EXPECT_EQ(top.kind(), c.kind);
+        EXPECT_EQ(top.timeRange, QMTimeRange(seconds(1), seconds(9)));
+        EXPECT_EQ(undo.undoActionName(), QString::fromUtf8(c.actionName));
+    }
+    EXPECT_EQ(active(document).layers.back().name, QStringLiteral("Bottom"));
+}
+
+TEST(LayerListOperationsTest, TextLayersAddedInTurnAreNumberedAndStacked)
+{
+    ProjectDocument document{projectWith({})};
+    document.addTextLayer(QMTime::zero);
+    document.addTextLayer(QMTime::zero);
+    EXPECT_EQ(namesOf(document), names({"Text 2", "Text"}));
+}
+
+TEST(LayerListOperationsTest, SolidWithANonFiniteColourIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QMColor& colour : {QMColor(nan, 0, 0, 1), QMColor(0, inf, 0, 1), QMColor(0, 0, 0, -inf)}) {
+        ProjectDocument document{projectWith({})};
+        UndoManager undo;
+        const QMProject before = document.project();
+        EXPECT_FALSE(document.addSolidLayer(colour, QMTime::zero, &undo).has_value());
+        expectUntouched(document, undo, before);
+    }
+}
+
+TEST(LayerListOperationsTest, EveryOperationIsRefusedWithoutAComposition)
+{
+    ProjectDocument document{QMProject{}};
+    UndoManager undo;
+    const QMProject before = document.project();
+    const QUuid someID = QUuid::createUuid();
+    EXPECT_FALSE(document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, std::nullopt,
+                                   std::nullopt, &undo));
+    EXPECT_FALSE(document.addTextLayer(QMTime::zero, &undo));
+    EXPECT_FALSE(document.addShapeLayer(ShapeContent::ShapeType::star, QMTime::zero, &undo));
+    EXPECT_FALSE(document.addSolidLayer(QMColor::white, QMTime::zero, &undo));
+    EXPECT_FALSE(document.addAdjustmentLayer(QMTime::zero, &undo));
+    EXPECT_FALSE(document.addPrecompositionLayer(someID, QMTime::zero, std::nullopt, std::nullopt, &undo));
+    document.duplicateLayers({someID}, &undo);
+    document.deleteLayers({someID}, &undo);
+    document.renameLayer(someID, QStringLiteral("Name"), &undo);
+    document.moveLayer(someID, 0, &undo);
+    document.moveLayers({someID}, 0, &undo);
+    expectUntouched(document, undo, before);
+}
+
+class NestCompositionLayerTest : public testing::Test {
+protected:
+    NestCompositionLayerTest()
+    {
+        QMProject project = projectWith({namedLayer("Existing")});
+        mainID = project.compositions[0].id;
+        Composition other = Composition::make({.name = QStringLiteral("Other"), .duration = seconds(4)});
+        otherID = other.id;
+        // A composition that already holds the main one.
+        Composition wrapper = Composition::make({.name = QStringLiteral("Wrapper")});
+        wrapper.layers.push_back(Layer(QStringLiteral("Main"), LayerContent::precomposition(mainID),
+                                       QMTimeRange(QMTime::zero, seconds(10))));
+        wrapperID = wrapper.id;
+        project.addComposition(other, false);
+        project.addComposition(wrapper, false);
+        document = std::make_unique<ProjectDocument>(project);
+    }
+
+    QUuid mainID, otherID, wrapperID;
+    std::unique_ptr<ProjectDocument> document;
+    UndoManager undo;
+};
+
+TEST_F(NestCompositionLayerTest, NestsAnotherCompositionAtTheGivenIndex)
+{
+    const auto id = document->addPrecompositionLayer(otherID, seconds(1), 5, std::nullopt, &undo);
+    ASSERT_TRUE(id.has_value());
+    const Composition& host = active(*document);
+    EXPECT_EQ(host.indexOf(*id), 1u); // clamped to the bottom
+    const Layer* layer = host.layer(*id);
+    EXPECT_EQ(layer->content, LayerContent::precomposition(otherID));
+    EXPECT_EQ(layer->name, QStringLiteral("Other"));
+    EXPECT_EQ(layer->timeRange, QMTimeRange(seconds(1), seconds(4)));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Other"));
+}
+
+TEST_F(NestCompositionLayerTest, RefusesMissingAndCyclicCompositions)
+{
+    const QMProject before = document->project();
+    for (const QUuid& id : {mainID, wrapperID, QUuid::createUuid()})
+        EXPECT_FALSE(document->addPrecompositionLayer(id, QMTime::zero, std::nullopt, std::nullopt, &undo));
+    expectUntouched(*document, undo, before);
+}
+
+TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoSolo)
+{
+    Layer a = namedLayer("A");
+    a.isSolo = true;
+    a.markers.push_back(Marker(seconds(1)));
+    ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    UndoManager undo;
+    const QMProject before = document.project();
+    const Composition& original = before.compositions[0];
+
+    document.duplicateLayers({original.layers[0].id, original.layers[2].id}, &undo);
+    EXPECT_EQ(namesOf(document), names({"A 2", "A", "B", "C 2", "C"}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
+    const Layer& copy = active(document).layers[0];
+    EXPECT_NE(copy.id, a.id);
+    EXPECT_FALSE(copy.isSolo);
+    EXPECT_TRUE(active(document).layers[1].isSolo);
+    EXPECT_EQ(copy.markers, a.markers); // marker identifiers included
+    EXPECT_EQ(copy.timeRange, a.timeRange);
+    // Layers the step did not touch are not copied.
+    EXPECT_TRUE(sharesLayer(active(document), 2, original, 1));
+
+    document.duplicateLayers({a.id}, &undo);
+    EXPECT_EQ(namesOf(document), names({"A 2", "A 3", "A", "B", "C 2", "C"}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layer"));
+}
+
+TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
+{
+    const Layer parent = namedLayer("Parent");
+    Layer child = namedLayer("Child");
+    child.parentLayerID = parent.id;
+    ProjectDocument document{projectWith({child, parent})};
+    document.duplicateLayers({child.id, parent.id});
+
+    ASSERT_EQ(namesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
+    const QUuid parentCopyID = active(document).layers[2].id;
+    EXPECT_EQ(active(document).layers[0].parentLayerID, parent.id);
+    for (const Layer& layer : active(document).layers)
+        EXPECT_NE(layer.parentLayerID, parentCopyID);
+}
+
+TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack)
+{
+    ProjectDocument document{projectWith({}, EditingMode::sequence)};
+    const QUuid v2 = active(document).tracks[1].id;
+    const auto source = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                          std::nullopt, v2);
+    document.duplicateLayers({*source});
+
+    const std::vector<Layer> onTrack = active(document).layersOnTrack(v2);
+    ASSERT_EQ(onTrack.size(), 2u);
+    EXPECT_EQ(onTrack[0].id, *source);
+    EXPECT_EQ(onTrack[1].name, QStringLiteral("Clip 2"));
+    EXPECT_EQ(onTrack[1].timeRange, QMTimeRange(seconds(2), seconds(2)));
+}
+
+TEST(LayerListOperationsTest, ListOperationsWithNothingToActOnLeaveNoTrace)
+{
+    const Layer a = namedLayer("A");
+    ProjectDocument document{projectWith({a, namedLayer("B")})};
+    UndoManager undo;
+    const QMProject before = document.project();
+    const QUuid unknown = QUuid::createUuid();
+
+    document.duplicateLayers({}, &undo);
+    document.duplicateLayers({unknown}, &undo);
+    document.deleteLayers({}, &undo);
+    document.deleteLayers({unknown, QUuid::createUuid()}, &undo);
+    document.moveLayer(unknown, 0, &undo);
+    document.moveLayer(a.id, 0, &undo); // already there
+    document.moveLayers({}, 1, &undo);
+    document.moveLayers({unknown}, 1, &undo);
+    document.moveLayers({a.id}, -1, &undo); // already there
+    expectUntouched(document, undo, before);
+}
+
+TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
+{
+    const Layer parent = namedLayer("Parent");
+    Layer child = namedLayer("Child");
+    child.parentLayerID = parent.id;
+    child.transform.position = AnimatedProperty::fromPoint(10, 20);
+    const Layer other = namedLayer("Other");
+    ProjectDocument document{projectWith({child, parent, other})};
+    UndoManager undo;
+
+    document.deleteLayers({parent.id}, &undo);
+    EXPECT_EQ(namesOf(document), names({"Child", "Other"}));
+    EXPECT_FALSE(active(document).layers[0].parentLayerID.has_value());
+    EXPECT_EQ(active(document).layers[0].transform, child.transform);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layer"));
+
+    document.deleteLayers({other.id, QUuid::createUuid(), child.id}, &undo);
+    EXPECT_TRUE(active(document).layers.empty());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
+
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(namesOf(document), names({"Child", "Parent", "Other"}));
+    EXPECT_EQ(active(document).layers[0].parentLayerID, parent.id);
+}
+
+TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
+{
+    const Layer title = namedLayer("Title");
+    struct Case {
+        const char* what;
+        QUuid id;
+        QString name;
+        QString expected;
+        bool registersStep;
+    };
+    const Case cases[] = {
+        {"trimmed", title.id, QStringLiteral("  \tOpening\n "), QStringLiteral("Opening"), true},
+        {"not made unique", title.id, QStringLiteral("Other"), QStringLiteral("Other"), true},
+        {"blank", title.id, QStringLiteral(" \n\t "), QStringLiteral("Title"), false},
+        {"unchanged", title.id, QStringLiteral("Title "), QStringLiteral("Title"), false},
+        {"unknown layer", QUuid::createUuid(), QStringLiteral("X"), QStringLiteral("Title"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectDocument document{projectWith({title, namedLayer("Other")})};
+        UndoManager undo;
+        document.renameLayer(c.id, c.name, &undo);
+        EXPECT_EQ(active(document).layers[0].name, c.expected);
+        EXPECT_EQ(undo.canUndo(), c.registersStep);
+        EXPECT_EQ(document.revision(), c.registersStep ? 1 : 0);
+        if (c.registersStep) {
+            EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Layer"));
+        }
+    }
+}
+
+TEST(LayerListOperationsTest, RenamingANestedCompositionLayerRenamesTheComposition)
+{
+    Composition intro = Composition::make({.name = QStringLiteral("Intro")});
+    const auto nesting = [&](const char* name) {
+        return Layer(QString::fromUtf8(name), LayerContent::precomposition(intro.id),
+                     QMTimeRange(QMTime::zero, seconds(10)));
+    };
+    const Layer first = nesting("Intro");
+    const Layer numbered = nesting("Intro 2");
+    const Layer custom = nesting("Custom");
+    QMProject project = projectWith({first, numbered, custom});
+    Composition elsewhere = Composition::make({.name = QStringLiteral("Elsewhere")});
+    elsewhere.layers.push_back(nesting("Intro 3"));
+    project.addComposition(intro, false);
+    project.addComposition(elsewhere, false);
+    ProjectDocument document{project};
+    UndoManager undo;
+
+    document.renameLayer(custom.id, QStringLiteral(" Opening "), &undo);
+    EXPECT_EQ(document.project().composition(intro.id)->name, QStringLiteral("Opening"));
+    EXPECT_EQ(namesOf(document), names({"Opening", "Opening", "Custom"}));
+    EXPECT_EQ(document.project().composition(elsewhere.id)->layers[0].name, QStringLiteral("Opening"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Composition"));
+
+    // The composition already has the name: nothing happens.
+    document.renameLayer(first.id, QStringLiteral("Opening"), &undo);
+    EXPECT_EQ(document.revision(), 1);
+
+    undo.undo();
+    EXPECT_EQ(document.project().composition(intro.id)->name, QStringLiteral("Intro"));
+    EXPECT_EQ(namesOf(document), names({"Intro", "Intro 2", "Custom"}));
+}
+
+TEST(LayerListOperationsTest, NestedLayerWhoseCompositionIsMissingIsRenamedItself)
+{
+    const Layer orphan(QStringLiteral("Lost"), LayerContent::precomposition(QUuid::createUuid()),
+                       QMTimeRange(QMTime::zero, seconds(1)));
+    ProjectDocument document{projectWith({orphan})};
+    UndoManager undo;
+    document.renameLayer(orphan.id, QStringLiteral("Found"), &undo);
+    EXPECT_EQ(active(document).layers[0].name, QStringLiteral("Found"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Layer"));
+}
+
+TEST(LayerListOperationsTest, MoveLayerClampsTheTargetIndex)
+{
+    const Layer a = namedLayer("A");
+    ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    UndoManager undo;
+    document.moveLayer(a.id, 99, &undo);
+    EXPECT_EQ(namesOf(document), names({"B", "C", "A"}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
+    document.moveLayer(a.id, -4, &undo);
+    EXPECT_EQ(namesOf(document), names({"A", "B", "C"}));
+}
+
+TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
+{
+    struct Case {
+        std::vector<const char*> moved;
+        qint64 index;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"B"}, 3, names({"A", "C", "D", "B"})},
+        {{"A", "C"}, 1, names({"B", "A", "C", "D"})},
+        {{"C", "A"}, -5, names({"A", "C", "B", "D"})},
+        {{"D", "B", "B"}, 99, names({"A", "C", "B", "D"})},
+        {{"D", "A"}, 1, names({"B", "A", "D", "C"})},
+    };
+    const std::vector<Layer> layers = {namedLayer("A"), namedLayer("B"), namedLayer("C"), namedLayer("D")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
+        ProjectDocument document{projectWith(layers)};
+        UndoManager undo;
+        const QMProject before = document.project();
+        std::vector<QUuid> ids;
+        for (const char* name : c.moved) {
+            for (const Layer& layer : layers) {
+                if (layer.name == QLatin1String(name))
+                    ids.push_back(layer.id);
+            }
+        }
+        document.moveLayers(ids, c.index, &undo);
+        EXPECT_EQ(namesOf(document), c.expected);
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
+        // Reordering moves the layers without copying any of them.
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const size_t from = *before.compositions[0].indexOf(active(document).layers[i].id);
+            EXPECT_TRUE(sharesLayer(active(document), i, before.compositions[0], from));
+        }
+    }
+}
+
+} // namespace

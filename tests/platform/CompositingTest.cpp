@@ -1,0 +1,58 @@
+#include "platform/image/Compositing.h"
+
+#include "ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace imaging;
+using namespace fixtures;
+
+namespace {
+
+TEST(Compositing, GoldenPixels)
+{
+    const Pixel halfBlue = makePixel(0, 0, 128, 128);
+    const Pixel red = makePixel(200, 0, 0, 255);
+    const Pixel a = makePixel(100, 50, 200, 255);
+    const Pixel b = makePixel(100, 10, 100, 128);
+    auto at = [](const Image& image) { return image.pixelAt(0, 0); };
+    auto one = [](Pixel p) { return filled(p, QRect(0, 0, 1, 1)); };
+
+    EXPECT_TRUE(near(at(sourceOverCompositing(one(halfBlue), one(red))), makePixel(100, 0, 128, 255), 1));
+    EXPECT_EQ(at(sourceOverCompositing(one(transparentPixel), one(red))), red);
+    EXPECT_EQ(at(sourceOverCompositing(one(red), one(halfBlue))), red);
+
+    EXPECT_EQ(at(additionCompositing(one(a), one(b))), makePixel(200, 60, 255, 255));
+    EXPECT_EQ(at(additionCompositing(one(a), one(transparentPixel))), a);
+
+    const struct {
+        double time;
+        Pixel out;
+    } dissolves[] = {
+        {0.5, makePixel(100, 0, 50, 255)}, {0.25, makePixel(150, 0, 25, 255)}, {0, red},
+        {1, makePixel(0, 0, 100, 255)},    {-1, red},                          {2, makePixel(0, 0, 100, 255)},
+        {std::nan(""), red},
+    };
+    for (const auto& d : dissolves)
+        EXPECT_TRUE(near(at(dissolveTransition(one(red), one(makePixel(0, 0, 100, 255)), d.time)), d.out, 1)) << d.time;
+}
+
+TEST(Compositing, ResultsCoverBothExtents)
+{
+    const Image a = filled(greyPixel(100), QRect(0, 0, 4, 4));
+    const Image b = filled(greyPixel(50), QRect(2, 2, 4, 4));
+    const Image sum = additionCompositing(a, b);
+    EXPECT_EQ(sum.extent(), QRect(0, 0, 6, 6));
+    EXPECT_EQ(sum.pixelAt(0, 0), greyPixel(100));
+    EXPECT_EQ(sum.pixelAt(3, 3), greyPixel(150));
+    EXPECT_EQ(sum.pixelAt(5, 5), greyPixel(50));
+    EXPECT_EQ(sourceOverCompositing(a, b).extent(), QRect(0, 0, 6, 6));
+    const Image half = dissolveTransition(a, b, 0.5);
+    EXPECT_EQ(half.extent(), QRect(0, 0, 6, 6));
+    EXPECT_TRUE(near(half.pixelAt(0, 0), makePixel(50, 50, 50, 128), 1));
+    EXPECT_TRUE(near(half.pixelAt(3, 3), greyPixel(75), 1));
+}
+
+} // namespace

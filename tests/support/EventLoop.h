@@ -1,0 +1,50 @@
+#pragma once
+
+// Test support for code that needs an application object and its event
+// loop (timers, queued calls): one QCoreApplication for the whole test
+// process, and ways to let the loop run.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+
+// Makes the process's application object unless one exists; it lives until
+// the process ends.
+inline void ensureCoreApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "quillmoor-tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* const application = new QCoreApplication(argc, argv);
+    (void)application;
+}
+
+// Runs the event loop for about `duration`; returns the time that really passed.
+inline std::chrono::milliseconds runEventLoop(std::chrono::milliseconds duration)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return std::chrono::milliseconds(clock.elapsed());
+}
+
+// Runs the event loop until `done()` holds or `timeout` passed; whether it held.
+template <class F>
+bool runEventLoopUntil(F&& done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout.count())
+            return false;
+        runEventLoop(std::chrono::milliseconds(5));
+    }
+    return true;
+}
