@@ -192,3 +192,21 @@ TEST(GaussianBlur, DegenerateRadiiAndLazyImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GaussianBlur, VeryWideRadiiStayInsideTheirWorkingRows)
+{
+    // Radii past about 128 reduce onto grids 32 times coarser or more; each
+    // group of output rows must still find every cell row it interpolates.
+    QImage bitmap(24, 17, workingFormat);
+    bitmap.fill(greyPixel(255));
+    const Image source = Image::fromQImage(bitmap, {3, -5});
+    for (const double radius : {130.0, 200.0}) {
+        const Image blurred = gaussianBlur(source, radius);
+        EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), int(std::ceil(3 * radius)))) << radius;
+        expectMatchesReference(source, radius, blurred, QRect(15, 3, 1, 1), 1.0);
+    }
+}
+
+} // namespace

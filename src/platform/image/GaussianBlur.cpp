@@ -439,7 +439,9 @@ Image blurReduced(const Image& source, const QRect& sourceRect, Edges edges, con
     // Output rows go in small groups, so that the cell rows widened for a
     // group stay in the cache until the group has used them.
     constexpr int groupRows = 16;
-    const int groupCells = groupRows / f + 2;
+    // A group of rows spans at most (groupRows - 1) / f + 1 cell steps, and
+    // interpolation reads one cell row past the last.
+    const int groupCells = (groupRows - 1) / f + 3;
     forEachBand(outRect.height(), width, [&](int first, int end) {
         const FloatPlane wide(QRect(0, 0, width, groupCells));
         std::vector<float> blend(size_t(needed.width()) * channels);
