@@ -159,3 +159,25 @@ TEST(Image, MaterialisedRegionIsTransparentOutsideTheExtent)
 }
 
 } // namespace
+
+#include "platform/image/Compositing.h"
+
+namespace {
+
+TEST(ImageLimits, ResultsWiderThanTheLimitAreGivenUp)
+{
+    using namespace imaging;
+    EXPECT_TRUE(PixelBuffer(QRect(0, 0, maximumBitmapSide + 1, 4)).isNull());
+    EXPECT_TRUE(PixelBuffer(QRect(0, 0, 4, maximumBitmapSide + 1)).isNull());
+    EXPECT_FALSE(PixelBuffer(QRect(0, 0, 64, 64)).isNull());
+
+    // Two pixels a million pixels apart (a shadow distance from a hostile
+    // file) would need a terabyte-sized bitmap to composite.
+    QImage dot(1, 1, workingFormat);
+    dot.fill(greyPixel(255));
+    const Image near = Image::fromQImage(dot, {0, 0});
+    const Image far = Image::fromQImage(dot, {1000000, 1000000});
+    EXPECT_TRUE(sourceOverCompositing(near, far).isEmpty());
+}
+
+} // namespace

@@ -65,7 +65,9 @@ struct FloatPlane {
     ScratchFloats data;
 
     explicit FloatPlane(const QRect& rect)
-        : rect(rect), rowFloats(qint64(rect.width()) * channels), data(rowFloats * rect.height())
+        : rect(rect)
+        , rowFloats(qint64(rect.width()) * channels)
+        , data(rect.width() > maximumBitmapSide || rect.height() > maximumBitmapSide ? 0 : rowFloats * rect.height())
     {
     }
     bool isNull() const { return data.isNull(); }

@@ -276,7 +276,7 @@ Image Image::materialized(const QRect& region) const
 PixelBuffer::PixelBuffer(const QRect& region)
     : m_region(region)
 {
-    if (region.isEmpty())
+    if (region.isEmpty() || region.width() > maximumBitmapSide || region.height() > maximumBitmapSide)
         return;
     m_bitmap = scratchBitmap(region.width(), region.height(), workingFormat);
     if (m_bitmap.isNull())

@@ -15,6 +15,11 @@ inline constexpr QImage::Format workingFormat = QImage::Format_ARGB32_Premultipl
 
 inline constexpr Pixel transparentPixel = 0;
 
+// No bitmap the pipeline makes is wider or higher than this: sizes come from
+// untrusted project files, and a result larger than this is given up (the
+// kernel returns the empty image) instead of allocating without bound.
+inline constexpr int maximumBitmapSide = 16384;
+
 constexpr int alphaOf(Pixel p) { return int(p >> 24); }
 constexpr int redOf(Pixel p) { return int((p >> 16) & 0xff); }
 constexpr int greenOf(Pixel p) { return int((p >> 8) & 0xff); }
