@@ -9,6 +9,7 @@
 // holds a whole project value, which is cheap because project copies share
 // their unchanged compositions and layers.
 
+#include "document/PropertyAddress.h"
 #include "model/project/QMProject.h"
 
 #include <QByteArray>
@@ -362,6 +363,58 @@ public:
     // to frames; then the sequence order is restored. The starts are
     // absolute, so each call places the layers afresh.
     void moveLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts);
+
+    // ---- Property access and the property write path
+    // (ProjectDocumentProperties.cpp). ----
+    // [property operations]
+    // Every address is resolved afresh in the active composition, at the top
+    // level of its layer list; one that no longer resolves is passed over
+    // silently. Times are snapped down to the start of their frame, except
+    // by `modifyProperty`, whose callers snap what they need.
+
+    // The time moved down to the start of its frame at the active
+    // composition's rate; unchanged without an active composition.
+    QMTime frameSnapped(const QMTime& time) const;
+    // A copy of the addressed property, or none. An effect parameter the
+    // instance does not hold yet reads as the catalog's default, constant
+    // (none when the catalog lacks the effect or the parameter).
+    std::optional<AnimatedProperty> property(const PropertyAddress& at) const;
+    // Whether the property has a keyframe exactly at the snapped time.
+    bool hasKeyframe(const PropertyAddress& at, const QMTime& time) const;
+    // Sets the value at the snapped time: a keyframe once the property is
+    // animated or with `animationEnabled`, else the base value. One step
+    // "Set <display name>", or a live step of the caller's interaction when
+    // `interactive`. A value holding a number that is not finite changes
+    // nothing. (Overloads rather than a defaulted flag, so that an undo
+    // manager passed in its place cannot turn into `interactive = true`.)
+    void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
+                          bool animationEnabled, UndoManager* undoManager = nullptr)
+    {
+        setPropertyValue(value, at, time, animationEnabled, false, undoManager);
+    }
+    void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
+                          bool animationEnabled, bool interactive, UndoManager* undoManager = nullptr);
+    // Applies `change` once to the addressed property of `layer`, a value
+    // that need not be in any document; not at all when the layer lacks the
+    // mask or effect instance. An effect parameter the instance lacks starts
+    // from the catalog default (else the number 0) and is stored afterwards,
+    // changed or not.
+    static void mutateProperty(Layer& layer, const PropertyAddress& at,
+                               const std::function<void(AnimatedProperty&)>& change);
+    // Applies `change` to the addressed property in the active composition
+    // as one step named `actionName`. Times are used as given. A result
+    // holding a number that is not finite is refused and changes nothing.
+    void modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager* undoManager,
+                        const std::function<void(AnimatedProperty&)>& change);
+
+private:
+    // Applies `change` to the addressed property of the active composition's
+    // layer in `project`; the layer is written only when its value changes
+    // and the result is finite.
+    static void writeProperty(QMProject& project, const PropertyAddress& at,
+                              const std::function<void(AnimatedProperty&)>& change);
+
+public:
 
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace imaging {
 
@@ -101,16 +102,21 @@ void comicRow(const Pixel* in, const Pixel* edge, Pixel* out, int count, int x0,
 
 Image comicOver(const Image& image, const QRect& outRect)
 {
-    const Image source = image.readableOver(outRect);
-    const Image edge = edges(image, 1, outRect).readableOver(outRect);
+    // The edges are drawn a row at a time as the drawing needs them.
+    const QRect sourceRect = Image::outset(outRect, 1);
+    const Image source = image.readableOver(sourceRect);
     PixelBuffer out(outRect);
-    if (source.isEmpty() || edge.isEmpty() || out.isNull())
+    if (source.isEmpty() || out.isNull())
         return {};
     const std::array<Screen, 4> s = screens();
-    forEachBand(outRect.height(), qint64(outRect.width()) * 80, [&](int first, int end) {
-        for (int y = outRect.y() + first; y < outRect.y() + end; ++y)
-            comicRow(source.pixelsAt(outRect.x(), y), edge.pixelsAt(outRect.x(), y), out.row(y), outRect.width(),
-                     outRect.x(), y, s);
+    const int width = outRect.width();
+    forEachBand(outRect.height(), qint64(width) * 100, [&](int first, int end) {
+        std::vector<Pixel> edge(static_cast<size_t>(width));
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
+            edgesRow(source.pixelsAt(sourceRect.x(), y - 1), source.pixelsAt(sourceRect.x(), y),
+                     source.pixelsAt(sourceRect.x(), y + 1), edge.data(), width, 1);
+            comicRow(source.pixelsAt(outRect.x(), y), edge.data(), out.row(y), width, outRect.x(), y, s);
+        }
     });
     return out.image();
 }

@@ -7,6 +7,9 @@
 
 namespace imaging {
 
+// The spacing of the halftone dots, in output pixels.
+inline constexpr double comicDotPitch = 6;
+
 // The straight colour of every pixel becomes the mix of cyan, magenta,
 // yellow and black dots on screens of `comicDotPitch` pixels turned 15°,
 // 75°, 0° and 45° (each dot's area following that ink's share of the
@@ -17,8 +20,5 @@ namespace imaging {
 // for a constant colour).
 Image comicEffect(const Image& image);
 Image comicEffect(const Image& image, const QRect& region);
-
-// The spacing of the halftone dots, in output pixels.
-inline constexpr double comicDotPitch = 6;
 
 } // namespace imaging

@@ -14,8 +14,8 @@ Image sourceOverCompositing(const Image& image, const Image& background);
 // brightening that leaves black (and transparency) neutral.
 Image additionCompositing(const Image& image, const Image& background);
 // The dissolve from `image` to `target` at `time` (0…1, limited to it):
-// image · (1 − time) + target · time in every channel. A time that is not a
-// number gives the image.
+// image · (1 − time) + target · time in every channel. At either end it is
+// that image itself; a time that is not a number gives the image.
 Image dissolveTransition(const Image& image, const Image& target, double time);
 
 } // namespace imaging

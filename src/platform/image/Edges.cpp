@@ -48,21 +48,25 @@ Image edgesOver(const Image& image, double intensity, const QRect& outRect)
     PixelBuffer out(outRect);
     if (source.isEmpty() || out.isNull())
         return {};
-    // A full step (255) across the Sobel stencil sums to 4 · 255.
-    const float gain = float(std::clamp(std::isnan(intensity) ? 0.0 : intensity, 0.0, maximumIntensity) / 4);
     const int width = outRect.width();
-    auto bytesAt = [&](int y) { return reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), y)); };
     forEachBand(outRect.height(), qint64(width) * 24, [&](int first, int end) {
-        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
-            Pixel* row = out.row(y);
-            gradientRow(bytesAt(y - 1), bytesAt(y), bytesAt(y + 1), reinterpret_cast<quint8*>(row), width, gain);
-            keepAlphaRow(source.pixelsAt(outRect.x(), y), row, width);
-        }
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y)
+            edgesRow(source.pixelsAt(sourceRect.x(), y - 1), source.pixelsAt(sourceRect.x(), y),
+                     source.pixelsAt(sourceRect.x(), y + 1), out.row(y), width, intensity);
     });
     return out.image();
 }
 
 } // namespace
+
+void edgesRow(const Pixel* below, const Pixel* at, const Pixel* above, Pixel* out, int count, double intensity)
+{
+    // A full step (255) across the Sobel stencil sums to 4 · 255.
+    const float gain = float(std::clamp(std::isnan(intensity) ? 0.0 : intensity, 0.0, maximumIntensity) / 4);
+    auto bytes = [](const Pixel* p) { return reinterpret_cast<const quint8*>(p); };
+    gradientRow(bytes(below), bytes(at), bytes(above), reinterpret_cast<quint8*>(out), count, gain);
+    keepAlphaRow(at + 1, out, count);
+}
 
 Image edges(const Image& image, double intensity)
 {

@@ -17,4 +17,9 @@ Image edges(const Image& image, double intensity);
 // The same, cropped to `region`, without the work outside it.
 Image edges(const Image& image, double intensity, const QRect& region);
 
+// One row of edges() for kernels that build on it: `count` output pixels
+// from the rows below, at and above, each holding one pixel more on either
+// side.
+void edgesRow(const Pixel* below, const Pixel* at, const Pixel* above, Pixel* out, int count, double intensity);
+
 } // namespace imaging

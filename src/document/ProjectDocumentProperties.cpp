@@ -1,0 +1,209 @@
+// Reading and writing one animated property named by a PropertyAddress.
+
+#include "document/ProjectDocument.h"
+
+#include "document/FiniteValues.h"
+#include "effects/EffectCatalog.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isFinite(const MaskPath& path)
+{
+    return std::all_of(path.vertices.begin(), path.vertices.end(), [](const MaskVertex& v) {
+        return isFinite(v.point) && isFinite(v.inTangent) && isFinite(v.outTangent);
+    });
+}
+
+bool isFinite(const PropertyValue& value)
+{
+    switch (value.kind()) {
+    case PropertyValue::Kind::double_:
+        return allFinite({*value.doubleValue()});
+    case PropertyValue::Kind::point:
+        return isFinite(*value.pointValue());
+    case PropertyValue::Kind::size:
+        return isFinite(*value.sizeValue());
+    case PropertyValue::Kind::color:
+        return isFinite(*value.colorValue());
+    case PropertyValue::Kind::maskPath:
+        return isFinite(*value.maskPathIf());
+    case PropertyValue::Kind::bool_:
+    case PropertyValue::Kind::integer:
+    case PropertyValue::Kind::choice:
+    case PropertyValue::Kind::text:
+        return true;
+    }
+    return true;
+}
+
+bool isFinite(const AnimatedProperty& property)
+{
+    return isFinite(property.baseValue)
+        && std::all_of(property.keyframes.begin(), property.keyframes.end(), [](const Keyframe& k) {
+               return isFinite(k.value) && (!k.handles || (isFinite(k.handles->outControl) && isFinite(k.handles->inControl)))
+                   && isFinite(k.spatialHandles.inTangent) && isFinite(k.spatialHandles.outTangent);
+           });
+}
+
+const EffectParameterDescriptor* catalogParameter(const EffectInstance& instance, const QString& parameterID)
+{
+    const EffectDescriptor* descriptor = EffectCatalog::descriptor(instance.effectID);
+    return descriptor ? descriptor->parameter(parameterID) : nullptr;
+}
+
+template <class Masks>
+auto findMask(Masks& masks, const QUuid& id)
+{
+    return std::find_if(masks.begin(), masks.end(), [&](const LayerMask& m) { return m.id == id; });
+}
+
+template <class Effects>
+auto findEffect(Effects& effects, const QUuid& id)
+{
+    return std::find_if(effects.begin(), effects.end(), [&](const EffectInstance& e) { return e.id == id; });
+}
+
+} // namespace
+
+QMTime ProjectDocument::frameSnapped(const QMTime& time) const
+{
+    const Composition* active = activeComposition();
+    return active ? active->frameRate.snapped(time) : time;
+}
+
+std::optional<AnimatedProperty> ProjectDocument::property(const PropertyAddress& at) const
+{
+    const Composition* active = activeComposition();
+    const Layer* layer = active ? active->layer(at.layerID()) : nullptr;
+    if (!layer)
+        return std::nullopt;
+    switch (at.kind()) {
+    case PropertyAddress::Kind::transform:
+        return layer->transform[*at.channel()];
+    case PropertyAddress::Kind::crop:
+        return layer->crop[*at.edge()];
+    case PropertyAddress::Kind::maskPath:
+    case PropertyAddress::Kind::maskFeather: {
+        const auto mask = findMask(layer->masks, *at.maskID());
+        if (mask == layer->masks.end())
+            return std::nullopt;
+        return at.kind() == PropertyAddress::Kind::maskPath ? mask->path : mask->feather;
+    }
+    case PropertyAddress::Kind::textReveal:
+        return layer->textReveal;
+    case PropertyAddress::Kind::audioVolume:
+        return layer->audio.volume;
+    case PropertyAddress::Kind::audioPan:
+        return layer->audio.pan;
+    case PropertyAddress::Kind::effectParameter: {
+        const auto effect = findEffect(layer->effects, *at.effectID());
+        if (effect == layer->effects.end())
+            return std::nullopt;
+        const QString parameterID = *at.parameterID();
+        if (const auto stored = effect->parameters.find(parameterID); stored != effect->parameters.end())
+            return stored->second;
+        if (const EffectParameterDescriptor* parameter = catalogParameter(*effect, parameterID))
+            return AnimatedProperty(parameter->defaultValue);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+bool ProjectDocument::hasKeyframe(const PropertyAddress& at, const QMTime& time) const
+{
+    const std::optional<AnimatedProperty> read = property(at);
+    return read && read->hasKeyframeAt(frameSnapped(time));
+}
+
+void ProjectDocument::mutateProperty(Layer& layer, const PropertyAddress& at,
+                                     const std::function<void(AnimatedProperty&)>& change)
+{
+    switch (at.kind()) {
+    case PropertyAddress::Kind::transform:
+        change(layer.transform[*at.channel()]);
+        return;
+    case PropertyAddress::Kind::crop:
+        change(layer.crop[*at.edge()]);
+        return;
+    case PropertyAddress::Kind::maskPath:
+    case PropertyAddress::Kind::maskFeather: {
+        const auto mask = findMask(layer.masks, *at.maskID());
+        if (mask != layer.masks.end())
+            change(at.kind() == PropertyAddress::Kind::maskPath ? mask->path : mask->feather);
+        return;
+    }
+    case PropertyAddress::Kind::textReveal:
+        change(layer.textReveal);
+        return;
+    case PropertyAddress::Kind::audioVolume:
+        change(layer.audio.volume);
+        return;
+    case PropertyAddress::Kind::audioPan:
+        change(layer.audio.pan);
+        return;
+    case PropertyAddress::Kind::effectParameter: {
+        const auto effect = findEffect(layer.effects, *at.effectID());
+        if (effect == layer.effects.end())
+            return;
+        const QString parameterID = *at.parameterID();
+        // Unlike reading, writing a parameter the catalog does not know
+        // still works: it starts from the number 0.
+        auto entry = effect->parameters.find(parameterID);
+        if (entry == effect->parameters.end()) {
+            const EffectParameterDescriptor* parameter = catalogParameter(*effect, parameterID);
+            entry = effect->parameters
+                        .emplace(parameterID,
+                                 AnimatedProperty(parameter ? parameter->defaultValue : PropertyValue::fromDouble(0)))
+                        .first;
+        }
+        change(entry->second);
+        return;
+    }
+    }
+}
+
+void ProjectDocument::writeProperty(QMProject& project, const PropertyAddress& at,
+                                    const std::function<void(AnimatedProperty&)>& change)
+{
+    const Composition* active = project.activeComposition();
+    const Layer* current = active ? active->layer(at.layerID()) : nullptr;
+    if (!current)
+        return;
+    // Edit a copy, so that a refused result leaves nothing behind (not even
+    // a newly added effect parameter) and an unchanged layer stays shared
+    // with earlier copies of the project.
+    Layer edited = *current;
+    bool finite = true;
+    mutateProperty(edited, at, [&](AnimatedProperty& property) {
+        change(property);
+        finite = isFinite(property);
+    });
+    if (!finite || edited == *current)
+        return;
+    project.updateActiveComposition([&](Composition& composition) {
+        composition.update(at.layerID(), [&](Layer& layer) { layer = std::move(edited); });
+    });
+}
+
+void ProjectDocument::setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
+                                       bool animationEnabled, bool interactive, UndoManager* undoManager)
+{
+    const QMTime snapped = frameSnapped(time);
+    const auto body = [&](QMProject& project) {
+        writeProperty(project, at,
+                      [&](AnimatedProperty& property) { property.setValue(value, snapped, animationEnabled); });
+    };
+    if (interactive)
+        updateInteraction(body);
+    else
+        perform(QStringLiteral("Set ") + at.displayName(), undoManager, body);
+}
+
+void ProjectDocument::modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager* undoManager,
+                                     const std::function<void(AnimatedProperty&)>& change)
+{
+    perform(actionName, undoManager, [&](QMProject& project) { writeProperty(project, at, change); });
+}
