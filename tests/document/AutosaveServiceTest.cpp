@@ -1,4 +1,5 @@
 #include "document/AutosaveService.h"
+#include "support/TestFiles.h"
 
 #include "document/ProjectCodec.h"
 #include "platform/file/FileError.h"
@@ -38,22 +39,6 @@ QMProject projectNamed(const QString& name, int layerCount = 3)
         });
     }
     return project;
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
 }
 
 QStringList itemsIn(const QString& folder)

@@ -1,4 +1,5 @@
 #include "document/ProjectPackager.h"
+#include "support/TestFiles.h"
 
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
@@ -22,22 +23,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
 
 QStringList sorted(QStringList list)
 {
