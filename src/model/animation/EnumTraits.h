@@ -9,7 +9,10 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <QHash>
+
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 template <class E>
@@ -68,6 +71,22 @@ template <class E>
 QJsonValue enumToJson(E value)
 {
     return rawValue(value);
+}
+
+// Enumerations with a vocabulary hash by case and are stored as their raw name.
+template <class E>
+concept HasEnumTraits = std::is_enum_v<E> && requires { EnumTraits<E>::cases; };
+
+template <HasEnumTraits E>
+size_t qHash(E value, size_t seed = 0) noexcept
+{
+    return ::qHash(int(value), seed);
+}
+
+template <HasEnumTraits E>
+QJsonValue toJson(E value)
+{
+    return enumToJson(value);
 }
 
 // A JSON string naming one of the cases; any other name is corrupt data.

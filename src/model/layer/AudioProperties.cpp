@@ -16,11 +16,6 @@ QString helpText(AudioPitchMode mode)
     return QString();
 }
 
-QJsonValue toJson(AudioPitchMode mode)
-{
-    return enumToJson(mode);
-}
-
 template <>
 AudioPitchMode fromJson<AudioPitchMode>(const QJsonValue& json)
 {

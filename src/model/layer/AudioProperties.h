@@ -20,15 +20,9 @@ struct EnumTraits<AudioPitchMode> {
     };
 };
 
-inline size_t qHash(AudioPitchMode mode, size_t seed = 0) noexcept
-{
-    return ::qHash(int(mode), seed);
-}
-
 // The explanation shown beside the mode in the pitch controls.
 QString helpText(AudioPitchMode mode);
 
-QJsonValue toJson(AudioPitchMode mode);
 template <>
 AudioPitchMode fromJson<AudioPitchMode>(const QJsonValue& json);
 

@@ -34,11 +34,6 @@ struct EnumTraits<LayerKind> {
 // Name of the icon that stands for the kind.
 QString symbolName(LayerKind kind);
 
-inline size_t qHash(LayerKind kind, size_t seed = 0) noexcept
-{
-    return ::qHash(int(kind), seed);
-}
-
 class LayerContent {
 public:
     // One constructor per case.

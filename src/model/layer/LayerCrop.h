@@ -43,11 +43,6 @@ struct EnumTraits<LayerCrop::Edge> {
     };
 };
 
-inline size_t qHash(LayerCrop::Edge edge, size_t seed = 0) noexcept
-{
-    return ::qHash(int(edge), seed);
-}
-
 QM_DECLARE_HASH(LayerCrop)
 
 // {"l", "t", "r", "b": animated properties}

@@ -46,11 +46,6 @@ LayerLabelColor suggestedLabelColor(LayerKind kind)
     return LayerLabelColor::blue;
 }
 
-QJsonValue toJson(LayerLabelColor label)
-{
-    return enumToJson(label);
-}
-
 template <>
 LayerLabelColor fromJson<LayerLabelColor>(const QJsonValue& json)
 {

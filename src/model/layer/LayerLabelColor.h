@@ -25,11 +25,6 @@ struct EnumTraits<LayerLabelColor> {
     };
 };
 
-inline size_t qHash(LayerLabelColor label, size_t seed = 0) noexcept
-{
-    return ::qHash(int(label), seed);
-}
-
 // The opaque sRGB colour that draws the label.
 QMColor color(LayerLabelColor label);
 
@@ -37,6 +32,5 @@ QMColor color(LayerLabelColor label);
 LayerLabelColor suggestedLabelColor(LayerKind kind);
 
 // The raw name as a bare JSON string.
-QJsonValue toJson(LayerLabelColor label);
 template <>
 LayerLabelColor fromJson<LayerLabelColor>(const QJsonValue& json);

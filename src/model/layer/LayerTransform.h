@@ -70,11 +70,6 @@ struct EnumTraits<LayerTransform::Channel> {
     };
 };
 
-inline size_t qHash(LayerTransform::Channel channel, size_t seed = 0) noexcept
-{
-    return ::qHash(int(channel), seed);
-}
-
 QM_DECLARE_HASH(LayerTransform)
 
 // {"p", "s", "r", "a", "o", "k": animated properties, "fh", "fv": booleans}

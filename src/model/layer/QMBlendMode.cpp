@@ -28,11 +28,6 @@ std::optional<QString> ciFilterName(QMBlendMode mode)
     return std::nullopt;
 }
 
-QJsonValue toJson(QMBlendMode mode)
-{
-    return enumToJson(mode);
-}
-
 template <>
 QMBlendMode fromJson<QMBlendMode>(const QJsonValue& json)
 {

@@ -29,15 +29,9 @@ struct EnumTraits<QMBlendMode> {
     };
 };
 
-inline size_t qHash(QMBlendMode mode, size_t seed = 0) noexcept
-{
-    return ::qHash(int(mode), seed);
-}
-
 // The filter name for the mode; none for `normal`, which needs no filter.
 std::optional<QString> ciFilterName(QMBlendMode mode);
 
 // The raw name as a bare JSON string.
-QJsonValue toJson(QMBlendMode mode);
 template <>
 QMBlendMode fromJson<QMBlendMode>(const QJsonValue& json);

@@ -85,9 +85,4 @@ struct EnumTraits<CompositionPreset::Group> {
     };
 };
 
-inline size_t qHash(CompositionPreset::Group group, size_t seed = 0) noexcept
-{
-    return ::qHash(int(group), seed);
-}
-
 QM_DECLARE_HASH(CompositionPreset)

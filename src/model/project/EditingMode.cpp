@@ -22,11 +22,6 @@ QString symbolName(EditingMode mode)
     return {};
 }
 
-QJsonValue toJson(EditingMode mode)
-{
-    return enumToJson(mode);
-}
-
 template <>
 EditingMode fromJson<EditingMode>(const QJsonValue& json)
 {

@@ -18,17 +18,11 @@ struct EnumTraits<EditingMode> {
     };
 };
 
-inline size_t qHash(EditingMode mode, size_t seed = 0) noexcept
-{
-    return ::qHash(int(mode), seed);
-}
-
 // The one-line explanation shown under the mode where the user picks it.
 QString detail(EditingMode mode);
 // Name of the icon that stands for the mode.
 QString symbolName(EditingMode mode);
 
 // The raw name as a bare JSON string; any other name is corrupt data.
-QJsonValue toJson(EditingMode mode);
 template <>
 EditingMode fromJson<EditingMode>(const QJsonValue& json);

@@ -30,11 +30,6 @@ struct EnumTraits<MediaKind> {
     };
 };
 
-inline size_t qHash(MediaKind kind, size_t seed = 0) noexcept
-{
-    return ::qHash(int(kind), seed);
-}
-
 // An aggregate: designated initialisers name the fields they set, in field
 // order; the rest take their defaults. Values are stored as given.
 struct MediaAsset {
