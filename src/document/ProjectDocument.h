@@ -415,6 +415,32 @@ private:
                               const std::function<void(AnimatedProperty&)>& change);
 
 public:
+    // ---- Keyframe editing (ProjectDocumentKeyframes.cpp). ----
+    // [keyframe operations]
+
+    // ---- Easing presets and keyframe selection edits
+    // (ProjectDocumentKeyframeSelection.cpp). ----
+    // [easing and keyframe selection operations]
+
+    // ---- Flips, blend mode and transform and crop resets
+    // (ProjectDocumentLayerLook.cpp). ----
+    // [flip, blend mode and reset operations]
+
+    // ---- Effect instances (ProjectDocumentEffects.cpp). ----
+    // [effect instance operations]
+
+    // ---- Masks (ProjectDocumentMasks.cpp). ----
+    // [mask operations]
+
+    // ---- Behaviour stamping (ProjectDocumentBehaviors.cpp). ----
+    // [behaviour stamping operations]
+
+    // ---- Copy, cut and paste of layers and keyframes
+    // (ProjectDocumentClipboard.cpp). ----
+    // [clipboard operations]
+
+    // ---- Pasting text into text layers (ProjectDocumentTextPaste.cpp). ----
+    // [text paste operations]
 
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and

@@ -6,13 +6,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#ifdef QM_TESTS_GUI_APPLICATION
+#include <QGuiApplication>
+#endif
 #include <QEventLoop>
 #include <QTimer>
 
 #include <chrono>
 
 // Makes the process's application object unless one exists; it lives until
-// the process ends.
+// the process ends. Test binaries that use the clipboard or fonts define
+// QM_TESTS_GUI_APPLICATION and get a GUI application on the offscreen
+// platform (unless another platform is asked for).
 inline void ensureCoreApplication()
 {
     if (QCoreApplication::instance())
@@ -20,7 +25,13 @@ inline void ensureCoreApplication()
     static int argc = 1;
     static char name[] = "quillmoor-tests";
     static char* argv[] = {name, nullptr};
+#ifdef QM_TESTS_GUI_APPLICATION
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QCoreApplication* const application = new QGuiApplication(argc, argv);
+#else
     static QCoreApplication* const application = new QCoreApplication(argc, argv);
+#endif
     (void)application;
 }
 
