@@ -10,7 +10,7 @@ packages=(
   qt6-image-formats-plugins qtkeychain-qt6-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libswresample-dev libavdevice-dev ffmpeg
-  fonts-dejavu-core fonts-urw-base35
+  libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   xvfb xauth dbus gnome-keyring
 )
 

@@ -9,8 +9,11 @@
 // holds a whole project value, which is cheap because project copies share
 // their unchanged compositions and layers.
 
+#include "document/EasingPreset.h"
+#include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
 #include "model/project/QMProject.h"
+#include "timeline/graph/GraphComponent.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -25,6 +28,8 @@
 #include <utility>
 
 class UndoManager;
+struct Behavior;
+struct EffectDescriptor;
 
 class ProjectDocument : public QObject {
     Q_OBJECT
@@ -417,30 +422,256 @@ private:
 public:
     // ---- Keyframe editing (ProjectDocumentKeyframes.cpp). ----
     // [keyframe operations]
+    // Each is at most one undo step on the active composition; an address,
+    // keyframe identifier or time that names nothing is passed over, and an
+    // edit that changes nothing, or would store a number that is not finite,
+    // leaves no trace. Times are snapped down to the start of their frame.
+    // The operations that follow a drag also take `interactive`: true
+    // applies a live step of the caller's open interaction, which names the
+    // gesture's one undo step when it ends.
+
+    // "Add Keyframe": a keyframe at the time holding the property's value
+    // there; a keyframe already there keeps its identifier and easing, a new
+    // one continues the easing of the keyframe before it.
+    void addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    // "Delete Keyframe": every keyframe standing exactly at the time.
+    void removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    // Deletes the keyframe at the time when there is one, else adds one.
+    void toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    // "Enable Animation": a first keyframe at the time, holding the base
+    // value; nothing when the property is animated already. "Remove
+    // Animation": the property becomes constant at the value it shows at
+    // the time.
+    void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time,
+                     UndoManager* undoManager = nullptr);
+    // "Move Keyframe": only the keyframe's time changes, not clamped; any
+    // other keyframe of the property standing at the target is replaced.
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager* undoManager = nullptr)
+    {
+        moveKeyframe(at, id, to, false, undoManager);
+    }
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
+                      UndoManager* undoManager = nullptr);
+    // Moves each keyframe to its target ("Move Keyframe" for one entry, else
+    // "Move Keyframes"), across properties and layers. The listed keyframes
+    // of a property are lifted out together before any of them lands, so a
+    // group drag never replaces one of its own keyframes; keyframes not
+    // listed that stand at a target are replaced. When listed keyframes land
+    // on one time, the one that stood latest stays.
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, UndoManager* undoManager = nullptr)
+    {
+        moveKeyframes(targets, false, undoManager);
+    }
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive,
+                       UndoManager* undoManager = nullptr);
+    // "Set Interpolation". Switching to bezier gives a keyframe without
+    // handles the smooth ones; handles it has are kept, whatever the mode.
+    void setKeyframeInterpolation(const PropertyAddress& at, const QUuid& id, InterpolationMode mode,
+                                  UndoManager* undoManager = nullptr);
+    // "Adjust Easing": the keyframe becomes bezier with these handles.
+    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
+                            UndoManager* undoManager = nullptr)
+    {
+        setKeyframeHandles(at, id, handles, false, undoManager);
+    }
+    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
+                            bool interactive, UndoManager* undoManager = nullptr);
+    // "Set Spatial Interpolation" for one keyframe or a selection, as one
+    // step; linear also zeroes the motion-path tangents, and the automatic
+    // tangents of each touched property are recomputed.
+    void setSpatialInterpolation(SpatialInterpolation mode, const PropertyAddress& at, const QUuid& id,
+                                 UndoManager* undoManager = nullptr);
+    void setSpatialInterpolation(SpatialInterpolation mode, const std::vector<KeyframeRef>& refs,
+                                 UndoManager* undoManager = nullptr);
+    // "Adjust Motion Path": the keyframe's motion path becomes bezier with
+    // these tangents.
+    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
+                           UndoManager* undoManager = nullptr)
+    {
+        setSpatialHandles(at, id, handles, false, undoManager);
+    }
+    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
+                           bool interactive, UndoManager* undoManager = nullptr);
 
     // ---- Easing presets and keyframe selection edits
     // (ProjectDocumentKeyframeSelection.cpp). ----
     // [easing and keyframe selection operations]
+    // Keyframes are named by KeyframeRef and resolved afresh in the active
+    // composition; references that no longer resolve are passed over, and
+    // an edit in which nothing resolved leaves no trace.
+
+    // The preset's mode, and its handles when it has any, for every
+    // referenced keyframe (`setInterpolation`).
+    void applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager* undoManager = nullptr);
+    // Each referenced keyframe takes `mode` and, when given, `handles`;
+    // without them a keyframe made `bezier` that has no handles gets the
+    // smooth ones, and stored handles otherwise stay for later. One step
+    // "Set Easing" over all properties and layers; nothing for an empty list.
+    void setInterpolation(InterpolationMode mode, const std::optional<BezierHandles>& handles,
+                          const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
+    // The mode all resolving keyframes share; none when they differ or none resolves.
+    std::optional<InterpolationMode> sharedInterpolation(const std::vector<KeyframeRef>& of) const;
+    // A copy of the referenced keyframe, or none.
+    std::optional<Keyframe> keyframe(const KeyframeRef& ref) const;
+    // One reference per keyframe of the property, in time order.
+    std::vector<KeyframeRef> keyframeRefs(const PropertyAddress& at) const;
+    // The keyframe standing exactly at the snapped time, or none.
+    std::optional<KeyframeRef> keyframeRef(const PropertyAddress& at, const QMTime& time) const;
+    // The time of the nearest keyframe strictly before or after the snapped
+    // time (one standing at it counts as neither), or none.
+    std::optional<QMTime> keyframeTimeBefore(const PropertyAddress& at, const QMTime& before) const;
+    std::optional<QMTime> keyframeTimeAfter(const PropertyAddress& at, const QMTime& after) const;
+    // Replaces the value of the keyframe `id`, whatever its kind; nothing
+    // else of it changes. One step "Set <display name>", or a live step of
+    // the caller's interaction when `interactive`. A value holding a number
+    // that is not finite changes nothing.
+    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
+                          UndoManager* undoManager = nullptr)
+    {
+        setKeyframeValue(value, at, id, false, undoManager);
+    }
+    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id, bool interactive,
+                          UndoManager* undoManager = nullptr);
+    // The same with one component of the keyframe's value replaced
+    // (`replacing`); nothing when the value has no such component.
+    void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
+                              UndoManager* undoManager = nullptr)
+    {
+        setKeyframeComponent(value, component, at, id, false, undoManager);
+    }
+    void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
+                              bool interactive, UndoManager* undoManager = nullptr);
 
     // ---- Flips, blend mode and transform and crop resets
     // (ProjectDocumentLayerLook.cpp). ----
     // [flip, blend mode and reset operations]
+    // One undo step each on the active composition, locked layers included;
+    // no keyframes are set, whatever the animation mode.
+
+    // Sets the flips that are given and leaves an absent one as it is ("Flip Layer").
+    void setFlip(std::optional<bool> horizontal, std::optional<bool> vertical, const QUuid& layerID,
+                 UndoManager* undoManager = nullptr);
+    // Every listed layer takes the mode ("Set Blend Mode").
+    void setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager* undoManager = nullptr);
+    // Centres the layer in the composition with the default transform and
+    // no keyframes; the flips stay ("Reset Transform").
+    void resetTransform(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Takes every crop edge back to 0, without keyframes ("Reset Crop").
+    void resetCrop(const QUuid& layerID, UndoManager* undoManager = nullptr);
 
     // ---- Effect instances (ProjectDocumentEffects.cpp). ----
     // [effect instance operations]
+    // Each is one undo step on the active composition, locked layers
+    // included; layer and instance identifiers that resolve to nothing are
+    // passed over, and an edit that changes nothing leaves no trace.
+
+    // Appends a new instance of the effect, with its default parameters, to
+    // each listed layer ("Add <effect name>").
+    void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs,
+                   UndoManager* undoManager = nullptr);
+    // Removes every instance with the identifier ("Delete Effect").
+    void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Switches the instance on or off ("Toggle Effect").
+    void toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Moves the instance so that it ends at `toIndex` of the stack, clamped
+    // to the stack ("Reorder Effects").
+    void moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager* undoManager = nullptr);
+    // Gives the instance its effect's default parameters, un-animated; an
+    // effect the catalog does not know is left alone ("Reset Effect").
+    void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Appends copies of the source layer's whole stack, with new instance
+    // identifiers, to each listed layer but the source ("Paste Effects").
+    void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs,
+                     UndoManager* undoManager = nullptr);
 
     // ---- Masks (ProjectDocumentMasks.cpp). ----
     // [mask operations]
+    // Each works on the active composition, locked layers included; layer
+    // and mask identifiers that resolve to nothing are passed over, and an
+    // edit that changes nothing leaves no trace.
+    using MaskShapePreset = ::MaskShapePreset;
+
+    // Appends an enabled mask of the shape covering the layer's bounds,
+    // named "Mask <count + 1>" ("Add Mask"). Returns its identifier; none,
+    // and nothing changes, for a layer without bounds (audio, missing media).
+    std::optional<QUuid> addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Removes every mask with the identifier ("Delete Mask").
+    void removeMask(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // "Toggle Mask" and "Invert Mask", whichever way the flag goes.
+    void setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    // Writes the path through setPropertyValue: "Set Mask Path", or a live
+    // step of the caller's interaction when `interactive`.
+    void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
+                     bool animationEnabled, UndoManager* undoManager = nullptr)
+    {
+        setMaskPath(path, maskID, layerID, time, animationEnabled, false, undoManager);
+    }
+    void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
+                     bool animationEnabled, bool interactive, UndoManager* undoManager = nullptr);
 
     // ---- Behaviour stamping (ProjectDocumentBehaviors.cpp). ----
     // [behaviour stamping operations]
+    // Stamps a behaviour onto each listed layer of the active composition
+    // that exists, is unlocked and is of a kind the behaviour applies to, all
+    // in one step "Apply <behaviour name>": each track replaces the property
+    // it drives by the track's keyframes (earlier keyframes of it are
+    // dropped), each effect of the catalog is appended as a new instance with
+    // keyed parameters, the behaviour's fades are set, and every keyframe of
+    // the layer is aligned to frames. Returns how many layers were stamped;
+    // 0, and nothing changes, when none was eligible.
+    qint64 applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager = nullptr);
+    // The same for the catalog behaviour with exactly this identifier; 0 for
+    // an identifier the catalog does not hold.
+    qint64 applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to, UndoManager* undoManager = nullptr);
 
     // ---- Copy, cut and paste of layers and keyframes
     // (ProjectDocumentClipboard.cpp). ----
     // [clipboard operations]
+    // All work on the active composition's top-level layers. Copies change
+    // only the clipboard. A copy that cannot be written leaves the clipboard
+    // as it was, silently; a cut then throws ClipboardError (for the user)
+    // and deletes nothing.
+
+    // Puts the listed layers (in stacking order, top first, each once), the
+    // media assets they use and their earliest start on the clipboard.
+    void copyLayers(const std::vector<QUuid>& ids) const;
+    // Copies the layers, then deletes them ("Delete Layer", "Delete Layers").
+    // False, with nothing done, for an empty list or without an active
+    // composition; otherwise true, also when no listed layer exists.
+    bool cutLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    // Pastes the layer payload on the clipboard so that its earliest layer
+    // starts at the frame holding `at` ("Paste Layer", "Paste Layers"),
+    // adding the media it brings that the project lacks and that lie at an
+    // absolute path to an existing file. A nested-composition layer that
+    // would make the active composition contain itself is left out. Without
+    // a layer payload, pastes the keyframe payload onto `ontoLayers`
+    // ("Paste Keyframes"). Returns the new
+    // layers' identifiers in payload order; empty after a keyframe paste or
+    // when nothing could be pasted.
+    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers = {},
+                             UndoManager* undoManager = nullptr);
+    // Puts the referenced keyframes on the clipboard, grouped by the kind of
+    // property they belong to, with their earliest time. Mask keyframes have
+    // no clipboard form and are left out.
+    void copyKeyframes(const std::vector<KeyframeRef>& refs) const;
+    // Copies the keyframes, then deletes exactly those that were copied
+    // (named as `removeKeyframes` names it); the others stay. Whether any
+    // keyframe was cut.
+    bool cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
+    // Deletes the referenced keyframes, of any property ("Delete Keyframe"
+    // for one reference, else "Delete Keyframes").
+    void removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
 
     // ---- Pasting text into text layers (ProjectDocumentTextPaste.cpp). ----
     // [text paste operations]
+    // Replaces the text of a text layer of the active composition with the
+    // clipboard's text (TextPasteboard), as one step "Edit Text": on one
+    // line, or with its line breaks kept, and then text bold throughout also
+    // switches the layer's font to its bold face when it has one. Returns
+    // whether the text was handed to the document; false, and nothing
+    // changes, for a missing or non-text layer or a clipboard without text.
+    bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager = nullptr);
 
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and

@@ -1,6 +1,7 @@
 #include "model/animation/MaskPath.h"
 
 #include "model/DecodeFailure.h"
+#include "support/MaskPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 #include <limits>
 
 namespace {
-
-std::vector<QMPoint> points(const MaskPath& path)
-{
-    std::vector<QMPoint> result;
-    for (const MaskVertex& v : path.vertices)
-        result.push_back(v.point);
-    return result;
-}
 
 MaskPath corners(bool closed, std::vector<QMPoint> pts)
 {

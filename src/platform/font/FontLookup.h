@@ -1,0 +1,37 @@
+#pragma once
+
+// Installed fonts found by the name a text stores for its font: the
+// PostScript name of one face ("DejaVuSans-Bold"), or a family name, alone
+// or with a style after a hyphen ("Helvetica", "Helvetica-Bold"). A family
+// name also reaches the installed family that fontconfig declares as its
+// metric-compatible stand-in (Helvetica → Nimbus Sans), but never a mere
+// fallback font, so a name that nothing installed answers to finds nothing.
+
+#include <QString>
+
+#include <optional>
+
+namespace FontLookup {
+
+// One installed face.
+struct Face {
+    QString postScriptName;
+    QString family;
+    QString style;
+    double weight = 400; // OpenType scale: 400 regular, 700 bold
+    bool isSlanted = false; // italic or oblique
+    int width = 100; // percent of the normal width
+
+    // Semibold and heavier faces count as bold, as a text's weight does.
+    bool isBold() const { return weight >= 600; }
+
+    bool operator==(const Face&) const = default;
+};
+
+std::optional<Face> faceNamed(const QString& name);
+
+// The face of the same family, slant and width that is bold, the one whose
+// weight is nearest a regular bold; `face` itself when its family has none.
+Face convertedToBold(const Face& face);
+
+} // namespace FontLookup
