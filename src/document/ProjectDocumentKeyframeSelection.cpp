@@ -28,10 +28,18 @@ void ProjectDocument::applyEasing(EasingPreset preset, const std::vector<Keyfram
 void ProjectDocument::setInterpolation(InterpolationMode mode, const std::optional<BezierHandles>& handles,
                                        const std::vector<KeyframeRef>& refs, UndoManager* undoManager)
 {
-    if (refs.empty())
+    // Only keyframes that resolve are edited: run through the write path, a
+    // reference into an effect parameter the instance lacks would still
+    // store that parameter.
+    std::vector<KeyframeRef> held;
+    for (const KeyframeRef& ref : refs) {
+        if (keyframe(ref))
+            held.push_back(ref);
+    }
+    if (held.empty())
         return;
     perform(QStringLiteral("Set Easing"), undoManager, [&](QMProject& project) {
-        for (const KeyframeRef& ref : refs) {
+        for (const KeyframeRef& ref : held) {
             writeProperty(project, ref.address, [&](AnimatedProperty& property) {
                 property.updateKeyframe(ref.id, [&](Keyframe& keyframe) {
                     keyframe.mode = mode;
@@ -107,6 +115,9 @@ std::optional<QMTime> ProjectDocument::keyframeTimeAfter(const PropertyAddress& 
 void ProjectDocument::setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
                                        bool interactive, UndoManager* undoManager)
 {
+    // As above: an identifier that names nothing must not store a parameter.
+    if (!keyframe(KeyframeRef(at, id)))
+        return;
     const auto body = [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) {
             property.updateKeyframe(id, [&](Keyframe& keyframe) { keyframe.value = value; });

@@ -297,6 +297,8 @@ TEST_F(KeyframeClipboardTest, CutThatCannotBeWrittenDeletesNothing)
     const KeyframeRef ref(PropertyAddress::transform(layer.id, TChannel::opacity),
                           layer.transform.opacity.keyframes[0].id);
 
+    // A copy fails silently; a cut tells the user.
+    EXPECT_NO_THROW(broken.copyKeyframes({ref}));
     EXPECT_THROW(broken.cutKeyframes({ref}, &undo), ClipboardError);
     EXPECT_EQ(broken.activeComposition()->layers[0].transform.opacity.keyframes.size(), 2u);
     EXPECT_FALSE(undo.canUndo());

@@ -16,7 +16,8 @@ const BezierHandles custom{{0.1, 0.7}, {0.4, 0.95}};
 
 // At 25 fps: a text layer whose opacity has keyframes at 0 s (bezier with
 // custom handles), 1 s (hold) and 2 s (linear) and whose position has two
-// keyframes; a solid layer whose rotation has one keyframe (hold).
+// keyframes; a solid layer whose rotation has one keyframe (hold) and whose
+// Gaussian blur holds no parameters yet.
 Composition sampleComposition()
 {
     Composition main = Composition::make({.name = QStringLiteral("Main"), .frameRate = FrameRate::fps25});
@@ -34,6 +35,7 @@ Composition sampleComposition()
                 QMTimeRange::fromStartEnd(QMTime::zero, seconds(8)));
     plate.transform.rotation = AnimatedProperty(PropertyValue::fromDouble(0),
                                                 {Keyframe(seconds(4), PropertyValue::fromDouble(90), Mode::hold)});
+    plate.effects.push_back(EffectInstance(QStringLiteral("blur.gaussian")));
     main.layers = {title, plate};
     return main;
 }
@@ -51,6 +53,12 @@ protected:
     KeyframeRef opacityRef(int index) const { return {opacity(), opacityKeys()[size_t(index)].id}; }
     KeyframeRef rotationRef() const { return {rotation(), layerAt(1).transform.rotation.keyframes[0].id}; }
     KeyframeRef unresolved() const { return {opacity(), QUuid::createUuid()}; }
+    // A parameter the blur instance does not hold: it reads as the catalog
+    // default, without keyframes.
+    PropertyAddress absentRadius() const
+    {
+        return PropertyAddress::effectParameter(layerAt(1).id, layerAt(1).effects[0].id, QStringLiteral("radius"));
+    }
 };
 
 TEST(EasingPresetTest, FiveChoicesInPanelOrder)
@@ -142,6 +150,10 @@ TEST_F(KeyframeSelectionTest, EasingEditsThatResolveNothingOrChangeNothingLeaveN
         document->applyEasing(EasingPreset::hold, {unresolved(), KeyframeRef(missingLayer, opacityRef(0).id)}, &undo);
     });
     expectRefused([&] { document->applyEasing(EasingPreset::hold, {opacityRef(1), rotationRef()}, &undo); });
+    // Naming a keyframe of a parameter the instance lacks does not add it.
+    expectRefused([&] {
+        document->applyEasing(EasingPreset::easyEase, {KeyframeRef(absentRadius(), opacityRef(0).id)}, &undo);
+    });
     const double nan = std::numeric_limits<double>::quiet_NaN();
     expectRefused([&] {
         document->setInterpolation(Mode::bezier, BezierHandles({nan, 0}, {1, 1}), {opacityRef(0)}, &undo);
@@ -223,6 +235,12 @@ TEST_F(KeyframeSelectionTest, ComponentEditsTheValueCannotTakeChangeNothing)
     });
     expectRefused([&] { document->setKeyframeComponent(nan, GraphComponent::scalar, opacity(), id, &undo); });
     expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(0), opacity(), id, &undo); });
+    expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, &undo); });
+    expectRefused([&] {
+        document->beginInteraction();
+        document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, true, &undo);
+        document->endInteraction(QStringLiteral("Edit Keyframe"), &undo);
+    });
     expectRefused([&] {
         const PropertyAddress missingLayer = PropertyAddress::transform(QUuid::createUuid(), Channel::opacity);
         document->setKeyframeValue(PropertyValue::fromDouble(5), missingLayer, id, &undo);

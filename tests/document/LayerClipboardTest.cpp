@@ -310,6 +310,8 @@ TEST_F(LayerClipboardTest, CutThatCannotBeWrittenDeletesNothing)
     ProjectDocument broken(project);
     const QUuid solid = broken.activeComposition()->layers[3].id;
 
+    // A copy fails silently; a cut tells the user.
+    EXPECT_NO_THROW(broken.copyLayers({solid}));
     try {
         broken.cutLayers({solid}, &undo);
         FAIL() << "the cut went through";
