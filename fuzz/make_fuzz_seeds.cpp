@@ -1,10 +1,14 @@
 // Writes a seed corpus and a dictionary for the project-file fuzzer:
 // a few project files made by the codec itself, and every key they hold, so
-// the fuzzer starts from files in the current format.
+// the fuzzer starts from files in the current format. With a third folder,
+// also seeds for the clipboard-paste fuzzer: a layer payload and a keyframe
+// payload, each behind the byte that chooses its format.
 //
-//   make_fuzz_seeds <corpus-folder> <dictionary-file>
+//   make_fuzz_seeds <corpus-folder> <dictionary-file> [<clipboard-corpus-folder>]
 
 #include "document/ProjectCodec.h"
+#include "document/QMClipboard.h"
+#include "platform/json/JsonWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +98,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <corpus-folder> <dictionary-file>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <corpus-folder> <dictionary-file> [<clipboard-corpus-folder>]\n", argv[0]);
         return 2;
     }
     const QDir corpus(QString::fromLocal8Bit(argv[1]));
@@ -114,6 +118,32 @@ int main(int argc, char** argv)
         if (!writeFile(corpus.filePath(QStringLiteral("seed-%1.quillmoor").arg(index++)), bytes))
             return 1;
         collectKeys(ProjectCodec::makeDecoder().parse(bytes), keys);
+    }
+
+    if (argc == 4) {
+        const QDir clipboardCorpus(QString::fromLocal8Bit(argv[3]));
+        if (!QDir().mkpath(clipboardCorpus.path()))
+            return 1;
+        const QMProject project = richProject();
+        const Composition& composition = project.compositions[0];
+        const QMClipboard::LayerPayload layers(std::vector<Layer>(composition.layers.begin(), composition.layers.end()),
+                                               project.assets, QMTime::zero);
+        const Layer& first = composition.layers[0];
+        const QMClipboard::KeyframePayload keyframes(
+            {QMClipboard::KeyframePayload::Entry(QMClipboard::KeyframePayload::Channel::transform(
+                                                     LayerTransform::Channel::opacity),
+                                                 first.transform.opacity.keyframes),
+             QMClipboard::KeyframePayload::Entry(
+                 QMClipboard::KeyframePayload::Channel::effectParameter(QStringLiteral("blur.gaussian"),
+                                                                        QStringLiteral("radius")),
+                 first.transform.opacity.keyframes)},
+            QMTime::zero);
+        const QByteArray payloads[] = {QByteArray(1, '\0') + JsonWriter::write(toJson(layers)),
+                                       QByteArray(1, '\1') + JsonWriter::write(toJson(keyframes))};
+        for (const QByteArray& bytes : payloads) {
+            if (!writeFile(clipboardCorpus.filePath(QStringLiteral("seed-%1").arg(index++)), bytes))
+                return 1;
+        }
     }
 
     QByteArray dictionary;
