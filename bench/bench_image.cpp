@@ -76,6 +76,19 @@ void BM_FeatheredMatteFourMasks(benchmark::State& state)
 }
 BENCHMARK(BM_FeatheredMatteFourMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same outlines with hard edges, drawn together into one bitmap.
+void BM_HardMatteFourMasks(benchmark::State& state)
+{
+    std::vector<LayerMask> masks = featheredMasks();
+    for (LayerMask& mask : masks)
+        mask.feather = AnimatedProperty::fromDouble(0);
+    timeInCopies(state, [&] {
+        const auto matte = MaskRasterizer::image(masks, QMTime::zero, QSizeF(frameWidth, frameHeight));
+        benchmark::DoNotOptimize(matte->extent());
+    });
+}
+BENCHMARK(BM_HardMatteFourMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

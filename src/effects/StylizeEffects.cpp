@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using imaging::Image;
 
@@ -75,6 +76,39 @@ Image applyOpacity(const Image& image, double factor)
     return imaging::colorMatrix(image, matrix);
 }
 
+// The glow of a stored bitmap: its blur (spilling out by three radii with
+// `spread`, else within its extent with its edges repeated) faded to
+// `intensity` and added onto it. The empty image when memory ran out.
+Image fusedGlow(const Image& input, double radius, double intensity, bool spread)
+{
+    imaging::ColorMatrix fade;
+    fade.alpha = {0, 0, 0, intensity};
+    const imaging::ColorRowFunction faded = imaging::colorMatrixFunction(fade);
+    if (!faded)
+        return {};
+    const QRect extent = input.extent();
+    const QRect region = spread ? Image::outset(extent, wholePixels(3 * radius)) : extent;
+    const imaging::RowReader under(input, region);
+    if (under.isNull())
+        return {};
+    imaging::BlurSteps steps;
+    const QRect& inside = under.inside();
+    steps.after = [&](int y, int x, imaging::Pixel* pixels, int count) {
+        thread_local std::vector<imaging::Pixel> halo;
+        halo.resize(size_t(count));
+        faded(pixels, halo.data(), count);
+        // Beside the input the halo alone shows; over it the two add up.
+        const bool rowInside = y >= inside.top() && y <= inside.bottom();
+        const int from = rowInside ? std::clamp(inside.left(), x, x + count) : x + count;
+        const int to = rowInside ? std::clamp(inside.right() + 1, from, x + count) : x + count;
+        std::copy(halo.begin(), halo.begin() + (from - x), pixels);
+        if (from < to)
+            imaging::additionRow(halo.data() + (from - x), under.pixelsAt(from, y), pixels + (from - x), to - from);
+        std::copy(halo.begin() + (to - x), halo.begin() + count, pixels + (to - x));
+    };
+    return imaging::gaussianBlur(spread ? input : input.clampedToExtent(), radius, region, steps);
+}
+
 Image drawMinimax(const Image& input, const EffectValues& values, const EffectRenderContext& context)
 {
     const double r = scaledDouble(values, id("radius"), minimaxRadius, context);
@@ -107,11 +141,21 @@ Image drawDropShadow(const Image& input, const EffectValues& values, const Effec
     silhouette.green = {0, 0, 0, c.green * o};
     silhouette.blue = {0, 0, 0, c.blue * o};
     silhouette.alpha = {0, 0, 0, o};
-    Image shadow = imaging::colorMatrix(input, silhouette);
+    // Every pixel of the silhouette follows from the input's alpha alone
+    // (the matrix weighs nothing else), so a table of 256 makes it.
+    const imaging::ColorRowFunction makeSilhouette = imaging::alphaTable(imaging::colorMatrixFunction(silhouette));
+    Image shadow;
     if (s > 0.01) {
+        // The silhouette is made as the blur reads the input; a black one
+        // has no colour to blur.
+        imaging::BlurSteps steps;
+        steps.before = makeSilhouette;
+        steps.alphaOnly = makeSilhouette && c.red == 0 && c.green == 0 && c.blue == 0;
         const QRect reach = input.isInfinite() ? extent : Image::outset(extent, wholePixels(3 * s));
-        shadow = orInput(imaging::gaussianBlur(shadow, s, reach), shadow);
+        shadow = imaging::gaussianBlur(input, s, reach, steps);
     }
+    if (shadow.isEmpty())
+        shadow = makeSilhouette ? imaging::applyColorFunction(input, makeSilhouette) : input;
     if (std::abs(dx) > 0.01 || std::abs(dy) > 0.01)
         shadow = imaging::translatedBy(shadow, dx, dy);
     return orInput(imaging::sourceOverCompositing(input, shadow), input);
@@ -165,8 +209,16 @@ Image drawGlow(const Image& input, const EffectValues& values, const EffectRende
     const double i = doubleValue(values, id("intensity"), glowIntensity);
     if (!(r > 0.01 && i > 0.001))
         return input;
+    const bool spread = boolValue(values, id("spread"), glowSpread);
+    if (input.kind() == Image::Kind::Bitmap) {
+        // The halo is faded and added onto the input as each row of the
+        // blur is done: one pass over the picture instead of three.
+        const Image glowing = fusedGlow(input, r, std::min(i, 1.0), spread);
+        if (!glowing.isEmpty())
+            return glowing;
+    }
     const Image blurred = applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); },
-                                    input, boolValue(values, id("spread"), glowSpread), 3 * r);
+                                    input, spread, 3 * r);
     const Image halo = applyOpacity(blurred, std::min(i, 1.0));
     const Image added = imaging::additionCompositing(halo, input);
     if (added.isEmpty())

@@ -3,11 +3,15 @@
 #include "effects/EffectCatalog.h"
 #include "effects/StylizeEffects.h"
 
+#include "platform/image/ColorMatrix.h"
 #include "platform/image/ComicEffect.h"
+#include "platform/image/Compositing.h"
+#include "platform/image/GaussianBlur.h"
 #include "platform/image/Keying.h"
 #include "platform/image/PixelKernels.h"
 #include "platform/image/Pixellate.h"
 #include "platform/image/Posterize.h"
+#include "platform/image/SubpixelTranslate.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,56 @@ TEST(StylizeEffects, GlowAddsTheFadedBlurOntoTheInput)
     const Image spread = draw("stylize.glow", {}, grey, 0.5);
     EXPECT_EQ(spread.extent(), QRect(-30, -30, 90, 90));
     EXPECT_GT(imaging::alphaOf(spread.pixelAt(-5, 15)), 0);
+}
+
+// Random premultiplied pixels with alpha, the same for the same seed.
+Image noisy(QRect rect, quint32 seed)
+{
+    std::srand(seed);
+    QImage bitmap(rect.size(), imaging::workingFormat);
+    for (int r = 0; r < rect.height(); ++r)
+        for (int c = 0; c < rect.width(); ++c) {
+            const int a = std::rand() % 256;
+            bitmap.setPixel(c, r, imaging::makePixel(std::rand() % (a + 1), std::rand() % (a + 1), std::rand() % (a + 1), a));
+        }
+    return Image::fromQImage(bitmap, rect.topLeft());
+}
+
+TEST(StylizeEffects, ShadowAndGlowMatchTheirStepsOneByOne)
+{
+    // The shadow and the glow run their steps inside the blur's passes; the
+    // pixels are those of the steps taken one at a time.
+    const Image input = noisy(QRect(3, -2, 37, 29), 5);
+    for (const double softness : {0.0, 4.0, 8.0})
+        for (const QMColor c : {QMColor(0, 0, 0, 1), QMColor(0.8, 0.3, 0.1, 1)})
+            for (const double distance : {0.0, 12.0}) {
+                imaging::ColorMatrix silhouette;
+                silhouette.red = {0, 0, 0, c.red * 0.65};
+                silhouette.green = {0, 0, 0, c.green * 0.65};
+                silhouette.blue = {0, 0, 0, c.blue * 0.65};
+                silhouette.alpha = {0, 0, 0, 0.65};
+                Image shadow = imaging::colorMatrix(input, silhouette);
+                if (softness > 0)
+                    shadow = imaging::gaussianBlur(shadow, softness,
+                                                   Image::outset(input.extent(), int(std::ceil(3 * softness))));
+                if (distance > 0)
+                    shadow = imaging::translatedBy(shadow, -distance * std::sqrt(0.5), -distance * std::sqrt(0.5));
+                expectSamePixels(draw("stylize.dropShadow",
+                                      {{"softness", number(softness)}, {"color", colour(c)}, {"distance", number(distance)}},
+                                      input),
+                                 imaging::sourceOverCompositing(input, shadow));
+            }
+    for (const double radius : {3.0, 10.0})
+        for (const bool spread : {false, true}) {
+            const Image blurred = spread
+                ? imaging::gaussianBlur(input, radius, Image::outset(input.extent(), int(std::ceil(3 * radius))))
+                : imaging::gaussianBlur(input.clampedToExtent(), radius, input.extent());
+            imaging::ColorMatrix fade;
+            fade.alpha = {0, 0, 0, 0.6};
+            const Image glow = imaging::additionCompositing(imaging::colorMatrix(blurred, fade), input);
+            expectSamePixels(draw("stylize.glow", {{"radius", number(radius)}, {"spread", flag(spread)}}, input),
+                             glow.cropped(blurred.extent()));
+        }
 }
 
 TEST(StylizeEffects, ChromaKeyRemovesTheKeyColour)

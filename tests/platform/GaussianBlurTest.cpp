@@ -210,3 +210,129 @@ TEST(GaussianBlur, VeryWideRadiiStayInsideTheirWorkingRows)
 }
 
 } // namespace
+
+#include "platform/image/ColorMatrix.h"
+
+#include <vector>
+
+namespace {
+
+// Random grey levels, the same for the same seed.
+QImage greyNoise(QSize size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage bitmap(size, QImage::Format_Grayscale8);
+    for (int r = 0; r < size.height(); ++r)
+        for (int c = 0; c < size.width(); ++c)
+            bitmap.scanLine(r)[c] = uchar(random.bounded(256));
+    return bitmap;
+}
+
+TEST(GaussianBlur, GreyBitmapsBlurAsTheGreyOfTheSameImage)
+{
+    // Radii for the full resolution and for grids of 2, 4, 8 and 16 cells;
+    // the whole bitmap, a part of it and a region reaching past it.
+    const QImage grey = greyNoise({150, 37}, 23);
+    const QRect rect(0, 0, 150, 37);
+    const Image asImage = Image::fromQImage(grey).clampedToExtent();
+    for (const double radius : {0.7, 3.0, 9.0, 17.0, 40.0, 70.0})
+        for (const QRect region : {rect, QRect(7, 3, 90, 20), QRect(120, -5, 60, 30)}) {
+            const QRect cut = region.intersected(rect);
+            const QImage blurred = gaussianBlurGrey(grey, radius, region);
+            ASSERT_EQ(blurred.size(), cut.size()) << radius;
+            const Image expected = gaussianBlur(asImage, radius, cut);
+            for (int y = cut.y(); y < cut.y() + cut.height(); ++y)
+                for (int x = cut.x(); x < cut.x() + cut.width(); ++x) {
+                    const int level = blurred.pixelColor(x - cut.x(), cut.y() + cut.height() - 1 - y).red();
+                    ASSERT_EQ(greyPixel(level), expected.pixelAt(x, y)) << "radius " << radius << " at " << x << ", " << y;
+                }
+        }
+    // No blur copies the region out; other formats and regions beside the
+    // bitmap give nothing.
+    EXPECT_EQ(gaussianBlurGrey(grey, 0, QRect(2, 35, 3, 2)), grey.copy(2, 0, 3, 2));
+    EXPECT_TRUE(gaussianBlurGrey(grey.convertToFormat(QImage::Format_RGB32), 3, rect).isNull());
+    EXPECT_TRUE(gaussianBlurGrey(grey, 3, QRect(200, 0, 5, 5)).isNull());
+}
+
+TEST(GaussianBlur, NothingReachesBeyondTheSupport)
+{
+    // A white block in black: past the support from it every level stays
+    // black, on the full-resolution path and on the grids.
+    for (const double radius : {2.5, 9.0, 20.0, 45.0}) {
+        const int support = gaussianBlurSupport(radius);
+        EXPECT_GE(support, int(std::ceil(3 * radius))) << radius;
+        const QRect block(support + 5, support + 5, 12, 9);
+        QImage grey(2 * support + 22, 2 * support + 19, QImage::Format_Grayscale8);
+        grey.fill(0);
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            std::fill_n(grey.scanLine(grey.height() - 1 - y) + block.x(), block.width(), uchar(255));
+        const QImage blurred = gaussianBlurGrey(grey, radius, grey.rect());
+        const QRect reached = Image::outset(block, support);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                if (!reached.contains(x, y)) {
+                    ASSERT_EQ(blurred.pixelColor(x, grey.height() - 1 - y).red(), 0) << radius << " at " << x << ", " << y;
+                }
+            }
+        EXPECT_GT(blurred.pixelColor(block.center().x(), grey.height() - 1 - block.center().y()).red(), 0) << radius;
+    }
+    EXPECT_EQ(gaussianBlurSupport(0), 0);
+}
+
+void expectSameImage(const Image& got, const Image& expected, const QRect& window)
+{
+    ASSERT_EQ(got.isInfinite(), expected.isInfinite());
+    if (!got.isInfinite()) {
+        ASSERT_EQ(got.extent(), expected.extent());
+    }
+    for (int y = window.y(); y < window.y() + window.height(); ++y)
+        for (int x = window.x(); x < window.x() + window.width(); ++x)
+            ASSERT_EQ(got.pixelAt(x, y), expected.pixelAt(x, y)) << x << ", " << y;
+}
+
+TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
+{
+    const Image source = noise(QRect(-3, 5, 41, 23), 17);
+    // A tinted silhouette, and a black one, as a shadow makes them.
+    ColorMatrix tint;
+    tint.red = {0, 0, 0, 0.4};
+    tint.green = {0, 0, 0, 0.9};
+    tint.blue = {0, 0, 0, 0.1};
+    tint.alpha = {0, 0, 0, 0.7};
+    ColorMatrix black = tint;
+    black.red = black.green = black.blue = {0, 0, 0, 0};
+    const QRect window(-40, -30, 120, 90);
+    for (const double radius : {0.0, 2.0, 9.0})
+        for (const Image& image : {source, source.clampedToExtent()})
+            for (const QRect region : {Image::infiniteExtent(), QRect(-10, 0, 33, 21)}) {
+                BlurSteps before;
+                before.before = colorMatrixFunction(tint);
+                expectSameImage(gaussianBlur(image, radius, region, before),
+                                gaussianBlur(colorMatrix(image, tint), radius, region), window);
+                BlurSteps alpha;
+                alpha.before = colorMatrixFunction(black);
+                alpha.alphaOnly = true;
+                expectSameImage(gaussianBlur(image, radius, region, alpha),
+                                gaussianBlur(colorMatrix(image, black), radius, region), window);
+            }
+
+    // Every computed pixel goes through `after` once, at its own place.
+    auto mark = [](int x, int y) { return Pixel(quint32(x * 7919 + y * 104729) & 0x00ffffffu); };
+    for (const double radius : {2.0, 9.0}) {
+        const QRect region(-10, 0, 33, 21);
+        BlurSteps after;
+        after.after = [&](int y, int x, Pixel* pixels, int count) {
+            for (int i = 0; i < count; ++i)
+                pixels[i] ^= mark(x + i, y);
+        };
+        const Image plain = gaussianBlur(source, radius, region);
+        const Image marked = gaussianBlur(source, radius, region, after);
+        ASSERT_EQ(marked.extent(), plain.extent());
+        const QRect e = plain.extent();
+        for (int y = e.y(); y < e.y() + e.height(); ++y)
+            for (int x = e.x(); x < e.x() + e.width(); ++x)
+                ASSERT_EQ(marked.pixelAt(x, y), plain.pixelAt(x, y) ^ mark(x, y)) << radius << " at " << x << ", " << y;
+    }
+}
+
+} // namespace

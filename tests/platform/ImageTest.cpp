@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace imaging;
 
 namespace {
@@ -156,6 +158,30 @@ TEST(Image, MaterialisedRegionIsTransparentOutsideTheExtent)
     expectMaterialisedAgrees(image.cropped(QRect(1, 1, 1, 1)), QRect(0, 0, 3, 2));
     expectMaterialisedAgrees(Image(), QRect(0, 0, 2, 2));
     EXPECT_TRUE(image.materialized(QRect()).isEmpty());
+}
+
+TEST(Image, RowReaderReadsRowsAsTheMaterialisedRegion)
+{
+    // A bitmap read over regions inside it, around it, across an edge and
+    // beside it; a view into a larger bitmap; the lazy kinds; nothing.
+    const Image bitmap = Image::fromQImage(sample(), {4, -1});
+    const Image images[] = {bitmap, bitmap.cropped(QRect(5, -1, 2, 2)), bitmap.clampedToExtent(),
+                            Image::constant(blue).cropped(QRect(0, 0, 5, 3)), Image()};
+    const QRect regions[] = {QRect(4, -1, 3, 2), QRect(5, 0, 1, 1), QRect(1, -3, 9, 6), QRect(6, -2, 4, 2),
+                             QRect(20, 20, 3, 1)};
+    for (const Image& image : images)
+        for (const QRect& region : regions) {
+            const RowReader reader(image, region);
+            ASSERT_FALSE(reader.isNull());
+            const Image expected = image.materialized(region);
+            std::vector<Pixel> scratch(size_t(region.width()));
+            for (int y = region.y(); y < region.y() + region.height(); ++y) {
+                const Pixel* row = reader.row(y, scratch.data());
+                for (int x = 0; x < region.width(); ++x)
+                    ASSERT_EQ(row[x], expected.pixelAt(region.x() + x, y))
+                        << "kind " << int(image.kind()) << " at " << region.x() + x << ", " << y;
+            }
+        }
 }
 
 } // namespace

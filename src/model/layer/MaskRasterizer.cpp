@@ -5,13 +5,20 @@
 #include "platform/image/ParallelRows.h"
 #include "platform/image/PixelKernels.h"
 #include "platform/image/ScratchMemory.h"
+#include "platform/image/VectorKernel.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 using imaging::Image;
 
@@ -68,6 +75,66 @@ void fillPath(QPainter& painter, const MaskPath& path, int level)
     painter.fillPath(outline, QColor(level, level, level));
 }
 
+// Runs paint(0) ... paint(count - 1) side by side on the application's
+// shared thread pool and returns once all are done. Qt's raster engine fills
+// in place on that pool's threads, while from any other thread it splits
+// every fill into pieces for that pool, which costs several times the fill
+// itself. Should the pool be busy, the calling thread paints whatever no pool
+// thread has taken up after a short while, so nothing waits on a full pool.
+void paintOnSharedPool(int count, const std::function<void(int)>& paint)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (count <= 0)
+        return;
+    if (pool->contains(QThread::currentThread())) {
+        for (int i = 0; i < count; ++i)
+            paint(i);
+        return;
+    }
+    // Shared with the helpers: one that starts after the call has returned
+    // finds nothing left to take and never touches `paint`.
+    struct Work {
+        const std::function<void(int)>* paint = nullptr;
+        int count = 0;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int taken = 0;
+        int finished = 0;
+
+        void run()
+        {
+            for (;;) {
+                int i;
+                {
+                    std::lock_guard lock(mutex);
+                    if (taken == count)
+                        return;
+                    i = taken++;
+                }
+                changed.notify_all();
+                (*paint)(i);
+                {
+                    std::lock_guard lock(mutex);
+                    ++finished;
+                }
+                changed.notify_all();
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->paint = &paint;
+    work->count = count;
+    for (int i = 0; i < std::min(count, std::max(1, pool->maxThreadCount())); ++i)
+        pool->start([work] { work->run(); });
+    {
+        std::unique_lock lock(work->mutex);
+        work->changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return work->taken == count; });
+    }
+    work->run();
+    std::unique_lock lock(work->mutex);
+    work->changed.wait(lock, [&] { return work->finished == count; });
+}
+
 // One mask's path alone: white on black.
 std::optional<QImage> rasterise(const MaskPath& path, const QSize& size)
 {
@@ -92,7 +159,7 @@ std::optional<Image> rasterImage(const std::vector<const LayerMask*>& masks, con
     auto bitmap = greyBitmap(size, anyNormal(masks) ? black : white);
     if (!bitmap)
         return std::nullopt;
-    {
+    paintOnSharedPool(1, [&](int) {
         QPainter painter(&*bitmap);
         preparePainter(painter, size.height());
         for (const LayerMask* mask : masks)
@@ -101,50 +168,113 @@ std::optional<Image> rasterImage(const std::vector<const LayerMask*>& masks, con
         for (const LayerMask* mask : masks)
             if (mask->inverted)
                 fillPath(painter, mask->pathValueAt(time), black);
-    }
+    });
     const Image matte = Image::fromQImage(*bitmap);
     if (matte.isEmpty())
         return std::nullopt;
     return matte;
 }
 
+// The matte so far combined with one more mask, level by level: a normal
+// mask takes the maximum, an inverted one multiplies by its inverse. Both
+// act on grey pixels exactly as the per-channel compositing of grey images
+// does.
+QM_VECTOR_KERNEL
+void combineRow(quint8* matte, const quint8* mask, int count, bool inverted)
+{
+    if (inverted) {
+        for (int i = 0; i < count; ++i)
+            matte[i] = quint8(imaging::multiplyChannels(matte[i], white - mask[i]));
+    } else {
+        for (int i = 0; i < count; ++i)
+            matte[i] = std::max(matte[i], mask[i]);
+    }
+}
+
+// Combines `mask`, which covers `maskRect`, into `matte` over `region`
+// (inside both); rectangles are y up from the matte's bottom-left pixel.
+void combine(QImage& matte, const QImage& mask, const QRect& maskRect, const QRect& region, bool inverted)
+{
+    uchar* bits = matte.bits();
+    const qsizetype bytesPerLine = matte.bytesPerLine();
+    const int top = region.y() + region.height() - 1;
+    imaging::forEachBand(region.height(), region.width(), [&](int first, int end) {
+        for (int y = top - end + 1; y <= top - first; ++y) {
+            uchar* to = bits + bytesPerLine * (matte.height() - 1 - y) + region.x();
+            const uchar* from = mask.constScanLine(maskRect.y() + maskRect.height() - 1 - y) + (region.x() - maskRect.x());
+            combineRow(to, from, region.width(), inverted);
+        }
+    });
+}
+
+// Where a mask's own bitmap can be other than black: the bounds of its
+// path, with a pixel to spare for the antialiased rim, y up.
+QRect coveredRect(const MaskPath& path)
+{
+    const QRectF bounds = path.painterPath().boundingRect();
+    // Far beyond any matte, yet sums of coordinates stay within integers.
+    constexpr double far = 1 << 24;
+    auto bounded = [](double v) { return std::isfinite(v) ? std::clamp(v, -far, +far) : std::nan(""); };
+    const double left = bounded(bounds.left());
+    const double right = bounded(bounds.right());
+    const double bottom = bounded(bounds.top()); // the smallest y: the bottom, y up
+    const double top = bounded(bounds.bottom());
+    if (std::isnan(left) || std::isnan(right) || std::isnan(bottom) || std::isnan(top))
+        return QRect(-int(far), -int(far), 2 * int(far), 2 * int(far));
+    return QRect(QPoint(int(std::floor(left)) - 1, int(std::floor(bottom)) - 1),
+                 QPoint(int(std::ceil(right)) + 1, int(std::ceil(top)) + 1));
+}
+
 // Every mask in a bitmap of its own, feathered ones blurred, combined in
-// list order. Always gives a matte; a mask whose bitmap cannot be made is
-// left out.
+// list order, all on one grey level per pixel. A mask changes the matte
+// only where its bitmap is not black, so the blur and the combination run
+// over its path's bounds (grown by the blur's spread) alone. Always gives
+// a matte; a mask whose bitmap cannot be made is left out.
 Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& time, const QSize& size)
 {
     const QRect rect(QPoint(0, 0), size);
-    Image matte = Image::constant(imaging::greyPixel(anyNormal(masks) ? black : white)).cropped(rect);
+    const int background = anyNormal(masks) ? black : white;
+    std::optional<QImage> matte = greyBitmap(size, background);
+    if (!matte)
+        return Image::constant(imaging::greyPixel(background)).cropped(rect);
 
     // Drawing one path is single-threaded, so the masks of a batch are drawn
     // side by side; a batch is small enough to bound the bitmaps held at once.
-    const size_t batchSize = size_t(std::max(1, QThread::idealThreadCount()));
+    const size_t batchSize = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     std::vector<std::optional<QImage>> bitmaps;
     for (size_t batchStart = 0; batchStart < masks.size(); batchStart += batchSize) {
         const size_t count = std::min(batchSize, masks.size() - batchStart);
         bitmaps.assign(count, std::nullopt);
-        imaging::forEachBand(int(count), qint64(size.width()) * size.height(), [&](int first, int end) {
-            for (int i = first; i < end; ++i)
-                bitmaps[size_t(i)] = rasterise(masks[batchStart + size_t(i)]->pathValueAt(time), size);
+        paintOnSharedPool(int(count), [&](int i) {
+            bitmaps[size_t(i)] = rasterise(masks[batchStart + size_t(i)]->pathValueAt(time), size);
         });
         for (size_t i = 0; i < count; ++i) {
             if (!bitmaps[i])
                 continue;
             const LayerMask& mask = *masks[batchStart + i];
-            Image m = Image::fromQImage(*bitmaps[i]);
+            QImage m = std::move(*bitmaps[i]);
             bitmaps[i].reset();
-            if (m.isEmpty())
-                continue;
+            QRect maskRect = rect;
+            QRect region = coveredRect(mask.pathValueAt(time));
             const double feather = mask.featherValueAt(time);
-            if (feather > featherThreshold)
-                m = imaging::gaussianBlur(m.clampedToExtent(), feather / 2, rect);
-            if (mask.inverted)
-                matte = imaging::multiplyCompositing(matte, imaging::colorInvert(m)).cropped(rect);
-            else
-                matte = imaging::maximumCompositing(m, matte).cropped(rect);
+            if (feather > featherThreshold) {
+                const double radius = feather / 2;
+                region = Image::outset(region, imaging::gaussianBlurSupport(radius)).intersected(rect);
+                if (region.isEmpty())
+                    continue;
+                m = imaging::gaussianBlurGrey(m, radius, region);
+                maskRect = region;
+            }
+            region = region.intersected(rect);
+            if (m.isNull() || region.isEmpty())
+                continue;
+            combine(*matte, m, maskRect, region, mask.inverted);
         }
     }
-    return matte;
+    const Image result = Image::fromQImage(*matte);
+    if (result.isEmpty())
+        return Image::constant(imaging::greyPixel(background)).cropped(rect);
+    return result;
 }
 
 } // namespace

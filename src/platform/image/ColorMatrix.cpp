@@ -38,7 +38,7 @@ void colorMatrixRow(const Pixel* in, Pixel* out, int count, const Weights& m)
 
 } // namespace
 
-Image colorMatrix(const Image& image, const ColorMatrix& matrix)
+ColorRowFunction colorMatrixFunction(const ColorMatrix& matrix)
 {
     Weights m;
     const ColorMatrix::Vector* rows[4] = {&matrix.red, &matrix.green, &matrix.blue, &matrix.alpha};
@@ -49,9 +49,15 @@ Image colorMatrix(const Image& image, const ColorMatrix& matrix)
     }
     for (const float w : m) {
         if (!std::isfinite(w))
-            return image;
+            return {};
     }
-    return applyColorFunction(image, [m](const Pixel* in, Pixel* out, int count) { colorMatrixRow(in, out, count, m); });
+    return [m](const Pixel* in, Pixel* out, int count) { colorMatrixRow(in, out, count, m); };
+}
+
+Image colorMatrix(const Image& image, const ColorMatrix& matrix)
+{
+    const ColorRowFunction function = colorMatrixFunction(matrix);
+    return function ? applyColorFunction(image, function) : image;
 }
 
 } // namespace imaging

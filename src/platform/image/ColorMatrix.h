@@ -6,6 +6,7 @@
 // vectors with alpha-weighted terms tint its silhouette.
 
 #include "platform/image/Image.h"
+#include "platform/image/PixelKernels.h"
 
 #include <array>
 
@@ -29,5 +30,8 @@ struct ColorMatrix {
 // is kept. A matrix with a value that is not a finite number leaves the
 // image as it is.
 Image colorMatrix(const Image& image, const ColorMatrix& matrix);
+// The same per row of pixels, for filters that run it inside a pass of
+// their own; an empty function for a matrix that leaves images as they are.
+ColorRowFunction colorMatrixFunction(const ColorMatrix& matrix);
 
 } // namespace imaging

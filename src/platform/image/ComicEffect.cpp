@@ -100,22 +100,53 @@ void comicRow(const Pixel* in, const Pixel* edge, Pixel* out, int count, int x0,
     }
 }
 
+// Pixels looked at together for transparency.
+constexpr int stretch = 32;
+
+// Whether all of `count` pixels are wholly transparent.
+QM_VECTOR_KERNEL
+bool transparent(const Pixel* pixels, int count)
+{
+    Pixel alphas = 0;
+    for (int i = 0; i < count; ++i)
+        alphas |= pixels[i] & 0xff000000u;
+    return alphas == 0;
+}
+
 Image comicOver(const Image& image, const QRect& outRect)
 {
     // The edges are drawn a row at a time as the drawing needs them.
     const QRect sourceRect = Image::outset(outRect, 1);
-    const Image source = image.readableOver(sourceRect);
+    const RowReader source(image, sourceRect);
     PixelBuffer out(outRect);
-    if (source.isEmpty() || out.isNull())
+    if (source.isNull() || out.isNull())
         return {};
     const std::array<Screen, 4> s = screens();
     const int width = outRect.width();
+    const int sourceWidth = sourceRect.width();
     forEachBand(outRect.height(), qint64(width) * 100, [&](int first, int end) {
         std::vector<Pixel> edge(static_cast<size_t>(width));
+        RowWindow rows(source, sourceWidth, 3);
         for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
-            edgesRow(source.pixelsAt(sourceRect.x(), y - 1), source.pixelsAt(sourceRect.x(), y),
-                     source.pixelsAt(sourceRect.x(), y + 1), edge.data(), width, 1);
-            comicRow(source.pixelsAt(outRect.x(), y), edge.data(), out.row(y), width, outRect.x(), y, s);
+            const Pixel* below = rows.row(y - 1);
+            const Pixel* at = rows.row(y);
+            const Pixel* above = rows.row(y + 1);
+            Pixel* row = out.row(y);
+            // Ink and outline are drawn at the pixel's alpha, so wholly
+            // transparent stretches stay transparent and are skipped.
+            for (int x = 0; x < width;) {
+                int runEnd = x;
+                while (runEnd < width && !transparent(at + 1 + runEnd, std::min(stretch, width - runEnd)))
+                    runEnd = std::min(runEnd + stretch, width);
+                if (runEnd == x) {
+                    runEnd = std::min(x + stretch, width);
+                    std::fill(row + x, row + runEnd, transparentPixel);
+                } else {
+                    edgesRow(below + x, at + x, above + x, edge.data() + x, runEnd - x, 1);
+                    comicRow(at + 1 + x, edge.data() + x, row + x, runEnd - x, outRect.x() + x, y, s);
+                }
+                x = runEnd;
+            }
         }
     });
     return out.image();

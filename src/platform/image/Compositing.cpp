@@ -29,17 +29,6 @@ void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
     }
 }
 
-// out = min(a + b, 1), every channel.
-QM_VECTOR_KERNEL
-void additionRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
-{
-    const quint8* pa = bytes(a);
-    const quint8* pb = bytes(b);
-    quint8* po = bytes(out);
-    for (int i = 0; i < 4 * count; ++i)
-        po[i] = quint8(std::min(255, int(pa[i]) + int(pb[i])));
-}
-
 // Weights of the dissolve are counted in 4096ths.
 constexpr int mixScale = 4096;
 
@@ -55,6 +44,17 @@ void mixRow(const Pixel* a, const Pixel* b, Pixel* out, int count, int weight)
 }
 
 } // namespace
+
+// out = min(a + b, 1), every channel.
+QM_VECTOR_KERNEL
+void additionRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    const quint8* pa = bytes(a);
+    const quint8* pb = bytes(b);
+    quint8* po = bytes(out);
+    for (int i = 0; i < 4 * count; ++i)
+        po[i] = quint8(std::min(255, int(pa[i]) + int(pb[i])));
+}
 
 Image sourceOverCompositing(const Image& image, const Image& background)
 {

@@ -18,4 +18,8 @@ Image additionCompositing(const Image& image, const Image& background);
 // that image itself; a time that is not a number gives the image.
 Image dissolveTransition(const Image& image, const Image& target, double time);
 
+// The per-pixel step of additionCompositing, for filters that run it inside
+// a pass of their own: out[i] = image[i] + background[i], limited to 1.
+void additionRow(const Pixel* image, const Pixel* background, Pixel* out, int count);
+
 } // namespace imaging

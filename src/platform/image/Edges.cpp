@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace imaging {
 
@@ -44,15 +45,19 @@ void keepAlphaRow(const Pixel* source, Pixel* out, int count)
 Image edgesOver(const Image& image, double intensity, const QRect& outRect)
 {
     const QRect sourceRect = Image::outset(outRect, 1);
-    const Image source = image.readableOver(sourceRect);
+    const RowReader source(image, sourceRect);
     PixelBuffer out(outRect);
-    if (source.isEmpty() || out.isNull())
+    if (source.isNull() || out.isNull())
         return {};
     const int width = outRect.width();
+    const int sourceWidth = sourceRect.width();
     forEachBand(outRect.height(), qint64(width) * 24, [&](int first, int end) {
-        for (int y = outRect.y() + first; y < outRect.y() + end; ++y)
-            edgesRow(source.pixelsAt(sourceRect.x(), y - 1), source.pixelsAt(sourceRect.x(), y),
-                     source.pixelsAt(sourceRect.x(), y + 1), out.row(y), width, intensity);
+        RowWindow rows(source, sourceWidth, 3);
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
+            const Pixel* below = rows.row(y - 1);
+            const Pixel* at = rows.row(y);
+            edgesRow(below, at, rows.row(y + 1), out.row(y), width, intensity);
+        }
     });
     return out.image();
 }

@@ -1,5 +1,6 @@
 #include "platform/image/GaussianBlur.h"
 
+#include "platform/image/GaussianBlurKernels.h"
 #include "platform/image/ParallelRows.h"
 #include "platform/image/ScratchMemory.h"
 #include "platform/image/VectorKernel.h"
@@ -8,42 +9,23 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace imaging {
 
 namespace {
 
-constexpr int channels = 4;
-// Columns handled together in the pass along columns, so that the rows it
-// reads stay in the second-level cache from one output row to the next.
-constexpr int chunkPixels = 256;
+using namespace gaussian;
+
+// Floats (columns times channels) handled together in the pass along
+// columns, so that the rows it reads stay in the second-level cache from one
+// output row to the next.
+constexpr int chunkFloats = 1024;
 // Wide blurs run on a grid reduced by a power of two, chosen so that the
 // reduced radius stays at least this large: the bilinear way back then
 // errs by well under half a grey level.
 constexpr double minimumReducedRadius = 4;
-
-// The vector helpers below are always inlined into the kernels (each built
-// for its own vector unit), so no wide vector ever crosses a call.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-// Sixteen floats, handled by the compiler as the widest vectors the target
-// has (or several narrower ones).
-using Vec = float __attribute__((vector_size(64)));
-constexpr int vecFloats = 16;
-
-[[gnu::always_inline]] inline Vec load(const float* p)
-{
-    Vec v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void store(float* p, const Vec& v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // What the source holds outside its rectangle.
 enum class Edges {
@@ -58,13 +40,72 @@ int lastRow(const QRect& r) { return r.y() + r.height() - 1; }
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int floorMod(int a, int b) { return a - floorDiv(a, b) * b; }
 
-// Four float channels per pixel over a rectangle, y up.
+// The side of the cells a blur of `radius` runs on: 1 for the full
+// resolution, else a power of two.
+int reductionFactor(double radius)
+{
+    int factor = 1;
+    while (radius / (2 * factor) >= minimumReducedRadius)
+        factor *= 2;
+    return factor;
+}
+
+// The radius, in cells, left to blur once averaging into cells of side f
+// and the bilinear way back are accounted for.
+double reducedRadius(double radius, int f)
+{
+    const double f2 = double(f) * f;
+    return std::sqrt(std::max(radius * radius - (f2 - 1) / 12 - f2 / 6, 0.25 * f2)) / f;
+}
+
+// The bytes a blur reads, y up: pixels of `Stride` bytes in rows, of which
+// `Channels` bytes from `offset` on are blurred, each on its own. Working
+// pixels may go through a colour function first.
+template <int Channels, int Stride>
+struct ByteRows {
+    static constexpr int channels = Channels;
+    static constexpr int stride = Stride;
+    QRect rect;
+    const quint8* bottomLeft = nullptr; // the first blurred byte of pixel (rect.x(), rect.y())
+    qptrdiff rowStep = 0;               // bytes from one row to the row above
+    int offset = 0;                     // of the first blurred byte in a pixel
+    const ColorRowFunction* before = nullptr;
+
+    // The blurred bytes of pixels x ... x + count - 1 of row y (inside the
+    // rectangle), `Stride` bytes apart; valid until the next call on this
+    // thread.
+    const quint8* span(int y, int x, int count) const
+    {
+        const quint8* at = bottomLeft + qptrdiff(y - rect.y()) * rowStep + qptrdiff(x - rect.x()) * Stride;
+        if constexpr (Stride == int(sizeof(Pixel))) {
+            if (before) {
+                thread_local std::vector<Pixel> mapped;
+                if (mapped.size() < size_t(count))
+                    mapped.resize(size_t(count));
+                (*before)(reinterpret_cast<const Pixel*>(at - offset), mapped.data(), count);
+                return reinterpret_cast<const quint8*>(mapped.data()) + offset;
+            }
+        }
+        return at;
+    }
+};
+
+// The four channels of working pixels; their alpha alone; the one of a grey
+// bitmap.
+using PixelRows = ByteRows<4, 4>;
+using AlphaRows = ByteRows<1, 4>;
+using GreyRows = ByteRows<1, 1>;
+
+// The byte of a pixel's alpha, in memory order.
+constexpr int alphaByte = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+
+// `channels` floats per pixel over a rectangle, y up.
 struct FloatPlane {
     QRect rect;
     qint64 rowFloats = 0;
     ScratchFloats data;
 
-    explicit FloatPlane(const QRect& rect)
+    FloatPlane(const QRect& rect, int channels)
         : rect(rect)
         , rowFloats(qint64(rect.width()) * channels)
         , data(rect.width() > maximumBitmapSide || rect.height() > maximumBitmapSide ? 0 : rowFloats * rect.height())
@@ -74,10 +115,6 @@ struct FloatPlane {
     // Row y, starting at column rect.x().
     float* row(int y) const { return data.data() + qint64(y - rect.y()) * rowFloats; }
 };
-
-// Rows that the pass along columns computes together, sharing the reads of
-// the rows they have in common.
-constexpr int rowBlock = 4;
 
 struct Kernel {
     int reach = 0;
@@ -104,252 +141,203 @@ struct Kernel {
     int taps() const { return 2 * reach + 1; }
 };
 
-// Every step of the blur is a sum with non-negative weights that add up to
-// 1, and rounded float arithmetic is monotonic: a channel stays within 0 and
-// a hair above 255, and a premultiplied colour never ends above its alpha,
-// so only the upper end needs a clamp. The channels of a pixel are taken in
-// their order in memory: every step treats them alike.
-
-QM_VECTOR_KERNEL
-void toFloats(const Pixel* in, float* out, int count)
-{
-    const quint8* bytes = reinterpret_cast<const quint8*>(in);
-    for (int i = 0; i < count * channels; ++i)
-        out[i] = float(bytes[i]);
-}
-
-QM_VECTOR_KERNEL
-void toPixels(const float* in, Pixel* out, int count)
-{
-    quint8* bytes = reinterpret_cast<quint8*>(out);
-    for (int i = 0; i < count * channels; ++i)
-        bytes[i] = quint8(int(std::min(in[i] + 0.5f, 255.0f)));
-}
-
-// out[i] = Σ weights[t] · line[i + 4t] for i < n (a multiple of 4): the pass
-// along a row, whose taps are the pixels beside each other.
-QM_VECTOR_KERNEL
-void blurLine(float* out, int n, const float* line, const float* weights, int taps)
-{
-    int i = 0;
-    for (; i + 4 * vecFloats <= n; i += 4 * vecFloats) {
-        Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
-        for (int t = 0; t < taps; ++t) {
-            const float* p = line + i + channels * t;
-            const float w = weights[t];
-            a0 += w * load(p);
-            a1 += w * load(p + vecFloats);
-            a2 += w * load(p + 2 * vecFloats);
-            a3 += w * load(p + 3 * vecFloats);
-        }
-        store(out + i, a0);
-        store(out + i + vecFloats, a1);
-        store(out + i + 2 * vecFloats, a2);
-        store(out + i + 3 * vecFloats, a3);
-    }
-    for (; i < n; ++i) {
-        float sum = 0;
-        for (int t = 0; t < taps; ++t)
-            sum += weights[t] * line[i + channels * t];
-        out[i] = sum;
-    }
-}
-
-// The pass along columns for rowBlock output rows at once: out[j][i] =
-// Σ weights[t] · rows[t + j][i]. `rows` holds taps + rowBlock - 1 pointers,
-// `padded` the weights with rowBlock - 1 zeros on either side.
-QM_VECTOR_KERNEL
-void blurRows(float* const* out, int n, const float* const* rows, const float* padded, int taps)
-{
-    const int sources = taps + rowBlock - 1;
-    const float* w = padded + (rowBlock - 1); // w[k] for -3 <= k < taps + 3
-    int i = 0;
-    for (; i + vecFloats <= n; i += vecFloats) {
-        Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
-        for (int s = 0; s < sources; ++s) {
-            const Vec v = load(rows[s] + i);
-            a0 += w[s] * v;
-            a1 += w[s - 1] * v;
-            a2 += w[s - 2] * v;
-            a3 += w[s - 3] * v;
-        }
-        store(out[0] + i, a0);
-        store(out[1] + i, a1);
-        store(out[2] + i, a2);
-        store(out[3] + i, a3);
-    }
-    for (; i < n; ++i)
-        for (int j = 0; j < rowBlock; ++j) {
-            float sum = 0;
-            for (int t = 0; t < taps; ++t)
-                sum += w[t] * rows[t + j][i];
-            out[j][i] = sum;
-        }
-}
-
-#pragma GCC diagnostic pop
-
-// out[i] = wa · a[i] + wb · b[i].
-QM_VECTOR_KERNEL
-void blendLines(float* out, const float* a, const float* b, float wa, float wb, qint64 n)
-{
-    for (qint64 i = 0; i < n; ++i)
-        out[i] = wa * a[i] + wb * b[i];
-}
-
-// The pixels of wa · a + wb · b.
-QM_VECTOR_KERNEL
-void blendToPixels(Pixel* out, const float* a, const float* b, float wa, float wb, int count)
-{
-    quint8* bytes = reinterpret_cast<quint8*>(out);
-    for (int i = 0; i < count * channels; ++i)
-        bytes[i] = quint8(int(std::min(wa * a[i] + wb * b[i] + 0.5f, 255.0f)));
-}
-
-// acc[i] += the channels of `count` pixels.
-QM_VECTOR_KERNEL
-void addPixels(float* acc, const Pixel* in, int count)
-{
-    const quint8* bytes = reinterpret_cast<const quint8*>(in);
-    for (int i = 0; i < count * channels; ++i)
-        acc[i] += float(bytes[i]);
-}
-
-// out[cell] = scale · the sum of the f pixels of the cell in `sums`.
-QM_VECTOR_KERNEL
-void sumCells(const float* sums, float* out, int cells, int f, float scale)
-{
-    if (f == 2) {
-        for (int i = 0; i < cells; ++i)
-            for (int c = 0; c < channels; ++c)
-                out[i * channels + c] = scale * (sums[2 * i * channels + c] + sums[(2 * i + 1) * channels + c]);
-        return;
-    }
-    for (int i = 0; i < cells; ++i)
-        for (int c = 0; c < channels; ++c) {
-            float total = 0;
-            for (int dx = 0; dx < f; ++dx)
-                total += sums[(i * f + dx) * channels + c];
-            out[i * channels + c] = scale * total;
-        }
-}
-
-// Columns x0...x0 + count - 1 of source row y as floats, with `edges`
-// outside `sourceRect` (row y lies inside it). readRow(y, x, count, floats)
-// reads pixels inside the rectangle.
-template <class ReadRow>
+// Columns x0...x0 + count - 1 of source row y as floats (C per pixel), with
+// `edges` outside `sourceRect` (row y lies inside it). readRow(y, x, count,
+// floats) reads pixels inside the rectangle.
+template <int C, class ReadRow>
 void readPadded(ReadRow& readRow, const QRect& sourceRect, Edges edges, int y, int x0, int count, float* out)
 {
     const int inFirst = std::clamp(x0, sourceRect.x(), lastColumn(sourceRect) + 1);
     const int inEnd = std::clamp(x0 + count, sourceRect.x(), lastColumn(sourceRect) + 1);
-    float left[channels] = {};
-    float right[channels] = {};
+    float left[C] = {};
+    float right[C] = {};
     if (edges == Edges::Repeat) {
         readRow(y, sourceRect.x(), 1, left);
         readRow(y, lastColumn(sourceRect), 1, right);
     }
     for (int x = x0; x < std::min(inFirst, x0 + count); ++x)
-        std::memcpy(out + qint64(x - x0) * channels, left, sizeof left);
+        std::memcpy(out + qint64(x - x0) * C, left, sizeof left);
     if (inFirst < inEnd)
-        readRow(y, inFirst, inEnd - inFirst, out + qint64(inFirst - x0) * channels);
+        readRow(y, inFirst, inEnd - inFirst, out + qint64(inFirst - x0) * C);
     for (int x = std::max(inEnd, x0); x < x0 + count; ++x)
-        std::memcpy(out + qint64(x - x0) * channels, right, sizeof right);
+        std::memcpy(out + qint64(x - x0) * C, right, sizeof right);
 }
 
-// The separable blur of a source readable over `sourceRect` (holding `edges`
-// outside it) over `outRect`. readRow(y, x, count, floats) reads source
-// pixels inside the rectangle; writeRow(y, floats, column, count) takes
-// finished sums, `column` counted from outRect.x(). False when memory ran out.
-template <class ReadRow, class WriteRow>
-bool separableBlur(const QRect& sourceRect, Edges edges, const QRect& outRect, const Kernel& kernel, ReadRow readRow,
-                   WriteRow writeRow)
-{
-    const int r = kernel.reach;
-    const int taps = kernel.taps();
-    const int width = outRect.width();
-    const int srcBottom = sourceRect.y();
-    const int srcTop = lastRow(sourceRect);
-    const bool repeat = edges == Edges::Repeat;
-
-    // The source rows the output reads; with repeated edges, rows beyond the
-    // source read its edge rows.
-    int rowLo = outRect.y() - r;
-    int rowHi = lastRow(outRect) + r;
-    if (repeat) {
-        rowLo = std::clamp(rowLo, srcBottom, srcTop);
-        rowHi = std::clamp(rowHi, srcBottom, srcTop);
-    } else {
-        rowLo = std::max(rowLo, srcBottom);
-        rowHi = std::min(rowHi, srcTop);
+// The first pass of the separable blur, along rows, for output over
+// `outRect`: the rows of a source readable over `sourceRect` (holding
+// `edges` outside it), each blurred across.
+template <int C>
+class Across {
+public:
+    Across(const QRect& sourceRect, Edges edges, const QRect& outRect, const Kernel& kernel)
+        : m_kernel(kernel)
+        , m_srcBottom(sourceRect.y())
+        , m_srcTop(lastRow(sourceRect))
+        , m_repeat(edges == Edges::Repeat)
+        , m_rowLo(m_repeat ? std::clamp(outRect.y() - kernel.reach, m_srcBottom, m_srcTop)
+                           : std::max(outRect.y() - kernel.reach, m_srcBottom))
+        , m_rowHi(m_repeat ? std::clamp(lastRow(outRect) + kernel.reach, m_srcBottom, m_srcTop)
+                           : std::min(lastRow(outRect) + kernel.reach, m_srcTop))
+        , m_plane(QRect(outRect.x(), m_rowLo, outRect.width(), std::max(1, m_rowHi - m_rowLo + 1)), C)
+        , m_zeros(size_t(outRect.width()) * C, 0.0f)
+    {
     }
-    const int rows = std::max(0, rowHi - rowLo + 1);
-    const FloatPlane across(QRect(outRect.x(), rowLo, width, std::max(1, rows)));
+
+    bool isNull() const { return m_plane.isNull(); }
+
+    // Fills the plane: source rows rowLo...rowHi (those the output reads;
+    // with repeated edges, rows beyond the source read its edge rows).
+    // readRow(y, x, count, floats) reads source pixels inside `sourceRect`.
+    template <class ReadRow>
+    void fill(const QRect& sourceRect, Edges edges, ReadRow& readRow)
+    {
+        const int r = m_kernel.reach;
+        const int taps = m_kernel.taps();
+        const int width = m_plane.rect.width();
+        const int rows = std::max(0, m_rowHi - m_rowLo + 1);
+        forEachBand(rows, qint64(width) * C * taps / 4, [&](int first, int end) {
+            std::vector<float> line(size_t(width + 2 * r) * C);
+            for (int y = m_rowLo + first; y < m_rowLo + end; ++y) {
+                readPadded<C>(readRow, sourceRect, edges, y, m_plane.rect.x() - r, width + 2 * r, line.data());
+                blurLine<C>(m_plane.row(y), width * C, line.data(), m_kernel.weights.data(), taps);
+            }
+        });
+    }
+
+    // The second pass, along columns: output rows y0...y0 + count - 1
+    // (count at most rowBlock), pixels `column`...`column` + n - 1 counted
+    // from outRect.x(), into outs[j]. `sources` holds room for taps +
+    // rowBlock - 1 pointers.
+    void columns(int y0, int count, int column, int n, float* const* outs, const float** sources) const
+    {
+        const int taps = m_kernel.taps();
+        for (int s = 0; s < taps + rowBlock - 1; ++s)
+            sources[s] = sourceRow(y0 - m_kernel.reach + s) + qint64(column) * C;
+        blurRows(outs, count, n * C, sources, m_kernel.padded.data(), taps);
+    }
+
+private:
+    // Row y blurred across; zeros outside a transparent-edged source and
+    // past the rows a block reads.
+    const float* sourceRow(int y) const
+    {
+        if (y < m_srcBottom || y > m_srcTop) {
+            if (!m_repeat)
+                return m_zeros.data();
+            y = std::clamp(y, m_srcBottom, m_srcTop);
+        }
+        if (y < m_rowLo || y > m_rowHi)
+            return m_zeros.data();
+        return m_plane.row(y);
+    }
+
+    const Kernel& m_kernel;
+    int m_srcBottom;
+    int m_srcTop;
+    bool m_repeat;
+    int m_rowLo;
+    int m_rowHi;
+    FloatPlane m_plane;
+    std::vector<float> m_zeros;
+};
+
+// Where finished sums go: rows of bytes holding the C blurred channels of
+// each pixel, rowOf(y) being row y from column outRect.x().
+template <int C, class RowOf>
+struct ByteSink {
+    RowOf rowOf;
+
+    // Pixels `column` ... `column` + count - 1 of row y.
+    void store(int y, int column, const float* sums, int count) const
+    {
+        toBytes(sums, rowOf(y) + qint64(column) * C, count * C);
+    }
+    // The whole of row y as wa · a + wb · b.
+    void blend(int y, const float* a, const float* b, float wa, float wb, int width) const
+    {
+        blendToBytes(rowOf(y), a, b, wa, wb, width * C);
+    }
+};
+
+// Working pixels: the four blurred channels, or black at the one blurred
+// channel as alpha. pixels(y) is row y from column outRect.x(); every
+// finished run of pixels goes through `after` when there is one.
+template <int C, class Pixels>
+struct PixelSink {
+    Pixels pixels;
+    int x0 = 0;
+    const std::function<void(int y, int x, Pixel* pixels, int count)>* after = nullptr;
+
+    void store(int y, int column, const float* sums, int count) const
+    {
+        Pixel* out = pixels(y) + column;
+        if constexpr (C == 4)
+            toBytes(sums, reinterpret_cast<quint8*>(out), count * C);
+        else
+            alphaToPixels(sums, out, count);
+        if (after && *after)
+            (*after)(y, x0 + column, out, count);
+    }
+    void blend(int y, const float* a, const float* b, float wa, float wb, int width) const
+    {
+        Pixel* out = pixels(y);
+        if constexpr (C == 4)
+            blendToBytes(reinterpret_cast<quint8*>(out), a, b, wa, wb, width * C);
+        else
+            blendAlphaToPixels(out, a, b, wa, wb, width);
+        if (after && *after)
+            (*after)(y, x0, out, width);
+    }
+};
+
+// The blur at full resolution, tap by tap, into `sink`.
+template <class Rows, class Sink>
+bool blurDirect(const Rows& source, Edges edges, const QRect& outRect, double radius, const Sink& sink)
+{
+    constexpr int C = Rows::channels;
+    const Kernel kernel(radius, int(std::ceil(3 * radius)));
+    Across<C> across(source.rect, edges, outRect, kernel);
     if (across.isNull())
         return false;
-
-    // First pass, along rows: source rows rowLo...rowHi into `across`.
-    forEachBand(rows, qint64(width) * taps, [&](int first, int end) {
-        std::vector<float> line(size_t(width + 2 * r) * channels);
-        for (int y = rowLo + first; y < rowLo + end; ++y) {
-            readPadded(readRow, sourceRect, edges, y, outRect.x() - r, width + 2 * r, line.data());
-            blurLine(across.row(y), width * channels, line.data(), kernel.weights.data(), taps);
-        }
-    });
-
-    // Second pass, along columns: `across` into the output rows, a block of
-    // rows at a time.
-    const std::vector<float> zeros(size_t(width) * channels, 0.0f);
-    auto sourceRow = [&](int y) -> const float* {
-        if (y < srcBottom || y > srcTop) {
-            if (!repeat)
-                return zeros.data();
-            y = std::clamp(y, srcBottom, srcTop);
-        }
-        if (y < rowLo || y > rowHi) // only rows past the last output row of a block
-            return zeros.data();
-        return across.row(y);
+    auto readRow = [&](int y, int x, int count, float* floats) {
+        toFloats<C, Rows::stride>(source.span(y, x, count), floats, count);
     };
+    across.fill(source.rect, edges, readRow);
+
+    // Blocks of rows, a chunk of columns at a time: the rows a chunk reads
+    // stay in the second-level cache from one block to the next.
+    const int width = outRect.width();
     const int blocks = (outRect.height() + rowBlock - 1) / rowBlock;
-    forEachBand(blocks, qint64(width) * taps * rowBlock, [&](int first, int end) {
-        std::vector<float> sums(size_t(rowBlock) * chunkPixels * channels);
-        std::vector<const float*> sources(static_cast<size_t>(taps + rowBlock - 1));
+    const int chunk = chunkFloats / C; // pixels
+    forEachBand(blocks, qint64(width) * C * kernel.taps() * rowBlock / 4, [&](int first, int end) {
+        std::vector<float> sums(size_t(rowBlock) * chunkFloats);
+        std::vector<const float*> sources(size_t(kernel.taps() + rowBlock - 1));
         float* outs[rowBlock];
         for (int j = 0; j < rowBlock; ++j)
-            outs[j] = sums.data() + qint64(j) * chunkPixels * channels;
-        for (int c0 = 0; c0 < width; c0 += chunkPixels) {
-            const int n = std::min(chunkPixels, width - c0);
+            outs[j] = sums.data() + qint64(j) * chunkFloats;
+        for (int c0 = 0; c0 < width; c0 += chunk) {
+            const int n = std::min(chunk, width - c0);
             for (int b = first; b < end; ++b) {
                 const int y0 = outRect.y() + b * rowBlock;
-                for (size_t s = 0; s < sources.size(); ++s)
-                    sources[s] = sourceRow(y0 - r + int(s)) + qint64(c0) * channels;
-                blurRows(outs, n * channels, sources.data(), kernel.padded.data(), taps);
-                for (int j = 0; j < rowBlock && y0 + j <= lastRow(outRect); ++j)
-                    writeRow(y0 + j, outs[j], c0, n);
+                const int count = std::min(rowBlock, lastRow(outRect) + 1 - y0);
+                across.columns(y0, count, c0, n, outs, sources.data());
+                for (int j = 0; j < count; ++j)
+                    sink.store(y0 + j, c0, outs[j], n);
             }
         }
     });
     return true;
 }
 
-// The blur at full resolution, tap by tap.
-Image blurDirect(const Image& source, const QRect& sourceRect, Edges edges, const QRect& outRect, double radius)
-{
-    const Kernel kernel(radius, int(std::ceil(3 * radius)));
-    PixelBuffer out(outRect);
-    if (out.isNull())
-        return {};
-    const bool done = separableBlur(
-        sourceRect, edges, outRect, kernel,
-        [&](int y, int x, int count, float* floats) { toFloats(source.pixelsAt(x, y), floats, count); },
-        [&](int y, const float* sums, int column, int count) { toPixels(sums, out.row(y) + column, count); });
-    return done ? out.image() : Image();
-}
-
 // The blur on a grid of f × f cells: the source is averaged into cells, the
 // cells are blurred with the radius that is left once the averaging and the
 // bilinear way back are accounted for, and the result is interpolated back.
-Image blurReduced(const Image& source, const QRect& sourceRect, Edges edges, const QRect& outRect, double radius, int f)
+template <class Rows, class Sink>
+bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double radius, int f, const Sink& sink)
 {
+    constexpr int C = Rows::channels;
+    constexpr int S = Rows::stride;
+    const QRect& sourceRect = source.rect;
     // Cell (i, j) holds the pixels origin + (i·f ... i·f + f - 1, j·f ... j·f + f - 1).
     const QPoint origin = sourceRect.topLeft();
     QRect cells(0, 0, floorDiv(sourceRect.width() - 1, f) + 1, floorDiv(sourceRect.height() - 1, f) + 1);
@@ -367,8 +355,9 @@ Image blurReduced(const Image& source, const QRect& sourceRect, Edges edges, con
         // The columns of the span inside the source, [inFirst, inEnd).
         const int inFirst = std::clamp(spanX, sourceRect.x(), lastColumn(sourceRect) + 1);
         const int inEnd = std::clamp(spanX + span, sourceRect.x(), lastColumn(sourceRect) + 1);
-        thread_local std::vector<float> sum;
-        sum.assign(size_t(span) * channels, 0.0f);
+        thread_local std::vector<qint32> sum;
+        thread_local std::vector<qint32> halves;
+        sum.assign(size_t(span) * C, 0);
         for (int dy = 0; dy < f; ++dy) {
             int y = origin.y() + j * f + dy;
             if (y < sourceRect.y() || y > lastRow(sourceRect)) {
@@ -377,21 +366,28 @@ Image blurReduced(const Image& source, const QRect& sourceRect, Edges edges, con
                 y = std::clamp(y, sourceRect.y(), lastRow(sourceRect));
             }
             if (inFirst < inEnd)
-                addPixels(sum.data() + qint64(inFirst - spanX) * channels, source.pixelsAt(inFirst, y), inEnd - inFirst);
+                addBytes<C, S>(sum.data() + qint64(inFirst - spanX) * C, source.span(y, inFirst, inEnd - inFirst),
+                               inEnd - inFirst);
             if (edges == Edges::Repeat) {
-                float left[channels];
-                float right[channels];
-                toFloats(source.pixelsAt(sourceRect.x(), y), left, 1);
-                toFloats(source.pixelsAt(lastColumn(sourceRect), y), right, 1);
+                quint8 left[C];
+                quint8 right[C];
+                std::memcpy(left, source.span(y, sourceRect.x(), 1), C);
+                std::memcpy(right, source.span(y, lastColumn(sourceRect), 1), C);
                 for (int px = spanX; px < std::min(inFirst, spanX + span); ++px)
-                    for (int c = 0; c < channels; ++c)
-                        sum[size_t((px - spanX) * channels + c)] += left[c];
+                    for (int c = 0; c < C; ++c)
+                        sum[size_t((px - spanX) * C + c)] += left[c];
                 for (int px = std::max(inEnd, spanX); px < spanX + span; ++px)
-                    for (int c = 0; c < channels; ++c)
-                        sum[size_t((px - spanX) * channels + c)] += right[c];
+                    for (int c = 0; c < C; ++c)
+                        sum[size_t((px - spanX) * C + c)] += right[c];
             }
         }
-        sumCells(sum.data(), out, count, f, cellScale);
+        // Pixels summed in pairs until two are left per cell.
+        halves.resize(sum.size() / 2);
+        for (int width = span; width > 2 * count; width /= 2) {
+            pairSums<C>(sum.data(), halves.data(), width / 2);
+            std::swap(sum, halves);
+        }
+        pairsToFloats<C>(sum.data(), out, count, cellScale);
     };
 
     // Pixel x sits at cell coordinate (x - origin - (f - 1) / 2) / f; it is
@@ -402,95 +398,146 @@ Image blurReduced(const Image& source, const QRect& sourceRect, Edges edges, con
     const QRect needed(QPoint(cellBelow(outRect.x(), origin.x()), cellBelow(outRect.y(), origin.y())),
                        QPoint(cellBelow(lastColumn(outRect), origin.x()) + 1, cellBelow(lastRow(outRect), origin.y()) + 1));
 
-    const double f2 = double(f) * f;
-    const double reducedRadius = std::sqrt(std::max(radius * radius - (f2 - 1) / 12 - f2 / 6, 0.25 * f2)) / f;
-    const Kernel kernel(reducedRadius, int(std::ceil(3 * reducedRadius)));
-    const FloatPlane blurred(needed);
-    if (blurred.isNull())
-        return {};
-    const bool done = separableBlur(
-        cells, edges, needed, kernel, readCells,
-        [&](int y, const float* sums, int column, int count) {
-            std::memcpy(blurred.row(y) + qint64(column) * channels, sums, size_t(count) * channels * sizeof(float));
-        });
-    if (!done)
-        return {};
+    const double cellRadius = reducedRadius(radius, f);
+    const Kernel kernel(cellRadius, int(std::ceil(3 * cellRadius)));
+    Across<C> across(cells, edges, needed, kernel);
+    if (across.isNull())
+        return false;
+    across.fill(cells, edges, readCells);
 
-    PixelBuffer out(outRect);
-    if (out.isNull())
-        return {};
-    // Columns of one phase (the same offset within their cell) share their
-    // weights and step one cell at a time, so each phase is one flat blend.
-    struct Phase {
-        int firstColumn; // counted from outRect.x()
-        int count;
-        int firstCell;   // counted from needed.x()
-        float weightRight;
-    };
-    std::vector<Phase> phases;
+    // The cells each output column mixes, with their weights.
+    const int width = outRect.width();
+    Widening widening;
+    widening.cell.resize(size_t(width));
+    widening.weightLeft.resize(size_t(width));
+    widening.weightRight.resize(size_t(width));
     for (int p = 0; p < f; ++p) {
         const int firstX = outRect.x() + floorMod(origin.x() + p - outRect.x(), f);
         if (firstX > lastColumn(outRect))
             continue;
         const double u = cellCoordinate(firstX, origin.x());
         const double cell = std::floor(u);
-        phases.push_back({firstX - outRect.x(), (lastColumn(outRect) - firstX) / f + 1, int(cell) - needed.x(), float(u - cell)});
+        const float right = float(u - cell);
+        for (int x = firstX; x <= lastColumn(outRect); x += f) {
+            const size_t column = size_t(x - outRect.x());
+            widening.cell[column] = int(cell) - needed.x() + (x - firstX) / f;
+            widening.weightLeft[column] = 1.0f - right;
+            widening.weightRight[column] = right;
+        }
     }
-    const int width = outRect.width();
+    auto widen = [&](float* out, const float* cellRow) {
+        switch (f) {
+        case 2:
+            return widenRow<C, 2>(out, cellRow, width, widening);
+        case 4:
+            return widenRow<C, 4>(out, cellRow, width, widening);
+        case 8:
+            return widenRow<C, 8>(out, cellRow, width, widening);
+        default:
+            return widenRow<C, 0>(out, cellRow, width, widening);
+        }
+    };
+
+    // Each band of output rows makes the blurred cell rows it reads, a
+    // block at a time, and widens each of them once: the blurred cells never
+    // leave the cache. Output rows step through cell rows by at most one at
+    // a time, so two widened rows and the last two blocks are all a band holds.
     std::atomic<bool> outOfMemory = false;
-    // Output rows go in small groups, so that the cell rows widened for a
-    // group stay in the cache until the group has used them.
-    constexpr int groupRows = 16;
-    // A group of rows spans at most (groupRows - 1) / f + 1 cell steps, and
-    // interpolation reads one cell row past the last.
-    const int groupCells = (groupRows - 1) / f + 3;
-    forEachBand(outRect.height(), width, [&](int first, int end) {
-        const FloatPlane wide(QRect(0, 0, width, groupCells));
-        std::vector<float> blend(size_t(needed.width()) * channels);
-        if (wide.isNull()) {
+    const int cellWidth = needed.width();
+    const qint64 rowCost = qint64(width) * C / 4 + qint64(cellWidth) * C * kernel.taps() / (4 * f);
+    forEachBand(outRect.height(), rowCost, [&](int first, int end) {
+        constexpr int ringRows = 2 * rowBlock;
+        const FloatPlane ring(QRect(0, 0, cellWidth, ringRows), C);
+        const FloatPlane wide(QRect(0, 0, width, 2), C);
+        if (ring.isNull() || wide.isNull()) {
             outOfMemory = true;
             return;
         }
-        for (int groupFirst = outRect.y() + first; groupFirst < outRect.y() + end; groupFirst += groupRows) {
-            const int groupLast = std::min(groupFirst + groupRows, outRect.y() + end) - 1;
-            // Along the rows first, on the cell rows this group reads, then
-            // between two such rows for every output row. Weights stay
-            // non-negative so the blend stays monotonic.
-            const int cellFirst = cellBelow(groupFirst, origin.y());
-            const int cellLast = cellBelow(groupLast, origin.y()) + 1;
-            for (int cy = cellFirst; cy <= cellLast; ++cy) {
-                const float* cellRow = blurred.row(cy);
-                float* wideRow = wide.row(cy - cellFirst);
-                for (const Phase& phase : phases) {
-                    const float* left = cellRow + qint64(phase.firstCell) * channels;
-                    blendLines(blend.data(), left, left + channels, 1.0f - phase.weightRight, phase.weightRight,
-                               qint64(phase.count) * channels);
-                    float* to = wideRow + qint64(phase.firstColumn) * channels;
-                    const float* from = blend.data();
-                    const int count = phase.count;
-                    for (int q = 0; q < count; ++q)
-                        std::memcpy(to + qint64(q) * f * channels, from + qint64(q) * channels, channels * sizeof(float));
-                }
+        std::vector<const float*> sources(size_t(kernel.taps() + rowBlock - 1));
+        const int cellFirst = cellBelow(outRect.y() + first, origin.y());
+        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 1;
+        auto blurredRow = [&](int cy) { return ring.row((cy - cellFirst) % ringRows); };
+        int computed = cellFirst; // the first cell row not yet blurred
+        auto blurUpTo = [&](int cy) {
+            while (computed <= cy) {
+                const int count = std::min(rowBlock, cellLast + 1 - computed);
+                float* outs[rowBlock] = {};
+                for (int j = 0; j < count; ++j)
+                    outs[j] = blurredRow(computed + j);
+                across.columns(computed, count, 0, cellWidth, outs, sources.data());
+                computed += count;
             }
-            for (int y = groupFirst; y <= groupLast; ++y) {
-                const double v = cellCoordinate(y, origin.y());
-                const int cellY = int(std::floor(v));
-                const float ty = float(v - std::floor(v));
-                blendToPixels(out.row(y), wide.row(cellY - cellFirst), wide.row(cellY + 1 - cellFirst), 1.0f - ty, ty, width);
+        };
+        int widened[2] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+        auto wideRow = [&](int cy) -> const float* {
+            const int slot = (cy - cellFirst) & 1;
+            if (widened[slot] != cy) {
+                blurUpTo(cy);
+                widen(wide.row(slot), blurredRow(cy));
+                widened[slot] = cy;
             }
+            return wide.row(slot);
+        };
+        // Along the rows first, then between two widened rows for every
+        // output row. Weights stay non-negative so the blend stays monotonic.
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
+            const double v = cellCoordinate(y, origin.y());
+            const int cellY = int(std::floor(v));
+            const float ty = float(v - std::floor(v));
+            const float* below = wideRow(cellY);
+            const float* above = wideRow(cellY + 1);
+            sink.blend(y, below, above, 1.0f - ty, ty, width);
         }
     });
-    return outOfMemory ? Image() : out.image();
+    return !outOfMemory;
 }
 
-Image blurOver(const Image& source, const QRect& sourceRect, Edges edges, const QRect& outRect, double radius)
+// The blur of `source` over `outRect` into `sink`; false when memory ran
+// out.
+template <class Rows, class Sink>
+bool blurOver(const Rows& source, Edges edges, const QRect& outRect, double radius, const Sink& sink)
 {
-    int factor = 1;
-    while (radius / (2 * factor) >= minimumReducedRadius)
-        factor *= 2;
+    const int factor = reductionFactor(radius);
     if (factor == 1)
-        return blurDirect(source, sourceRect, edges, outRect, radius);
-    return blurReduced(source, sourceRect, edges, outRect, radius, factor);
+        return blurDirect(source, edges, outRect, radius, sink);
+    return blurReduced(source, edges, outRect, radius, factor, sink);
+}
+
+// The blur of the pixels of a stored bitmap over `sourceRect` (inside its
+// extent), holding `edges` outside it, with the steps around it.
+Image blurImage(const Image& source, const QRect& sourceRect, Edges edges, const QRect& outRect, double radius,
+                const BlurSteps& steps)
+{
+    PixelBuffer out(outRect);
+    if (out.isNull())
+        return {};
+    auto rows = [&](auto rows) {
+        const quint8* bottomLeft = reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), sourceRect.y()));
+        rows.rect = sourceRect;
+        rows.offset = steps.alphaOnly ? alphaByte : 0;
+        rows.bottomLeft = bottomLeft + rows.offset;
+        if (sourceRect.height() > 1)
+            rows.rowStep = reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), sourceRect.y() + 1)) - bottomLeft;
+        rows.before = steps.before ? &steps.before : nullptr;
+        return rows;
+    };
+    auto pixels = [&](int y) { return out.row(y); };
+    bool done = false;
+    if (steps.alphaOnly)
+        done = blurOver(rows(AlphaRows()), edges, outRect, radius,
+                        PixelSink<1, decltype(pixels)>{pixels, outRect.x(), &steps.after});
+    else
+        done = blurOver(rows(PixelRows()), edges, outRect, radius,
+                        PixelSink<4, decltype(pixels)>{pixels, outRect.x(), &steps.after});
+    return done ? out.image() : Image();
+}
+
+// Black at the alpha of each pixel.
+QM_VECTOR_KERNEL
+void keepAlphaOnly(const Pixel* in, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = in[i] & 0xff000000u;
 }
 
 } // namespace
@@ -502,12 +549,21 @@ Image gaussianBlur(const Image& image, double radius)
 
 Image gaussianBlur(const Image& image, double radius, const QRect& region)
 {
+    return gaussianBlur(image, radius, region, BlurSteps());
+}
+
+Image gaussianBlur(const Image& image, double radius, const QRect& region, const BlurSteps& steps)
+{
     if (image.isEmpty() || region.isEmpty())
         return {};
-    if (!(radius > 0))
-        return image.cropped(region);
-    if (image.kind() == Image::Kind::Constant && image.isInfinite())
-        return image.cropped(region);
+    const bool blurs = radius > 0 && !(image.kind() == Image::Kind::Constant && image.isInfinite());
+    if (!blurs) {
+        // Nothing to blur: the steps before it, per pixel, are all there is.
+        Image result = steps.before ? applyColorFunction(image, steps.before) : image;
+        if (steps.alphaOnly)
+            result = applyColorKernel(result, keepAlphaOnly);
+        return result.cropped(region);
+    }
     radius = std::min(radius, maximumBlurRadius);
     const int reach = int(std::ceil(3 * radius));
     const bool wholeImage = region.intersected(Image::infiniteExtent()) == Image::infiniteExtent();
@@ -521,8 +577,9 @@ Image gaussianBlur(const Image& image, double radius, const QRect& region)
         if (source.isEmpty())
             return {};
         if (wholeImage)
-            return blurOver(source, repeated, Edges::Repeat, Image::outset(repeated, reach), radius).clampedToExtent();
-        return blurOver(source, repeated, Edges::Repeat, region.intersected(Image::infiniteExtent()), radius);
+            return blurImage(source, repeated, Edges::Repeat, Image::outset(repeated, reach), radius, steps)
+                .clampedToExtent();
+        return blurImage(source, repeated, Edges::Repeat, region.intersected(Image::infiniteExtent()), radius, steps);
     }
     const QRect extent = image.extent();
     const QRect outRect = Image::outset(extent, reach).intersected(region);
@@ -531,7 +588,48 @@ Image gaussianBlur(const Image& image, double radius, const QRect& region)
     const Image source = image.readableOver(extent);
     if (source.isEmpty())
         return {};
-    return blurOver(source, extent, Edges::Transparent, outRect, radius);
+    return blurImage(source, extent, Edges::Transparent, outRect, radius, steps);
+}
+
+int gaussianBlurSupport(double radius)
+{
+    if (!(radius > 0))
+        return 0;
+    radius = std::min(radius, maximumBlurRadius);
+    const int reach = int(std::ceil(3 * radius));
+    const int f = reductionFactor(radius);
+    if (f == 1)
+        return reach;
+    // An output pixel mixes two cells, each blurred from the cells within
+    // the kernel's reach, each the average of f pixels.
+    return std::max(reach, f * (int(std::ceil(3 * reducedRadius(radius, f))) + 2));
+}
+
+QImage gaussianBlurGrey(const QImage& grey, double radius, const QRect& region)
+{
+    const QRect rect(0, 0, grey.width(), grey.height());
+    const QRect outRect = region.intersected(rect);
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8 || outRect.isEmpty())
+        return {};
+    GreyRows rows;
+    rows.rect = rect;
+    rows.bottomLeft = grey.constScanLine(rect.height() - 1);
+    rows.rowStep = -qptrdiff(grey.bytesPerLine());
+    QImage out = scratchBitmap(outRect.width(), outRect.height(), QImage::Format_Grayscale8);
+    if (out.isNull())
+        return {};
+    uchar* bits = out.bits();
+    const qsizetype bytesPerLine = out.bytesPerLine();
+    // Row y (y up) of the output, from column outRect.x().
+    auto rowBytes = [&](int y) { return bits + bytesPerLine * (lastRow(outRect) - y); };
+    if (!(radius > 0)) {
+        for (int y = outRect.y(); y <= lastRow(outRect); ++y)
+            std::memcpy(rowBytes(y), rows.span(y, outRect.x(), outRect.width()), size_t(outRect.width()));
+        return out;
+    }
+    const bool done = blurOver(rows, Edges::Repeat, outRect, std::min(radius, maximumBlurRadius),
+                               ByteSink<1, decltype(rowBytes)>{rowBytes});
+    return done ? out : QImage();
 }
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 #include "platform/image/VectorKernel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace imaging {
@@ -271,6 +272,59 @@ Image Image::materialized(const QRect& region) const
         }
     });
     return out.image();
+}
+
+RowReader::RowReader(const Image& image, const QRect& region)
+    : m_region(region)
+{
+    // Nothing to read: every row is transparent.
+    if (region.isEmpty() || image.isEmpty())
+        return;
+    m_source = image.kind() == Image::Kind::Bitmap ? image : image.materialized(region);
+    if (m_source.isEmpty()) {
+        m_null = true;
+        return;
+    }
+    m_inside = m_source.extent().intersected(region);
+    m_covers = m_inside.left() == region.left() && m_inside.right() == region.right();
+}
+
+const Pixel* RowReader::row(int y, Pixel* scratch) const
+{
+    const bool rowInside = !m_inside.isEmpty() && y >= m_inside.top() && y <= m_inside.bottom();
+    if (rowInside && m_covers)
+        return m_source.pixelsAt(m_region.x(), y);
+    const int width = m_region.width();
+    if (!rowInside) {
+        fillPixels(scratch, width, transparentPixel);
+        return scratch;
+    }
+    const int a = m_inside.left() - m_region.x();
+    const int b = m_inside.right() + 1 - m_region.x();
+    fillPixels(scratch, a, transparentPixel);
+    std::memcpy(scratch + a, m_source.pixelsAt(m_inside.left(), y), size_t(b - a) * sizeof(Pixel));
+    fillPixels(scratch + b, width - b, transparentPixel);
+    return scratch;
+}
+
+RowWindow::RowWindow(const RowReader& reader, int width, int rows)
+    : m_reader(reader)
+    , m_width(width)
+    , m_scratch(size_t(width) * size_t(rows))
+    , m_held(size_t(rows), INT_MIN)
+    , m_pixels(size_t(rows), nullptr)
+{
+}
+
+const Pixel* RowWindow::row(int y)
+{
+    const int rows = int(m_held.size());
+    const size_t slot = size_t(((y % rows) + rows) % rows);
+    if (m_held[slot] != y) {
+        m_pixels[slot] = m_reader.row(y, m_scratch.data() + slot * size_t(m_width));
+        m_held[slot] = y;
+    }
+    return m_pixels[slot];
 }
 
 PixelBuffer::PixelBuffer(const QRect& region)

@@ -17,6 +17,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <vector>
+
 namespace imaging {
 
 class Image {
@@ -95,6 +97,55 @@ private:
     QImage m_pixels;  // Bitmap, Clamped: top row first
     QPoint m_origin;  // y-up position of the stored bottom-left pixel
     QRect m_clampRect; // Clamped: the rectangle whose edges repeat
+};
+
+// Reads an image a row at a time over a region, for kernels: rows of a
+// stored bitmap are read in place where it covers them, and assembled in a
+// scratch row (transparent outside the extent) where it does not, so a
+// region a little larger than the bitmap costs no copy of it. Other kinds
+// of image are materialized over the region once.
+class RowReader {
+public:
+    RowReader(const Image& image, const QRect& region);
+
+    // Null when a materialized region could not be had.
+    bool isNull() const { return m_null; }
+    // Pixels region.x() ... region.x() + region.width() - 1 of row y (inside
+    // the region); `scratch` has room for region.width() pixels and may be
+    // what is returned. Safe to call from several threads, each with its
+    // own scratch.
+    const Pixel* row(int y, Pixel* scratch) const;
+    // The part of the region inside the image's extent; every pixel outside
+    // it reads as transparent.
+    const QRect& inside() const { return m_inside; }
+    // Pixel (x, y) and those right of it, read in place; only inside inside().
+    const Pixel* pixelsAt(int x, int y) const { return m_source.pixelsAt(x, y); }
+
+private:
+    QRect m_region;
+    Image m_source;   // a stored bitmap
+    QRect m_inside;   // the part of the region inside its extent
+    bool m_covers = false; // whether the extent spans all the region's columns
+    bool m_null = false;
+};
+
+// The last few rows read through a RowReader, for a kernel that walks up
+// the rows reading a few neighbours of each: every row is read (and, where
+// needed, assembled) once. One per thread.
+class RowWindow {
+public:
+    RowWindow(const RowReader& reader, int width, int rows);
+
+    // Row y as RowReader::row gives it; valid until `rows` other rows have
+    // been asked for.
+    const Pixel* row(int y);
+
+private:
+    const RowReader& m_reader;
+    int m_width;
+    std::vector<Pixel> m_scratch;
+    std::vector<int> m_held;            // the row each slot holds
+    std::vector<const Pixel*> m_pixels; // where that row is
 };
 
 // A writable bitmap for a kernel's output, addressed in y-up coordinates.

@@ -1,10 +1,10 @@
 #include "platform/image/ParallelRows.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
-#include <utility>
-#include <vector>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
 
 namespace imaging {
 
@@ -12,6 +12,55 @@ namespace {
 
 // Below this many pixel operations a band is not worth a hand-over.
 constexpr qint64 minimumWorkPerBand = 32 * 1024;
+
+// One call's bands, claimed one at a time by whichever thread comes next.
+// Helpers share it, so one that starts after the call has returned finds no
+// band left and never touches the (by then gone) body.
+struct Bands {
+    const std::function<void(int first, int end)>* body = nullptr;
+    int count = 0;
+    int bands = 0;
+    std::atomic<int> next = 0;
+    std::atomic<int> finished = 0;
+    std::atomic<int> unstarted = 0; // helpers still to be started
+    // The first exception a band threw (memory running out), for the
+    // calling thread to throw once every claimed band is done.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+
+    // Runs bands until none is left unclaimed.
+    void work()
+    {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            const int first = int(qint64(count) * b / bands);
+            const int end = int(qint64(count) * (b + 1) / bands);
+            try {
+                if (end > first)
+                    (*body)(first, end);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            if (finished.fetch_add(1) + 1 == bands)
+                finished.notify_all();
+        }
+    }
+};
+
+// Starts up to two more helpers, each of which starts two more in turn:
+// waking a thread takes a while, and this way no thread wakes them all.
+void startHelpers(const std::shared_ptr<Bands>& shared)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (shared->next.load() >= shared->bands || shared->unstarted.fetch_sub(1) <= 0)
+            return;
+        imagePool().start([shared] {
+            startHelpers(shared);
+            shared->work();
+        });
+    }
+}
 
 } // namespace
 
@@ -39,15 +88,20 @@ void forEachBand(int count, qint64 costPerItem, const std::function<void(int fir
         body(0, count);
         return;
     }
-    std::vector<std::pair<int, int>> ranges;
-    ranges.reserve(size_t(bands));
-    for (int b = 0; b < bands; ++b) {
-        const int first = int(qint64(count) * b / bands);
-        const int end = int(qint64(count) * (b + 1) / bands);
-        if (end > first)
-            ranges.emplace_back(first, end);
-    }
-    QtConcurrent::blockingMap(&imagePool(), ranges, [&body](const std::pair<int, int>& r) { body(r.first, r.second); });
+    auto shared = std::make_shared<Bands>();
+    shared->body = &body;
+    shared->count = count;
+    shared->bands = bands;
+    // The calling thread works too and waits only for bands that others
+    // have claimed: helpers still queued behind busy pool threads (a kernel
+    // inside another kernel's band) hold nothing up.
+    shared->unstarted = std::min(threads, bands) - 1;
+    startHelpers(shared);
+    shared->work();
+    for (int done = shared->finished.load(); done < bands; done = shared->finished.load())
+        shared->finished.wait(done);
+    if (shared->failure)
+        std::rethrow_exception(shared->failure);
 }
 
 } // namespace imaging

@@ -4,6 +4,9 @@
 #include "platform/image/VectorKernel.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace imaging {
 
@@ -72,7 +75,28 @@ void blendWithMaskRow(const Pixel* image, const Pixel* mask, Pixel* out, int cou
     }
 }
 
+using AlphaTable = std::array<Pixel, 256>;
+
+QM_VECTOR_KERNEL
+void lookUpByAlpha(const Pixel* in, Pixel* out, int count, const AlphaTable& table)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = table[size_t(alphaOf(in[i]))];
+}
+
 } // namespace
+
+ColorRowFunction alphaTable(const ColorRowFunction& function)
+{
+    if (!function)
+        return {};
+    AlphaTable in;
+    for (int a = 0; a < 256; ++a)
+        in[size_t(a)] = makePixel(0, 0, 0, a);
+    auto table = std::make_shared<AlphaTable>();
+    function(in.data(), table->data(), 256);
+    return [table](const Pixel* pixels, Pixel* out, int count) { lookUpByAlpha(pixels, out, count, *table); };
+}
 
 Image applyColorKernel(const Image& image, ColorKernel kernel)
 {
@@ -118,13 +142,39 @@ Image applyCompositingFunction(const Image& a, const Image& b, const Compositing
         const QRect region = Image::united(a.extent(), b.extent());
         if (region.isEmpty())
             return {};
-        const Image sa = a.readableOver(region);
-        const Image sb = b.readableOver(region);
-        if (sa.isEmpty() || sb.isEmpty())
+        // Operands smaller than the region are read in place, never copied:
+        // rows are cut where either extent begins or ends, and in each piece
+        // an operand is either all inside its extent or all transparent.
+        const RowReader ra(a, region);
+        const RowReader rb(b, region);
+        PixelBuffer out(region);
+        if (ra.isNull() || rb.isNull() || out.isNull())
             return {};
-        return runOverRegion(region, [&](int y, Pixel* out) {
-            kernel(sa.pixelsAt(region.x(), y), sb.pixelsAt(region.x(), y), out, region.width());
+        std::vector<int> cuts = {region.left(), region.right() + 1};
+        for (const RowReader* r : {&ra, &rb}) {
+            if (!r->inside().isEmpty()) {
+                cuts.push_back(r->inside().left());
+                cuts.push_back(r->inside().right() + 1);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        const std::vector<Pixel> transparent(size_t(region.width()), transparentPixel);
+        forEachBand(region.height(), region.width(), [&](int first, int end) {
+            for (int y = region.y() + first; y < region.y() + end; ++y)
+                for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                    const int from = cuts[k];
+                    const int to = cuts[k + 1];
+                    auto read = [&](const RowReader& r) {
+                        const QRect& in = r.inside();
+                        const bool inside = !in.isEmpty() && y >= in.top() && y <= in.bottom() && from >= in.left()
+                            && to - 1 <= in.right();
+                        return inside ? r.pixelsAt(from, y) : transparent.data();
+                    };
+                    kernel(read(ra), read(rb), out.row(y) + (from - region.x()), to - from);
+                }
         });
+        return out.image();
     }
     // An infinite result. Beyond the rectangles where the operands vary (a
     // repeated rectangle, or a finite extent with a transparent ring around

@@ -29,6 +29,11 @@ Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel k
 using CompositingRowFunction = std::function<void(const Pixel* a, const Pixel* b, Pixel* out, int count)>;
 Image applyCompositingFunction(const Image& a, const Image& b, const CompositingRowFunction& kernel);
 
+// `function` looked up in a table of its 256 results for transparent black
+// at each alpha: the same pixels, for a colour function whose result
+// depends on a pixel's alpha alone (a silhouette), at the cost of a lookup.
+ColorRowFunction alphaTable(const ColorRowFunction& function);
+
 // Each colour channel c becomes 1 − c; alpha is kept.
 Image colorInvert(const Image& image);
 // The larger of the two values in every channel, alpha included.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace imaging {
 
@@ -55,14 +56,39 @@ void bilinearRow(const quint8* at, const quint8* below, quint8* out, int count, 
 Image resampleOver(const Image& image, float fx, float fy, const QRect& outRect)
 {
     const QRect sourceRect = outRect.adjusted(-1, -1, 0, 0);
-    const Image source = image.readableOver(sourceRect);
+    const RowReader source(image, sourceRect);
     PixelBuffer out(outRect);
-    if (source.isEmpty() || out.isNull())
+    if (source.isNull() || out.isNull())
         return {};
-    auto bytesAt = [&](int y) { return reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), y)); };
+    // Columns whose two source columns both lie inside the image are read in
+    // place; the few at its edges mix in transparency one by one.
+    const QRect& inside = source.inside();
+    const int innerFirst = inside.isEmpty() ? outRect.right() + 1 : std::max(outRect.left(), inside.left() + 1);
+    const int innerLast = inside.isEmpty() ? outRect.right() : std::min(outRect.right(), inside.right());
+    const std::vector<Pixel> transparent(size_t(outRect.width()), transparentPixel);
+    auto bytes = [](const Pixel* p) { return reinterpret_cast<const quint8*>(p); };
+    auto pixel = [&](int x, int y) { return inside.contains(x, y) ? *source.pixelsAt(x, y) : transparentPixel; };
     forEachBand(outRect.height(), qint64(outRect.width()) * 8, [&](int first, int end) {
-        for (int y = outRect.y() + first; y < outRect.y() + end; ++y)
-            bilinearRow(bytesAt(y), bytesAt(y - 1), reinterpret_cast<quint8*>(out.row(y)), outRect.width(), fx, fy);
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
+            Pixel* row = out.row(y);
+            if (innerFirst <= innerLast) {
+                auto from = [&](int sourceY) {
+                    const bool rowInside = sourceY >= inside.top() && sourceY <= inside.bottom();
+                    return bytes(rowInside ? source.pixelsAt(innerFirst - 1, sourceY) : transparent.data());
+                };
+                bilinearRow(from(y), from(y - 1), reinterpret_cast<quint8*>(row + (innerFirst - outRect.x())),
+                            innerLast - innerFirst + 1, fx, fy);
+            }
+            for (int x = outRect.left(); x <= outRect.right(); ++x) {
+                if (x == innerFirst && innerFirst <= innerLast)
+                    x = innerLast + 1;
+                if (x > outRect.right())
+                    break;
+                const Pixel at[2] = {pixel(x - 1, y), pixel(x, y)};
+                const Pixel below[2] = {pixel(x - 1, y - 1), pixel(x, y - 1)};
+                bilinearRow(bytes(at), bytes(below), reinterpret_cast<quint8*>(row + (x - outRect.x())), 1, fx, fy);
+            }
+        }
     });
     return out.image();
 }

@@ -1,9 +1,14 @@
 #include "model/layer/MaskRasterizer.h"
 
+#include "platform/image/GaussianBlur.h"
 #include "platform/image/PixelKernels.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -151,6 +156,66 @@ TEST(MaskRasterizer, FeatherBlursWithHalfItsWidthAndRepeatsTheLayerEdges)
     for (const int y : {0, 19}) {
         EXPECT_EQ(level(matte, 0, y), 255);
         EXPECT_EQ(level(matte, 99, y), 0);
+    }
+}
+
+// The feathered matte built from the general image operations: each mask
+// drawn alone, white on black, blurred as an image clamped to its extent,
+// and combined in list order by maximum or by product with its inverse.
+Image referenceMatte(const std::vector<LayerMask>& masks, QSize size)
+{
+    const QRect rect(QPoint(0, 0), size);
+    const bool anyNormal = std::any_of(masks.begin(), masks.end(), [](const LayerMask& m) { return !m.inverted; });
+    Image matte = Image::constant(imaging::greyPixel(anyNormal ? 0 : 255)).cropped(rect);
+    for (const LayerMask& mask : masks) {
+        QImage bitmap(size, QImage::Format_Grayscale8);
+        bitmap.fill(0);
+        {
+            QPainter painter(&bitmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(QTransform(1, 0, 0, -1, 0, size.height()));
+            QPainterPath outline = mask.pathValueAt(now).painterPath();
+            outline.setFillRule(Qt::WindingFill);
+            painter.fillPath(outline, QColor(255, 255, 255));
+        }
+        Image m = Image::fromQImage(bitmap);
+        const double feather = mask.featherValueAt(now);
+        if (feather > MaskRasterizer::featherThreshold)
+            m = imaging::gaussianBlur(m.clampedToExtent(), feather / 2, rect);
+        matte = mask.inverted ? imaging::multiplyCompositing(matte, imaging::colorInvert(m))
+                              : imaging::maximumCompositing(m, matte);
+    }
+    return matte;
+}
+
+TEST(MaskRasterizer, FeatheredMattesMatchTheGeneralImageOperations)
+{
+    // Masks across the layer's edges, inverted ones first, hard ones among
+    // feathered ones, feathers wider than the layer, an empty path: each
+    // feathered mask is only worked on near its path, which must not show.
+    const MaskPath ellipse = MaskPath::ellipse({120, 70});
+    const struct {
+        const char* name;
+        std::vector<LayerMask> masks;
+    } cases[] = {
+        {"across three edges", {mask(rectanglePath(-50, -20, 40, 300), false, 9)}},
+        {"inverted first", {mask(rectanglePath(-50, -20, 40, 300), true, 9), mask(ellipse, false, 0)}},
+        {"mixed", {mask(ellipse, true, 30), mask(rectanglePath(80, 50, 300, 300), false, 3), mask(MaskPath(), true, 5)}},
+        {"wider than the layer", {mask(rectanglePath(100, 60, 110, 65), false, 90)}},
+        {"outside, spilling in", {mask(rectanglePath(130, 10, 160, 30), false, 24)}},
+        {"grid of eight", {mask(rectanglePath(20, 20, 37, 44), false, 17), mask(rectanglePath(-9, 30, 12, 33), true, 0.5)}},
+        {"hard among feathered",
+         {mask(rectanglePath(60, 10, 90, 40), false, 6), mask(rectanglePath(10.3, 7.7, 33.2, 20.5), false, 0),
+          mask(rectanglePath(70.6, 20.2, 71.4, 60.9), true, 0)}},
+    };
+    const QSize size(120, 70);
+    for (const auto& c : cases) {
+        const Image matte = matteOf(c.masks, size);
+        const Image expected = referenceMatte(c.masks, size);
+        ASSERT_EQ(matte.extent(), expected.extent()) << c.name;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(matte.pixelAt(x, y), expected.pixelAt(x, y)) << c.name << " at " << x << ", " << y;
     }
 }
 

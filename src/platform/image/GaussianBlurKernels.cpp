@@ -1,0 +1,272 @@
+#include "platform/image/GaussianBlurKernels.h"
+
+#include "platform/image/VectorKernel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace imaging::gaussian {
+
+// The vector helpers below are always inlined into the kernels (each built
+// for its own vector unit), so no wide vector ever crosses a call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// Sixteen floats, handled by the compiler as the widest vectors the target
+// has (or several narrower ones).
+using Vec = float __attribute__((vector_size(64)));
+constexpr int vecFloats = 16;
+
+[[gnu::always_inline]] inline Vec load(const float* p)
+{
+    Vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store(float* p, const Vec& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
+template <int C, int S>
+QM_VECTOR_KERNEL void toFloats(const quint8* in, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < C; ++c)
+            out[i * C + c] = float(in[i * S + c]);
+}
+
+QM_VECTOR_KERNEL
+void toBytes(const float* in, quint8* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = quint8(int(std::min(in[i] + 0.5f, 255.0f)));
+}
+
+template <int C>
+QM_VECTOR_KERNEL void blurLine(float* out, int n, const float* line, const float* weights, int taps)
+{
+    int i = 0;
+    for (; i + 4 * vecFloats <= n; i += 4 * vecFloats) {
+        Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (int t = 0; t < taps; ++t) {
+            const float* p = line + i + C * t;
+            const float w = weights[t];
+            a0 += w * load(p);
+            a1 += w * load(p + vecFloats);
+            a2 += w * load(p + 2 * vecFloats);
+            a3 += w * load(p + 3 * vecFloats);
+        }
+        store(out + i, a0);
+        store(out + i + vecFloats, a1);
+        store(out + i + 2 * vecFloats, a2);
+        store(out + i + 3 * vecFloats, a3);
+    }
+    for (; i + vecFloats <= n; i += vecFloats) {
+        Vec a = {};
+        for (int t = 0; t < taps; ++t)
+            a += weights[t] * load(line + i + C * t);
+        store(out + i, a);
+    }
+    for (; i < n; ++i) {
+        float sum = 0;
+        for (int t = 0; t < taps; ++t)
+            sum += weights[t] * line[i + C * t];
+        out[i] = sum;
+    }
+}
+
+QM_VECTOR_KERNEL
+void blurRows(float* const* out, int count, int n, const float* const* rows, const float* padded, int taps)
+{
+    const int sources = taps + rowBlock - 1;
+    const float* w = padded + (rowBlock - 1); // w[k] for -3 <= k < taps + 3
+    int i = 0;
+    if (count == rowBlock) {
+        for (; i + vecFloats <= n; i += vecFloats) {
+            Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (int s = 0; s < sources; ++s) {
+                const Vec v = load(rows[s] + i);
+                a0 += w[s] * v;
+                a1 += w[s - 1] * v;
+                a2 += w[s - 2] * v;
+                a3 += w[s - 3] * v;
+            }
+            store(out[0] + i, a0);
+            store(out[1] + i, a1);
+            store(out[2] + i, a2);
+            store(out[3] + i, a3);
+        }
+    } else {
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k + vecFloats <= n; k += vecFloats) {
+                Vec a = {};
+                for (int t = 0; t < taps; ++t)
+                    a += w[t] * load(rows[t + j] + k);
+                store(out[j] + k, a);
+            }
+        i = n / vecFloats * vecFloats;
+    }
+    for (; i < n; ++i)
+        for (int j = 0; j < count; ++j) {
+            float sum = 0;
+            for (int t = 0; t < taps; ++t)
+                sum += w[t] * rows[t + j][i];
+            out[j][i] = sum;
+        }
+}
+
+namespace {
+
+// Two vectors interleaved in pieces of C floats: [x0 y0 x1 y1 ...], the
+// first half into `lo`, the second into `hi`.
+template <int C>
+[[gnu::always_inline]] inline void interleavePair(const Vec& x, const Vec& y, Vec& lo, Vec& hi)
+{
+    static_assert(C == 1 || C == 4);
+    if constexpr (C == 1) {
+        lo = __builtin_shufflevector(x, y, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        hi = __builtin_shufflevector(x, y, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    } else {
+        lo = __builtin_shufflevector(x, y, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+        hi = __builtin_shufflevector(x, y, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    }
+}
+
+// F vectors interleaved in pieces of C floats: piece k of in[p] lands in
+// piece k·F + p of the F output vectors taken as one.
+template <int C, int F>
+[[gnu::always_inline]] inline void interleave(const Vec* in, Vec* out)
+{
+    if constexpr (F == 1) {
+        out[0] = in[0];
+    } else {
+        Vec even[F / 2], odd[F / 2];
+        for (int p = 0; p < F / 2; ++p) {
+            even[p] = in[2 * p];
+            odd[p] = in[2 * p + 1];
+        }
+        Vec a[F / 2], b[F / 2];
+        interleave<C, F / 2>(even, a);
+        interleave<C, F / 2>(odd, b);
+        for (int k = 0; k < F / 2; ++k)
+            interleavePair<C>(a[k], b[k], out[2 * k], out[2 * k + 1]);
+    }
+}
+
+} // namespace
+
+template <int C, int F>
+QM_VECTOR_KERNEL void widenRow(float* out, const float* cells, int width, const Widening& w)
+{
+    int x = 0;
+    if constexpr (F > 0) {
+        // A vector of C-float pieces holds `perVector` columns of one phase.
+        constexpr int perVector = vecFloats / C;
+        if (width >= F) {
+            int firstCell[F];
+            float left[F], right[F];
+            for (int p = 0; p < F; ++p) {
+                firstCell[p] = w.cell[size_t(p)];
+                left[p] = w.weightLeft[size_t(p)];
+                right[p] = w.weightRight[size_t(p)];
+            }
+            const int blocks = width / (F * perVector);
+            for (int b = 0; b < blocks; ++b) {
+                Vec phase[F];
+                for (int p = 0; p < F; ++p) {
+                    const float* l = cells + qint64(firstCell[p] + b * perVector) * C;
+                    phase[p] = left[p] * load(l) + right[p] * load(l + C);
+                }
+                Vec mixed[F];
+                interleave<C, F>(phase, mixed);
+                for (int p = 0; p < F; ++p)
+                    store(out + qint64(b) * F * vecFloats + p * vecFloats, mixed[p]);
+            }
+            x = blocks * F * perVector;
+        }
+    }
+    for (; x < width; ++x) {
+        const float* l = cells + qint64(w.cell[size_t(x)]) * C;
+        const float wl = w.weightLeft[size_t(x)];
+        const float wr = w.weightRight[size_t(x)];
+        for (int c = 0; c < C; ++c)
+            out[qint64(x) * C + c] = wl * l[c] + wr * l[C + c];
+    }
+}
+
+#pragma GCC diagnostic pop
+
+QM_VECTOR_KERNEL
+void blendToBytes(quint8* out, const float* a, const float* b, float wa, float wb, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = quint8(int(std::min(wa * a[i] + wb * b[i] + 0.5f, 255.0f)));
+}
+
+QM_VECTOR_KERNEL
+void alphaToPixels(const float* in, Pixel* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = Pixel(int(std::min(in[i] + 0.5f, 255.0f))) << 24;
+}
+
+QM_VECTOR_KERNEL
+void blendAlphaToPixels(Pixel* out, const float* a, const float* b, float wa, float wb, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = Pixel(int(std::min(wa * a[i] + wb * b[i] + 0.5f, 255.0f))) << 24;
+}
+
+template <int C, int S>
+QM_VECTOR_KERNEL void addBytes(qint32* acc, const quint8* in, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < C; ++c)
+            acc[i * C + c] += in[i * S + c];
+}
+
+template <int C>
+QM_VECTOR_KERNEL void pairSums(const qint32* in, qint32* out, int pairs)
+{
+    for (int j = 0; j < pairs; ++j)
+        for (int c = 0; c < C; ++c)
+            out[j * C + c] = in[2 * j * C + c] + in[(2 * j + 1) * C + c];
+}
+
+template <int C>
+QM_VECTOR_KERNEL void pairsToFloats(const qint32* sums, float* out, int cells, float scale)
+{
+    for (int i = 0; i < cells; ++i)
+        for (int c = 0; c < C; ++c)
+            out[i * C + c] = scale * float(sums[2 * i * C + c] + sums[(2 * i + 1) * C + c]);
+}
+
+
+template void toFloats<4, 4>(const quint8*, float*, int);
+template void toFloats<1, 4>(const quint8*, float*, int);
+template void toFloats<1, 1>(const quint8*, float*, int);
+template void blurLine<4>(float*, int, const float*, const float*, int);
+template void blurLine<1>(float*, int, const float*, const float*, int);
+template void widenRow<4, 0>(float*, const float*, int, const Widening&);
+template void widenRow<4, 2>(float*, const float*, int, const Widening&);
+template void widenRow<4, 4>(float*, const float*, int, const Widening&);
+template void widenRow<4, 8>(float*, const float*, int, const Widening&);
+template void widenRow<1, 0>(float*, const float*, int, const Widening&);
+template void widenRow<1, 2>(float*, const float*, int, const Widening&);
+template void widenRow<1, 4>(float*, const float*, int, const Widening&);
+template void widenRow<1, 8>(float*, const float*, int, const Widening&);
+template void addBytes<4, 4>(qint32*, const quint8*, int);
+template void addBytes<1, 4>(qint32*, const quint8*, int);
+template void addBytes<1, 1>(qint32*, const quint8*, int);
+template void pairSums<4>(const qint32*, qint32*, int);
+template void pairSums<1>(const qint32*, qint32*, int);
+template void pairsToFloats<4>(const qint32*, float*, int, float);
+template void pairsToFloats<1>(const qint32*, float*, int, float);
+
+} // namespace imaging::gaussian
