@@ -10,6 +10,8 @@
 // against `ffmpeg -af volumedetect -f null -` on the same file, run as a
 // command in the same process run. The ratios are printed after the table.
 
+#include "RatioReporter.h"
+
 #include "effects/AudioEffectProcessor.h"
 #include "effects/AudioNormalizer.h"
 
@@ -166,21 +168,6 @@ BENCHMARK_CAPTURE(BM_FfmpegVolumedetect_TenMinutes_Baseline, m4a, "m4a")
     ->UseRealTime()
     ->Iterations(3);
 
-// Prints the table as usual and remembers each wall time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +175,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -196,10 +183,8 @@ int main(int argc, char** argv)
     for (const char* extension : {"wav", "m4a"}) {
         const std::string suffix = std::string("/") + extension + "/iterations:" + (extension[0] == 'w' ? "5" : "3")
                                    + "/real_time";
-        const auto m = reporter.times.find("BM_Normalize_TenMinutes" + suffix);
-        const auto b = reporter.times.find("BM_FfmpegVolumedetect_TenMinutes_Baseline" + suffix);
-        if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("normalise 10 min %s / ffmpeg volumedetect: %.2fx\n", extension, m->second / b->second);
+        reporter.printRatio(std::string("normalise 10 min ") + extension + " / ffmpeg volumedetect",
+                            "BM_Normalize_TenMinutes" + suffix, "BM_FfmpegVolumedetect_TenMinutes_Baseline" + suffix);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 // sorting keys, escaping slashes or building the tree from the model). The
 // ratios are printed after the table.
 
+#include "RatioReporter.h"
+
 #include "document/ProjectCodec.h"
 
 #include <QJsonDocument>
@@ -13,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -127,28 +128,6 @@ BENCHMARK(BM_Encode_ModelToJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_JsonWriterOnTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_QJsonDocumentToJsonCompact_Baseline)->Unit(benchmark::kMillisecond);
 
-// Prints the table as usual and remembers each CPU time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median stands for the benchmark.
-        for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            const std::string median = "_median";
-            if (name.size() > median.size() && name.compare(name.size() - median.size(), median.size(), median) == 0)
-                name.resize(name.size() - median.size());
-            else if (run.run_type == Run::RT_Aggregate)
-                continue;
-            if (run.run_type == Run::RT_Aggregate || !times.count(name))
-                times[name] = run.GetAdjustedCPUTime();
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,15 +135,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto ratio = [&](const char* name, const char* measured, const char* baseline) {
-        const auto m = reporter.times.find(measured);
-        const auto b = reporter.times.find(baseline);
-        if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s: %.2fx\n", name, m->second / b->second);
+    const auto ratio = [&](const char* label, const char* measured, const char* baseline) {
+        reporter.printRatio(label, measured, baseline);
     };
     std::printf("\nFile of %lld bytes.\n", static_cast<long long>(fileBytes().size()));
     ratio("decode / QJsonDocument::fromJson", "BM_Decode_ProjectCodec", "BM_Decode_QJsonDocumentFromJson_Baseline");
