@@ -21,13 +21,7 @@ protected:
     // composition, not active, holds a layer of its own.
     void SetUp() override
     {
-        Composition c;
-        for (int i = 0; i < 3; ++i) {
-            Layer l = clip(0, 5, LayerKind::text, QStringLiteral("Layer %1").arg(i));
-            l.isLocked = i == 2;
-            ids.push_back(l.id);
-            c.layers.push_back(std::move(l));
-        }
+        Composition c = textLayers(3, ids, [](Layer& l, int i) { l.isLocked = i == 2; });
         for (const EffectDescriptor* d : {&EffectCatalog::gaussianBlur(), &EffectCatalog::brightness(),
                                           &EffectCatalog::sharpen()})
             c.layers.mutableAt(0).effects.push_back(d->makeInstance());

@@ -7,14 +7,7 @@ protected:
     // Three locked text layers in a 1920 × 1080 composition.
     void SetUp() override
     {
-        Composition c;
-        for (int i = 0; i < 3; ++i) {
-            Layer l = clip(0, 5, LayerKind::text, QStringLiteral("Layer %1").arg(i));
-            l.isLocked = true;
-            ids.push_back(l.id);
-            c.layers.push_back(std::move(l));
-        }
-        open(std::move(c));
+        open(textLayers(3, ids, [](Layer& l, int) { l.isLocked = true; }));
     }
 
     std::vector<QUuid> ids;

@@ -27,15 +27,10 @@ protected:
     // second locked.
     void openThree()
     {
-        Composition c;
-        for (int i = 0; i < 3; ++i) {
-            Layer l = clip(0, 5, LayerKind::text, QStringLiteral("Layer %1").arg(i));
+        open(textLayers(3, ids, [](Layer& l, int i) {
             l.isEnabled = i == 0;
             l.isLocked = i == 1;
-            ids.push_back(l.id);
-            c.layers.push_back(std::move(l));
-        }
-        open(std::move(c));
+        }));
     }
 
     std::vector<QUuid> ids;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -23,6 +24,23 @@ protected:
         composition.normalizeSequenceOrder();
         document = std::make_unique<ProjectDocument>(QMProject::make(
             {.compositions = CowVector<Composition>{std::move(composition)}, .assets = std::move(assets)}));
+    }
+
+    // `count` text layers from 0 s to 5 s named "Layer 0", "Layer 1", …, the
+    // first on top, each given to `adjust` with its index; their identifiers
+    // are appended to `ids`.
+    static Composition textLayers(int count, std::vector<QUuid>& ids,
+                                  const std::function<void(Layer&, int)>& adjust = {})
+    {
+        Composition c;
+        for (int i = 0; i < count; ++i) {
+            Layer l = clip(0, 5, LayerKind::text, QStringLiteral("Layer %1").arg(i));
+            if (adjust)
+                adjust(l, i);
+            ids.push_back(l.id);
+            c.layers.push_back(std::move(l));
+        }
+        return c;
     }
 
     const Composition& composition() const { return *document->activeComposition(); }
