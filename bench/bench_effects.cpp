@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,24 +96,41 @@ void drawEffect(const EffectDescriptor& effect, const Image& source, const Effec
     benchmark::DoNotOptimize(output.pixelAt(frameWidth / 2, frameHeight / 2));
 }
 
+// Why an effect cannot be timed with its values on `source`, or nothing.
+// An effect that returns its input would time nothing, so its output is
+// compared with the input, once per effect and untimed.
+std::optional<std::string> cannotBeTimed(const EffectDescriptor& effect, const Image& source)
+{
+    static std::map<const EffectDescriptor*, std::optional<std::string>> checked;
+    const auto known = checked.find(&effect);
+    if (known != checked.end())
+        return known->second;
+    std::optional<std::string>& problem = checked[&effect];
+    std::string error;
+    if (const std::optional<EffectValues> values = benchmarkValues(effect, error)) {
+        const Image output = effect.apply(source, *values, renderContext());
+        if (output.isEmpty())
+            problem = "no output";
+        else if (unchanged(output, source))
+            problem = "output equals the input: give it values that do work";
+    } else {
+        problem = error;
+    }
+    return problem;
+}
+
 // One effect as the effect stack draws it, on `cores`.
 void BM_Effect(benchmark::State& state, const EffectDescriptor* effect, Cores cores)
 {
     const QImage bitmap = frame();
     const Image source = Image::fromQImage(bitmap);
+    if (const std::optional<std::string> problem = cannotBeTimed(*effect, source)) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
     std::string error;
-    const std::optional<EffectValues> values = benchmarkValues(*effect, error);
-    if (!values) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    // Once, untimed: an effect that returns its input would time nothing.
-    const Image output = effect->apply(source, *values, renderContext());
-    if (output.isEmpty() || unchanged(output, source)) {
-        state.SkipWithError(output.isEmpty() ? "no output" : "output equals the input: give it values that do work");
-        return;
-    }
-    timeInCopies(state, cores, bitmap, [&] { drawEffect(*effect, source, *values); });
+    const EffectValues values = *benchmarkValues(*effect, error);
+    timeInCopies(state, cores, bitmap, [&] { drawEffect(*effect, source, values); });
 }
 
 // The child's side of a cold run: the seconds of the first draw of `what`
@@ -197,6 +215,10 @@ std::string programName;
 void BM_ColdFirstRun(benchmark::State& state, const EffectDescriptor* effect)
 {
     constexpr int processes = 5;
+    if (const std::optional<std::string> problem = cannotBeTimed(*effect, Image::fromQImage(frame()))) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> copies;
         std::vector<double> runs;
