@@ -2,8 +2,15 @@
 
 // Image benchmarks report their time per iteration as a multiple of one
 // plain copy of a 1920 × 1080 frame ("copies"), measured in the same
-// iterations on the same machine: each iteration copies the frame, then does
+// iterations on the same machine: each iteration copies a frame, then does
 // its work, and only the work counts towards the benchmark's time.
+//
+// Both read frames that are no longer in the caches: the work and the copy
+// take turns over several copies of the frame, together larger than the
+// last-level cache. A copy that reads its frame from cache (as one repeated
+// in a loop does) costs a third of one that does not, and how much of its
+// input a benchmark finds in cache depends on how much memory its work
+// runs through; this way the unit is the same for every benchmark.
 //
 // Every image benchmark runs twice: on one thread against a copy on one
 // thread, and on all cores against a copy shared out over all cores. Setting
@@ -20,8 +27,11 @@
 #include <QPainter>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace benchsupport {
 
@@ -42,6 +52,18 @@ inline QImage frame()
                             40 + (i * 29) % 150);
     }
     return bitmap;
+}
+
+// Copies of the frame at different addresses, 8 × 8 MB: by the time one
+// comes up again, the ones between have pushed it out of a 32 MB cache.
+inline std::vector<QImage> frames()
+{
+    constexpr int count = 8;
+    const QImage first = frame();
+    std::vector<QImage> result{first};
+    for (int i = 1; i < count; ++i)
+        result.push_back(first.copy());
+    return result;
 }
 
 enum class Cores { one, all };
@@ -97,42 +119,59 @@ inline QImage copyFrame(const QImage& source)
     return copy;
 }
 
-// Runs `work` under the benchmark's (manual) timer on `cores`, each time
-// after one copy of `copied` on as many cores, and reports the work's time
-// in copies. Register the benchmark with UseManualTime().
+// The middle of `times` (not empty).
+inline double median(std::vector<double> times)
+{
+    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
+// Runs `work(i)` under the benchmark's (manual) timer on `cores`, each time
+// after one copy of a frame on as many cores, and reports the work's time in
+// copies: its median time over that of the copy. On a shared machine a short
+// copy that loses its core for a time slice takes several times as long,
+// where a long piece of work loses only its share; the medians leave such
+// turns out of both. The copies and the work take turns over `inputs`, the
+// work using input i, half the list away from the copy's, so neither finds
+// its frame in cache from the other. Register with UseManualTime().
 template <class Work>
-void timeInCopies(benchmark::State& state, Cores cores, const QImage& copied, Work work)
+void timeInCopies(benchmark::State& state, Cores cores, const std::vector<QImage>& inputs, Work work)
 {
     using Clock = std::chrono::steady_clock;
     const CoreLimit limit(cores);
-    double copyTotal = 0;
-    double workTotal = 0;
+    std::vector<double> copyTimes;
+    std::vector<double> workTimes;
+    size_t turn = 0;
     for (auto _ : state) {
+        const size_t copied = turn % inputs.size();
+        const size_t worked = (turn + inputs.size() / 2) % inputs.size();
+        ++turn;
         const auto start = Clock::now();
         {
-            const QImage copy = copyFrame(copied);
+            const QImage copy = copyFrame(inputs[copied]);
             benchmark::DoNotOptimize(copy.constBits());
         }
         const auto between = Clock::now();
-        work();
+        work(worked);
         const auto done = Clock::now();
         const std::chrono::duration<double> copyTime = between - start;
         const std::chrono::duration<double> workTime = done - between;
-        copyTotal += copyTime.count();
-        workTotal += workTime.count();
+        copyTimes.push_back(copyTime.count());
+        workTimes.push_back(workTime.count());
         state.SetIterationTime(workTime.count());
     }
-    if (copyTotal > 0)
-        state.counters["copies"] = workTotal / copyTotal;
+    if (!copyTimes.empty() && median(copyTimes) > 0)
+        state.counters["copies"] = median(workTimes) / median(copyTimes);
 }
 
 // The copy itself, timed like the rest: its time is that of one copy on
-// `cores`, its ratio one by construction.
+// `cores`, its ratio near one by construction.
 inline void BM_PlainCopy(benchmark::State& state, Cores cores)
 {
-    const QImage source = frame();
-    timeInCopies(state, cores, source, [&] {
-        const QImage copy = copyFrame(source);
+    const std::vector<QImage> inputs = frames();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const QImage copy = copyFrame(inputs[i]);
         benchmark::DoNotOptimize(copy.constBits());
     });
 }

@@ -122,15 +122,17 @@ std::optional<std::string> cannotBeTimed(const EffectDescriptor& effect, const I
 // One effect as the effect stack draws it, on `cores`.
 void BM_Effect(benchmark::State& state, const EffectDescriptor* effect, Cores cores)
 {
-    const QImage bitmap = frame();
-    const Image source = Image::fromQImage(bitmap);
-    if (const std::optional<std::string> problem = cannotBeTimed(*effect, source)) {
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    if (const std::optional<std::string> problem = cannotBeTimed(*effect, sources.front())) {
         state.SkipWithError(problem->c_str());
         return;
     }
     std::string error;
     const EffectValues values = *benchmarkValues(*effect, error);
-    timeInCopies(state, cores, bitmap, [&] { drawEffect(*effect, source, values); });
+    timeInCopies(state, cores, inputs, [&](size_t i) { drawEffect(*effect, sources[i], values); });
 }
 
 // The child's side of a cold run: the seconds of the first draw of `what`
@@ -200,12 +202,6 @@ std::optional<double> coldRunSeconds(const std::string& program, const std::stri
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(output.c_str(), "%lf", &seconds) != 1)
         return std::nullopt;
     return seconds;
-}
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 std::string programName;

@@ -27,10 +27,12 @@ QM_BENCHMARK_BOTH_WAYS(BM_PlainCopy);
 
 void BM_GaussianBlurRadius12(benchmark::State& state, Cores cores)
 {
-    const QImage bitmap = frame();
-    const Image source = Image::fromQImage(bitmap);
-    timeInCopies(state, cores, bitmap, [&] {
-        const Image blurred = gaussianBlur(source, 12);
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image blurred = gaussianBlur(sources[i], 12);
         benchmark::DoNotOptimize(blurred.extent());
     });
 }
@@ -62,7 +64,7 @@ std::vector<LayerMask> featheredMasks()
 void BM_FeatheredMatteFourMasks(benchmark::State& state, Cores cores)
 {
     const std::vector<LayerMask> masks = featheredMasks();
-    timeInCopies(state, cores, frame(), [&] {
+    timeInCopies(state, cores, frames(), [&](size_t) {
         const auto matte = MaskRasterizer::image(masks, QMTime::zero, QSizeF(frameWidth, frameHeight));
         benchmark::DoNotOptimize(matte->extent());
     });
@@ -75,7 +77,7 @@ void BM_HardMatteFourMasks(benchmark::State& state, Cores cores)
     std::vector<LayerMask> masks = featheredMasks();
     for (LayerMask& mask : masks)
         mask.feather = AnimatedProperty::fromDouble(0);
-    timeInCopies(state, cores, frame(), [&] {
+    timeInCopies(state, cores, frames(), [&](size_t) {
         const auto matte = MaskRasterizer::image(masks, QMTime::zero, QSizeF(frameWidth, frameHeight));
         benchmark::DoNotOptimize(matte->extent());
     });
