@@ -210,7 +210,7 @@ std::string programName;
 // the first copy in a fresh process.
 void BM_ColdFirstRun(benchmark::State& state, const EffectDescriptor* effect)
 {
-    constexpr int processes = 5;
+    constexpr size_t processes = 5;
     if (const std::optional<std::string> problem = cannotBeTimed(*effect, Image::fromQImage(frame()))) {
         state.SkipWithError(problem->c_str());
         return;
@@ -218,15 +218,17 @@ void BM_ColdFirstRun(benchmark::State& state, const EffectDescriptor* effect)
     for (auto _ : state) {
         std::vector<double> copies;
         std::vector<double> runs;
-        for (int i = 0; i < processes; ++i) {
+        for (size_t i = 0; i < processes; ++i) {
             const std::optional<double> copy = coldRunSeconds(programName, "copy");
             const std::optional<double> run = coldRunSeconds(programName, effect->id.toStdString());
-            if (!copy || !run) {
-                state.SkipWithError("the fresh process failed");
-                return;
-            }
+            if (!copy || !run)
+                break;
             copies.push_back(*copy);
             runs.push_back(*run);
+        }
+        if (runs.size() < processes) {
+            state.SkipWithError("the fresh process failed");
+            break;
         }
         const double run = median(runs);
         state.SetIterationTime(run);
