@@ -8,14 +8,14 @@
 // Both read frames that are no longer in the caches: the work and the copy
 // take turns over several copies of the frame, together larger than the
 // last-level cache. A copy that reads its frame from cache (as one repeated
-// in a loop does) costs a third of one that does not, and how much of its
+// in a loop does) costs a fraction of one that does not, and how much of its
 // input a benchmark finds in cache depends on how much memory its work
 // runs through; this way the unit is the same for every benchmark.
 //
 // Every image benchmark runs twice: on one thread against a copy on one
-// thread, and on all cores against a copy shared out over all cores. Setting
-// a single thread against the copy alone makes the ratio swing with how busy
-// the machine's other cores are; like against like, it holds.
+// thread, and on all cores against a copy shared out over all cores. Work on
+// all cores against a copy on one thread gives a ratio that swings with how
+// busy the machine's other cores are; like against like, it holds.
 
 #include "platform/image/ParallelRows.h"
 #include "platform/image/Pixel.h"
