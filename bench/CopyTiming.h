@@ -1,9 +1,23 @@
 #pragma once
 
 // Image benchmarks report their time per iteration as a multiple of one
-// plain copy of a 1920 × 1080 frame ("copies"), measured in the same run on
-// the same machine.
+// plain copy of a 1920 × 1080 frame ("copies"), measured in the same
+// iterations on the same machine: each iteration copies a frame, then does
+// its work, and only the work counts towards the benchmark's time.
+//
+// Both read frames that are no longer in the caches: the work and the copy
+// take turns over several copies of the frame, together larger than the
+// last-level cache. A copy that reads its frame from cache (as one repeated
+// in a loop does) costs a fraction of one that does not, and how much of its
+// input a benchmark finds in cache depends on how much memory its work
+// runs through; this way the unit is the same for every benchmark.
+//
+// Every image benchmark runs twice: on one thread against a copy on one
+// thread, and on all cores against a copy shared out over all cores. Work on
+// all cores against a copy on one thread gives a ratio that swings with how
+// busy the machine's other cores are; like against like, it holds.
 
+#include "platform/image/ParallelRows.h"
 #include "platform/image/Pixel.h"
 
 #include <benchmark/benchmark.h>
@@ -11,9 +25,12 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace benchsupport {
@@ -37,47 +54,124 @@ inline QImage frame()
     return bitmap;
 }
 
-// The seconds of one plain copy of the frame: the median of many, measured
-// once per run.
-inline double copySeconds()
+// Copies of the frame at different addresses, 8 × 8 MB: by the time one
+// comes up again, the ones between have pushed it out of a 32 MB cache.
+inline std::vector<QImage> frames()
 {
-    static const double seconds = [] {
-        const QImage source = frame();
-        std::vector<double> times;
-        for (int i = 0; i < 301; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            QImage copy = source.copy();
-            benchmark::DoNotOptimize(copy.constBits());
-            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            times.push_back(elapsed.count());
+    constexpr int count = 8;
+    const QImage first = frame();
+    std::vector<QImage> result{first};
+    for (int i = 1; i < count; ++i)
+        result.push_back(first.copy());
+    return result;
+}
+
+enum class Cores { one, all };
+
+inline const char* coresName(Cores cores)
+{
+    return cores == Cores::one ? "oneThread" : "allCores";
+}
+
+// While it lives, the image kernels' pool and Qt's shared pool (which the
+// raster engine and the mask rasterizer spread their work over) run one
+// thread at a time; with Cores::all it changes nothing.
+class CoreLimit {
+public:
+    explicit CoreLimit(Cores cores)
+        : m_limited(cores == Cores::one), m_imageThreads(imaging::imagePool().maxThreadCount()),
+          m_sharedThreads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        if (m_limited) {
+            imaging::imagePool().setMaxThreadCount(1);
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
         }
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-        return times[times.size() / 2];
-    }();
-    return seconds;
-}
-
-// Runs `work` under the benchmark's timer and reports its time in copies.
-template <class Work>
-void timeInCopies(benchmark::State& state, Work work)
-{
-    const double copy = copySeconds();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        total += elapsed.count();
     }
-    state.counters["copies"] = total / double(state.iterations()) / copy;
+    ~CoreLimit()
+    {
+        if (m_limited) {
+            imaging::imagePool().setMaxThreadCount(m_imageThreads);
+            QThreadPool::globalInstance()->setMaxThreadCount(m_sharedThreads);
+        }
+    }
+    CoreLimit(const CoreLimit&) = delete;
+    CoreLimit& operator=(const CoreLimit&) = delete;
+
+private:
+    bool m_limited;
+    int m_imageThreads;
+    int m_sharedThreads;
+};
+
+// A plain copy of `source` into fresh memory, in bands of rows on the image
+// kernels' pool: one memcpy on one thread, one per core on all cores.
+inline QImage copyFrame(const QImage& source)
+{
+    QImage copy(source.size(), source.format());
+    if (copy.isNull() || copy.bytesPerLine() != source.bytesPerLine())
+        return source.copy();
+    const qsizetype stride = source.bytesPerLine();
+    const uchar* from = source.constBits();
+    uchar* to = copy.bits();
+    imaging::forEachBand(source.height(), source.width(), [&](int first, int end) {
+        std::memcpy(to + first * stride, from + first * stride, size_t((end - first) * stride));
+    });
+    return copy;
 }
 
-// One plain copy of the frame, timed like the rest.
-inline void BM_PlainCopy(benchmark::State& state)
+// The middle of `times` (not empty).
+inline double median(std::vector<double> times)
 {
-    const QImage source = frame();
-    timeInCopies(state, [&] {
-        QImage copy = source.copy();
+    const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
+// Runs `work(i)` under the benchmark's (manual) timer on `cores`, each time
+// after one copy of a frame on as many cores, and reports the work's time in
+// copies: its median time over that of the copy. On a shared machine a short
+// copy that loses its core for a time slice takes several times as long,
+// where a long piece of work loses only its share; the medians leave such
+// turns out of both. The copies and the work take turns over `inputs`, the
+// work using input i, half the list away from the copy's, so neither finds
+// its frame in cache from the other. Register with UseManualTime().
+template <class Work>
+void timeInCopies(benchmark::State& state, Cores cores, const std::vector<QImage>& inputs, Work work)
+{
+    using Clock = std::chrono::steady_clock;
+    const CoreLimit limit(cores);
+    std::vector<double> copyTimes;
+    std::vector<double> workTimes;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const size_t copied = turn % inputs.size();
+        const size_t worked = (turn + inputs.size() / 2) % inputs.size();
+        ++turn;
+        const auto start = Clock::now();
+        {
+            const QImage copy = copyFrame(inputs[copied]);
+            benchmark::DoNotOptimize(copy.constBits());
+        }
+        const auto between = Clock::now();
+        work(worked);
+        const auto done = Clock::now();
+        const std::chrono::duration<double> copyTime = between - start;
+        const std::chrono::duration<double> workTime = done - between;
+        copyTimes.push_back(copyTime.count());
+        workTimes.push_back(workTime.count());
+        state.SetIterationTime(workTime.count());
+    }
+    if (!copyTimes.empty() && median(copyTimes) > 0)
+        state.counters["copies"] = median(workTimes) / median(copyTimes);
+}
+
+// The copy itself, timed like the rest: its time is that of one copy on
+// `cores`, its ratio near one by construction.
+inline void BM_PlainCopy(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const QImage copy = copyFrame(inputs[i]);
         benchmark::DoNotOptimize(copy.constBits());
     });
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 // A console reporter that also remembers each benchmark's time per
-// iteration (the median when it was repeated), so that a program can print
-// how its measured benchmarks compare with their baselines.
+// iteration and its counters (the median when it was repeated), so that a
+// program can print how its measured benchmarks compare with their
+// baselines, and whether any benchmark failed.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -17,14 +21,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Clock { real, cpu };
 
-    explicit RatioReporter(Clock clock) : m_clock(clock) {}
+    // Coloured on a terminal only, so that a log piped to a file stays plain
+    // text (a program's own reporter does not read --benchmark_color).
+    explicit RatioReporter(Clock clock)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), m_clock(clock)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                m_failed = true;
                 continue;
+            }
             std::string name = run.benchmark_name();
             const std::string median = "_median";
             const bool isMedian = name.size() > median.size()
@@ -33,8 +44,11 @@ public:
                 name.resize(name.size() - median.size());
             else if (run.run_type == Run::RT_Aggregate)
                 continue;
-            if (isMedian || !m_times.count(name))
+            if (isMedian || !m_times.count(name)) {
                 m_times[name] = m_clock == Clock::real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                for (const auto& [key, counter] : run.counters)
+                    m_counters[name][key] = counter.value;
+            }
         }
     }
 
@@ -47,9 +61,30 @@ public:
             std::printf("%s: %.2fx\n", label.c_str(), m->second / b->second);
     }
 
+    // The time per iteration of a benchmark that has run, in its unit.
+    std::optional<double> time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it != m_times.end() ? std::optional<double>(it->second) : std::nullopt;
+    }
+
+    // A counter of a benchmark that has run.
+    std::optional<double> counter(const std::string& name, const std::string& key) const
+    {
+        const auto it = m_counters.find(name);
+        if (it == m_counters.end() || !it->second.count(key))
+            return std::nullopt;
+        return it->second.at(key);
+    }
+
+    // Whether any benchmark reported an error.
+    bool anyFailed() const { return m_failed; }
+
 private:
     Clock m_clock;
     std::map<std::string, double> m_times;
+    std::map<std::string, std::map<std::string, double>> m_counters;
+    bool m_failed = false;
 };
 
 } // namespace benchsupport

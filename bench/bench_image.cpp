@@ -1,12 +1,13 @@
 // The image pipeline against the cheapest thing it could do: each benchmark
 // reports its time per iteration as a multiple of one plain copy of a
-// 1920 × 1080 image ("copies"), measured in the same run on the same machine.
+// 1920 × 1080 image ("copies"), measured in the same iterations on the same
+// machine, once on one thread against a copy on one thread and once on all
+// cores against a copy over all cores.
 
 #include "CopyTiming.h"
 #include "model/layer/MaskRasterizer.h"
 #include "platform/image/GaussianBlur.h"
 #include "platform/image/Image.h"
-#include "platform/image/ParallelRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,31 +18,25 @@ using namespace benchsupport;
 
 namespace {
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both ways: "<name>/oneThread" and "<name>/allCores".
+#define QM_BENCHMARK_BOTH_WAYS(function)                                                                       \
+    BENCHMARK_CAPTURE(function, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();        \
+    BENCHMARK_CAPTURE(function, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()
 
-void BM_GaussianBlurRadius12(benchmark::State& state)
+QM_BENCHMARK_BOTH_WAYS(BM_PlainCopy);
+
+void BM_GaussianBlurRadius12(benchmark::State& state, Cores cores)
 {
-    const Image source = Image::fromQImage(frame());
-    timeInCopies(state, [&] {
-        const Image blurred = gaussianBlur(source, 12);
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image blurred = gaussianBlur(sources[i], 12);
         benchmark::DoNotOptimize(blurred.extent());
     });
 }
-BENCHMARK(BM_GaussianBlurRadius12)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same on one thread, to show what the shared pool adds.
-void BM_GaussianBlurRadius12OneThread(benchmark::State& state)
-{
-    const Image source = Image::fromQImage(frame());
-    const int threads = imagePool().maxThreadCount();
-    imagePool().setMaxThreadCount(1);
-    timeInCopies(state, [&] {
-        const Image blurred = gaussianBlur(source, 12);
-        benchmark::DoNotOptimize(blurred.extent());
-    });
-    imagePool().setMaxThreadCount(threads);
-}
-BENCHMARK(BM_GaussianBlurRadius12OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+QM_BENCHMARK_BOTH_WAYS(BM_GaussianBlurRadius12);
 
 // Four closed Bézier outlines across the frame, each feathered by 20 pixels.
 std::vector<LayerMask> featheredMasks()
@@ -66,28 +61,28 @@ std::vector<LayerMask> featheredMasks()
     return masks;
 }
 
-void BM_FeatheredMatteFourMasks(benchmark::State& state)
+void BM_FeatheredMatteFourMasks(benchmark::State& state, Cores cores)
 {
     const std::vector<LayerMask> masks = featheredMasks();
-    timeInCopies(state, [&] {
+    timeInCopies(state, cores, frames(), [&](size_t) {
         const auto matte = MaskRasterizer::image(masks, QMTime::zero, QSizeF(frameWidth, frameHeight));
         benchmark::DoNotOptimize(matte->extent());
     });
 }
-BENCHMARK(BM_FeatheredMatteFourMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+QM_BENCHMARK_BOTH_WAYS(BM_FeatheredMatteFourMasks);
 
 // The same outlines with hard edges, drawn together into one bitmap.
-void BM_HardMatteFourMasks(benchmark::State& state)
+void BM_HardMatteFourMasks(benchmark::State& state, Cores cores)
 {
     std::vector<LayerMask> masks = featheredMasks();
     for (LayerMask& mask : masks)
         mask.feather = AnimatedProperty::fromDouble(0);
-    timeInCopies(state, [&] {
+    timeInCopies(state, cores, frames(), [&](size_t) {
         const auto matte = MaskRasterizer::image(masks, QMTime::zero, QSizeF(frameWidth, frameHeight));
         benchmark::DoNotOptimize(matte->extent());
     });
 }
-BENCHMARK(BM_HardMatteFourMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+QM_BENCHMARK_BOTH_WAYS(BM_HardMatteFourMasks);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them.
+# Builds the benchmarks in Release and runs them all; arguments go to every
+# benchmark program (e.g. --benchmark_filter=..., --benchmark_min_time=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,15 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_BENCHMARKS=ON "${launcher[@]}"
 cmake --build "$build" --parallel "$(nproc)"
+# Every benchmark program (CMake's bench_*_autogen folders match the pattern
+# too), each with the arguments given; one that fails does not stop the rest.
+failed=()
 for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] && "$b" "$@"
+  [ -f "$b" ] && [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" "$@" || failed+=("$(basename "$b")")
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi
