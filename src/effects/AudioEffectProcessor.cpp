@@ -210,6 +210,18 @@ void AudioEffectDSP::processKeepDurationPitch(float* samples, qint64 frameCount,
     const double ringLength = double(ringFrames);
     float* ring = m_pitchRing.data();
 
+    // A read head is heard for two grains, fading in as grain A and out as
+    // grain B, and gains r - 1 frames on the write position per frame. Ahead
+    // of the write position the ring holds input from a whole ring earlier
+    // (or nothing yet), so a head that overtakes it steps from the newest
+    // input to that stale audio while it is heard: a click once per grain
+    // when r is above about 1.5. A re-seeded head therefore starts one grain
+    // back, or further back when that is needed to keep its last read behind
+    // the newest input frame. The ring holds at least eight grains, and the
+    // furthest start, at the largest ratio of 4, is six grains back.
+    const double lead = double(2 * grain - 1) * std::max(ratio - 1, 0.0);
+    const qint64 restartBack = lead < double(grain) ? grain : qint64(lead) + 1;
+
     for (qint64 f = 0; f < frameCount; ++f) {
         float* frame = samples + f * channels;
         std::copy_n(frame, channels, ring + m_pitchWrite * channels);
@@ -233,7 +245,7 @@ void AudioEffectDSP::processKeepDurationPitch(float* samples, qint64 frameCount,
             // from there at full weight, and A starts afresh at weight zero,
             // so no grain ever jumps while it is heard.
             m_grainBPos = m_grainAPos;
-            m_grainAPos = double(positiveModulo(m_pitchWrite - grain, ringFrames));
+            m_grainAPos = double(positiveModulo(m_pitchWrite - restartBack, ringFrames));
         }
         while (m_grainAPos >= ringLength)
             m_grainAPos -= ringLength;

@@ -345,3 +345,38 @@ TEST(AudioEffectDSPTest, KeepDurationPitchShiftsWithoutClicksAtGrainBoundaries)
         EXPECT_LT(std::abs(hz - 220 * ratio), 0.25 * std::abs(220 * ratio - 220)) << "ratio " << ratio;
     }
 }
+
+TEST(AudioEffectDSPTest, KeepDurationPitchIsSmoothAcrossTheWholeRange)
+{
+    // Every semitone from two octaves down to two octaves up. The tone's
+    // period does not divide the half-second ring, so a read head that runs
+    // past the newest input into audio a ring old steps visibly; a smooth
+    // output never steps by much more than the shifted sine's own slope.
+    const double rate = 48000;
+    const double hz = 437;
+    const float amplitude = 0.5f;
+    const qint64 frames = qint64(rate) * 2;
+    const std::vector<float> input = sine(frames, hz, amplitude, rate);
+    // The first grains read from a ring that is still filling.
+    const qint64 settled = 4 * 1920;
+    for (int semitones = -24; semitones <= 24; ++semitones) {
+        const double ratio = std::pow(2.0, semitones / 12.0);
+        const std::vector<float> out = processed(pitchOnly(ratio, AudioPitchMode::keepDuration), input, rate, 1);
+
+        const double slope = 2 * std::numbers::pi * hz * ratio * amplitude / rate;
+        double largestStep = 0;
+        for (qint64 f = settled + 1; f < frames; ++f)
+            largestStep = std::max(largestStep, double(std::abs(out[size_t(f)] - out[size_t(f - 1)])));
+        EXPECT_LT(largestStep, 2 * slope) << semitones << " semitones, worst step " << largestStep / slope << " times the slope";
+
+        int crossings = 0;
+        for (qint64 f = settled + 1; f < settled + qint64(rate); ++f) {
+            if ((out[size_t(f - 1)] < 0) != (out[size_t(f)] < 0))
+                ++crossings;
+        }
+        // The heads read at the ratio, so the tone moves to the shifted
+        // frequency; grains are not phase-aligned, which pulls it to a
+        // nearby multiple of the grain rate (25 Hz for 40 ms grains).
+        EXPECT_NEAR(crossings / 2.0, hz * ratio, 25) << semitones << " semitones";
+    }
+}
