@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -268,6 +269,40 @@ TEST_F(PcmReaderTest, AFileCutShortFailsPartWay)
     const Decoded decoded = readRange(wav, 0, 0.2);
     EXPECT_EQ(decoded.status, PcmReader::Status::completed);
     EXPECT_EQ(decoded.frames, 9600);
+}
+
+TEST_F(PcmReaderTest, TimestampsBeyondTheSampleRangeAreDamagedMedia)
+{
+    // 20 ms of sound whose timestamp, counted in samples, passes the end of
+    // a 64-bit count within the clip or cannot be counted at all.
+    constexpr int rate = 48000;
+    std::vector<int16_t> tone(960);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t(8000 * std::sin(0.1 * double(i)));
+    const struct {
+        const char* name;
+        quint64 timestampMs;
+        bool readable;
+    } cases[] = {
+        {"at zero", 0, true},
+        {"ending past the last sample", quint64(LLONG_MAX / (rate / 1000) - 5), false},
+        {"beyond every sample", quint64(LLONG_MAX / (rate / 1000) + 1000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("late.mkv");
+        ASSERT_TRUE(testmedia::writePcmMatroska(file, c.timestampMs, rate, tone));
+        PcmReader reader(file);
+        const Decoded decoded = readAll(reader);
+        if (c.readable) {
+            EXPECT_EQ(decoded.status, PcmReader::Status::completed);
+            EXPECT_EQ(decoded.frames, 960);
+            continue;
+        }
+        EXPECT_EQ(decoded.status, PcmReader::Status::failed);
+        ASSERT_TRUE(decoded.error);
+        EXPECT_EQ(decoded.error->kind(), MediaError::Kind::damaged);
+    }
 }
 
 } // namespace
