@@ -258,6 +258,17 @@ struct PcmReader::State {
         return convert(decoded, int(from - start), int(to - from), buffer);
     }
 
+    bool isOnlyMediaTrack() const
+    {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVMediaType type = format->streams[i]->codecpar->codec_type;
+            if (format->streams[i] != stream && (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
+                && !media::isAttachedPicture(format.get(), int(i)))
+                return false;
+        }
+        return true;
+    }
+
     // At the very end: whether the file delivered what it said it holds.
     void finish()
     {
@@ -266,7 +277,7 @@ struct PcmReader::State {
             fail(MediaError::Kind::unreadable, QStringLiteral("no audio could be decoded"));
             return;
         }
-        if (!demuxerEnded || !positionKnown)
+        if (!demuxerEnded)
             return;
         // A stated length is trusted only when the container gives one; an
         // estimate from the bit rate is not a promise.
@@ -278,14 +289,29 @@ struct PcmReader::State {
                 return;
             }
         }
-        if (!stated.isNumeric() && format->duration != AV_NOPTS_VALUE)
+        // The file's length is this track's only when no other track could
+        // be what makes it that long.
+        if (!stated.isNumeric() && format->duration != AV_NOPTS_VALUE && isOnlyMediaTrack())
             stated = MediaTime::make(format->duration, AV_TIME_BASE);
         if (!stated.isNumeric() || format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
             return;
         const qint64 expected = std::min(rangeEnd, samplesAt(stated, inputRate));
-        // Codec priming and padding move the end by a frame or two.
+        // Where reading got to. Nothing decoded at all got no further than
+        // where it began: the range's start, else the track's.
+        qint64 reached = position;
+        if (!positionKnown) {
+            reached = hasRange ? rangeStart : 0;
+            if (stream->start_time != AV_NOPTS_VALUE) {
+                const qint64 start = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, inputRate});
+                if (rescaleFits(start))
+                    reached = std::max(reached, start);
+            }
+        }
+        // Codec priming and padding, a last partial frame and a coarse
+        // container clock move the end by a frame or two: up to some 8000
+        // samples for the codecs with the longest frames, whatever the rate.
         const qint64 tolerance = std::max<qint64>(qint64(0.2 * inputRate), 8192);
-        if (__int128(position) + tolerance < expected)
+        if (__int128(reached) + tolerance < expected)
             fail(MediaError::Kind::damaged, QStringLiteral("the audio stops early"));
     }
 };
