@@ -207,3 +207,55 @@ TEST(ImageLimits, ResultsWiderThanTheLimitAreGivenUp)
 }
 
 } // namespace
+
+#include "platform/image/GaussianBlur.h"
+
+#include <climits>
+
+namespace {
+
+// Extents near the ends of the integer range: a layer placed at x ≈ 2^31 by a
+// hostile file. Whatever cannot be represented is given up like any result
+// too large to make, never computed with overflowing coordinates.
+TEST(ImageLimits, ExtentsBeyondTheIntegerRangeAreGivenUp)
+{
+    const struct {
+        const char* name;
+        QRect rect;
+        int margin;
+        QRect expected;
+    } outsets[] = {
+        {"past the right end", QRect(INT_MAX - 100, 0, 50, 50), 30000, QRect()},
+        {"past the left end", QRect(INT_MIN + 10, 0, 50, 50), 30000, QRect()},
+        {"onto the left end", QRect(INT_MIN + 10, 0, 50, 50), 10, QRect()},
+        {"past the top", QRect(0, INT_MAX - 60, 10, 10), 100, QRect()},
+        {"wider than an int", QRect(-10, 0, 20, 20), INT_MAX - 5, QRect()},
+        {"close to the end but inside", QRect(INT_MAX - 40000, 0, 100, 100), 30000,
+         QRect(INT_MAX - 70000, -30000, 60100, 60100)},
+        {"shrunk by a negative margin", QRect(QPoint(INT_MAX - 99, 0), QPoint(INT_MAX, 99)), -10, QRect(INT_MAX - 89, 10, 80, 80)},
+    };
+    for (const auto& c : outsets)
+        EXPECT_EQ(Image::outset(c.rect, c.margin), c.expected) << c.name;
+
+    QImage dot(3, 3, workingFormat);
+    dot.fill(greyPixel(200));
+    // Stored pixels that would reach past the end of the range.
+    EXPECT_TRUE(Image::fromQImage(dot, {INT_MAX - 1, 0}).isEmpty());
+    EXPECT_TRUE(Image::fromQImage(QImage(3, 3, QImage::Format_Grayscale8), {0, INT_MAX - 1}).isEmpty());
+    EXPECT_TRUE(Image::fromQImage(dot, {INT_MIN, 0}).isEmpty());
+    const Image nearEnd = Image::fromQImage(dot, {INT_MAX - 3, INT_MIN + 1});
+    ASSERT_EQ(nearEnd.extent(), QRect(INT_MAX - 3, INT_MIN + 1, 3, 3));
+    EXPECT_EQ(nearEnd.pixelAt(INT_MAX - 1, INT_MIN + 3), greyPixel(200));
+    EXPECT_TRUE(nearEnd.translated(5, 0).isEmpty());
+    EXPECT_TRUE(nearEnd.translated(0, -1).isEmpty());
+    EXPECT_TRUE(nearEnd.clampedToExtent().translated(1, 0).isEmpty());
+    EXPECT_EQ(nearEnd.translated(-10, 10).extent(), QRect(INT_MAX - 13, INT_MIN + 11, 3, 3));
+    EXPECT_TRUE(PixelBuffer(QRect(QPoint(0, INT_MAX - 3), QPoint(3, INT_MAX))).isNull());
+
+    // A soft shadow of a layer near the end of the range reaches past it.
+    EXPECT_TRUE(gaussianBlur(nearEnd, 10000, Image::outset(QRect(0, 0, 4, 4), 4)).isEmpty());
+    const Image farRight = Image::fromQImage(dot, {INT_MAX - 1000, 0});
+    EXPECT_TRUE(gaussianBlur(farRight, 10000).isEmpty());
+}
+
+} // namespace

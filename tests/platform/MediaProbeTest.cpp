@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -209,6 +210,43 @@ TEST_F(MediaProbeTest, ADamagedMovieIsUnreadable)
     } catch (const MediaError& error) {
         EXPECT_EQ(error.kind(), MediaError::Kind::unreadable);
         EXPECT_TRUE(error.description().startsWith(QStringLiteral("\"cut.mp4\" could not be read.")));
+    }
+}
+
+TEST_F(MediaProbeTest, TimesBeyondTheRangeOfALengthAreDamagedMedia)
+{
+    // 20 ms of sound, placed or stated to last where no length can count.
+    const std::vector<int16_t> tone(960, 1000);
+    constexpr quint64 lateMs = quint64(LLONG_MAX / 48 - 5);
+    const struct {
+        const char* name;
+        quint64 timestampMs;
+        quint64 durationMs;
+        bool damagedFast;
+        bool damagedPrecise;
+    } cases[] = {
+        {"an ordinary clip", 0, 0, false, false},
+        {"starting near the end of time", lateMs, 0, true, true},
+        {"starting there and lasting for ever", lateMs, quint64(LLONG_MAX - 100), true, true},
+        // Only the packets, read for a precise length, say so.
+        {"a packet lasting for ever", 20, quint64(LLONG_MAX - 10), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("late.mkv");
+        ASSERT_TRUE(testmedia::writePcmMatroska(file, c.timestampMs, 48000, tone, c.durationMs));
+        for (const auto accuracy : {MediaProbe::Accuracy::fast, MediaProbe::Accuracy::precise}) {
+            const bool damaged = accuracy == MediaProbe::Accuracy::fast ? c.damagedFast : c.damagedPrecise;
+            SCOPED_TRACE(accuracy == MediaProbe::Accuracy::fast ? "fast" : "precise");
+            try {
+                const MediaProbe probe = MediaProbe::probe(file, accuracy);
+                EXPECT_FALSE(damaged) << "a length of " << probe.duration.seconds() << " s";
+                EXPECT_NEAR(probe.duration.seconds(), 0.02, 0.002);
+            } catch (const MediaError& error) {
+                EXPECT_TRUE(damaged) << error.what();
+                EXPECT_EQ(error.kind(), MediaError::Kind::damaged) << error.what();
+            }
+        }
     }
 }
 

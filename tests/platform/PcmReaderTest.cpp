@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -249,25 +250,91 @@ TEST_F(PcmReaderTest, AFileCutShortFailsPartWay)
     ASSERT_TRUE(testmedia::writeFloatWav(wav, 48000, 2, testmedia::sine(48000, 2, 48000, 440, 0.5)));
     const QString movie = path("cut.mp4");
     // The index first, so that what remains still opens.
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=2", "-c:a", "aac",
+    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=4", "-c:a", "aac",
                                  "-movflags", "+faststart", movie}),
               QString());
+    // The index and no sound at all: cut where the media data begins.
+    const QString stub = path("stub.mp4");
+    ASSERT_TRUE(QFile::copy(movie, stub));
+    QFile stubFile(stub);
+    ASSERT_TRUE(stubFile.open(QIODevice::ReadWrite));
+    const qsizetype mediaData = stubFile.readAll().indexOf("mdat");
+    ASSERT_GT(mediaData, 0);
+    ASSERT_TRUE(stubFile.resize(mediaData + 4));
+    stubFile.close();
 
-    for (const QString& file : {wav, movie}) {
-        SCOPED_TRACE(file.toStdString());
-        ASSERT_TRUE(testmedia::truncateFile(file, 0.5));
-        PcmReader reader(file);
+    const struct {
+        QString file;
+        double kept;
+        bool someFrames;
+    } cases[] = {
+        {wav, 0.5, true},
+        {movie, 0.5, true},
+        {stub, 1.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_TRUE(testmedia::truncateFile(c.file, c.kept));
+        PcmReader reader(c.file);
         const Decoded decoded = readAll(reader);
-        EXPECT_GT(decoded.frames, 0);
+        EXPECT_EQ(decoded.frames > 0, c.someFrames) << decoded.frames;
         EXPECT_EQ(decoded.status, PcmReader::Status::failed);
-        ASSERT_TRUE(decoded.error);
-        EXPECT_EQ(decoded.error->kind(), MediaError::Kind::damaged);
+        EXPECT_TRUE(decoded.error && decoded.error->kind() == MediaError::Kind::damaged);
     }
 
     // A range that ends before the cut is read whole.
     const Decoded decoded = readRange(wav, 0, 0.2);
     EXPECT_EQ(decoded.status, PcmReader::Status::completed);
     EXPECT_EQ(decoded.frames, 9600);
+
+    // Sound shorter than the picture is whole, also where the container
+    // states only the file's length.
+    for (const char* name : {"short-sound.mp4", "short-sound.mkv"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(name);
+        ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10:d=3", "-f", "lavfi", "-i",
+                                     "aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=1", "-c:v", "libx264", "-preset",
+                                     "ultrafast", "-c:a", "aac", file}),
+                  QString());
+        PcmReader reader(file);
+        const Decoded whole = readAll(reader);
+        EXPECT_EQ(whole.status, PcmReader::Status::completed) << (whole.error ? whole.error->what() : "");
+        EXPECT_NEAR(double(whole.frames), 48000.0, 2048.0);
+    }
+}
+
+TEST_F(PcmReaderTest, TimestampsBeyondTheSampleRangeAreDamagedMedia)
+{
+    // 20 ms of sound whose timestamp, counted in samples, passes the end of
+    // a 64-bit count within the clip or cannot be counted at all.
+    constexpr int rate = 48000;
+    std::vector<int16_t> tone(960);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t(8000 * std::sin(0.1 * double(i)));
+    const struct {
+        const char* name;
+        quint64 timestampMs;
+        bool readable;
+    } cases[] = {
+        {"at zero", 0, true},
+        {"ending past the last sample", quint64(LLONG_MAX / (rate / 1000) - 5), false},
+        {"beyond every sample", quint64(LLONG_MAX / (rate / 1000) + 1000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("late.mkv");
+        ASSERT_TRUE(testmedia::writePcmMatroska(file, c.timestampMs, rate, tone));
+        PcmReader reader(file);
+        const Decoded decoded = readAll(reader);
+        if (c.readable) {
+            EXPECT_EQ(decoded.status, PcmReader::Status::completed);
+            EXPECT_EQ(decoded.frames, 960);
+            continue;
+        }
+        EXPECT_EQ(decoded.status, PcmReader::Status::failed);
+        ASSERT_TRUE(decoded.error);
+        EXPECT_EQ(decoded.error->kind(), MediaError::Kind::damaged);
+    }
 }
 
 } // namespace

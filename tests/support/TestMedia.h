@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace testmedia {
@@ -92,6 +93,59 @@ inline std::vector<float> sine(int frames, int channels, int sampleRate, double 
             samples[size_t(i) * size_t(channels) + size_t(c)] = v;
     }
     return samples;
+}
+
+// Writes a Matroska file holding one track of 16-bit mono PCM at
+// `sampleRate`: `samples` in one block whose timestamp, in milliseconds, is
+// `timestampMs`, with a stated length of `durationMs` when that is not 0
+// (any values the format can carry, however absurd).
+inline bool writePcmMatroska(const QString& path, quint64 timestampMs, int sampleRate,
+                             const std::vector<int16_t>& samples, quint64 durationMs = 0)
+{
+    const auto bigEndian = [](quint64 v, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    // An element: its id, its size as an 8-byte number, its content.
+    const auto element = [&](quint32 id, const QByteArray& content) {
+        QByteArray out;
+        const int idBytes = id > 0xffffff ? 4 : id > 0xffff ? 3 : id > 0xff ? 2 : 1;
+        out += bigEndian(id, idBytes);
+        out += char(0x01);
+        out += bigEndian(quint64(content.size()), 7);
+        return out + content;
+    };
+    const auto uint = [&](quint32 id, quint64 v) { return element(id, bigEndian(v, 8)); };
+    const auto text = [&](quint32 id, const char* v) { return element(id, QByteArray(v)); };
+    double rate = sampleRate;
+    quint64 rateBits = 0;
+    std::memcpy(&rateBits, &rate, sizeof rate);
+
+    const QByteArray header = element(0x1A45DFA3, uint(0x4286, 1) + uint(0x42F7, 1) + uint(0x42F2, 4)
+                                                      + uint(0x42F3, 8) + text(0x4282, "matroska")
+                                                      + uint(0x4287, 4) + uint(0x4285, 2));
+    const QByteArray info = element(0x1549A966, uint(0x2AD7B1, 1000000) + text(0x4D80, "test") + text(0x5741, "test"));
+    const QByteArray audio = element(0xE1, element(0xB5, bigEndian(rateBits, 8)) + uint(0x9F, 1) + uint(0x6264, 16));
+    const QByteArray tracks = element(0x1654AE6B, element(0xAE, uint(0xD7, 1) + uint(0x73C5, 1) + uint(0x83, 2)
+                                                                    + text(0x86, "A_PCM/INT/LIT") + audio));
+    QByteArray block;
+    block.append(char(0x81)); // track 1
+    block.append(char(0));    // at the cluster's time
+    block.append(char(0));
+    block.append(char(0x80)); // a key frame
+    for (int16_t s : samples) {
+        block.append(char(uint16_t(s) & 0xff));
+        block.append(char(uint16_t(s) >> 8));
+    }
+    // A simple block, or a block in a group when it states its length.
+    const QByteArray blocks = durationMs == 0 ? element(0xA3, block)
+                                              : element(0xA0, element(0xA1, block) + uint(0x9B, durationMs));
+    const QByteArray cluster = element(0x1F43B675, uint(0xE7, timestampMs) + blocks);
+    const QByteArray data = header + element(0x18538067, info + tracks + cluster);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Cuts the file down to `fraction` of its length.

@@ -28,6 +28,36 @@ void fillPixels(Pixel* out, int count, Pixel colour)
     std::fill(out, out + count, colour);
 }
 
+// The rectangle with these corners (inclusive), worked out in 64 bits, when
+// it can be an extent: the columns and rows one before and one past it fit
+// an int too, so kernels may walk to x + width, and QRect's own tests
+// (which look one before the left edge) stay exact. A null rect otherwise:
+// a placement that far out is given up like a result too large to make.
+QRect representable(qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    const auto fits = [](qint64 low, qint64 high) {
+        return low > INT_MIN && high < INT_MAX && high - low + 1 <= INT_MAX;
+    };
+    if (!fits(left, right) || !fits(top, bottom))
+        return {};
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
+// `size` placed with its bottom-left pixel at `origin`; null when it would
+// reach past the integer range.
+QRect placed(QPoint origin, QSize size)
+{
+    return representable(origin.x(), origin.y(), qint64(origin.x()) + size.width() - 1,
+                         qint64(origin.y()) + size.height() - 1);
+}
+
+// `rect` moved by (dx, dy); null when it would leave the integer range.
+QRect shifted(const QRect& rect, int dx, int dy)
+{
+    return representable(qint64(rect.left()) + dx, qint64(rect.top()) + dy, qint64(rect.right()) + dx,
+                         qint64(rect.bottom()) + dy);
+}
+
 } // namespace
 
 Image Image::constant(Pixel colour)
@@ -42,6 +72,8 @@ Image Image::constant(Pixel colour)
 Image Image::fromQImage(const QImage& bitmap, QPoint origin)
 {
     if (bitmap.isNull())
+        return {};
+    if (placed(origin, bitmap.size()).isNull())
         return {};
     if (bitmap.format() == QImage::Format_Grayscale8)
         return fromGrey(bitmap, origin);
@@ -94,7 +126,8 @@ QRect Image::united(const QRect& a, const QRect& b)
 
 QRect Image::outset(const QRect& rect, int margin)
 {
-    return rect.adjusted(-margin, -margin, margin, margin);
+    return representable(qint64(rect.left()) - margin, qint64(rect.top()) - margin, qint64(rect.right()) + margin,
+                         qint64(rect.bottom()) + margin);
 }
 
 Image Image::cropped(const QRect& rect) const
@@ -117,10 +150,23 @@ Image Image::translated(int dx, int dy) const
     if (m_kind == Kind::Empty)
         return {};
     Image result = *this;
-    result.m_origin += QPoint(dx, dy);
-    result.m_clampRect.translate(dx, dy);
-    if (!m_infinite)
-        result.m_extent.translate(dx, dy);
+    if (m_kind == Kind::Bitmap || m_kind == Kind::Clamped) {
+        // The stored pixels move with the image and must stay addressable.
+        const QRect stored = shifted(storedRect(), dx, dy);
+        if (stored.isNull())
+            return {};
+        result.m_origin = stored.topLeft();
+    }
+    if (m_kind == Kind::Clamped) {
+        result.m_clampRect = shifted(m_clampRect, dx, dy);
+        if (result.m_clampRect.isNull())
+            return {};
+    }
+    if (!m_infinite) {
+        result.m_extent = shifted(m_extent, dx, dy);
+        if (result.m_extent.isNull())
+            return {};
+    }
     return result;
 }
 
@@ -330,7 +376,8 @@ const Pixel* RowWindow::row(int y)
 PixelBuffer::PixelBuffer(const QRect& region)
     : m_region(region)
 {
-    if (region.isEmpty() || region.width() > maximumBitmapSide || region.height() > maximumBitmapSide)
+    if (region.isEmpty() || representable(region.left(), region.top(), region.right(), region.bottom()).isNull()
+        || region.width() > maximumBitmapSide || region.height() > maximumBitmapSide)
         return;
     m_bitmap = scratchBitmap(region.width(), region.height(), workingFormat);
     if (m_bitmap.isNull())

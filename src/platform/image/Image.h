@@ -9,7 +9,10 @@
 //
 // Extents are QRects read in y-up terms: x() and y() are the lowest column
 // and row, width() and height() the size. Images are implicitly shared
-// values; every operation returns a new image.
+// values; every operation returns a new image. A finite extent always fits
+// the int range with room for one past its last column and row; an image
+// placed or moved beyond that is given up (the empty image), as is a result
+// larger than maximumBitmapSide.
 
 #include "platform/image/Pixel.h"
 
@@ -82,7 +85,8 @@ public:
 
     // The bounding rectangle of two extents (either may be null).
     static QRect united(const QRect& a, const QRect& b);
-    // `rect` grown by `margin` on every side.
+    // `rect` grown by `margin` on every side; a null rect when the result
+    // would not fit the int range (see above), so kernels asked for it give up.
     static QRect outset(const QRect& rect, int margin);
 
 private:
@@ -151,8 +155,9 @@ private:
 // A writable bitmap for a kernel's output, addressed in y-up coordinates.
 class PixelBuffer {
 public:
-    // Uninitialised pixels covering `region`; null when the region is empty
-    // or the memory cannot be had.
+    // Uninitialised pixels covering `region`; null when the region is empty,
+    // larger than maximumBitmapSide, reaches the end of the int range or the
+    // memory cannot be had.
     explicit PixelBuffer(const QRect& region);
 
     bool isNull() const { return m_bits == nullptr; }

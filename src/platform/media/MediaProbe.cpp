@@ -24,18 +24,39 @@ bool earlier(const MediaTime& a, const MediaTime& b)
     return __int128(a.value) * b.timescale < __int128(b.value) * a.timescale;
 }
 
-// The sum of two numeric media times, exact when it fits.
+[[noreturn]] void timesOutOfRange(const QString& path)
+{
+    throw MediaError(MediaError::Kind::damaged, path, QStringLiteral("its timestamps are out of range"));
+}
+
+bool fits(__int128 value)
+{
+    return value <= std::numeric_limits<qint64>::max() && value >= std::numeric_limits<qint64>::min();
+}
+
+// A time in microseconds, the finest unit a file's length falls back to;
+// invalid when that many microseconds do not fit 64 bits (some 290,000
+// years), which no real file reaches: its timestamps are damaged.
+MediaTime inMicroseconds(__int128 value, __int128 timescale)
+{
+    const __int128 half = timescale / 2;
+    const __int128 scaled = __int128(value) * 1000000;
+    const __int128 rounded = scaled >= 0 ? (scaled + half) / timescale : -((-scaled + half) / timescale);
+    return fits(rounded) ? MediaTime::make(qint64(rounded), 1000000) : MediaTime::invalid();
+}
+
+// The sum of two numeric media times, exact when it fits; invalid when even
+// microseconds cannot hold it.
 MediaTime sum(const MediaTime& a, const MediaTime& b)
 {
-    if (a.timescale == b.timescale)
-        return MediaTime::make(a.value + b.value, a.timescale);
-    const __int128 value = __int128(a.value) * b.timescale + __int128(b.value) * a.timescale;
-    const __int128 scale = __int128(a.timescale) * b.timescale;
-    if (scale <= std::numeric_limits<qint32>::max() && value <= std::numeric_limits<qint64>::max()
-        && value >= std::numeric_limits<qint64>::min())
+    const bool same = a.timescale == b.timescale;
+    const __int128 value = same ? __int128(a.value) + b.value
+                                : __int128(a.value) * b.timescale + __int128(b.value) * a.timescale;
+    const __int128 scale = same ? __int128(a.timescale) : __int128(a.timescale) * b.timescale;
+    if (scale <= std::numeric_limits<qint32>::max() && fits(value))
         return MediaTime::make(qint64(value), qint32(scale));
     // Too fine for one timescale: microseconds are plenty.
-    return MediaTime::make(qint64(std::llround((a.seconds() + b.seconds()) * 1e6)), 1000000);
+    return inMicroseconds(value, scale);
 }
 
 MediaRational reduced(AVRational rate)
@@ -110,7 +131,8 @@ MediaAudioTrack audioTrack(const AVStream* stream, int index)
 
 // Reads every packet to find where each stream really ends: the exact length
 // where the container only estimated one from the bit rate.
-std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::vector<int>& streams)
+std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::vector<int>& streams,
+                                           const QString& path)
 {
     struct Extent {
         qint64 first = AV_NOPTS_VALUE;
@@ -120,11 +142,15 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
     for (int index : streams)
         extents[index];
     AVPacket* packet = av_packet_alloc();
-    while (packet && av_read_frame(context, packet) >= 0) {
+    bool outOfRange = false;
+    while (!outOfRange && packet && av_read_frame(context, packet) >= 0) {
         const auto found = extents.find(packet->stream_index);
-        if (found != extents.end() && packet->pts != AV_NOPTS_VALUE) {
+        qint64 end = 0;
+        if (found != extents.end() && packet->pts != AV_NOPTS_VALUE
+            && __builtin_add_overflow(packet->pts, std::max<qint64>(packet->duration, 0), &end))
+            outOfRange = true;
+        else if (found != extents.end() && packet->pts != AV_NOPTS_VALUE) {
             Extent& extent = found->second;
-            const qint64 end = packet->pts + std::max<qint64>(packet->duration, 0);
             if (extent.first == AV_NOPTS_VALUE || packet->pts < extent.first)
                 extent.first = packet->pts;
             if (extent.end == AV_NOPTS_VALUE || end > extent.end)
@@ -133,6 +159,8 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    if (outOfRange)
+        timesOutOfRange(path);
 
     std::map<int, MediaTime> durations;
     for (const auto& [index, extent] : extents) {
@@ -141,7 +169,10 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
         const AVStream* stream = context->streams[index];
         const qint64 start = stream->start_time != AV_NOPTS_VALUE ? std::min<qint64>(stream->start_time, extent.first)
                                                                   : extent.first;
-        durations[index] = timeOf(extent.end - start, stream->time_base);
+        qint64 length = 0;
+        if (__builtin_sub_overflow(extent.end, start, &length))
+            timesOutOfRange(path);
+        durations[index] = timeOf(length, stream->time_base);
     }
     return durations;
 }
@@ -178,7 +209,7 @@ MediaProbe MediaProbe::probe(const QString& path, Accuracy accuracy)
     }
 
     if (accuracy == Accuracy::precise && context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
-        const std::map<int, MediaTime> measured = measuredDurations(context.get(), mediaStreams);
+        const std::map<int, MediaTime> measured = measuredDurations(context.get(), mediaStreams, path);
         const auto apply = [&](auto& tracks) {
             for (auto& track : tracks) {
                 const auto found = measured.find(track.streamIndex);
@@ -201,14 +232,21 @@ MediaProbe MediaProbe::probe(const QString& path, Accuracy accuracy)
             MediaTime end = track.duration;
             if (stream->start_time != AV_NOPTS_VALUE && stream->start_time != 0) {
                 if (startsAtZero) {
-                    end = sum(timeOf(stream->start_time, stream->time_base), track.duration);
+                    const MediaTime start = timeOf(stream->start_time, stream->time_base);
+                    end = start.isNumeric() ? sum(start, track.duration) : track.duration;
                 } else {
                     const double seconds = track.duration.seconds()
                                            + double(stream->start_time) * av_q2d(stream->time_base)
                                            - double(context->start_time) / AV_TIME_BASE;
-                    end = MediaTime::make(qint64(std::llround(seconds * 1e6)), 1000000);
+                    const double microseconds = std::round(seconds * 1e6);
+                    end = std::abs(microseconds) < 0x1p63 ? MediaTime::make(qint64(microseconds), 1000000)
+                                                          : MediaTime::invalid();
                 }
             }
+            // A track that ends beyond anything a length can count (its
+            // start or length near the end of the 64-bit range) is damaged.
+            if (!end.isNumeric() || !inMicroseconds(end.value, end.timescale).isNumeric())
+                timesOutOfRange(path);
             if (!longest.valid || earlier(longest, end))
                 longest = end;
         }

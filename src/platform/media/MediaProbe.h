@@ -69,7 +69,8 @@ struct MediaProbe {
 
     // Opens the file safely (see SafeMediaOpen.h) and reads its facts.
     // Throws MediaError when the path is refused or the file holds no
-    // readable media.
+    // readable media, and (damaged) when a track's times lie beyond what a
+    // 64-bit count of microseconds can hold.
     static MediaProbe probe(const QString& path, Accuracy accuracy = Accuracy::fast);
 
     bool hasVideo() const { return !videoTracks.empty(); }

@@ -51,6 +51,24 @@ qint64 samplesAt(const MediaTime& t, int rate)
     return qint64(rounded);
 }
 
+// a + b, held at the ends of the range instead of overflowing.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+// av_rescale and av_rescale_q give INT64_MIN for a result beyond 64 bits.
+bool rescaleFits(qint64 rescaled)
+{
+    return rescaled != std::numeric_limits<qint64>::min();
+}
+
+// Said of a file whose timestamps lie where no sample count can reach.
+const QString timesOutOfRange = QStringLiteral("its timestamps are out of range");
+
 } // namespace
 
 struct PcmReader::State {
@@ -138,8 +156,14 @@ struct PcmReader::State {
             fail(MediaError::Kind::unreadable, QStringLiteral("unsupported audio layout"));
             return false;
         }
-        if (rate != inputRate && positionKnown)
+        if (rate != inputRate && positionKnown) {
             position = av_rescale(position, rate, inputRate);
+            if (!rescaleFits(position)) {
+                av_channel_layout_uninit(&layout);
+                fail(MediaError::Kind::damaged, timesOutOfRange);
+                return false;
+            }
+        }
         inputRate = rate;
         inputFormat = format;
         av_channel_layout_uninit(&inputLayout);
@@ -182,8 +206,13 @@ struct PcmReader::State {
         buffer.frameCount = produced;
         if (produced == 0)
             return false;
+        qint64 next = 0;
+        if (__builtin_add_overflow(outputPosition, qint64(produced), &next)) {
+            fail(MediaError::Kind::damaged, timesOutOfRange);
+            return false;
+        }
         buffer.startTime = MediaTime::make(outputPosition, outputRate);
-        outputPosition += produced;
+        outputPosition = next;
         return true;
     }
 
@@ -199,9 +228,17 @@ struct PcmReader::State {
             else
                 position = seeked ? std::max<qint64>(0, rangeStart - qint64(prerollSeconds * inputRate)) : 0;
             positionKnown = true;
+            if (!rescaleFits(position)) {
+                fail(MediaError::Kind::damaged, timesOutOfRange);
+                return false;
+            }
         }
         const qint64 start = position;
-        const qint64 end = start + decoded->nb_samples;
+        qint64 end = 0;
+        if (__builtin_add_overflow(start, qint64(decoded->nb_samples), &end)) {
+            fail(MediaError::Kind::damaged, timesOutOfRange);
+            return false;
+        }
         position = end;
         decodedAny = true;
         const qint64 from = std::max(start, rangeStart);
@@ -213,8 +250,23 @@ struct PcmReader::State {
         if (!outputKnown) {
             outputPosition = av_rescale(from, outputRate, inputRate);
             outputKnown = true;
+            if (!rescaleFits(outputPosition)) {
+                fail(MediaError::Kind::damaged, timesOutOfRange);
+                return false;
+            }
         }
         return convert(decoded, int(from - start), int(to - from), buffer);
+    }
+
+    bool isOnlyMediaTrack() const
+    {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVMediaType type = format->streams[i]->codecpar->codec_type;
+            if (format->streams[i] != stream && (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
+                && !media::isAttachedPicture(format.get(), int(i)))
+                return false;
+        }
+        return true;
     }
 
     // At the very end: whether the file delivered what it said it holds.
@@ -225,21 +277,41 @@ struct PcmReader::State {
             fail(MediaError::Kind::unreadable, QStringLiteral("no audio could be decoded"));
             return;
         }
-        if (!demuxerEnded || !positionKnown)
+        if (!demuxerEnded)
             return;
         // A stated length is trusted only when the container gives one; an
         // estimate from the bit rate is not a promise.
         MediaTime stated = media::detail::timeOf(stream->duration, stream->time_base);
-        if (stream->start_time != AV_NOPTS_VALUE && stated.isNumeric())
-            stated.value += av_rescale_q(stream->start_time, stream->time_base, AVRational{1, stated.timescale});
-        if (!stated.isNumeric() && format->duration != AV_NOPTS_VALUE)
+        if (stream->start_time != AV_NOPTS_VALUE && stated.isNumeric()) {
+            const qint64 start = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, stated.timescale});
+            if (!rescaleFits(start) || __builtin_add_overflow(stated.value, start, &stated.value)) {
+                fail(MediaError::Kind::damaged, timesOutOfRange);
+                return;
+            }
+        }
+        // The file's length is this track's only when no other track could
+        // be what makes it that long.
+        if (!stated.isNumeric() && format->duration != AV_NOPTS_VALUE && isOnlyMediaTrack())
             stated = MediaTime::make(format->duration, AV_TIME_BASE);
         if (!stated.isNumeric() || format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
             return;
         const qint64 expected = std::min(rangeEnd, samplesAt(stated, inputRate));
-        // Codec priming and padding move the end by a frame or two.
+        // Where reading got to. Nothing decoded at all got no further than
+        // where it began: the range's start, else the track's.
+        qint64 reached = position;
+        if (!positionKnown) {
+            reached = hasRange ? rangeStart : 0;
+            if (stream->start_time != AV_NOPTS_VALUE) {
+                const qint64 start = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, inputRate});
+                if (rescaleFits(start))
+                    reached = std::max(reached, start);
+            }
+        }
+        // Codec priming and padding, a last partial frame and a coarse
+        // container clock move the end by a frame or two: up to some 8000
+        // samples for the codecs with the longest frames, whatever the rate.
         const qint64 tolerance = std::max<qint64>(qint64(0.2 * inputRate), 8192);
-        if (position + tolerance < expected)
+        if (__int128(reached) + tolerance < expected)
             fail(MediaError::Kind::damaged, QStringLiteral("the audio stops early"));
     }
 };
@@ -304,7 +376,7 @@ PcmReader::PcmReader(const QString& path, const PcmReaderSettings& settings) : m
         s.rangeStart = std::max<qint64>(0, samplesAt(range.start, s.inputRate));
         if (range.duration.isNumeric()) {
             const qint64 length = samplesAt(range.duration, s.inputRate);
-            const qint64 end = samplesAt(range.start, s.inputRate) + std::max<qint64>(0, length);
+            const qint64 end = saturatingAdd(samplesAt(range.start, s.inputRate), std::max<qint64>(0, length));
             s.rangeEnd = std::max(s.rangeStart, end);
         }
         if (s.rangeEnd <= s.rangeStart) {
@@ -314,10 +386,12 @@ PcmReader::PcmReader(const QString& path, const PcmReaderSettings& settings) : m
         if (s.rangeStart > 0) {
             const qint64 target = std::max<qint64>(0, s.rangeStart - qint64(prerollSeconds * s.inputRate));
             qint64 ts = av_rescale_q(target, AVRational{1, s.inputRate}, s.stream->time_base);
-            if (s.stream->start_time != AV_NOPTS_VALUE)
-                ts += s.stream->start_time;
-            // A file that cannot seek is decoded from its start instead.
-            if (av_seek_frame(s.format.get(), s.stream->index, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
+            bool seekable = rescaleFits(ts);
+            if (seekable && s.stream->start_time != AV_NOPTS_VALUE)
+                seekable = !__builtin_add_overflow(ts, s.stream->start_time, &ts);
+            // A file that cannot seek (or not that far) is decoded from its
+            // start instead.
+            if (seekable && av_seek_frame(s.format.get(), s.stream->index, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
                 avcodec_flush_buffers(s.decoder.get());
                 s.seeked = true;
             }
