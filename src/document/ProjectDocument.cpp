@@ -1,10 +1,10 @@
 #include "document/ProjectDocument.h"
 
 #include "document/ProjectCodec.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/file/FileError.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
-#include "playback/MediaAccessManager.h"
 
 #include <QDateTime>
 #include <QDir>

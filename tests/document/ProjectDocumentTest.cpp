@@ -1,8 +1,8 @@
 #include "document/ProjectDocument.h"
 
 #include "document/ProjectCodec.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
-#include "playback/MediaAccessManager.h"
 #include "support/StderrCapture.h"
 
 #include <QDir>
@@ -470,7 +470,7 @@ TEST_F(PackagedMediaTest, ReadableMediaAreResolvedWithoutAsking)
     // Noted as reachable: found even once the file is gone.
     const QUrl url = QUrl::fromLocalFile(package + QStringLiteral("/Media/a.mov"));
     QFile::remove(url.toLocalFile());
-    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(assets[0]), url);
+    EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), assets[0]), url);
     MediaAccessManager::shared().releaseAccess(assets[0].id);
 }
 
@@ -488,7 +488,7 @@ TEST_F(PackagedMediaTest, UnreadableMediaAskForTheFolderAndACancelKeepsThePackag
     EXPECT_EQ(resolved.path, package + QStringLiteral("/Media/lost.mov"));
     EXPECT_FALSE(document->hasPackagedMedia());
     EXPECT_EQ(document->revision(), 1);
-    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(resolved), std::nullopt); // still missing
+    EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), resolved), std::nullopt); // still missing
 }
 
 TEST_F(PackagedMediaTest, AChosenFolderBecomesTheBase)
@@ -517,7 +517,7 @@ TEST_F(PackagedMediaTest, PathsLeadingOutOfThePackageStayUnresolved)
     for (size_t i = 1; i < assets.size(); ++i) {
         const MediaAsset& kept = document->project().assets[i];
         EXPECT_EQ(kept.path, assets[i].path);
-        EXPECT_EQ(MediaAccessManager::shared().restoreAccess(kept), std::nullopt) << kept.path.toStdString();
+        EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), kept), std::nullopt) << kept.path.toStdString();
     }
     EXPECT_TRUE(document->hasPackagedMedia());
 }

@@ -1,11 +1,11 @@
 #include "document/ProjectPackager.h"
+#include "model/project/MediaAssetAccess.h"
 #include "support/TestFiles.h"
 
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
 #include "platform/file/FileError.h"
 #include "platform/json/JsonWriter.h"
-#include "playback/MediaAccessManager.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
 
