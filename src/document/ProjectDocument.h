@@ -12,8 +12,8 @@
 #include "document/EasingPreset.h"
 #include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
+#include "model/animation/GraphComponent.h"
 #include "model/project/QMProject.h"
-#include "timeline/graph/GraphComponent.h"
 
 #include <QByteArray>
 #include <QFuture>
