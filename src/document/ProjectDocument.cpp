@@ -81,9 +81,7 @@ std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByte
 
 std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path, QObject* parent)
 {
-    if (QFileInfo(path).isDir())
-        return open(std::nullopt, parent);
-    return open(files::readAll(path), parent);
+    return open(ProjectCodec::readFileContents(path), parent);
 }
 
 QStringList ProjectDocument::readableContentTypes()

@@ -55,7 +55,9 @@ public:
     // bytes and its ProjectCodecError propagates; no document is made then.
     static std::unique_ptr<ProjectDocument> open(const std::optional<QByteArray>& regularFileContents,
                                                  QObject* parent = nullptr);
-    // The same for the file at `path`; a file that cannot be read throws FileError.
+    // The same for the file at `path`, read only when it is a regular file
+    // (anything else counts as a folder) of a size a project can have; a file
+    // that cannot be read throws FileError.
     static std::unique_ptr<ProjectDocument> openFile(const QString& path, QObject* parent = nullptr);
 
     // Saving: the value to write, and the bytes of the file for it (stamped

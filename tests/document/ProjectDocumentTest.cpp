@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
@@ -369,6 +371,9 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
     QTemporaryDir dir;
     const QString emptyFile = dir.filePath(QStringLiteral("empty.quillmoor"));
     QFile(emptyFile).open(QIODevice::WriteOnly);
+    // Neither is read: a pipe would block the opening, a device never ends.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.quillmoor"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const struct {
         const char* what;
@@ -379,6 +384,8 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
         {"empty bytes", [] { ProjectDocument::open(QByteArray()); }, true},
         {"folder", [&] { ProjectDocument::openFile(dir.path()); }, true},
         {"empty file", [&] { ProjectDocument::openFile(emptyFile); }, true},
+        {"pipe", [&] { ProjectDocument::openFile(pipe); }, true},
+        {"endless device", [] { ProjectDocument::openFile(QStringLiteral("/dev/zero")); }, true},
         {"not JSON", [] { ProjectDocument::open(QByteArray("{\"comps\":")); }, false},
         {"wrong type", [] { ProjectDocument::open(QByteArray("{\"n\":5}")); }, false},
     };
@@ -394,6 +401,21 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
             else
                 EXPECT_NE(error.description(), noContents);
         }
+    }
+
+    // A file beyond any real project is refused before it is read.
+    const QString huge = dir.filePath(QStringLiteral("huge.quillmoor"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ProjectCodec::maxFileBytes + 1)); // sparse: no space is used
+    }
+    try {
+        ProjectDocument::openFile(huge);
+        ADD_FAILURE() << "opened";
+    } catch (const ProjectCodecError& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("The project file could not be read. The file is larger than "
+                                                      "1 GB, too large for a project."));
     }
 
     try {
