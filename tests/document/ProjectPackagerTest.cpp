@@ -154,7 +154,7 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
 {
     MediaAsset reachable = assetAt(mediaFile(QStringLiteral("beach.mov")), QStringLiteral("Beach"));
     reachable.bookmark = QByteArray("old bookmark");
-    // With a bookmark that cannot be resolved here the stored path is not tried.
+    // A bookmark made on another system is set aside; its path leads nowhere.
     MediaAsset bookmarked = assetAt(QStringLiteral("/elsewhere/voice.wav"), QStringLiteral("Voice"), MediaKind::audio);
     bookmarked.bookmark = QByteArray("foreign bookmark");
     const MediaAsset unreachable = assetAt(QStringLiteral("/nonexistent/b-roll.mov"), QStringLiteral("B-roll"));

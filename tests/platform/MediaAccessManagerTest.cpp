@@ -215,16 +215,23 @@ TEST(MediaAccessManagerOnThisSystem, FilesAreReachedByPathAlone)
     EXPECT_EQ(made, std::nullopt);
     EXPECT_EQ(manager.restoreAccess(makeAsset(QString(), path)), QUrl::fromLocalFile(path));
 
-    // Bookmark data made elsewhere cannot be used here.
+    // Bookmark data made on another system cannot be used here: it is set
+    // aside without a log line and the file is looked for at its path, on
+    // every call, as for an asset without a bookmark.
     const MediaFileReference foreign = makeAsset(QStringLiteral("Foreign"), path, QByteArray("opaque"));
-    const QStringList lines = stderrLinesOf([&] { EXPECT_EQ(manager.restoreAccess(foreign), std::nullopt); });
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Quillmoor: could not resolve bookmark for Foreign: Bookmarks are not supported on this system.")});
+    std::optional<QUrl> restored;
+    EXPECT_TRUE(stderrLinesOf([&] { restored = manager.restoreAccess(foreign); }).isEmpty());
+    EXPECT_EQ(restored, QUrl::fromLocalFile(path));
+    const MediaFileReference elsewhere =
+        makeAsset(QStringLiteral("Elsewhere"), dir.filePath(QStringLiteral("gone.mov")), QByteArray("opaque"));
+    EXPECT_TRUE(stderrLinesOf([&] { restored = manager.restoreAccess(elsewhere); }).isEmpty());
+    EXPECT_EQ(restored, std::nullopt);
 
     // Access noted for a file is kept and released.
-    manager.noteDirectAccess(foreign.id, QUrl::fromLocalFile(path));
-    EXPECT_EQ(manager.restoreAccess(foreign), QUrl::fromLocalFile(path));
+    manager.noteDirectAccess(elsewhere.id, QUrl::fromLocalFile(path));
+    EXPECT_EQ(manager.restoreAccess(elsewhere), QUrl::fromLocalFile(path));
     manager.releaseAll();
-    EXPECT_TRUE(stderrLinesOf([&] { EXPECT_EQ(manager.restoreAccess(foreign), std::nullopt); }).size() == 1);
+    EXPECT_EQ(manager.restoreAccess(elsewhere), std::nullopt);
 }
 
 } // namespace

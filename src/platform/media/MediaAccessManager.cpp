@@ -10,6 +10,7 @@ namespace {
 class NoBookmarks final : public BookmarkFacility {
 public:
     Created create(const QUrl&) const override { return {}; }
+    bool resolvesBookmarks() const override { return false; }
     Resolved resolve(const QByteArray&) const override
     {
         return {std::nullopt, false, QStringLiteral("Bookmarks are not supported on this system.")};
@@ -70,7 +71,7 @@ std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaFileReference& 
             return *found;
     }
 
-    if (!file.bookmark) {
+    if (!file.bookmark || !m_facility->resolvesBookmarks()) {
         if (isReadableFile(file.path))
             return QUrl::fromLocalFile(file.path);
         return std::nullopt;
