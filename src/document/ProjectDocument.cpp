@@ -71,17 +71,16 @@ ProjectDocument::ProjectDocument(QMProject project, QObject* parent)
 
 ProjectDocument::~ProjectDocument() = default;
 
-std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents,
-                                                       QObject* parent)
+std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents)
 {
     if (!regularFileContents || regularFileContents->isEmpty())
         throw ProjectCodecError::corruptData(QStringLiteral("The file is empty or is a folder."));
-    return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents), parent);
+    return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents));
 }
 
-std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path, QObject* parent)
+std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path)
 {
-    return open(ProjectCodec::readFileContents(path), parent);
+    return open(ProjectCodec::readFileContents(path));
 }
 
 QStringList ProjectDocument::readableContentTypes()

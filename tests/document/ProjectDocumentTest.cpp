@@ -346,6 +346,14 @@ TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 
 // Opening and saving.
 
+// An opened document has one owner, the caller's pointer: a QObject parent
+// would delete it a second time.
+template <class Parent>
+constexpr bool opensWithAParent = requires(Parent* parent) {
+    ProjectDocument::open(QByteArray(), parent);
+} || requires(Parent* parent) { ProjectDocument::openFile(QString(), parent); };
+static_assert(!opensWithAParent<QObject>);
+
 TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
 {
     const QMProject project = sampleProject();
