@@ -2,7 +2,6 @@
 
 #include "document/ProjectCodec.h"
 #include "model/project/MediaAssetAccess.h"
-#include "platform/file/FileError.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
 
