@@ -2,7 +2,6 @@
 
 #include "document/ErrorDescription.h"
 #include "document/ProjectCodec.h"
-#include "platform/file/AtomicFile.h"
 #include "platform/file/FileError.h"
 #include "platform/file/PrivateFolder.h"
 #include "platform/json/JsonDates.h"
@@ -151,7 +150,7 @@ std::vector<AutosaveService::RecoveryRecord> AutosaveService::beginSession()
     if (ensureDirectories(*m_offNotice))
         return records;
     try {
-        files::writeAtomically(sessionLockPath(), QByteArray());
+        files::writePrivateFile(sessionLockPath(), QByteArray());
     } catch (const FileError&) {
         // Without a lock the next launch takes this run for a clean one and
         // offers nothing; that is all a missing lock can cost.
@@ -204,9 +203,9 @@ void AutosaveService::runWriteJob(const QMProject& project, const std::optional<
     if (ensureDirectories(notice))
         return;
     try {
-        files::writeAtomically(snapshotPath(project.id), ProjectCodec::encode(project));
+        files::writePrivateFile(snapshotPath(project.id), ProjectCodec::encode(project));
         const Manifest manifest{project.id, project.name, QDateTime::currentDateTimeUtc(), originalPath};
-        files::writeAtomically(manifestPath(project.id), ProjectCodec::makeEncoder().encode(toJson(manifest)));
+        files::writePrivateFile(manifestPath(project.id), ProjectCodec::makeEncoder().encode(toJson(manifest)));
     } catch (...) {
         // Nothing may escape a job: it would end the process.
         SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + describeCurrentException());

@@ -76,9 +76,26 @@ QMProject decode(const QByteArray& bytes)
     }
 }
 
+std::optional<QByteArray> readFileContents(const QString& path)
+{
+    files::BoundedRead read = files::readRegularFile(path, maxFileBytes);
+    switch (read.status) {
+    case files::BoundedRead::Status::read:
+        break;
+    case files::BoundedRead::Status::notRegularFile:
+        return std::nullopt;
+    case files::BoundedRead::Status::tooLarge:
+        throw ProjectCodecError::corruptData(QStringLiteral("The file is larger than 1 GB, too large for a project."));
+    }
+    return std::move(read.content);
+}
+
 QMProject read(const QString& path)
 {
-    return decode(files::readAll(path));
+    std::optional<QByteArray> contents = readFileContents(path);
+    if (!contents)
+        throw FileError(path, QFileDevice::OpenError, QStringLiteral("It is not a regular file."));
+    return decode(*contents);
 }
 
 } // namespace ProjectCodec

@@ -15,11 +15,18 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <optional>
+
 namespace ProjectCodec {
 
 // The document type of project files.
 inline const QLatin1String typeIdentifier("com.quorvale.quillmoor.project");
 inline const QLatin1String fileExtension("quillmoor");
+
+// The largest project file that is read: far beyond any real project, so
+// that only something that is no project (or that grows without end) is
+// refused before it fills the memory.
+inline constexpr qint64 maxFileBytes = qint64(1) << 30;
 
 // JSON text with the container rules of a project file: compact, keys sorted
 // by code point, "/" escaped. Also used for the autosave manifest.
@@ -64,8 +71,15 @@ QByteArray encode(const QMProject& project);
 // corrupt data. Nothing is repaired or stamped.
 QMProject decode(const QByteArray& bytes);
 
+// The bytes of the project file at `path`; none when it is not a regular
+// file (a folder, a device or a pipe is never read). Throws FileError when it
+// cannot be read, and ProjectCodecError (corrupt data) when it holds more
+// than `maxFileBytes`.
+std::optional<QByteArray> readFileContents(const QString& path);
+
 // Reads the whole file at `path`, then decodes it. A file that cannot be
-// read throws FileError; only its content can make a ProjectCodecError.
+// read, or is not a regular file, throws FileError; only its content (or
+// its size) can make a ProjectCodecError.
 QMProject read(const QString& path);
 
 } // namespace ProjectCodec

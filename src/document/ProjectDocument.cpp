@@ -1,10 +1,9 @@
 #include "document/ProjectDocument.h"
 
 #include "document/ProjectCodec.h"
-#include "platform/file/FileError.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
-#include "playback/MediaAccessManager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,15 +25,38 @@ bool isRelativeMediaPath(const QString& path)
     return !path.startsWith(QLatin1Char('/'));
 }
 
-// `relative` joined to `folder`, when the cleaned result lies inside the
-// folder; none for a path that climbs out of it (or names the folder itself).
+// Whether `path` names something below `folder` (not the folder itself).
+bool isBelow(const QString& folder, const QString& path)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix) && path.size() > prefix.size();
+}
+
+// `relative` joined to `folder`, when the result lies inside the folder;
+// none for a path that climbs out of it (or names the folder itself). The
+// test holds for the real file too: a symbolic link on the way (to a file or
+// a folder) counts as inside only when what it leads to is inside, so a
+// package cannot hand out files from elsewhere on the disk.
 std::optional<QString> pathInsideFolder(const QString& folder, const QString& relative)
 {
     const QString base = QDir::cleanPath(folder);
     const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
-    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    if (!joined.startsWith(prefix) || joined.size() == prefix.size())
+    if (!isBelow(base, joined))
         return std::nullopt;
+
+    const QString realBase = QFileInfo(base).canonicalFilePath();
+    if (realBase.isEmpty())
+        return joined; // no folder: nothing below it can be read
+    // The deepest part of the path that exists decides where it leads.
+    for (QString probe = joined; isBelow(base, probe); probe = QFileInfo(probe).path()) {
+        const QFileInfo info(probe);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        const QString real = info.canonicalFilePath(); // empty for a dangling link
+        if (real.isEmpty() || !isBelow(realBase, real))
+            return std::nullopt;
+        break;
+    }
     return joined;
 }
 
@@ -48,19 +70,16 @@ ProjectDocument::ProjectDocument(QMProject project, QObject* parent)
 
 ProjectDocument::~ProjectDocument() = default;
 
-std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents,
-                                                       QObject* parent)
+std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents)
 {
     if (!regularFileContents || regularFileContents->isEmpty())
         throw ProjectCodecError::corruptData(QStringLiteral("The file is empty or is a folder."));
-    return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents), parent);
+    return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents));
 }
 
-std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path, QObject* parent)
+std::unique_ptr<ProjectDocument> ProjectDocument::openFile(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return open(std::nullopt, parent);
-    return open(files::readAll(path), parent);
+    return open(ProjectCodec::readFileContents(path));
 }
 
 QStringList ProjectDocument::readableContentTypes()

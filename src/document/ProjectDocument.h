@@ -12,8 +12,8 @@
 #include "document/EasingPreset.h"
 #include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
+#include "model/animation/GraphComponent.h"
 #include "model/project/QMProject.h"
-#include "timeline/graph/GraphComponent.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -53,10 +53,12 @@ public:
     // contents; either fails as corrupt data ("The file is empty or is a
     // folder."), and so does an empty file. Otherwise the codec reads the
     // bytes and its ProjectCodecError propagates; no document is made then.
-    static std::unique_ptr<ProjectDocument> open(const std::optional<QByteArray>& regularFileContents,
-                                                 QObject* parent = nullptr);
-    // The same for the file at `path`; a file that cannot be read throws FileError.
-    static std::unique_ptr<ProjectDocument> openFile(const QString& path, QObject* parent = nullptr);
+    // The caller owns the document it gets (it has no QObject parent).
+    static std::unique_ptr<ProjectDocument> open(const std::optional<QByteArray>& regularFileContents);
+    // The same for the file at `path`, read only when it is a regular file
+    // (anything else counts as a folder) of a size a project can have; a file
+    // that cannot be read throws FileError.
+    static std::unique_ptr<ProjectDocument> openFile(const QString& path);
 
     // Saving: the value to write, and the bytes of the file for it (stamped
     // by the codec on a copy; throws what the encoder throws).

@@ -6,9 +6,9 @@
 #include "document/FiniteValues.h"
 #include "document/TimelineEditing.h"
 #include "effects/AudioNormalizer.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/media/MediaError.h"
 #include "platform/undo/UndoManager.h"
-#include "playback/MediaAccessManager.h"
 #include "render/MediaAssetCache.h"
 
 #include <QFutureWatcher>
@@ -97,7 +97,7 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
     const Layer* layer = composition ? composition->layer(layerID) : nullptr;
     const std::optional<QUuid> assetID = layer ? layer->content.assetID() : std::nullopt;
     const MediaAsset* asset = assetID ? m_project.asset(*assetID) : nullptr;
-    const std::optional<QUrl> url = asset ? MediaAccessManager::shared().restoreAccess(*asset) : std::nullopt;
+    const std::optional<QUrl> url = asset ? restoreAccess(MediaAccessManager::shared(), *asset) : std::nullopt;
     if (!url)
         return QtFuture::makeReadyFuture(noAudioMessage());
 

@@ -2,9 +2,9 @@
 
 #include "document/ErrorDescription.h"
 #include "document/ProjectCodec.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/file/AtomicFile.h"
 #include "platform/file/FileError.h"
-#include "playback/MediaAccessManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +137,7 @@ Report package(const QMProject& project, const QString& name, const QString& des
         if (progress)
             progress(double(i) / double(std::max<size_t>(assetCount, 1)));
 
-        const std::optional<QUrl> source = access.restoreAccess(asset);
+        const std::optional<QUrl> source = restoreAccess(access, asset);
         const QString sourcePath = source ? source->toLocalFile() : QString();
         const std::optional<QString> sourceName = sourceFileName(sourcePath);
         if (!source || !MediaAccessManager::isReadableFile(sourcePath) || !sourceName) {

@@ -454,6 +454,37 @@ TEST_F(AutosaveServiceTest, ClearingNeverFollowsALinkOutOfTheFolder)
     EXPECT_EQ(itemsIn(outside.path()), (QStringList{"folder", "precious.txt"}));
 }
 
+TEST_F(AutosaveServiceTest, WritesReplaceLinksInTheSupportFolderWithoutFollowingThem)
+{
+    QTemporaryDir outside;
+    const QString lockTarget = outside.filePath(QStringLiteral("lock target.txt"));
+    const QString snapshotTarget = outside.filePath(QStringLiteral("snapshot target.txt"));
+    writeFile(lockTarget, "keep me");
+    writeFile(snapshotTarget, "keep me too");
+    const QString danglingTarget = outside.filePath(QStringLiteral("never made"));
+
+    QMProject project = projectNamed(QStringLiteral("Linked"));
+    QDir().mkpath(autosave());
+    ASSERT_TRUE(QFile::link(lockTarget, AutosaveService::sessionLockPath()));
+    ASSERT_TRUE(QFile::link(snapshotTarget, AutosaveService::snapshotPath(project.id)));
+    ASSERT_TRUE(QFile::link(danglingTarget, AutosaveService::manifestPath(project.id)));
+
+    service.beginSession();
+    service.writeSnapshot(project);
+    service.waitForPendingWrites();
+
+    EXPECT_EQ(contentOf(lockTarget), QByteArray("keep me"));
+    EXPECT_EQ(contentOf(snapshotTarget), QByteArray("keep me too"));
+    EXPECT_FALSE(QFileInfo::exists(danglingTarget));
+    for (const QString& written : {AutosaveService::sessionLockPath(), AutosaveService::snapshotPath(project.id),
+                                   AutosaveService::manifestPath(project.id)}) {
+        const QFileInfo info(written);
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << written.toStdString();
+        EXPECT_EQ(modeOf(written), mode_t(0600)) << written.toStdString();
+    }
+    EXPECT_EQ(AutosaveService::recoverProject(service.loadRecoveryRecords().at(0)).name, QStringLiteral("Linked"));
+}
+
 TEST_F(AutosaveServiceTest, RecoveringPassesOnFileAndCodecErrors)
 {
     const QUuid id = QUuid::createUuid();

@@ -303,6 +303,7 @@ TEST(ProjectCodec, ReadFromFile)
     // File-system failures stay file errors; only content is a codec error.
     EXPECT_THROW(ProjectCodec::read(dir.filePath("missing.quillmoor")), FileError);
     EXPECT_THROW(ProjectCodec::read(dir.path()), FileError);
+    EXPECT_THROW(ProjectCodec::read(QStringLiteral("/dev/zero")), FileError);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,8 +1,8 @@
 #include "document/ProjectDocument.h"
 
 #include "document/ProjectCodec.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
-#include "playback/MediaAccessManager.h"
 #include "support/StderrCapture.h"
 
 #include <QDir>
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -344,6 +346,14 @@ TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 
 // Opening and saving.
 
+// An opened document has one owner, the caller's pointer: a QObject parent
+// would delete it a second time.
+template <class Parent>
+constexpr bool opensWithAParent = requires(Parent* parent) {
+    ProjectDocument::open(QByteArray(), parent);
+} || requires(Parent* parent) { ProjectDocument::openFile(QString(), parent); };
+static_assert(!opensWithAParent<QObject>);
+
 TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
 {
     const QMProject project = sampleProject();
@@ -369,6 +379,9 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
     QTemporaryDir dir;
     const QString emptyFile = dir.filePath(QStringLiteral("empty.quillmoor"));
     QFile(emptyFile).open(QIODevice::WriteOnly);
+    // Neither is read: a pipe would block the opening, a device never ends.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.quillmoor"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const struct {
         const char* what;
@@ -379,6 +392,8 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
         {"empty bytes", [] { ProjectDocument::open(QByteArray()); }, true},
         {"folder", [&] { ProjectDocument::openFile(dir.path()); }, true},
         {"empty file", [&] { ProjectDocument::openFile(emptyFile); }, true},
+        {"pipe", [&] { ProjectDocument::openFile(pipe); }, true},
+        {"endless device", [] { ProjectDocument::openFile(QStringLiteral("/dev/zero")); }, true},
         {"not JSON", [] { ProjectDocument::open(QByteArray("{\"comps\":")); }, false},
         {"wrong type", [] { ProjectDocument::open(QByteArray("{\"n\":5}")); }, false},
     };
@@ -394,6 +409,21 @@ TEST(ProjectDocumentFile, FoldersEmptyAndDamagedFilesAreRefused)
             else
                 EXPECT_NE(error.description(), noContents);
         }
+    }
+
+    // A file beyond any real project is refused before it is read.
+    const QString huge = dir.filePath(QStringLiteral("huge.quillmoor"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ProjectCodec::maxFileBytes + 1)); // sparse: no space is used
+    }
+    try {
+        ProjectDocument::openFile(huge);
+        ADD_FAILURE() << "opened";
+    } catch (const ProjectCodecError& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("The project file could not be read. The file is larger than "
+                                                      "1 GB, too large for a project."));
     }
 
     try {
@@ -470,7 +500,7 @@ TEST_F(PackagedMediaTest, ReadableMediaAreResolvedWithoutAsking)
     // Noted as reachable: found even once the file is gone.
     const QUrl url = QUrl::fromLocalFile(package + QStringLiteral("/Media/a.mov"));
     QFile::remove(url.toLocalFile());
-    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(assets[0]), url);
+    EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), assets[0]), url);
     MediaAccessManager::shared().releaseAccess(assets[0].id);
 }
 
@@ -488,7 +518,7 @@ TEST_F(PackagedMediaTest, UnreadableMediaAskForTheFolderAndACancelKeepsThePackag
     EXPECT_EQ(resolved.path, package + QStringLiteral("/Media/lost.mov"));
     EXPECT_FALSE(document->hasPackagedMedia());
     EXPECT_EQ(document->revision(), 1);
-    EXPECT_EQ(MediaAccessManager::shared().restoreAccess(resolved), std::nullopt); // still missing
+    EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), resolved), std::nullopt); // still missing
 }
 
 TEST_F(PackagedMediaTest, AChosenFolderBecomesTheBase)
@@ -517,7 +547,7 @@ TEST_F(PackagedMediaTest, PathsLeadingOutOfThePackageStayUnresolved)
     for (size_t i = 1; i < assets.size(); ++i) {
         const MediaAsset& kept = document->project().assets[i];
         EXPECT_EQ(kept.path, assets[i].path);
-        EXPECT_EQ(MediaAccessManager::shared().restoreAccess(kept), std::nullopt) << kept.path.toStdString();
+        EXPECT_EQ(restoreAccess(MediaAccessManager::shared(), kept), std::nullopt) << kept.path.toStdString();
     }
     EXPECT_TRUE(document->hasPackagedMedia());
 }

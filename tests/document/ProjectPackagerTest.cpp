@@ -1,11 +1,11 @@
 #include "document/ProjectPackager.h"
+#include "model/project/MediaAssetAccess.h"
 #include "support/TestFiles.h"
 
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
 #include "platform/file/FileError.h"
 #include "platform/json/JsonWriter.h"
-#include "playback/MediaAccessManager.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
 
@@ -154,7 +154,7 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
 {
     MediaAsset reachable = assetAt(mediaFile(QStringLiteral("beach.mov")), QStringLiteral("Beach"));
     reachable.bookmark = QByteArray("old bookmark");
-    // With a bookmark that cannot be resolved here the stored path is not tried.
+    // A bookmark made on another system is set aside; its path leads nowhere.
     MediaAsset bookmarked = assetAt(QStringLiteral("/elsewhere/voice.wav"), QStringLiteral("Voice"), MediaKind::audio);
     bookmarked.bookmark = QByteArray("foreign bookmark");
     const MediaAsset unreachable = assetAt(QStringLiteral("/nonexistent/b-roll.mov"), QStringLiteral("B-roll"));
@@ -266,6 +266,41 @@ TEST_F(ProjectPackagerTest, APackageOpensFromAnotherPlace)
     EXPECT_EQ(assets[0].path, moved + QStringLiteral("/Media/clip.mov"));
     EXPECT_EQ(assets[1].path, moved + QStringLiteral("/Media/clip 2.mov"));
     EXPECT_TRUE(document->project().missingAssets().empty());
+}
+
+TEST_F(ProjectPackagerTest, LinksInAPackageReachNothingOutsideIt)
+{
+    // A package whose Media folder holds links: one to a file beside it, one
+    // to a file elsewhere and one to a folder elsewhere.
+    QTemporaryDir elsewhere;
+    const QString package = elsewhere.filePath(QStringLiteral("Trip"));
+    writeFile(package + QStringLiteral("/Media/clip.mov"), "clip");
+    const QString secret = mediaFile(QStringLiteral("private/secret.mov"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("clip.mov"), package + QStringLiteral("/Media/alias.mov")));
+    ASSERT_TRUE(QFile::link(secret, package + QStringLiteral("/Media/outside.mov")));
+    ASSERT_TRUE(QFile::link(sources.filePath(QStringLiteral("private")), package + QStringLiteral("/Media/away")));
+    project.assets = {assetAt(QStringLiteral("Media/clip.mov"), QStringLiteral("Clip")),
+                      assetAt(QStringLiteral("Media/alias.mov"), QStringLiteral("Alias")),
+                      assetAt(QStringLiteral("Media/outside.mov"), QStringLiteral("Outside")),
+                      assetAt(QStringLiteral("Media/away/secret.mov"), QStringLiteral("Away"))};
+    const QString projectFile = package + QStringLiteral("/Trip.quillmoor");
+    writeFile(projectFile, ProjectCodec::encode(project));
+
+    const auto document = ProjectDocument::openFile(projectFile);
+    document->resolvePackagedMedia(projectFile);
+    const ProjectPackager::Report report =
+        ProjectPackager::package(document->project(), QStringLiteral("Again"), destination.path());
+
+    QStringList copied, missing;
+    for (const MediaAsset& asset : report.copied)
+        copied << asset.name;
+    for (const MediaAsset& asset : report.missing)
+        missing << asset.name;
+    EXPECT_EQ(copied.join(QLatin1Char(',')).toStdString(), "Clip,Alias");
+    EXPECT_EQ(missing.join(QLatin1Char(',')).toStdString(), "Outside,Away");
+    const QString media = report.packageURL.toLocalFile() + QStringLiteral("/Media");
+    EXPECT_EQ(itemsIn(media).join(QLatin1Char(',')).toStdString(), "alias.mov,clip.mov");
+    EXPECT_EQ(contentOf(media + QStringLiteral("/alias.mov")), QByteArray("clip"));
 }
 
 TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)

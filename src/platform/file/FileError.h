@@ -39,4 +39,17 @@ namespace files {
 // opened or read.
 QByteArray readAll(const QString& path);
 
+// The whole content of a file that is read into memory in one piece, when
+// it is a regular file (a symbolic link to one counts) of at most `maxBytes`.
+// Anything else is never read: a folder, a device or a socket is refused
+// from its metadata, and a pipe is never opened in a way that could wait.
+struct BoundedRead {
+    enum class Status { read, notRegularFile, tooLarge };
+    Status status = Status::read;
+    QByteArray content; // empty unless read
+};
+// Throws FileError when the item cannot be examined, opened or read (it is
+// missing, or not permitted).
+BoundedRead readRegularFile(const QString& path, qint64 maxBytes);
+
 } // namespace files

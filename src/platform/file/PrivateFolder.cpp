@@ -1,5 +1,7 @@
 #include "platform/file/PrivateFolder.h"
 
+#include "platform/file/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,47 @@ std::optional<QString> ensurePrivateFolder(const QString& givenPath)
         failure = QStringLiteral("The folder \"%1\" could not be made private: %2").arg(path, systemReason(errno));
     ::close(fd);
     return failure;
+}
+
+void writePrivateFile(const QString& path, const QByteArray& data)
+{
+    // mkstemp makes a new file with O_EXCL, so neither a link nor a file
+    // prepared under the temporary name is ever opened.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const auto fail = [&](int error) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+        }
+        throw FileError(path, QFileDevice::WriteError, systemReason(error), FileError::Operation::write);
+    };
+    if (fd < 0)
+        fail(errno);
+
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(written < 0 ? errno : EIO);
+        next += written;
+        left -= written;
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw FileError(path, QFileDevice::WriteError, systemReason(error), FileError::Operation::write);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw FileError(path, QFileDevice::WriteError, systemReason(error), FileError::Operation::write);
+    }
 }
 
 } // namespace files

@@ -4,6 +4,7 @@
 // (autosave snapshots, the session lock). A folder found in a state that
 // another user could have prepared is refused rather than used.
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -16,5 +17,12 @@ namespace files {
 // takes group and other access away from it. The reason it cannot be used,
 // or none when it can.
 std::optional<QString> ensurePrivateFolder(const QString& path);
+
+// Replaces whatever is at `path` with a file of this user's alone (mode
+// 0600) holding `data`. The data goes to a new temporary file in the same
+// folder, which is renamed over `path`: a symbolic link there is replaced
+// itself, never followed, so nothing outside the folder is written, and a
+// crash mid-write leaves the previous file whole. Throws FileError (a write).
+void writePrivateFile(const QString& path, const QByteArray& data);
 
 } // namespace files

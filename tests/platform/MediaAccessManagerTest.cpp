@@ -1,6 +1,5 @@
-#include "playback/MediaAccessManager.h"
+#include "platform/media/MediaAccessManager.h"
 
-#include "model/project/QMProject.h"
 #include "support/StderrCapture.h"
 
 #include <QFile>
@@ -13,13 +12,9 @@
 
 namespace {
 
-MediaAsset makeAsset(const QString& name, const QString& path, std::optional<QByteArray> bookmark = std::nullopt)
+MediaFileReference makeAsset(const QString& name, const QString& path, std::optional<QByteArray> bookmark = std::nullopt)
 {
-    MediaAsset asset;
-    asset.name = name;
-    asset.path = path;
-    asset.bookmark = std::move(bookmark);
-    return asset;
+    return {QUuid::createUuid(), name, path, std::move(bookmark)};
 }
 
 // A bookmark facility whose bookmarks are names in a table, and which counts
@@ -76,7 +71,7 @@ protected:
         return path;
     }
     // An asset whose bookmark resolves to `target` (the entry is added to the facility).
-    MediaAsset bookmarkedAsset(const QString& name, const QString& target, bool stale = false)
+    MediaFileReference bookmarkedAsset(const QString& name, const QString& target, bool stale = false)
     {
         const QByteArray bookmark = "bm:" + name.toUtf8();
         state->bookmarks.insert(bookmark, {QUrl::fromLocalFile(target), stale, QString()});
@@ -91,7 +86,7 @@ protected:
 TEST_F(MediaAccessManagerTest, ARestoredAssetKeepsItsURLAndIsResolvedOnce)
 {
     const QString path = writeFile(QStringLiteral("clip.mov"));
-    const MediaAsset asset = bookmarkedAsset(QStringLiteral("clip"), path);
+    const MediaFileReference asset = bookmarkedAsset(QStringLiteral("clip"), path);
     const QUrl expected = QUrl::fromLocalFile(path);
 
     EXPECT_EQ(manager->restoreAccess(asset), expected);
@@ -105,7 +100,7 @@ TEST_F(MediaAccessManagerTest, ARestoredAssetKeepsItsURLAndIsResolvedOnce)
 TEST_F(MediaAccessManagerTest, WithoutABookmarkThePathIsTestedOnEveryCall)
 {
     const QString path = writeFile(QStringLiteral("still.png"));
-    const MediaAsset asset = makeAsset(QStringLiteral("still"), path);
+    const MediaFileReference asset = makeAsset(QStringLiteral("still"), path);
     EXPECT_EQ(manager->restoreAccess(asset), QUrl::fromLocalFile(path));
     QFile::remove(path);
     EXPECT_EQ(manager->restoreAccess(asset), std::nullopt); // nothing was recorded
@@ -123,7 +118,7 @@ TEST_F(MediaAccessManagerTest, WithoutABookmarkThePathIsTestedOnEveryCall)
 TEST_F(MediaAccessManagerTest, AnUnresolvableBookmarkLogsOnEveryCallAndIgnoresThePath)
 {
     const QString path = writeFile(QStringLiteral("there.mov"));
-    const MediaAsset asset = makeAsset(QStringLiteral("Beach"), path, QByteArray("gone"));
+    const MediaFileReference asset = makeAsset(QStringLiteral("Beach"), path, QByteArray("gone"));
     for (int call = 0; call < 2; ++call) {
         std::optional<QUrl> result = QUrl();
         const QStringList lines = stderrLinesOf([&] { result = manager->restoreAccess(asset); });
@@ -136,10 +131,10 @@ TEST_F(MediaAccessManagerTest, AnUnresolvableBookmarkLogsOnEveryCallAndIgnoresTh
 TEST_F(MediaAccessManagerTest, StaleBookmarksAreUsedAndRefusedAccessRecordsNothing)
 {
     const QString path = writeFile(QStringLiteral("a.mov"));
-    const MediaAsset stale = bookmarkedAsset(QStringLiteral("stale"), path, /*stale=*/true);
+    const MediaFileReference stale = bookmarkedAsset(QStringLiteral("stale"), path, /*stale=*/true);
     EXPECT_EQ(manager->restoreAccess(stale), QUrl::fromLocalFile(path));
 
-    const MediaAsset refused = bookmarkedAsset(QStringLiteral("refused"), path);
+    const MediaFileReference refused = bookmarkedAsset(QStringLiteral("refused"), path);
     state->grantAccess = false;
     QStringList lines = stderrLinesOf([&] { EXPECT_EQ(manager->restoreAccess(refused), std::nullopt); });
     EXPECT_TRUE(lines.isEmpty());
@@ -151,7 +146,7 @@ TEST_F(MediaAccessManagerTest, StaleBookmarksAreUsedAndRefusedAccessRecordsNothi
 TEST_F(MediaAccessManagerTest, NotedAccessReplacesEntriesWithoutStoppingAccess)
 {
     const QString path = writeFile(QStringLiteral("b.mov"));
-    const MediaAsset asset = bookmarkedAsset(QStringLiteral("b"), path);
+    const MediaFileReference asset = bookmarkedAsset(QStringLiteral("b"), path);
     ASSERT_TRUE(manager->restoreAccess(asset));
 
     const QUrl relinked = QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere.mov")));
@@ -179,8 +174,8 @@ TEST_F(MediaAccessManagerTest, ReleaseAllStopsEveryEntryAndForgetsThem)
 
     const QString one = writeFile(QStringLiteral("1.mov"));
     const QString two = writeFile(QStringLiteral("2.mov"));
-    const MediaAsset first = bookmarkedAsset(QStringLiteral("1"), one);
-    const MediaAsset second = bookmarkedAsset(QStringLiteral("2"), two);
+    const MediaFileReference first = bookmarkedAsset(QStringLiteral("1"), one);
+    const MediaFileReference second = bookmarkedAsset(QStringLiteral("2"), two);
     ASSERT_TRUE(manager->restoreAccess(first));
     ASSERT_TRUE(manager->restoreAccess(second));
     manager->releaseAll();
@@ -191,29 +186,6 @@ TEST_F(MediaAccessManagerTest, ReleaseAllStopsEveryEntryAndForgetsThem)
     EXPECT_EQ(manager->restoreAccess(first), QUrl::fromLocalFile(one));
     EXPECT_EQ(state->resolveCalls, 3);
     EXPECT_EQ(state->started.size(), 3);
-}
-
-TEST_F(MediaAccessManagerTest, TheProjectFormReturnsTheUnreachableAssetsInOrder)
-{
-    EXPECT_TRUE(manager->restoreAccess(QMProject{}).empty());
-
-    const QString path = writeFile(QStringLiteral("c.mov"));
-    QMProject project;
-    project.assets = {
-        makeAsset(QStringLiteral("missing 1"), dir.filePath(QStringLiteral("nope.mov"))),
-        bookmarkedAsset(QStringLiteral("bookmarked"), path),
-        makeAsset(QStringLiteral("by path"), path),
-        makeAsset(QStringLiteral("missing 2"), path, QByteArray("unknown")),
-    };
-    std::vector<MediaAsset> unreachable;
-    stderrLinesOf([&] { unreachable = manager->restoreAccess(project); });
-    ASSERT_EQ(unreachable.size(), 2u);
-    EXPECT_EQ(unreachable[0], project.assets[0]);
-    EXPECT_EQ(unreachable[1], project.assets[3]);
-    // One entry for the bookmarked asset: it stays reachable after its file is gone.
-    QFile::remove(path);
-    EXPECT_EQ(manager->restoreAccess(project.assets[1]), QUrl::fromLocalFile(path));
-    EXPECT_EQ(manager->restoreAccess(project.assets[2]), std::nullopt);
 }
 
 TEST_F(MediaAccessManagerTest, MakeBookmarkLogsAFailure)
@@ -243,16 +215,23 @@ TEST(MediaAccessManagerOnThisSystem, FilesAreReachedByPathAlone)
     EXPECT_EQ(made, std::nullopt);
     EXPECT_EQ(manager.restoreAccess(makeAsset(QString(), path)), QUrl::fromLocalFile(path));
 
-    // Bookmark data made elsewhere cannot be used here.
-    const MediaAsset foreign = makeAsset(QStringLiteral("Foreign"), path, QByteArray("opaque"));
-    const QStringList lines = stderrLinesOf([&] { EXPECT_EQ(manager.restoreAccess(foreign), std::nullopt); });
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Quillmoor: could not resolve bookmark for Foreign: Bookmarks are not supported on this system.")});
+    // Bookmark data made on another system cannot be used here: it is set
+    // aside without a log line and the file is looked for at its path, on
+    // every call, as for an asset without a bookmark.
+    const MediaFileReference foreign = makeAsset(QStringLiteral("Foreign"), path, QByteArray("opaque"));
+    std::optional<QUrl> restored;
+    EXPECT_TRUE(stderrLinesOf([&] { restored = manager.restoreAccess(foreign); }).isEmpty());
+    EXPECT_EQ(restored, QUrl::fromLocalFile(path));
+    const MediaFileReference elsewhere =
+        makeAsset(QStringLiteral("Elsewhere"), dir.filePath(QStringLiteral("gone.mov")), QByteArray("opaque"));
+    EXPECT_TRUE(stderrLinesOf([&] { restored = manager.restoreAccess(elsewhere); }).isEmpty());
+    EXPECT_EQ(restored, std::nullopt);
 
     // Access noted for a file is kept and released.
-    manager.noteDirectAccess(foreign.id, QUrl::fromLocalFile(path));
-    EXPECT_EQ(manager.restoreAccess(foreign), QUrl::fromLocalFile(path));
+    manager.noteDirectAccess(elsewhere.id, QUrl::fromLocalFile(path));
+    EXPECT_EQ(manager.restoreAccess(elsewhere), QUrl::fromLocalFile(path));
     manager.releaseAll();
-    EXPECT_TRUE(stderrLinesOf([&] { EXPECT_EQ(manager.restoreAccess(foreign), std::nullopt); }).size() == 1);
+    EXPECT_EQ(manager.restoreAccess(elsewhere), std::nullopt);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include "playback/MediaAccessManager.h"
+#include "platform/media/MediaAccessManager.h"
 
-#include "model/project/QMProject.h"
 #include "platform/log/SystemLog.h"
 
 #include <QDir>
@@ -11,6 +10,7 @@ namespace {
 class NoBookmarks final : public BookmarkFacility {
 public:
     Created create(const QUrl&) const override { return {}; }
+    bool resolvesBookmarks() const override { return false; }
     Resolved resolve(const QByteArray&) const override
     {
         return {std::nullopt, false, QStringLiteral("Bookmarks are not supported on this system.")};
@@ -61,9 +61,9 @@ std::optional<QByteArray> MediaAccessManager::makeBookmark(const QUrl& url) cons
     return std::move(created.data);
 }
 
-std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaAsset& asset)
+std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaFileReference& file)
 {
-    const QString assetKey = key(asset.id);
+    const QString assetKey = key(file.id);
     {
         const std::lock_guard guard(m_lock);
         const auto found = m_activeURLs.constFind(assetKey);
@@ -71,16 +71,16 @@ std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaAsset& asset)
             return *found;
     }
 
-    if (!asset.bookmark) {
-        if (isReadableFile(asset.path))
-            return asset.url();
+    if (!file.bookmark || !m_facility->resolvesBookmarks()) {
+        if (isReadableFile(file.path))
+            return QUrl::fromLocalFile(file.path);
         return std::nullopt;
     }
 
     // A stale bookmark still leads to the file; it is used as it is.
-    const BookmarkFacility::Resolved resolved = m_facility->resolve(*asset.bookmark);
+    const BookmarkFacility::Resolved resolved = m_facility->resolve(*file.bookmark);
     if (!resolved.url) {
-        SystemLog::write(QStringLiteral("Quillmoor: could not resolve bookmark for ") + asset.name
+        SystemLog::write(QStringLiteral("Quillmoor: could not resolve bookmark for ") + file.name
                          + QStringLiteral(": ") + resolved.error);
         return std::nullopt;
     }
@@ -92,16 +92,6 @@ std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaAsset& asset)
         m_activeURLs.insert(assetKey, *resolved.url);
     }
     return resolved.url;
-}
-
-std::vector<MediaAsset> MediaAccessManager::restoreAccess(const QMProject& project)
-{
-    std::vector<MediaAsset> unreachable;
-    for (const MediaAsset& asset : project.assets) {
-        if (!restoreAccess(asset))
-            unreachable.push_back(asset);
-    }
-    return unreachable;
 }
 
 void MediaAccessManager::noteDirectAccess(const QUuid& id, const QUrl& url)

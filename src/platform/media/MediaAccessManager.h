@@ -6,8 +6,6 @@
 // bookmark is resolved once per run; it also makes the bookmarks that assets
 // store. Thread-safe: callable from any thread.
 
-#include "model/project/MediaAsset.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -17,9 +15,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 
-struct QMProject;
+// What the manager needs to know of one media file: who asks (the asset's
+// identifier and shown name, for the table and the log) and what the project
+// stores to find it again (the path and, maybe, bookmark data).
+struct MediaFileReference {
+    QUuid id;
+    QString name;
+    QString path;
+    std::optional<QByteArray> bookmark;
+};
 
 // The system's facilities for lasting, sandbox-surviving file references.
 // Linux has none (see `noBookmarks`); the manager's steps stay the same on
@@ -37,6 +42,9 @@ public:
     };
 
     virtual ~BookmarkFacility() = default;
+    // False on a system without bookmarks: stored bookmark data then comes
+    // from another system, cannot be resolved here and is set aside.
+    virtual bool resolvesBookmarks() const { return true; }
     virtual Created create(const QUrl& url) const = 0;
     virtual Resolved resolve(const QByteArray& bookmark) const = 0;
     // True when access through the URL was granted; each grant is ended by
@@ -46,7 +54,8 @@ public:
 
     // This system's facility: files are reached by path alone. Creating a
     // bookmark gives none (nothing failed, so nothing is logged); bookmark
-    // data from elsewhere cannot be resolved; access needs no grant.
+    // data from elsewhere is set aside, so such an asset is looked for at
+    // its path; access needs no grant.
     static std::unique_ptr<BookmarkFacility> noBookmarks();
 };
 
@@ -62,11 +71,10 @@ public:
 
     // Bookmark data for the file, or none; a failure writes a log line.
     std::optional<QByteArray> makeBookmark(const QUrl& url) const;
-    // A URL through which the asset's file may be read now, or none when the
-    // file cannot be reached. After a first success it is a table lookup.
-    std::optional<QUrl> restoreAccess(const MediaAsset& asset);
-    // The project's assets, in order, for which the asset form gives none.
-    std::vector<MediaAsset> restoreAccess(const QMProject& project);
+    // A URL through which the file may be read now, or none when it cannot
+    // be reached. After a first success it is a table lookup. Without a
+    // bookmark the facility can resolve, the path is tested on every call.
+    std::optional<QUrl> restoreAccess(const MediaFileReference& file);
     // Records a URL that is readable now (just imported or chosen) as the
     // asset's, replacing any earlier one; starts and stops no access.
     void noteDirectAccess(const QUuid& id, const QUrl& url);

@@ -1,4 +1,4 @@
-#include "timeline/graph/GraphComponent.h"
+#include "model/animation/GraphComponent.h"
 
 #include <gtest/gtest.h>
 
