@@ -130,6 +130,9 @@ Report package(const QMProject& project, const QString& name, const QString& des
     Report report;
     report.packageURL = QUrl::fromLocalFile(packageFolder);
     QSet<QString> usedNames;
+    // Copies of large media can reach the file-size limit: that is a failed
+    // copy, reported, not the end of the process.
+    files::ignoreFileSizeSignal();
     MediaAccessManager& access = MediaAccessManager::shared();
     const size_t assetCount = project.assets.size();
     for (size_t i = 0; i < assetCount; ++i) {

@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <limits>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -331,6 +335,27 @@ TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)
             EXPECT_EQ(error.operation(), FileError::Operation::copy);
         }
         EXPECT_EQ(treeOf(folder), (QStringList{"Trip Package", "Trip Package/Media", "Trip Package/Media/small.mov"}));
+    }
+
+    // The same with the signal left as a new process has it: the copy fails, the process goes on.
+    {
+        const QString folder = destination.filePath(QStringLiteral("size limit"));
+        QDir().mkpath(folder);
+        EXPECT_EXIT(
+            {
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 16 * 1024;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                try {
+                    ProjectPackager::package(project, QStringLiteral("Trip"), folder);
+                } catch (const FileError& error) {
+                    std::_Exit(error.operation() == FileError::Operation::copy ? 0 : 2);
+                }
+                std::_Exit(1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 
     // The project cannot be encoded: every copy is made, nothing else.

@@ -8,24 +8,18 @@
 
 namespace files {
 
-namespace {
-
 // Growing a file past the process's size limit raises SIGXFSZ, which ends
 // the process by default. Ignored, the write fails with EFBIG instead and is
-// reported like a full disk, with the old file kept. Done once, for the
-// whole process, before the first write.
+// reported like a full disk, with the old file kept. Set on every call (one
+// cheap system call) rather than once, so that whatever reset the signal in
+// between cannot make a later write fatal.
 void ignoreFileSizeSignal()
 {
-    static const bool ignored = [] {
-        struct sigaction action {};
-        action.sa_handler = SIG_IGN;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGXFSZ, &action, nullptr) == 0;
-    }();
-    (void)ignored;
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
-
-} // namespace
 
 void writeAtomically(const QString& path, const QByteArray& data)
 {

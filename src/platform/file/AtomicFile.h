@@ -14,4 +14,9 @@ namespace files {
 // file at `path` is then as it was before.
 void writeAtomically(const QString& path, const QByteArray& data);
 
+// Makes a write past the process's file-size limit fail with EFBIG instead
+// of ending the process (SIGXFSZ is ignored for the whole process).
+// Every writer of large files calls it before its first write.
+void ignoreFileSizeSignal();
+
 } // namespace files
