@@ -287,6 +287,65 @@ TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
     EXPECT_THROW(ProjectCodec::encode(keyframed), JsonWriteError);
 }
 
+// Every optional member and kind of value, so that the text written straight
+// from the model can be checked against the text of its toJson() tree.
+QMProject projectWithEveryOptionalMember()
+{
+    QMProject project = sampleProject();
+    Composition& comp = project.compositions.mutableAt(0);
+    comp.workArea = QMTimeRange(sec(0.5), sec(2));
+    comp.markers = {Marker(sec(1), QStringLiteral("a/b"))};
+    comp.motionBlurShutterAngle = -0.0;
+    comp.audioSampleRate = 9007199254740993.0; // a whole double past 2^53
+    Layer& video = comp.layers.mutableAt(1);
+    video.parentLayerID = comp.layers.at(0).id;
+    video.trackID = QUuid::createUuid();
+    video.crossfadeIn = true;
+    video.crossfadeOut = true;
+    video.textReveal = AnimatedProperty::fromDouble(40);
+    video.masks = {LayerMask(MaskPath::ellipse({40, 30}))};
+    video.effects = {EffectInstance(QStringLiteral("blur"), true, {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2.5)}})};
+    video.markers = {Marker(sec(0.25), QStringLiteral("beat"))};
+    video.audio.pitchSemitones = 1e21;
+    video.transform.rotation.keyframes = {
+        Keyframe(sec(0), PropertyValue::fromDouble(-1.5), InterpolationMode::bezier, BezierHandles::smooth),
+        Keyframe(sec(1), PropertyValue::fromDouble(3), InterpolationMode::hold)};
+    video.transform.position.keyframes[0].spatialMode = SpatialInterpolation::bezier;
+    video.transform.position.keyframes[0].spatialHandles = SpatialHandles({1, 2}, {-3, 0.5});
+    video.transform.scale = AnimatedProperty(PropertyValue::fromSize({50, 75}));
+    video.crop.left = AnimatedProperty(PropertyValue::fromColor(QMColor::redColor));
+    video.crop.top = AnimatedProperty(PropertyValue::fromBool(true));
+    video.crop.right = AnimatedProperty(PropertyValue::fromInteger(qint64(1) << 60));
+    video.crop.bottom = AnimatedProperty(PropertyValue::fromChoice(QStringLiteral("a/\u00e9")));
+    video.transform.skew = AnimatedProperty(PropertyValue::fromText(QStringLiteral("line\n\"x\"\t\u0001")));
+    video.transform.anchorPoint = AnimatedProperty(PropertyValue::fromMaskPath(MaskPath::rectangle({4, 3})));
+    return project;
+}
+
+TEST(ProjectCodec, WritingFromTheModelGivesTheTextOfItsTree)
+{
+    for (const QMProject& project : {QMProject(), sampleProject(), projectWithEveryOptionalMember()}) {
+        const QByteArray streamed = ProjectCodec::makeEncoder().encode(project);
+        EXPECT_EQ(streamed, JsonWriter::write(toJson(project)));
+    }
+
+    // A number that cannot be written is refused with the same place either way.
+    QMProject broken = projectWithEveryOptionalMember();
+    broken.compositions.mutableAt(0).layers.mutableAt(1).transform.rotation.keyframes[1].value =
+        PropertyValue::fromDouble(-HUGE_VAL);
+    const auto pathOf = [](const auto& write) {
+        try {
+            write();
+        } catch (const JsonWriteError& error) {
+            return error.codingPath();
+        }
+        return QStringList{QStringLiteral("nothing thrown")};
+    };
+    const QStringList streamedPath = pathOf([&] { ProjectCodec::makeEncoder().encode(broken); });
+    EXPECT_EQ(streamedPath, pathOf([&] { JsonWriter::write(toJson(broken)); }));
+    EXPECT_EQ(streamedPath, (QStringList{"comps", "0", "l", "1", "tf", "r", "k", "1", "v", "v"}));
+}
+
 TEST(ProjectCodec, ReadFromFile)
 {
     QTemporaryDir dir;
