@@ -346,6 +346,77 @@ TEST(ProjectCodec, WritingFromTheModelGivesTheTextOfItsTree)
     EXPECT_EQ(streamedPath, (QStringList{"comps", "0", "l", "1", "tf", "r", "k", "1", "v", "v"}));
 }
 
+// The same file, with its compositions key spelled with an escape: the reader
+// then reads it as one tree rather than layer by layer.
+QByteArray readAsOneTree(QByteArray bytes)
+{
+    return bytes.replace("\"comps\":", "\"\\u0063omps\":");
+}
+
+// What reading gives: the saved-again text of the project, or the error.
+std::string outcomeOf(const QByteArray& bytes)
+{
+    try {
+        return withoutModified(ProjectCodec::makeEncoder().encode(ProjectCodec::decode(bytes))).toStdString();
+    } catch (const ProjectCodecError& error) {
+        return "error " + std::to_string(int(error.kind())) + ": " + error.detail().toStdString();
+    }
+}
+
+TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
+{
+    // Clips out of track order in a sequence, which reading puts in order.
+    QMProject project = projectWithEveryOptionalMember();
+    Composition& sequence = project.compositions.mutableAt(1);
+    Layer low(QStringLiteral("low"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    low.trackID = sequence.tracks.back().id;
+    Layer high(QStringLiteral("high"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    high.trackID = sequence.tracks.front().id;
+    Layer lost(QStringLiteral("lost"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(2), sec(1)));
+    lost.trackID = QUuid::createUuid();
+    sequence.layers = CowVector<Layer>(std::vector<Layer>{low, lost, high});
+    const QByteArray good = ProjectCodec::encode(project);
+    ASSERT_NE(readAsOneTree(good), good);
+
+    QByteArray secondLayerNamed = good;
+    secondLayerNamed.replace("\"n\":\"b.mov\"", "\"n\":7");
+    QByteArray layerIsNumber = good;
+    layerIsNumber.replace("\"l\":[{", "\"l\":[5,{");
+    QByteArray repeatedLayers = good;
+    repeatedLayers.replace("\"l\":[", "\"l\":[],\"l\":[");
+    QByteArray newerWithBadLayer = secondLayerNamed;
+    newerWithBadLayer.replace("\"fv\":1", "\"fv\":99");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"as saved", good},
+        {"indented", QJsonDocument::fromJson(good).toJson(QJsonDocument::Indented)},
+        {"no layers", ProjectCodec::encode(QMProject())},
+        {"a layer's name is a number", secondLayerNamed},
+        {"a layer is a number", layerIsNumber},
+        {"layers given twice", repeatedLayers},
+        {"newer format with a bad layer", newerWithBadLayer},
+        {"the layer key escaped", QByteArray(good).replace("\"l\":[", "\"\\u006c\":[")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomeOf(c.bytes), outcomeOf(readAsOneTree(c.bytes)));
+    }
+    EXPECT_EQ(ProjectCodec::decode(good).compositions.at(1).layers.at(0).name, QStringLiteral("high"));
+    EXPECT_NE(outcomeOf(secondLayerNamed).find("comps.0.l.1.n"), std::string::npos);
+
+    // Text that is not JSON inside a layer is placed in the whole file.
+    for (const qsizetype at : {good.indexOf("\"l\":[") + 6, good.lastIndexOf("\"tf\":")}) {
+        QByteArray broken = good;
+        broken[at] = '@';
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(broken, &parseError);
+        const std::string outcome = outcomeOf(broken);
+        EXPECT_NE(outcome.find("at byte " + std::to_string(parseError.offset) + ")"), std::string::npos) << outcome;
+    }
+}
+
 TEST(ProjectCodec, ReadFromFile)
 {
     QTemporaryDir dir;
