@@ -322,8 +322,9 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
         for (const CompositionLayers& c : *found) {
             if (c.compositionIndex >= qsizetype(project.compositions.size()))
                 return std::nullopt;
-            std::vector<Layer> layers;
-            layers.reserve(c.layers.size());
+            // Each layer goes straight into its shared slot; a vector of all
+            // of them first would hold every layer twice on the way.
+            CowVector<Layer> layers;
             for (const LayerSpan& span : c.layers) {
                 QJsonParseError error;
                 const QJsonDocument layer = QJsonDocument::fromJson(
@@ -333,7 +334,7 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
                 layers.push_back(fromJson<Layer>(layer.object()));
             }
             Composition& composition = project.compositions.mutableAt(size_t(c.compositionIndex));
-            composition.layers = CowVector<Layer>(std::move(layers));
+            composition.layers = std::move(layers);
             composition.normalizeSequenceOrder();
         }
         return project;
