@@ -94,6 +94,11 @@ private:
         return qsizetype(std::strlen(name)) == length && std::memcmp(key, name, size_t(length)) == 0;
     }
 
+    static bool endsScalar(char c)
+    {
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
     char peek() const { return m_i < m_n ? m_p[m_i] : '\0'; }
 
     void skipSpace()
@@ -215,7 +220,7 @@ private:
         default: break;
         }
         const qsizetype begin = m_i;
-        while (m_i < m_n && !std::strchr(",]} \t\n\r", m_p[m_i]))
+        while (m_i < m_n && !endsScalar(m_p[m_i]))
             ++m_i;
         return m_i > begin;
     }
@@ -305,6 +310,10 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
         return std::nullopt;
 
     QByteArray rest;
+    qsizetype restSize = bytes.size();
+    for (const CompositionLayers& c : *found)
+        restSize -= c.arrayEnd - c.arrayBegin - 2;
+    rest.reserve(restSize);
     qsizetype copied = 0;
     for (const CompositionLayers& c : *found) {
         rest.append(bytes.constData() + copied, c.arrayBegin - copied);

@@ -296,7 +296,7 @@ QMProject projectWithEveryOptionalMember()
     comp.workArea = QMTimeRange(sec(0.5), sec(2));
     comp.markers = {Marker(sec(1), QStringLiteral("a/b"))};
     comp.motionBlurShutterAngle = -0.0;
-    comp.audioSampleRate = 9007199254740993.0; // a whole double past 2^53
+    comp.audioSampleRate = 1e17; // a whole double past 2^53
     Layer& video = comp.layers.mutableAt(1);
     video.parentLayerID = comp.layers.at(0).id;
     video.trackID = QUuid::createUuid();
