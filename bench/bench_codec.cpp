@@ -4,17 +4,29 @@
 // QJsonDocument::toJson(Compact) of the same JSON tree (writing without
 // sorting keys, escaping slashes or building the tree from the model). The
 // ratios are printed after the table.
+//
+// Opening a project of 20,000 plain layers is timed against QJsonDocument
+// parsing the same file, and its peak memory is measured in a fresh child
+// process (the peak resident size less the size before reading), reported
+// per layer beside the layer's bytes in the file.
 
 #include "RatioReporter.h"
 
 #include "document/ProjectCodec.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +84,148 @@ const QJsonObject& tree()
     return t;
 }
 
+constexpr int manyLayers = 20000;
+
+// Plain layers as a user adds them: solids with their default properties.
+QMProject manyLayerProject()
+{
+    Composition comp = Composition::make({.name = QStringLiteral("Many")});
+    std::vector<Layer> layers;
+    layers.reserve(manyLayers);
+    for (int i = 0; i < manyLayers; ++i)
+        layers.emplace_back(QStringLiteral("Solid %1").arg(i), LayerContent::solid(SolidContent(QMSize{1920, 1080})),
+                            QMTimeRange(QMTime::fromSeconds(i % 50), QMTime::fromSeconds(10)));
+    comp.layers = CowVector<Layer>(std::move(layers));
+    return QMProject::make({.name = QStringLiteral("Many"), .compositions = CowVector<Composition>({comp})});
+}
+
+struct ManyLayerFile {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+};
+
+const ManyLayerFile& manyLayerFile()
+{
+    static ManyLayerFile* file = [] {
+        auto* f = new ManyLayerFile;
+        f->path = f->dir.filePath(QStringLiteral("many.quillmoor"));
+        f->bytes = ProjectCodec::encode(manyLayerProject());
+        QFile out(f->path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(f->bytes) != f->bytes.size())
+            std::abort();
+        return f;
+    }();
+    return *file;
+}
+
+// A line of /proc/self/status, in bytes.
+long long statusBytes(const char* field)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long long kib = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::atoll(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib * 1024;
+}
+
+struct OpenMemory {
+    long long peakGrowth = -1; // peak resident size less the size before reading
+    long long kept = -1;       // resident growth still held once open
+};
+
+// Runs this program again as `<exe> --open-memory=<mode> <path>`, which opens
+// the file in a fresh process and prints its memory figures.
+OpenMemory measureOpenInChild(const char* mode, const QString& path)
+{
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    OpenMemory result;
+    if (n <= 0)
+        return result;
+    exe[n] = 0;
+    const std::string command =
+        std::string("'") + exe + "' --open-memory=" + mode + " '" + path.toStdString() + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return result;
+    if (std::fscanf(child, "%lld %lld", &result.peakGrowth, &result.kept) != 2)
+        result = {};
+    pclose(child);
+    return result;
+}
+
+// The child's side of measureOpenInChild.
+int openMemoryChild(const char* mode, const char* path)
+{
+    const long long before = statusBytes("VmRSS");
+    QByteArray bytes;
+    {
+        QFile in(QString::fromLocal8Bit(path));
+        if (!in.open(QIODevice::ReadOnly))
+            return 1;
+        bytes = in.readAll();
+    }
+    long long kept = 0;
+    if (std::strcmp(mode, "codec") == 0) {
+        const QMProject p = ProjectCodec::decode(bytes);
+        bytes = QByteArray();
+        // Freed memory the allocator still holds is not the model's.
+        malloc_trim(0);
+        kept = statusBytes("VmRSS") - before;
+        benchmark::DoNotOptimize(p);
+    } else {
+        const QJsonDocument d = QJsonDocument::fromJson(bytes);
+        bytes = QByteArray();
+        malloc_trim(0);
+        kept = statusBytes("VmRSS") - before;
+        benchmark::DoNotOptimize(d);
+    }
+    std::printf("%lld %lld\n", statusBytes("VmHWM") - before, kept);
+    return 0;
+}
+
+void reportOpen(benchmark::State& state, const char* mode)
+{
+    const ManyLayerFile& file = manyLayerFile();
+    const OpenMemory memory = measureOpenInChild(mode, file.path);
+    state.counters["file_B_per_layer"] = double(file.bytes.size()) / manyLayers;
+    state.counters["peak_B_per_layer"] = double(memory.peakGrowth) / manyLayers;
+    state.counters["kept_B_per_layer"] = double(memory.kept) / manyLayers;
+}
+
+void BM_Open_20000Layers_ProjectCodec(benchmark::State& state)
+{
+    const ManyLayerFile& file = manyLayerFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProjectCodec::read(file.path));
+    state.SetBytesProcessed(state.iterations() * file.bytes.size());
+    reportOpen(state, "codec");
+}
+
+// Reading the file and parsing it, without building the model.
+void BM_Open_20000Layers_QJsonDocument_Baseline(benchmark::State& state)
+{
+    const ManyLayerFile& file = manyLayerFile();
+    for (auto _ : state) {
+        QFile in(file.path);
+        if (!in.open(QIODevice::ReadOnly))
+            std::abort();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(in.readAll()));
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes.size());
+    reportOpen(state, "qjson");
+}
+
 void BM_Decode_ProjectCodec(benchmark::State& state)
 {
     const QByteArray& bytes = fileBytes();
@@ -127,11 +281,15 @@ BENCHMARK(BM_Encode_ProjectCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_ModelToJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_JsonWriterOnTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_QJsonDocumentToJsonCompact_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_20000Layers_ProjectCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_20000Layers_QJsonDocument_Baseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strncmp(argv[1], "--open-memory=", 14) == 0)
+        return openMemoryChild(argv[1] + 14, argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -150,5 +308,7 @@ int main(int argc, char** argv)
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
     ratio("writer alone / QJsonDocument::toJson(Compact)", "BM_Encode_JsonWriterOnTree",
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
+    ratio("open 20,000 layers / QJsonDocument read and parse", "BM_Open_20000Layers_ProjectCodec",
+          "BM_Open_20000Layers_QJsonDocument_Baseline");
     return 0;
 }

@@ -5,12 +5,232 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cstring>
+#include <optional>
+#include <vector>
+
 namespace {
 
 // The format version a file declares, read before anything else so that a
 // newer file is refused with its own message rather than as damaged.
 struct FormatProbe {
     qint64 formatVersion = 1;
+};
+
+// Where the layers of each composition lie in a project file's text, found
+// by a light scan, so that a file can be read one layer at a time instead of
+// as one tree of the whole file: such a tree takes many times the file's
+// size, while a layer's tree is dropped as soon as the layer is built.
+struct LayerSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+struct CompositionLayers {
+    qsizetype compositionIndex = 0;
+    qsizetype arrayBegin = 0; // the "[" of the layer array
+    qsizetype arrayEnd = 0;   // just past its "]"
+    std::vector<LayerSpan> layers;
+};
+
+class LayerScanner {
+public:
+    explicit LayerScanner(const QByteArray& bytes) : m_p(bytes.constData()), m_n(bytes.size()) {}
+
+    // Nothing when the text is not laid out as expected (or is not JSON): the
+    // caller then reads the file as one tree, which also words any error.
+    std::optional<std::vector<CompositionLayers>> scan()
+    {
+        std::vector<CompositionLayers> found;
+        bool sawCompositions = false;
+        const bool ok = object([&](const char* key, qsizetype keyLength) {
+            if (!isKey(key, keyLength, "comps"))
+                return skipValue();
+            if (sawCompositions)
+                return false; // a repeated key: leave it to the full reader
+            sawCompositions = true;
+            return array([&](qsizetype index) { return composition(index, found); });
+        });
+        skipSpace();
+        if (!ok || m_i != m_n)
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    bool composition(qsizetype index, std::vector<CompositionLayers>& found)
+    {
+        skipSpace();
+        if (peek() != '{')
+            return skipValue();
+        bool sawLayers = false;
+        return object([&](const char* key, qsizetype keyLength) {
+            if (!isKey(key, keyLength, "l"))
+                return skipValue();
+            if (sawLayers)
+                return false;
+            sawLayers = true;
+            skipSpace();
+            if (peek() != '[')
+                return skipValue();
+            CompositionLayers entry{index, m_i, 0, {}};
+            if (!array([&](qsizetype) {
+                    skipSpace();
+                    const qsizetype begin = m_i;
+                    if (!skipValue())
+                        return false;
+                    entry.layers.push_back({begin, m_i});
+                    return true;
+                }))
+                return false;
+            entry.arrayEnd = m_i;
+            found.push_back(std::move(entry));
+            return true;
+        });
+    }
+
+    static bool isKey(const char* key, qsizetype length, const char* name)
+    {
+        return qsizetype(std::strlen(name)) == length && std::memcmp(key, name, size_t(length)) == 0;
+    }
+
+    static bool endsScalar(char c)
+    {
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    char peek() const { return m_i < m_n ? m_p[m_i] : '\0'; }
+
+    void skipSpace()
+    {
+        while (m_i < m_n && (m_p[m_i] == ' ' || m_p[m_i] == '\t' || m_p[m_i] == '\n' || m_p[m_i] == '\r'))
+            ++m_i;
+    }
+
+    // A string's raw text between its quotes; escapes are skipped, not read.
+    bool string(const char** text = nullptr, qsizetype* length = nullptr)
+    {
+        if (peek() != '"')
+            return false;
+        const qsizetype begin = ++m_i;
+        bool escaped = false;
+        while (m_i < m_n && m_p[m_i] != '"') {
+            if (m_p[m_i] == '\\') {
+                escaped = true;
+                ++m_i;
+            }
+            ++m_i;
+        }
+        if (m_i >= m_n)
+            return false;
+        if (text) {
+            // An escaped key could spell a name the scan looks for; such
+            // text is left to the full reader.
+            if (escaped)
+                return false;
+            *text = m_p + begin;
+            *length = m_i - begin;
+        }
+        ++m_i;
+        return true;
+    }
+
+    template <class OnMember>
+    bool object(OnMember&& onMember)
+    {
+        skipSpace();
+        if (peek() != '{')
+            return false;
+        ++m_i;
+        skipSpace();
+        if (peek() == '}') {
+            ++m_i;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            const char* key = nullptr;
+            qsizetype keyLength = 0;
+            if (!string(&key, &keyLength))
+                return false;
+            skipSpace();
+            if (peek() != ':')
+                return false;
+            ++m_i;
+            if (!onMember(key, keyLength))
+                return false;
+            skipSpace();
+            if (peek() == ',') {
+                ++m_i;
+                continue;
+            }
+            if (peek() != '}')
+                return false;
+            ++m_i;
+            return true;
+        }
+    }
+
+    template <class OnElement>
+    bool array(OnElement&& onElement)
+    {
+        skipSpace();
+        if (peek() != '[')
+            return false;
+        ++m_i;
+        skipSpace();
+        if (peek() == ']') {
+            ++m_i;
+            return true;
+        }
+        for (qsizetype index = 0;; ++index) {
+            if (!onElement(index))
+                return false;
+            skipSpace();
+            if (peek() == ',') {
+                ++m_i;
+                continue;
+            }
+            if (peek() != ']')
+                return false;
+            ++m_i;
+            return true;
+        }
+    }
+
+    // Steps over one value. Only the structure is checked: the parser
+    // checks the text of every value that is kept.
+    bool skipValue()
+    {
+        skipSpace();
+        switch (peek()) {
+        case '"': return string();
+        case '{':
+        case '[': {
+            // Deep nesting is left to the full reader, which has its own limit.
+            if (m_depth >= maximumDepth)
+                return false;
+            ++m_depth;
+            const bool ok = peek() == '{' ? object([this](const char*, qsizetype) { return skipValue(); })
+                                          : array([this](qsizetype) { return skipValue(); });
+            --m_depth;
+            return ok;
+        }
+        case '\0': return false;
+        default: break;
+        }
+        const qsizetype begin = m_i;
+        while (m_i < m_n && !endsScalar(m_p[m_i]))
+            ++m_i;
+        return m_i > begin;
+    }
+
+    static constexpr int maximumDepth = 256;
+
+    const char* m_p;
+    qsizetype m_n;
+    qsizetype m_i = 0;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -55,7 +275,11 @@ QByteArray encode(const QMProject& project)
     return makeEncoder().encode(stamped);
 }
 
-QMProject decode(const QByteArray& bytes)
+namespace {
+
+// Reads the file as one tree: the reference reading, and the one that words
+// every error.
+QMProject decodeWhole(const QByteArray& bytes)
 {
     // The text is parsed once; the probe and the project read the same tree.
     QJsonValue root;
@@ -74,6 +298,67 @@ QMProject decode(const QByteArray& bytes)
     } catch (const DecodeError& error) {
         throw ProjectCodecError::corruptData(error.description());
     }
+}
+
+// Reads the file with its layers one at a time: the rest of the file as a
+// tree with empty layer lists, then each layer from its own text. Nothing
+// when anything is amiss, for the whole-tree reading to report.
+std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
+{
+    std::optional<std::vector<CompositionLayers>> found = LayerScanner(bytes).scan();
+    if (!found || found->empty())
+        return std::nullopt;
+
+    QByteArray rest;
+    qsizetype restSize = bytes.size();
+    for (const CompositionLayers& c : *found)
+        restSize -= c.arrayEnd - c.arrayBegin - 2;
+    rest.reserve(restSize);
+    qsizetype copied = 0;
+    for (const CompositionLayers& c : *found) {
+        rest.append(bytes.constData() + copied, c.arrayBegin - copied);
+        rest.append("[]");
+        copied = c.arrayEnd;
+    }
+    rest.append(bytes.constData() + copied, bytes.size() - copied);
+
+    try {
+        const QJsonValue root = makeDecoder().parse(rest);
+        rest = QByteArray();
+        if (fromJson<FormatProbe>(root).formatVersion > QMProject::currentFormatVersion)
+            return std::nullopt;
+        QMProject project = fromJson<QMProject>(root);
+        for (const CompositionLayers& c : *found) {
+            if (c.compositionIndex >= qsizetype(project.compositions.size()))
+                return std::nullopt;
+            // Each layer goes straight into its shared slot; a vector of all
+            // of them first would hold every layer twice on the way.
+            CowVector<Layer> layers;
+            for (const LayerSpan& span : c.layers) {
+                QJsonParseError error;
+                const QJsonDocument layer = QJsonDocument::fromJson(
+                    QByteArray::fromRawData(bytes.constData() + span.begin, span.end - span.begin), &error);
+                if (error.error != QJsonParseError::NoError || !layer.isObject())
+                    return std::nullopt;
+                layers.push_back(fromJson<Layer>(layer.object()));
+            }
+            Composition& composition = project.compositions.mutableAt(size_t(c.compositionIndex));
+            composition.layers = std::move(layers);
+            composition.normalizeSequenceOrder();
+        }
+        return project;
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QMProject decode(const QByteArray& bytes)
+{
+    if (std::optional<QMProject> project = decodeLayerByLayer(bytes))
+        return std::move(*project);
+    return decodeWhole(bytes);
 }
 
 std::optional<QByteArray> readFileContents(const QString& path)

@@ -39,7 +39,10 @@ public:
         requires requires(const T& v) { toJson(v); }
     QByteArray encode(const T& value) const
     {
-        return encode(QJsonValue(toJson(value)));
+        // Written straight from the value: the same text as its toJson() tree.
+        JsonStream stream;
+        json::write(stream, value);
+        return stream.bytes();
     }
 };
 

@@ -287,6 +287,136 @@ TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
     EXPECT_THROW(ProjectCodec::encode(keyframed), JsonWriteError);
 }
 
+// Every optional member and kind of value, so that the text written straight
+// from the model can be checked against the text of its toJson() tree.
+QMProject projectWithEveryOptionalMember()
+{
+    QMProject project = sampleProject();
+    Composition& comp = project.compositions.mutableAt(0);
+    comp.workArea = QMTimeRange(sec(0.5), sec(2));
+    comp.markers = {Marker(sec(1), QStringLiteral("a/b"))};
+    comp.motionBlurShutterAngle = -0.0;
+    comp.audioSampleRate = 1e17; // a whole double past 2^53
+    Layer& video = comp.layers.mutableAt(1);
+    video.parentLayerID = comp.layers.at(0).id;
+    video.trackID = QUuid::createUuid();
+    video.crossfadeIn = true;
+    video.crossfadeOut = true;
+    video.textReveal = AnimatedProperty::fromDouble(40);
+    video.masks = {LayerMask(MaskPath::ellipse({40, 30}))};
+    video.effects = {EffectInstance(QStringLiteral("blur"), true, {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2.5)}})};
+    video.markers = {Marker(sec(0.25), QStringLiteral("beat"))};
+    video.audio.pitchSemitones = 1e21;
+    video.transform.rotation.keyframes = {
+        Keyframe(sec(0), PropertyValue::fromDouble(-1.5), InterpolationMode::bezier, BezierHandles::smooth),
+        Keyframe(sec(1), PropertyValue::fromDouble(3), InterpolationMode::hold)};
+    video.transform.position.keyframes[0].spatialMode = SpatialInterpolation::bezier;
+    video.transform.position.keyframes[0].spatialHandles = SpatialHandles({1, 2}, {-3, 0.5});
+    video.transform.scale = AnimatedProperty(PropertyValue::fromSize({50, 75}));
+    video.crop.left = AnimatedProperty(PropertyValue::fromColor(QMColor::redColor));
+    video.crop.top = AnimatedProperty(PropertyValue::fromBool(true));
+    video.crop.right = AnimatedProperty(PropertyValue::fromInteger(qint64(1) << 60));
+    video.crop.bottom = AnimatedProperty(PropertyValue::fromChoice(QStringLiteral("a/\u00e9")));
+    video.transform.skew = AnimatedProperty(PropertyValue::fromText(QStringLiteral("line\n\"x\"\t\u0001")));
+    video.transform.anchorPoint = AnimatedProperty(PropertyValue::fromMaskPath(MaskPath::rectangle({4, 3})));
+    return project;
+}
+
+TEST(ProjectCodec, WritingFromTheModelGivesTheTextOfItsTree)
+{
+    for (const QMProject& project : {QMProject(), sampleProject(), projectWithEveryOptionalMember()}) {
+        const QByteArray streamed = ProjectCodec::makeEncoder().encode(project);
+        EXPECT_EQ(streamed, JsonWriter::write(toJson(project)));
+    }
+
+    // A number that cannot be written is refused with the same place either way.
+    QMProject broken = projectWithEveryOptionalMember();
+    broken.compositions.mutableAt(0).layers.mutableAt(1).transform.rotation.keyframes[1].value =
+        PropertyValue::fromDouble(-HUGE_VAL);
+    const auto pathOf = [](const auto& write) {
+        try {
+            write();
+        } catch (const JsonWriteError& error) {
+            return error.codingPath();
+        }
+        return QStringList{QStringLiteral("nothing thrown")};
+    };
+    const QStringList streamedPath = pathOf([&] { ProjectCodec::makeEncoder().encode(broken); });
+    EXPECT_EQ(streamedPath, pathOf([&] { JsonWriter::write(toJson(broken)); }));
+    EXPECT_EQ(streamedPath, (QStringList{"comps", "0", "l", "1", "tf", "r", "k", "1", "v", "v"}));
+}
+
+// The same file, with its compositions key spelled with an escape: the reader
+// then reads it as one tree rather than layer by layer.
+QByteArray readAsOneTree(QByteArray bytes)
+{
+    return bytes.replace("\"comps\":", "\"\\u0063omps\":");
+}
+
+// What reading gives: the saved-again text of the project, or the error.
+std::string outcomeOf(const QByteArray& bytes)
+{
+    try {
+        return withoutModified(ProjectCodec::makeEncoder().encode(ProjectCodec::decode(bytes))).toStdString();
+    } catch (const ProjectCodecError& error) {
+        return "error " + std::to_string(int(error.kind())) + ": " + error.detail().toStdString();
+    }
+}
+
+TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
+{
+    // Clips out of track order in a sequence, which reading puts in order.
+    QMProject project = projectWithEveryOptionalMember();
+    Composition& sequence = project.compositions.mutableAt(1);
+    Layer low(QStringLiteral("low"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    low.trackID = sequence.tracks.back().id;
+    Layer high(QStringLiteral("high"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    high.trackID = sequence.tracks.front().id;
+    Layer lost(QStringLiteral("lost"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(2), sec(1)));
+    lost.trackID = QUuid::createUuid();
+    sequence.layers = CowVector<Layer>(std::vector<Layer>{low, lost, high});
+    const QByteArray good = ProjectCodec::encode(project);
+    ASSERT_NE(readAsOneTree(good), good);
+
+    QByteArray secondLayerNamed = good;
+    secondLayerNamed.replace("\"n\":\"b.mov\"", "\"n\":7");
+    QByteArray layerIsNumber = good;
+    layerIsNumber.replace("\"l\":[{", "\"l\":[5,{");
+    QByteArray repeatedLayers = good;
+    repeatedLayers.replace("\"l\":[", "\"l\":[],\"l\":[");
+    QByteArray newerWithBadLayer = secondLayerNamed;
+    newerWithBadLayer.replace("\"fv\":1", "\"fv\":99");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"as saved", good},
+        {"indented", QJsonDocument::fromJson(good).toJson(QJsonDocument::Indented)},
+        {"no layers", ProjectCodec::encode(QMProject())},
+        {"a layer's name is a number", secondLayerNamed},
+        {"a layer is a number", layerIsNumber},
+        {"layers given twice", repeatedLayers},
+        {"newer format with a bad layer", newerWithBadLayer},
+        {"the layer key escaped", QByteArray(good).replace("\"l\":[", "\"\\u006c\":[")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomeOf(c.bytes), outcomeOf(readAsOneTree(c.bytes)));
+    }
+    EXPECT_EQ(ProjectCodec::decode(good).compositions.at(1).layers.at(0).name, QStringLiteral("high"));
+    EXPECT_NE(outcomeOf(secondLayerNamed).find("comps.0.l.1.n"), std::string::npos);
+
+    // Text that is not JSON inside a layer is placed in the whole file.
+    for (const qsizetype at : {good.indexOf("\"l\":[") + 6, good.lastIndexOf("\"tf\":")}) {
+        QByteArray broken = good;
+        broken[at] = '@';
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(broken, &parseError);
+        const std::string outcome = outcomeOf(broken);
+        EXPECT_NE(outcome.find("at byte " + std::to_string(parseError.offset) + ")"), std::string::npos) << outcome;
+    }
+}
+
 TEST(ProjectCodec, ReadFromFile)
 {
     QTemporaryDir dir;

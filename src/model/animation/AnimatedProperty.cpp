@@ -260,6 +260,14 @@ QJsonValue toJson(const AnimatedProperty& property)
     return obj;
 }
 
+void writeJson(JsonStream& stream, const AnimatedProperty& property)
+{
+    ObjectWriter obj(stream);
+    obj.member("b", property.baseValue);
+    if (!property.keyframes.empty())
+        obj.member("k", property.keyframes);
+}
+
 template <>
 AnimatedProperty fromJson<AnimatedProperty>(const QJsonValue& json)
 {

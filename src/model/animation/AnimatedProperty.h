@@ -74,5 +74,7 @@ QM_DECLARE_HASH(AnimatedProperty)
 
 // {"b": base value, "k": [keyframes]} with "k" left out when empty.
 QJsonValue toJson(const AnimatedProperty& property);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const AnimatedProperty& property);
 template <>
 AnimatedProperty fromJson<AnimatedProperty>(const QJsonValue& json);

@@ -13,6 +13,11 @@ QJsonValue toJson(const BezierHandles& handles)
     };
 }
 
+void writeJson(JsonStream& stream, const BezierHandles& handles)
+{
+    ObjectWriter(stream).member("inControl", handles.inControl).member("outControl", handles.outControl);
+}
+
 template <>
 BezierHandles fromJson<BezierHandles>(const QJsonValue& json)
 {

@@ -53,6 +53,8 @@ inline constexpr BezierHandles BezierHandles::anticipate{{0.5, -0.45}, {0.75, 0.
 QM_DECLARE_HASH(BezierHandles)
 
 QJsonValue toJson(const BezierHandles& handles);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const BezierHandles& handles);
 template <>
 BezierHandles fromJson<BezierHandles>(const QJsonValue& json);
 

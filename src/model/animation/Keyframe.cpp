@@ -41,6 +41,11 @@ QJsonValue toJson(const SpatialHandles& handles)
                        {QStringLiteral("outTangent"), toJson(handles.outTangent)}};
 }
 
+void writeJson(JsonStream& stream, const SpatialHandles& handles)
+{
+    ObjectWriter(stream).member("inTangent", handles.inTangent).member("outTangent", handles.outTangent);
+}
+
 template <>
 SpatialHandles fromJson<SpatialHandles>(const QJsonValue& json)
 {
@@ -63,6 +68,21 @@ QJsonValue toJson(const Keyframe& keyframe)
         obj.insert(QStringLiteral("sh"), toJson(keyframe.spatialHandles));
     }
     return obj;
+}
+
+void writeJson(JsonStream& stream, const Keyframe& keyframe)
+{
+    ObjectWriter obj(stream);
+    if (keyframe.handles)
+        obj.member("h", *keyframe.handles);
+    obj.member("id", json::uuidText(keyframe.id));
+    obj.member("m", enumToJson(keyframe.mode));
+    if (keyframe.spatialMode != SpatialInterpolation::linear || keyframe.spatialHandles != SpatialHandles::zero) {
+        obj.member("sh", keyframe.spatialHandles);
+        obj.member("sm", enumToJson(keyframe.spatialMode));
+    }
+    obj.member("t", keyframe.time);
+    obj.member("v", keyframe.value);
 }
 
 template <>

@@ -60,8 +60,12 @@ QM_DECLARE_HASH(SpatialHandles)
 QM_DECLARE_HASH(Keyframe)
 
 QJsonValue toJson(const SpatialHandles& handles);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const SpatialHandles& handles);
 template <>
 SpatialHandles fromJson<SpatialHandles>(const QJsonValue& json);
 QJsonValue toJson(const Keyframe& keyframe);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const Keyframe& keyframe);
 template <>
 Keyframe fromJson<Keyframe>(const QJsonValue& json);

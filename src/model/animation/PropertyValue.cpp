@@ -249,6 +249,23 @@ QJsonValue toJson(const PropertyValue& value)
     return QJsonObject{{QStringLiteral("t"), kindTag(value.kind())}, {QStringLiteral("v"), payload}};
 }
 
+void writeJson(JsonStream& stream, const PropertyValue& value)
+{
+    ObjectWriter obj(stream);
+    obj.member("t", QLatin1String(kindTags[size_t(value.kind())]));
+    switch (value.kind()) {
+    case Kind::double_: obj.member("v", *value.doubleValue()); break;
+    case Kind::point: obj.member("v", *value.pointValue()); break;
+    case Kind::size: obj.member("v", *value.sizeValue()); break;
+    case Kind::color: obj.member("v", *value.colorValue()); break;
+    case Kind::bool_: obj.member("v", *value.boolValue()); break;
+    case Kind::integer: obj.member("v", *value.integerValue()); break;
+    case Kind::choice:
+    case Kind::text: obj.member("v", *value.stringValue()); break;
+    case Kind::maskPath: obj.member("v", *value.maskPathIf()); break;
+    }
+}
+
 template <>
 PropertyValue fromJson<PropertyValue>(const QJsonValue& json)
 {

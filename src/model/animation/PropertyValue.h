@@ -63,5 +63,7 @@ QM_DECLARE_HASH(PropertyValue)
 
 // {"t": kind tag, "v": payload}
 QJsonValue toJson(const PropertyValue& value);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const PropertyValue& value);
 template <>
 PropertyValue fromJson<PropertyValue>(const QJsonValue& json);

@@ -9,6 +9,11 @@ QJsonValue toJson(const QMPoint& point)
     return QJsonObject{{QStringLiteral("x"), point.x}, {QStringLiteral("y"), point.y}};
 }
 
+void writeJson(JsonStream& stream, const QMPoint& point)
+{
+    ObjectWriter(stream).member("x", point.x).member("y", point.y);
+}
+
 template <>
 QMPoint fromJson<QMPoint>(const QJsonValue& json)
 {
@@ -21,6 +26,11 @@ QMPoint fromJson<QMPoint>(const QJsonValue& json)
 QJsonValue toJson(const QMSize& size)
 {
     return QJsonObject{{QStringLiteral("w"), size.width}, {QStringLiteral("h"), size.height}};
+}
+
+void writeJson(JsonStream& stream, const QMSize& size)
+{
+    ObjectWriter(stream).member("h", size.height).member("w", size.width);
 }
 
 template <>

@@ -58,8 +58,12 @@ QM_DECLARE_HASH(QMPoint)
 QM_DECLARE_HASH(QMSize)
 
 QJsonValue toJson(const QMPoint& point);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const QMPoint& point);
 template <>
 QMPoint fromJson<QMPoint>(const QJsonValue& json);
 QJsonValue toJson(const QMSize& size);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const QMSize& size);
 template <>
 QMSize fromJson<QMSize>(const QJsonValue& json);

@@ -121,6 +121,11 @@ QJsonValue toJson(const QMTime& time)
     return QJsonObject{{QStringLiteral("v"), QJsonValue(time.value)}, {QStringLiteral("ts"), time.timescale}};
 }
 
+void writeJson(JsonStream& stream, const QMTime& time)
+{
+    ObjectWriter(stream).member("ts", qint64(time.timescale)).member("v", qint64(time.value));
+}
+
 template <>
 QMTime fromJson<QMTime>(const QJsonValue& json)
 {
@@ -160,6 +165,11 @@ void QMTimeRange::hashInto(Hasher& h) const
 QJsonValue toJson(const QMTimeRange& range)
 {
     return QJsonObject{{QStringLiteral("s"), toJson(range.start)}, {QStringLiteral("d"), toJson(range.duration)}};
+}
+
+void writeJson(JsonStream& stream, const QMTimeRange& range)
+{
+    ObjectWriter(stream).member("d", range.duration).member("s", range.start);
 }
 
 template <>

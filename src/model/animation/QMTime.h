@@ -110,6 +110,8 @@ inline bool operator>=(const QMTime& a, const QMTime& b) { return !(a < b); }
 QM_DECLARE_HASH(QMTime)
 
 QJsonValue toJson(const QMTime& time);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const QMTime& time);
 // Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as 600000.
 template <>
 QMTime fromJson<QMTime>(const QJsonValue& json);
@@ -143,5 +145,7 @@ struct QMTimeRange {
 QM_DECLARE_HASH(QMTimeRange)
 
 QJsonValue toJson(const QMTimeRange& range);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const QMTimeRange& range);
 template <>
 QMTimeRange fromJson<QMTimeRange>(const QJsonValue& json);

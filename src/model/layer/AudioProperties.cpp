@@ -93,6 +93,23 @@ QJsonValue toJson(const AudioProperties& audio)
     return obj;
 }
 
+void writeJson(JsonStream& stream, const AudioProperties& audio)
+{
+    ObjectWriter(stream)
+        .member("ed", audio.echoDelayMs)
+        .member("ef", audio.echoFeedback)
+        .member("em", audio.echoMix)
+        .member("m", audio.isMuted)
+        .member("ng", audio.normalizeGain)
+        .member("p", audio.pan)
+        .member("pc", audio.pitchCents)
+        .member("pm", audio.pitchMode)
+        .member("ps", audio.pitchSemitones)
+        .member("rd", audio.reverbDecay)
+        .member("rm", audio.reverbMix)
+        .member("v", audio.volume);
+}
+
 namespace {
 
 template <class T, class F>

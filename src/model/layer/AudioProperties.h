@@ -93,5 +93,7 @@ QM_DECLARE_HASH(AudioProperties)
 
 // All twelve keys are written; every key is optional when read.
 QJsonValue toJson(const AudioProperties& audio);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const AudioProperties& audio);
 template <>
 AudioProperties fromJson<AudioProperties>(const QJsonValue& json);

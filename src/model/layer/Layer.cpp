@@ -120,6 +120,41 @@ QJsonValue toJson(const Layer& layer)
     return obj;
 }
 
+void writeJson(JsonStream& stream, const Layer& layer)
+{
+    ObjectWriter obj(stream);
+    obj.member("au", layer.audio);
+    obj.member("bm", layer.blendMode);
+    obj.member("c", layer.content);
+    obj.member("cr", layer.crop);
+    obj.member("en", layer.isEnabled);
+    obj.member("exp", layer.isExpandedInTimeline);
+    obj.member("fi", layer.fadeIn);
+    obj.member("fo", layer.fadeOut);
+    obj.member("fx", layer.effects);
+    obj.member("id", json::uuidText(layer.id));
+    obj.member("lc", layer.labelColor);
+    obj.member("lk", layer.isLocked);
+    obj.member("mk", layer.markers);
+    obj.member("msk", layer.masks);
+    obj.member("n", layer.name);
+    if (layer.parentLayerID)
+        obj.member("pid", json::uuidText(*layer.parentLayerID));
+    obj.member("so", layer.isSolo);
+    obj.member("ss", layer.sourceStart);
+    obj.member("tf", layer.transform);
+    obj.member("tr", layer.timeRange);
+    if (layer.trackID)
+        obj.member("trk", json::uuidText(*layer.trackID));
+    if (!hasDefaultTextReveal(layer.textReveal))
+        obj.member("trv", layer.textReveal);
+    obj.member("usa", layer.usesSourceAudio);
+    if (layer.crossfadeIn)
+        obj.member("xfi", true);
+    if (layer.crossfadeOut)
+        obj.member("xfo", true);
+}
+
 template <>
 Layer fromJson<Layer>(const QJsonValue& json)
 {

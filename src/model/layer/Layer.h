@@ -95,5 +95,7 @@ struct Layer::SplitResult {
 QM_DECLARE_HASH(Layer)
 
 QJsonValue toJson(const Layer& layer);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const Layer& layer);
 template <>
 Layer fromJson<Layer>(const QJsonValue& json);

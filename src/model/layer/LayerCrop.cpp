@@ -71,6 +71,11 @@ QJsonValue toJson(const LayerCrop& crop)
     };
 }
 
+void writeJson(JsonStream& stream, const LayerCrop& crop)
+{
+    ObjectWriter(stream).member("b", crop.bottom).member("l", crop.left).member("r", crop.right).member("t", crop.top);
+}
+
 template <>
 LayerCrop fromJson<LayerCrop>(const QJsonValue& json)
 {

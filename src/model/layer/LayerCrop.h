@@ -47,5 +47,7 @@ QM_DECLARE_HASH(LayerCrop)
 
 // {"l", "t", "r", "b": animated properties}
 QJsonValue toJson(const LayerCrop& crop);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const LayerCrop& crop);
 template <>
 LayerCrop fromJson<LayerCrop>(const QJsonValue& json);

@@ -113,6 +113,19 @@ QJsonValue toJson(const LayerTransform& transform)
     };
 }
 
+void writeJson(JsonStream& stream, const LayerTransform& transform)
+{
+    ObjectWriter(stream)
+        .member("a", transform.anchorPoint)
+        .member("fh", transform.flipHorizontally)
+        .member("fv", transform.flipVertically)
+        .member("k", transform.skew)
+        .member("o", transform.opacity)
+        .member("p", transform.position)
+        .member("r", transform.rotation)
+        .member("s", transform.scale);
+}
+
 template <>
 LayerTransform fromJson<LayerTransform>(const QJsonValue& json)
 {

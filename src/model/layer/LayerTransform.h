@@ -74,5 +74,7 @@ QM_DECLARE_HASH(LayerTransform)
 
 // {"p", "s", "r", "a", "o", "k": animated properties, "fh", "fv": booleans}
 QJsonValue toJson(const LayerTransform& transform);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const LayerTransform& transform);
 template <>
 LayerTransform fromJson<LayerTransform>(const QJsonValue& json);

@@ -251,6 +251,29 @@ QJsonValue toJson(const Composition& composition)
     return obj;
 }
 
+void writeJson(JsonStream& stream, const Composition& composition)
+{
+    ObjectWriter obj(stream);
+    obj.member("bg", composition.backgroundColor);
+    obj.member("d", composition.duration);
+    obj.member("fr", composition.frameRate);
+    obj.member("id", json::uuidText(composition.id));
+    obj.member("l", composition.layers);
+    obj.member("mb", composition.motionBlurEnabled);
+    obj.member("mk", composition.markers);
+    obj.member("mode", composition.editingMode);
+    obj.member("msa", composition.motionBlurShutterAngle);
+    obj.member("n", composition.name);
+    obj.member("ph", composition.playheadTime);
+    obj.member("sr", composition.audioSampleRate);
+    obj.member("sz", composition.size);
+    obj.member("tr", composition.isTransparent);
+    obj.member("tracks", composition.tracks);
+    if (composition.workArea)
+        obj.member("wa", *composition.workArea);
+    obj.member("xf", composition.overlapsCrossfade);
+}
+
 template <>
 Composition fromJson<Composition>(const QJsonValue& json)
 {

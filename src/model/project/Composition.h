@@ -140,6 +140,8 @@ struct Composition {
 QM_DECLARE_HASH(Composition)
 
 QJsonValue toJson(const Composition& composition);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const Composition& composition);
 // Requires "id", "n", "sz", "fr" and "d"; other keys default when absent or
 // null. A size that is not finite is corrupt data. The result is in normal
 // sequence order.

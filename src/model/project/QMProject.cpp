@@ -353,6 +353,23 @@ QJsonValue toJson(const QMProject& project)
     return obj;
 }
 
+void writeJson(JsonStream& stream, const QMProject& project)
+{
+    ObjectWriter obj(stream);
+    if (project.activeCompositionID)
+        obj.member("active", json::uuidText(*project.activeCompositionID));
+    obj.member("assets", project.assets);
+    obj.member("av", project.appVersion);
+    obj.member("bfolders", project.browseFolders);
+    obj.member("comps", project.compositions);
+    obj.member("created", json::fromDate(project.createdAt));
+    obj.member("fv", project.formatVersion);
+    obj.member("id", json::uuidText(project.id));
+    obj.member("mfolders", project.mediaFolders);
+    obj.member("modified", json::fromDate(project.modifiedAt));
+    obj.member("n", project.name);
+}
+
 template <>
 QMProject fromJson<QMProject>(const QJsonValue& json)
 {

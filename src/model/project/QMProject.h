@@ -150,5 +150,7 @@ QM_DECLARE_HASH(QMProject)
 // application version) and nothing is repaired across fields; a present value
 // of the wrong type fails the whole read.
 QJsonValue toJson(const QMProject& project);
+// The same text as toJson(), written straight to the stream.
+void writeJson(JsonStream& stream, const QMProject& project);
 template <>
 QMProject fromJson<QMProject>(const QJsonValue& json);

@@ -1,6 +1,5 @@
 #include "platform/json/JsonDecode.h"
 
-#include <cctype>
 #include <limits>
 
 namespace json {
@@ -68,7 +67,9 @@ QUuid uuid(const QJsonValue& value)
     for (qsizetype i = 0; wellFormed && i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        wellFormed = hyphenPlace ? c == QLatin1Char('-') : c.unicode() < 128 && std::isxdigit(int(c.unicode()));
+        const char16_t u = c.unicode();
+        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        wellFormed = hyphenPlace ? u == '-' : hexDigit;
     }
     if (!wellFormed)
         throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not an identifier.").arg(text));

@@ -5,6 +5,7 @@
 // beyond what the caller asks for.
 
 #include "platform/json/DecodeError.h"
+#include "platform/json/JsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,14 +40,21 @@ QUuid uuid(const QJsonValue& value);
 QString uuidText(const QUuid& id);
 QJsonValue fromUuid(const QUuid& id);
 
-// Runs `decode` on a member and puts the member's key in front of any error path.
-template <class F>
-auto member(const QJsonValue& value, const QString& key, F&& decode) -> decltype(decode(value))
+// The text of a coding-path component. Only an error path renders it, so
+// that decoding a well-formed file builds no key or index strings.
+inline QString pathComponent(const QString& key) { return key; }
+inline QString pathComponent(QLatin1String key) { return QString(key); }
+inline QString pathComponent(qsizetype index) { return QString::number(index); }
+
+// Runs `decode` on a member and puts the member's key (or array index) in
+// front of any error path.
+template <class Key, class F>
+auto member(const QJsonValue& value, const Key& key, F&& decode) -> decltype(decode(value))
 {
     try {
         return decode(value);
     } catch (const DecodeError& error) {
-        throw error.prefixed(key);
+        throw error.prefixed(pathComponent(key));
     }
 }
 
@@ -57,7 +65,7 @@ auto required(const QJsonObject& obj, QLatin1String key, F&& decode) -> decltype
     const QJsonValue value = obj.value(key);
     if (value.isUndefined() || value.isNull())
         throw DecodeError::keyNotFound(QString(key));
-    return member(value, QString(key), std::forward<F>(decode));
+    return member(value, key, std::forward<F>(decode));
 }
 
 // An optional member: missing or null gives no value; anything else must decode.
@@ -68,7 +76,7 @@ auto optional(const QJsonObject& obj, QLatin1String key, F&& decode)
     const QJsonValue value = obj.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return member(value, QString(key), std::forward<F>(decode));
+    return member(value, key, std::forward<F>(decode));
 }
 
 // A JSON array whose every element decodes with `decodeElement`.
@@ -80,7 +88,7 @@ auto arrayOf(const QJsonValue& value, F&& decodeElement)
     std::vector<std::decay_t<decltype(decodeElement(QJsonValue()))>> result;
     result.reserve(size_t(elements.size()));
     for (qsizetype i = 0; i < elements.size(); ++i)
-        result.push_back(member(elements.at(i), QString::number(i), decodeElement));
+        result.push_back(member(elements.at(i), i, decodeElement));
     return result;
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <deque>
 #include <vector>
 
@@ -71,9 +73,14 @@ bool codePointLess(const QString& a, const QString& b)
     return a.size() < b.size();
 }
 
-class Writer {
+void escapeInto(std::string& out, const char16_t* p, qsizetype n);
+
+} // namespace
+
+// The tree walk behind JsonStream::value.
+class JsonTreeWriter {
 public:
-    std::string out;
+    explicit JsonTreeWriter(JsonStream& stream) : m_stream(stream) {}
 
     // A QJsonValue, or a reference into an object or array (which spares
     // making a QJsonValue of every member).
@@ -82,113 +89,29 @@ public:
     {
         switch (v.type()) {
         case QJsonValue::Null:
-        case QJsonValue::Undefined: out.append("null"); break;
-        case QJsonValue::Bool: out.append(v.toBool() ? "true" : "false"); break;
+        case QJsonValue::Undefined: m_stream.null(); break;
+        case QJsonValue::Bool: m_stream.boolean(v.toBool()); break;
         case QJsonValue::Double: number(v); break;
-        case QJsonValue::String: string(v.toString()); break;
+        case QJsonValue::String: m_stream.string(v.toString()); break;
         case QJsonValue::Array: array(v.toArray()); break;
         case QJsonValue::Object: object(v.toObject()); break;
         }
     }
 
-private:
-    template <class Value>
-    void number(const Value& v)
-    {
-        // toInteger() falls back to its argument unless the number is whole
-        // and fits 64 bits; two different fallbacks tell that apart.
-        const qint64 whole = v.toInteger(0);
-        if (whole == v.toInteger(1)) {
-            // Small whole numbers print the same whether stored as integer or
-            // double; beyond 2^53 only a stored integer is written in full.
-            if ((whole >= -exactInteger && whole <= exactInteger) ||
-                v.toVariant().typeId() == QMetaType::LongLong) {
-                integer(whole);
-                return;
-            }
-        }
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            throw JsonWriteError(d);
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
-        out.append(buffer, result.ptr);
-    }
-
-    void integer(qint64 i)
-    {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, i);
-        out.append(buffer, result.ptr);
-    }
-
-    void unicodeEscape(char16_t c)
-    {
-        const char escape[6] = {'\\', 'u', hexDigits[(c >> 12) & 0xF], hexDigits[(c >> 8) & 0xF],
-                                hexDigits[(c >> 4) & 0xF], hexDigits[c & 0xF]};
-        out.append(escape, sizeof escape);
-    }
-
-    void string(const QString& text)
-    {
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        const qsizetype n = text.size();
-        out.push_back('"');
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = p[i];
-            if (c < 0x80) {
-                switch (c) {
-                case '"': out.append("\\\""); break;
-                case '\\': out.append("\\\\"); break;
-                case '/': out.append("\\/"); break;
-                case '\b': out.append("\\b"); break;
-                case '\f': out.append("\\f"); break;
-                case '\n': out.append("\\n"); break;
-                case '\r': out.append("\\r"); break;
-                case '\t': out.append("\\t"); break;
-                default:
-                    if (c < 0x20)
-                        unicodeEscape(c);
-                    else
-                        out.push_back(char(c));
-                }
-            } else if (c < 0x800) {
-                out.push_back(char(0xC0 | (c >> 6)));
-                out.push_back(char(0x80 | (c & 0x3F)));
-            } else if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(p[i + 1])) {
-                const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
-                ++i;
-                out.push_back(char(0xF0 | (cp >> 18)));
-                out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-                out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-                out.push_back(char(0x80 | (cp & 0x3F)));
-            } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-                // A lone surrogate has no UTF-8 form; the escape keeps the
-                // text valid UTF-8 and reads back as the same code unit.
-                unicodeEscape(c);
-            } else {
-                out.push_back(char(0xE0 | (c >> 12)));
-                out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(char(0x80 | (c & 0x3F)));
-            }
-        }
-        out.push_back('"');
-    }
-
     void array(const QJsonArray& elements)
     {
-        out.push_back('[');
+        m_stream.put('[');
         qsizetype i = 0;
         for (auto it = elements.constBegin(); it != elements.constEnd(); ++it, ++i) {
             if (i > 0)
-                out.push_back(',');
+                m_stream.put(',');
             try {
                 value(*it);
             } catch (const JsonWriteError& error) {
                 throw error.prefixed(QString::number(i));
             }
         }
-        out.push_back(']');
+        m_stream.put(']');
     }
 
     void object(const QJsonObject& members)
@@ -207,31 +130,173 @@ private:
             std::sort(order.begin(), order.end(), less);
 
         ++m_depth;
-        out.push_back('{');
+        m_stream.put('{');
         const auto begin = members.constBegin();
         for (size_t i = 0; i < order.size(); ++i) {
             if (i > 0)
-                out.push_back(',');
-            string(order[i].key);
-            out.push_back(':');
+                m_stream.put(',');
+            m_stream.string(order[i].key);
+            m_stream.put(':');
             try {
                 value(*(begin + order[i].index));
             } catch (const JsonWriteError& error) {
                 throw error.prefixed(order[i].key);
             }
         }
-        out.push_back('}');
+        m_stream.put('}');
         --m_depth;
+    }
+
+private:
+    template <class Value>
+    void number(const Value& v)
+    {
+        // toInteger() falls back to its argument unless the number is whole
+        // and fits 64 bits; two different fallbacks tell that apart.
+        const qint64 whole = v.toInteger(0);
+        if (whole == v.toInteger(1)) {
+            // Small whole numbers print the same whether stored as integer or
+            // double; beyond 2^53 only a stored integer is written in full.
+            if ((whole >= -exactInteger && whole <= exactInteger) ||
+                v.toVariant().typeId() == QMetaType::LongLong) {
+                m_stream.integer(whole);
+                return;
+            }
+        }
+        m_stream.number(v.toDouble());
     }
 
     struct Member {
         QString key;
         qsizetype index;
     };
+    JsonStream& m_stream;
     // A deque, so that opening a deeper level keeps the outer lists in place.
     std::deque<std::vector<Member>> m_keyLists;
     size_t m_depth = 0;
 };
+
+JsonStream::JsonStream()
+{
+    m_out.reserve(4096);
+}
+
+void JsonStream::number(double d)
+{
+    if (!std::isfinite(d))
+        throw JsonWriteError(d);
+    // Whole values within 2^53 are exact in a double and print as integers
+    // (negative zero included, as 0), as a tree holding them would.
+    if (d >= -double(exactInteger) && d <= double(exactInteger) && d == std::trunc(d)) {
+        integer(qint64(d));
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
+    m_out.append(buffer, result.ptr);
+}
+
+void JsonStream::integer(qint64 i)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i);
+    m_out.append(buffer, result.ptr);
+}
+
+void JsonStream::string(const QString& text)
+{
+    escapeInto(m_out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+void JsonStream::string(QLatin1String text)
+{
+    char16_t wide[64];
+    if (text.size() <= qsizetype(std::size(wide))) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            wide[i] = char16_t(uchar(text.data()[i]));
+        escapeInto(m_out, wide, text.size());
+    } else {
+        string(QString(text));
+    }
+}
+
+void JsonStream::value(const QJsonValue& v)
+{
+    JsonTreeWriter(*this).value(v);
+}
+
+void JsonStream::value(const QJsonObject& o)
+{
+    JsonTreeWriter(*this).object(o);
+}
+
+void JsonStream::value(const QJsonArray& a)
+{
+    JsonTreeWriter(*this).array(a);
+}
+
+void ObjectWriter::key(const char* k)
+{
+    Q_ASSERT(!m_lastKey || std::strcmp(m_lastKey, k) < 0);
+    if (m_lastKey)
+        m_stream.put(',');
+    m_lastKey = k;
+    m_stream.string(QLatin1String(k));
+    m_stream.put(':');
+}
+
+namespace {
+
+void unicodeEscape(std::string& out, char16_t c)
+{
+    const char escape[6] = {'\\', 'u', hexDigits[(c >> 12) & 0xF], hexDigits[(c >> 8) & 0xF],
+                            hexDigits[(c >> 4) & 0xF], hexDigits[c & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+void escapeInto(std::string& out, const char16_t* p, qsizetype n)
+{
+    out.push_back('"');
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '/': out.append("\\/"); break;
+            case '\b': out.append("\\b"); break;
+            case '\f': out.append("\\f"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (c < 0x20)
+                    unicodeEscape(out, c);
+                else
+                    out.push_back(char(c));
+            }
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(p[i + 1])) {
+            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00);
+            ++i;
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            // A lone surrogate has no UTF-8 form; the escape keeps the
+            // text valid UTF-8 and reads back as the same code unit.
+            unicodeEscape(out, c);
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    out.push_back('"');
+}
 
 } // namespace
 
@@ -239,10 +304,9 @@ namespace JsonWriter {
 
 QByteArray write(const QJsonValue& value)
 {
-    Writer writer;
-    writer.out.reserve(4096);
-    writer.value(value);
-    return QByteArray(writer.out.data(), qsizetype(writer.out.size()));
+    JsonStream stream;
+    stream.value(value);
+    return stream.bytes();
 }
 
 } // namespace JsonWriter
