@@ -191,7 +191,8 @@ TEST_F(AudioOperationsTest, NormalizeAppliesTheResultToTheLayerAsTheMeasurementF
     // become active in the meantime.
     const QUuid home = composition().id;
     result = document->normalizeAudio(l.id, &undo);
-    const std::optional<QUuid> second = document->createComposition(CompositionPreset::defaultPreset());
+    const std::optional<QUuid> second = document->createComposition(CompositionPreset::defaultPreset(), std::nullopt,
+                                                                            EditingMode::layers, &undo);
     ASSERT_TRUE(second);
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(document->project().composition(home)->layer(l.id)->audio.normalizeGain, 4.0, 2e-4);

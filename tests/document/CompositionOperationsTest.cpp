@@ -280,9 +280,9 @@ TEST_F(CompositionOperationsTest, SetMotionBlurClampsTheAngle)
     }
 }
 
-TEST_F(CompositionOperationsTest, SetMotionBlurWithoutUndoManagerIsALiveStep)
+TEST_F(CompositionOperationsTest, SetMotionBlurInteractivelyIsALiveStep)
 {
-    document.setMotionBlur(true, 45, nullptr);
+    document.setMotionBlurInteractively(true, 45);
     EXPECT_TRUE(active().motionBlurEnabled);
     EXPECT_EQ(active().motionBlurShutterAngle, 45);
     EXPECT_EQ(document.revision(), 1);
@@ -290,8 +290,8 @@ TEST_F(CompositionOperationsTest, SetMotionBlurWithoutUndoManagerIsALiveStep)
 
     // A gesture of live values closes as one step.
     document.beginInteraction();
-    document.setMotionBlur(true, 60, nullptr);
-    document.setMotionBlur(true, 75, nullptr);
+    document.setMotionBlurInteractively(true, 60);
+    document.setMotionBlurInteractively(true, 75);
     document.endInteraction(QStringLiteral("Motion Blur"), &undo);
     EXPECT_EQ(document.revision(), 3);
     undo.undo();
@@ -313,7 +313,7 @@ TEST_F(CompositionOperationsTest, NonFiniteValuesChangeNothing)
                                        QMColor(0, 0, 0, infinity), false, &undo);
     document.setMotionBlur(true, nan, &undo);
     document.setMotionBlur(true, infinity, &undo);
-    document.setMotionBlur(true, -infinity, nullptr);
+    document.setMotionBlurInteractively(true, -infinity);
     expectUntouched(before);
 }
 
@@ -468,7 +468,7 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
         [&] { doc.updateCompositionSettings(QStringLiteral("X"), QMSize(10, 10), FrameRate::fps24, seconds(1),
                                             QMColor::white, true, &undo); },
         [&] { doc.setMotionBlur(true, 90, &undo); },
-        [&] { doc.setMotionBlur(true, 90, nullptr); },
+        [&] { doc.setMotionBlurInteractively(true, 90); },
         [&] { doc.fitCompositionToContent(&undo); },
         [&] { doc.setWorkArea(range(1, 2), &undo); },
         [&] { doc.setWorkAreaInteractively(range(1, 2)); },

@@ -117,7 +117,9 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
     for (const auto& [index, expected] : cases) {
         SCOPED_TRACE(index.value_or(-100));
         ProjectDocument document{projectWith({namedLayer("A"), namedLayer("B"), namedLayer("C")})};
-        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index);
+        UndoManager undo;
+        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index,
+                                          std::nullopt, &undo);
         EXPECT_EQ(active(document).indexOf(*id), expected);
         EXPECT_EQ(active(document).layers.size(), 4u);
     }
@@ -132,9 +134,13 @@ TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
     const QUuid a1 = c.tracks[3].id;
     ASSERT_EQ(c.tracks[1].name, QStringLiteral("V2"));
 
-    const auto onV2 = document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2);
-    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero);
-    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero);
+    UndoManager undo;
+    const auto onV2 =
+        document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, &undo);
+    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                             std::nullopt, std::nullopt, &undo);
+    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                         std::nullopt, std::nullopt, &undo);
 
     const Layer* placed = active(document).layer(*onV2);
     EXPECT_EQ(placed->trackID, v2);
@@ -177,8 +183,9 @@ TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
 TEST(LayerListOperationsTest, TextLayersAddedInTurnAreNumberedAndStacked)
 {
     ProjectDocument document{projectWith({})};
-    document.addTextLayer(QMTime::zero);
-    document.addTextLayer(QMTime::zero);
+    UndoManager undo;
+    document.addTextLayer(QMTime::zero, &undo);
+    document.addTextLayer(QMTime::zero, &undo);
     EXPECT_EQ(namesOf(document), names({"Text 2", "Text"}));
 }
 
@@ -293,7 +300,8 @@ TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
     Layer child = namedLayer("Child");
     child.parentLayerID = parent.id;
     ProjectDocument document{projectWith({child, parent})};
-    document.duplicateLayers({child.id, parent.id});
+    UndoManager undo;
+    document.duplicateLayers({child.id, parent.id}, &undo);
 
     ASSERT_EQ(namesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
     const QUuid parentCopyID = active(document).layers[2].id;
@@ -306,9 +314,10 @@ TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack
 {
     ProjectDocument document{projectWith({}, EditingMode::sequence)};
     const QUuid v2 = active(document).tracks[1].id;
+    UndoManager undo;
     const auto source = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
-                                          std::nullopt, v2);
-    document.duplicateLayers({*source});
+                                          std::nullopt, v2, &undo);
+    document.duplicateLayers({*source}, &undo);
 
     const std::vector<Layer> onTrack = active(document).layersOnTrack(v2);
     ASSERT_EQ(onTrack.size(), 2u);

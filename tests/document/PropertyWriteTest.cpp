@@ -233,7 +233,7 @@ TEST_F(PropertyWriteTest, LiveWritesInsideAnInteractionBecomeOneStep)
     const AnimatedProperty original = title().transform.position;
     document.beginInteraction();
     for (double x : {10.0, 20.0, 30.0})
-        document.setPropertyValue(PropertyValue::fromPoint({x, 0}), position, seconds(1), false, true, &undo);
+        document.setPropertyValueInteractively(PropertyValue::fromPoint({x, 0}), position, seconds(1), false);
     EXPECT_EQ(document.revision(), 3);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(document.project().modifiedAt, longAgo);
@@ -285,7 +285,7 @@ TEST_F(PropertyWriteTest, NonFiniteValuesAreRefused)
         document.setPropertyValue(value, address, seconds(1), false, &undo);
         document.setPropertyValue(value, address, seconds(1), true, &undo);
         document.beginInteraction();
-        document.setPropertyValue(value, address, seconds(1), false, true, &undo);
+        document.setPropertyValueInteractively(value, address, seconds(1), false);
         document.endInteraction(QStringLiteral("Drag"), &undo);
     }
     document.modifyProperty(PropertyAddress::transform(titleID(), Channel::opacity), QStringLiteral("Ease"), &undo,
