@@ -3,6 +3,7 @@
 #include "effects/AudioNormalizer.h"
 #include "support/EventLoop.h"
 #include "support/TestMedia.h"
+#include "InvariantWatch.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +172,7 @@ TEST_F(AudioOperationsTest, NormalizeFailuresChangeNothing)
 
     // Without compositions there is no layer to look at.
     document = std::make_unique<ProjectDocument>(QMProject::make({.assets = {clipAsset}}));
+    watchInvariants(*document);
     expectRefused([&] { EXPECT_EQ(normalize(text.id), noAudio); });
 }
 

@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(ContentOperationsTest, EditTextIsOneUndoableStep)
@@ -118,6 +120,7 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
         SCOPED_TRACE(c.what);
         UndoManager manager;
         ProjectDocument doc{sampleProject()};
+        InvariantWatch docInvariants{doc};
         const Layer before = doc.activeComposition()->layers[c.index];
         c.apply(doc, before.id, &manager);
         Layer expected = before;
@@ -148,6 +151,7 @@ TEST_F(ContentOperationsTest, NothingToEditChangesNothing)
     expectUntouched(before);
 
     ProjectDocument empty{QMProject{}};
+    InvariantWatch emptyInvariants{empty};
     empty.setShapeContent(ShapeContent(), QUuid::createUuid(), &undo);
     EXPECT_EQ(empty.revision(), 0);
 }

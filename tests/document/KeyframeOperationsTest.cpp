@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(KeyframeOperationsTest, TogglingAddsAndThenDeletesTheKeyframeAtTheFrameStart)
@@ -377,6 +379,7 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
     }
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     empty.setAnimated(true, otherLayer, seconds(1), &undo);
     empty.moveKeyframes({{KeyframeRef(otherLayer, stale), seconds(1)}}, &undo);
     EXPECT_EQ(empty.revision(), 0);

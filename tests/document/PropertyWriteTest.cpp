@@ -2,6 +2,7 @@
 
 #include "effects/EffectCatalog.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(PropertyWriteTest, FrameSnappingFollowsTheActiveComposition)
@@ -78,6 +80,7 @@ TEST_F(PropertyWriteTest, FrameSnappingFollowsTheActiveComposition)
     EXPECT_EQ(document.frameSnapped(QMTime(26, 25)), QMTime(26, 25));
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     const QMTime odd(1234567, 600000);
     EXPECT_EQ(QMTime::compareExact(empty.frameSnapped(odd), odd), std::strong_ordering::equal);
     EXPECT_FALSE(empty.property(PropertyAddress::textReveal(QUuid::createUuid())));

@@ -1,4 +1,5 @@
 #include "TimelineDocumentFixture.h"
+#include "InvariantWatch.h"
 
 #include <functional>
 
@@ -100,6 +101,7 @@ TEST_F(SwitchOperationsTest, RefusedSwitchAndColourEditsLeaveNoTrace)
 
     // Without compositions nothing is there to act on.
     document = std::make_unique<ProjectDocument>(QMProject::make({}));
+    watchInvariants(*document);
     expectRefused([&] { document->toggleSolo(ids, &undo); });
     expectRefused([&] { document->setLabelColor(LayerLabelColor::blue, ids, &undo); });
 }

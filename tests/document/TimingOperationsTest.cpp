@@ -1,4 +1,5 @@
 #include "TimelineDocumentFixture.h"
+#include "InvariantWatch.h"
 
 #include <functional>
 
@@ -481,6 +482,7 @@ TEST_F(TimingOperationsTest, MoveToTrackOnlyInSequenceMode)
 TEST_F(TimingOperationsTest, WithoutACompositionNothingHappens)
 {
     document = std::make_unique<ProjectDocument>(QMProject::make({}));
+    watchInvariants(*document);
     ASSERT_EQ(document->activeComposition(), nullptr);
     const QUuid id = QUuid::createUuid();
     expectRefused([&] {
