@@ -208,7 +208,10 @@ public:
     // "Set Fade In" / "Set Fade Out": clamped to what the other fade leaves
     // of the layer. Crossfades are not recomputed.
     void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager);
-    void setLayerFadeInInteractively(const QUuid& id, const QMTime& length) { setLayerFadeIn(id, length, true, nullptr); }
+    void setLayerFadeInInteractively(const QUuid& id, const QMTime& length)
+    {
+        setLayerFadeIn(id, length, true, nullptr);
+    }
     void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager);
     void setLayerFadeOutInteractively(const QUuid& id, const QMTime& length)
     {
@@ -473,7 +476,10 @@ public:
     {
         moveKeyframes(targets, false, undoManager);
     }
-    void moveKeyframesInteractively(const QHash<KeyframeRef, QMTime>& targets) { moveKeyframes(targets, true, nullptr); }
+    void moveKeyframesInteractively(const QHash<KeyframeRef, QMTime>& targets)
+    {
+        moveKeyframes(targets, true, nullptr);
+    }
     // "Set Interpolation". Switching to bezier gives a keyframe without
     // handles the smooth ones; handles it has are kept, whatever the mode.
     void setKeyframeInterpolation(const PropertyAddress& at, const QUuid& id, InterpolationMode mode,

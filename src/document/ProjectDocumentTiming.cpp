@@ -260,7 +260,8 @@ void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, Un
     moveLayerToTrack(id, trackID, false, undoManager);
 }
 
-void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager)
+void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive,
+                                       UndoManager* undoManager)
 {
     editActiveComposition(*this, interactive, QStringLiteral("Move to Track"), undoManager, [&](Composition& c) {
         const auto index = c.indexOf(id);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The rules every project value the document holds must keep, whatever edit
-// made it: used by tests after every change step, undo and redo, and by
-// tools that want to know why a project looks wrong.
+// made it; the document tests check them after every change step, undo and
+// redo.
 
 #include "model/project/QMProject.h"
 

@@ -213,7 +213,9 @@ const EditCase editCases[] = {
 
     // Properties and keyframes.
     {"set a value at a new time", false,
-     [](auto& d, auto& x, auto* u) { d.setPropertyValue(PropertyValue::fromDouble(10), opacity(x.title), sec(3), true, u); }},
+     [](auto& d, auto& x, auto* u) {
+         d.setPropertyValue(PropertyValue::fromDouble(10), opacity(x.title), sec(3), true, u);
+     }},
     {"set a value live", true,
      [](auto& d, auto& x, auto* u) {
          gesture(d, u, [&] {
@@ -319,7 +321,8 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
          "overlaps"},
         {"any overlap without crossfades", [](Composition& c, const Ids&) { c.overlapsCrossfade = false; },
          "overlaps"},
-        {"a clip on no track", [](Composition& c, const Ids& x) { c.update(x.title, [](Layer& l) { l.trackID.reset(); }); },
+        {"a clip on no track",
+         [](Composition& c, const Ids& x) { c.update(x.title, [](Layer& l) { l.trackID.reset(); }); },
          "is on no track"},
         {"stack out of order", [](Composition& c, const Ids&) { c.move(c.layers.back().id, 0); },
          "stacking order"},
@@ -330,7 +333,9 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
          [](Composition& c, const Ids& x) { c.update(x.closing, [](Layer& l) { l.fadeOut = sec(4); }); }, "fade-out"},
         {"keyframes out of order",
          [](Composition& c, const Ids& x) {
-             c.update(x.title, [](Layer& l) { std::swap(l.transform.opacity.keyframes[0], l.transform.opacity.keyframes[2]); });
+             c.update(x.title, [](Layer& l) {
+                 std::swap(l.transform.opacity.keyframes[0], l.transform.opacity.keyframes[2]);
+             });
          },
          "out of order"},
         {"a number that does not save",
