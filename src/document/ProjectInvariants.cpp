@@ -59,6 +59,10 @@ private:
         };
         checkFade(layer.fadeIn, "fade-in");
         checkFade(layer.fadeOut, "fade-out");
+        if (duration < layer.fadeIn + layer.fadeOut) {
+            report(layer, QStringLiteral("has fades of %1 and %2, together longer than its length %3")
+                              .arg(describe(layer.fadeIn), describe(layer.fadeOut), describe(duration)));
+        }
 
         // A link to a missing layer counts as no parent (ripple deletion
         // leaves such links), but a chain of parents must end.

@@ -10,8 +10,8 @@
 
 // One readable line per broken rule, naming the composition and the layer;
 // empty when the project keeps them all. The rules: layer identifiers are
-// unique within a composition; every layer lasts longer than zero and has
-// fades within its length; no chain of parents loops (a link to a missing
+// unique within a composition; every layer lasts longer than zero and its
+// two fades together fit in its length; no chain of parents loops (a link to a missing
 // layer counts as no parent); keyframes stand in strictly ascending time; in
 // sequence mode there are tracks with unique identifiers, every clip is on
 // one of them and starts at or after zero, the stack is ordered by track

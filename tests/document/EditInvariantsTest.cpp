@@ -133,6 +133,15 @@ const EditCase editCases[] = {
      [](auto& d, auto& x, auto* u) { d.trimLayerStart(x.middle, sec(0.5), u); }},
     {"trim an end into the next clip", false,
      [](auto& d, auto& x, auto* u) { d.trimLayerEnd(x.middle, sec(11.5), u); }},
+    // A crossfade is written at the length of the overlap, whatever fade the
+    // user gave the other end of the clip, so the two fades can together
+    // outlast the clip. Which of them should give way is still to be decided.
+    {"trim into a clip with a long fade-out", false,
+     [](auto& d, auto& x, auto* u) {
+         d.setLayerFadeOut(x.closing, sec(2.5), u);
+         d.trimLayerEnd(x.middle, sec(10.5), u);
+     },
+     "together longer than its length"},
     {"trim an end live", false,
      [](auto& d, auto& x, auto* u) {
          gesture(d, u, [&] {
