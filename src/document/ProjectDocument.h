@@ -104,6 +104,13 @@ public:
     }
     void endInteraction(const QString& actionName, UndoManager* undoManager);
     void cancelInteraction();
+    // Every continuous edit below comes in two forms: `op(…, undoManager)`
+    // is one named undo step, and `opInteractively(…)` is the same change as
+    // a live step of the caller's open interaction. The live form takes no
+    // undo manager, because the gesture's one undo step is named and
+    // registered by `endInteraction`; a separate name rather than a flag keeps
+    // a live write visible at the call site and keeps an undo manager from
+    // being passed where it would be ignored.
     // Closes, as one step named "Edit", an interaction that began with a
     // mouse button down whose gesture ended without closing it.
     void recoverOrphanedInteraction(UndoManager* undoManager);
@@ -142,38 +149,36 @@ public:
     // the top) or, in sequence mode, on `track` at the nearest free start.
     // The first footage layer of an empty composition lengthens it when the
     // layer could not be cut at its end. "Add <asset name>".
-    std::optional<QUuid> addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart = QMTime::zero,
-                                  const std::optional<QMTime>& sourceDuration = std::nullopt,
-                                  std::optional<qint64> index = std::nullopt,
-                                  const std::optional<QUuid>& track = std::nullopt, UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart,
+                                  const std::optional<QMTime>& sourceDuration, std::optional<qint64> index,
+                                  const std::optional<QUuid>& track, UndoManager* undoManager);
     // Generated layers go on top ("Add Text Layer", "Add <shape type>",
     // "Add Solid Layer", "Add Adjustment Layer"). A colour that is not finite
     // is refused.
-    std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager* undoManager);
     std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start,
-                                       UndoManager* undoManager = nullptr);
-    std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager* undoManager = nullptr);
-    std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager* undoManager = nullptr);
+                                       UndoManager* undoManager);
+    std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager* undoManager);
+    std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager* undoManager);
     // Nests another composition of the project; refused when it is missing
     // or would end up containing the active one. "Add <composition name>".
     std::optional<QUuid> addPrecompositionLayer(const QUuid& compositionID, const QMTime& start,
-                                                std::optional<qint64> index = std::nullopt,
-                                                const std::optional<QUuid>& track = std::nullopt,
-                                                UndoManager* undoManager = nullptr);
+                                                std::optional<qint64> index, const std::optional<QUuid>& track,
+                                                UndoManager* undoManager);
     // Each copy lands right above its source (sequence mode: on its track),
     // with the next free name and solo off; parent links are not remapped.
-    void duplicateLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void duplicateLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
     // Removes the layers and unparents their children; other clips stay put.
-    void deleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void deleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
     // Stores the trimmed name; a blank one is refused. A nested-composition
     // layer renames its composition instead, and the layers that carry its
     // name follow ("Rename Composition").
-    void renameLayer(const QUuid& id, const QString& name, UndoManager* undoManager = nullptr);
+    void renameLayer(const QUuid& id, const QString& name, UndoManager* undoManager);
     // Moves a layer to a stacking index, clamped to the list.
-    void moveLayer(const QUuid& id, qint64 toIndex, UndoManager* undoManager = nullptr);
+    void moveLayer(const QUuid& id, qint64 toIndex, UndoManager* undoManager);
     // Moves the layers as one block, in their stacking order, to `toIndex`
     // counted in the list without them (clamped).
-    void moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager* undoManager = nullptr);
+    void moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager* undoManager);
 
 private:
     std::optional<QUuid> addGeneratedLayer(const QString& actionName, UndoManager* undoManager,
@@ -188,50 +193,55 @@ public:
     // All of these work on the active composition and refuse silently:
     // nothing to act on, a locked clip where locks count, or no room leaves
     // the project (and the undo history) untouched. The operations that
-    // follow a gesture take `interactive`: true applies a live step of the
-    // caller's open interaction, false one named undo step. (Overloads
-    // rather than a defaulted flag, so that an undo manager passed in its
-    // place cannot turn into `interactive = true`.)
+    // follow a gesture also have a live form (`…Interactively`).
 
     // Moves the in point ("Trim Layer"): the start is clamped to 0 … end −
     // one frame and to where the source begins; the end stays. In sequence
     // mode it goes no earlier than the previous clip of the track allows
     // (its end, less the permitted crossfade). Nothing is snapped, no other
     // clip moves.
-    void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager = nullptr);
-    void trimLayerStart(const QUuid& id, const QMTime& start, bool interactive, UndoManager* undoManager = nullptr);
+    void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager);
+    void trimLayerStartInteractively(const QUuid& id, const QMTime& start) { trimLayerStart(id, start, true, nullptr); }
     // Moves the out point ("Trim Layer"): at least one frame after the start,
     // within the source media when it has a length, and in sequence mode no
     // later than the next clip of the track allows.
-    void trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager* undoManager = nullptr);
-    void trimLayerEnd(const QUuid& id, const QMTime& end, bool interactive, UndoManager* undoManager = nullptr);
+    void trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager* undoManager);
+    void trimLayerEndInteractively(const QUuid& id, const QMTime& end) { trimLayerEnd(id, end, true, nullptr); }
     // "Set Fade In" / "Set Fade Out": clamped to what the other fade leaves
     // of the layer. Crossfades are not recomputed.
-    void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager = nullptr);
-    void setLayerFadeIn(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager = nullptr);
-    void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager = nullptr);
-    void setLayerFadeOut(const QUuid& id, const QMTime& length, bool interactive,
-                         UndoManager* undoManager = nullptr);
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager);
+    void setLayerFadeInInteractively(const QUuid& id, const QMTime& length)
+    {
+        setLayerFadeIn(id, length, true, nullptr);
+    }
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager);
+    void setLayerFadeOutInteractively(const QUuid& id, const QMTime& length)
+    {
+        setLayerFadeOut(id, length, true, nullptr);
+    }
     // Cuts each layer that spans `time` by more than a frame on both sides
     // into a head (keeping its identifier) and a tail (a new identifier),
     // as one step "Split Layer". Returns how many layers were cut.
-    qint64 splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager* undoManager = nullptr);
+    qint64 splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager* undoManager);
     // Turns a video layer's own sound off and adds it as an audio layer of
     // its own ("Unlink Audio"); nothing when the asset has no audio track.
-    void unlinkAudio(const QUuid& videoLayerID, UndoManager* undoManager = nullptr);
+    void unlinkAudio(const QUuid& videoLayerID, UndoManager* undoManager);
     // Turns the layer's own sound back on ("Link Audio"); an audio layer
     // unlinked from it earlier stays.
-    void relinkAudio(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void relinkAudio(const QUuid& layerID, UndoManager* undoManager);
     // "Set Parent"; none clears. Refused when it would make a parent loop.
-    void setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager* undoManager = nullptr);
+    void setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager* undoManager);
     // Composition markers, kept in time order ("Add Marker", "Delete Marker").
-    void addCompositionMarker(const QMTime& time, const QString& name, UndoManager* undoManager = nullptr);
-    void removeCompositionMarker(const QUuid& id, UndoManager* undoManager = nullptr);
+    void addCompositionMarker(const QMTime& time, const QString& name, UndoManager* undoManager);
+    void removeCompositionMarker(const QUuid& id, UndoManager* undoManager);
     // Sequence mode: moves a clip to another track ("Move to Track"), at the
     // nearest start that fits there (crossfades allowed), frame-aligned with
     // its keyframes. Nothing when there is no room.
-    void moveLayer(const QUuid& id, const QUuid& trackID, UndoManager* undoManager = nullptr);
-    void moveLayer(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager = nullptr);
+    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager* undoManager);
+    void moveLayerToTrackInteractively(const QUuid& id, const QUuid& trackID)
+    {
+        moveLayerToTrack(id, trackID, true, nullptr);
+    }
 
     // Only chooses the default name and position of a new track; a track's
     // kind is its name ("A…" is audio).
@@ -240,25 +250,24 @@ public:
     // and one more than the tracks of that kind. It goes above `above` when
     // that track exists, else video on top and audio above the first audio
     // track. Returns its identifier; none outside sequence mode.
-    std::optional<QUuid> addTrack(TrackKind kind = TrackKind::video, const std::optional<QString>& name = std::nullopt,
-                                  const std::optional<QUuid>& above = std::nullopt,
-                                  UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addTrack(TrackKind kind, const std::optional<QString>& name, const std::optional<QUuid>& above,
+                                  UndoManager* undoManager);
     // "Remove Track"; never the last track. Its clips move to the track
     // below (the new bottom track when it was the bottom one), each at the
     // nearest start that fits there, else after that track's last clip.
-    void removeTrack(const QUuid& id, UndoManager* undoManager = nullptr);
-    void renameTrack(const QUuid& id, const QString& name, UndoManager* undoManager = nullptr);
+    void removeTrack(const QUuid& id, UndoManager* undoManager);
+    void renameTrack(const QUuid& id, const QString& name, UndoManager* undoManager);
     // The track's switch and the same switch on every clip of the track:
     // muting disables the clips, unmuting enables all of them.
-    void setTrackMuted(bool muted, const QUuid& id, UndoManager* undoManager = nullptr);
-    void setTrackLocked(bool locked, const QUuid& id, UndoManager* undoManager = nullptr);
+    void setTrackMuted(bool muted, const QUuid& id, UndoManager* undoManager);
+    void setTrackLocked(bool locked, const QUuid& id, UndoManager* undoManager);
     // Sequence mode: deletes the clips and pulls the later clips of each
     // one's track in by its length ("Ripple Delete"). Otherwise the same as
     // deleting the layers.
-    void rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
     // "Enable Crossfades" / "Disable Crossfades". Disabling pushes
     // overlapping clips apart and clears the fades that crossfades had set.
-    void setOverlapsCrossfade(bool enabled, UndoManager* undoManager = nullptr);
+    void setOverlapsCrossfade(bool enabled, UndoManager* undoManager);
 
     // ---- Compositions, work area, playhead and layer content
     // (ProjectDocumentCompositions.cpp, ProjectDocumentContent.cpp). ----
@@ -269,9 +278,8 @@ public:
     // the default tracks. Returns its identifier; none, and nothing changes,
     // when the preset's size is not a finite number.
     std::optional<QUuid> createComposition(const CompositionPreset& preset,
-                                           const std::optional<QString>& name = std::nullopt,
-                                           EditingMode editingMode = EditingMode::layers,
-                                           UndoManager* undoManager = nullptr);
+                                           const std::optional<QString>& name, EditingMode editingMode,
+                                           UndoManager* undoManager);
     // Stores `id` as the active composition ("Switch Composition"); an
     // identifier of no composition leaves the first one active.
     void setActiveComposition(const QUuid& id, UndoManager* undoManager);
@@ -284,9 +292,10 @@ public:
                                    const QMTime& duration, const QMColor& backgroundColor, bool isTransparent,
                                    UndoManager* undoManager);
     // The angle is clamped to 1…360 degrees; a non-finite one changes
-    // nothing. With an undo manager one step "Motion Blur", without one a
-    // live step (the angle field's intermediate values).
+    // nothing. One step "Motion Blur"; the live form carries the angle
+    // field's intermediate values.
     void setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager);
+    void setMotionBlurInteractively(bool enabled, double shutterAngle);
     // The duration becomes the end of the last layer, and a work area that
     // reaches beyond it ends there ("Fit Composition to Layers"). Nothing
     // without layers or when they end at zero.
@@ -307,27 +316,31 @@ public:
     // Replace the whole content of the layer with a text, shape or solid
     // ("Edit Text", "Edit Shape", "Edit Solid"), whatever it showed before
     // and locked or not; name, timing, transform, effects and masks stay.
-    // Interactive: a live step, named by the caller's `endInteraction`. A
-    // content holding a number that is not finite changes nothing.
-    // The forms without `interactive` make one named undo step.
-    void setTextContent(const TextContent& text, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    // A content holding a number that is not finite changes nothing.
+    void setTextContent(const TextContent& text, const QUuid& layerID, UndoManager* undoManager)
     {
         setTextContent(text, layerID, false, undoManager);
     }
-    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive,
-                        UndoManager* undoManager = nullptr);
-    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    void setTextContentInteractively(const TextContent& text, const QUuid& layerID)
+    {
+        setTextContent(text, layerID, true, nullptr);
+    }
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, UndoManager* undoManager)
     {
         setShapeContent(shape, layerID, false, undoManager);
     }
-    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive,
-                         UndoManager* undoManager = nullptr);
-    void setSolidContent(const SolidContent& solid, const QUuid& layerID, UndoManager* undoManager = nullptr)
+    void setShapeContentInteractively(const ShapeContent& shape, const QUuid& layerID)
+    {
+        setShapeContent(shape, layerID, true, nullptr);
+    }
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, UndoManager* undoManager)
     {
         setSolidContent(solid, layerID, false, undoManager);
     }
-    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive,
-                         UndoManager* undoManager = nullptr);
+    void setSolidContentInteractively(const SolidContent& solid, const QUuid& layerID)
+    {
+        setSolidContent(solid, layerID, true, nullptr);
+    }
 
     // ---- Layer switches, label colours, audio and time moves
     // (ProjectDocumentSwitches.cpp, ProjectDocumentAudio.cpp). ----
@@ -337,14 +350,14 @@ public:
     // leaves no trace. Switches and label colours apply to locked layers too.
 
     // "Set Label Colour".
-    void setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager);
     // The listed layers all take the opposite of the first listed layer that
     // exists, so a mixed selection becomes uniform ("Toggle Visibility",
     // "Toggle Lock", "Toggle Solo", "Toggle Mute").
-    void toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
-    void toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
-    void toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
-    void toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    void toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager);
     // Applies `change` to the layer's audio settings ("Audio Effect"). A
     // change that leaves a number that is not finite changes nothing.
     void setAudioEffect(const QUuid& layerID, UndoManager* undoManager,
@@ -356,20 +369,20 @@ public:
     // message for the user, "Normalized (+6.0 dB)." or why nothing changed;
     // it is finished on this object's thread, and cancelled when the
     // document goes away first.
-    QFuture<QString> normalizeAudio(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    QFuture<QString> normalizeAudio(const QUuid& layerID, UndoManager* undoManager);
     // Sets the normalisation gain back to 1 ("Reset Normalize").
-    void resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager);
     // Moves the unlocked layers by `offset`, not before zero, their
     // keyframes with them, and aligns their keyframes to frames ("Move
     // Layers"). Starts are not snapped and no other clip moves, in sequence
     // mode too.
-    void moveLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager = nullptr);
+    void shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager);
     // A live step of a drag: each unlocked layer with a wanted start goes
     // there (in sequence mode: the nearest start its track allows, else it
     // stays), at least zero and snapped down to its frame, keyframes aligned
     // to frames; then the sequence order is restored. The starts are
     // absolute, so each call places the layers afresh.
-    void moveLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts);
+    void shiftLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts);
 
     // ---- Property access and the property write path
     // (ProjectDocumentProperties.cpp). ----
@@ -390,17 +403,18 @@ public:
     bool hasKeyframe(const PropertyAddress& at, const QMTime& time) const;
     // Sets the value at the snapped time: a keyframe once the property is
     // animated or with `animationEnabled`, else the base value. One step
-    // "Set <display name>", or a live step of the caller's interaction when
-    // `interactive`. A value holding a number that is not finite changes
-    // nothing. (Overloads rather than a defaulted flag, so that an undo
-    // manager passed in its place cannot turn into `interactive = true`.)
+    // "Set <display name>", or a live step. A value holding a number that is
+    // not finite changes nothing.
     void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
-                          bool animationEnabled, UndoManager* undoManager = nullptr)
+                          bool animationEnabled, UndoManager* undoManager)
     {
         setPropertyValue(value, at, time, animationEnabled, false, undoManager);
     }
-    void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
-                          bool animationEnabled, bool interactive, UndoManager* undoManager = nullptr);
+    void setPropertyValueInteractively(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
+                                       bool animationEnabled)
+    {
+        setPropertyValue(value, at, time, animationEnabled, true, nullptr);
+    }
     // Applies `change` once to the addressed property of `layer`, a value
     // that need not be in any document; not at all when the layer lacks the
     // mask or effect instance. An effect parameter the instance lacks starts
@@ -428,72 +442,78 @@ public:
     // keyframe identifier or time that names nothing is passed over, and an
     // edit that changes nothing, or would store a number that is not finite,
     // leaves no trace. Times are snapped down to the start of their frame.
-    // The operations that follow a drag also take `interactive`: true
-    // applies a live step of the caller's open interaction, which names the
-    // gesture's one undo step when it ends.
+    // The operations that follow a drag also have a live form.
 
     // "Add Keyframe": a keyframe at the time holding the property's value
     // there; a keyframe already there keeps its identifier and easing, a new
     // one continues the easing of the keyframe before it.
-    void addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    void addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
     // "Delete Keyframe": every keyframe standing exactly at the time.
-    void removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    void removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
     // Deletes the keyframe at the time when there is one, else adds one.
-    void toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager = nullptr);
+    void toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
     // "Enable Animation": a first keyframe at the time, holding the base
     // value; nothing when the property is animated already. "Remove
     // Animation": the property becomes constant at the value it shows at
     // the time.
     void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time,
-                     UndoManager* undoManager = nullptr);
+                     UndoManager* undoManager);
     // "Move Keyframe": only the keyframe's time changes, not clamped; any
     // other keyframe of the property standing at the target is replaced.
-    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager* undoManager = nullptr)
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager* undoManager)
     {
         moveKeyframe(at, id, to, false, undoManager);
     }
-    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
-                      UndoManager* undoManager = nullptr);
+    void moveKeyframeInteractively(const PropertyAddress& at, const QUuid& id, const QMTime& to)
+    {
+        moveKeyframe(at, id, to, true, nullptr);
+    }
     // Moves each keyframe to its target ("Move Keyframe" for one entry, else
     // "Move Keyframes"), across properties and layers. The listed keyframes
     // of a property are lifted out together before any of them lands, so a
     // group drag never replaces one of its own keyframes; keyframes not
     // listed that stand at a target are replaced. When listed keyframes land
     // on one time, the one that stood latest stays.
-    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, UndoManager* undoManager = nullptr)
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, UndoManager* undoManager)
     {
         moveKeyframes(targets, false, undoManager);
     }
-    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive,
-                       UndoManager* undoManager = nullptr);
+    void moveKeyframesInteractively(const QHash<KeyframeRef, QMTime>& targets)
+    {
+        moveKeyframes(targets, true, nullptr);
+    }
     // "Set Interpolation". Switching to bezier gives a keyframe without
     // handles the smooth ones; handles it has are kept, whatever the mode.
     void setKeyframeInterpolation(const PropertyAddress& at, const QUuid& id, InterpolationMode mode,
-                                  UndoManager* undoManager = nullptr);
+                                  UndoManager* undoManager);
     // "Adjust Easing": the keyframe becomes bezier with these handles.
     void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
-                            UndoManager* undoManager = nullptr)
+                            UndoManager* undoManager)
     {
         setKeyframeHandles(at, id, handles, false, undoManager);
     }
-    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
-                            bool interactive, UndoManager* undoManager = nullptr);
+    void setKeyframeHandlesInteractively(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles)
+    {
+        setKeyframeHandles(at, id, handles, true, nullptr);
+    }
     // "Set Spatial Interpolation" for one keyframe or a selection, as one
     // step; linear also zeroes the motion-path tangents, and the automatic
     // tangents of each touched property are recomputed.
     void setSpatialInterpolation(SpatialInterpolation mode, const PropertyAddress& at, const QUuid& id,
-                                 UndoManager* undoManager = nullptr);
+                                 UndoManager* undoManager);
     void setSpatialInterpolation(SpatialInterpolation mode, const std::vector<KeyframeRef>& refs,
-                                 UndoManager* undoManager = nullptr);
+                                 UndoManager* undoManager);
     // "Adjust Motion Path": the keyframe's motion path becomes bezier with
     // these tangents.
     void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
-                           UndoManager* undoManager = nullptr)
+                           UndoManager* undoManager)
     {
         setSpatialHandles(at, id, handles, false, undoManager);
     }
-    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
-                           bool interactive, UndoManager* undoManager = nullptr);
+    void setSpatialHandlesInteractively(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles)
+    {
+        setSpatialHandles(at, id, handles, true, nullptr);
+    }
 
     // ---- Easing presets and keyframe selection edits
     // (ProjectDocumentKeyframeSelection.cpp). ----
@@ -504,13 +524,13 @@ public:
 
     // The preset's mode, and its handles when it has any, for every
     // referenced keyframe (`setInterpolation`).
-    void applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager* undoManager = nullptr);
+    void applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager* undoManager);
     // Each referenced keyframe takes `mode` and, when given, `handles`;
     // without them a keyframe made `bezier` that has no handles gets the
     // smooth ones, and stored handles otherwise stay for later. One step
     // "Set Easing" over all properties and layers; nothing for an empty list.
     void setInterpolation(InterpolationMode mode, const std::optional<BezierHandles>& handles,
-                          const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
+                          const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
     // The mode all resolving keyframes share; none when they differ or none resolves.
     std::optional<InterpolationMode> sharedInterpolation(const std::vector<KeyframeRef>& of) const;
     // A copy of the referenced keyframe, or none.
@@ -524,25 +544,29 @@ public:
     std::optional<QMTime> keyframeTimeBefore(const PropertyAddress& at, const QMTime& before) const;
     std::optional<QMTime> keyframeTimeAfter(const PropertyAddress& at, const QMTime& after) const;
     // Replaces the value of the keyframe `id`, whatever its kind; nothing
-    // else of it changes. One step "Set <display name>", or a live step of
-    // the caller's interaction when `interactive`. A value holding a number
-    // that is not finite changes nothing.
+    // else of it changes. One step "Set <display name>", or a live step. A
+    // value holding a number that is not finite changes nothing.
     void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
-                          UndoManager* undoManager = nullptr)
+                          UndoManager* undoManager)
     {
         setKeyframeValue(value, at, id, false, undoManager);
     }
-    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id, bool interactive,
-                          UndoManager* undoManager = nullptr);
+    void setKeyframeValueInteractively(const PropertyValue& value, const PropertyAddress& at, const QUuid& id)
+    {
+        setKeyframeValue(value, at, id, true, nullptr);
+    }
     // The same with one component of the keyframe's value replaced
     // (`replacing`); nothing when the value has no such component.
     void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
-                              UndoManager* undoManager = nullptr)
+                              UndoManager* undoManager)
     {
         setKeyframeComponent(value, component, at, id, false, undoManager);
     }
-    void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
-                              bool interactive, UndoManager* undoManager = nullptr);
+    void setKeyframeComponentInteractively(double value, GraphComponent component, const PropertyAddress& at,
+                                           const QUuid& id)
+    {
+        setKeyframeComponent(value, component, at, id, true, nullptr);
+    }
 
     // ---- Flips, blend mode and transform and crop resets
     // (ProjectDocumentLayerLook.cpp). ----
@@ -552,14 +576,14 @@ public:
 
     // Sets the flips that are given and leaves an absent one as it is ("Flip Layer").
     void setFlip(std::optional<bool> horizontal, std::optional<bool> vertical, const QUuid& layerID,
-                 UndoManager* undoManager = nullptr);
+                 UndoManager* undoManager);
     // Every listed layer takes the mode ("Set Blend Mode").
-    void setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager* undoManager = nullptr);
+    void setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
     // Centres the layer in the composition with the default transform and
     // no keyframes; the flips stay ("Reset Transform").
-    void resetTransform(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void resetTransform(const QUuid& layerID, UndoManager* undoManager);
     // Takes every crop edge back to 0, without keyframes ("Reset Crop").
-    void resetCrop(const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void resetCrop(const QUuid& layerID, UndoManager* undoManager);
 
     // ---- Effect instances (ProjectDocumentEffects.cpp). ----
     // [effect instance operations]
@@ -570,21 +594,21 @@ public:
     // Appends a new instance of the effect, with its default parameters, to
     // each listed layer ("Add <effect name>").
     void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs,
-                   UndoManager* undoManager = nullptr);
+                   UndoManager* undoManager);
     // Removes every instance with the identifier ("Delete Effect").
-    void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Switches the instance on or off ("Toggle Effect").
-    void toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Moves the instance so that it ends at `toIndex` of the stack, clamped
     // to the stack ("Reorder Effects").
-    void moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager* undoManager = nullptr);
+    void moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager* undoManager);
     // Gives the instance its effect's default parameters, un-animated; an
     // effect the catalog does not know is left alone ("Reset Effect").
-    void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Appends copies of the source layer's whole stack, with new instance
     // identifiers, to each listed layer but the source ("Paste Effects").
     void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs,
-                     UndoManager* undoManager = nullptr);
+                     UndoManager* undoManager);
 
     // ---- Masks (ProjectDocumentMasks.cpp). ----
     // [mask operations]
@@ -596,21 +620,24 @@ public:
     // Appends an enabled mask of the shape covering the layer's bounds,
     // named "Mask <count + 1>" ("Add Mask"). Returns its identifier; none,
     // and nothing changes, for a layer without bounds (audio, missing media).
-    std::optional<QUuid> addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    std::optional<QUuid> addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager* undoManager);
     // Removes every mask with the identifier ("Delete Mask").
-    void removeMask(const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void removeMask(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // "Toggle Mask" and "Invert Mask", whichever way the flag goes.
-    void setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
-    void setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager* undoManager = nullptr);
+    void setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Writes the path through setPropertyValue: "Set Mask Path", or a live
-    // step of the caller's interaction when `interactive`.
+    // step.
     void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
-                     bool animationEnabled, UndoManager* undoManager = nullptr)
+                     bool animationEnabled, UndoManager* undoManager)
     {
         setMaskPath(path, maskID, layerID, time, animationEnabled, false, undoManager);
     }
-    void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
-                     bool animationEnabled, bool interactive, UndoManager* undoManager = nullptr);
+    void setMaskPathInteractively(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
+                                  bool animationEnabled)
+    {
+        setMaskPath(path, maskID, layerID, time, animationEnabled, true, nullptr);
+    }
 
     // ---- Behaviour stamping (ProjectDocumentBehaviors.cpp). ----
     // [behaviour stamping operations]
@@ -622,10 +649,10 @@ public:
     // keyed parameters, the behaviour's fades are set, and every keyframe of
     // the layer is aligned to frames. Returns how many layers were stamped;
     // 0, and nothing changes, when none was eligible.
-    qint64 applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager = nullptr);
+    qint64 applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager);
     // The same for the catalog behaviour with exactly this identifier; 0 for
     // an identifier the catalog does not hold.
-    qint64 applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to, UndoManager* undoManager = nullptr);
+    qint64 applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to, UndoManager* undoManager);
 
     // ---- Copy, cut and paste of layers and keyframes
     // (ProjectDocumentClipboard.cpp). ----
@@ -641,7 +668,7 @@ public:
     // Copies the layers, then deletes them ("Delete Layer", "Delete Layers").
     // False, with nothing done, for an empty list or without an active
     // composition; otherwise true, also when no listed layer exists.
-    bool cutLayers(const std::vector<QUuid>& ids, UndoManager* undoManager = nullptr);
+    bool cutLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
     // Pastes the layer payload on the clipboard so that its earliest layer
     // starts at the frame holding `at` ("Paste Layer", "Paste Layers"),
     // adding the media it brings that the project lacks and that lie at an
@@ -651,8 +678,8 @@ public:
     // ("Paste Keyframes"). Returns the new
     // layers' identifiers in payload order; empty after a keyframe paste or
     // when nothing could be pasted.
-    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers = {},
-                             UndoManager* undoManager = nullptr);
+    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers,
+                             UndoManager* undoManager);
     // Puts the referenced keyframes on the clipboard, grouped by the kind of
     // property they belong to, with their earliest time. Mask keyframes have
     // no clipboard form and are left out.
@@ -660,10 +687,10 @@ public:
     // Copies the keyframes, then deletes exactly those that were copied
     // (named as `removeKeyframes` names it); the others stay. Whether any
     // keyframe was cut.
-    bool cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
+    bool cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
     // Deletes the referenced keyframes, of any property ("Delete Keyframe"
     // for one reference, else "Delete Keyframes").
-    void removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager = nullptr);
+    void removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
 
     // ---- Pasting text into text layers (ProjectDocumentTextPaste.cpp). ----
     // [text paste operations]
@@ -673,7 +700,7 @@ public:
     // switches the layer's font to its bold face when it has one. Returns
     // whether the text was handed to the document; false, and nothing
     // changes, for a missing or non-text layer or a clipboard without text.
-    bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager = nullptr);
+    bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager);
 
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and
@@ -687,6 +714,32 @@ Q_SIGNALS:
     void isInteractingChanged(bool isInteracting);
 
 private:
+    // The shared bodies of the one-step and live forms of the continuous
+    // edits: `interactive` picks a live step over a named undo step.
+    void trimLayerStart(const QUuid& id, const QMTime& start, bool interactive, UndoManager* undoManager);
+    void trimLayerEnd(const QUuid& id, const QMTime& end, bool interactive, UndoManager* undoManager);
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager);
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager);
+    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager);
+    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive, UndoManager* undoManager);
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive, UndoManager* undoManager);
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive, UndoManager* undoManager);
+    void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
+                          bool animationEnabled, bool interactive, UndoManager* undoManager);
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
+                      UndoManager* undoManager);
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive, UndoManager* undoManager);
+    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
+                            bool interactive, UndoManager* undoManager);
+    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
+                           bool interactive, UndoManager* undoManager);
+    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id, bool interactive,
+                          UndoManager* undoManager);
+    void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
+                              bool interactive, UndoManager* undoManager);
+    void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
+                     bool animationEnabled, bool interactive, UndoManager* undoManager);
+
     template <class F>
     void applyRestoringOnThrow(QMProject& before, F&& body)
     {

@@ -122,20 +122,33 @@ void ProjectDocument::updateCompositionSettings(const QString& name, const QMSiz
     });
 }
 
-void ProjectDocument::setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager)
+namespace {
+
+// The motion-blur settings as given, the angle clamped to 1…360 degrees; none
+// for an angle that is not finite.
+std::optional<std::function<void(Composition&)>> motionBlurEdit(bool enabled, double shutterAngle)
 {
     if (!std::isfinite(shutterAngle))
-        return;
+        return std::nullopt;
     const double angle = std::clamp(shutterAngle, 1.0, 360.0);
-    const auto edit = [&](Composition& composition) {
+    return [enabled, angle](Composition& composition) {
         composition.motionBlurEnabled = enabled;
         composition.motionBlurShutterAngle = angle;
     };
-    // Without an undo manager the angle field sends its intermediate values.
-    if (undoManager)
-        editActiveComposition(*this, QStringLiteral("Motion Blur"), undoManager, edit);
-    else
-        editActiveCompositionLive(*this, edit);
+}
+
+} // namespace
+
+void ProjectDocument::setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager)
+{
+    if (const auto edit = motionBlurEdit(enabled, shutterAngle))
+        editActiveComposition(*this, QStringLiteral("Motion Blur"), undoManager, *edit);
+}
+
+void ProjectDocument::setMotionBlurInteractively(bool enabled, double shutterAngle)
+{
+    if (const auto edit = motionBlurEdit(enabled, shutterAngle))
+        editActiveCompositionLive(*this, *edit);
 }
 
 void ProjectDocument::fitCompositionToContent(UndoManager* undoManager)

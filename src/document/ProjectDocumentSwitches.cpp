@@ -67,7 +67,7 @@ void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager* und
                [](auto& layer) -> auto& { return layer.audio.isMuted; });
 }
 
-void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager)
+void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager)
 {
     if (offset.isZero())
         return;
@@ -84,7 +84,7 @@ void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, const QMTime& of
     });
 }
 
-void ProjectDocument::moveLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts)
+void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, const QHash<QUuid, QMTime>& wantedStarts)
 {
     updateInteraction([&](QMProject& project) {
         project.updateActiveComposition([&](Composition& c) {

@@ -255,12 +255,13 @@ void ProjectDocument::removeCompositionMarker(const QUuid& id, UndoManager* undo
                             [&](Composition& c) { std::erase_if(c.markers, [&](const Marker& m) { return m.id == id; }); });
 }
 
-void ProjectDocument::moveLayer(const QUuid& id, const QUuid& trackID, UndoManager* undoManager)
+void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager* undoManager)
 {
-    moveLayer(id, trackID, false, undoManager);
+    moveLayerToTrack(id, trackID, false, undoManager);
 }
 
-void ProjectDocument::moveLayer(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager)
+void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive,
+                                       UndoManager* undoManager)
 {
     editActiveComposition(*this, interactive, QStringLiteral("Move to Track"), undoManager, [&](Composition& c) {
         const auto index = c.indexOf(id);

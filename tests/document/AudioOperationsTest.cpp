@@ -3,6 +3,7 @@
 #include "effects/AudioNormalizer.h"
 #include "support/EventLoop.h"
 #include "support/TestMedia.h"
+#include "InvariantWatch.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +172,7 @@ TEST_F(AudioOperationsTest, NormalizeFailuresChangeNothing)
 
     // Without compositions there is no layer to look at.
     document = std::make_unique<ProjectDocument>(QMProject::make({.assets = {clipAsset}}));
+    watchInvariants(*document);
     expectRefused([&] { EXPECT_EQ(normalize(text.id), noAudio); });
 }
 
@@ -191,7 +193,8 @@ TEST_F(AudioOperationsTest, NormalizeAppliesTheResultToTheLayerAsTheMeasurementF
     // become active in the meantime.
     const QUuid home = composition().id;
     result = document->normalizeAudio(l.id, &undo);
-    const std::optional<QUuid> second = document->createComposition(CompositionPreset::defaultPreset());
+    const std::optional<QUuid> second = document->createComposition(CompositionPreset::defaultPreset(), std::nullopt,
+                                                                            EditingMode::layers, &undo);
     ASSERT_TRUE(second);
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(document->project().composition(home)->layer(l.id)->audio.normalizeGain, 4.0, 2e-4);

@@ -4,6 +4,7 @@
 #include "effects/BehaviorCatalog.h"
 #include "effects/EffectCatalog.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
             composition.layers.push_back(std::move(layer));
         document = std::make_unique<ProjectDocument>(
             QMProject::make({.compositions = CowVector<Composition>{std::move(composition)}}));
+        watchInvariants(*document);
     }
     const Composition& composition() const { return *document->activeComposition(); }
     const Layer& layer(size_t index) const { return composition().layers[index]; }
@@ -279,6 +281,7 @@ TEST_F(BehaviorStampingTest, SkipsLockedMissingAndUnsuitedLayers)
     EXPECT_FALSE(undo.canUndo());
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     EXPECT_EQ(empty.applyBehavior(fade, {id(2)}, &undo), 0);
     EXPECT_FALSE(undo.canUndo());
 }

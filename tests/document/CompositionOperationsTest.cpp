@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{starterProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 struct NameCase {
@@ -82,6 +84,7 @@ TEST_F(CompositionOperationsTest, CreateCompositionNamesItAndMakesItActive)
         SCOPED_TRACE(c.given.value_or(QStringLiteral("<none>")).toStdString());
         UndoManager manager;
         ProjectDocument doc{starterProject()};
+        InvariantWatch docInvariants{doc};
         const CompositionPreset& preset = CompositionPreset::instagramStories();
         const std::optional<QUuid> id = doc.createComposition(preset, c.given, EditingMode::layers, &manager);
         ASSERT_TRUE(id);
@@ -241,6 +244,7 @@ TEST_F(CompositionOperationsTest, RenamingACompositionRenamesItsNestingLayersInT
                                    nestingLayer(QStringLiteral("Comp"), unrelated)};
     project.addComposition(host, false);
     ProjectDocument doc{project};
+    InvariantWatch docInvariants{doc};
     const auto hostLayerNames = [&] {
         QStringList names;
         for (const Layer& l : doc.project().compositions[1].layers)
@@ -280,9 +284,9 @@ TEST_F(CompositionOperationsTest, SetMotionBlurClampsTheAngle)
     }
 }
 
-TEST_F(CompositionOperationsTest, SetMotionBlurWithoutUndoManagerIsALiveStep)
+TEST_F(CompositionOperationsTest, SetMotionBlurInteractivelyIsALiveStep)
 {
-    document.setMotionBlur(true, 45, nullptr);
+    document.setMotionBlurInteractively(true, 45);
     EXPECT_TRUE(active().motionBlurEnabled);
     EXPECT_EQ(active().motionBlurShutterAngle, 45);
     EXPECT_EQ(document.revision(), 1);
@@ -290,8 +294,8 @@ TEST_F(CompositionOperationsTest, SetMotionBlurWithoutUndoManagerIsALiveStep)
 
     // A gesture of live values closes as one step.
     document.beginInteraction();
-    document.setMotionBlur(true, 60, nullptr);
-    document.setMotionBlur(true, 75, nullptr);
+    document.setMotionBlurInteractively(true, 60);
+    document.setMotionBlurInteractively(true, 75);
     document.endInteraction(QStringLiteral("Motion Blur"), &undo);
     EXPECT_EQ(document.revision(), 3);
     undo.undo();
@@ -313,7 +317,7 @@ TEST_F(CompositionOperationsTest, NonFiniteValuesChangeNothing)
                                        QMColor(0, 0, 0, infinity), false, &undo);
     document.setMotionBlur(true, nan, &undo);
     document.setMotionBlur(true, infinity, &undo);
-    document.setMotionBlur(true, -infinity, nullptr);
+    document.setMotionBlurInteractively(true, -infinity);
     expectUntouched(before);
 }
 
@@ -345,6 +349,7 @@ TEST_F(CompositionOperationsTest, FitCompositionToContent)
             comp.workArea = c.workArea;
         });
         ProjectDocument doc{project};
+        InvariantWatch docInvariants{doc};
         doc.fitCompositionToContent(&manager);
         EXPECT_EQ(doc.activeComposition()->duration, c.duration);
         EXPECT_EQ(doc.activeComposition()->workArea, c.expectedWorkArea);
@@ -358,12 +363,15 @@ TEST_F(CompositionOperationsTest, FitCompositionToContentNeedsLayersEndingAfterZ
     document.fitCompositionToContent(&undo);
     expectUntouched(before);
 
-    document.performWithoutUndo([](QMProject& p) {
-        p.updateActiveComposition([](Composition& c) { c.layers.push_back(adjustmentLayer(QStringLiteral("Empty"), 0, 0)); });
-    });
-    const QMProject withEmptyLayer = document.project();
-    document.fitCompositionToContent(&undo);
-    expectUntouched(withEmptyLayer, 1);
+    QMProject withEmptyLayer = document.project();
+    withEmptyLayer.updateActiveComposition(
+        [](Composition& c) { c.layers.push_back(adjustmentLayer(QStringLiteral("Empty"), 0, 0)); });
+    ProjectDocument other{withEmptyLayer};
+    InvariantWatch otherInvariants{other};
+    other.fitCompositionToContent(&undo);
+    EXPECT_EQ(other.project(), withEmptyLayer);
+    EXPECT_EQ(other.revision(), 0);
+    EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(CompositionOperationsTest, SetWorkAreaStoresOrClearsTheRangeAsGiven)
@@ -464,11 +472,12 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
     QMProject empty;
     empty.modifiedAt = longAgo;
     ProjectDocument doc{empty};
+    InvariantWatch docInvariants{doc};
     const std::function<void()> operations[] = {
         [&] { doc.updateCompositionSettings(QStringLiteral("X"), QMSize(10, 10), FrameRate::fps24, seconds(1),
                                             QMColor::white, true, &undo); },
         [&] { doc.setMotionBlur(true, 90, &undo); },
-        [&] { doc.setMotionBlur(true, 90, nullptr); },
+        [&] { doc.setMotionBlurInteractively(true, 90); },
         [&] { doc.fitCompositionToContent(&undo); },
         [&] { doc.setWorkArea(range(1, 2), &undo); },
         [&] { doc.setWorkAreaInteractively(range(1, 2)); },

@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,12 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(ContentOperationsTest, EditTextIsOneUndoableStep)
 {
-    document.setTextContent(text(QStringLiteral("Goodbye")), layerID(0), false, &undo);
+    document.setTextContent(text(QStringLiteral("Goodbye")), layerID(0), &undo);
     EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Goodbye"));
     EXPECT_EQ(document.revision(), 1);
     EXPECT_GT(document.project().modifiedAt, longAgo);
@@ -76,7 +78,7 @@ TEST_F(ContentOperationsTest, LiveTypingInsideAnInteractionIsOneStep)
     const QUuid id = layerID(0);
     document.beginInteraction();
     for (const char* typed : {"H", "Hi", "Hi!"})
-        document.setTextContent(text(QString::fromLatin1(typed)), id, true, &undo);
+        document.setTextContentInteractively(text(QString::fromLatin1(typed)), id);
     EXPECT_FALSE(undo.canUndo());
     document.endInteraction(QStringLiteral("Type"), &undo);
 
@@ -102,22 +104,23 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
     const SolidContent red(QMColor(1, 0, 0), QMSize(640, 360));
     const Case cases[] = {
         {"video clip becomes a solid", 1,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setSolidContent(red, id, false, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setSolidContent(red, id, u); },
          LayerContent::solid(red), QStringLiteral("Edit Solid")},
         {"shape becomes another shape", 2,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, false, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, u); },
          LayerContent::shape(star), QStringLiteral("Edit Shape")},
         {"text becomes a shape", 0,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, false, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, u); },
          LayerContent::shape(star), QStringLiteral("Edit Shape")},
         {"shape becomes a text", 2,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setTextContent(text(QStringLiteral("T")), id, false, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setTextContent(text(QStringLiteral("T")), id, u); },
          LayerContent::text(text(QStringLiteral("T"))), QStringLiteral("Edit Text")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoManager manager;
         ProjectDocument doc{sampleProject()};
+        InvariantWatch docInvariants{doc};
         const Layer before = doc.activeComposition()->layers[c.index];
         c.apply(doc, before.id, &manager);
         Layer expected = before;
@@ -131,7 +134,7 @@ TEST_F(ContentOperationsTest, LockedLayersAreEditedLikeAnyOther)
 {
     const QUuid id = layerID(0);
     document.updateLayer(id, QStringLiteral("Lock"), nullptr, [](Layer& l) { l.isLocked = true; });
-    document.setSolidContent(SolidContent(QMSize(10, 10)), id, false, &undo);
+    document.setSolidContent(SolidContent(QMSize(10, 10)), id, &undo);
     EXPECT_EQ(layer(0).kind(), LayerKind::solid);
     EXPECT_TRUE(layer(0).isLocked);
 }
@@ -140,15 +143,16 @@ TEST_F(ContentOperationsTest, NothingToEditChangesNothing)
 {
     const QMProject before = document.project();
     const QUuid elsewhere = before.compositions[1].layers[0].id;
-    document.setTextContent(text(QStringLiteral("X")), elsewhere, false, &undo); // not the active composition
-    document.setTextContent(text(QStringLiteral("X")), QUuid::createUuid(), false, &undo);
-    document.setSolidContent(SolidContent(QMSize(1, 1)), QUuid::createUuid(), true, &undo);
-    document.setTextContent(text(QStringLiteral("Hello")), layerID(0), false, &undo); // the same content
-    document.setShapeContent(ShapeContent(), layerID(2), true, &undo);
+    document.setTextContent(text(QStringLiteral("X")), elsewhere, &undo); // not the active composition
+    document.setTextContent(text(QStringLiteral("X")), QUuid::createUuid(), &undo);
+    document.setSolidContentInteractively(SolidContent(QMSize(1, 1)), QUuid::createUuid());
+    document.setTextContent(text(QStringLiteral("Hello")), layerID(0), &undo); // the same content
+    document.setShapeContentInteractively(ShapeContent(), layerID(2));
     expectUntouched(before);
 
     ProjectDocument empty{QMProject{}};
-    empty.setShapeContent(ShapeContent(), QUuid::createUuid(), false, &undo);
+    InvariantWatch emptyInvariants{empty};
+    empty.setShapeContent(ShapeContent(), QUuid::createUuid(), &undo);
     EXPECT_EQ(empty.revision(), 0);
 }
 
@@ -165,14 +169,19 @@ TEST_F(ContentOperationsTest, ContentWithNonFiniteNumbersIsRefused)
     badCorner.cornerRadius = nan;
     ShapeContent badFill;
     badFill.fillColor.alpha = nan;
-    for (bool interactive : {false, true}) {
-        document.setTextContent(badFont, layerID(0), interactive, &undo);
-        document.setTextContent(badBox, layerID(0), interactive, &undo);
-        document.setTextContent(badShadow, layerID(0), interactive, &undo);
-        document.setShapeContent(badCorner, layerID(2), interactive, &undo);
-        document.setShapeContent(badFill, layerID(2), interactive, &undo);
-        document.setSolidContent(SolidContent(QMColor(nan, 0, 0), QMSize(10, 10)), layerID(1), interactive, &undo);
-        document.setSolidContent(SolidContent(QMSize(10, infinity)), layerID(1), interactive, &undo);
+    const SolidContent badColor(QMColor(nan, 0, 0), QMSize(10, 10));
+    const SolidContent badSize(QMSize(10, infinity));
+    for (const TextContent& bad : {badFont, badBox, badShadow}) {
+        document.setTextContent(bad, layerID(0), &undo);
+        document.setTextContentInteractively(bad, layerID(0));
+    }
+    for (const ShapeContent& bad : {badCorner, badFill}) {
+        document.setShapeContent(bad, layerID(2), &undo);
+        document.setShapeContentInteractively(bad, layerID(2));
+    }
+    for (const SolidContent& bad : {badColor, badSize}) {
+        document.setSolidContent(bad, layerID(1), &undo);
+        document.setSolidContentInteractively(bad, layerID(1));
     }
     expectUntouched(before);
 }
@@ -180,7 +189,7 @@ TEST_F(ContentOperationsTest, ContentWithNonFiniteNumbersIsRefused)
 TEST_F(ContentOperationsTest, OnlyTheEditedLayerIsCopied)
 {
     const QMProject before = document.project();
-    document.setTextContent(text(QStringLiteral("New")), layerID(0), false, &undo);
+    document.setTextContent(text(QStringLiteral("New")), layerID(0), &undo);
     const CowVector<Layer>& now = document.activeComposition()->layers;
     const CowVector<Layer>& then = before.compositions[0].layers;
     EXPECT_NE(&now[0], &then[0]);
@@ -190,7 +199,7 @@ TEST_F(ContentOperationsTest, OnlyTheEditedLayerIsCopied)
 
     // Writing the content a layer already shows does not copy it either.
     const Layer* shape = &now[2];
-    document.setShapeContent(ShapeContent(), layerID(2), false, &undo);
+    document.setShapeContent(ShapeContent(), layerID(2), &undo);
     EXPECT_EQ(&document.activeComposition()->layers[2], shape);
 }
 

@@ -1,6 +1,7 @@
 #include "TimelineDocumentFixture.h"
 
 #include "effects/EffectCatalog.h"
+#include "InvariantWatch.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ protected:
         QMProject project = document->project();
         project.compositions.push_back(std::move(other));
         document = std::make_unique<ProjectDocument>(project);
+        watchInvariants(*document);
     }
 
     const Layer& first() const { return layer(ids[0]); }

@@ -2,6 +2,7 @@
 
 #include "ClipboardFixtures.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(KeyframeClipboardTest, CopyGroupsWholeKeyframesByChannel)
@@ -172,6 +174,7 @@ TEST_F(KeyframeClipboardTest, ChannelsLandOnlyWhereTheLayerHasTheProperty)
     };
     for (const Case& c : cases) {
         ProjectDocument fresh(sampleProject());
+        InvariantWatch freshInvariants{fresh};
         UndoManager steps;
         const Layer target = fresh.activeComposition()->layers[c.target];
         QMClipboard::write(
@@ -293,6 +296,7 @@ TEST_F(KeyframeClipboardTest, CutThatCannotBeWrittenDeletesNothing)
             PropertyValue::fromDouble(std::numeric_limits<double>::quiet_NaN());
     });
     ProjectDocument broken(project);
+    InvariantWatch brokenInvariants{broken};
     const Layer& layer = broken.activeComposition()->layers[0];
     const KeyframeRef ref(PropertyAddress::transform(layer.id, TChannel::opacity),
                           layer.transform.opacity.keyframes[0].id);

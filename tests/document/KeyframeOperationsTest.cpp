@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(KeyframeOperationsTest, TogglingAddsAndThenDeletesTheKeyframeAtTheFrameStart)
@@ -148,9 +150,9 @@ TEST_F(KeyframeOperationsTest, AKeyframeLandedOnDuringADragStaysGoneUntilTheGest
     const QMProject before = document.project();
     const QUuid dragged = opacityKey(2);
     document.beginInteraction();
-    document.moveKeyframe(opacity(), dragged, seconds(2), true, &undo);
+    document.moveKeyframeInteractively(opacity(), dragged, seconds(2));
     EXPECT_EQ(keyframes(Channel::opacity).size(), 2u);
-    document.moveKeyframe(opacity(), dragged, seconds(2.5), true, &undo);
+    document.moveKeyframeInteractively(opacity(), dragged, seconds(2.5));
     ASSERT_EQ(keyframes(Channel::opacity).size(), 2u);
     EXPECT_EQ(keyframes(Channel::opacity)[1].time, frame(62));
     EXPECT_EQ(document.revision(), 2);
@@ -172,18 +174,27 @@ TEST_F(KeyframeOperationsTest, LiveFormsLeaveTheUndoStepToTheGesture)
         const char* name;
         std::function<void(bool interactive)> edit;
     } cases[] = {
-        {"Move Keyframe", [&](bool live) { document.moveKeyframe(opacity(), first, seconds(1.5), live, &undo); }},
+        {"Move Keyframe",
+         [&](bool live) {
+             live ? document.moveKeyframeInteractively(opacity(), first, seconds(1.5))
+                  : document.moveKeyframe(opacity(), first, seconds(1.5), &undo);
+         }},
         {"Move Keyframes",
          [&](bool live) {
-             document.moveKeyframes({{KeyframeRef(opacity(), first), seconds(0.5)},
-                                     {KeyframeRef(position(), middle), seconds(2.5)}},
-                                    live, &undo);
+             const QHash<KeyframeRef, QMTime> targets{{KeyframeRef(opacity(), first), seconds(0.5)},
+                                                      {KeyframeRef(position(), middle), seconds(2.5)}};
+             live ? document.moveKeyframesInteractively(targets) : document.moveKeyframes(targets, &undo);
          }},
         {"Adjust Easing",
-         [&](bool live) { document.setKeyframeHandles(opacity(), first, BezierHandles::glide, live, &undo); }},
+         [&](bool live) {
+             live ? document.setKeyframeHandlesInteractively(opacity(), first, BezierHandles::glide)
+                  : document.setKeyframeHandles(opacity(), first, BezierHandles::glide, &undo);
+         }},
         {"Adjust Motion Path",
          [&](bool live) {
-             document.setSpatialHandles(position(), middle, SpatialHandles({-5, 0}, {5, 0}), live, &undo);
+             const SpatialHandles handles({-5, 0}, {5, 0});
+             live ? document.setSpatialHandlesInteractively(position(), middle, handles)
+                  : document.setSpatialHandles(position(), middle, handles, &undo);
          }},
     };
     for (const auto& c : cases) {
@@ -214,7 +225,7 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
 {
     const QMProject before = document.project();
     // A fourth opacity keyframe, outside the selection, at 4 s.
-    document.addKeyframe(opacity(), seconds(4));
+    document.addKeyframe(opacity(), seconds(4), &undo);
     const QUuid k1 = opacityKey(0), k2 = opacityKey(1), k3 = opacityKey(2), outside = opacityKey(3);
     const QUuid other = positionKey(0, 1);
 
@@ -368,6 +379,7 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
     }
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     empty.setAnimated(true, otherLayer, seconds(1), &undo);
     empty.moveKeyframes({{KeyframeRef(otherLayer, stale), seconds(1)}}, &undo);
     EXPECT_EQ(empty.revision(), 0);

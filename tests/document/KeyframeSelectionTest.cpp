@@ -238,7 +238,7 @@ TEST_F(KeyframeSelectionTest, ComponentEditsTheValueCannotTakeChangeNothing)
     expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, &undo); });
     expectRefused([&] {
         document->beginInteraction();
-        document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, true, &undo);
+        document->setKeyframeValueInteractively(PropertyValue::fromDouble(5), absentRadius(), id);
         document->endInteraction(QStringLiteral("Edit Keyframe"), &undo);
     });
     expectRefused([&] {
@@ -261,8 +261,8 @@ TEST_F(KeyframeSelectionTest, LiveValueEditsBecomeTheInteractionsOneStep)
 {
     const QUuid id = positionKeys()[0].id;
     document->beginInteraction();
-    document->setKeyframeComponent(11, GraphComponent::x, position(), id, true, &undo);
-    document->setKeyframeValue(PropertyValue::fromPoint({12, 30}), position(), id, true, &undo);
+    document->setKeyframeComponentInteractively(11, GraphComponent::x, position(), id);
+    document->setKeyframeValueInteractively(PropertyValue::fromPoint({12, 30}), position(), id);
     EXPECT_EQ(positionKeys()[0].value, PropertyValue::fromPoint({12, 30}));
     EXPECT_EQ(document->revision(), 2);
     EXPECT_FALSE(undo.canUndo());

@@ -4,6 +4,7 @@
 #include "model/project/ClipFixtures.h"
 #include "platform/undo/UndoManager.h"
 #include "support/TestFiles.h"
+#include "InvariantWatch.h"
 
 #include <QTemporaryDir>
 
@@ -51,6 +52,7 @@ protected:
         source = std::make_unique<ProjectDocument>(QMProject::make(
             {.compositions = CowVector<Composition>{composition},
              .assets = {media, MediaAsset{.name = QStringLiteral("unused"), .path = mediaPath}}}));
+        watchInvariants(*source);
     }
 
     const Layer& sourceLayer(int index) const { return source->activeComposition()->layers[index]; }
@@ -71,8 +73,10 @@ protected:
         composition.layers.push_back(layerOf(QStringLiteral("Existing"),
                                              LayerContent::video(QUuid::createUuid()), QMTime::zero, 5));
         composition.normalizeSequenceOrder();
-        return std::make_unique<ProjectDocument>(
+        auto document = std::make_unique<ProjectDocument>(
             QMProject::make({.compositions = CowVector<Composition>{composition}}));
+        watchInvariants(*document);
+        return document;
     }
 
     QTemporaryDir folder;
@@ -105,6 +109,7 @@ TEST_F(LayerClipboardTest, CopyOfNothingLeavesTheClipboardAlone)
     for (const auto& ids : selections)
         source->copyLayers(ids);
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     empty.copyLayers({sourceID("Video")});
     EXPECT_EQ(testClipboard()->text(), QStringLiteral("before"));
 }
@@ -182,6 +187,7 @@ TEST_F(LayerClipboardTest, ANestedCompositionIsNotPastedIntoItself)
     const Layer solid = layerOf(QStringLiteral("Solid"), LayerContent::solid(SolidContent(QMSize{10, 10})), sec(0));
     host.layers = CowVector<Layer>{nested, solid};
     ProjectDocument document(QMProject::make({.compositions = CowVector<Composition>{host, inner}}));
+    InvariantWatch documentInvariants{document};
     document.copyLayers({nested.id});
 
     document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = inner.id; });
@@ -292,6 +298,7 @@ TEST_F(LayerClipboardTest, CutOfNothingReturnsFalse)
     const QMProject before = source->project();
     EXPECT_FALSE(source->cutLayers({}, &undo));
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     EXPECT_FALSE(empty.cutLayers({sourceID("Video")}, &undo));
     // Identifiers that name no layer: carried out, with nothing to record.
     EXPECT_TRUE(source->cutLayers({QUuid::createUuid()}, &undo));
@@ -308,6 +315,7 @@ TEST_F(LayerClipboardTest, CutThatCannotBeWrittenDeletesNothing)
             PropertyValue::fromDouble(std::numeric_limits<double>::infinity());
     });
     ProjectDocument broken(project);
+    InvariantWatch brokenInvariants{broken};
     const QUuid solid = broken.activeComposition()->layers[3].id;
 
     // A copy fails silently; a cut tells the user.
@@ -332,6 +340,7 @@ TEST_F(LayerClipboardTest, NothingToPasteReturnsNoLayers)
 
     source->copyLayers({sourceID("Video")});
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     EXPECT_TRUE(empty.paste(sec(1), {}, &undo).empty());
     EXPECT_EQ(document->project(), before);
     EXPECT_FALSE(undo.canUndo());

@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotF
         SCOPED_TRACE(c.what);
         ProjectDocument document{projectWith(c.compositionHasLayers ? std::vector{namedLayer("Old")}
                                                                     : std::vector<Layer>{})};
+        InvariantWatch documentInvariants{document};
         UndoManager undo;
         const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt,
                                           std::nullopt, std::nullopt, &undo);
@@ -117,7 +119,10 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
     for (const auto& [index, expected] : cases) {
         SCOPED_TRACE(index.value_or(-100));
         ProjectDocument document{projectWith({namedLayer("A"), namedLayer("B"), namedLayer("C")})};
-        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index);
+        InvariantWatch documentInvariants{document};
+        UndoManager undo;
+        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index,
+                                          std::nullopt, &undo);
         EXPECT_EQ(active(document).indexOf(*id), expected);
         EXPECT_EQ(active(document).layers.size(), 4u);
     }
@@ -126,15 +131,20 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
 TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
 {
     ProjectDocument document{projectWith({}, EditingMode::sequence)};
+    InvariantWatch documentInvariants{document};
     const Composition& c = active(document);
     const QUuid v1 = c.tracks[2].id;
     const QUuid v2 = c.tracks[1].id;
     const QUuid a1 = c.tracks[3].id;
     ASSERT_EQ(c.tracks[1].name, QStringLiteral("V2"));
 
-    const auto onV2 = document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2);
-    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero);
-    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero);
+    UndoManager undo;
+    const auto onV2 =
+        document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, &undo);
+    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                             std::nullopt, std::nullopt, &undo);
+    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                         std::nullopt, std::nullopt, &undo);
 
     const Layer* placed = active(document).layer(*onV2);
     EXPECT_EQ(placed->trackID, v2);
@@ -146,6 +156,7 @@ TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
 TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
 {
     ProjectDocument document{projectWith({namedLayer("Bottom")})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     struct Case {
         std::function<std::optional<QUuid>()> add;
@@ -177,8 +188,10 @@ TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
 TEST(LayerListOperationsTest, TextLayersAddedInTurnAreNumberedAndStacked)
 {
     ProjectDocument document{projectWith({})};
-    document.addTextLayer(QMTime::zero);
-    document.addTextLayer(QMTime::zero);
+    InvariantWatch documentInvariants{document};
+    UndoManager undo;
+    document.addTextLayer(QMTime::zero, &undo);
+    document.addTextLayer(QMTime::zero, &undo);
     EXPECT_EQ(namesOf(document), names({"Text 2", "Text"}));
 }
 
@@ -188,6 +201,7 @@ TEST(LayerListOperationsTest, SolidWithANonFiniteColourIsRefused)
     const double inf = std::numeric_limits<double>::infinity();
     for (const QMColor& colour : {QMColor(nan, 0, 0, 1), QMColor(0, inf, 0, 1), QMColor(0, 0, 0, -inf)}) {
         ProjectDocument document{projectWith({})};
+        InvariantWatch documentInvariants{document};
         UndoManager undo;
         const QMProject before = document.project();
         EXPECT_FALSE(document.addSolidLayer(colour, QMTime::zero, &undo).has_value());
@@ -198,6 +212,7 @@ TEST(LayerListOperationsTest, SolidWithANonFiniteColourIsRefused)
 TEST(LayerListOperationsTest, EveryOperationIsRefusedWithoutAComposition)
 {
     ProjectDocument document{QMProject{}};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     const QMProject before = document.project();
     const QUuid someID = QUuid::createUuid();
@@ -232,6 +247,7 @@ protected:
         project.addComposition(other, false);
         project.addComposition(wrapper, false);
         document = std::make_unique<ProjectDocument>(project);
+        watchInvariants(*document);
     }
 
     QUuid mainID, otherID, wrapperID;
@@ -266,6 +282,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     a.isSolo = true;
     a.markers.push_back(Marker(seconds(1)));
     ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     const QMProject before = document.project();
     const Composition& original = before.compositions[0];
@@ -293,7 +310,9 @@ TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
     Layer child = namedLayer("Child");
     child.parentLayerID = parent.id;
     ProjectDocument document{projectWith({child, parent})};
-    document.duplicateLayers({child.id, parent.id});
+    InvariantWatch documentInvariants{document};
+    UndoManager undo;
+    document.duplicateLayers({child.id, parent.id}, &undo);
 
     ASSERT_EQ(namesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
     const QUuid parentCopyID = active(document).layers[2].id;
@@ -305,10 +324,12 @@ TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
 TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack)
 {
     ProjectDocument document{projectWith({}, EditingMode::sequence)};
+    InvariantWatch documentInvariants{document};
     const QUuid v2 = active(document).tracks[1].id;
+    UndoManager undo;
     const auto source = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
-                                          std::nullopt, v2);
-    document.duplicateLayers({*source});
+                                          std::nullopt, v2, &undo);
+    document.duplicateLayers({*source}, &undo);
 
     const std::vector<Layer> onTrack = active(document).layersOnTrack(v2);
     ASSERT_EQ(onTrack.size(), 2u);
@@ -321,6 +342,7 @@ TEST(LayerListOperationsTest, ListOperationsWithNothingToActOnLeaveNoTrace)
 {
     const Layer a = namedLayer("A");
     ProjectDocument document{projectWith({a, namedLayer("B")})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     const QMProject before = document.project();
     const QUuid unknown = QUuid::createUuid();
@@ -345,6 +367,7 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
     child.transform.position = AnimatedProperty::fromPoint(10, 20);
     const Layer other = namedLayer("Other");
     ProjectDocument document{projectWith({child, parent, other})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
 
     document.deleteLayers({parent.id}, &undo);
@@ -383,6 +406,7 @@ TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectDocument document{projectWith({title, namedLayer("Other")})};
+        InvariantWatch documentInvariants{document};
         UndoManager undo;
         document.renameLayer(c.id, c.name, &undo);
         EXPECT_EQ(active(document).layers[0].name, c.expected);
@@ -410,6 +434,7 @@ TEST(LayerListOperationsTest, RenamingANestedCompositionLayerRenamesTheCompositi
     project.addComposition(intro, false);
     project.addComposition(elsewhere, false);
     ProjectDocument document{project};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
 
     document.renameLayer(custom.id, QStringLiteral(" Opening "), &undo);
@@ -432,6 +457,7 @@ TEST(LayerListOperationsTest, NestedLayerWhoseCompositionIsMissingIsRenamedItsel
     const Layer orphan(QStringLiteral("Lost"), LayerContent::precomposition(QUuid::createUuid()),
                        QMTimeRange(QMTime::zero, seconds(1)));
     ProjectDocument document{projectWith({orphan})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     document.renameLayer(orphan.id, QStringLiteral("Found"), &undo);
     EXPECT_EQ(active(document).layers[0].name, QStringLiteral("Found"));
@@ -442,6 +468,7 @@ TEST(LayerListOperationsTest, MoveLayerClampsTheTargetIndex)
 {
     const Layer a = namedLayer("A");
     ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
     document.moveLayer(a.id, 99, &undo);
     EXPECT_EQ(namesOf(document), names({"B", "C", "A"}));
@@ -468,6 +495,7 @@ TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
         ProjectDocument document{projectWith(layers)};
+        InvariantWatch documentInvariants{document};
         UndoManager undo;
         const QMProject before = document.project();
         std::vector<QUuid> ids;

@@ -1,4 +1,5 @@
 #include "TimelineDocumentFixture.h"
+#include "InvariantWatch.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ TEST_F(LayerLookOperationsTest, ResetTransformCentresTheLayerAndKeepsItsFlips)
     expectRefused([&] { document->resetTransform(QUuid::createUuid(), &undo); });
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     empty.resetTransform(ids[0], &undo);
     EXPECT_EQ(empty.revision(), 0);
 }

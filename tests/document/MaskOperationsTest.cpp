@@ -174,10 +174,10 @@ TEST_F(MaskOperationsTest, PathWritesGoThroughThePropertyWritePath)
     // A live write is part of the caller's gesture, which makes one step.
     const qint64 revision = document->revision();
     document->beginInteraction();
-    document->setMaskPath(square, id, image(), sec(1.05), true, true, &undo);
+    document->setMaskPathInteractively(square, id, image(), sec(1.05), true);
     EXPECT_EQ(document->revision(), revision + 1);
     EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
-    document->setMaskPath(MaskPath::rectangle({10, 40}), id, image(), sec(1.05), true, true, &undo);
+    document->setMaskPathInteractively(MaskPath::rectangle({10, 40}), id, image(), sec(1.05), true);
     document->endInteraction(QStringLiteral("Edit Mask"), &undo);
     EXPECT_EQ(undo.undoActionName(), "Edit Mask");
     undo.undo();

@@ -4,6 +4,7 @@
 #include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
 #include "support/StderrCapture.h"
+#include "InvariantWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(ProjectDocumentTest, PerformRecordsOnlyRealChanges)
@@ -132,6 +134,7 @@ TEST_F(ProjectDocumentTest, LayerAndCompositionUpdatesTouchOnlyTheActiveComposit
     EXPECT_EQ(document.project().compositions[1], before.compositions[1]);
 
     ProjectDocument empty{QMProject{}};
+    InvariantWatch emptyInvariants{empty};
     empty.updateActiveComposition(QStringLiteral("Rename"), &undo,
                                   [](Composition& c) { c.name = QStringLiteral("X"); });
     EXPECT_EQ(empty.revision(), 0);
@@ -149,6 +152,7 @@ TEST_F(ProjectDocumentTest, ActiveCompositionFallsBackToTheFirst)
     EXPECT_EQ(document.activeCompositionID(), first);
 
     ProjectDocument empty{QMProject{}};
+    InvariantWatch emptyInvariants{empty};
     EXPECT_EQ(empty.activeCompositionID(), std::nullopt);
     EXPECT_EQ(empty.activeComposition(), nullptr);
 }
@@ -358,6 +362,7 @@ TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
 {
     const QMProject project = sampleProject();
     ProjectDocument document{project};
+    InvariantWatch documentInvariants{document};
     const QByteArray bytes = ProjectDocument::fileContents(document.snapshot());
     EXPECT_EQ(document.project(), project); // saving changes nothing in the document
     EXPECT_EQ(document.revision(), 0);
@@ -561,6 +566,7 @@ TEST_F(PackagedMediaTest, AbsolutePathsAloneNeedNothing)
     EXPECT_TRUE(requests.empty());
 
     ProjectDocument noAssets{sampleProject()};
+    InvariantWatch noAssetsInvariants{noAssets};
     EXPECT_FALSE(noAssets.hasPackagedMedia());
 }
 
@@ -571,6 +577,7 @@ TEST(ProjectDocumentPlatform, WithoutAGuiNoButtonIsPressedAndNoFolderIsChosen)
     lost.path = QStringLiteral("Media/none.mov");
     project.assets.push_back(lost);
     ProjectDocument document{project};
+    InvariantWatch documentInvariants{document};
     UndoManager undo;
 
     document.beginInteraction();

@@ -2,6 +2,7 @@
 
 #include "effects/EffectCatalog.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ protected:
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
+    InvariantWatch documentInvariants{document};
 };
 
 TEST_F(PropertyWriteTest, FrameSnappingFollowsTheActiveComposition)
@@ -78,6 +80,7 @@ TEST_F(PropertyWriteTest, FrameSnappingFollowsTheActiveComposition)
     EXPECT_EQ(document.frameSnapped(QMTime(26, 25)), QMTime(26, 25));
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     const QMTime odd(1234567, 600000);
     EXPECT_EQ(QMTime::compareExact(empty.frameSnapped(odd), odd), std::strong_ordering::equal);
     EXPECT_FALSE(empty.property(PropertyAddress::textReveal(QUuid::createUuid())));
@@ -233,7 +236,7 @@ TEST_F(PropertyWriteTest, LiveWritesInsideAnInteractionBecomeOneStep)
     const AnimatedProperty original = title().transform.position;
     document.beginInteraction();
     for (double x : {10.0, 20.0, 30.0})
-        document.setPropertyValue(PropertyValue::fromPoint({x, 0}), position, seconds(1), false, true, &undo);
+        document.setPropertyValueInteractively(PropertyValue::fromPoint({x, 0}), position, seconds(1), false);
     EXPECT_EQ(document.revision(), 3);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(document.project().modifiedAt, longAgo);
@@ -285,7 +288,7 @@ TEST_F(PropertyWriteTest, NonFiniteValuesAreRefused)
         document.setPropertyValue(value, address, seconds(1), false, &undo);
         document.setPropertyValue(value, address, seconds(1), true, &undo);
         document.beginInteraction();
-        document.setPropertyValue(value, address, seconds(1), false, true, &undo);
+        document.setPropertyValueInteractively(value, address, seconds(1), false);
         document.endInteraction(QStringLiteral("Drag"), &undo);
     }
     document.modifyProperty(PropertyAddress::transform(titleID(), Channel::opacity), QStringLiteral("Ease"), &undo,

@@ -1,4 +1,5 @@
 #include "TimelineDocumentFixture.h"
+#include "InvariantWatch.h"
 
 #include <functional>
 
@@ -100,6 +101,7 @@ TEST_F(SwitchOperationsTest, RefusedSwitchAndColourEditsLeaveNoTrace)
 
     // Without compositions nothing is there to act on.
     document = std::make_unique<ProjectDocument>(QMProject::make({}));
+    watchInvariants(*document);
     expectRefused([&] { document->toggleSolo(ids, &undo); });
     expectRefused([&] { document->setLabelColor(LayerLabelColor::blue, ids, &undo); });
 }
@@ -135,7 +137,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
 
     // The start stops at zero and the keyframes move by what the start
     // moved (−2 s), then land on the frame they fall in.
-    document->moveLayers({movedID, lockedID}, sec(-3), &undo);
+    document->shiftLayers({movedID, lockedID}, sec(-3), &undo);
     EXPECT_EQ(layer(movedID).timeRange.start, QMTime::zero);
     EXPECT_EQ(keyframeTimes(layer(movedID).transform.opacity),
               (std::vector<QMTime>{sec(0.5), FrameRate::fps30.timeForFrame(30)}));
@@ -144,12 +146,12 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
     EXPECT_EQ(undo.undoActionName(), "Move Layers");
 
     // Starts are not snapped to frames.
-    document->moveLayers({movedID}, sec(0.01), &undo);
+    document->shiftLayers({movedID}, sec(0.01), &undo);
     EXPECT_EQ(layer(movedID).timeRange.start, sec(0.01));
 
-    expectRefused([&] { document->moveLayers({movedID}, QMTime::zero, &undo); });
-    expectRefused([&] { document->moveLayers({lockedID}, sec(1), &undo); });
-    expectRefused([&] { document->moveLayers({QUuid::createUuid()}, sec(1), &undo); });
+    expectRefused([&] { document->shiftLayers({movedID}, QMTime::zero, &undo); });
+    expectRefused([&] { document->shiftLayers({lockedID}, sec(1), &undo); });
+    expectRefused([&] { document->shiftLayers({QUuid::createUuid()}, sec(1), &undo); });
 }
 
 TEST_F(SwitchOperationsTest, MoveLayersByAnOffsetLeavesSequenceNeighboursAlone)
@@ -158,7 +160,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffsetLeavesSequenceNeighboursAlone)
     const QUuid first = place(c, clip(0, 4), QStringLiteral("V1"));
     const QUuid second = place(c, clip(4, 4), QStringLiteral("V1"));
     open(std::move(c));
-    document->moveLayers({first}, sec(2), &undo);
+    document->shiftLayers({first}, sec(2), &undo);
     EXPECT_EQ(layer(first).timeRange.start, sec(2));
     EXPECT_EQ(layer(second).timeRange.start, sec(4));
     EXPECT_FALSE(layer(second).crossfadeIn);
@@ -190,7 +192,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.wanted);
         const qint64 revision = document->revision();
-        document->moveLayersInteractively({movedID, lockedID, QUuid::createUuid()},
+        document->shiftLayersInteractively({movedID, lockedID, QUuid::createUuid()},
                                           {{movedID, sec(k.wanted)}, {lockedID, sec(k.wanted)}});
         EXPECT_EQ(layer(movedID).timeRange.start, k.start);
         // The keyframe keeps its offset from the start, on the frame grid.
@@ -201,7 +203,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
         EXPECT_FALSE(undo.canUndo());
     }
     // A layer with no wanted start stays.
-    document->moveLayersInteractively({movedID}, {{lockedID, sec(1)}});
+    document->shiftLayersInteractively({movedID}, {{lockedID, sec(1)}});
     EXPECT_EQ(layer(movedID).timeRange.start, FrameRate::fps25.timeForFrame(76));
 
     document->endInteraction(QStringLiteral("Move Layers"), &undo);
@@ -238,7 +240,7 @@ TEST_F(SwitchOperationsTest, LiveMoveInSequenceModeFitsTheClipOnItsTrack)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const QUuid b = openScene(false);
-        document->moveLayersInteractively({b}, {{b, sec(k.wanted)}});
+        document->shiftLayersInteractively({b}, {{b, sec(k.wanted)}});
         EXPECT_EQ(layer(b).timeRange.start, sec(k.start));
         // The stack is in sequence order: later clips first.
         const Composition& comp = composition();
@@ -247,10 +249,10 @@ TEST_F(SwitchOperationsTest, LiveMoveInSequenceModeFitsTheClipOnItsTrack)
     }
 
     const QUuid b = openScene(false);
-    document->moveLayersInteractively({b}, {{b, sec(10)}});
+    document->shiftLayersInteractively({b}, {{b, sec(10)}});
     EXPECT_TRUE(layer(b).crossfadeIn);
     EXPECT_EQ(layer(b).fadeIn, sec(1));
 
     const QUuid lockedB = openScene(true);
-    expectRefused([&] { document->moveLayersInteractively({lockedB}, {{lockedB, sec(16)}}); });
+    expectRefused([&] { document->shiftLayersInteractively({lockedB}, {{lockedB, sec(16)}}); });
 }

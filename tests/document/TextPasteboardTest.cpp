@@ -3,6 +3,7 @@
 #include "ClipboardFixtures.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <QFile>
 #include <QImage>
@@ -186,6 +187,7 @@ protected:
             boxID = c.layers[1].id;
         });
         document = std::make_unique<ProjectDocument>(project);
+        watchInvariants(*document);
     }
 
     const TextContent& title() const { return *document->activeComposition()->layer(titleID)->content.textContent(); }
@@ -257,6 +259,7 @@ TEST_F(TextPasteTest, RefusedPastesChangeNothing)
     expectRefused(titleID, true);
 
     ProjectDocument empty(QMProject::make({}));
+    InvariantWatch emptyInvariants{empty};
     putTextOnClipboard(QStringLiteral("words"));
     EXPECT_FALSE(empty.pasteText(titleID, true, &undo));
 }

@@ -6,6 +6,7 @@
 #include "document/ProjectDocument.h"
 #include "model/project/ClipFixtures.h"
 #include "platform/undo/UndoManager.h"
+#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ protected:
         composition.normalizeSequenceOrder();
         document = std::make_unique<ProjectDocument>(QMProject::make(
             {.compositions = CowVector<Composition>{std::move(composition)}, .assets = std::move(assets)}));
+        watchInvariants(*document);
     }
 
     // `count` text layers from 0 s to 5 s named "Layer 0", "Layer 1", …, the

@@ -1,4 +1,5 @@
 #include "TimelineDocumentFixture.h"
+#include "InvariantWatch.h"
 
 #include <functional>
 
@@ -136,15 +137,15 @@ TEST_F(TimingOperationsTest, GestureVariantsMakeOneStepNamedByTheCaller)
     };
     const Case cases[] = {
         {"Trim Layer", [](auto& d, auto& id, auto&, auto* u) { d.trimLayerStart(id, sec(1), u); },
-         [](auto& d, auto& id, auto&) { d.trimLayerStart(id, sec(1), true); }},
-        {"Trim Layer", [](auto& d, auto& id, auto&, auto* u) { d.trimLayerEnd(id, sec(7), false, u); },
-         [](auto& d, auto& id, auto&) { d.trimLayerEnd(id, sec(7), true); }},
+         [](auto& d, auto& id, auto&) { d.trimLayerStartInteractively(id, sec(1)); }},
+        {"Trim Layer", [](auto& d, auto& id, auto&, auto* u) { d.trimLayerEnd(id, sec(7), u); },
+         [](auto& d, auto& id, auto&) { d.trimLayerEndInteractively(id, sec(7)); }},
         {"Set Fade In", [](auto& d, auto& id, auto&, auto* u) { d.setLayerFadeIn(id, sec(1), u); },
-         [](auto& d, auto& id, auto&) { d.setLayerFadeIn(id, sec(1), true); }},
+         [](auto& d, auto& id, auto&) { d.setLayerFadeInInteractively(id, sec(1)); }},
         {"Set Fade Out", [](auto& d, auto& id, auto&, auto* u) { d.setLayerFadeOut(id, sec(1), u); },
-         [](auto& d, auto& id, auto&) { d.setLayerFadeOut(id, sec(1), true); }},
-        {"Move to Track", [](auto& d, auto& id, auto& v2, auto* u) { d.moveLayer(id, v2, u); },
-         [](auto& d, auto& id, auto& v2) { d.moveLayer(id, v2, true); }},
+         [](auto& d, auto& id, auto&) { d.setLayerFadeOutInteractively(id, sec(1)); }},
+        {"Move to Track", [](auto& d, auto& id, auto& v2, auto* u) { d.moveLayerToTrack(id, v2, u); },
+         [](auto& d, auto& id, auto& v2) { d.moveLayerToTrackInteractively(id, v2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actionName);
@@ -395,7 +396,7 @@ TEST_F(TimingOperationsTest, MoveToTrackTakesTheNearestFittingFrameAlignedStart)
             place(scene, clip(c.occupied->first, c.occupied->second), QStringLiteral("V2"));
         open(std::move(scene));
 
-        document->moveLayer(moving.id, track(QStringLiteral("V2")), &undo);
+        document->moveLayerToTrack(moving.id, track(QStringLiteral("V2")), &undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Track"));
         const Layer& moved = layer(moving.id);
         EXPECT_EQ(moved.trackID, track(QStringLiteral("V2")));
@@ -442,7 +443,7 @@ TEST_F(TimingOperationsTest, RefusalsLeaveNoTrace)
         {"fade in, locked", [&] { document->setLayerFadeIn(locked.id, sec(1), &undo); }},
         {"fade out, locked", [&] { document->setLayerFadeOut(locked.id, sec(1), &undo); }},
         {"split, locked", [&] { EXPECT_EQ(document->splitLayers({locked.id}, sec(9), &undo), 0); }},
-        {"move, locked", [&] { document->moveLayer(locked.id, v1, &undo); }},
+        {"move, locked", [&] { document->moveLayerToTrack(locked.id, v1, &undo); }},
         {"trim start, unknown", [&] { document->trimLayerStart(unknown, sec(1), &undo); }},
         {"trim end, unknown", [&] { document->trimLayerEnd(unknown, sec(1), &undo); }},
         {"fade, unknown", [&] { document->setLayerFadeIn(unknown, sec(1), &undo); }},
@@ -451,9 +452,9 @@ TEST_F(TimingOperationsTest, RefusalsLeaveNoTrace)
         {"split one frame after the start",
          [&] { EXPECT_EQ(document->splitLayers({unknown, noRoom}, sec(1) + oneFrame, &undo), 0); }},
         {"split at the end", [&] { EXPECT_EQ(document->splitLayers({noRoom}, sec(3), &undo), 0); }},
-        {"move to its own track", [&] { document->moveLayer(noRoom, v1, &undo); }},
-        {"move to no track", [&] { document->moveLayer(noRoom, unknown, &undo); }},
-        {"move without room", [&] { document->moveLayer(noRoom, v2, &undo); }},
+        {"move to its own track", [&] { document->moveLayerToTrack(noRoom, v1, &undo); }},
+        {"move to no track", [&] { document->moveLayerToTrack(noRoom, unknown, &undo); }},
+        {"move without room", [&] { document->moveLayerToTrack(noRoom, v2, &undo); }},
         {"parent to itself", [&] { document->setParent(parent, parent, &undo); }},
         {"parent to its own child", [&] { document->setParent(parent, child.id, &undo); }},
         {"unlink an audio layer", [&] { document->unlinkAudio(sound, &undo); }},
@@ -475,23 +476,24 @@ TEST_F(TimingOperationsTest, MoveToTrackOnlyInSequenceMode)
     const QUuid id = place(c, clip(0, 2), QStringLiteral("V1"));
     c.editingMode = EditingMode::layers;
     open(std::move(c));
-    expectRefused([&] { document->moveLayer(id, track(QStringLiteral("V2")), &undo); });
+    expectRefused([&] { document->moveLayerToTrack(id, track(QStringLiteral("V2")), &undo); });
 }
 
 TEST_F(TimingOperationsTest, WithoutACompositionNothingHappens)
 {
     document = std::make_unique<ProjectDocument>(QMProject::make({}));
+    watchInvariants(*document);
     ASSERT_EQ(document->activeComposition(), nullptr);
     const QUuid id = QUuid::createUuid();
     expectRefused([&] {
         document->trimLayerStart(id, sec(1), &undo);
-        document->trimLayerEnd(id, sec(1), true);
+        document->trimLayerEndInteractively(id, sec(1));
         document->setLayerFadeIn(id, sec(1), &undo);
         EXPECT_EQ(document->splitLayers({id}, sec(1), &undo), 0);
         document->unlinkAudio(id, &undo);
         document->setParent(id, std::nullopt, &undo);
         document->addCompositionMarker(sec(1), QString(), &undo);
-        document->moveLayer(id, id, &undo);
+        document->moveLayerToTrack(id, id, &undo);
     });
 }
 

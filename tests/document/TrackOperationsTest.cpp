@@ -76,7 +76,10 @@ TEST_F(TrackOperationsTest, AddTrackCountsTracksWithoutTestingForUniqueNames)
 TEST_F(TrackOperationsTest, AddTrackOnlyInSequenceMode)
 {
     open(Composition());
-    expectRefused([&] { EXPECT_EQ(document->addTrack(ProjectDocument::TrackKind::video), std::nullopt); });
+    expectRefused([&] {
+        EXPECT_EQ(document->addTrack(ProjectDocument::TrackKind::video, std::nullopt, std::nullopt, &undo),
+                  std::nullopt);
+    });
 }
 
 TEST_F(TrackOperationsTest, RemovedTrackHandsItsClipsToTheTrackBelow)
