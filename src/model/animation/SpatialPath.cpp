@@ -1,5 +1,8 @@
 #include "model/animation/SpatialPath.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace SpatialPath {
 
 QMPoint point(const QMPoint& from, const QMPoint& outTangent, const QMPoint& to, const QMPoint& inTangent,
@@ -17,9 +20,14 @@ QMPoint point(const QMPoint& from, const QMPoint& outTangent, const QMPoint& to,
     return from * (q * q * q) + p1 * (3 * q * q * p) + p2 * (3 * q * p * p) + to * (p * p * p);
 }
 
-SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& previous, const std::optional<QMPoint>& next)
+namespace {
+
+// The auto tangents of points whose differences and squared lengths fit in
+// a double; `threshold` is the length below which a direction counts as
+// none.
+SpatialHandles handlesWithin(const QMPoint& at, const std::optional<QMPoint>& previous,
+                             const std::optional<QMPoint>& next, double threshold)
 {
-    constexpr double threshold = 0.0001;
     if (!previous && !next)
         return SpatialHandles::zero;
     if (!previous)
@@ -40,6 +48,36 @@ SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& prev
         return SpatialHandles::zero;
     const QMPoint unit = direction.scaled(1.0 / length);
     return {unit.scaled(-((at - a).length() / 3.0)), unit.scaled((b - at).length() / 3.0)};
+}
+
+double largestMagnitude(const QMPoint& at, const std::optional<QMPoint>& previous, const std::optional<QMPoint>& next)
+{
+    double largest = std::max(std::abs(at.x), std::abs(at.y));
+    for (const auto& p : {previous, next}) {
+        if (p)
+            largest = std::max({largest, std::abs(p->x), std::abs(p->y)});
+    }
+    return largest;
+}
+
+} // namespace
+
+SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& previous, const std::optional<QMPoint>& next)
+{
+    constexpr double threshold = 0.0001;
+    // Far out in the number range a difference or a squared length
+    // overflows, although the tangents themselves (a third of a distance,
+    // so below the largest double) fit. Such points are worked on scaled
+    // down by a power of two, which loses nothing that matters at that
+    // size, and the tangents are scaled back up.
+    if (!(largestMagnitude(at, previous, next) > 0x1p500))
+        return handlesWithin(at, previous, next, threshold);
+    constexpr double down = 0x1p-600;
+    const auto scaled = [](const std::optional<QMPoint>& p) {
+        return p ? std::optional<QMPoint>(p->scaled(down)) : std::nullopt;
+    };
+    const SpatialHandles h = handlesWithin(at.scaled(down), scaled(previous), scaled(next), threshold * down);
+    return {h.inTangent.scaled(1 / down), h.outTangent.scaled(1 / down)};
 }
 
 } // namespace SpatialPath

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 void expectNear(const QMPoint& actual, const QMPoint& expected)
@@ -41,6 +44,36 @@ TEST(SpatialPath, AutoHandles)
         const SpatialHandles h = SpatialPath::autoHandles(c.at, c.previous, c.next);
         expectNear(h.inTangent, c.expected.inTangent);
         expectNear(h.outTangent, c.expected.outTangent);
+    }
+}
+
+TEST(SpatialPath, AutoHandlesOfFarPointsStayFinite)
+{
+    // Differences and squared lengths of such points overflow a double;
+    // the handles themselves never exceed two thirds of the largest double.
+    constexpr double big = std::numeric_limits<double>::max();
+    struct Case {
+        QMPoint at;
+        std::optional<QMPoint> previous, next;
+        SpatialHandles expected;
+    } cases[] = {
+        {{0, 0}, QMPoint{-big, 0}, QMPoint{big, 0}, {{-big / 3, 0}, {big / 3, 0}}},
+        {{-1e308, 1e308}, std::nullopt, QMPoint{1e308, -1e308}, {{0, 0}, {2 * (1e308 / 3), -2 * (1e308 / 3)}}},
+        {{1e308, 0}, QMPoint{-1e308, 0}, std::nullopt, {{-2 * (1e308 / 3), 0}, {0, 0}}},
+        {{1e200, 0}, QMPoint{0, 0}, QMPoint{4e200, 0}, {{-1e200 / 3, 0}, {1e200, 0}}},
+        {{0, 1e300}, QMPoint{0, 0}, QMPoint{0, 1e300}, {{0, -1e300 / 3}, {0, 0}}},
+    };
+    const auto expectClose = [](double actual, double expected) {
+        ASSERT_TRUE(std::isfinite(actual));
+        EXPECT_LE(std::abs(actual - expected), 1e-12 * std::abs(expected));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        const SpatialHandles h = SpatialPath::autoHandles(c.at, c.previous, c.next);
+        expectClose(h.inTangent.x, c.expected.inTangent.x);
+        expectClose(h.inTangent.y, c.expected.inTangent.y);
+        expectClose(h.outTangent.x, c.expected.outTangent.x);
+        expectClose(h.outTangent.y, c.expected.outTangent.y);
     }
 }
 
