@@ -147,17 +147,20 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
         project.updateActiveComposition([&](Composition& composition) {
             // Last to first, so that in layers mode the first copied layer
             // ends on top, and in sequence mode each is fitted around those
-            // of this paste already placed.
+            // of this paste already placed. The sequence order is restored
+            // once at the end, not after every clip.
             for (auto layer = prepared.rbegin(); layer != prepared.rend(); ++layer) {
-                if (composition.isSequence()) {
-                    layer->trackID = composition.defaultTrackID(*layer);
-                    if (layer->trackID) {
-                        const std::optional<QMTime> fitted = composition.fittedStart(
-                            layer->timeRange.duration, layer->timeRange.start, *layer->trackID, std::nullopt, true);
-                        layer->moveTo(fitted.value_or(composition.trackEnd(*layer->trackID)));
-                    }
+                if (!composition.isSequence()) {
+                    composition.insert(*layer, 0);
+                    continue;
                 }
-                composition.insert(*layer, 0, layer->trackID);
+                layer->trackID = composition.defaultTrackID(*layer);
+                if (layer->trackID) {
+                    const std::optional<QMTime> fitted = composition.fittedStart(
+                        layer->timeRange.duration, layer->timeRange.start, *layer->trackID, std::nullopt, true);
+                    layer->moveTo(fitted.value_or(composition.trackEnd(*layer->trackID)));
+                }
+                composition.appendToSequence(*layer, layer->trackID);
             }
             composition.normalizeSequenceOrder();
         });

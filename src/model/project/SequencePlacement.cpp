@@ -102,8 +102,10 @@ QMTime Composition::trackEnd(const QUuid& trackID) const
 {
     QMTime latest = QMTime::zero;
     bool any = false;
-    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
-        const QMTime end = layers[i].timeRange.end();
+    for (const Layer& clip : layers) {
+        if (clip.trackID != trackID)
+            continue;
+        const QMTime end = clip.timeRange.end();
         if (!any || latest < end)
             latest = end;
         any = true;
@@ -123,34 +125,48 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
 {
     // Each other clip blocks the part of the track that a clip of `duration`
     // may not cover: all of it without crossfades, else all but the allowed
-    // overlap at each end, and at least one frame at its middle.
-    std::vector<QMTimeRange> blocking;
-    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
-        const Layer& other = layers[i];
-        if (excluding && other.id == *excluding)
+    // overlap at each end, and at least one frame at its middle. They are
+    // gathered in stack order: only the few that collide with the wish need
+    // the start order, so only those are sorted.
+    struct Blocking {
+        QMTime clipStart;
+        QMTimeRange range;
+    };
+    std::vector<Blocking> blocking;
+    for (const Layer& other : layers) {
+        if (other.trackID != trackID || (excluding && other.id == *excluding))
             continue;
         const QMTime& s = other.timeRange.start;
         const QMTime& d = other.timeRange.duration;
         const QMTime e = other.timeRange.end();
         const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
         if (e - allowance > s + allowance)
-            blocking.push_back(QMTimeRange::fromStartEnd(s + allowance, e - allowance));
+            blocking.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
         else
-            blocking.emplace_back(s + QMTime::fromSeconds(d.seconds() / 2), frameRate.frameDuration());
+            blocking.push_back({s, QMTimeRange(s + QMTime::fromSeconds(d.seconds() / 2), frameRate.frameDuration())});
     }
 
     const QMTime wish = later(QMTime::zero, wanted);
     const auto fits = [&](const QMTime& start) {
         const QMTimeRange range(start, duration);
         return std::none_of(blocking.begin(), blocking.end(),
-                            [&](const QMTimeRange& b) { return range.intersects(b); });
+                            [&](const Blocking& b) { return range.intersects(b.range); });
     };
     if (fits(wish))
         return wish;
 
-    // Only the two sides of the clips that collide with the wish are tried;
-    // the nearest wins, the earlier candidate on a tie.
+    // Only the two sides of the clips that collide with the wish are tried,
+    // in the clips' start order; the nearest wins, the earlier candidate on
+    // a tie.
     const QMTimeRange wishRange(wish, duration);
+    std::vector<const Blocking*> colliding;
+    for (const Blocking& b : blocking) {
+        if (wishRange.intersects(b.range))
+            colliding.push_back(&b);
+    }
+    std::stable_sort(colliding.begin(), colliding.end(), [](const Blocking* a, const Blocking* b) {
+        return QMTime::exactlyLess(a->clipStart, b->clipStart);
+    });
     std::optional<QMTime> best;
     double bestDistance = std::numeric_limits<double>::infinity();
     const auto consider = [&](const QMTime& candidate) {
@@ -162,11 +178,9 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
             bestDistance = distance;
         }
     };
-    for (const QMTimeRange& b : blocking) {
-        if (!wishRange.intersects(b))
-            continue;
-        consider(b.end());
-        consider(b.start - duration);
+    for (const Blocking* b : colliding) {
+        consider(b->range.end());
+        consider(b->range.start - duration);
     }
     return best;
 }
