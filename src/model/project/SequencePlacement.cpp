@@ -125,52 +125,71 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
 {
     // Each other clip blocks the part of the track that a clip of `duration`
     // may not cover: all of it without crossfades, else all but the allowed
-    // overlap at each end, and at least one frame at its middle. They are
-    // gathered in stack order: only the few that collide with the wish need
-    // the start order, so only those are sorted.
+    // overlap at each end, and at least one frame at its middle. A block
+    // lies within its clip's span widened by a frame, so only the clips near
+    // the times in question need their block worked out: on a long track
+    // that keeps placing many clips from growing with the square of their
+    // number. Blocks are gathered in stack order; only those that collide
+    // with the wish need the start order, so only those are sorted.
     struct Blocking {
         QMTime clipStart;
         QMTimeRange range;
     };
-    std::vector<Blocking> blocking;
-    for (const Layer& other : layers) {
-        if (other.trackID != trackID || (excluding && other.id == *excluding))
-            continue;
-        const QMTime& s = other.timeRange.start;
-        const QMTime& d = other.timeRange.duration;
-        const QMTime e = other.timeRange.end();
-        const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
-        if (e - allowance > s + allowance)
-            blocking.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
-        else
-            blocking.push_back({s, QMTimeRange(s + QMTime::fromSeconds(d.seconds() / 2), frameRate.frameDuration())});
-    }
+    const QMTime frame = frameRate.frameDuration();
+    const auto blocksNear = [&](const QMTime& from, const QMTime& to) {
+        std::vector<Blocking> blocks;
+        for (const Layer& other : layers) {
+            if (other.trackID != trackID || (excluding && other.id == *excluding))
+                continue;
+            const QMTime& s = other.timeRange.start;
+            const QMTime& d = other.timeRange.duration;
+            const QMTime e = other.timeRange.end();
+            const bool farAway = !QMTime::exactlyLess(s - frame, to) || !QMTime::exactlyLess(from, e + frame);
+            if (farAway && !QMTime::exactlyLess(d, QMTime::zero))
+                continue;
+            const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
+            if (e - allowance > s + allowance)
+                blocks.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
+            else
+                blocks.push_back({s, QMTimeRange(s + QMTime::fromSeconds(d.seconds() / 2), frame)});
+        }
+        return blocks;
+    };
+    const auto fitsAmong = [&](const std::vector<Blocking>& blocks, const QMTime& start) {
+        const QMTimeRange range(start, duration);
+        return std::none_of(blocks.begin(), blocks.end(), [&](const Blocking& b) { return range.intersects(b.range); });
+    };
 
     const QMTime wish = later(QMTime::zero, wanted);
-    const auto fits = [&](const QMTime& start) {
-        const QMTimeRange range(start, duration);
-        return std::none_of(blocking.begin(), blocking.end(),
-                            [&](const Blocking& b) { return range.intersects(b.range); });
-    };
-    if (fits(wish))
+    const QMTimeRange wishRange(wish, duration);
+    const std::vector<Blocking> nearWish = blocksNear(wish - frame, wishRange.end() + frame);
+    if (fitsAmong(nearWish, wish))
         return wish;
 
     // Only the two sides of the clips that collide with the wish are tried,
     // in the clips' start order; the nearest wins, the earlier candidate on
     // a tie.
-    const QMTimeRange wishRange(wish, duration);
     std::vector<const Blocking*> colliding;
-    for (const Blocking& b : blocking) {
+    for (const Blocking& b : nearWish) {
         if (wishRange.intersects(b.range))
             colliding.push_back(&b);
     }
     std::stable_sort(colliding.begin(), colliding.end(), [](const Blocking* a, const Blocking* b) {
         return QMTime::exactlyLess(a->clipStart, b->clipStart);
     });
+    // Every candidate lies within the colliding blocks or a clip's length
+    // before them, so the blocks it may meet are those near that stretch.
+    QMTime earliest = colliding.front()->range.start;
+    QMTime latest = colliding.front()->range.end();
+    for (const Blocking* b : colliding) {
+        earliest = std::min(earliest, b->range.start, QMTime::ExactLess());
+        latest = std::max(latest, b->range.end(), QMTime::ExactLess());
+    }
+    const std::vector<Blocking> nearCandidates = blocksNear(earliest - duration - frame, latest + duration + frame);
     std::optional<QMTime> best;
     double bestDistance = std::numeric_limits<double>::infinity();
     const auto consider = [&](const QMTime& candidate) {
-        if (candidate < QMTime::zero || !fits(candidate))
+        if (candidate < QMTime::zero || !fitsAmong(nearCandidates, candidate))
             return;
         const double distance = std::abs((candidate - wish).seconds());
         if (!best || distance < bestDistance) {
