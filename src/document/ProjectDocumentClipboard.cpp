@@ -92,7 +92,8 @@ std::optional<CopiedKeyframes> keyframePayload(const ProjectDocument& document, 
 }
 
 // What the file holds, measured as an import measures it; false when it
-// holds no media of the asset's kind that can be read.
+// holds nothing usable: no picture the image readers can size for a still,
+// no video or audio track the media probe can read otherwise.
 bool measureFile(MediaAsset& asset)
 {
     asset.frameRate.reset();
