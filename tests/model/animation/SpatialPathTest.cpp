@@ -26,6 +26,17 @@ TEST(SpatialPath, PointOnSegment)
     expectNear(SpatialPath::point({0, 0}, {}, {100, 0}, {}, -0.1), {3.2, 0});
 }
 
+TEST(SpatialPath, FarOutCurvesEvaluateWhereTheyLie)
+{
+    // The control point from + outTangent is beyond the largest double,
+    // the curve's point halfway is not.
+    constexpr double big = std::numeric_limits<double>::max();
+    const QMPoint halfway = SpatialPath::point({0.9 * big, -0.5 * big}, {0.3 * big, 0}, {0, 0}, {0, 0}, 0.5);
+    ASSERT_TRUE(std::isfinite(halfway.x) && std::isfinite(halfway.y));
+    EXPECT_NEAR(halfway.x / big, 0.5625, 1e-12);
+    EXPECT_NEAR(halfway.y / big, -0.25, 1e-12);
+}
+
 TEST(SpatialPath, AutoHandles)
 {
     struct Case {
