@@ -254,7 +254,7 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
                 if (layer->trackID) {
                     const std::optional<QMTime> fitted = composition.fittedStart(
                         layer->timeRange.duration, layer->timeRange.start, *layer->trackID, std::nullopt, true);
-                    layer->moveTo(fitted.value_or(composition.trackEnd(*layer->trackID)));
+                    layer->moveTo(fitted ? *fitted : composition.trackEnd(*layer->trackID));
                 }
                 composition.appendToSequence(*layer, layer->trackID);
             }

@@ -152,9 +152,10 @@ void Composition::appendToSequence(Layer newLayer, std::optional<QUuid> onTrack)
         chosen = defaultTrackID(newLayer);
     newLayer.trackID = chosen;
     if (chosen) {
-        const QMTime start = fittedStart(newLayer.timeRange.duration, newLayer.timeRange.start, *chosen, newLayer.id,
-                                         false)
-                                 .value_or(trackEnd(*chosen));
+        const std::optional<QMTime> fitted =
+            fittedStart(newLayer.timeRange.duration, newLayer.timeRange.start, *chosen, newLayer.id, false);
+        // The track end only when needed: finding it reads every clip.
+        const QMTime start = fitted ? *fitted : trackEnd(*chosen);
         newLayer.moveTo(frameRate.snapped(start));
     }
     layers.push_back(std::move(newLayer));

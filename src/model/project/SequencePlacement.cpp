@@ -136,17 +136,25 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
         QMTimeRange range;
     };
     const QMTime frame = frameRate.frameDuration();
+    // Nearness is judged in seconds with two frames and a share of the
+    // times to spare, far more than the rounding of such a comparison, so
+    // no clip that matters is missed.
     const auto blocksNear = [&](const QMTime& from, const QMTime& to) {
+        const double spare = 2 * frame.seconds() + 1e-12 * (std::abs(from.seconds()) + std::abs(to.seconds()));
+        const double fromSeconds = from.seconds() - spare;
+        const double toSeconds = to.seconds() + spare;
         std::vector<Blocking> blocks;
         for (const Layer& other : layers) {
             if (other.trackID != trackID || (excluding && other.id == *excluding))
                 continue;
             const QMTime& s = other.timeRange.start;
             const QMTime& d = other.timeRange.duration;
-            const QMTime e = other.timeRange.end();
-            const bool farAway = !QMTime::exactlyLess(s - frame, to) || !QMTime::exactlyLess(from, e + frame);
-            if (farAway && !QMTime::exactlyLess(d, QMTime::zero))
+            const double startSeconds = s.seconds();
+            const double durationSeconds = d.seconds();
+            if (durationSeconds >= 0
+                && (startSeconds > toSeconds || startSeconds + durationSeconds < fromSeconds))
                 continue;
+            const QMTime e = other.timeRange.end();
             const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
             if (e - allowance > s + allowance)
                 blocks.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
