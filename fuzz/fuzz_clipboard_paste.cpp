@@ -2,7 +2,8 @@
 // clipboard. The first byte chooses the format (layers or keyframes), the
 // rest is the payload. Whatever it holds, the paste must not crash, hang or
 // trip a sanitizer; the project afterwards must still save (so nothing
-// non-finite got in); and one undo must give back the project as it was.
+// non-finite got in) and hold no layer that is its own ancestor; and one
+// undo must give back the project as it was.
 
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
@@ -74,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ProjectCodec::encode(document.project());
     } catch (const JsonWriteError&) {
         fail("a paste left a project that cannot be saved");
+    }
+    for (const Composition& composition : document.project().compositions) {
+        for (const Layer& layer : composition.layers) {
+            for (const Layer& ancestor : composition.parentChain(layer.id)) {
+                if (ancestor.id == layer.id)
+                    fail("a paste left a layer that is its own ancestor");
+            }
+        }
     }
     if (undo.canUndo()) {
         undo.undo();

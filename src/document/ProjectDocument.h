@@ -700,6 +700,8 @@ public:
     // switches the layer's font to its bold face when it has one. Returns
     // whether the text was handed to the document; false, and nothing
     // changes, for a missing or non-text layer or a clipboard without text.
+    // Throws ClipboardError (for the user), changing nothing, when the
+    // clipboard's text is too long or its HTML too large or deeply nested.
     bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager);
 
     // The platform queries, replaceable for tests and tools. By default the

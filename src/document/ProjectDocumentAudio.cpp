@@ -23,18 +23,6 @@ using namespace timeline_editing;
 
 namespace {
 
-bool isFinite(const PropertyValue& value)
-{
-    return value.kind() != PropertyValue::Kind::double_ || allFinite({*value.doubleValue()});
-}
-
-bool isFinite(const AnimatedProperty& property)
-{
-    return isFinite(property.baseValue)
-        && std::all_of(property.keyframes.begin(), property.keyframes.end(),
-                       [](const Keyframe& k) { return isFinite(k.value); });
-}
-
 bool isFinite(const AudioProperties& a)
 {
     return allFinite({a.normalizeGain, a.echoMix, a.echoDelayMs, a.echoFeedback, a.reverbMix, a.reverbDecay,

@@ -5,6 +5,7 @@
 
 #include "document/ProjectDocument.h"
 
+#include "document/FiniteValues.h"
 #include "effects/Behavior.h"
 #include "effects/BehaviorCatalog.h"
 #include "effects/EffectCatalog.h"
@@ -151,7 +152,16 @@ qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vecto
     updateActiveComposition(QStringLiteral("Apply ") + behavior.name, undoManager, [&](Composition& composition) {
         const FrameRate frameRate = composition.frameRate;
         for (const QUuid& id : targets) {
-            composition.update(id, [&](Layer& layer) { stamp(behavior, layer, frameRate); });
+            // On a copy: offsets from far-out values can overflow, and a
+            // layer holding a number that is not finite could not be saved.
+            const Layer* current = composition.layer(id);
+            if (!current)
+                continue;
+            Layer stampedLayer = *current;
+            stamp(behavior, stampedLayer, frameRate);
+            if (!isFinite(stampedLayer))
+                continue;
+            composition.update(id, [&](Layer& layer) { layer = std::move(stampedLayer); });
             ++stamped;
         }
     });

@@ -4,8 +4,11 @@
 #include "document/ProjectDocument.h"
 
 #include "document/QMClipboard.h"
+#include "model/project/ProjectDefaults.h"
+#include "platform/media/MediaProbe.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
 
 #include <algorithm>
@@ -88,15 +91,107 @@ std::optional<CopiedKeyframes> keyframePayload(const ProjectDocument& document, 
     return CopiedKeyframes{QMClipboard::KeyframePayload(std::move(entries), origin), std::move(copied)};
 }
 
-// Media from the clipboard may name any file: only an absolute path to an
-// existing regular file is taken, and its bookmark, made elsewhere, is not.
+// What the file holds, measured as an import measures it; false when it
+// holds nothing usable: no picture the image readers can size for a still,
+// no video or audio track the media probe can read otherwise.
+bool measureFile(MediaAsset& asset)
+{
+    asset.frameRate.reset();
+    asset.hasVideoTrack = false;
+    asset.hasAudioTrack = false;
+    asset.audioChannelCount = 0;
+    asset.audioSampleRate = 0;
+    if (asset.isStill()) {
+        QImageReader reader(asset.path);
+        reader.setAutoTransform(true);
+        QSize size = reader.size();
+        if (!size.isValid())
+            return false;
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+        asset.duration = ProjectDefaults::stillDuration();
+        asset.naturalSize = QMSize{double(size.width()), double(size.height())};
+        return true;
+    }
+    MediaProbe probe;
+    try {
+        probe = MediaProbe::probe(asset.path);
+    } catch (const MediaError&) {
+        return false;
+    }
+    if (!probe.hasVideo() && !probe.hasAudio())
+        return false;
+    asset.duration = QMTime::fromMediaTime(probe.duration);
+    asset.naturalSize = QMSize::zero;
+    if (probe.hasVideo()) {
+        const MediaVideoTrack& video = probe.videoTracks.front();
+        const QSize size = video.displaySize();
+        asset.naturalSize = QMSize{double(size.width()), double(size.height())};
+        if (video.nominalFrameRate.value() > 0)
+            asset.frameRate = FrameRate::fromFPS(video.nominalFrameRate.value());
+        asset.hasVideoTrack = true;
+    }
+    if (probe.hasAudio()) {
+        const MediaAudioTrack& audio = probe.audioTracks.front();
+        asset.hasAudioTrack = true;
+        asset.audioChannelCount = audio.channelCount;
+        asset.audioSampleRate = audio.sampleRate;
+    }
+    return true;
+}
+
+// Media from the clipboard may name any file and state any facts. Only an
+// absolute path to an existing regular file is taken, and it is stored as
+// the file's canonical path: links and ".." resolved, so that what was
+// checked is what is opened later. A path our own import stored may pass
+// through a link (a linked media folder), so a path that is not canonical is
+// resolved rather than refused. The facts are measured from the file, and
+// its bookmark, made elsewhere, is not taken.
 std::optional<MediaAsset> acceptedAsset(MediaAsset asset)
 {
-    const QFileInfo file(asset.path);
-    if (!file.isAbsolute() || !file.isFile())
+    if (asset.path.isEmpty() || !QFileInfo(asset.path).isAbsolute())
         return std::nullopt;
+    const QString canonical = QFileInfo(asset.path).canonicalFilePath();
+    const QFileInfo file(canonical);
+    if (canonical.isEmpty() || !file.isFile())
+        return std::nullopt;
+    asset.path = canonical;
     asset.bookmark.reset();
+    asset.fileSizeBytes = file.size();
+    if (!measureFile(asset))
+        return std::nullopt;
     return asset;
+}
+
+// Parent links that lead back to where they started, which a payload
+// written by anyone can hold but parenting never makes, are cut: in each
+// loop the link that closes it, seen from its first layer in the list.
+void cutParentLoops(std::vector<Layer>& layers)
+{
+    QHash<QUuid, size_t> index;
+    for (size_t i = 0; i < layers.size(); ++i)
+        index.insert(layers[i].id, i);
+    enum class Visit : char { no, onPath, done };
+    std::vector<Visit> visits(layers.size(), Visit::no);
+    std::vector<size_t> path;
+    for (size_t start = 0; start < layers.size(); ++start) {
+        path.clear();
+        for (size_t i = start; visits[i] == Visit::no;) {
+            visits[i] = Visit::onPath;
+            path.push_back(i);
+            const std::optional<QUuid>& parent = layers[i].parentLayerID;
+            const auto found = parent ? index.constFind(*parent) : index.constEnd();
+            if (found == index.constEnd())
+                break;
+            if (visits[*found] == Visit::onPath) {
+                layers[i].parentLayerID.reset();
+                break;
+            }
+            i = *found;
+        }
+        for (size_t i : path)
+            visits[i] = Visit::done;
+    }
 }
 
 std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::LayerPayload& payload, const QMTime& at,
@@ -131,6 +226,7 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
                 ? std::optional<QUuid>(renamed.value(*layer.parentLayerID))
                 : std::nullopt;
     }
+    cutParentLoops(prepared);
 
     std::vector<MediaAsset> missing;
     for (const MediaAsset& asset : payload.assets) {
@@ -147,17 +243,20 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
         project.updateActiveComposition([&](Composition& composition) {
             // Last to first, so that in layers mode the first copied layer
             // ends on top, and in sequence mode each is fitted around those
-            // of this paste already placed.
+            // of this paste already placed. The sequence order is restored
+            // once at the end, not after every clip.
             for (auto layer = prepared.rbegin(); layer != prepared.rend(); ++layer) {
-                if (composition.isSequence()) {
-                    layer->trackID = composition.defaultTrackID(*layer);
-                    if (layer->trackID) {
-                        const std::optional<QMTime> fitted = composition.fittedStart(
-                            layer->timeRange.duration, layer->timeRange.start, *layer->trackID, std::nullopt, true);
-                        layer->moveTo(fitted.value_or(composition.trackEnd(*layer->trackID)));
-                    }
+                if (!composition.isSequence()) {
+                    composition.insert(*layer, 0);
+                    continue;
                 }
-                composition.insert(*layer, 0, layer->trackID);
+                layer->trackID = composition.defaultTrackID(*layer);
+                if (layer->trackID) {
+                    const std::optional<QMTime> fitted = composition.fittedStart(
+                        layer->timeRange.duration, layer->timeRange.start, *layer->trackID, std::nullopt, true);
+                    layer->moveTo(fitted ? *fitted : composition.trackEnd(*layer->trackID));
+                }
+                composition.appendToSequence(*layer, layer->trackID);
             }
             composition.normalizeSequenceOrder();
         });

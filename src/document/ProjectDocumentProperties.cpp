@@ -9,44 +9,6 @@
 
 namespace {
 
-bool isFinite(const MaskPath& path)
-{
-    return std::all_of(path.vertices.begin(), path.vertices.end(), [](const MaskVertex& v) {
-        return isFinite(v.point) && isFinite(v.inTangent) && isFinite(v.outTangent);
-    });
-}
-
-bool isFinite(const PropertyValue& value)
-{
-    switch (value.kind()) {
-    case PropertyValue::Kind::double_:
-        return allFinite({*value.doubleValue()});
-    case PropertyValue::Kind::point:
-        return isFinite(*value.pointValue());
-    case PropertyValue::Kind::size:
-        return isFinite(*value.sizeValue());
-    case PropertyValue::Kind::color:
-        return isFinite(*value.colorValue());
-    case PropertyValue::Kind::maskPath:
-        return isFinite(*value.maskPathIf());
-    case PropertyValue::Kind::bool_:
-    case PropertyValue::Kind::integer:
-    case PropertyValue::Kind::choice:
-    case PropertyValue::Kind::text:
-        return true;
-    }
-    return true;
-}
-
-bool isFinite(const AnimatedProperty& property)
-{
-    return isFinite(property.baseValue)
-        && std::all_of(property.keyframes.begin(), property.keyframes.end(), [](const Keyframe& k) {
-               return isFinite(k.value) && (!k.handles || (isFinite(k.handles->outControl) && isFinite(k.handles->inControl)))
-                   && isFinite(k.spatialHandles.inTangent) && isFinite(k.spatialHandles.outTangent);
-           });
-}
-
 const EffectParameterDescriptor* catalogParameter(const EffectInstance& instance, const QString& parameterID)
 {
     const EffectDescriptor* descriptor = EffectCatalog::descriptor(instance.effectID);

@@ -67,9 +67,9 @@ const Layer* nextClip(const Composition& composition, const Layer& layer)
 
 // Puts the tail of a split clip back into the composition. In layers mode
 // it lies directly below the head. In sequence mode it stays on the head's
-// track at the span the clip held there, snapped to a frame: fitting it
-// anew, as an inserted clip is fitted, would push a tail that crossfades
-// into the next clip behind that clip.
+// track at the span the clip held there: fitting it anew, as an inserted
+// clip is fitted, would push a tail that crossfades into the next clip
+// behind that clip.
 void insertSplitTail(Composition& composition, Layer tail, size_t index)
 {
     if (!composition.isSequence()) {
@@ -78,8 +78,6 @@ void insertSplitTail(Composition& composition, Layer tail, size_t index)
     }
     if (!tail.trackID)
         tail.trackID = composition.defaultTrackID(tail);
-    if (tail.trackID)
-        tail.moveTo(composition.frameRate.snapped(tail.timeRange.start));
     composition.layers.push_back(std::move(tail));
     composition.normalizeSequenceOrder();
 }
@@ -181,13 +179,18 @@ qint64 ProjectDocument::splitLayers(const std::vector<QUuid>& ids, const QMTime&
     if (!active)
         return 0;
     const QMTime minimum = active->minimumLayerDuration();
+    // Sequence clips sit on frames: the cut falls on the frame at or before
+    // the time, for head and tail alike, so that they meet without an
+    // overlap (which would read as a crossfade) and the tail still ends
+    // where the clip ended.
+    const QMTime cut = active->isSequence() ? active->frameRate.snapped(time) : time;
     qint64 count = 0;
     updateActiveComposition(QStringLiteral("Split Layer"), undoManager, [&](Composition& c) {
         for (const QUuid& id : ids) {
             const auto index = c.indexOf(id);
             if (!index || c.layers[*index].isLocked)
                 continue;
-            std::optional<Layer::SplitResult> parts = c.layers[*index].split(time, minimum);
+            std::optional<Layer::SplitResult> parts = c.layers[*index].split(cut, minimum);
             if (!parts)
                 continue;
             c.layers.mutableAt(*index) = std::move(parts->head);

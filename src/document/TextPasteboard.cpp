@@ -1,6 +1,9 @@
 #include "document/TextPasteboard.h"
 
+#include "document/QMClipboard.h"
 #include "platform/font/FontLookup.h"
+
+#include <QCoreApplication>
 
 #include <QClipboard>
 #include <QFont>
@@ -12,6 +15,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace TextPasteboard {
@@ -112,6 +116,84 @@ bool isEntirelyBold(const StyledText& text)
     return textSeen;
 }
 
+// Elements whose end tag HTML lets a writer leave out, and those that have
+// none: counting them as open would make ordinary HTML look deep.
+bool leavesNoElementOpen(QStringView name)
+{
+    static const QStringView names[] = {
+        u"area", u"base", u"basefont", u"body", u"br", u"col", u"colgroup", u"dd", u"dt", u"embed",
+        u"frame", u"head", u"hr", u"html", u"img", u"input", u"isindex", u"keygen", u"li", u"link",
+        u"meta", u"optgroup", u"option", u"p", u"param", u"rb", u"rp", u"rt", u"rtc", u"source",
+        u"tbody", u"td", u"tfoot", u"th", u"thead", u"tr", u"track", u"wbr"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+}
+
+// Whether no more than `limit` elements of the HTML are open at once,
+// judged from its tags alone (comments and quoted attribute values
+// skipped), so that it can be answered without reading the HTML.
+bool nestsWithin(QStringView html, int limit)
+{
+    int depth = 0;
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (html[i] != QLatin1Char('<')) {
+            ++i;
+            continue;
+        }
+        if (html.mid(i).startsWith(u"<!--")) {
+            const qsizetype end = html.indexOf(u"-->", i + 4);
+            if (end < 0)
+                break;
+            i = end + 3;
+            continue;
+        }
+        qsizetype j = i + 1;
+        const bool closing = j < n && html[j] == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && (html[j].isLetterOrNumber() || html[j] == QLatin1Char(':') || html[j] == QLatin1Char('-')))
+            ++j;
+        const QStringView name = html.mid(nameStart, j - nameStart);
+        QChar quote;
+        for (; j < n; ++j) {
+            const QChar c = html[j];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        const bool closesItself = j < n && html[j - 1] == QLatin1Char('/');
+        i = j + 1;
+        // Declarations, processing instructions and a lone "<" open nothing.
+        if (name.isEmpty() || leavesNoElementOpen(name))
+            continue;
+        if (closing)
+            depth = std::max(0, depth - 1);
+        else if (!closesItself && ++depth > limit)
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse(const char* message)
+{
+    throw ClipboardError(QCoreApplication::translate("TextPasteboard", message));
+}
+
+QString boundedText(QString text)
+{
+    if (text.size() > maximumTextLength)
+        refuse(QT_TRANSLATE_NOOP("TextPasteboard", "The text on the clipboard is too long to paste."));
+    return text;
+}
+
 const QMimeData* clipboardContents()
 {
     // Without a GUI application there is no clipboard to ask.
@@ -122,17 +204,22 @@ const QMimeData* clipboardContents()
 }
 
 // Rich text first, even when it holds no characters; plain text only when
-// there is no rich text, and only when it is not empty.
+// there is no rich text, and only when it is not empty. Text beyond the
+// limits is refused, HTML before it is read.
 std::optional<Paste> read()
 {
     const QMimeData* contents = clipboardContents();
     if (!contents)
         return std::nullopt;
     if (contents->hasHtml()) {
-        const StyledText text = styledTextOfHtml(contents->html());
-        return Paste{characters(text), isEntirelyBold(text)};
+        const QString html = contents->html();
+        if (html.size() > maximumHtmlLength || !nestsWithin(html, maximumHtmlNesting))
+            refuse(QT_TRANSLATE_NOOP("TextPasteboard",
+                                     "The formatted text on the clipboard is too large or too deeply nested to paste."));
+        const StyledText text = styledTextOfHtml(html);
+        return Paste{boundedText(characters(text)), isEntirelyBold(text)};
     }
-    const QString text = contents->text();
+    const QString text = boundedText(contents->text());
     if (text.isEmpty())
         return std::nullopt;
     return Paste{text, false};

@@ -12,6 +12,13 @@
 
 namespace TextPasteboard {
 
+// Beyond these the clipboard's text is refused: reading HTML takes time that
+// grows far faster than its length when it nests deeply, and the text of a
+// layer is laid out on every frame. The HTML is measured before it is read.
+inline constexpr qsizetype maximumHtmlLength = 512 * 1024; // characters
+inline constexpr int maximumHtmlNesting = 128;             // elements open at once
+inline constexpr qsizetype maximumTextLength = 100'000;    // characters
+
 struct Paste {
     QString string;
     // True only for rich text in which every run holding more than white
@@ -23,6 +30,8 @@ struct Paste {
 
 // Whether the clipboard can give rich or plain text.
 bool hasText();
+// Both readers throw ClipboardError, with a message for the user, for text
+// or HTML beyond the limits above.
 // The clipboard text on one line: every run of white space and line breaks
 // becomes one space, none at either end. None when nothing is left.
 std::optional<Paste> plain();

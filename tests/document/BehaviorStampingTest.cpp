@@ -1,3 +1,4 @@
+#include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
 
 #include "effects/Behavior.h"
@@ -415,6 +416,23 @@ TEST_F(BehaviorStampingTest, AlignsTheLayersOtherKeyframesToFrames)
                                       {id(0)}, &undo),
               1);
     EXPECT_EQ(layer(0).transform.skew.keyframes.at(0).time, QMTime(30, 30));
+}
+
+TEST_F(BehaviorStampingTest, OffsetsThatWouldOverflowLeaveTheLayerAlone)
+{
+    // 1.5e308 + 1e308 is beyond the largest double: the project could no
+    // longer be saved, so that layer is not stamped; the other one is.
+    Layer far = sampleLayer(LayerKind::shape);
+    far.transform.position = AnimatedProperty::fromPoint(1.5e308, 0);
+    Layer near = sampleLayer(LayerKind::shape);
+    open({far, near});
+    const Layer before = layer(0);
+    const Behavior behavior = custom({BehaviorTrack(BehaviorChannel::transform(Channel::position),
+                                                    BehaviorValueMode::offset, {BehaviorKey(1, point(1e308, 0))})});
+    EXPECT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, &undo), 1);
+    EXPECT_EQ(layer(0), before);
+    EXPECT_EQ(layer(1).transform.position.keyframes.size(), 1u);
+    EXPECT_NO_THROW(ProjectCodec::encode(document->project()));
 }
 
 } // namespace

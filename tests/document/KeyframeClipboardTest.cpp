@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "ClipboardFixtures.h"
+#include "document/ProjectCodec.h"
 #include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
 
@@ -227,6 +228,57 @@ TEST_F(KeyframeClipboardTest, PastingOntoAKeyframeKeepsItsIdentity)
     EXPECT_EQ(keyframes[0].value, PropertyValue::fromPoint({9, 9}));
     EXPECT_EQ(keyframes[0].mode, InterpolationMode::hold);
     EXPECT_EQ(keyframes[0].spatialMode, existing.spatialMode);
+}
+
+// Auto-Bézier positions at the far ends of the number range: the tangents
+// derived from them must stay finite whichever road they come in by, or
+// the project could no longer be saved.
+std::vector<Keyframe> farPositionKeyframes()
+{
+    constexpr double big = 1e308;
+    std::vector<Keyframe> keyframes;
+    const QMPoint points[] = {{-big, -big}, {big, big}, {-big, big}, {big, -big}};
+    for (int i = 0; i < 4; ++i) {
+        keyframes.emplace_back(seconds(i), PropertyValue::fromPoint(points[i]), InterpolationMode::linear, std::nullopt,
+                               SpatialInterpolation::autoBezier);
+    }
+    return keyframes;
+}
+
+void expectSaves(const ProjectDocument& document)
+{
+    EXPECT_NO_THROW(ProjectCodec::encode(document.project()));
+}
+
+TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
+{
+    QMClipboard::write(QMClipboard::KeyframePayload(
+        {Entry(Channel::transform(TChannel::position), farPositionKeyframes())}, seconds(0)));
+    document.paste(seconds(0), {solid().id}, &undo);
+    ASSERT_EQ(solid().transform.position.keyframes.size(), 4u);
+    expectSaves(document);
+
+    // Deleting a keyframe and pasting the layer elsewhere (which moves its
+    // keyframes) derive the tangents anew.
+    const PropertyAddress position = PropertyAddress::transform(solid().id, TChannel::position);
+    document.removeKeyframes({KeyframeRef(position, solid().transform.position.keyframes[1].id)}, &undo);
+    ASSERT_EQ(solid().transform.position.keyframes.size(), 3u);
+    expectSaves(document);
+    document.copyLayers({solid().id});
+    ASSERT_EQ(document.paste(seconds(7), {}, &undo).size(), 1u);
+    expectSaves(document);
+
+    // A file holding such keyframes opens, and an edit after that keeps it
+    // saveable.
+    QMProject stored = sampleProject();
+    stored.updateActiveComposition(
+        [](Composition& c) { c.layers.mutableAt(2).transform.position.keyframes = farPositionKeyframes(); });
+    ProjectDocument opened(ProjectCodec::decode(ProjectCodec::encode(stored)));
+    const Layer& layer = opened.activeComposition()->layers[2];
+    const PropertyAddress openedPosition = PropertyAddress::transform(layer.id, TChannel::position);
+    opened.moveKeyframe(openedPosition, layer.transform.position.keyframes[0].id, seconds(5), &undo);
+    ASSERT_TRUE(opened.activeComposition()->layers[2].transform.position.keyframeAt(seconds(5)));
+    expectSaves(opened);
 }
 
 TEST_F(KeyframeClipboardTest, PasteWithoutTargetsChangesNothing)

@@ -5,12 +5,20 @@
 #include "platform/undo/UndoManager.h"
 #include "support/TestFiles.h"
 #include "InvariantWatch.h"
+#include "support/TestMedia.h"
+#include "model/project/ProjectDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,13 +41,16 @@ protected:
     {
         putTextOnClipboard(QStringLiteral("before"));
         ASSERT_TRUE(folder.isValid());
-        mediaPath = folder.filePath(QStringLiteral("clip.mov"));
-        writeFile(mediaPath, "movie");
+        // One second of mono sound at 8 kHz: a real media file, whose facts
+        // a paste measures.
+        ASSERT_TRUE(testmedia::writeFloatWav(folder.filePath(QStringLiteral("clip.wav")), 8000, 1,
+                                             testmedia::sine(8000, 1, 8000, 440, 0.5)));
+        mediaPath = QFileInfo(folder.filePath(QStringLiteral("clip.wav"))).canonicalFilePath();
 
         // A 30 fps composition, top first: a title parented to the video,
         // the video, its sound (same asset) and a solid. Starts are whole
         // frames of 30 fps that are not frames of 25 fps.
-        media = MediaAsset{.name = QStringLiteral("clip"), .path = mediaPath, .duration = sec(10)};
+        media = measured(QStringLiteral("clip"));
         Layer video = layerOf(QStringLiteral("Video"), LayerContent::video(media.id), QMTime(31, 30));
         video.transform.opacity.keyframes = {Keyframe(QMTime(46, 30), PropertyValue::fromDouble(40))};
         video.trackID = QUuid::createUuid();
@@ -53,6 +64,14 @@ protected:
             {.compositions = CowVector<Composition>{composition},
              .assets = {media, MediaAsset{.name = QStringLiteral("unused"), .path = mediaPath}}}));
         watchInvariants(*source);
+    }
+
+    // An asset of the media file with the facts the file holds.
+    MediaAsset measured(const QString& name) const
+    {
+        return MediaAsset{.name = name, .path = mediaPath, .duration = sec(1), .hasAudioTrack = true,
+                          .audioChannelCount = 1, .audioSampleRate = 8000,
+                          .fileSizeBytes = QFileInfo(mediaPath).size()};
     }
 
     const Layer& sourceLayer(int index) const { return source->activeComposition()->layers[index]; }
@@ -215,9 +234,18 @@ TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
     MediaAsset accepted = media;
     accepted.bookmark = QByteArray("foreign");
     const auto assetAt = [](const QString& path) { return MediaAsset{.name = QStringLiteral("x"), .path = path}; };
-    const std::vector<MediaAsset> refused = {assetAt(QStringLiteral("clip.mov")),
+    // Beside paths that name no regular file: a file that holds no media,
+    // a named pipe (which would block a reader) and a link to a device.
+    const QString notes = folder.filePath(QStringLiteral("notes.wav"));
+    writeFile(notes, "not sound");
+    const QString pipe = folder.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString device = folder.filePath(QStringLiteral("device.wav"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const std::vector<MediaAsset> refused = {assetAt(QStringLiteral("clip.wav")),
                                              assetAt(folder.filePath(QStringLiteral("missing.mov"))),
-                                             assetAt(folder.path()), assetAt(QString())};
+                                             assetAt(folder.path()), assetAt(QString()), assetAt(notes),
+                                             assetAt(pipe), assetAt(device)};
     std::vector<MediaAsset> payloadAssets = refused;
     payloadAssets.push_back(accepted);
     std::vector<Layer> layers;
@@ -236,6 +264,88 @@ TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
     EXPECT_EQ(document->activeComposition()->layers.size(), payloadAssets.size() + 1);
 }
 
+TEST_F(LayerClipboardTest, PastedMediaIsMeasuredFromItsFileByItsCanonicalPath)
+{
+    // The payload's facts are made up, and its paths reach the file
+    // through a link and through "..": the file's own facts and its
+    // canonical path are what the project gets. Identity, name, kind and
+    // library place stay the payload's.
+    const QString linked = folder.filePath(QStringLiteral("linked.wav"));
+    ASSERT_TRUE(QFile::link(mediaPath, linked));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QString image = folder.filePath(QStringLiteral("still.png"));
+    QImage(7, 5, QImage::Format_RGB32).save(image);
+
+    const auto madeUp = [](MediaAsset asset) {
+        asset.duration = sec(999);
+        asset.naturalSize = QMSize{4000, 3000};
+        asset.frameRate = FrameRate::fps60;
+        asset.hasVideoTrack = true;
+        asset.hasAudioTrack = false;
+        asset.audioChannelCount = 6;
+        asset.audioSampleRate = 96000;
+        asset.fileSizeBytes = 1;
+        asset.folderID = QUuid::createUuid();
+        return asset;
+    };
+    MediaAsset viaLink = madeUp(MediaAsset{.name = QStringLiteral("linked"), .path = linked});
+    MediaAsset viaDots = madeUp(MediaAsset{.name = QStringLiteral("dots"), .kind = MediaKind::audio,
+                                           .path = folder.filePath(QStringLiteral("sub/../clip.wav"))});
+    MediaAsset still = madeUp(MediaAsset{.name = QStringLiteral("still"), .kind = MediaKind::image,
+                                         .path = QFileInfo(image).canonicalFilePath()});
+    QMClipboard::write(QMClipboard::LayerPayload({}, {viaLink, viaDots, still}, sec(0)));
+    auto document = target();
+    document->paste(sec(0), {}, &undo);
+
+    const auto expectedOf = [&](const MediaAsset& pasted, MediaAsset expected) {
+        expected.id = pasted.id;
+        expected.name = pasted.name;
+        expected.kind = pasted.kind;
+        expected.folderID = pasted.folderID;
+        expected.dateAdded = pasted.dateAdded;
+        return expected;
+    };
+    const MediaAsset* linkedAsset = document->project().asset(viaLink.id);
+    const MediaAsset* dotsAsset = document->project().asset(viaDots.id);
+    const MediaAsset* stillAsset = document->project().asset(still.id);
+    ASSERT_TRUE(linkedAsset && dotsAsset && stillAsset);
+    EXPECT_EQ(*linkedAsset, expectedOf(viaLink, measured(QString())));
+    EXPECT_EQ(*dotsAsset, expectedOf(viaDots, measured(QString())));
+    EXPECT_EQ(*stillAsset,
+              expectedOf(still, MediaAsset{.path = still.path, .duration = ProjectDefaults::stillDuration(),
+                                           .naturalSize = QMSize{7, 5}, .fileSizeBytes = QFileInfo(image).size()}));
+}
+
+TEST_F(LayerClipboardTest, ParentLoopsInAPayloadAreCut)
+{
+    // A → B → C → A, D its own parent, and E hanging from the loop.
+    std::vector<Layer> layers;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        layers.push_back(layerOf(QString::fromLatin1(name), LayerContent::text(TextContent()), sec(0)));
+    const auto parentOf = [&](int child, int parent) { layers[size_t(child)].parentLayerID = layers[size_t(parent)].id; };
+    parentOf(0, 1);
+    parentOf(1, 2);
+    parentOf(2, 0);
+    parentOf(3, 3);
+    parentOf(4, 0);
+    QMClipboard::write(QMClipboard::LayerPayload(layers, {}, sec(0)));
+    auto document = target();
+    const std::vector<QUuid> ids = document->paste(sec(0), {}, &undo);
+    ASSERT_EQ(ids.size(), 5u);
+
+    const Composition& pasted = *document->activeComposition();
+    int unparented = 0;
+    for (const QUuid& id : ids) {
+        for (const Layer& ancestor : pasted.parentChain(id))
+            EXPECT_NE(ancestor.id, id) << pasted.layer(id)->name.toStdString();
+        unparented += pasted.layer(id)->parentLayerID ? 0 : 1;
+    }
+    // One link of the loop and D's own are cut; E keeps its parent.
+    EXPECT_EQ(unparented, 2);
+    EXPECT_FALSE(pasted.layer(ids[3])->parentLayerID);
+    EXPECT_EQ(pasted.layer(ids[4])->parentLayerID, ids[0]);
+}
+
 TEST_F(LayerClipboardTest, PresentAssetsAreLeftAsTheyAre)
 {
     MediaAsset elsewhere = media;
@@ -243,7 +353,7 @@ TEST_F(LayerClipboardTest, PresentAssetsAreLeftAsTheyAre)
     writeFile(elsewhere.path, "other");
     // An asset already present by identifier is not replaced; a payload
     // with no layers still adds the media it brings, as one step.
-    MediaAsset extra = MediaAsset{.name = QStringLiteral("extra"), .path = mediaPath};
+    MediaAsset extra = measured(QStringLiteral("extra"));
     QMClipboard::write(QMClipboard::LayerPayload({}, {elsewhere, extra}, sec(0)));
     EXPECT_TRUE(source->paste(sec(0), {}, &undo).empty());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layers"));

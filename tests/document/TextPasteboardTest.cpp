@@ -272,4 +272,60 @@ TEST_F(TextPasteTest, PastingWhatTheLayerHoldsIsNoStep)
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST_F(TextPasteTest, OversizedOrDeeplyNestedTextIsRefusedWithAMessage)
+{
+    const auto nested = [](const QString& open, const QString& close, int depth) {
+        return open.repeated(depth) + QStringLiteral("x") + close.repeated(depth);
+    };
+    const QString table = QStringLiteral("<table><tr><td>");
+    const QString tableEnd = QStringLiteral("</td></tr></table>");
+    const QString longWord(TextPasteboard::maximumTextLength + 1, QLatin1Char('w'));
+    // Mostly markup, so that its text alone would be short enough.
+    const QString paragraph = QStringLiteral("<p><b><i>w</i></b></p>");
+
+    // Nesting up to the limit, and tags that are left open or close
+    // themselves, are fine.
+    const QString accepted[] = {
+        nested(table, tableEnd, TextPasteboard::maximumHtmlNesting),
+        QStringLiteral("<p>one<p>two<br><img src=\"x.png\"/><hr>").repeated(200) + QStringLiteral("end"),
+    };
+    for (const QString& html : accepted) {
+        putHtmlOnClipboard(html);
+        EXPECT_TRUE(document->pasteText(titleID, true, &undo)) << html.left(60).toStdString();
+    }
+
+    struct Case {
+        const char* what;
+        QString html;      // rich text, when not empty
+        QString plainText; // else this
+    };
+    const Case refused[] = {
+        {"nested tables", nested(table, tableEnd, TextPasteboard::maximumHtmlNesting + 1), {}},
+        {"deeply nested inline tags", nested(QStringLiteral("<span>"), QStringLiteral("</span>"), 5000), {}},
+        {"too much HTML",
+         paragraph.repeated(TextPasteboard::maximumHtmlLength / paragraph.size() + 1), {}},
+        {"rich text too long", QStringLiteral("<p>") + longWord + QStringLiteral("</p>"), {}},
+        {"plain text too long", {}, longWord},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        if (c.html.isEmpty())
+            putTextOnClipboard(c.plainText);
+        else
+            putHtmlOnClipboard(c.html);
+        const QMProject before = document->project();
+        const qint64 revision = document->revision();
+        for (const bool keepingLayout : {true, false}) {
+            try {
+                document->pasteText(titleID, keepingLayout, &undo);
+                ADD_FAILURE() << "pasted";
+            } catch (const ClipboardError& error) {
+                EXPECT_FALSE(error.description().isEmpty());
+            }
+        }
+        EXPECT_EQ(document->project(), before);
+        EXPECT_EQ(document->revision(), revision);
+    }
+}
+
 } // namespace

@@ -255,9 +255,11 @@ TEST_F(TimingOperationsTest, SplitCutsEveryLayerThatSpansTheTimeInOneStep)
 TEST_F(TimingOperationsTest, SplitTailKeepsItsSpanWhenTheClipCrossfadesIntoTheNext)
 {
     // Fitting the tail anew without crossfade allowance would push it
-    // behind the next clip; it keeps its place, snapped to a frame.
+    // behind the next clip; it keeps its place. A cut between frames falls
+    // on the frame before it for both parts: they still meet, with no
+    // overlap between them, and the tail still ends where the clip did.
     const std::pair<double, double> cases[] = {{5, 5}, {5.01, 5}};
-    for (const auto& [at, tailStart] : cases) {
+    for (const auto& [at, cutAt] : cases) {
         SCOPED_TRACE(at);
         Composition c = sequence(true);
         const QUuid cut = place(c, clip(0, 10, LayerKind::video, QStringLiteral("A")), QStringLiteral("V1"));
@@ -272,16 +274,22 @@ TEST_F(TimingOperationsTest, SplitTailKeepsItsSpanWhenTheClipCrossfadesIntoTheNe
         EXPECT_EQ(after.layers[0].id, next);
         EXPECT_EQ(after.layers[2].id, cut);
         const Layer& tail = after.layers[1];
+        const Layer& head = layer(cut);
         EXPECT_EQ(tail.name, QStringLiteral("A"));
         EXPECT_EQ(tail.trackID, track(QStringLiteral("V1")));
-        EXPECT_EQ(tail.timeRange.start, sec(tailStart));
-        EXPECT_EQ(tail.timeRange.duration, sec(10) - sec(at));
+        EXPECT_EQ(tail.timeRange, QMTimeRange::fromStartEnd(sec(cutAt), sec(10)));
+        EXPECT_EQ(tail.sourceStart, sec(cutAt));
+        EXPECT_EQ(head.timeRange, QMTimeRange::fromStartEnd(sec(0), sec(cutAt)));
+        EXPECT_FALSE(head.crossfadeOut);
+        EXPECT_EQ(head.fadeOut, QMTime::zero);
+        EXPECT_FALSE(tail.crossfadeIn);
+        EXPECT_EQ(tail.fadeIn, QMTime::zero);
         EXPECT_EQ(layer(next).timeRange, QMTimeRange(sec(8), sec(10)));
-        // The crossfade now runs between the tail and the next clip.
+        // The crossfade now runs between the tail and the next clip, as
+        // long as it ran before the split.
         EXPECT_TRUE(tail.crossfadeOut);
-        EXPECT_EQ(tail.fadeOut, tail.timeRange.end() - sec(8));
-        EXPECT_EQ(layer(next).fadeIn, tail.fadeOut);
-        EXPECT_EQ(layer(cut).timeRange.end(), sec(at));
+        EXPECT_EQ(tail.fadeOut, sec(2));
+        EXPECT_EQ(layer(next).fadeIn, sec(2));
     }
 }
 

@@ -141,18 +141,28 @@ void Composition::insert(Layer newLayer, std::optional<qint64> index, std::optio
         layers.insert(size_t(position), std::move(newLayer));
         return;
     }
+    appendToSequence(std::move(newLayer), onTrack);
+    normalizeSequenceOrder();
+}
+
+void Composition::appendToSequence(Layer newLayer, std::optional<QUuid> onTrack)
+{
     std::optional<QUuid> chosen = onTrack ? onTrack : newLayer.trackID;
     if (!chosen)
         chosen = defaultTrackID(newLayer);
     newLayer.trackID = chosen;
     if (chosen) {
-        const QMTime start = fittedStart(newLayer.timeRange.duration, newLayer.timeRange.start, *chosen, newLayer.id,
-                                         false)
-                                 .value_or(trackEnd(*chosen));
+        const std::optional<QMTime> fitted =
+            fittedStart(newLayer.timeRange.duration, newLayer.timeRange.start, *chosen, newLayer.id, false);
+        // The track end only when needed: finding it reads every clip.
+        const QMTime start = fitted ? *fitted : trackEnd(*chosen);
         newLayer.moveTo(frameRate.snapped(start));
     }
     layers.push_back(std::move(newLayer));
-    normalizeSequenceOrder();
+    // Without tracks the clip stays where it is until the order is restored,
+    // which also makes the tracks the next clips are fitted on.
+    if (!chosen)
+        normalizeSequenceOrder();
 }
 
 void Composition::remove(const QUuid& id)

@@ -91,6 +91,11 @@ struct Composition {
     // is restored; the index plays no part.
     void insert(Layer layer, std::optional<qint64> index = std::nullopt,
                 std::optional<QUuid> track = std::nullopt);
+    // Sequence mode: places the clip as insert() does and appends it, but
+    // leaves the sequence order alone, so that a caller placing many clips
+    // restores it once (normalizeSequenceOrder()) after the last: the
+    // outcome is the same as inserting them one by one.
+    void appendToSequence(Layer layer, std::optional<QUuid> track = std::nullopt);
     // Removes every layer with the identifier and unparents its children.
     void remove(const QUuid& id);
     // Applies `change` to the first layer with the identifier, if any.

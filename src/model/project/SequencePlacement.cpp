@@ -102,8 +102,10 @@ QMTime Composition::trackEnd(const QUuid& trackID) const
 {
     QMTime latest = QMTime::zero;
     bool any = false;
-    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
-        const QMTime end = layers[i].timeRange.end();
+    for (const Layer& clip : layers) {
+        if (clip.trackID != trackID)
+            continue;
+        const QMTime end = clip.timeRange.end();
         if (!any || latest < end)
             latest = end;
         any = true;
@@ -123,38 +125,79 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
 {
     // Each other clip blocks the part of the track that a clip of `duration`
     // may not cover: all of it without crossfades, else all but the allowed
-    // overlap at each end, and at least one frame at its middle.
-    std::vector<QMTimeRange> blocking;
-    for (size_t i : clipIndicesOnTrack(layers, trackID)) {
-        const Layer& other = layers[i];
-        if (excluding && other.id == *excluding)
-            continue;
-        const QMTime& s = other.timeRange.start;
-        const QMTime& d = other.timeRange.duration;
-        const QMTime e = other.timeRange.end();
-        const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
-        if (e - allowance > s + allowance)
-            blocking.push_back(QMTimeRange::fromStartEnd(s + allowance, e - allowance));
-        else
-            blocking.emplace_back(s + QMTime::fromSeconds(d.seconds() / 2), frameRate.frameDuration());
-    }
+    // overlap at each end, and at least one frame at its middle. A block
+    // lies within its clip's span widened by a frame, so only the clips near
+    // the times in question need their block worked out: on a long track
+    // that keeps placing many clips from growing with the square of their
+    // number. Blocks are gathered in stack order; only those that collide
+    // with the wish need the start order, so only those are sorted.
+    struct Blocking {
+        QMTime clipStart;
+        QMTimeRange range;
+    };
+    const QMTime frame = frameRate.frameDuration();
+    // Nearness is judged in seconds with two frames and a share of the
+    // times to spare, far more than the rounding of such a comparison, so
+    // no clip that matters is missed.
+    const auto blocksNear = [&](const QMTime& from, const QMTime& to) {
+        const double spare = 2 * frame.seconds() + 1e-12 * (std::abs(from.seconds()) + std::abs(to.seconds()));
+        const double fromSeconds = from.seconds() - spare;
+        const double toSeconds = to.seconds() + spare;
+        std::vector<Blocking> blocks;
+        for (const Layer& other : layers) {
+            if (other.trackID != trackID || (excluding && other.id == *excluding))
+                continue;
+            const QMTime& s = other.timeRange.start;
+            const QMTime& d = other.timeRange.duration;
+            const double startSeconds = s.seconds();
+            const double durationSeconds = d.seconds();
+            if (durationSeconds >= 0
+                && (startSeconds > toSeconds || startSeconds + durationSeconds < fromSeconds))
+                continue;
+            const QMTime e = other.timeRange.end();
+            const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
+            if (e - allowance > s + allowance)
+                blocks.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
+            else
+                blocks.push_back({s, QMTimeRange(s + QMTime::fromSeconds(d.seconds() / 2), frame)});
+        }
+        return blocks;
+    };
+    const auto fitsAmong = [&](const std::vector<Blocking>& blocks, const QMTime& start) {
+        const QMTimeRange range(start, duration);
+        return std::none_of(blocks.begin(), blocks.end(), [&](const Blocking& b) { return range.intersects(b.range); });
+    };
 
     const QMTime wish = later(QMTime::zero, wanted);
-    const auto fits = [&](const QMTime& start) {
-        const QMTimeRange range(start, duration);
-        return std::none_of(blocking.begin(), blocking.end(),
-                            [&](const QMTimeRange& b) { return range.intersects(b); });
-    };
-    if (fits(wish))
+    const QMTimeRange wishRange(wish, duration);
+    const std::vector<Blocking> nearWish = blocksNear(wish - frame, wishRange.end() + frame);
+    if (fitsAmong(nearWish, wish))
         return wish;
 
-    // Only the two sides of the clips that collide with the wish are tried;
-    // the nearest wins, the earlier candidate on a tie.
-    const QMTimeRange wishRange(wish, duration);
+    // Only the two sides of the clips that collide with the wish are tried,
+    // in the clips' start order; the nearest wins, the earlier candidate on
+    // a tie.
+    std::vector<const Blocking*> colliding;
+    for (const Blocking& b : nearWish) {
+        if (wishRange.intersects(b.range))
+            colliding.push_back(&b);
+    }
+    std::stable_sort(colliding.begin(), colliding.end(), [](const Blocking* a, const Blocking* b) {
+        return QMTime::exactlyLess(a->clipStart, b->clipStart);
+    });
+    // Every candidate lies within the colliding blocks or a clip's length
+    // before them, so the blocks it may meet are those near that stretch.
+    QMTime earliest = colliding.front()->range.start;
+    QMTime latest = colliding.front()->range.end();
+    for (const Blocking* b : colliding) {
+        earliest = std::min(earliest, b->range.start, QMTime::ExactLess());
+        latest = std::max(latest, b->range.end(), QMTime::ExactLess());
+    }
+    const std::vector<Blocking> nearCandidates = blocksNear(earliest - duration - frame, latest + duration + frame);
     std::optional<QMTime> best;
     double bestDistance = std::numeric_limits<double>::infinity();
     const auto consider = [&](const QMTime& candidate) {
-        if (candidate < QMTime::zero || !fits(candidate))
+        if (candidate < QMTime::zero || !fitsAmong(nearCandidates, candidate))
             return;
         const double distance = std::abs((candidate - wish).seconds());
         if (!best || distance < bestDistance) {
@@ -162,11 +205,9 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
             bestDistance = distance;
         }
     };
-    for (const QMTimeRange& b : blocking) {
-        if (!wishRange.intersects(b))
-            continue;
-        consider(b.end());
-        consider(b.start - duration);
+    for (const Blocking* b : colliding) {
+        consider(b->range.end());
+        consider(b->range.start - duration);
     }
     return best;
 }

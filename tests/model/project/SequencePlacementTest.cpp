@@ -504,4 +504,57 @@ TEST(SequenceInsert, TrackChoiceAndKeyframes)
     EXPECT_EQ(bare.layer(late.id)->timeRange.start, sec(1.5));
 }
 
+TEST(SequenceInsert, AppendingManyThenNormalisingOnceEqualsInsertingEach)
+{
+    // Existing clips, then new ones that collide with them and with each
+    // other (equal starts, no room, crossfade overlaps, an explicit track),
+    // in a sequence with tracks and in one that has none yet.
+    for (const bool withTracks : {true, false}) {
+        SCOPED_TRACE(withTracks);
+        Composition base = sequence();
+        if (withTracks) {
+            place(base, clip(0, 4), "V1");
+            place(base, clip(6, 2), "V1");
+            place(base, clip(1, 3, LayerKind::audio), "A1");
+            base.normalizeSequenceOrder();
+        } else {
+            base.tracks.clear();
+        }
+        std::vector<std::pair<Layer, std::optional<QString>>> added{
+            {clip(3.01, 2), std::nullopt},
+            {clip(3.01, 2, LayerKind::text), std::nullopt},
+            {clip(0, 8), std::nullopt},
+            {clip(0.5, 1.5, LayerKind::audio), std::nullopt},
+            {clip(2, 1), QStringLiteral("V2")},
+            {clip(2, 1), QStringLiteral("V2")},
+            {clip(7.5, 3), std::nullopt},
+        };
+        added[1].first.fadeOut = sec(0.5);
+
+        Composition oneByOne = base;
+        Composition batched = base;
+        for (const auto& [layer, trackName] : added) {
+            const auto trackIn = [&](const Composition& c) {
+                return trackName ? std::optional<QUuid>(trackNamed(c, *trackName)) : std::nullopt;
+            };
+            oneByOne.insert(layer, std::nullopt, trackIn(oneByOne));
+            batched.appendToSequence(layer, trackIn(batched));
+        }
+        batched.normalizeSequenceOrder();
+        // Tracks made for a trackless sequence get fresh identifiers.
+        if (!withTracks) {
+            ASSERT_EQ(batched.tracks.size(), oneByOne.tracks.size());
+            for (size_t i = 0; i < batched.tracks.size(); ++i) {
+                const QUuid made = batched.tracks[i].id;
+                batched.tracks[i].id = oneByOne.tracks[i].id;
+                for (size_t j = 0; j < batched.layers.size(); ++j) {
+                    if (batched.layers[j].trackID == made)
+                        batched.layers.mutableAt(j).trackID = oneByOne.tracks[i].id;
+                }
+            }
+        }
+        EXPECT_EQ(batched, oneByOne);
+    }
+}
+
 } // namespace
