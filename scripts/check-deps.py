@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Checks that dependencies between the areas under src/ point one way only.
+
+From the bottom up: platform, model (animation, layer, project), effects,
+render, document, playback, export, the UI areas, the application, and
+diagnostics on top. A file in one area may include headers of its own area
+and of the areas below it, never of one above; a library may link only
+libraries of its own area or below. Only the UI areas (and the executable that
+starts the widget application) may include or link Qt Widgets.
+
+Prints one line per violation and exits with status 1 if there is any.
+Usage: scripts/check-deps.py [repository root]
+"""
+
+import pathlib
+import re
+import sys
+
+# Areas from the bottom up; areas on the same rank may use each other.
+RANKS = [
+    ["platform"],
+    ["model/animation"],
+    ["model/layer"],
+    ["model/project"],
+    ["effects"],
+    ["render"],
+    ["document"],
+    ["playback"],
+    ["export"],
+    ["workspace", "stage", "timeline", "inspector", "library", "capture", "assistant"],
+    ["app"],
+    ["diagnostics"],
+]
+RANK = {area: i for i, areas in enumerate(RANKS) for area in areas}
+UI_AREAS = set(RANKS[RANK["workspace"]])
+WIDGET_AREAS = UI_AREAS | {"app"}
+
+# Headers of Qt Widgets when the development files are not where we look.
+FALLBACK_WIDGET_HEADERS = {
+    "QApplication", "QWidget", "QMainWindow", "QDialog", "QMessageBox", "QFileDialog",
+    "QPushButton", "QLabel", "QLineEdit", "QMenu", "QMenuBar", "QToolBar",
+    "QBoxLayout", "QVBoxLayout", "QHBoxLayout", "QGridLayout", "QScrollArea", "QTextBrowser",
+}
+
+
+def area_of(relative):
+    """The area a path under src/ (or an include path) belongs to, or None."""
+    parts = pathlib.PurePosixPath(relative).parts
+    if not parts:
+        return None
+    if parts[0] == "model":
+        if len(parts) >= 2 and "model/" + parts[1] in RANK:
+            return "model/" + parts[1]
+        return None
+    return parts[0] if parts[0] in RANK else None
+
+
+def widget_headers():
+    for base in ("/usr/include/x86_64-linux-gnu/qt6/QtWidgets", "/usr/include/qt6/QtWidgets",
+                 "/usr/include/aarch64-linux-gnu/qt6/QtWidgets"):
+        path = pathlib.Path(base)
+        if path.is_dir():
+            return {p.name for p in path.iterdir()}
+    return set(FALLBACK_WIDGET_HEADERS)
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
+
+
+def check_includes(src, problems):
+    widgets = widget_headers()
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".hpp", ".cpp", ".cc", ".inl") or not path.is_file():
+            continue
+        relative = path.relative_to(src).as_posix()
+        area = area_of(relative)
+        if area is None:
+            problems.append(f"src/{relative}: not in any known area; add the area to scripts/check-deps.py")
+            continue
+        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1)
+            where = f"src/{relative}:{number}"
+            first = target.split("/", 1)[0]
+            if first == "QtWidgets" or ("/" not in target and target in widgets):
+                if area not in WIDGET_AREAS:
+                    problems.append(f"{where}: includes Qt Widgets ({target}), but only the UI areas may")
+                continue
+            included = area_of(target) if "/" in target else None
+            if included is not None and RANK[included] > RANK[area]:
+                problems.append(f"{where}: {area} includes {target} from {included}, which sits above it")
+
+
+def cmake_calls(text, command):
+    """Argument lists of every call of `command` in a CMake file."""
+    text = re.sub(r"#[^\n]*", "", text)
+    for match in re.finditer(r"\b" + command + r"\s*\(([^)]*)\)", text, re.IGNORECASE):
+        yield match.group(1).split()
+
+
+def check_links(src, problems):
+    files = sorted(src.rglob("CMakeLists.txt"))
+    library_area = {}
+    for cmake in files:
+        area = area_of(cmake.parent.relative_to(src).as_posix())
+        for args in cmake_calls(cmake.read_text(), "add_library"):
+            if args and area is not None:
+                library_area[args[0]] = area
+    for cmake in files:
+        relative = cmake.relative_to(src).as_posix()
+        for args in cmake_calls(cmake.read_text(), "target_link_libraries"):
+            if not args or args[0] not in library_area:
+                continue
+            area = library_area[args[0]]
+            for library in args[1:]:
+                if library in ("PUBLIC", "PRIVATE", "INTERFACE"):
+                    continue
+                if library == "Qt6::Widgets" and area not in WIDGET_AREAS:
+                    problems.append(f"src/{relative}: {args[0]} ({area}) links Qt Widgets, but only the UI areas may")
+                linked = library_area.get(library)
+                if linked is not None and RANK[linked] > RANK[area]:
+                    problems.append(f"src/{relative}: {args[0]} ({area}) links {library} from {linked}, "
+                                    "which sits above it")
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    src = root / "src"
+    problems = []
+    check_includes(src, problems)
+    check_links(src, problems)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"Dependency order broken in {len(problems)} place(s). From the bottom up the order is "
+              "platform, model (animation, layer, project), effects, render, document, playback, export, "
+              "the UI areas, app, diagnostics: move the piece a lower area needs down rather than reaching up.",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer in build/tsan and runs them. Not part
+# of the regular CI run: a build of its own, and Qt's uninstrumented locks
+# make some reports worth reading with care rather than gating on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-deps.sh
+
+build=${QM_TSAN_BUILD_DIR:-build/tsan}
+jobs=${QM_JOBS:-$(nproc)}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE_THREAD=ON -DQM_UNITY_BUILD=ON "${launcher[@]}"
+cmake --build "$build" --parallel "$jobs"
+export QT_QPA_PLATFORM=offscreen
+# Keep going after a report so one run lists every race; a test with a report
+# still fails (exit code 66).
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 exitcode=66 ${TSAN_OPTIONS:-}"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200
