@@ -1,7 +1,5 @@
 #include "model/layer/Layer.h"
 
-#include "model/project/QMProject.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -22,15 +20,6 @@ bool Layer::contributesAudio() const
     if (kind() == LayerKind::video)
         return usesSourceAudio;
     return true;
-}
-
-QString Layer::displayName(const QMProject& project) const
-{
-    if (const auto compositionID = content.compositionID()) {
-        if (const Composition* nested = project.composition(*compositionID))
-            return nested->name;
-    }
-    return name;
 }
 
 void Layer::hashInto(Hasher& h) const

@@ -30,6 +30,10 @@ public:
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
 
+    // The reason given with `damaged` when a stream's times cannot be
+    // represented (crafted or broken timestamps).
+    static QString timesOutOfRangeReason() { return QStringLiteral("its timestamps are out of range"); }
+
     // A sentence for the user, naming the file.
     QString description() const;
     const char* what() const noexcept override;

@@ -24,9 +24,9 @@ bool earlier(const MediaTime& a, const MediaTime& b)
     return __int128(a.value) * b.timescale < __int128(b.value) * a.timescale;
 }
 
-[[noreturn]] void timesOutOfRange(const QString& path)
+[[noreturn]] void throwTimesOutOfRange(const QString& path)
 {
-    throw MediaError(MediaError::Kind::damaged, path, QStringLiteral("its timestamps are out of range"));
+    throw MediaError(MediaError::Kind::damaged, path, MediaError::timesOutOfRangeReason());
 }
 
 bool fits(__int128 value)
@@ -160,7 +160,7 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
     }
     av_packet_free(&packet);
     if (outOfRange)
-        timesOutOfRange(path);
+        throwTimesOutOfRange(path);
 
     std::map<int, MediaTime> durations;
     for (const auto& [index, extent] : extents) {
@@ -171,7 +171,7 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
                                                                   : extent.first;
         qint64 length = 0;
         if (__builtin_sub_overflow(extent.end, start, &length))
-            timesOutOfRange(path);
+            throwTimesOutOfRange(path);
         durations[index] = timeOf(length, stream->time_base);
     }
     return durations;
@@ -246,7 +246,7 @@ MediaProbe MediaProbe::probe(const QString& path, Accuracy accuracy)
             // A track that ends beyond anything a length can count (its
             // start or length near the end of the 64-bit range) is damaged.
             if (!end.isNumeric() || !inMicroseconds(end.value, end.timescale).isNumeric())
-                timesOutOfRange(path);
+                throwTimesOutOfRange(path);
             if (!longest.valid || earlier(longest, end))
                 longest = end;
         }

@@ -66,9 +66,6 @@ bool rescaleFits(qint64 rescaled)
     return rescaled != std::numeric_limits<qint64>::min();
 }
 
-// Said of a file whose timestamps lie where no sample count can reach.
-const QString timesOutOfRange = QStringLiteral("its timestamps are out of range");
-
 } // namespace
 
 struct PcmReader::State {
@@ -160,7 +157,7 @@ struct PcmReader::State {
             position = av_rescale(position, rate, inputRate);
             if (!rescaleFits(position)) {
                 av_channel_layout_uninit(&layout);
-                fail(MediaError::Kind::damaged, timesOutOfRange);
+                fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
                 return false;
             }
         }
@@ -208,7 +205,7 @@ struct PcmReader::State {
             return false;
         qint64 next = 0;
         if (__builtin_add_overflow(outputPosition, qint64(produced), &next)) {
-            fail(MediaError::Kind::damaged, timesOutOfRange);
+            fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
             return false;
         }
         buffer.startTime = MediaTime::make(outputPosition, outputRate);
@@ -229,14 +226,14 @@ struct PcmReader::State {
                 position = seeked ? std::max<qint64>(0, rangeStart - qint64(prerollSeconds * inputRate)) : 0;
             positionKnown = true;
             if (!rescaleFits(position)) {
-                fail(MediaError::Kind::damaged, timesOutOfRange);
+                fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
                 return false;
             }
         }
         const qint64 start = position;
         qint64 end = 0;
         if (__builtin_add_overflow(start, qint64(decoded->nb_samples), &end)) {
-            fail(MediaError::Kind::damaged, timesOutOfRange);
+            fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
             return false;
         }
         position = end;
@@ -251,7 +248,7 @@ struct PcmReader::State {
             outputPosition = av_rescale(from, outputRate, inputRate);
             outputKnown = true;
             if (!rescaleFits(outputPosition)) {
-                fail(MediaError::Kind::damaged, timesOutOfRange);
+                fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
                 return false;
             }
         }
@@ -285,7 +282,7 @@ struct PcmReader::State {
         if (stream->start_time != AV_NOPTS_VALUE && stated.isNumeric()) {
             const qint64 start = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, stated.timescale});
             if (!rescaleFits(start) || __builtin_add_overflow(stated.value, start, &stated.value)) {
-                fail(MediaError::Kind::damaged, timesOutOfRange);
+                fail(MediaError::Kind::damaged, MediaError::timesOutOfRangeReason());
                 return;
             }
         }
