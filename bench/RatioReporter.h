@@ -38,8 +38,8 @@ public:
             }
             std::string name = run.benchmark_name();
             const std::string median = "_median";
-            const bool isMedian = name.size() > median.size()
-                && name.compare(name.size() - median.size(), median.size(), median) == 0;
+            const bool isMedian =
+                name.size() > median.size() && name.compare(name.size() - median.size(), median.size(), median) == 0;
             if (isMedian)
                 name.resize(name.size() - median.size());
             else if (run.run_type == Run::RT_Aggregate)

@@ -28,8 +28,8 @@ std::vector<AnimatedProperty> layerProperties(int layerIndex, bool animated)
         AnimatedProperty p = AnimatedProperty::fromPoint(x, y);
         if (animated) {
             for (int k = 0; k < 6; ++k)
-                p.upsertKeyframe(PropertyValue::fromPoint({x + k * 40, y + (k % 2) * 30}), QMTime::fromSeconds(k * 0.8),
-                                 InterpolationMode::bezier, BezierHandles::smooth);
+                p.upsertKeyframe(PropertyValue::fromPoint({x + k * 40, y + (k % 2) * 30}),
+                                 QMTime::fromSeconds(k * 0.8), InterpolationMode::bezier, BezierHandles::smooth);
         }
         return p;
     };

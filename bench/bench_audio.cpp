@@ -137,8 +137,7 @@ void BM_Normalize_TenMinutes(benchmark::State& state, const char* extension)
         return;
     for (auto _ : state) {
         const MediaFileAsset asset(path);
-        benchmark::DoNotOptimize(
-            AudioNormalizer::measurePeakGain(asset, QMTime::zero, QMTime::fromSeconds(600)));
+        benchmark::DoNotOptimize(AudioNormalizer::measurePeakGain(asset, QMTime::zero, QMTime::fromSeconds(600)));
     }
 }
 
@@ -181,8 +180,8 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     for (const char* extension : {"wav", "m4a"}) {
-        const std::string suffix = std::string("/") + extension + "/iterations:" + (extension[0] == 'w' ? "5" : "3")
-                                   + "/real_time";
+        const std::string suffix =
+            std::string("/") + extension + "/iterations:" + (extension[0] == 'w' ? "5" : "3") + "/real_time";
         reporter.printRatio(std::string("normalise 10 min ") + extension + " / ffmpeg volumedetect",
                             "BM_Normalize_TenMinutes" + suffix, "BM_FfmpegVolumedetect_TenMinutes_Baseline" + suffix);
     }

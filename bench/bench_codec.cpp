@@ -153,8 +153,7 @@ OpenMemory measureOpenInChild(const char* mode, const QString& path)
     if (n <= 0)
         return result;
     exe[n] = 0;
-    const std::string command =
-        std::string("'") + exe + "' --open-memory=" + mode + " '" + path.toStdString() + "'";
+    const std::string command = std::string("'") + exe + "' --open-memory=" + mode + " '" + path.toStdString() + "'";
     FILE* child = popen(command.c_str(), "r");
     if (!child)
         return result;

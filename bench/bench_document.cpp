@@ -23,7 +23,8 @@ QMProject largeProject()
     for (int i = 0; i < layerCount; ++i) {
         Layer layer(QStringLiteral("Layer %1").arg(i), LayerContent::solid(SolidContent(QMSize{1920, 1080})),
                     QMTimeRange(QMTime::fromSeconds(i * 0.02), QMTime::fromSeconds(10)));
-        for (AnimatedProperty* property : {&layer.transform.position, &layer.transform.rotation, &layer.transform.scale}) {
+        for (AnimatedProperty* property :
+             {&layer.transform.position, &layer.transform.rotation, &layer.transform.scale}) {
             const bool point = property != &layer.transform.rotation;
             for (int k = 0; k < 10; ++k) {
                 const double v = i + k * 3.5;
@@ -64,13 +65,11 @@ void BM_CopyProjectUnshared(benchmark::State& state)
     const QMProject& source = project();
     for (auto _ : state) {
         QMProject copy = source;
-        copy.updateActiveComposition(
-            [](Composition& c) { c.layers = CowVector<Layer>(c.layers.toVector()); });
+        copy.updateActiveComposition([](Composition& c) { c.layers = CowVector<Layer>(c.layers.toVector()); });
         benchmark::DoNotOptimize(copy);
     }
 }
 BENCHMARK(BM_CopyProjectUnshared);
-
 
 // `perform` through `updateLayer`, registering an undo step each time; the
 // history keeps its last 100 steps, as a long session would.

@@ -286,7 +286,9 @@ int main(int argc, char** argv)
 
     for (const Cores cores : {Cores::one, Cores::all}) {
         const std::string name = std::string("BM_PlainCopy/") + coresName(cores);
-        benchmark::RegisterBenchmark(name.c_str(), BM_PlainCopy, cores)->Unit(benchmark::kMillisecond)->UseManualTime();
+        benchmark::RegisterBenchmark(name.c_str(), BM_PlainCopy, cores)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
     for (const EffectDescriptor& effect : EffectCatalog::all()) {
         const std::string id = effect.id.toStdString();

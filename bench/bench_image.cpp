@@ -19,8 +19,8 @@ using namespace benchsupport;
 namespace {
 
 // Both ways: "<name>/oneThread" and "<name>/allCores".
-#define QM_BENCHMARK_BOTH_WAYS(function)                                                                       \
-    BENCHMARK_CAPTURE(function, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();        \
+#define QM_BENCHMARK_BOTH_WAYS(function)                                                                              \
+    BENCHMARK_CAPTURE(function, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();               \
     BENCHMARK_CAPTURE(function, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 QM_BENCHMARK_BOTH_WAYS(BM_PlainCopy);
@@ -48,12 +48,13 @@ std::vector<LayerMask> featheredMasks()
         const double rx = 260 + 40 * i;
         const double ry = 180 + 30 * i;
         const double k = 0.55;
-        LayerMask mask(MaskPath(true, {
-                                          MaskVertex(c + QMPoint(0, -ry), {-rx * k, 0}, {rx * k * 1.4, 0}),
-                                          MaskVertex(c + QMPoint(rx, 0), {0, -ry * k}, {0, ry * k}),
-                                          MaskVertex(c + QMPoint(-rx * 0.2, ry), {rx * k, 0}, {-rx * k, 0}),
-                                          MaskVertex(c + QMPoint(-rx, 0), {0, ry * k * 1.3}, {0, -ry * k}),
-                                      }),
+        LayerMask mask(MaskPath(true,
+                                {
+                                    MaskVertex(c + QMPoint(0, -ry), {-rx * k, 0}, {rx * k * 1.4, 0}),
+                                    MaskVertex(c + QMPoint(rx, 0), {0, -ry * k}, {0, ry * k}),
+                                    MaskVertex(c + QMPoint(-rx * 0.2, ry), {rx * k, 0}, {-rx * k, 0}),
+                                    MaskVertex(c + QMPoint(-rx, 0), {0, ry * k * 1.3}, {0, -ry * k}),
+                                }),
                        QStringLiteral("Mask"), true, i == 2);
         mask.feather = AnimatedProperty::fromDouble(20);
         masks.push_back(mask);

@@ -67,8 +67,9 @@ QMProject richProject()
         .compositions = CowVector<Composition>(std::vector<Composition>{comp, sequence}),
         .assets = {clip},
         .mediaFolders = {folder},
-        .browseFolders = {BrowseFolder{
-            .name = QStringLiteral("Desktop"), .path = QStringLiteral("/home/a/Desktop"), .bookmark = QByteArray("x")}},
+        .browseFolders = {BrowseFolder{.name = QStringLiteral("Desktop"),
+                                       .path = QStringLiteral("/home/a/Desktop"),
+                                       .bookmark = QByteArray("x")}},
     });
 }
 
@@ -126,17 +127,16 @@ int main(int argc, char** argv)
             return 1;
         const QMProject project = richProject();
         const Composition& composition = project.compositions[0];
-        const QMClipboard::LayerPayload layers(std::vector<Layer>(composition.layers.begin(), composition.layers.end()),
-                                               project.assets, QMTime::zero);
+        const QMClipboard::LayerPayload layers(
+            std::vector<Layer>(composition.layers.begin(), composition.layers.end()), project.assets, QMTime::zero);
         const Layer& first = composition.layers[0];
         const QMClipboard::KeyframePayload keyframes(
-            {QMClipboard::KeyframePayload::Entry(QMClipboard::KeyframePayload::Channel::transform(
-                                                     LayerTransform::Channel::opacity),
-                                                 first.transform.opacity.keyframes),
-             QMClipboard::KeyframePayload::Entry(
-                 QMClipboard::KeyframePayload::Channel::effectParameter(QStringLiteral("blur.gaussian"),
-                                                                        QStringLiteral("radius")),
-                 first.transform.opacity.keyframes)},
+            {QMClipboard::KeyframePayload::Entry(
+                 QMClipboard::KeyframePayload::Channel::transform(LayerTransform::Channel::opacity),
+                 first.transform.opacity.keyframes),
+             QMClipboard::KeyframePayload::Entry(QMClipboard::KeyframePayload::Channel::effectParameter(
+                                                     QStringLiteral("blur.gaussian"), QStringLiteral("radius")),
+                                                 first.transform.opacity.keyframes)},
             QMTime::zero);
         const QByteArray payloads[] = {QByteArray(1, '\0') + JsonWriter::write(toJson(layers)),
                                        QByteArray(1, '\1') + JsonWriter::write(toJson(keyframes))};

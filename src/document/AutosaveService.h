@@ -110,8 +110,7 @@ private:
     // Makes the support and autosave folders; the reason they cannot be
     // had, logged once per outage, or none.
     static std::optional<QString> ensureDirectories(OffNotice& notice);
-    static void runWriteJob(const QMProject& project, const std::optional<QString>& originalPath,
-                            OffNotice& notice);
+    static void runWriteJob(const QMProject& project, const std::optional<QString>& originalPath, OffNotice& notice);
 
     std::chrono::milliseconds m_quietTime;
     QHash<QUuid, QTimer*> m_pendingTimers;

@@ -72,7 +72,8 @@ inline bool isFinite(const AnimatedProperty& property)
 {
     return isFinite(property.baseValue)
         && std::all_of(property.keyframes.begin(), property.keyframes.end(), [](const Keyframe& k) {
-               return isFinite(k.value) && (!k.handles || (isFinite(k.handles->outControl) && isFinite(k.handles->inControl)))
+               return isFinite(k.value)
+                   && (!k.handles || (isFinite(k.handles->outControl) && isFinite(k.handles->inControl)))
                    && isFinite(k.spatialHandles.inTangent) && isFinite(k.spatialHandles.outTangent);
            });
 }

@@ -14,8 +14,8 @@ LayerTransform fittedTransform(const QMSize& contentSize, const Composition& com
 {
     LayerTransform transform = LayerTransform::centered(composition.size);
     if (contentSize.width > 0 && contentSize.height > 0) {
-        const double factor = std::min(1.0, std::min(composition.size.width / contentSize.width,
-                                                     composition.size.height / contentSize.height));
+        const double factor = std::min(
+            1.0, std::min(composition.size.width / contentSize.width, composition.size.height / contentSize.height));
         transform.scale = AnimatedProperty::fromPoint(factor * 100, factor * 100);
     }
     return transform;
@@ -65,8 +65,8 @@ Layer layer(const MediaAsset& asset, const Composition& composition, const QMTim
             const std::optional<QMTime>& sourceDuration)
 {
     const QMTime inPoint = asset.isStill()
-        ? QMTime::zero
-        : QMTime::clamp(sourceStart, QMTime::zero, std::max(asset.duration, QMTime::zero));
+                             ? QMTime::zero
+                             : QMTime::clamp(sourceStart, QMTime::zero, std::max(asset.duration, QMTime::zero));
     const QMTimeRange range(start, duration(asset, composition, start, inPoint, sourceDuration));
 
     switch (asset.kind) {
@@ -102,8 +102,7 @@ Layer shapeLayer(ShapeContent::ShapeType type, const Composition& composition, c
     shape.type = type;
     const double side = std::min(composition.size.width, composition.size.height) * 0.4;
     shape.size = QMSize(side, side);
-    return generatedLayer(composition, displayName(type),
-                          LayerContent::shape(shape), start);
+    return generatedLayer(composition, displayName(type), LayerContent::shape(shape), start);
 }
 
 Layer solidLayer(const QMColor& color, const Composition& composition, const QMTime& start)

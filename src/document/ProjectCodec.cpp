@@ -204,7 +204,8 @@ private:
     {
         skipSpace();
         switch (peek()) {
-        case '"': return string();
+        case '"':
+            return string();
         case '{':
         case '[': {
             // Deep nesting is left to the full reader, which has its own limit.
@@ -216,8 +217,10 @@ private:
             --m_depth;
             return ok;
         }
-        case '\0': return false;
-        default: break;
+        case '\0':
+            return false;
+        default:
+            break;
         }
         const qsizetype begin = m_i;
         while (m_i < m_n && !endsScalar(m_p[m_i]))

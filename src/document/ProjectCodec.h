@@ -36,7 +36,10 @@ public:
     QByteArray encode(const QJsonValue& value) const { return JsonWriter::write(value); }
 
     template <class T>
-        requires requires(const T& v) { toJson(v); }
+        requires requires(const T& v)
+        {
+            toJson(v);
+        }
     QByteArray encode(const T& value) const
     {
         // Written straight from the value: the same text as its toJson() tree.

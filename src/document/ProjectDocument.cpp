@@ -170,7 +170,7 @@ void ProjectDocument::endInteraction(const QString& actionName, UndoManager* und
     m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
     StageDiagnostics::note([&] {
         return QStringLiteral("endInteraction ") + actionName + QStringLiteral(" depth=")
-            + QString::number(m_interactionDepth);
+             + QString::number(m_interactionDepth);
     });
     if (m_interactionDepth > 0)
         return;
@@ -229,12 +229,13 @@ void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
         return;
     const QString packageFolder = QFileInfo(projectFilePath).absolutePath();
 
-    const bool anyUnreadable = std::any_of(m_project.assets.begin(), m_project.assets.end(), [&](const MediaAsset& asset) {
-        if (!isRelativeMediaPath(asset.path))
-            return false;
-        const std::optional<QString> path = pathInsideFolder(packageFolder, asset.path);
-        return !path || !MediaAccessManager::isReadableFile(*path);
-    });
+    const bool anyUnreadable =
+        std::any_of(m_project.assets.begin(), m_project.assets.end(), [&](const MediaAsset& asset) {
+            if (!isRelativeMediaPath(asset.path))
+                return false;
+            const std::optional<QString> path = pathInsideFolder(packageFolder, asset.path);
+            return !path || !MediaAccessManager::isReadableFile(*path);
+        });
 
     // Files are reached by path here, so a chosen folder needs no access grant.
     std::optional<QString> grantedFolder;

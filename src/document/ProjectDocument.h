@@ -156,8 +156,7 @@ public:
     // "Add Solid Layer", "Add Adjustment Layer"). A colour that is not finite
     // is refused.
     std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager* undoManager);
-    std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start,
-                                       UndoManager* undoManager);
+    std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start, UndoManager* undoManager);
     std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager* undoManager);
     std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager* undoManager);
     // Nests another composition of the project; refused when it is missing
@@ -185,7 +184,6 @@ private:
                                            const std::function<Layer(const Composition&)>& make);
 
 public:
-
     // ---- Layer timing and tracks: trims, fades, splits, parents, audio
     // separation, track moves, markers and the track operations
     // (ProjectDocumentTiming.cpp, ProjectDocumentTracks.cpp). ----
@@ -201,7 +199,10 @@ public:
     // (its end, less the permitted crossfade). Nothing is snapped, no other
     // clip moves.
     void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager);
-    void trimLayerStartInteractively(const QUuid& id, const QMTime& start) { trimLayerStart(id, start, true, nullptr); }
+    void trimLayerStartInteractively(const QUuid& id, const QMTime& start)
+    {
+        trimLayerStart(id, start, true, nullptr);
+    }
     // Moves the out point ("Trim Layer"): at least one frame after the start,
     // within the source media when it has a length, and in sequence mode no
     // later than the next clip of the track allows.
@@ -250,8 +251,8 @@ public:
     // and one more than the tracks of that kind. It goes above `above` when
     // that track exists, else video on top and audio above the first audio
     // track. Returns its identifier; none outside sequence mode.
-    std::optional<QUuid> addTrack(TrackKind kind, const std::optional<QString>& name, const std::optional<QUuid>& above,
-                                  UndoManager* undoManager);
+    std::optional<QUuid> addTrack(TrackKind kind, const std::optional<QString>& name,
+                                  const std::optional<QUuid>& above, UndoManager* undoManager);
     // "Remove Track"; never the last track. Its clips move to the track
     // below (the new bottom track when it was the bottom one), each at the
     // nearest start that fits there, else after that track's last clip.
@@ -277,9 +278,8 @@ public:
     // gives the next free "Composition N". In sequence mode it starts with
     // the default tracks. Returns its identifier; none, and nothing changes,
     // when the preset's size is not a finite number.
-    std::optional<QUuid> createComposition(const CompositionPreset& preset,
-                                           const std::optional<QString>& name, EditingMode editingMode,
-                                           UndoManager* undoManager);
+    std::optional<QUuid> createComposition(const CompositionPreset& preset, const std::optional<QString>& name,
+                                           EditingMode editingMode, UndoManager* undoManager);
     // Stores `id` as the active composition ("Switch Composition"); an
     // identifier of no composition leaves the first one active.
     void setActiveComposition(const QUuid& id, UndoManager* undoManager);
@@ -456,8 +456,7 @@ public:
     // value; nothing when the property is animated already. "Remove
     // Animation": the property becomes constant at the value it shows at
     // the time.
-    void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time,
-                     UndoManager* undoManager);
+    void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
     // "Move Keyframe": only the keyframe's time changes, not clamped; any
     // other keyframe of the property standing at the target is replaced.
     void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager* undoManager)
@@ -593,8 +592,7 @@ public:
 
     // Appends a new instance of the effect, with its default parameters, to
     // each listed layer ("Add <effect name>").
-    void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs,
-                   UndoManager* undoManager);
+    void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
     // Removes every instance with the identifier ("Delete Effect").
     void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Switches the instance on or off ("Toggle Effect").
@@ -607,8 +605,7 @@ public:
     void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
     // Appends copies of the source layer's whole stack, with new instance
     // identifiers, to each listed layer but the source ("Paste Effects").
-    void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs,
-                     UndoManager* undoManager);
+    void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
 
     // ---- Masks (ProjectDocumentMasks.cpp). ----
     // [mask operations]
@@ -678,8 +675,7 @@ public:
     // ("Paste Keyframes"). Returns the new
     // layers' identifiers in payload order; empty after a keyframe paste or
     // when nothing could be pasted.
-    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers,
-                             UndoManager* undoManager);
+    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers, UndoManager* undoManager);
     // Puts the referenced keyframes on the clipboard, grouped by the kind of
     // property they belong to, with their earliest time. Mask keyframes have
     // no clipboard form and are left out.
@@ -731,10 +727,10 @@ private:
     void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
                       UndoManager* undoManager);
     void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive, UndoManager* undoManager);
-    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
-                            bool interactive, UndoManager* undoManager);
-    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
-                           bool interactive, UndoManager* undoManager);
+    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles, bool interactive,
+                            UndoManager* undoManager);
+    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles, bool interactive,
+                           UndoManager* undoManager);
     void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id, bool interactive,
                           UndoManager* undoManager);
     void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,

@@ -68,9 +68,8 @@ void ProjectDocument::setAudioEffect(const QUuid& layerID, UndoManager* undoMana
     change(audio);
     if (audio == layer->audio || !isFinite(audio))
         return;
-    updateActiveComposition(QStringLiteral("Audio Effect"), undoManager, [&](Composition& c) {
-        changeLayer(c, layerID, [&](Layer& l) { l.audio = audio; });
-    });
+    updateActiveComposition(QStringLiteral("Audio Effect"), undoManager,
+                            [&](Composition& c) { changeLayer(c, layerID, [&](Layer& l) { l.audio = audio; }); });
 }
 
 void ProjectDocument::resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager)
@@ -103,34 +102,33 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
     auto promise = std::make_shared<QPromise<QString>>();
     promise->start();
     auto* watcher = new QFutureWatcher<double>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, promise, compositionID, layerID, gainBefore,
-             manager = QPointer<UndoManager>(undoManager)] {
-                watcher->deleteLater();
-                const auto measured = measuredGain(watcher->future());
-                QString message;
-                if (const QString* failure = std::get_if<QString>(&measured)) {
-                    message = *failure;
+    connect(
+        watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, promise, compositionID, layerID, gainBefore, manager = QPointer<UndoManager>(undoManager)] {
+            watcher->deleteLater();
+            const auto measured = measuredGain(watcher->future());
+            QString message;
+            if (const QString* failure = std::get_if<QString>(&measured)) {
+                message = *failure;
+            } else {
+                const double gain = std::get<double>(measured);
+                const double newGain = gainBefore * gain;
+                const Composition* home = m_project.composition(compositionID);
+                if (!home || !home->layer(layerID)) {
+                    message = QStringLiteral("The layer was removed before its audio could be normalized.");
+                } else if (!std::isfinite(newGain)) {
+                    message = QStringLiteral("The normalized gain would be out of range.");
                 } else {
-                    const double gain = std::get<double>(measured);
-                    const double newGain = gainBefore * gain;
-                    const Composition* home = m_project.composition(compositionID);
-                    if (!home || !home->layer(layerID)) {
-                        message = QStringLiteral("The layer was removed before its audio could be normalized.");
-                    } else if (!std::isfinite(newGain)) {
-                        message = QStringLiteral("The normalized gain would be out of range.");
-                    } else {
-                        perform(QStringLiteral("Normalize Audio"), manager.data(), [&](QMProject& project) {
-                            project.updateComposition(compositionID,
-                                                      [&](Composition& c) { setNormalizeGain(c, layerID, newGain); });
-                        });
-                        message = QString::asprintf("Normalized (%+.1f dB).",
-                                                    20 * std::log10(std::max(gain, 0.0001)));
-                    }
+                    perform(QStringLiteral("Normalize Audio"), manager.data(), [&](QMProject& project) {
+                        project.updateComposition(compositionID,
+                                                  [&](Composition& c) { setNormalizeGain(c, layerID, newGain); });
+                    });
+                    message = QString::asprintf("Normalized (%+.1f dB).", 20 * std::log10(std::max(gain, 0.0001)));
                 }
-                promise->addResult(message);
-                promise->finish();
-            });
+            }
+            promise->addResult(message);
+            promise->finish();
+        });
     watcher->setFuture(measurement);
     return promise->future();
 }

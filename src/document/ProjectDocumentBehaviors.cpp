@@ -67,9 +67,8 @@ PropertyValue resolve(const PropertyValue& keyValue, BehaviorValueMode mode, con
 
 // One keyframe per key, in the keys' order, at the key's place in the
 // behaviour's window snapped down to its frame.
-std::vector<Keyframe> makeKeyframes(const std::vector<BehaviorKey>& keys, const Behavior& behavior,
-                                    const Layer& layer, BehaviorValueMode mode, const PropertyValue& reference,
-                                    const FrameRate& frameRate)
+std::vector<Keyframe> makeKeyframes(const std::vector<BehaviorKey>& keys, const Behavior& behavior, const Layer& layer,
+                                    BehaviorValueMode mode, const PropertyValue& reference, const FrameRate& frameRate)
 {
     std::vector<Keyframe> keyframes;
     keyframes.reserve(keys.size());
@@ -89,8 +88,8 @@ void stampTrack(const BehaviorTrack& track, const Behavior& behavior, Layer& lay
 {
     ProjectDocument::mutateProperty(layer, addressOf(track.channel, layer.id), [&](AnimatedProperty& property) {
         const PropertyValue reference = property.valueAt(layer.timeRange.start);
-        property = AnimatedProperty(
-            reference, makeKeyframes(track.keys, behavior, layer, track.valueMode, reference, frameRate));
+        property = AnimatedProperty(reference,
+                                    makeKeyframes(track.keys, behavior, layer, track.valueMode, reference, frameRate));
     });
 }
 
@@ -134,8 +133,7 @@ qint64 ProjectDocument::applyBehavior(const QString& behaviorID, const std::vect
     return behavior ? applyBehavior(*behavior, to, undoManager) : 0;
 }
 
-qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to,
-                                      UndoManager* undoManager)
+qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager)
 {
     const Composition* active = activeComposition();
     if (!active)

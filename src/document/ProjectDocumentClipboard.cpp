@@ -66,7 +66,8 @@ std::optional<CopiedKeyframes> keyframePayload(const ProjectDocument& document, 
     std::vector<KeyframeRef> copied;
     for (const KeyframeRef& ref : refs) {
         const Layer* layer = active->layer(ref.address.layerID());
-        const std::optional<Channel> channel = layer ? QMClipboard::clipboardChannel(ref.address, *layer) : std::nullopt;
+        const std::optional<Channel> channel =
+            layer ? QMClipboard::clipboardChannel(ref.address, *layer) : std::nullopt;
         const std::optional<AnimatedProperty> property = channel ? document.property(ref.address) : std::nullopt;
         if (!property)
             continue;
@@ -223,8 +224,8 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
     for (Layer& layer : prepared) {
         if (layer.parentLayerID)
             layer.parentLayerID = renamed.contains(*layer.parentLayerID)
-                ? std::optional<QUuid>(renamed.value(*layer.parentLayerID))
-                : std::nullopt;
+                                    ? std::optional<QUuid>(renamed.value(*layer.parentLayerID))
+                                    : std::nullopt;
     }
     cutParentLoops(prepared);
 
@@ -236,7 +237,8 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
             missing.push_back(std::move(*accepted));
     }
 
-    const QString actionName = payload.layers.size() == 1 ? QStringLiteral("Paste Layer") : QStringLiteral("Paste Layers");
+    const QString actionName =
+        payload.layers.size() == 1 ? QStringLiteral("Paste Layer") : QStringLiteral("Paste Layers");
     document.perform(actionName, undoManager, [&](QMProject& project) {
         for (const MediaAsset& asset : missing)
             project.addAsset(asset);
@@ -358,7 +360,8 @@ void ProjectDocument::removeKeyframes(const std::vector<KeyframeRef>& refs, Undo
 {
     if (refs.empty())
         return;
-    const QString actionName = refs.size() == 1 ? QStringLiteral("Delete Keyframe") : QStringLiteral("Delete Keyframes");
+    const QString actionName =
+        refs.size() == 1 ? QStringLiteral("Delete Keyframe") : QStringLiteral("Delete Keyframes");
     perform(actionName, undoManager, [&](QMProject& project) {
         project.updateActiveComposition([&](Composition& composition) {
             for (const KeyframeRef& ref : refs) {

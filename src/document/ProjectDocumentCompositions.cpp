@@ -38,8 +38,7 @@ void replaceActiveComposition(QMProject& project, const Composition& edited)
 
 // `edit` on the active composition as one named undo step.
 template <class Edit>
-void editActiveComposition(ProjectDocument& document, const QString& actionName, UndoManager* undoManager,
-                           Edit&& edit)
+void editActiveComposition(ProjectDocument& document, const QString& actionName, UndoManager* undoManager, Edit&& edit)
 {
     if (const auto edited = editedActiveComposition(document, std::forward<Edit>(edit))) {
         document.updateActiveComposition(actionName, undoManager,
@@ -69,8 +68,8 @@ QMTime later(const QMTime& a, const QMTime& b)
 } // namespace
 
 std::optional<QUuid> ProjectDocument::createComposition(const CompositionPreset& preset,
-                                                        const std::optional<QString>& name,
-                                                        EditingMode editingMode, UndoManager* undoManager)
+                                                        const std::optional<QString>& name, EditingMode editingMode,
+                                                        UndoManager* undoManager)
 {
     if (!isFinite(preset.size))
         return std::nullopt;

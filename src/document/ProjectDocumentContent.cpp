@@ -15,8 +15,8 @@ bool isFinite(const TextContent& t)
 
 bool isFinite(const ShapeContent& s)
 {
-    return allFinite({s.strokeWidth, s.cornerRadius, s.innerRadiusRatio}) && isFinite(s.size)
-        && isFinite(s.fillColor) && isFinite(s.strokeColor);
+    return allFinite({s.strokeWidth, s.cornerRadius, s.innerRadiusRatio}) && isFinite(s.size) && isFinite(s.fillColor)
+        && isFinite(s.strokeColor);
 }
 
 bool isFinite(const SolidContent& s)

@@ -31,9 +31,8 @@ void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::v
 
 void ProjectDocument::removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Delete Effect"), undoManager, [&](Layer& l) {
-        std::erase_if(l.effects, [&](const EffectInstance& e) { return e.id == id; });
-    });
+    updateLayer(layerID, QStringLiteral("Delete Effect"), undoManager,
+                [&](Layer& l) { std::erase_if(l.effects, [&](const EffectInstance& e) { return e.id == id; }); });
 }
 
 void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)

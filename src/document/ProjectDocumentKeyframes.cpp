@@ -142,7 +142,8 @@ void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, b
             groups[it.key().address].insert(it.key().id, frameSnapped(it.value()));
     }
     // Named after what the caller asked for, not after what was found.
-    const QString actionName = targets.size() == 1 ? QStringLiteral("Move Keyframe") : QStringLiteral("Move Keyframes");
+    const QString actionName =
+        targets.size() == 1 ? QStringLiteral("Move Keyframe") : QStringLiteral("Move Keyframes");
     step(*this, interactive, actionName, undoManager, [&](QMProject& project) {
         for (auto group = groups.begin(); group != groups.end(); ++group) {
             writeProperty(project, group.key(),
@@ -199,8 +200,9 @@ void ProjectDocument::setSpatialInterpolation(SpatialInterpolation mode, const s
     }
     perform(QStringLiteral("Set Spatial Interpolation"), undoManager, [&](QMProject& project) {
         for (auto group = groups.begin(); group != groups.end(); ++group) {
-            writeProperty(project, group.key(),
-                          [&](AnimatedProperty& property) { property.applySpatialInterpolation(mode, group.value()); });
+            writeProperty(project, group.key(), [&](AnimatedProperty& property) {
+                property.applySpatialInterpolation(mode, group.value());
+            });
         }
     });
 }

@@ -20,8 +20,8 @@ qint64 stackingIndex(std::optional<qint64> index, size_t count)
 
 } // namespace
 
-std::optional<QUuid> ProjectDocument::addLayer(const MediaAsset& asset, const QMTime& start,
-                                               const QMTime& sourceStart, const std::optional<QMTime>& sourceDuration,
+std::optional<QUuid> ProjectDocument::addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart,
+                                               const std::optional<QMTime>& sourceDuration,
                                                std::optional<qint64> index, const std::optional<QUuid>& track,
                                                UndoManager* undoManager)
 {
@@ -109,7 +109,8 @@ void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager
 {
     if (ids.empty())
         return;
-    const QString actionName = ids.size() == 1 ? QStringLiteral("Duplicate Layer") : QStringLiteral("Duplicate Layers");
+    const QString actionName =
+        ids.size() == 1 ? QStringLiteral("Duplicate Layer") : QStringLiteral("Duplicate Layers");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         // Bottom-most first: each copy goes in above its source, which leaves
         // the indices of the layers still to be copied (all higher up) valid.

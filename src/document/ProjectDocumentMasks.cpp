@@ -13,7 +13,8 @@ namespace {
 template <class F>
 void changeMask(Layer& layer, const QUuid& id, F&& change)
 {
-    const auto mask = std::find_if(layer.masks.begin(), layer.masks.end(), [&](const LayerMask& m) { return m.id == id; });
+    const auto mask =
+        std::find_if(layer.masks.begin(), layer.masks.end(), [&](const LayerMask& m) { return m.id == id; });
     if (mask != layer.masks.end())
         change(*mask);
 }

@@ -45,26 +45,28 @@ void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUu
 
 void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager)
 {
-    toggleFlag(*this, ids, QStringLiteral("Toggle Visibility"), undoManager,
-               [](auto& layer) -> auto& { return layer.isEnabled; });
+    toggleFlag(
+        *this, ids, QStringLiteral("Toggle Visibility"), undoManager,
+        [](auto& layer) -> auto& { return layer.isEnabled; });
 }
 
 void ProjectDocument::toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager)
 {
-    toggleFlag(*this, ids, QStringLiteral("Toggle Lock"), undoManager,
-               [](auto& layer) -> auto& { return layer.isLocked; });
+    toggleFlag(
+        *this, ids, QStringLiteral("Toggle Lock"), undoManager, [](auto& layer) -> auto& { return layer.isLocked; });
 }
 
 void ProjectDocument::toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager)
 {
-    toggleFlag(*this, ids, QStringLiteral("Toggle Solo"), undoManager,
-               [](auto& layer) -> auto& { return layer.isSolo; });
+    toggleFlag(
+        *this, ids, QStringLiteral("Toggle Solo"), undoManager, [](auto& layer) -> auto& { return layer.isSolo; });
 }
 
 void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager)
 {
-    toggleFlag(*this, ids, QStringLiteral("Toggle Mute"), undoManager,
-               [](auto& layer) -> auto& { return layer.audio.isMuted; });
+    toggleFlag(
+        *this, ids, QStringLiteral("Toggle Mute"), undoManager,
+        [](auto& layer) -> auto& { return layer.audio.isMuted; });
 }
 
 void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager)

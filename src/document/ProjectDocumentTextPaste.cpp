@@ -11,8 +11,8 @@ bool ProjectDocument::pasteText(const QUuid& into, bool keepingLayout, UndoManag
     const TextContent* current = layer ? layer->content.textContent() : nullptr;
     if (!current)
         return false;
-    const std::optional<TextPasteboard::Paste> paste
-        = keepingLayout ? TextPasteboard::keepingLayout() : TextPasteboard::plain();
+    const std::optional<TextPasteboard::Paste> paste =
+        keepingLayout ? TextPasteboard::keepingLayout() : TextPasteboard::plain();
     if (!paste)
         return false;
 

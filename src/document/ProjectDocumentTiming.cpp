@@ -254,8 +254,9 @@ void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& na
 
 void ProjectDocument::removeCompositionMarker(const QUuid& id, UndoManager* undoManager)
 {
-    updateActiveComposition(QStringLiteral("Delete Marker"), undoManager,
-                            [&](Composition& c) { std::erase_if(c.markers, [&](const Marker& m) { return m.id == id; }); });
+    updateActiveComposition(QStringLiteral("Delete Marker"), undoManager, [&](Composition& c) {
+        std::erase_if(c.markers, [&](const Marker& m) { return m.id == id; });
+    });
 }
 
 void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager* undoManager)
@@ -273,7 +274,8 @@ void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, bo
         const Layer& clip = c.layers[*index];
         if (clip.trackID == trackID || clip.isLocked)
             return;
-        const std::optional<QMTime> start = c.fittedStart(clip.timeRange.duration, clip.timeRange.start, trackID, clip.id);
+        const std::optional<QMTime> start =
+            c.fittedStart(clip.timeRange.duration, clip.timeRange.start, trackID, clip.id);
         if (!start)
             return;
         const FrameRate rate = c.frameRate;

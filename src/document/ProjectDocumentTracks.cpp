@@ -69,8 +69,8 @@ std::optional<QUuid> ProjectDocument::addTrack(TrackKind kind, const std::option
                                         [&](const SequenceTrack& t) { return t.isAudio() == audio; });
     // No test for uniqueness: after V2 of V3, V2, V1 is removed, the next
     // video track is named V3 again.
-    const SequenceTrack track(name ? *name
-                                   : QString(audio ? QLatin1Char('A') : QLatin1Char('V')) + QString::number(sameKind + 1));
+    const SequenceTrack track(
+        name ? *name : QString(audio ? QLatin1Char('A') : QLatin1Char('V')) + QString::number(sameKind + 1));
     updateActiveComposition(QStringLiteral("Add Track"), undoManager, [&](Composition& c) {
         const size_t position = std::min(newTrackPosition(c, audio, above), c.tracks.size());
         c.tracks.insert(c.tracks.begin() + std::ptrdiff_t(position), track);

@@ -183,7 +183,7 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
     const QLocale locale;
     const QDateTime localDate = packagedAt.toLocalTime();
     const QString dateText = locale.toString(localDate.date(), QLocale::LongFormat) + QLatin1Char(' ')
-                             + locale.toString(localDate.time(), QLocale::ShortFormat);
+                           + locale.toString(localDate.time(), QLocale::ShortFormat);
     const QString heading = name + QStringLiteral(" \u2014 Quillmoor project package");
 
     QStringList lines{
@@ -194,8 +194,10 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
             + QLatin1Char('.'),
         QString(),
         QStringLiteral("HOW TO OPEN"),
-        QStringLiteral("  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
-        QStringLiteral("  2. Double-click ") + projectFileName + QStringLiteral(" (or File \u25B8 Open in Quillmoor)."),
+        QStringLiteral(
+            "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
+        QStringLiteral("  2. Double-click ") + projectFileName
+            + QStringLiteral(" (or File \u25B8 Open in Quillmoor)."),
         QStringLiteral("  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
         QStringLiteral("     one-time macOS permission step; the project remembers it afterwards."),
         QString(),
@@ -237,22 +239,21 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
 
 QFuture<PackagingOutcome> packageInBackground(QMProject project, QString name, QString destinationFolder)
 {
-    return QtConcurrent::run(
-        [project = std::move(project), name = std::move(name),
-         destination = std::move(destinationFolder)](QPromise<PackagingOutcome>& promise) {
-            constexpr int progressSteps = 1000;
-            promise.setProgressRange(0, progressSteps);
-            PackagingOutcome outcome;
-            try {
-                outcome.report = package(project, name, destination, [&](double fraction) {
-                    promise.setProgressValue(int(std::lround(fraction * progressSteps)));
-                });
-            } catch (...) {
-                // No exception crosses to the thread that waits for the outcome.
-                outcome.errorDescription = describeCurrentException();
-            }
-            promise.addResult(std::move(outcome));
-        });
+    return QtConcurrent::run([project = std::move(project), name = std::move(name),
+                              destination = std::move(destinationFolder)](QPromise<PackagingOutcome>& promise) {
+        constexpr int progressSteps = 1000;
+        promise.setProgressRange(0, progressSteps);
+        PackagingOutcome outcome;
+        try {
+            outcome.report = package(project, name, destination, [&](double fraction) {
+                promise.setProgressValue(int(std::lround(fraction * progressSteps)));
+            });
+        } catch (...) {
+            // No exception crosses to the thread that waits for the outcome.
+            outcome.errorDescription = describeCurrentException();
+        }
+        promise.addResult(std::move(outcome));
+    });
 }
 
 } // namespace ProjectPackager

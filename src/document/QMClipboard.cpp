@@ -32,8 +32,8 @@ QLatin1String key(const char* k)
 }
 
 // The case names of a channel's JSON form, indexed by Channel::Kind.
-constexpr const char* channelCaseNames[] = {"transform",  "crop",           "audioVolume",
-                                            "audioPan",   "textReveal",     "effectParameter"};
+constexpr const char* channelCaseNames[] = {"transform", "crop",       "audioVolume",
+                                            "audioPan",  "textReveal", "effectParameter"};
 
 // An asset's date on the clipboard is a number of seconds from this instant.
 qint64 referenceDateMSecs()
@@ -320,7 +320,8 @@ Channel fromJson<Channel>(const QJsonValue& json)
         }
     }
     if (caseKeys != 1)
-        throw DecodeError(DecodeError::Kind::TypeMismatch, QStringLiteral("Invalid number of keys found, expected one."));
+        throw DecodeError(DecodeError::Kind::TypeMismatch,
+                          QStringLiteral("Invalid number of keys found, expected one."));
 
     const QString caseName = QLatin1String(channelCaseNames[int(*found)]);
     return json::member(obj.value(caseName), caseName, [&](const QJsonValue& v) {
@@ -369,7 +370,8 @@ QJsonValue toJson(const QMClipboard::KeyframePayload& payload)
     obj.insert(key("entries"), json::toArray(payload.entries, [](const QMClipboard::KeyframePayload::Entry& e) {
                    QJsonObject entry;
                    entry.insert(key("channel"), toJson(e.channel));
-                   entry.insert(key("keyframes"), json::toArray(e.keyframes, [](const Keyframe& k) { return toJson(k); }));
+                   entry.insert(key("keyframes"),
+                                json::toArray(e.keyframes, [](const Keyframe& k) { return toJson(k); }));
                    return entry;
                }));
     obj.insert(key("origin"), toJson(payload.origin));
@@ -382,9 +384,10 @@ QMClipboard::KeyframePayload fromJson<QMClipboard::KeyframePayload>(const QJsonV
     const QJsonObject obj = json::object(json);
     const auto entry = [](const QJsonValue& v) {
         const QJsonObject e = json::object(v);
-        return QMClipboard::KeyframePayload::Entry(
-            json::required(e, key("channel"), fromJson<Channel>),
-            json::required(e, key("keyframes"), [](const QJsonValue& k) { return json::arrayOf(k, fromJson<Keyframe>); }));
+        return QMClipboard::KeyframePayload::Entry(json::required(e, key("channel"), fromJson<Channel>),
+                                                   json::required(e, key("keyframes"), [](const QJsonValue& k) {
+                                                       return json::arrayOf(k, fromJson<Keyframe>);
+                                                   }));
     };
     return QMClipboard::KeyframePayload(
         json::required(obj, key("entries"), [&](const QJsonValue& v) { return json::arrayOf(v, entry); }),

@@ -46,12 +46,14 @@ const QString& keyframeType();
 inline constexpr qsizetype maximumPayloadBytes = 16 * 1024 * 1024;
 
 struct LayerPayload {
-    std::vector<Layer> layers;     // in the order the copy gives them
+    std::vector<Layer> layers;      // in the order the copy gives them
     std::vector<MediaAsset> assets; // the media the layers use
-    QMTime origin;                 // the layers are pasted relative to it
+    QMTime origin;                  // the layers are pasted relative to it
 
     LayerPayload(std::vector<Layer> layers, std::vector<MediaAsset> assets, QMTime origin)
-        : layers(std::move(layers)), assets(std::move(assets)), origin(origin) {}
+        : layers(std::move(layers)), assets(std::move(assets)), origin(origin)
+    {
+    }
 
     bool operator==(const LayerPayload&) const = default;
 };
@@ -112,7 +114,9 @@ struct KeyframePayload {
         std::vector<Keyframe> keyframes; // whole, with identifiers and handles
 
         Entry(Channel channel, std::vector<Keyframe> keyframes)
-            : channel(std::move(channel)), keyframes(std::move(keyframes)) {}
+            : channel(std::move(channel)), keyframes(std::move(keyframes))
+        {
+        }
 
         bool operator==(const Entry&) const = default;
     };

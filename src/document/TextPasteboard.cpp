@@ -121,10 +121,10 @@ bool isEntirelyBold(const StyledText& text)
 bool leavesNoElementOpen(QStringView name)
 {
     static const QStringView names[] = {
-        u"area", u"base", u"basefont", u"body", u"br", u"col", u"colgroup", u"dd", u"dt", u"embed",
-        u"frame", u"head", u"hr", u"html", u"img", u"input", u"isindex", u"keygen", u"li", u"link",
-        u"meta", u"optgroup", u"option", u"p", u"param", u"rb", u"rp", u"rt", u"rtc", u"source",
-        u"tbody", u"td", u"tfoot", u"th", u"thead", u"tr", u"track", u"wbr"};
+        u"area",  u"base",     u"basefont", u"body", u"br",    u"col",   u"colgroup", u"dd",     u"dt",  u"embed",
+        u"frame", u"head",     u"hr",       u"html", u"img",   u"input", u"isindex",  u"keygen", u"li",  u"link",
+        u"meta",  u"optgroup", u"option",   u"p",    u"param", u"rb",    u"rp",       u"rt",     u"rtc", u"source",
+        u"tbody", u"td",       u"tfoot",    u"th",   u"thead", u"tr",    u"track",    u"wbr"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
 }
@@ -214,8 +214,8 @@ std::optional<Paste> read()
     if (contents->hasHtml()) {
         const QString html = contents->html();
         if (html.size() > maximumHtmlLength || !nestsWithin(html, maximumHtmlNesting))
-            refuse(QT_TRANSLATE_NOOP("TextPasteboard",
-                                     "The formatted text on the clipboard is too large or too deeply nested to paste."));
+            refuse(QT_TRANSLATE_NOOP(
+                "TextPasteboard", "The formatted text on the clipboard is too large or too deeply nested to paste."));
         const StyledText text = styledTextOfHtml(html);
         return Paste{boundedText(characters(text)), isEntirelyBold(text)};
     }

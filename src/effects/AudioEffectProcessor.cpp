@@ -42,8 +42,7 @@ AudioEffectSnapshot sanitized(const AudioEffectSnapshot& s)
 
 } // namespace
 
-AudioEffectDSP::AudioEffectDSP(const AudioEffectSnapshot& snapshot)
-    : m_snapshot(sanitized(snapshot))
+AudioEffectDSP::AudioEffectDSP(const AudioEffectSnapshot& snapshot) : m_snapshot(sanitized(snapshot))
 {
 }
 
@@ -112,7 +111,8 @@ void AudioEffectDSP::process(float* samples, qint64 frameCount)
     const qint64 channels = m_channelCount;
     const qint64 echoFrames = echoLineFrames();
     // The delay cannot reach further back than the line holds (two seconds).
-    const qint64 echoDelay = wholeFrames(std::clamp(m_sampleRate * m_snapshot.echoDelayMs / 1000, 1.0, double(echoFrames - 1)));
+    const qint64 echoDelay =
+        wholeFrames(std::clamp(m_sampleRate * m_snapshot.echoDelayMs / 1000, 1.0, double(echoFrames - 1)));
     const float echoFeedback = float(m_snapshot.echoFeedback);
     const float combFeedback = float(0.55 + 0.4 * m_snapshot.reverbDecay);
     float* echoLine = m_echoBuffer.data();

@@ -11,8 +11,7 @@ constexpr qint64 maxScratchFrames = 16384;
 
 } // namespace
 
-AudioProcessingTap::AudioProcessingTap(std::shared_ptr<AudioEffectDSP> processor)
-    : m_processor(std::move(processor))
+AudioProcessingTap::AudioProcessingTap(std::shared_ptr<AudioEffectDSP> processor) : m_processor(std::move(processor))
 {
 }
 
@@ -72,8 +71,7 @@ void AudioProcessingTap::processNonInterleaved(AudioBufferList buffers, qint64 f
 }
 
 AudioMixTap::AudioMixTap(const AudioEffectSnapshot& snapshot)
-    : m_dsp(std::make_shared<AudioEffectDSP>(snapshot))
-    , m_tap(makeTap(m_dsp))
+    : m_dsp(std::make_shared<AudioEffectDSP>(snapshot)), m_tap(makeTap(m_dsp))
 {
 }
 

@@ -179,7 +179,7 @@ struct BehaviorEffect {
 };
 
 struct Behavior {
-    QString id;      // "<category>.<hyphenated-name>", stable
+    QString id; // "<category>.<hyphenated-name>", stable
     QString name;
     QString summary; // one line, shown with the name and searched
     BehaviorCategory category;

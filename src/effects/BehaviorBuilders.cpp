@@ -56,9 +56,9 @@ BehaviorTrack typeOn(BezierHandles curve)
 
 BehaviorEffect blur(double from, double to, BezierHandles curve)
 {
-    return BehaviorEffect(QStringLiteral("blur.gaussian"),
-                          {{QStringLiteral("radius"),
-                            twoKeys(PropertyValue::fromDouble(from), PropertyValue::fromDouble(to), curve)}});
+    return BehaviorEffect(
+        QStringLiteral("blur.gaussian"),
+        {{QStringLiteral("radius"), twoKeys(PropertyValue::fromDouble(from), PropertyValue::fromDouble(to), curve)}});
 }
 
 } // namespace BehaviorBuilders

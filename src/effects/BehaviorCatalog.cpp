@@ -31,7 +31,8 @@ const QHash<QString, const Behavior*>& index()
 // "é" does not match "e".
 QString searchForm(const QString& text)
 {
-    return QLocale().toLower(text.normalized(QString::NormalizationForm_C))
+    return QLocale()
+        .toLower(text.normalized(QString::NormalizationForm_C))
         .toCaseFolded()
         .normalized(QString::NormalizationForm_C);
 }
@@ -39,7 +40,7 @@ QString searchForm(const QString& text)
 bool matchesText(const Behavior& behavior, const QString& foldedQuery)
 {
     return searchForm(behavior.name).contains(foldedQuery) || searchForm(behavior.summary).contains(foldedQuery)
-           || searchForm(displayName(behavior.category)).contains(foldedQuery);
+        || searchForm(displayName(behavior.category)).contains(foldedQuery);
 }
 
 } // namespace

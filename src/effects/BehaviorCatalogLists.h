@@ -18,7 +18,8 @@ namespace BehaviorBuilders {
 // Opacity from `from` to `to` percent, absolute.
 BehaviorTrack opacityTrack(double from, double to, BezierHandles curve = BezierHandles::decelerate);
 // A position offset from `from` to `to` composition pixels.
-BehaviorTrack positionOffset(QMPoint from, QMPoint to = QMPoint::zero, BezierHandles curve = BezierHandles::decelerate);
+BehaviorTrack positionOffset(QMPoint from, QMPoint to = QMPoint::zero,
+                             BezierHandles curve = BezierHandles::decelerate);
 
 // One key of a uniform scale: the value is the percentage on both axes.
 struct ScaleKey {

@@ -24,8 +24,8 @@ Image drawGaussianBlur(const Image& input, const EffectValues& values, const Eff
     if (!(r > 0.01))
         return input;
     // The blur reaches three standard deviations beyond the picture.
-    return applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); },
-                     input, boolValue(values, QStringLiteral("spread"), false), 3 * r);
+    return applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); }, input,
+                     boolValue(values, QStringLiteral("spread"), false), 3 * r);
 }
 
 Image drawDirectionalBlur(const Image& input, const EffectValues& values, const EffectRenderContext& context)
@@ -35,8 +35,8 @@ Image drawDirectionalBlur(const Image& input, const EffectValues& values, const 
         return input;
     const double angle = radians(doubleValue(values, QStringLiteral("angle"), directionalAngle));
     return applyBlur(
-        [r, angle](const Image& in, const QRect& region) { return imaging::motionBlur(in, r, angle, region); },
-        input, boolValue(values, QStringLiteral("spread"), false), r);
+        [r, angle](const Image& in, const QRect& region) { return imaging::motionBlur(in, r, angle, region); }, input,
+        boolValue(values, QStringLiteral("spread"), false), r);
 }
 
 Image drawSharpen(const Image& input, const EffectValues& values, const EffectRenderContext&)

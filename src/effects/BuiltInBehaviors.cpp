@@ -89,16 +89,15 @@ constexpr std::nullopt_t categorySymbol = std::nullopt;
 // carries on after it.
 BehaviorTrack opacityRiseThenHold(double riseEnd)
 {
-    return absolute(transform(Channel::opacity),
-                    {bez(0, num(0), decelerate), key(riseEnd, num(100), Mode::linear), key(1, num(100), Mode::linear)});
+    return absolute(transform(Channel::opacity), {bez(0, num(0), decelerate), key(riseEnd, num(100), Mode::linear),
+                                                  key(1, num(100), Mode::linear)});
 }
 
 // Opacity holds, then drops away in the last stretch.
 BehaviorTrack opacityHoldThenFall(double fallStart)
 {
-    return absolute(transform(Channel::opacity),
-                    {key(0, num(100), Mode::linear), bez(fallStart, num(100), accelerate),
-                     key(1, num(0), Mode::linear)});
+    return absolute(transform(Channel::opacity), {key(0, num(100), Mode::linear), bez(fallStart, num(100), accelerate),
+                                                  key(1, num(0), Mode::linear)});
 }
 
 // A crop edge that opens from `inset` layer pixels to nothing.
@@ -136,18 +135,19 @@ std::vector<Behavior> entrance()
         Behavior(u"entrance.pop-in"_s, u"Pop In"_s, u"Snaps up from nothing with a bounce"_s, category,
                  u"circle.fill"_s, kinds, leading(0.45),
                  {opacityRiseThenHold(0.25),
-                  scaleCurve({{0, 20, decelerate}, {0.55, 116, decelerate}, {0.78, 96, decelerate},
-                              {1, 100, decelerate}})}),
-        Behavior(u"entrance.drop-in"_s, u"Drop In"_s, u"Falls in, squashes on landing, springs back"_s, category,
-                 u"arrow.down.to.line"_s, kinds, leading(0.7),
-                 {opacityRiseThenHold(0.3),
-                  offset(transform(Channel::position), {bez(0, pt(0, 320), accelerate), bez(0.62, pt(0, 0), decelerate),
-                                                        key(1, pt(0, 0), Mode::linear)}),
-                  absolute(transform(Channel::scale),
-                           {key(0, pt(100, 100), Mode::linear), bez(0.62, pt(118, 82), decelerate),
-                            bez(0.82, pt(94, 106), decelerate), bez(1, pt(100, 100), decelerate)})}),
-        Behavior(u"entrance.spin-in"_s, u"Spin In"_s, u"Whips around into place"_s, category, u"rotate.right"_s,
-                 kinds, leading(0.7),
+                  scaleCurve(
+                      {{0, 20, decelerate}, {0.55, 116, decelerate}, {0.78, 96, decelerate}, {1, 100, decelerate}})}),
+        Behavior(
+            u"entrance.drop-in"_s, u"Drop In"_s, u"Falls in, squashes on landing, springs back"_s, category,
+            u"arrow.down.to.line"_s, kinds, leading(0.7),
+            {opacityRiseThenHold(0.3),
+             offset(transform(Channel::position),
+                    {bez(0, pt(0, 320), accelerate), bez(0.62, pt(0, 0), decelerate), key(1, pt(0, 0), Mode::linear)}),
+             absolute(transform(Channel::scale),
+                      {key(0, pt(100, 100), Mode::linear), bez(0.62, pt(118, 82), decelerate),
+                       bez(0.82, pt(94, 106), decelerate), bez(1, pt(100, 100), decelerate)})}),
+        Behavior(u"entrance.spin-in"_s, u"Spin In"_s, u"Whips around into place"_s, category, u"rotate.right"_s, kinds,
+                 leading(0.7),
                  {opacityTrack(0, 100, decelerate), rotationAbsolute(-180, 0, glide),
                   scaleCurve({{0, 55, overshoot}, {1, 100, decelerate}})}),
         Behavior(u"entrance.blur-in"_s, u"Blur In"_s, u"Rushes into focus from a soft, over-scaled blur"_s, category,
@@ -170,16 +170,16 @@ std::vector<Behavior> exit()
         Behavior(u"exit.fade-down"_s, u"Fade Out Down"_s, u"Drops away, gathering speed"_s, category, categorySymbol,
                  kinds, trailing(0.6),
                  {opacityTrack(100, 0, accelerate), positionOffset({0, 0}, {0, -160}, accelerate)}),
-        Behavior(u"exit.slide-left"_s, u"Slide Out Left"_s, u"Pulls back, then shoots off to the left"_s, category,
-                 categorySymbol, kinds, trailing(0.6),
-                 {opacityHoldThenFall(0.65),
-                  offset(transform(Channel::position),
-                         {bez(0, pt(0, 0), anticipate), key(1, pt(-520, 0), Mode::linear)})}),
-        Behavior(u"exit.slide-right"_s, u"Slide Out Right"_s, u"Pulls back, then shoots off to the right"_s, category,
-                 categorySymbol, kinds, trailing(0.6),
-                 {opacityHoldThenFall(0.65),
-                  offset(transform(Channel::position),
-                         {bez(0, pt(0, 0), anticipate), key(1, pt(520, 0), Mode::linear)})}),
+        Behavior(
+            u"exit.slide-left"_s, u"Slide Out Left"_s, u"Pulls back, then shoots off to the left"_s, category,
+            categorySymbol, kinds, trailing(0.6),
+            {opacityHoldThenFall(0.65),
+             offset(transform(Channel::position), {bez(0, pt(0, 0), anticipate), key(1, pt(-520, 0), Mode::linear)})}),
+        Behavior(
+            u"exit.slide-right"_s, u"Slide Out Right"_s, u"Pulls back, then shoots off to the right"_s, category,
+            categorySymbol, kinds, trailing(0.6),
+            {opacityHoldThenFall(0.65),
+             offset(transform(Channel::position), {bez(0, pt(0, 0), anticipate), key(1, pt(520, 0), Mode::linear)})}),
         Behavior(u"exit.zoom-out"_s, u"Zoom Out"_s, u"Swells slightly, then collapses away"_s, category,
                  categorySymbol, kinds, trailing(0.55),
                  {opacityTrack(100, 0, accelerate),
@@ -227,17 +227,17 @@ std::vector<Behavior> emphasis()
                            {key(0, num(100), Mode::hold), key(0.18, num(0), Mode::hold),
                             key(0.3, num(100), Mode::hold), key(0.52, num(0), Mode::hold),
                             bez(0.62, num(100), decelerate), key(1, num(100), Mode::linear)})}),
-        Behavior(u"emphasis.bounce"_s, u"Bounce"_s, u"Vertical bounce settle"_s, category, categorySymbol, kinds,
-                 leading(0.9),
-                 {offset(transform(Channel::position),
-                         {bez(0, pt(0, 0), decelerate), bez(0.3, pt(0, 110), accelerate),
-                          bez(0.52, pt(0, 0), decelerate), bez(0.7, pt(0, 38), accelerate),
-                          bez(0.84, pt(0, 0), decelerate), bez(0.93, pt(0, 12), accelerate),
-                          key(1, pt(0, 0), Mode::linear)})}),
+        Behavior(
+            u"emphasis.bounce"_s, u"Bounce"_s, u"Vertical bounce settle"_s, category, categorySymbol, kinds,
+            leading(0.9),
+            {offset(transform(Channel::position),
+                    {bez(0, pt(0, 0), decelerate), bez(0.3, pt(0, 110), accelerate), bez(0.52, pt(0, 0), decelerate),
+                     bez(0.7, pt(0, 38), accelerate), bez(0.84, pt(0, 0), decelerate),
+                     bez(0.93, pt(0, 12), accelerate), key(1, pt(0, 0), Mode::linear)})}),
         Behavior(u"emphasis.pop"_s, u"Pop"_s, u"Single punchy scale hit"_s, category, categorySymbol, kinds,
                  leading(0.4),
-                 {scaleCurve({{0, 100, decelerate}, {0.32, 134, decelerate}, {0.7, 96, decelerate},
-                              {1, 100, decelerate}})}),
+                 {scaleCurve(
+                     {{0, 100, decelerate}, {0.32, 134, decelerate}, {0.7, 96, decelerate}, {1, 100, decelerate}})}),
     };
 }
 
@@ -248,12 +248,12 @@ std::vector<Behavior> motion()
     return {
         Behavior(u"motion.drift-right"_s, u"Drift Right"_s, u"Slow pan across the full clip"_s, category,
                  categorySymbol, kinds, fullLayer, {positionOffset({-60, 0}, {60, 0}, linearCurve)}),
-        Behavior(u"motion.drift-left"_s, u"Drift Left"_s, u"Slow pan the other way"_s, category, categorySymbol,
-                 kinds, fullLayer, {positionOffset({60, 0}, {-60, 0}, linearCurve)}),
+        Behavior(u"motion.drift-left"_s, u"Drift Left"_s, u"Slow pan the other way"_s, category, categorySymbol, kinds,
+                 fullLayer, {positionOffset({60, 0}, {-60, 0}, linearCurve)}),
         Behavior(u"motion.ken-burns-in"_s, u"Ken Burns In"_s, u"Subtle zoom toward the subject"_s, category,
                  categorySymbol, kinds, fullLayer, {scaleCurve({{0, 100, linearCurve}, {1, 118, linearCurve}})}),
-        Behavior(u"motion.ken-burns-out"_s, u"Ken Burns Out"_s, u"Subtle zoom away"_s, category, categorySymbol,
-                 kinds, fullLayer, {scaleCurve({{0, 118, linearCurve}, {1, 100, linearCurve}})}),
+        Behavior(u"motion.ken-burns-out"_s, u"Ken Burns Out"_s, u"Subtle zoom away"_s, category, categorySymbol, kinds,
+                 fullLayer, {scaleCurve({{0, 118, linearCurve}, {1, 100, linearCurve}})}),
         Behavior(u"motion.float"_s, u"Float"_s, u"Soft vertical float loop feel"_s, category, categorySymbol, kinds,
                  fullLayer,
                  {offset(transform(Channel::position),
@@ -294,14 +294,12 @@ std::vector<Behavior> scale()
     const auto kinds = Behavior::visualKinds();
     // Squashed, then overshooting the other way, then settling at full size.
     const auto squashAndStretch = [](QMPoint squash, QMPoint rebound) {
-        return absolute(transform(Channel::scale),
-                        {key(0, PropertyValue::fromPoint(squash), Mode::easeOut),
-                         key(0.55, PropertyValue::fromPoint(rebound), Mode::easeInOut),
-                         key(1, pt(100, 100), Mode::easeIn)});
+        return absolute(transform(Channel::scale), {key(0, PropertyValue::fromPoint(squash), Mode::easeOut),
+                                                    key(0.55, PropertyValue::fromPoint(rebound), Mode::easeInOut),
+                                                    key(1, pt(100, 100), Mode::easeIn)});
     };
     return {
-        Behavior(u"scale.grow"_s, u"Grow"_s, u"Scale from 0% to 100%"_s, category, categorySymbol, kinds,
-                 leading(0.6),
+        Behavior(u"scale.grow"_s, u"Grow"_s, u"Scale from 0% to 100%"_s, category, categorySymbol, kinds, leading(0.6),
                  {opacityTrack(0, 100, decelerate), scaleCurve({{0, 0, overshoot}, {1, 100, decelerate}})}),
         Behavior(u"scale.shrink"_s, u"Shrink Away"_s, u"Scale to nothing at the end"_s, category, categorySymbol,
                  kinds, trailing(0.6),
@@ -343,8 +341,8 @@ std::vector<Behavior> crop()
                  categorySymbol, kinds, leading(0.8), {cropOpen(Edge::left, 900)}),
         Behavior(u"crop.wipe-right"_s, u"Wipe In Right"_s, u"Reveal by opening the right crop edge"_s, category,
                  categorySymbol, kinds, leading(0.8), {cropOpen(Edge::right, 900)}),
-        Behavior(u"crop.wipe-up"_s, u"Wipe In Up"_s, u"Reveal from the bottom crop"_s, category, categorySymbol,
-                 kinds, leading(0.8), {cropOpen(Edge::bottom, 700)}),
+        Behavior(u"crop.wipe-up"_s, u"Wipe In Up"_s, u"Reveal from the bottom crop"_s, category, categorySymbol, kinds,
+                 leading(0.8), {cropOpen(Edge::bottom, 700)}),
         Behavior(u"crop.iris"_s, u"Iris Open"_s, u"All four crop edges open together"_s, category, categorySymbol,
                  kinds, leading(0.75),
                  {cropOpen(Edge::left, 400), cropOpen(Edge::right, 400), cropOpen(Edge::top, 300),
@@ -361,12 +359,12 @@ std::vector<Behavior> effects()
                  categorySymbol, kinds, leading(1), {},
                  {effect(u"blur.gaussian"_s, u"radius"_s,
                          {key(0, num(18), Mode::easeInOut), key(1, num(0), Mode::easeInOut)})}),
-        Behavior(u"effects.desaturate-in"_s, u"Color Rise"_s, u"Saturation climbs from B&W to full colour"_s,
-                 category, categorySymbol, kinds, leading(1.2), {},
+        Behavior(u"effects.desaturate-in"_s, u"Color Rise"_s, u"Saturation climbs from B&W to full colour"_s, category,
+                 categorySymbol, kinds, leading(1.2), {},
                  {effect(u"color.saturation"_s, u"amount"_s,
                          {key(0, num(0), Mode::easeOut), key(1, num(1), Mode::easeIn)})}),
-        Behavior(u"effects.exposure-flash"_s, u"Exposure Flash"_s, u"Brief exposure spike"_s, category,
-                 categorySymbol, kinds, leading(0.5), {},
+        Behavior(u"effects.exposure-flash"_s, u"Exposure Flash"_s, u"Brief exposure spike"_s, category, categorySymbol,
+                 kinds, leading(0.5), {},
                  {effect(u"color.exposure"_s, u"ev"_s,
                          {key(0, num(0), Mode::linear), key(0.35, num(1.4), Mode::easeOut),
                           key(1, num(0), Mode::easeIn)})}),
@@ -374,8 +372,8 @@ std::vector<Behavior> effects()
                  categorySymbol, kinds, leading(0.8), {},
                  {effect(u"color.brightness"_s, u"amount"_s,
                          {key(0, num(0), Mode::easeIn), key(1, num(-0.2), Mode::easeOut)})}),
-        Behavior(u"effects.sharpen-pop"_s, u"Sharpen Pop"_s, u"Sharpen eases in for punch"_s, category,
-                 categorySymbol, kinds, leading(0.6), {},
+        Behavior(u"effects.sharpen-pop"_s, u"Sharpen Pop"_s, u"Sharpen eases in for punch"_s, category, categorySymbol,
+                 kinds, leading(0.6), {},
                  {effect(u"sharpen"_s, u"amount"_s, {key(0, num(0), Mode::easeOut), key(1, num(0.7), Mode::easeIn)})}),
     };
 }
@@ -393,8 +391,8 @@ std::vector<Behavior> audio()
         Behavior(u"audio.fade-out"_s, u"Audio Fade Out"_s, u"Volume falls to silence"_s, category, categorySymbol,
                  kinds, trailing(1),
                  {absolute(volume, {key(0, num(100), Mode::easeIn), key(1, num(0), Mode::easeOut)})}),
-        Behavior(u"audio.pan-left-right"_s, u"Pan L → R"_s, u"Stereo pan across the clip"_s, category,
-                 categorySymbol, kinds, fullLayer,
+        Behavior(u"audio.pan-left-right"_s, u"Pan L → R"_s, u"Stereo pan across the clip"_s, category, categorySymbol,
+                 kinds, fullLayer,
                  {absolute(BehaviorChannel::audioPan(),
                            {key(0, num(-100), Mode::linear), key(1, num(100), Mode::linear)})}),
         Behavior(u"audio.duck"_s, u"Duck"_s, u"Dip volume mid-clip then recover"_s, category, categorySymbol, kinds,
@@ -416,8 +414,8 @@ std::vector<Behavior> text()
                  categorySymbol, kinds, leading(0.5),
                  {opacityTrack(0, 100, decelerate),
                   scaleCurve({{0, 190, decelerate}, {0.6, 92, decelerate}, {1, 100, decelerate}})}),
-        Behavior(u"text.whisper"_s, u"Whisper In"_s, u"Slow soft fade for captions"_s, category, categorySymbol,
-                 kinds, leading(1.2), {opacityTrack(0, 100, linearCurve)}),
+        Behavior(u"text.whisper"_s, u"Whisper In"_s, u"Slow soft fade for captions"_s, category, categorySymbol, kinds,
+                 leading(1.2), {opacityTrack(0, 100, linearCurve)}),
         Behavior(u"text.skew-in"_s, u"Skew In"_s, u"Shear resolves as the title lands"_s, category, categorySymbol,
                  kinds, leading(0.6),
                  {opacityTrack(0, 100, decelerate),
@@ -427,16 +425,14 @@ std::vector<Behavior> text()
                  category, u"keyboard"_s, kinds, leading(1.4), {typeOn(linearCurve)}),
         Behavior(u"text.typewriter-fast"_s, u"Fast Type"_s, u"Snappy type-on for short titles and lower thirds"_s,
                  category, u"keyboard"_s, kinds, leading(0.6), {typeOn(linearCurve)}),
-        Behavior(u"text.type-and-settle"_s, u"Type & Settle"_s,
-                 u"Types on quickly, then the line eases up into place"_s, category, u"keyboard.badge.ellipsis"_s,
-                 kinds, leading(1),
-                 {typeOn(linearCurve), positionOffset({0, -22}, {0, 0}, decelerate),
-                  opacityTrack(0, 100, decelerate)}),
-        Behavior(u"text.type-on-reverse"_s, u"Type Off"_s,
-                 u"Characters disappear one at a time at the end of the clip"_s, category, u"delete.left"_s, kinds,
-                 trailing(0.8),
-                 {absolute(BehaviorChannel::textReveal(),
-                           {bez(0, num(100), linearCurve), key(1, num(0), Mode::linear)})}),
+        Behavior(
+            u"text.type-and-settle"_s, u"Type & Settle"_s, u"Types on quickly, then the line eases up into place"_s,
+            category, u"keyboard.badge.ellipsis"_s, kinds, leading(1),
+            {typeOn(linearCurve), positionOffset({0, -22}, {0, 0}, decelerate), opacityTrack(0, 100, decelerate)}),
+        Behavior(
+            u"text.type-on-reverse"_s, u"Type Off"_s, u"Characters disappear one at a time at the end of the clip"_s,
+            category, u"delete.left"_s, kinds, trailing(0.8),
+            {absolute(BehaviorChannel::textReveal(), {bez(0, num(100), linearCurve), key(1, num(0), Mode::linear)})}),
         // An offset, so the wipe ends on whatever crop the layer already had;
         // 4000 pixels hides any line at the start.
         Behavior(u"text.line-reveal"_s, u"Reveal Behind Wipe"_s, u"A crop wipe uncovers the line from the left"_s,

@@ -78,7 +78,9 @@ Image drawBlackAndWhite(const Image& input, const EffectValues& values, const Ef
 EffectDescriptor amountEffect(const char* id, const char* name, EffectCategory category, const char* parameterName,
                               double value, double minimum, double maximum, EffectImageFunction apply)
 {
-    return {QString::fromUtf8(id), QString::fromUtf8(name), category,
+    return {QString::fromUtf8(id),
+            QString::fromUtf8(name),
+            category,
             {EffectParameterDescriptor::slider(amountID(), QString::fromUtf8(parameterName), value, minimum, maximum)},
             apply};
 }
@@ -136,9 +138,8 @@ const EffectDescriptor& temperature()
 
 const EffectDescriptor& blackAndWhite()
 {
-    static const EffectDescriptor effect =
-        amountEffect("color.blackAndWhite", "Black & White", EffectCategory::stylize, "Amount", 1, 0, 1,
-                     drawBlackAndWhite);
+    static const EffectDescriptor effect = amountEffect("color.blackAndWhite", "Black & White",
+                                                        EffectCategory::stylize, "Amount", 1, 0, 1, drawBlackAndWhite);
     return effect;
 }
 

@@ -25,7 +25,7 @@ const QHash<QString, const EffectDescriptor*>& index()
 const std::vector<EffectDescriptor>& all()
 {
     static const std::vector<EffectDescriptor> effects = [] {
-        std::vector<EffectDescriptor> result = {gaussianBlur(), directionalBlur(), sharpen(),   brightness(),
+        std::vector<EffectDescriptor> result = {gaussianBlur(), directionalBlur(), sharpen(),    brightness(),
                                                 contrast(),     exposure(),        saturation(), hue(),
                                                 temperature(),  blackAndWhite()};
         for (EffectDescriptor& effect : stylizeAndKeyingEffects())

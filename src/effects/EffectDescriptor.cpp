@@ -16,8 +16,7 @@ QString symbolName(EffectCategory category)
 }
 
 EffectParameterDescriptor EffectParameterDescriptor::slider(const QString& id, const QString& name, double value,
-                                                            double minimum, double maximum,
-                                                            bool scalesWithResolution)
+                                                            double minimum, double maximum, bool scalesWithResolution)
 {
     return {id, name, PropertyValue::fromDouble(value), Editor::slider(minimum, maximum), scalesWithResolution};
 }

@@ -116,7 +116,7 @@ struct EffectDescriptor {
     QString name;
     EffectCategory category = EffectCategory::blur;
     std::vector<EffectParameterDescriptor> parameters; // in display order
-    std::vector<EffectPreset> presets;                  // in display order
+    std::vector<EffectPreset> presets;                 // in display order
     EffectImageFunction apply = nullptr;
 
     EffectDescriptor(QString id, QString name, EffectCategory category,

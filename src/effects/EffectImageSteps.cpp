@@ -62,9 +62,9 @@ imaging::Image applyBlur(const BlurFilter& filter, const imaging::Image& input, 
     if (input.isEmpty())
         return input;
     const QRect extent = input.extent();
-    const imaging::Image output = spread
-        ? filter(input, input.isInfinite() ? extent : imaging::Image::outset(extent, reachInPixels(reach)))
-        : filter(input.clampedToExtent(), extent);
+    const imaging::Image output =
+        spread ? filter(input, input.isInfinite() ? extent : imaging::Image::outset(extent, reachInPixels(reach)))
+               : filter(input.clampedToExtent(), extent);
     return output.isEmpty() ? input : output;
 }
 

@@ -32,14 +32,18 @@ std::vector<EffectPreset> presets(const QString& effectID)
             p(QStringLiteral("Soft"), {{QStringLiteral("radius"), number(6)}}),
             p(QStringLiteral("Medium"), {{QStringLiteral("radius"), number(20)}}),
             p(QStringLiteral("Heavy"), {{QStringLiteral("radius"), number(60)}}),
-            p(QStringLiteral("Dreamy"), {{QStringLiteral("radius"), number(30)}, {QStringLiteral("spread"), PropertyValue::fromBool(true)}}),
+            p(QStringLiteral("Dreamy"),
+              {{QStringLiteral("radius"), number(30)}, {QStringLiteral("spread"), PropertyValue::fromBool(true)}}),
         };
     if (effectID == QLatin1String("blur.directional"))
         return {
             p(QStringLiteral("Pan"), {{QStringLiteral("radius"), number(30)}, {QStringLiteral("angle"), number(0)}}),
             p(QStringLiteral("Tilt"), {{QStringLiteral("radius"), number(30)}, {QStringLiteral("angle"), number(90)}}),
-            p(QStringLiteral("Diagonal"), {{QStringLiteral("radius"), number(40)}, {QStringLiteral("angle"), number(45)}}),
-            p(QStringLiteral("Speed"), {{QStringLiteral("radius"), number(120)}, {QStringLiteral("angle"), number(0)}, {QStringLiteral("spread"), PropertyValue::fromBool(true)}}),
+            p(QStringLiteral("Diagonal"),
+              {{QStringLiteral("radius"), number(40)}, {QStringLiteral("angle"), number(45)}}),
+            p(QStringLiteral("Speed"), {{QStringLiteral("radius"), number(120)},
+                                        {QStringLiteral("angle"), number(0)},
+                                        {QStringLiteral("spread"), PropertyValue::fromBool(true)}}),
         };
     if (effectID == QLatin1String("sharpen"))
         return {
@@ -76,11 +80,16 @@ std::vector<EffectPreset> presets(const QString& effectID)
         return huePresets();
     if (effectID == QLatin1String("color.temperature"))
         return {
-            p(QStringLiteral("Warm"), {{QStringLiteral("temperature"), number(4200)}, {QStringLiteral("tint"), number(0)}}),
-            p(QStringLiteral("Golden"), {{QStringLiteral("temperature"), number(3200)}, {QStringLiteral("tint"), number(20)}}),
-            p(QStringLiteral("Cool"), {{QStringLiteral("temperature"), number(9000)}, {QStringLiteral("tint"), number(0)}}),
-            p(QStringLiteral("Teal"), {{QStringLiteral("temperature"), number(10500)}, {QStringLiteral("tint"), number(-60)}}),
-            p(QStringLiteral("Magenta"), {{QStringLiteral("temperature"), number(6500)}, {QStringLiteral("tint"), number(90)}}),
+            p(QStringLiteral("Warm"),
+              {{QStringLiteral("temperature"), number(4200)}, {QStringLiteral("tint"), number(0)}}),
+            p(QStringLiteral("Golden"),
+              {{QStringLiteral("temperature"), number(3200)}, {QStringLiteral("tint"), number(20)}}),
+            p(QStringLiteral("Cool"),
+              {{QStringLiteral("temperature"), number(9000)}, {QStringLiteral("tint"), number(0)}}),
+            p(QStringLiteral("Teal"),
+              {{QStringLiteral("temperature"), number(10500)}, {QStringLiteral("tint"), number(-60)}}),
+            p(QStringLiteral("Magenta"),
+              {{QStringLiteral("temperature"), number(6500)}, {QStringLiteral("tint"), number(90)}}),
         };
     if (effectID == QLatin1String("color.blackAndWhite"))
         return {
@@ -89,16 +98,27 @@ std::vector<EffectPreset> presets(const QString& effectID)
         };
     if (effectID == QLatin1String("stylize.dropShadow"))
         return {
-            p(QStringLiteral("Soft"), {{QStringLiteral("distance"), number(8)}, {QStringLiteral("softness"), number(14)}, {QStringLiteral("opacity"), number(0.5)}}),
-            p(QStringLiteral("Hard"), {{QStringLiteral("distance"), number(10)}, {QStringLiteral("softness"), number(0)}, {QStringLiteral("opacity"), number(0.8)}}),
-            p(QStringLiteral("Long"), {{QStringLiteral("distance"), number(40)}, {QStringLiteral("softness"), number(20)}, {QStringLiteral("opacity"), number(0.6)}}),
-            p(QStringLiteral("Glow Under"), {{QStringLiteral("distance"), number(0)}, {QStringLiteral("softness"), number(30)}, {QStringLiteral("opacity"), number(0.7)}}),
+            p(QStringLiteral("Soft"), {{QStringLiteral("distance"), number(8)},
+                                       {QStringLiteral("softness"), number(14)},
+                                       {QStringLiteral("opacity"), number(0.5)}}),
+            p(QStringLiteral("Hard"), {{QStringLiteral("distance"), number(10)},
+                                       {QStringLiteral("softness"), number(0)},
+                                       {QStringLiteral("opacity"), number(0.8)}}),
+            p(QStringLiteral("Long"), {{QStringLiteral("distance"), number(40)},
+                                       {QStringLiteral("softness"), number(20)},
+                                       {QStringLiteral("opacity"), number(0.6)}}),
+            p(QStringLiteral("Glow Under"), {{QStringLiteral("distance"), number(0)},
+                                             {QStringLiteral("softness"), number(30)},
+                                             {QStringLiteral("opacity"), number(0.7)}}),
         };
     if (effectID == QLatin1String("stylize.glow"))
         return {
-            p(QStringLiteral("Subtle"), {{QStringLiteral("radius"), number(10)}, {QStringLiteral("intensity"), number(0.4)}}),
-            p(QStringLiteral("Bloom"), {{QStringLiteral("radius"), number(30)}, {QStringLiteral("intensity"), number(0.8)}}),
-            p(QStringLiteral("Neon"), {{QStringLiteral("radius"), number(60)}, {QStringLiteral("intensity"), number(1.6)}}),
+            p(QStringLiteral("Subtle"),
+              {{QStringLiteral("radius"), number(10)}, {QStringLiteral("intensity"), number(0.4)}}),
+            p(QStringLiteral("Bloom"),
+              {{QStringLiteral("radius"), number(30)}, {QStringLiteral("intensity"), number(0.8)}}),
+            p(QStringLiteral("Neon"),
+              {{QStringLiteral("radius"), number(60)}, {QStringLiteral("intensity"), number(1.6)}}),
         };
     if (effectID == QLatin1String("stylize.cartoon"))
         return {
@@ -114,7 +134,8 @@ std::vector<EffectPreset> presets(const QString& effectID)
     if (effectID == QLatin1String("stylize.findEdges"))
         return {
             p(QStringLiteral("Outline"), {{QStringLiteral("intensity"), number(1)}}),
-            p(QStringLiteral("Ink"), {{QStringLiteral("intensity"), number(3)}, {QStringLiteral("invert"), PropertyValue::fromBool(true)}}),
+            p(QStringLiteral("Ink"),
+              {{QStringLiteral("intensity"), number(3)}, {QStringLiteral("invert"), PropertyValue::fromBool(true)}}),
         };
     if (effectID == QLatin1String("stylize.posterize"))
         return {
@@ -124,18 +145,24 @@ std::vector<EffectPreset> presets(const QString& effectID)
         };
     if (effectID == QLatin1String("stylize.minimax"))
         return {
-            p(QStringLiteral("Grow"), {{QStringLiteral("radius"), number(6)}, {QStringLiteral("maximum"), PropertyValue::fromBool(true)}}),
-            p(QStringLiteral("Shrink"), {{QStringLiteral("radius"), number(6)}, {QStringLiteral("maximum"), PropertyValue::fromBool(false)}}),
+            p(QStringLiteral("Grow"),
+              {{QStringLiteral("radius"), number(6)}, {QStringLiteral("maximum"), PropertyValue::fromBool(true)}}),
+            p(QStringLiteral("Shrink"),
+              {{QStringLiteral("radius"), number(6)}, {QStringLiteral("maximum"), PropertyValue::fromBool(false)}}),
         };
     if (effectID == QLatin1String("key.chroma"))
         return {
-            p(QStringLiteral("Green"), {{QStringLiteral("keyColor"), PropertyValue::fromColor(QMColor(0.1, 0.8, 0.2, 1))}}),
-            p(QStringLiteral("Blue"), {{QStringLiteral("keyColor"), PropertyValue::fromColor(QMColor(0.05, 0.25, 0.9, 1))}}),
+            p(QStringLiteral("Green"),
+              {{QStringLiteral("keyColor"), PropertyValue::fromColor(QMColor(0.1, 0.8, 0.2, 1))}}),
+            p(QStringLiteral("Blue"),
+              {{QStringLiteral("keyColor"), PropertyValue::fromColor(QMColor(0.05, 0.25, 0.9, 1))}}),
         };
     if (effectID == QLatin1String("key.luma"))
         return {
-            p(QStringLiteral("Darks"), {{QStringLiteral("threshold"), number(0.3)}, {QStringLiteral("keyOutDarker"), PropertyValue::fromBool(true)}}),
-            p(QStringLiteral("Lights"), {{QStringLiteral("threshold"), number(0.7)}, {QStringLiteral("keyOutDarker"), PropertyValue::fromBool(false)}}),
+            p(QStringLiteral("Darks"), {{QStringLiteral("threshold"), number(0.3)},
+                                        {QStringLiteral("keyOutDarker"), PropertyValue::fromBool(true)}}),
+            p(QStringLiteral("Lights"), {{QStringLiteral("threshold"), number(0.7)},
+                                         {QStringLiteral("keyOutDarker"), PropertyValue::fromBool(false)}}),
         };
     return {};
 }

@@ -24,7 +24,8 @@ EffectValues resolvedValues(const EffectInstance& instance, const EffectDescript
     EffectValues values;
     for (const EffectParameterDescriptor& parameter : descriptor.parameters) {
         const auto it = instance.parameters.find(parameter.id);
-        values.emplace(parameter.id, it != instance.parameters.end() ? it->second.valueAt(time) : parameter.defaultValue);
+        values.emplace(parameter.id,
+                       it != instance.parameters.end() ? it->second.valueAt(time) : parameter.defaultValue);
     }
     return values;
 }

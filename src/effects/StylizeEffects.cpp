@@ -117,7 +117,8 @@ Image drawMinimax(const Image& input, const EffectValues& values, const EffectRe
     const auto operation = boolValue(values, id("maximum"), minimaxMaximum) ? imaging::MorphologyOperation::Maximum
                                                                             : imaging::MorphologyOperation::Minimum;
     const double side = std::max(1.0, 2 * r);
-    return orInput(imaging::morphologyRectangle(input.clampedToExtent(), operation, side, side, input.extent()), input);
+    return orInput(imaging::morphologyRectangle(input.clampedToExtent(), operation, side, side, input.extent()),
+                   input);
 }
 
 Image drawDropShadow(const Image& input, const EffectValues& values, const EffectRenderContext& context)
@@ -217,8 +218,9 @@ Image drawGlow(const Image& input, const EffectValues& values, const EffectRende
         if (!glowing.isEmpty())
             return glowing;
     }
-    const Image blurred = applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); },
-                                    input, spread, 3 * r);
+    const Image blurred =
+        applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); }, input,
+                  spread, 3 * r);
     const Image halo = applyOpacity(blurred, std::min(i, 1.0));
     const Image added = imaging::additionCompositing(halo, input);
     if (added.isEmpty())
@@ -279,9 +281,9 @@ const EffectDescriptor& cartoon()
 
 const EffectDescriptor& mosaic()
 {
-    static const EffectDescriptor effect(id("stylize.mosaic"), id("Mosaic"), EffectCategory::stylize,
-                                         {Parameter::slider(id("scale"), id("Block Size"), mosaicBlockSize, 1, 100, true)},
-                                         drawMosaic);
+    static const EffectDescriptor effect(
+        id("stylize.mosaic"), id("Mosaic"), EffectCategory::stylize,
+        {Parameter::slider(id("scale"), id("Block Size"), mosaicBlockSize, 1, 100, true)}, drawMosaic);
     return effect;
 }
 
@@ -326,11 +328,12 @@ const EffectDescriptor& chromaKey()
 
 const EffectDescriptor& lumaKey()
 {
-    static const EffectDescriptor effect(id("key.luma"), id("Luma Key"), EffectCategory::keying,
-                                         {Parameter::slider(id("threshold"), id("Threshold"), lumaThreshold, 0, 1),
-                                          Parameter::slider(id("softness"), id("Softness"), lumaSoftness, 0, 1),
-                                          Parameter::toggle(id("keyOutDarker"), id("Key Out Darker"), lumaKeyOutDarker)},
-                                         drawLumaKey);
+    static const EffectDescriptor effect(
+        id("key.luma"), id("Luma Key"), EffectCategory::keying,
+        {Parameter::slider(id("threshold"), id("Threshold"), lumaThreshold, 0, 1),
+         Parameter::slider(id("softness"), id("Softness"), lumaSoftness, 0, 1),
+         Parameter::toggle(id("keyOutDarker"), id("Key Out Darker"), lumaKeyOutDarker)},
+        drawLumaKey);
     return effect;
 }
 

@@ -24,8 +24,8 @@ double textPadding(const TextContent& text)
     if (text.hasStroke())
         padding = std::max(padding, 2 * text.strokeWidth);
     if (text.hasShadow)
-        padding = std::max(padding,
-                           2 * text.shadowBlur + std::max(std::abs(text.shadowOffset.x), std::abs(text.shadowOffset.y)));
+        padding = std::max(
+            padding, 2 * text.shadowBlur + std::max(std::abs(text.shadowOffset.x), std::abs(text.shadowOffset.y)));
     return std::ceil(padding);
 }
 

@@ -38,9 +38,13 @@ protected:
     {
         const QString path = m_dir.filePath(name);
         EXPECT_TRUE(testmedia::writeFloatWav(path, rate, 2, samples));
-        return MediaAsset{.name = name, .kind = MediaKind::audio, .path = path,
-                          .duration = QMTime(qint64(samples.size() / 2), rate), .hasAudioTrack = true,
-                          .audioChannelCount = 2, .audioSampleRate = rate};
+        return MediaAsset{.name = name,
+                          .kind = MediaKind::audio,
+                          .path = path,
+                          .duration = QMTime(qint64(samples.size() / 2), rate),
+                          .hasAudioTrack = true,
+                          .audioChannelCount = 2,
+                          .audioSampleRate = rate};
     }
 
     static Layer audioLayer(const MediaAsset& asset, double start, double duration, double sourceStart = 0)
@@ -130,8 +134,8 @@ TEST_F(AudioOperationsTest, NormalizeFailuresChangeNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("these are not samples");
     }
-    const MediaAsset notInProject{.name = QStringLiteral("Elsewhere"), .kind = MediaKind::audio,
-                                  .path = clipAsset.path, .hasAudioTrack = true};
+    const MediaAsset notInProject{
+        .name = QStringLiteral("Elsewhere"), .kind = MediaKind::audio, .path = clipAsset.path, .hasAudioTrack = true};
 
     const Layer text = clip(0, 1, LayerKind::text);
     const Layer silentLayer = audioLayer(silent, 0, 1);
@@ -193,8 +197,8 @@ TEST_F(AudioOperationsTest, NormalizeAppliesTheResultToTheLayerAsTheMeasurementF
     // become active in the meantime.
     const QUuid home = composition().id;
     result = document->normalizeAudio(l.id, &undo);
-    const std::optional<QUuid> second = document->createComposition(CompositionPreset::defaultPreset(), std::nullopt,
-                                                                            EditingMode::layers, &undo);
+    const std::optional<QUuid> second =
+        document->createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, &undo);
     ASSERT_TRUE(second);
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(document->project().composition(home)->layer(l.id)->audio.normalizeGain, 4.0, 2e-4);
@@ -281,7 +285,6 @@ TEST_F(AudioOperationsTest, AudioEffectAppliesTheCallersChange)
     };
     for (const auto& change : refused)
         expectRefused([&] { document->setAudioEffect(l.id, &undo, change); });
-    expectRefused([&] {
-        document->setAudioEffect(QUuid::createUuid(), &undo, [](AudioProperties& a) { a.echoMix = 10; });
-    });
+    expectRefused(
+        [&] { document->setAudioEffect(QUuid::createUuid(), &undo, [](AudioProperties& a) { a.echoMix = 10; }); });
 }

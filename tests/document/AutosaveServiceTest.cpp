@@ -34,7 +34,8 @@ QMProject projectNamed(const QString& name, int layerCount = 3)
     project.name = name;
     for (int i = 0; i < layerCount; ++i) {
         project.updateActiveComposition([&](Composition& composition) {
-            composition.layers.push_back(Layer(QStringLiteral("Layer %1").arg(i), LayerContent::adjustment({1920, 1080}),
+            composition.layers.push_back(Layer(QStringLiteral("Layer %1").arg(i),
+                                               LayerContent::adjustment({1920, 1080}),
                                                QMTimeRange(QMTime::zero, QMTime::fromSeconds(5))));
         });
     }
@@ -346,8 +347,9 @@ TEST_F(AutosaveServiceTest, AFailedWriteLogsOnceAndKeepsThePreviousFiles)
 
         project.name = QStringLiteral("Version 2");
         if (c.nonFiniteValue)
-            project.updateActiveComposition(
-                [](Composition& composition) { composition.audioSampleRate = std::numeric_limits<double>::quiet_NaN(); });
+            project.updateActiveComposition([](Composition& composition) {
+                composition.audioSampleRate = std::numeric_limits<double>::quiet_NaN();
+            });
         const QStringList lines = stderrLinesOf([&] {
             std::unique_ptr<FileSizeLimit> limit;
             if (c.fullDisk)
@@ -374,8 +376,7 @@ TEST_F(AutosaveServiceTest, AnUnusableSupportFolderTurnsAutosaveOff)
     };
     std::vector<Case> cases{
         {"a file in its place", [](const QString& folder) { writeFile(folder, "not a folder"); }},
-        {"a symbolic link in its place",
-         [&](const QString& folder) { QFile::link(elsewhere.path(), folder); }},
+        {"a symbolic link in its place", [&](const QString& folder) { QFile::link(elsewhere.path(), folder); }},
         {"a symbolic link as the autosave folder",
          [&](const QString& folder) {
              QDir().mkpath(folder);

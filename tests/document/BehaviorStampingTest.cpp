@@ -172,7 +172,8 @@ TEST_F(BehaviorStampingTest, EveryCatalogBehaviourStampsWhatItDescribes)
                 continue;
             }
             for (const BehaviorTrack& track : behavior.tracks) {
-                const PropertyValue reference = channelProperty(original, track.channel).valueAt(original.timeRange.start);
+                const PropertyValue reference =
+                    channelProperty(original, track.channel).valueAt(original.timeRange.start);
                 expectKeyed(channelProperty(stamped, track.channel), track.keys, track.valueMode, reference, behavior,
                             original, rate);
             }
@@ -412,8 +413,8 @@ TEST_F(BehaviorStampingTest, AlignsTheLayersOtherKeyframesToFrames)
     Layer layer0 = sampleLayer(LayerKind::solid, 0, 4);
     layer0.transform.skew = AnimatedProperty(number(0), {Keyframe(seconds(1.01), number(5))});
     open({layer0});
-    ASSERT_EQ(document->applyBehavior(custom({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}),
-                                      {id(0)}, &undo),
+    ASSERT_EQ(document->applyBehavior(
+                  custom({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}), {id(0)}, &undo),
               1);
     EXPECT_EQ(layer(0).transform.skew.keyframes.at(0).time, QMTime(30, 30));
 }

@@ -64,8 +64,8 @@ QByteArray compact(const QJsonObject& obj)
 QByteArray keyframeDataWithChannel(const QJsonValue& channel)
 {
     QJsonObject entry{{QStringLiteral("channel"), channel}, {QStringLiteral("keyframes"), QJsonArray()}};
-    return compact(QJsonObject{{QStringLiteral("entries"), QJsonArray{entry}},
-                               {QStringLiteral("origin"), toJson(QMTime::zero)}});
+    return compact(
+        QJsonObject{{QStringLiteral("entries"), QJsonArray{entry}}, {QStringLiteral("origin"), toJson(QMTime::zero)}});
 }
 
 class ClipboardFormatsTest : public testing::Test {
@@ -76,10 +76,10 @@ protected:
 TEST_F(ClipboardFormatsTest, LayerPayloadRoundTripsAloneOnTheClipboard)
 {
     const MediaAsset asset = richAsset();
-    const QMClipboard::LayerPayload payload({richLayer(asset.id), Layer(QStringLiteral("Title"),
-                                                                        LayerContent::text(TextContent()),
-                                                                        QMTimeRange(seconds(0.5), seconds(2)))},
-                                            {asset}, seconds(0.5));
+    const QMClipboard::LayerPayload payload(
+        {richLayer(asset.id),
+         Layer(QStringLiteral("Title"), LayerContent::text(TextContent()), QMTimeRange(seconds(0.5), seconds(2)))},
+        {asset}, seconds(0.5));
     QMClipboard::write(payload);
 
     EXPECT_EQ(clipboardFormats(), QStringList{QMClipboard::layerType()});
@@ -130,14 +130,15 @@ TEST_F(ClipboardFormatsTest, KeyframePayloadReplacesLayersAndRoundTripsEveryChan
 
     // Each channel is one case key holding an object.
     const QJsonArray entries = parsed(clipboardData(QMClipboard::keyframeType())).value("entries").toArray();
-    const char* const expected[] = {
-        R"({"transform":{"_0":"anchorPoint"}})", R"({"crop":{"_0":"bottom"}})", R"({"audioVolume":{}})",
-        R"({"audioPan":{}})", R"({"textReveal":{}})",
-        R"({"effectParameter":{"effectID":"blur.gaussian","parameterID":"radius"}})"};
+    const char* const expected[] = {R"({"transform":{"_0":"anchorPoint"}})",
+                                    R"({"crop":{"_0":"bottom"}})",
+                                    R"({"audioVolume":{}})",
+                                    R"({"audioPan":{}})",
+                                    R"({"textReveal":{}})",
+                                    R"({"effectParameter":{"effectID":"blur.gaussian","parameterID":"radius"}})"};
     ASSERT_EQ(entries.size(), qsizetype(std::size(expected)));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        EXPECT_EQ(entries.at(i).toObject().value("channel"), QJsonValue(parsed(expected[i])))
-            << expected[i];
+        EXPECT_EQ(entries.at(i).toObject().value("channel"), QJsonValue(parsed(expected[i]))) << expected[i];
 }
 
 TEST_F(ClipboardFormatsTest, ChannelObjectsAreDecodedStrictly)
@@ -236,8 +237,9 @@ TEST_F(ClipboardFormatsTest, PayloadsThatCannotBeWrittenLeaveTheClipboardAlone)
     EXPECT_THROW(QMClipboard::write(QMClipboard::LayerPayload({broken}, {}, QMTime::zero)), ClipboardError);
 
     Keyframe infinite(seconds(1), PropertyValue::fromDouble(std::numeric_limits<double>::infinity()));
-    EXPECT_THROW(QMClipboard::write(QMClipboard::KeyframePayload({Entry(Channel::audioPan(), {infinite})}, QMTime::zero)),
-                 ClipboardError);
+    EXPECT_THROW(
+        QMClipboard::write(QMClipboard::KeyframePayload({Entry(Channel::audioPan(), {infinite})}, QMTime::zero)),
+        ClipboardError);
 
     // Larger than a paste would read back.
     TextContent huge;

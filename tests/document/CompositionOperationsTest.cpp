@@ -110,8 +110,8 @@ TEST_F(CompositionOperationsTest, CreateCompositionInSequenceModeHasTheDefaultTr
     QStringList names;
     for (const SequenceTrack& track : active().tracks)
         names << track.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
-                                  QStringLiteral("A1")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("A1")}));
 }
 
 TEST_F(CompositionOperationsTest, UndoingNewCompositionRestoresTheActiveOne)
@@ -196,10 +196,8 @@ TEST_F(CompositionOperationsTest, UpdateCompositionSettingsKeepsAtLeastOneFrame)
         QMTime expected;
     };
     const Case cases[] = {
-        {FrameRate::fps30, QMTime::zero, QMTime(1, 30)},
-        {FrameRate::fps24, seconds(-3), QMTime(1, 24)},
-        {FrameRate::fps30, QMTime(1, 60), QMTime(1, 30)},
-        {FrameRate::fps30, QMTime(1, 30), QMTime(1, 30)},
+        {FrameRate::fps30, QMTime::zero, QMTime(1, 30)},  {FrameRate::fps24, seconds(-3), QMTime(1, 24)},
+        {FrameRate::fps30, QMTime(1, 60), QMTime(1, 30)}, {FrameRate::fps30, QMTime(1, 30), QMTime(1, 30)},
         {FrameRate::fps30, seconds(2.5), seconds(2.5)},
     };
     for (const Case& c : cases) {
@@ -238,10 +236,9 @@ TEST_F(CompositionOperationsTest, RenamingACompositionRenamesItsNestingLayersInT
     project.updateActiveComposition([](Composition& c) { c.name = QStringLiteral("Comp"); });
     const QUuid unrelated = QUuid::createUuid();
     Composition host = Composition::make({.name = QStringLiteral("Host")});
-    host.layers = CowVector<Layer>{nestingLayer(QStringLiteral("Comp"), comp),
-                                   nestingLayer(QStringLiteral("Comp 2"), comp),
-                                   nestingLayer(QStringLiteral("My Comp"), comp),
-                                   nestingLayer(QStringLiteral("Comp"), unrelated)};
+    host.layers = CowVector<Layer>{
+        nestingLayer(QStringLiteral("Comp"), comp), nestingLayer(QStringLiteral("Comp 2"), comp),
+        nestingLayer(QStringLiteral("My Comp"), comp), nestingLayer(QStringLiteral("Comp"), unrelated)};
     project.addComposition(host, false);
     ProjectDocument doc{project};
     InvariantWatch docInvariants{doc};
@@ -265,8 +262,8 @@ TEST_F(CompositionOperationsTest, RenamingACompositionRenamesItsNestingLayersInT
     doc.updateCompositionSettings(QStringLiteral("Main"), current.size, current.frameRate, current.duration,
                                   QMColor::white, false, &undo);
     EXPECT_EQ(doc.activeComposition()->name, QStringLiteral("Main"));
-    EXPECT_EQ(hostLayerNames(), (QStringList{QStringLiteral("Main"), QStringLiteral("Main"),
-                                             QStringLiteral("My Comp"), QStringLiteral("Comp")}));
+    EXPECT_EQ(hostLayerNames(), (QStringList{QStringLiteral("Main"), QStringLiteral("Main"), QStringLiteral("My Comp"),
+                                             QStringLiteral("Comp")}));
     undo.undo(); // one step holds both
     EXPECT_EQ(doc.project(), beforeRename);
     EXPECT_FALSE(undo.canUndo());
@@ -440,17 +437,16 @@ TEST_F(CompositionOperationsTest, WorkAreaEdgesKeepOneFrameInsideTheTimeline)
         setActiveWorkArea(c.workArea);
         (document.*c.set)(c.given, &undo);
         EXPECT_EQ(active().workArea, c.expected);
-        EXPECT_EQ(undo.undoActionName(), c.set == in ? QStringLiteral("Set In Point") : QStringLiteral("Set Out Point"));
+        EXPECT_EQ(undo.undoActionName(),
+                  c.set == in ? QStringLiteral("Set In Point") : QStringLiteral("Set Out Point"));
     }
 }
 
 TEST_F(CompositionOperationsTest, SetPlayheadIsClampedAndNeverUndone)
 {
     const std::pair<QMTime, QMTime> cases[] = {
-        {seconds(3), seconds(3)},
-        {seconds(-1), QMTime::zero},
-        {seconds(15), seconds(10)},
-        {seconds(10), seconds(10)}, // unchanged: not counted
+        {seconds(3), seconds(3)},     {seconds(-1), QMTime::zero},
+        {seconds(15), seconds(10)},   {seconds(10), seconds(10)}, // unchanged: not counted
         {QMTime(7, 3), QMTime(7, 3)},
     };
     qint64 revision = 0;
@@ -474,8 +470,10 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
     ProjectDocument doc{empty};
     InvariantWatch docInvariants{doc};
     const std::function<void()> operations[] = {
-        [&] { doc.updateCompositionSettings(QStringLiteral("X"), QMSize(10, 10), FrameRate::fps24, seconds(1),
-                                            QMColor::white, true, &undo); },
+        [&] {
+            doc.updateCompositionSettings(QStringLiteral("X"), QMSize(10, 10), FrameRate::fps24, seconds(1),
+                                          QMColor::white, true, &undo);
+        },
         [&] { doc.setMotionBlur(true, 90, &undo); },
         [&] { doc.setMotionBlurInteractively(true, 90); },
         [&] { doc.fitCompositionToContent(&undo); },
@@ -491,8 +489,8 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
     EXPECT_EQ(doc.revision(), 0);
     EXPECT_FALSE(undo.canUndo());
 
-    const std::optional<QUuid> id = doc.createComposition(CompositionPreset::defaultPreset(), std::nullopt,
-                                                          EditingMode::layers, &undo);
+    const std::optional<QUuid> id =
+        doc.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, &undo);
     ASSERT_TRUE(id);
     EXPECT_EQ(doc.activeComposition()->name, QStringLiteral("Composition 1"));
 }

@@ -32,7 +32,8 @@ QMProject sampleProject()
 {
     QMProject project = QMProject::starter();
     project.updateActiveComposition([](Composition& c) {
-        c.layers.push_back(Layer(QStringLiteral("Title"), LayerContent::text(text(QStringLiteral("Hello"))), range(0, 5)));
+        c.layers.push_back(
+            Layer(QStringLiteral("Title"), LayerContent::text(text(QStringLiteral("Hello"))), range(0, 5)));
         c.layers.push_back(Layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), range(1, 7)));
         c.layers.push_back(Layer(QStringLiteral("Box"), LayerContent::shape(ShapeContent()), range(2, 4)));
     });
@@ -113,7 +114,9 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
          [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, u); },
          LayerContent::shape(star), QStringLiteral("Edit Shape")},
         {"shape becomes a text", 2,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setTextContent(text(QStringLiteral("T")), id, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) {
+             d.setTextContent(text(QStringLiteral("T")), id, u);
+         },
          LayerContent::text(text(QStringLiteral("T"))), QStringLiteral("Edit Text")},
     };
     for (const Case& c : cases) {

@@ -51,7 +51,8 @@ QMProject richProject(Ids& ids, bool boardActive)
     ids.v1 = trackNamed(cut, QStringLiteral("V1"));
     ids.a1 = trackNamed(cut, QStringLiteral("A1"));
     const auto footageClip = [&](const char* name, double start, double duration) {
-        Layer l(QString::fromLatin1(name), LayerContent::video(ids.footage.id), QMTimeRange(sec(start), sec(duration)));
+        Layer l(QString::fromLatin1(name), LayerContent::video(ids.footage.id),
+                QMTimeRange(sec(start), sec(duration)));
         l.sourceStart = sec(2);
         return l;
     };
@@ -333,8 +334,7 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
         {"a clip on no track",
          [](Composition& c, const Ids& x) { c.update(x.title, [](Layer& l) { l.trackID.reset(); }); },
          "is on no track"},
-        {"stack out of order", [](Composition& c, const Ids&) { c.move(c.layers.back().id, 0); },
-         "stacking order"},
+        {"stack out of order", [](Composition& c, const Ids&) { c.move(c.layers.back().id, 0); }, "stacking order"},
         {"a parent loop",
          [](Composition& c, const Ids& x) { c.update(x.title, [&](Layer& l) { l.parentLayerID = x.badge; }); },
          "loops"},
@@ -342,13 +342,12 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
          [](Composition& c, const Ids& x) { c.update(x.closing, [](Layer& l) { l.fadeOut = sec(4); }); }, "fade-out"},
         {"keyframes out of order",
          [](Composition& c, const Ids& x) {
-             c.update(x.title, [](Layer& l) {
-                 std::swap(l.transform.opacity.keyframes[0], l.transform.opacity.keyframes[2]);
-             });
+             c.update(x.title,
+                      [](Layer& l) { std::swap(l.transform.opacity.keyframes[0], l.transform.opacity.keyframes[2]); });
          },
          "out of order"},
-        {"a number that does not save",
-         [=](Composition& c, const Ids&) { c.motionBlurShutterAngle = nan; }, "does not save"},
+        {"a number that does not save", [=](Composition& c, const Ids&) { c.motionBlurShutterAngle = nan; },
+         "does not save"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         Composition c = textLayers(3, ids, [](Layer& l, int i) { l.isLocked = i == 2; });
-        for (const EffectDescriptor* d : {&EffectCatalog::gaussianBlur(), &EffectCatalog::brightness(),
-                                          &EffectCatalog::sharpen()})
+        for (const EffectDescriptor* d :
+             {&EffectCatalog::gaussianBlur(), &EffectCatalog::brightness(), &EffectCatalog::sharpen()})
             c.layers.mutableAt(0).effects.push_back(d->makeInstance());
         open(std::move(c));
 
@@ -170,8 +170,8 @@ TEST_F(EffectOperationsTest, ResettingGivesTheCatalogDefaultsAndKeepsTheSwitch)
     blur.parameters[QStringLiteral("radius")].upsertKeyframe(PropertyValue::fromDouble(40), sec(1), std::nullopt,
                                                              std::nullopt);
     blur.parameters[QStringLiteral("stray")] = AnimatedProperty::fromDouble(3);
-    c.layers.mutableAt(0).effects.push_back(EffectInstance(QStringLiteral("made.up"), true,
-                                                           {{QStringLiteral("x"), AnimatedProperty::fromDouble(1)}}));
+    c.layers.mutableAt(0).effects.push_back(
+        EffectInstance(QStringLiteral("made.up"), true, {{QStringLiteral("x"), AnimatedProperty::fromDouble(1)}}));
     open(std::move(c));
     const EffectInstance stored = first().effects[0];
 

@@ -41,8 +41,8 @@ QMProject sampleProject()
     video.effects.push_back(EffectInstance(QStringLiteral("blur.gaussian")));
     video.effects.push_back(EffectInstance(
         QStringLiteral("blur.gaussian"), true,
-        {{QStringLiteral("radius"), AnimatedProperty(PropertyValue::fromDouble(5),
-                                                     {Keyframe(seconds(5), PropertyValue::fromDouble(30))})}}));
+        {{QStringLiteral("radius"),
+          AnimatedProperty(PropertyValue::fromDouble(5), {Keyframe(seconds(5), PropertyValue::fromDouble(30))})}}));
 
     Layer text = makeLayer(QStringLiteral("Text"), LayerContent::text(TextContent()));
     text.transform.position.keyframes = {Keyframe(seconds(1), PropertyValue::fromPoint({5, 5}),
@@ -106,7 +106,9 @@ TEST_F(KeyframeClipboardTest, CopyGroupsWholeKeyframesByChannel)
     const KeyframeRef videoKey(PropertyAddress::transform(video().id, TChannel::position),
                                video().transform.position.keyframes[0].id);
 
-    expectNoChange([&] { document.copyKeyframes({opacityKey(1), maskKey(), videoKey, opacityKey(0), textKey, radiusKey()}); });
+    expectNoChange([&] {
+        document.copyKeyframes({opacityKey(1), maskKey(), videoKey, opacityKey(0), textKey, radiusKey()});
+    });
 
     const auto payload = QMClipboard::keyframes();
     ASSERT_TRUE(payload);
@@ -178,9 +180,8 @@ TEST_F(KeyframeClipboardTest, ChannelsLandOnlyWhereTheLayerHasTheProperty)
         InvariantWatch freshInvariants{fresh};
         UndoManager steps;
         const Layer target = fresh.activeComposition()->layers[c.target];
-        QMClipboard::write(
-            QMClipboard::KeyframePayload({Entry(c.channel, {Keyframe(seconds(1), PropertyValue::fromDouble(7))})},
-                                         seconds(1)));
+        QMClipboard::write(QMClipboard::KeyframePayload(
+            {Entry(c.channel, {Keyframe(seconds(1), PropertyValue::fromDouble(7))})}, seconds(1)));
         const QMProject before = fresh.project();
         fresh.paste(seconds(2), {target.id}, &steps);
 
@@ -239,8 +240,8 @@ std::vector<Keyframe> farPositionKeyframes()
     std::vector<Keyframe> keyframes;
     const QMPoint points[] = {{-big, -big}, {big, big}, {-big, big}, {big, -big}};
     for (int i = 0; i < 4; ++i) {
-        keyframes.emplace_back(seconds(i), PropertyValue::fromPoint(points[i]), InterpolationMode::linear, std::nullopt,
-                               SpatialInterpolation::autoBezier);
+        keyframes.emplace_back(seconds(i), PropertyValue::fromPoint(points[i]), InterpolationMode::linear,
+                               std::nullopt, SpatialInterpolation::autoBezier);
     }
     return keyframes;
 }

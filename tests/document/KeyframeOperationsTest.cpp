@@ -26,7 +26,8 @@ QMTime frame(qint64 index)
 
 Layer solid(const QString& name)
 {
-    return Layer(name, LayerContent::solid(SolidContent(QMSize{100, 100})), QMTimeRange::fromStartEnd(QMTime::zero, seconds(10)));
+    return Layer(name, LayerContent::solid(SolidContent(QMSize{100, 100})),
+                 QMTimeRange::fromStartEnd(QMTime::zero, seconds(10)));
 }
 
 // One 25 fps composition. "A" has opacity keyframes at 1 s (20), 2 s (40,
@@ -37,10 +38,10 @@ QMProject sampleProject()
 {
     Composition main = Composition::make({.name = QStringLiteral("Main"), .frameRate = FrameRate::fps25});
     Layer a = solid(QStringLiteral("A"));
-    a.transform.opacity = AnimatedProperty(PropertyValue::fromDouble(100),
-                                           {Keyframe(seconds(1), PropertyValue::fromDouble(20)),
-                                            Keyframe(seconds(2), PropertyValue::fromDouble(40), InterpolationMode::hold),
-                                            Keyframe(seconds(3), PropertyValue::fromDouble(60))});
+    a.transform.opacity = AnimatedProperty(
+        PropertyValue::fromDouble(100), {Keyframe(seconds(1), PropertyValue::fromDouble(20)),
+                                         Keyframe(seconds(2), PropertyValue::fromDouble(40), InterpolationMode::hold),
+                                         Keyframe(seconds(3), PropertyValue::fromDouble(60))});
     a.transform.position = AnimatedProperty(PropertyValue::fromPoint({0, 0}),
                                             {Keyframe(seconds(1), PropertyValue::fromPoint({0, 0})),
                                              Keyframe(seconds(2), PropertyValue::fromPoint({100, 0})),
@@ -48,9 +49,9 @@ QMProject sampleProject()
     a.masks.push_back(LayerMask(MaskPath::rectangle({100, 50})));
     a.effects.push_back(EffectInstance(QStringLiteral("blur.gaussian")));
     Layer b = solid(QStringLiteral("B"));
-    b.transform.position = AnimatedProperty(PropertyValue::fromPoint({0, 0}),
-                                            {Keyframe(seconds(1), PropertyValue::fromPoint({0, 0})),
-                                             Keyframe(seconds(2), PropertyValue::fromPoint({50, 50}))});
+    b.transform.position =
+        AnimatedProperty(PropertyValue::fromPoint({0, 0}), {Keyframe(seconds(1), PropertyValue::fromPoint({0, 0})),
+                                                            Keyframe(seconds(2), PropertyValue::fromPoint({50, 50}))});
     main.layers.push_back(a);
     main.layers.push_back(b);
     return QMProject::make({.compositions = {main}});
@@ -71,7 +72,10 @@ protected:
     }
     // The identifier of the opacity keyframe that stands at `index` now.
     QUuid opacityKey(int index) const { return keyframes(Channel::opacity)[index].id; }
-    QUuid positionKey(int index, int layerIndex = 0) const { return keyframes(Channel::position, layerIndex)[index].id; }
+    QUuid positionKey(int index, int layerIndex = 0) const
+    {
+        return keyframes(Channel::position, layerIndex)[index].id;
+    }
 
     UndoManager undo;
     ProjectDocument document{sampleProject()};
@@ -336,7 +340,8 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
     const QUuid first = opacityKey(0);
     const auto missingMask = PropertyAddress::maskFeather(layer(0).id, stale);
     const auto otherLayer = PropertyAddress::transform(stale, Channel::opacity);
-    const auto radius = PropertyAddress::effectParameter(layer(0).id, layer(0).effects[0].id, QStringLiteral("radius"));
+    const auto radius =
+        PropertyAddress::effectParameter(layer(0).id, layer(0).effects[0].id, QStringLiteral("radius"));
     const struct {
         const char* what;
         std::function<void()> edit;
@@ -353,12 +358,17 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
         {"move on an absent parameter", [&] { document.moveKeyframe(radius, stale, seconds(2), &undo); }},
         {"move onto its own frame", [&] { document.moveKeyframe(opacity(), first, seconds(1.02), &undo); }},
         {"move nothing", [&] { document.moveKeyframes({}, &undo); }},
-        {"move stale keyframes", [&] { document.moveKeyframes({{KeyframeRef(radius, stale), seconds(2)}}, &undo); }},
+        {"move stale keyframes",
+         [&] {
+             document.moveKeyframes({{KeyframeRef(radius, stale), seconds(2)}}, &undo);
+         }},
         {"interpolate a stale keyframe",
          [&] { document.setKeyframeInterpolation(opacity(), stale, InterpolationMode::bezier, &undo); }},
         {"ease a stale keyframe", [&] { document.setKeyframeHandles(radius, stale, BezierHandles::glide, &undo); }},
         {"ease with NaN",
-         [&] { document.setKeyframeHandles(opacity(), first, BezierHandles({nan, 0}, {1, 1}), &undo); }},
+         [&] {
+             document.setKeyframeHandles(opacity(), first, BezierHandles({nan, 0}, {1, 1}), &undo);
+         }},
         {"tangents to infinity",
          [&] {
              document.setSpatialHandles(position(), positionKey(1), SpatialHandles({infinity, 0}, {0, 0}), &undo);
@@ -367,7 +377,9 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
         {"spatial for stale keyframes",
          [&] { document.setSpatialInterpolation(SpatialInterpolation::linear, {KeyframeRef(radius, stale)}, &undo); }},
         {"spatial mode it has",
-         [&] { document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), positionKey(1), &undo); }},
+         [&] {
+             document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), positionKey(1), &undo);
+         }},
     };
     const QMProject before = document.project();
     for (const auto& c : cases) {

@@ -23,14 +23,13 @@ Composition sampleComposition()
     Composition main = Composition::make({.name = QStringLiteral("Main"), .frameRate = FrameRate::fps25});
     Layer title(QStringLiteral("Title"), LayerContent::text(TextContent()),
                 QMTimeRange::fromStartEnd(QMTime::zero, seconds(8)));
-    title.transform.opacity =
-        AnimatedProperty(PropertyValue::fromDouble(100),
-                         {Keyframe(seconds(0), PropertyValue::fromDouble(0), Mode::bezier, custom),
-                          Keyframe(seconds(1), PropertyValue::fromDouble(60), Mode::hold),
-                          Keyframe(seconds(2), PropertyValue::fromDouble(100))});
+    title.transform.opacity = AnimatedProperty(
+        PropertyValue::fromDouble(100), {Keyframe(seconds(0), PropertyValue::fromDouble(0), Mode::bezier, custom),
+                                         Keyframe(seconds(1), PropertyValue::fromDouble(60), Mode::hold),
+                                         Keyframe(seconds(2), PropertyValue::fromDouble(100))});
     title.transform.position =
         AnimatedProperty(PropertyValue::fromPoint({0, 0}), {Keyframe(seconds(0), PropertyValue::fromPoint({10, 20})),
-                                                             Keyframe(seconds(3), PropertyValue::fromPoint({50, 60}))});
+                                                            Keyframe(seconds(3), PropertyValue::fromPoint({50, 60}))});
     Layer plate(QStringLiteral("Plate"), LayerContent::solid(SolidContent(QMSize{100, 100})),
                 QMTimeRange::fromStartEnd(QMTime::zero, seconds(8)));
     plate.transform.rotation = AnimatedProperty(PropertyValue::fromDouble(0),
@@ -230,9 +229,8 @@ TEST_F(KeyframeSelectionTest, ComponentEditsTheValueCannotTakeChangeNothing)
     const QUuid id = opacityKeys()[0].id;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     expectRefused([&] { document->setKeyframeComponent(5, GraphComponent::x, opacity(), id, &undo); });
-    expectRefused([&] {
-        document->setKeyframeComponent(5, GraphComponent::scalar, opacity(), QUuid::createUuid(), &undo);
-    });
+    expectRefused(
+        [&] { document->setKeyframeComponent(5, GraphComponent::scalar, opacity(), QUuid::createUuid(), &undo); });
     expectRefused([&] { document->setKeyframeComponent(nan, GraphComponent::scalar, opacity(), id, &undo); });
     expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(0), opacity(), id, &undo); });
     expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, &undo); });

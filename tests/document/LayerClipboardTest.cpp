@@ -60,17 +60,21 @@ protected:
         Layer solid = layerOf(QStringLiteral("Solid"), LayerContent::solid(SolidContent(QMSize{10, 10})), sec(0.5));
         Composition composition = Composition::make({.frameRate = FrameRate::fps30});
         composition.layers = CowVector<Layer>{title, video, sound, solid};
-        source = std::make_unique<ProjectDocument>(QMProject::make(
-            {.compositions = CowVector<Composition>{composition},
-             .assets = {media, MediaAsset{.name = QStringLiteral("unused"), .path = mediaPath}}}));
+        source = std::make_unique<ProjectDocument>(
+            QMProject::make({.compositions = CowVector<Composition>{composition},
+                             .assets = {media, MediaAsset{.name = QStringLiteral("unused"), .path = mediaPath}}}));
         watchInvariants(*source);
     }
 
     // An asset of the media file with the facts the file holds.
     MediaAsset measured(const QString& name) const
     {
-        return MediaAsset{.name = name, .path = mediaPath, .duration = sec(1), .hasAudioTrack = true,
-                          .audioChannelCount = 1, .audioSampleRate = 8000,
+        return MediaAsset{.name = name,
+                          .path = mediaPath,
+                          .duration = sec(1),
+                          .hasAudioTrack = true,
+                          .audioChannelCount = 1,
+                          .audioSampleRate = 8000,
                           .fileSizeBytes = QFileInfo(mediaPath).size()};
     }
 
@@ -87,13 +91,13 @@ protected:
     // A 25 fps target project with one layer of its own.
     static std::unique_ptr<ProjectDocument> target(EditingMode mode = EditingMode::layers)
     {
-        Composition composition = Composition::make({.frameRate = FrameRate::fps25, .editingMode = mode,
-                                                     .overlapsCrossfade = false});
-        composition.layers.push_back(layerOf(QStringLiteral("Existing"),
-                                             LayerContent::video(QUuid::createUuid()), QMTime::zero, 5));
+        Composition composition =
+            Composition::make({.frameRate = FrameRate::fps25, .editingMode = mode, .overlapsCrossfade = false});
+        composition.layers.push_back(
+            layerOf(QStringLiteral("Existing"), LayerContent::video(QUuid::createUuid()), QMTime::zero, 5));
         composition.normalizeSequenceOrder();
-        auto document = std::make_unique<ProjectDocument>(
-            QMProject::make({.compositions = CowVector<Composition>{composition}}));
+        auto document =
+            std::make_unique<ProjectDocument>(QMProject::make({.compositions = CowVector<Composition>{composition}}));
         watchInvariants(*document);
         return document;
     }
@@ -107,8 +111,8 @@ protected:
 
 TEST_F(LayerClipboardTest, CopyTakesLayersInStackOrderWithTheMediaTheyUse)
 {
-    source->copyLayers({sourceID("Sound"), sourceID("Video"), QUuid::createUuid(), sourceID("Title"),
-                        sourceID("Sound")});
+    source->copyLayers(
+        {sourceID("Sound"), sourceID("Video"), QUuid::createUuid(), sourceID("Title"), sourceID("Sound")});
     EXPECT_EQ(source->revision(), 0);
 
     const auto payload = QMClipboard::layers();
@@ -244,8 +248,11 @@ TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
     const std::vector<MediaAsset> refused = {assetAt(QStringLiteral("clip.wav")),
                                              assetAt(folder.filePath(QStringLiteral("missing.mov"))),
-                                             assetAt(folder.path()), assetAt(QString()), assetAt(notes),
-                                             assetAt(pipe), assetAt(device)};
+                                             assetAt(folder.path()),
+                                             assetAt(QString()),
+                                             assetAt(notes),
+                                             assetAt(pipe),
+                                             assetAt(device)};
     std::vector<MediaAsset> payloadAssets = refused;
     payloadAssets.push_back(accepted);
     std::vector<Layer> layers;
@@ -289,10 +296,11 @@ TEST_F(LayerClipboardTest, PastedMediaIsMeasuredFromItsFileByItsCanonicalPath)
         return asset;
     };
     MediaAsset viaLink = madeUp(MediaAsset{.name = QStringLiteral("linked"), .path = linked});
-    MediaAsset viaDots = madeUp(MediaAsset{.name = QStringLiteral("dots"), .kind = MediaKind::audio,
+    MediaAsset viaDots = madeUp(MediaAsset{.name = QStringLiteral("dots"),
+                                           .kind = MediaKind::audio,
                                            .path = folder.filePath(QStringLiteral("sub/../clip.wav"))});
-    MediaAsset still = madeUp(MediaAsset{.name = QStringLiteral("still"), .kind = MediaKind::image,
-                                         .path = QFileInfo(image).canonicalFilePath()});
+    MediaAsset still = madeUp(MediaAsset{
+        .name = QStringLiteral("still"), .kind = MediaKind::image, .path = QFileInfo(image).canonicalFilePath()});
     QMClipboard::write(QMClipboard::LayerPayload({}, {viaLink, viaDots, still}, sec(0)));
     auto document = target();
     document->paste(sec(0), {}, &undo);
@@ -311,9 +319,10 @@ TEST_F(LayerClipboardTest, PastedMediaIsMeasuredFromItsFileByItsCanonicalPath)
     ASSERT_TRUE(linkedAsset && dotsAsset && stillAsset);
     EXPECT_EQ(*linkedAsset, expectedOf(viaLink, measured(QString())));
     EXPECT_EQ(*dotsAsset, expectedOf(viaDots, measured(QString())));
-    EXPECT_EQ(*stillAsset,
-              expectedOf(still, MediaAsset{.path = still.path, .duration = ProjectDefaults::stillDuration(),
-                                           .naturalSize = QMSize{7, 5}, .fileSizeBytes = QFileInfo(image).size()}));
+    EXPECT_EQ(*stillAsset, expectedOf(still, MediaAsset{.path = still.path,
+                                                        .duration = ProjectDefaults::stillDuration(),
+                                                        .naturalSize = QMSize{7, 5},
+                                                        .fileSizeBytes = QFileInfo(image).size()}));
 }
 
 TEST_F(LayerClipboardTest, ParentLoopsInAPayloadAreCut)
@@ -322,7 +331,9 @@ TEST_F(LayerClipboardTest, ParentLoopsInAPayloadAreCut)
     std::vector<Layer> layers;
     for (const char* name : {"A", "B", "C", "D", "E"})
         layers.push_back(layerOf(QString::fromLatin1(name), LayerContent::text(TextContent()), sec(0)));
-    const auto parentOf = [&](int child, int parent) { layers[size_t(child)].parentLayerID = layers[size_t(parent)].id; };
+    const auto parentOf = [&](int child, int parent) {
+        layers[size_t(child)].parentLayerID = layers[size_t(parent)].id;
+    };
     parentOf(0, 1);
     parentOf(1, 2);
     parentOf(2, 0);

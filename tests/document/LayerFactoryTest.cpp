@@ -15,8 +15,8 @@ QMTime seconds(double s)
 
 MediaAsset asset(MediaKind kind, double durationSeconds, QMSize size = QMSize(1920, 1080))
 {
-    return MediaAsset{.name = QStringLiteral("Clip"), .kind = kind, .duration = seconds(durationSeconds),
-                      .naturalSize = size};
+    return MediaAsset{
+        .name = QStringLiteral("Clip"), .kind = kind, .duration = seconds(durationSeconds), .naturalSize = size};
 }
 
 QMPoint scaleOf(const Layer& layer)
@@ -77,8 +77,8 @@ TEST(LayerFactoryTest, MediaLayerLengthAndInPoint)
 TEST(LayerFactoryTest, MediaLayerContentAndFit)
 {
     Composition withClip = composition;
-    withClip.layers.push_back(
-        Layer(QStringLiteral("Clip"), LayerContent::solid(SolidContent({10, 10})), QMTimeRange(QMTime::zero, seconds(1))));
+    withClip.layers.push_back(Layer(QStringLiteral("Clip"), LayerContent::solid(SolidContent({10, 10})),
+                                    QMTimeRange(QMTime::zero, seconds(1))));
 
     const MediaAsset big = asset(MediaKind::video, 20, QMSize(3840, 2160));
     const Layer video = LayerFactory::layer(big, withClip, QMTime::zero);
@@ -145,10 +145,9 @@ TEST(LayerFactoryTest, GeneratedLayersFillTheCompositionFromTheirStart)
     // A small composition: the smallest font size; a side of 40 % of the shorter side.
     const Composition small = Composition::make({.size = QMSize(200, 300)});
     EXPECT_EQ(LayerFactory::textLayer(small, QMTime::zero).content.textContent()->fontSize, 24);
-    EXPECT_EQ(LayerFactory::shapeLayer(ShapeContent::ShapeType::ellipse, small, QMTime::zero)
-                  .content.shapeContent()
-                  ->size,
-              QMSize(80, 80));
+    EXPECT_EQ(
+        LayerFactory::shapeLayer(ShapeContent::ShapeType::ellipse, small, QMTime::zero).content.shapeContent()->size,
+        QMSize(80, 80));
 }
 
 TEST(LayerFactoryTest, GeneratedLayersStartedInTheLastFrameLastOneFrame)
@@ -176,8 +175,8 @@ TEST(LayerFactoryTest, GeneratedNamesAreNumberedInTheComposition)
 TEST(LayerFactoryTest, NestedCompositionLayer)
 {
     Composition host = composition;
-    Composition nested = Composition::make({.name = QStringLiteral("Intro"), .size = QMSize(3840, 2160),
-                                            .duration = seconds(4)});
+    Composition nested =
+        Composition::make({.name = QStringLiteral("Intro"), .size = QMSize(3840, 2160), .duration = seconds(4)});
     host.insert(Layer(QStringLiteral("Intro"), LayerContent::precomposition(nested.id),
                       QMTimeRange(QMTime::zero, seconds(4))));
 

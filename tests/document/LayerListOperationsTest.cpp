@@ -37,7 +37,9 @@ QMProject projectWith(const std::vector<Layer>& layers, EditingMode mode = Editi
 
 MediaAsset clip(MediaKind kind, double durationSeconds)
 {
-    return MediaAsset{.name = QStringLiteral("Clip"), .kind = kind, .duration = seconds(durationSeconds),
+    return MediaAsset{.name = QStringLiteral("Clip"),
+                      .kind = kind,
+                      .duration = seconds(durationSeconds),
                       .naturalSize = QMSize(1920, 1080)};
 }
 
@@ -96,12 +98,12 @@ TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProjectDocument document{projectWith(c.compositionHasLayers ? std::vector{namedLayer("Old")}
-                                                                    : std::vector<Layer>{})};
+        ProjectDocument document{
+            projectWith(c.compositionHasLayers ? std::vector{namedLayer("Old")} : std::vector<Layer>{})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
-        const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt,
-                                          std::nullopt, std::nullopt, &undo);
+        const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt, std::nullopt,
+                                          std::nullopt, &undo);
         ASSERT_TRUE(id.has_value());
         const Layer& added = active(document).layers[0];
         EXPECT_EQ(added.id, *id);
@@ -485,10 +487,8 @@ TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
         QStringList expected;
     };
     const Case cases[] = {
-        {{"B"}, 3, names({"A", "C", "D", "B"})},
-        {{"A", "C"}, 1, names({"B", "A", "C", "D"})},
-        {{"C", "A"}, -5, names({"A", "C", "B", "D"})},
-        {{"D", "B", "B"}, 99, names({"A", "C", "B", "D"})},
+        {{"B"}, 3, names({"A", "C", "D", "B"})},       {{"A", "C"}, 1, names({"B", "A", "C", "D"})},
+        {{"C", "A"}, -5, names({"A", "C", "B", "D"})}, {{"D", "B", "B"}, 99, names({"A", "C", "B", "D"})},
         {{"D", "A"}, 1, names({"B", "A", "D", "C"})},
     };
     const std::vector<Layer> layers = {namedLayer("A"), namedLayer("B"), namedLayer("C"), namedLayer("D")};

@@ -12,8 +12,8 @@ protected:
     // the project lacks.
     void SetUp() override
     {
-        const MediaAsset picture{.name = QStringLiteral("Still"), .kind = MediaKind::image,
-                                 .naturalSize = QMSize(1920, 1080)};
+        const MediaAsset picture{
+            .name = QStringLiteral("Still"), .kind = MediaKind::image, .naturalSize = QMSize(1920, 1080)};
         ShapeContent shape;
         shape.size = QMSize(200, 100);
         Composition c = Composition::make({.frameRate = FrameRate::fps25});
@@ -110,7 +110,8 @@ TEST_F(MaskOperationsTest, LayersWithoutFiniteBoundsGetNoMask)
     open(std::move(c));
 
     for (const QUuid& id : {audio(), missingFootage(), overflowing.id, QUuid::createUuid()}) {
-        expectRefused([&] { EXPECT_FALSE(document->addMask(ProjectDocument::MaskShapePreset::rectangle, id, &undo)); });
+        expectRefused(
+            [&] { EXPECT_FALSE(document->addMask(ProjectDocument::MaskShapePreset::rectangle, id, &undo)); });
     }
 }
 

@@ -51,7 +51,8 @@ QMProject sampleProject()
                                          Keyframe(sec(1), PropertyValue::fromDouble(87.5))};
     video.transform.position.keyframes = {Keyframe(sec(0.5), PropertyValue::fromPoint({10.25, -3})),
                                           Keyframe(sec(2), PropertyValue::fromPoint({1.0 / 3.0, 1e-7}))};
-    Layer text(QStringLiteral("Title / \"quoted\" é😀"), LayerContent::text(TextContent()), QMTimeRange(sec(1), sec(4)));
+    Layer text(QStringLiteral("Title / \"quoted\" é😀"), LayerContent::text(TextContent()),
+               QMTimeRange(sec(1), sec(4)));
 
     Composition comp = Composition::make({.name = QStringLiteral("Main")});
     comp.layers = CowVector<Layer>(std::vector<Layer>{text, video});
@@ -304,7 +305,8 @@ QMProject projectWithEveryOptionalMember()
     video.crossfadeOut = true;
     video.textReveal = AnimatedProperty::fromDouble(40);
     video.masks = {LayerMask(MaskPath::ellipse({40, 30}))};
-    video.effects = {EffectInstance(QStringLiteral("blur"), true, {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2.5)}})};
+    video.effects = {
+        EffectInstance(QStringLiteral("blur"), true, {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2.5)}})};
     video.markers = {Marker(sec(0.25), QStringLiteral("beat"))};
     video.audio.pitchSemitones = 1e21;
     video.transform.rotation.keyframes = {

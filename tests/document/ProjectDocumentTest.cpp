@@ -199,9 +199,10 @@ TEST_F(ProjectDocumentTest, NestedInteractionsBecomeOneUndoStep)
         EXPECT_EQ(document.project().modifiedAt, longAgo);
         document.endInteraction(QStringLiteral("Change Opacity"), &undo);
     });
-    EXPECT_EQ(notes, (QStringList{QStringLiteral("beginInteraction depth=1"), QStringLiteral("beginInteraction depth=2"),
-                                  QStringLiteral("endInteraction Inner depth=1"),
-                                  QStringLiteral("endInteraction Change Opacity depth=0")}));
+    EXPECT_EQ(notes,
+              (QStringList{QStringLiteral("beginInteraction depth=1"), QStringLiteral("beginInteraction depth=2"),
+                           QStringLiteral("endInteraction Inner depth=1"),
+                           QStringLiteral("endInteraction Change Opacity depth=0")}));
     EXPECT_FALSE(document.isInteracting());
     EXPECT_EQ(document.revision(), 2); // the live steps; closing adds none
     EXPECT_GT(document.project().modifiedAt, longAgo);
@@ -255,7 +256,8 @@ TEST_F(ProjectDocumentTest, ClosingWithoutAnOpenInteractionChangesNothing)
         document.cancelInteraction();
         document.beginInteraction(); // the depth stayed at 0
     });
-    EXPECT_EQ(notes, (QStringList{QStringLiteral("endInteraction Move depth=0"), QStringLiteral("beginInteraction depth=1")}));
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("endInteraction Move depth=0"),
+                                  QStringLiteral("beginInteraction depth=1")}));
     EXPECT_EQ(document.revision(), 0);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(document.isInteracting());
@@ -353,9 +355,14 @@ TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 // An opened document has one owner, the caller's pointer: a QObject parent
 // would delete it a second time.
 template <class Parent>
-constexpr bool opensWithAParent = requires(Parent* parent) {
+constexpr bool opensWithAParent = requires(Parent* parent)
+{
     ProjectDocument::open(QByteArray(), parent);
-} || requires(Parent* parent) { ProjectDocument::openFile(QString(), parent); };
+}
+|| requires(Parent* parent)
+{
+    ProjectDocument::openFile(QString(), parent);
+};
 static_assert(!opensWithAParent<QObject>);
 
 TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
@@ -515,8 +522,9 @@ TEST_F(PackagedMediaTest, UnreadableMediaAskForTheFolderAndACancelKeepsThePackag
     document->resolvePackagedMedia(projectFile);
 
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].message, QStringLiteral("This project was packaged with its media. Choose the \u201CTrip\u201D "
-                                                  "folder so Quillmoor can read the files inside it."));
+    EXPECT_EQ(requests[0].message,
+              QStringLiteral("This project was packaged with its media. Choose the \u201CTrip\u201D "
+                             "folder so Quillmoor can read the files inside it."));
     EXPECT_EQ(requests[0].prompt, QStringLiteral("Use Folder"));
     EXPECT_EQ(requests[0].startingFolder, package);
     const MediaAsset& resolved = document->project().assets[0];

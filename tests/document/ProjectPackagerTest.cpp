@@ -66,7 +66,8 @@ protected:
     {
         ensureCoreApplication();
         project.name = QStringLiteral("Source name");
-        project.browseFolders.push_back(BrowseFolder{.name = QStringLiteral("Footage"), .path = QStringLiteral("/footage")});
+        project.browseFolders.push_back(
+            BrowseFolder{.name = QStringLiteral("Footage"), .path = QStringLiteral("/footage")});
         project.mediaFolders.push_back(MediaFolder{.name = QStringLiteral("Clips")});
     }
 
@@ -118,7 +119,8 @@ TEST_F(ProjectPackagerTest, CopiesReachableMediaUnderNamesOfItsOwn)
     QDir(destination.path()).mkdir(QStringLiteral("Trip Package"));
     QDir(destination.path()).mkdir(QStringLiteral("Trip Package 2"));
 
-    const ProjectPackager::Report report = ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
+    const ProjectPackager::Report report =
+        ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
 
     const QString packageFolder = destination.filePath(QStringLiteral("Trip Package 3"));
     EXPECT_EQ(report.packageURL, QUrl::fromLocalFile(packageFolder));
@@ -166,7 +168,8 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
     const MediaAsset aFolder = assetAt(sources.path(), QStringLiteral("Folder"));
     project.assets = {bookmarked, unreachable, aFolder};
 
-    const ProjectPackager::Report report = ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
+    const ProjectPackager::Report report =
+        ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
     EXPECT_TRUE(report.copied.empty());
     EXPECT_EQ(report.missing, project.assets);
     EXPECT_EQ(itemsIn(report.packageURL.toLocalFile() + QStringLiteral("/Media")), QStringList());
@@ -176,14 +179,16 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
     EXPECT_FALSE(ProjectDocument(packaged).hasPackagedMedia());
 
     const QStringList lines = readmeLines(report.packageURL.toLocalFile());
-    EXPECT_TRUE(lines.contains(QStringLiteral("  Media/ \u2014 0 files, ") + QLocale().formattedDataSize(0, 1, QLocale::DataSizeSIFormat)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Media/ \u2014 0 files, ")
+                               + QLocale().formattedDataSize(0, 1, QLocale::DataSizeSIFormat)));
     EXPECT_TRUE(lines.contains(QStringLiteral("  (none)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("  \u2022 B-roll \u2014 was at /nonexistent/b-roll.mov")));
 
     // A copied asset loses its bookmark.
     MediaAccessManager::shared().noteDirectAccess(reachable.id, reachable.url());
     project.assets = {reachable};
-    const ProjectPackager::Report second = ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
+    const ProjectPackager::Report second =
+        ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
     EXPECT_EQ(ProjectCodec::read(second.projectURL.toLocalFile()).assets[0].bookmark, std::nullopt);
 }
 
@@ -255,7 +260,8 @@ TEST_F(ProjectPackagerTest, APackageOpensFromAnotherPlace)
 {
     project.assets = {assetAt(mediaFile(QStringLiteral("a/clip.mov")), QStringLiteral("Clip")),
                       assetAt(mediaFile(QStringLiteral("b/clip.mov")), QStringLiteral("Clip again"))};
-    const ProjectPackager::Report report = ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
+    const ProjectPackager::Report report =
+        ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
 
     QTemporaryDir elsewhere;
     const QString moved = elsewhere.filePath(QStringLiteral("Moved"));
@@ -403,13 +409,15 @@ TEST_F(ProjectPackagerTest, ReadmeDescribesThePackage)
         QStringLiteral("(date line)"),
         QString(),
         QStringLiteral("HOW TO OPEN"),
-        QStringLiteral("  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
+        QStringLiteral(
+            "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
         QStringLiteral("  2. Double-click Cafe\u0301 \U0001D11E.quillmoor (or File \u25B8 Open in Quillmoor)."),
         QStringLiteral("  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
         QStringLiteral("     one-time macOS permission step; the project remembers it afterwards."),
         QString(),
         QStringLiteral("CONTENTS"),
-        QStringLiteral("  Cafe\u0301 \U0001D11E.quillmoor \u2014 the project (compositions, layers, keyframes, effects)"),
+        QStringLiteral(
+            "  Cafe\u0301 \U0001D11E.quillmoor \u2014 the project (compositions, layers, keyframes, effects)"),
         QStringLiteral("  Media/ \u2014 1 file, 2.5 MB"),
         QStringLiteral("  README.txt \u2014 this file"),
         QString(),

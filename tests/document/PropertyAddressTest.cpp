@@ -109,7 +109,8 @@ TEST(PropertyAddressTest, DistinctAddressesHaveDistinctKeysAndEqualOnesHashAlike
         EXPECT_NE(a.key(), b.key());
     }
 
-    const auto rebuilt = PropertyAddress::effectParameter(QUuid::fromString(L), QUuid::fromString(E), QStringLiteral("radius"));
+    const auto rebuilt =
+        PropertyAddress::effectParameter(QUuid::fromString(L), QUuid::fromString(E), QStringLiteral("radius"));
     EXPECT_EQ(rebuilt, radius);
     EXPECT_EQ(qHash(rebuilt), qHash(radius));
     EXPECT_EQ(byAddress.value(rebuilt, -1), 15);

@@ -257,7 +257,8 @@ TEST_F(PropertyWriteTest, ModifyingUsesTheGivenNameAndTimeWithoutSnapping)
     document.modifyProperty(rotation, QStringLiteral("Add Keyframe"), &undo,
                             [&](AnimatedProperty& p) { p.addKeyframe(between); });
     ASSERT_EQ(title().transform.rotation.keyframes.size(), 1u);
-    EXPECT_EQ(QMTime::compareExact(title().transform.rotation.keyframes[0].time, between), std::strong_ordering::equal);
+    EXPECT_EQ(QMTime::compareExact(title().transform.rotation.keyframes[0].time, between),
+              std::strong_ordering::equal);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Keyframe"));
 
     // Without an undo manager the change is made and stamped, but not undoable.
@@ -308,8 +309,8 @@ TEST_F(PropertyWriteTest, MutatingALayerValueCallsTheMutationAtMostOnce)
         p = AnimatedProperty::fromDouble(3);
     };
     ProjectDocument::mutateProperty(layer, PropertyAddress::maskFeather(layer.id, QUuid::createUuid()), count);
-    ProjectDocument::mutateProperty(layer, PropertyAddress::effectParameter(layer.id, QUuid::createUuid(), QStringLiteral("radius")),
-                                    count);
+    ProjectDocument::mutateProperty(
+        layer, PropertyAddress::effectParameter(layer.id, QUuid::createUuid(), QStringLiteral("radius")), count);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(layer, title());
 

@@ -183,9 +183,9 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
         QMTime start;
     };
     const Case cases[] = {
-        {-1, QMTime::zero},                              // raised to zero
-        {1.02, FrameRate::fps25.timeForFrame(25)},       // down to the start of its frame
-        {3, sec(3)},                                     // absolute, not added to the last call
+        {-1, QMTime::zero},                        // raised to zero
+        {1.02, FrameRate::fps25.timeForFrame(25)}, // down to the start of its frame
+        {3, sec(3)},                               // absolute, not added to the last call
         {3.05, FrameRate::fps25.timeForFrame(76)},
     };
     document->beginInteraction();
@@ -193,7 +193,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
         SCOPED_TRACE(k.wanted);
         const qint64 revision = document->revision();
         document->shiftLayersInteractively({movedID, lockedID, QUuid::createUuid()},
-                                          {{movedID, sec(k.wanted)}, {lockedID, sec(k.wanted)}});
+                                           {{movedID, sec(k.wanted)}, {lockedID, sec(k.wanted)}});
         EXPECT_EQ(layer(movedID).timeRange.start, k.start);
         // The keyframe keeps its offset from the start, on the frame grid.
         EXPECT_EQ(keyframeTimes(layer(movedID).transform.opacity),
@@ -232,10 +232,10 @@ TEST_F(SwitchOperationsTest, LiveMoveInSequenceModeFitsTheClipOnItsTrack)
         double start;
     };
     const Case cases[] = {
-        {"free space", 16.01, 16},         // snapped down to its frame
-        {"onto C's tail", 10, 10.5},        // after C, overlapping it by 1 s
-        {"onto A", 2, 14},                 // neither side of A fits: stays
-        {"before zero, onto A", -3, 14},   // from zero, nothing fits either
+        {"free space", 16.01, 16},       // snapped down to its frame
+        {"onto C's tail", 10, 10.5},     // after C, overlapping it by 1 s
+        {"onto A", 2, 14},               // neither side of A fits: stays
+        {"before zero, onto A", -3, 14}, // from zero, nothing fits either
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

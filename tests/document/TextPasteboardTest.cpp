@@ -52,9 +52,7 @@ TEST(TextPasteboardTest, PlainTextIsSpacedOutOrKeepsItsLayout)
         SCOPED_TRACE(text.toStdString());
         putTextOnClipboard(text);
         ASSERT_TRUE(TextPasteboard::hasText());
-        const auto expected = [](const char16_t* s) {
-            return s ? paste(QString::fromUtf16(s), false) : std::nullopt;
-        };
+        const auto expected = [](const char16_t* s) { return s ? paste(QString::fromUtf16(s), false) : std::nullopt; };
         EXPECT_EQ(TextPasteboard::plain(), expected(c.plain));
         EXPECT_EQ(TextPasteboard::keepingLayout(), expected(c.keepingLayout));
     }
@@ -302,8 +300,7 @@ TEST_F(TextPasteTest, OversizedOrDeeplyNestedTextIsRefusedWithAMessage)
     const Case refused[] = {
         {"nested tables", nested(table, tableEnd, TextPasteboard::maximumHtmlNesting + 1), {}},
         {"deeply nested inline tags", nested(QStringLiteral("<span>"), QStringLiteral("</span>"), 5000), {}},
-        {"too much HTML",
-         paragraph.repeated(TextPasteboard::maximumHtmlLength / paragraph.size() + 1), {}},
+        {"too much HTML", paragraph.repeated(TextPasteboard::maximumHtmlLength / paragraph.size() + 1), {}},
         {"rich text too long", QStringLiteral("<p>") + longWord + QStringLiteral("</p>"), {}},
         {"plain text too long", {}, longWord},
     };

@@ -17,17 +17,23 @@ std::vector<QMTime> keyframeTimes(const AnimatedProperty& property)
 
 MediaAsset asset(MediaKind kind, double seconds, bool hasAudioTrack = false)
 {
-    return MediaAsset{.name = QStringLiteral("Asset"), .kind = kind, .duration = sec(seconds),
-                      .hasAudioTrack = hasAudioTrack};
+    return MediaAsset{
+        .name = QStringLiteral("Asset"), .kind = kind, .duration = sec(seconds), .hasAudioTrack = hasAudioTrack};
 }
 
 Layer footage(const MediaAsset& source, double start, double duration, QString name = QStringLiteral("Clip"))
 {
     Layer l = clip(start, duration, LayerKind::text, std::move(name));
     switch (source.kind) {
-    case MediaKind::video: l.content = LayerContent::video(source.id); break;
-    case MediaKind::audio: l.content = LayerContent::audio(source.id); break;
-    case MediaKind::image: l.content = LayerContent::image(source.id); break;
+    case MediaKind::video:
+        l.content = LayerContent::video(source.id);
+        break;
+    case MediaKind::audio:
+        l.content = LayerContent::audio(source.id);
+        break;
+    case MediaKind::image:
+        l.content = LayerContent::image(source.id);
+        break;
     }
     return l;
 }
@@ -59,8 +65,8 @@ struct TrimCase {
     bool sequenceMode;
     bool crossfades;
     double wanted;
-    double expected;  // the moved edge
-    double fade;      // the crossfade on the moved edge
+    double expected; // the moved edge
+    double fade;     // the crossfade on the moved edge
 };
 
 TEST_F(TimingOperationsTest, TrimStartIsBoundedByTheStartAndThePreviousClipOfTheTrack)
@@ -458,7 +464,9 @@ TEST_F(TimingOperationsTest, RefusalsLeaveNoTrace)
         {"relink, unknown", [&] { document->relinkAudio(unknown, &undo); }},
         {"parent, unknown", [&] { document->setParent(unknown, parent, &undo); }},
         {"split one frame after the start",
-         [&] { EXPECT_EQ(document->splitLayers({unknown, noRoom}, sec(1) + oneFrame, &undo), 0); }},
+         [&] {
+             EXPECT_EQ(document->splitLayers({unknown, noRoom}, sec(1) + oneFrame, &undo), 0);
+         }},
         {"split at the end", [&] { EXPECT_EQ(document->splitLayers({noRoom}, sec(3), &undo), 0); }},
         {"move to its own track", [&] { document->moveLayerToTrack(noRoom, v1, &undo); }},
         {"move to no track", [&] { document->moveLayerToTrack(noRoom, unknown, &undo); }},

@@ -123,7 +123,8 @@ TEST(AudioEffectDSPTest, PrepareKeepsRateAndChannelsWithinBounds)
 
 TEST(AudioEffectDSPTest, BypassLeavesAudioBitForBit)
 {
-    AudioEffectSnapshot allNaN{notANumber, notANumber, notANumber, notANumber, notANumber, notANumber, AudioPitchMode::keepDuration};
+    AudioEffectSnapshot allNaN{
+        notANumber, notANumber, notANumber, notANumber, notANumber, notANumber, AudioPitchMode::keepDuration};
     AudioEffectSnapshot allInfinite{inf, -inf, inf, inf, -inf, inf, AudioPitchMode::keepDuration};
     struct Case {
         const char* name;
@@ -189,11 +190,8 @@ TEST(AudioEffectDSPTest, EchoDelayStaysInsideItsLine)
         qint64 expectedFrames;
     };
     const Case cases[] = {
-        {5000, 96000}, // two seconds, the whole line
-        {1e30, 96000},
-        {-20, 1},
-        {0.001, 1},
-        {notANumber, 8640}, // the bypass delay of 180 ms
+        {5000, 96000},                                           // two seconds, the whole line
+        {1e30, 96000}, {-20, 1}, {0.001, 1}, {notANumber, 8640}, // the bypass delay of 180 ms
         {inf, 8640},
     };
     for (const Case& c : cases) {
@@ -270,9 +268,12 @@ TEST(AudioEffectDSPTest, PitchRatioIsLimitedAndHasADeadZone)
     const std::vector<float> input = noise(2 * 8192);
     for (AudioPitchMode mode : {AudioPitchMode::keepDuration, AudioPitchMode::linked}) {
         EXPECT_FALSE(bitEqual(processed(pitchOnly(1.0025, mode), input, 48000, 2), input));
-        EXPECT_TRUE(bitEqual(processed(pitchOnly(8, mode), input, 48000, 2), processed(pitchOnly(4, mode), input, 48000, 2)));
-        EXPECT_TRUE(bitEqual(processed(pitchOnly(0.1, mode), input, 48000, 2), processed(pitchOnly(0.25, mode), input, 48000, 2)));
-        EXPECT_TRUE(bitEqual(processed(pitchOnly(-3, mode), input, 48000, 2), processed(pitchOnly(0.25, mode), input, 48000, 2)));
+        EXPECT_TRUE(
+            bitEqual(processed(pitchOnly(8, mode), input, 48000, 2), processed(pitchOnly(4, mode), input, 48000, 2)));
+        EXPECT_TRUE(bitEqual(processed(pitchOnly(0.1, mode), input, 48000, 2),
+                             processed(pitchOnly(0.25, mode), input, 48000, 2)));
+        EXPECT_TRUE(bitEqual(processed(pitchOnly(-3, mode), input, 48000, 2),
+                             processed(pitchOnly(0.25, mode), input, 48000, 2)));
     }
 }
 
@@ -323,7 +324,8 @@ TEST(AudioEffectDSPTest, KeepDurationPitchShiftsWithoutClicksAtGrainBoundaries)
     const float amplitude = 0.5f;
     for (double ratio : {1.2, 0.8}) {
         const qint64 frames = qint64(rate) * 2;
-        const std::vector<float> out = processed(pitchOnly(ratio, AudioPitchMode::keepDuration), sine(frames, 220, amplitude), rate, 1);
+        const std::vector<float> out =
+            processed(pitchOnly(ratio, AudioPitchMode::keepDuration), sine(frames, 220, amplitude), rate, 1);
 
         // The first grains read from a ring that is still filling.
         const qint64 settled = 4 * 1920;
@@ -367,7 +369,8 @@ TEST(AudioEffectDSPTest, KeepDurationPitchIsSmoothAcrossTheWholeRange)
         double largestStep = 0;
         for (qint64 f = settled + 1; f < frames; ++f)
             largestStep = std::max(largestStep, double(std::abs(out[size_t(f)] - out[size_t(f - 1)])));
-        EXPECT_LT(largestStep, 2 * slope) << semitones << " semitones, worst step " << largestStep / slope << " times the slope";
+        EXPECT_LT(largestStep, 2 * slope)
+            << semitones << " semitones, worst step " << largestStep / slope << " times the slope";
 
         int crossings = 0;
         for (qint64 f = settled + 1; f < settled + qint64(rate); ++f) {

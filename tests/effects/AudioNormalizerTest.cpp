@@ -103,7 +103,8 @@ TEST_F(AudioNormalizerTest, EmptyRangesHaveNoAudio)
 TEST_F(AudioNormalizerTest, SilenceAndNearSilence)
 {
     const QString silence = writeWav(QStringLiteral("silence.wav"), rate, {});
-    const QString atThreshold = writeWav(QStringLiteral("threshold.wav"), rate, {{100, 0, 0.0001f}, {200, 1, -0.0001f}});
+    const QString atThreshold =
+        writeWav(QStringLiteral("threshold.wav"), rate, {{100, 0, 0.0001f}, {200, 1, -0.0001f}});
     const QString justAbove = writeWav(QStringLiteral("above.wav"), rate, {{100, 1, 0.00011f}});
 
     EXPECT_EQ(normalizeErrorOf(silence, seconds(0), seconds(1)), NormalizeError::silent());
@@ -172,5 +173,6 @@ TEST_F(AudioNormalizerTest, PeakGainRunsOnThePoolAndCarriesItsErrors)
         EXPECT_EQ(error, NormalizeError::noAudio());
         EXPECT_EQ(error.description(), QStringLiteral("This layer has no audio to normalize."));
     }
-    EXPECT_EQ(NormalizeError::silent().description(), QString::fromUtf8("The audio is silent \u2014 nothing to normalize."));
+    EXPECT_EQ(NormalizeError::silent().description(),
+              QString::fromUtf8("The audio is silent \u2014 nothing to normalize."));
 }

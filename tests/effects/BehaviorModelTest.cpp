@@ -92,8 +92,8 @@ TEST(Behavior, ValuesCompareAndHashByEveryField)
     EXPECT_EQ(BehaviorChannel::crop(LayerCrop::Edge::top).cropEdge(), LayerCrop::Edge::top);
     EXPECT_EQ(BehaviorChannel::crop(LayerCrop::Edge::top).transformChannel(), std::nullopt);
 
-    const Behavior a(QStringLiteral("a.b"), QStringLiteral("A"), QString(), BehaviorCategory::motion, std::nullopt,
-                     {}, BehaviorTiming::fullLayer(), {BehaviorBuilders::opacityTrack(0, 100)},
+    const Behavior a(QStringLiteral("a.b"), QStringLiteral("A"), QString(), BehaviorCategory::motion, std::nullopt, {},
+                     BehaviorTiming::fullLayer(), {BehaviorBuilders::opacityTrack(0, 100)},
                      {BehaviorBuilders::blur(4, 0)});
     Behavior b = a;
     EXPECT_EQ(a, b);
@@ -162,11 +162,10 @@ TEST(BehaviorBuilders, TracksAndEffectShapes)
     const auto bezier = InterpolationMode::bezier;
 
     const BehaviorTrack opacity = opacityTrack(0, 100);
-    EXPECT_EQ(opacity, BehaviorTrack(BehaviorChannel::transform(LayerTransform::Channel::opacity),
-                                     BehaviorValueMode::absolute,
-                                     {BehaviorKey(0, PropertyValue::fromDouble(0), bezier, BezierHandles::decelerate),
-                                      BehaviorKey(1, PropertyValue::fromDouble(100), bezier,
-                                                  BezierHandles::decelerate)}));
+    EXPECT_EQ(opacity,
+              BehaviorTrack(BehaviorChannel::transform(LayerTransform::Channel::opacity), BehaviorValueMode::absolute,
+                            {BehaviorKey(0, PropertyValue::fromDouble(0), bezier, BezierHandles::decelerate),
+                             BehaviorKey(1, PropertyValue::fromDouble(100), bezier, BezierHandles::decelerate)}));
 
     const BehaviorTrack position = positionOffset({-40, 0});
     EXPECT_EQ(position.channel, BehaviorChannel::transform(LayerTransform::Channel::position));

@@ -41,9 +41,9 @@ BehaviorChannel transform(Channel channel)
 
 bool isNamedPreset(const BezierHandles& handles)
 {
-    for (const BezierHandles& preset : {BezierHandles::smooth, BezierHandles::decelerate, BezierHandles::glide,
-                                        BezierHandles::accelerate, BezierHandles::overshoot, BezierHandles::linear,
-                                        BezierHandles::anticipate}) {
+    for (const BezierHandles& preset :
+         {BezierHandles::smooth, BezierHandles::decelerate, BezierHandles::glide, BezierHandles::accelerate,
+          BezierHandles::overshoot, BezierHandles::linear, BezierHandles::anticipate}) {
         if (handles == preset)
             return true;
     }
@@ -87,8 +87,8 @@ TEST(BuiltInBehaviors, TracksAndEffectsAreStampable)
             expectWellFormedKeys(track.keys, valueKind(track.channel), behavior.id);
             // Positions move relative to where the layer stands; the line
             // reveal widens whatever crop the layer already has.
-            const bool relative = track.channel == transform(Channel::position) ||
-                                  (behavior.id == u"text.line-reveal"_s && track.channel == rightCrop);
+            const bool relative = track.channel == transform(Channel::position)
+                               || (behavior.id == u"text.line-reveal"_s && track.channel == rightCrop);
             EXPECT_EQ(track.valueMode, relative ? BehaviorValueMode::offset : BehaviorValueMode::absolute)
                 << qPrintable(behavior.id);
         }
@@ -97,8 +97,8 @@ TEST(BuiltInBehaviors, TracksAndEffectsAreStampable)
             ASSERT_NE(descriptor, nullptr) << qPrintable(behavior.id) << " " << qPrintable(effect.effectID);
             EXPECT_FALSE(effect.parameters.empty()) << qPrintable(behavior.id);
             for (const auto& [parameter, keys] : effect.parameters) {
-                EXPECT_NE(descriptor->parameter(parameter), nullptr) << qPrintable(behavior.id) << " "
-                                                                     << qPrintable(parameter);
+                EXPECT_NE(descriptor->parameter(parameter), nullptr)
+                    << qPrintable(behavior.id) << " " << qPrintable(parameter);
                 expectWellFormedKeys(keys, PropertyValue::Kind::double_, behavior.id + u' ' + parameter);
             }
         }
@@ -117,8 +117,8 @@ TEST(BuiltInBehaviors, LayerKindsAndFades)
 
         // Only the plain fade-in touches the clip fades, and it clears the
         // fade-in so the keyframes alone shape the entrance.
-        EXPECT_EQ(behavior.fadeInSeconds, behavior.id == u"entrance.fade-in"_s ? std::optional<double>(0.0)
-                                                                                : std::nullopt)
+        EXPECT_EQ(behavior.fadeInSeconds,
+                  behavior.id == u"entrance.fade-in"_s ? std::optional<double>(0.0) : std::nullopt)
             << qPrintable(behavior.id);
         EXPECT_EQ(behavior.fadeOutSeconds, std::nullopt) << qPrintable(behavior.id);
     }
@@ -143,9 +143,9 @@ TEST(BuiltInBehaviors, SelectedRowsInFull)
                  {}, 0.0),
         Behavior(u"entrance.drop-in"_s, u"Drop In"_s, u"Falls in, squashes on landing, springs back"_s,
                  BehaviorCategory::entrance, u"arrow.down.to.line"_s, visual, BehaviorTiming::leading(0.7),
-                 {BehaviorTrack(transform(Channel::opacity), BehaviorValueMode::absolute,
-                                {bez(0, num(0), decelerate), key(0.3, num(100), Mode::linear),
-                                 key(1, num(100), Mode::linear)}),
+                 {BehaviorTrack(
+                      transform(Channel::opacity), BehaviorValueMode::absolute,
+                      {bez(0, num(0), decelerate), key(0.3, num(100), Mode::linear), key(1, num(100), Mode::linear)}),
                   BehaviorTrack(transform(Channel::position), BehaviorValueMode::offset,
                                 {bez(0, pt(0, 320), accelerate), bez(0.62, pt(0, 0), decelerate),
                                  key(1, pt(0, 0), Mode::linear)}),
@@ -162,13 +162,13 @@ TEST(BuiltInBehaviors, SelectedRowsInFull)
                                  {{u"radius"_s, {bez(0, num(48), decelerate), bez(1, num(0), decelerate)}}})}),
         Behavior(u"exit.slide-left"_s, u"Slide Out Left"_s, u"Pulls back, then shoots off to the left"_s,
                  BehaviorCategory::exit, u"arrow.up.right.circle"_s, visual, BehaviorTiming::trailing(0.6),
-                 {BehaviorTrack(transform(Channel::opacity), BehaviorValueMode::absolute,
-                                {key(0, num(100), Mode::linear), bez(0.65, num(100), accelerate),
-                                 key(1, num(0), Mode::linear)}),
+                 {BehaviorTrack(
+                      transform(Channel::opacity), BehaviorValueMode::absolute,
+                      {key(0, num(100), Mode::linear), bez(0.65, num(100), accelerate), key(1, num(0), Mode::linear)}),
                   BehaviorTrack(transform(Channel::position), BehaviorValueMode::offset,
                                 {bez(0, pt(0, 0), BezierHandles::anticipate), key(1, pt(-520, 0), Mode::linear)})}),
-        Behavior(u"emphasis.flash"_s, u"Flash"_s, u"Quick opacity blink"_s, BehaviorCategory::emphasis,
-                 u"sparkles"_s, visual, BehaviorTiming::leading(0.5),
+        Behavior(u"emphasis.flash"_s, u"Flash"_s, u"Quick opacity blink"_s, BehaviorCategory::emphasis, u"sparkles"_s,
+                 visual, BehaviorTiming::leading(0.5),
                  {BehaviorTrack(transform(Channel::opacity), BehaviorValueMode::absolute,
                                 {key(0, num(100), Mode::hold), key(0.18, num(0), Mode::hold),
                                  key(0.3, num(100), Mode::hold), key(0.52, num(0), Mode::hold),
@@ -189,11 +189,12 @@ TEST(BuiltInBehaviors, SelectedRowsInFull)
                                 {key(0, num(300), Mode::easeOut), key(1, num(0), Mode::easeIn)}),
                   BehaviorTrack(BehaviorChannel::crop(Edge::bottom),
                                 {key(0, num(300), Mode::easeOut), key(1, num(0), Mode::easeIn)})}),
-        Behavior(u"effects.exposure-flash"_s, u"Exposure Flash"_s, u"Brief exposure spike"_s,
-                 BehaviorCategory::effects, u"wand.and.stars"_s, visual, BehaviorTiming::leading(0.5), {},
-                 {BehaviorEffect(u"color.exposure"_s,
-                                 {{u"ev"_s, {key(0, num(0), Mode::linear), key(0.35, num(1.4), Mode::easeOut),
-                                             key(1, num(0), Mode::easeIn)}}})}),
+        Behavior(
+            u"effects.exposure-flash"_s, u"Exposure Flash"_s, u"Brief exposure spike"_s, BehaviorCategory::effects,
+            u"wand.and.stars"_s, visual, BehaviorTiming::leading(0.5), {},
+            {BehaviorEffect(u"color.exposure"_s, {{u"ev"_s,
+                                                   {key(0, num(0), Mode::linear), key(0.35, num(1.4), Mode::easeOut),
+                                                    key(1, num(0), Mode::easeIn)}}})}),
         Behavior(u"audio.pan-left-right"_s, u"Pan L \u2192 R"_s, u"Stereo pan across the clip"_s,
                  BehaviorCategory::audio, u"speaker.wave.2"_s, sound, BehaviorTiming::fullLayer(),
                  {BehaviorTrack(BehaviorChannel::audioPan(),
@@ -213,8 +214,7 @@ TEST(BuiltInBehaviors, SelectedRowsInFull)
                  {BehaviorTrack(BehaviorChannel::textReveal(),
                                 {bez(0, num(100), BezierHandles::linear), key(1, num(0), Mode::linear)})}),
         Behavior(u"text.line-reveal"_s, u"Reveal Behind Wipe"_s, u"A crop wipe uncovers the line from the left"_s,
-                 BehaviorCategory::text, u"rectangle.righthalf.inset.filled"_s, textOnly,
-                 BehaviorTiming::leading(0.7),
+                 BehaviorCategory::text, u"rectangle.righthalf.inset.filled"_s, textOnly, BehaviorTiming::leading(0.7),
                  {BehaviorTrack(BehaviorChannel::crop(Edge::right), BehaviorValueMode::offset,
                                 {bez(0, num(4000), decelerate), key(1, num(0), Mode::linear)})}),
     };

@@ -76,7 +76,9 @@ TEST(EffectCatalog, GroupsEffectsByCategoryInCatalogOrder)
     const struct {
         EffectCategory category;
         size_t first, count;
-    } cases[] = {{EffectCategory::blur, 0, 3}, {EffectCategory::color, 3, 6}, {EffectCategory::stylize, 9, 8},
+    } cases[] = {{EffectCategory::blur, 0, 3},
+                 {EffectCategory::color, 3, 6},
+                 {EffectCategory::stylize, 9, 8},
                  {EffectCategory::keying, 17, 2}};
     const auto& all = EffectCatalog::all();
     for (const auto& c : cases) {
@@ -120,11 +122,13 @@ TEST(EffectCatalog, EveryPresetSetsParametersOfItsEffectWithValuesOfTheirKind)
     for (const EffectDescriptor& effect : EffectCatalog::all()) {
         std::set<QString> names;
         for (const EffectPreset& preset : effect.presets) {
-            EXPECT_TRUE(names.insert(preset.name).second) << effect.id.toStdString() << " " << preset.name.toStdString();
+            EXPECT_TRUE(names.insert(preset.name).second)
+                << effect.id.toStdString() << " " << preset.name.toStdString();
             for (const auto& [id, value] : preset.values) {
                 const EffectParameterDescriptor* parameter = effect.parameter(id);
                 ASSERT_NE(parameter, nullptr) << effect.id.toStdString() << " " << id.toStdString();
-                EXPECT_TRUE(value.isCompatible(parameter->defaultValue)) << effect.id.toStdString() << " " << id.toStdString();
+                EXPECT_TRUE(value.isCompatible(parameter->defaultValue))
+                    << effect.id.toStdString() << " " << id.toStdString();
             }
         }
     }
@@ -132,8 +136,10 @@ TEST(EffectCatalog, EveryPresetSetsParametersOfItsEffectWithValuesOfTheirKind)
 
 TEST(EffectCatalog, ValueReadersFallBackToTheDefault)
 {
-    const EffectValues values = {{"n", number(2.5)},          {"i", PropertyValue::fromInteger(3)},
-                                 {"on", flag(true)},          {"c", PropertyValue::fromColor(QMColor(1, 0, 0))},
+    const EffectValues values = {{"n", number(2.5)},
+                                 {"i", PropertyValue::fromInteger(3)},
+                                 {"on", flag(true)},
+                                 {"c", PropertyValue::fromColor(QMColor(1, 0, 0))},
                                  {"t", PropertyValue::fromText("x")}};
     EXPECT_EQ(EffectCatalog::doubleValue(values, "n", 7), 2.5);
     EXPECT_EQ(EffectCatalog::doubleValue(values, "i", 7), 3);
@@ -169,8 +175,8 @@ TEST(EffectCatalog, GaussianBlurScalesItsRadiusAndCropsByTheSpread)
     } cases[] = {
         {{{"radius", number(12)}, {"spread", flag(true)}}, 0.5, 6, true},
         {{{"radius", number(12)}, {"spread", flag(false)}}, 0.5, 6, false},
-        {{}, 0.25, 3, false},                                         // no entry: the default 12, scaled
-        {{{"radius", PropertyValue::fromColor(QMColor::black)}}, 0.25, 3, false}, // wrong kind: the same
+        {{}, 0.25, 3, false},                                                      // no entry: the default 12, scaled
+        {{{"radius", PropertyValue::fromColor(QMColor::black)}}, 0.25, 3, false},  // wrong kind: the same
         {{{"radius", number(350)}, {"spread", flag(true)}}, 0.0625, 21.875, true}, // beyond the slider, used as is
     };
     for (const auto& c : cases) {
@@ -187,8 +193,8 @@ TEST(EffectCatalog, DirectionalBlurRunsAMotionBlurReachingOnceItsLength)
 {
     const Image input = twoColours();
     const double angle = 30 * std::numbers::pi / 180;
-    const Image spread = draw("blur.directional", {{"radius", number(8)}, {"angle", number(30)}, {"spread", flag(true)}},
-                              input, 0.5);
+    const Image spread =
+        draw("blur.directional", {{"radius", number(8)}, {"angle", number(30)}, {"spread", flag(true)}}, input, 0.5);
     expectSamePixels(spread, imaging::motionBlur(input, 4, angle, Image::outset(input.extent(), 4)));
     const Image kept = draw("blur.directional", {{"angle", number(30)}}, input, 0.5);
     expectSamePixels(kept, imaging::motionBlur(input.clampedToExtent(), 10, angle, input.extent()));

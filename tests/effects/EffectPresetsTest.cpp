@@ -20,8 +20,10 @@ TEST(EffectPresets, FixedPresetsKeepTheirNamesValuesAndOrder)
 {
     const auto chroma = EffectPresets::presets("key.chroma");
     ASSERT_EQ(chroma.size(), 2u);
-    EXPECT_EQ(chroma[0], EffectPresets::p("Green", {{"keyColor", PropertyValue::fromColor(QMColor(0.1, 0.8, 0.2, 1))}}));
-    EXPECT_EQ(chroma[1], EffectPresets::p("Blue", {{"keyColor", PropertyValue::fromColor(QMColor(0.05, 0.25, 0.9, 1))}}));
+    EXPECT_EQ(chroma[0],
+              EffectPresets::p("Green", {{"keyColor", PropertyValue::fromColor(QMColor(0.1, 0.8, 0.2, 1))}}));
+    EXPECT_EQ(chroma[1],
+              EffectPresets::p("Blue", {{"keyColor", PropertyValue::fromColor(QMColor(0.05, 0.25, 0.9, 1))}}));
 
     const auto exposure = EffectPresets::presets("color.exposure");
     ASSERT_EQ(exposure.size(), 3u);

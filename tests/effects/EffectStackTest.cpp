@@ -42,11 +42,13 @@ TEST(EffectStack, DisabledEffectsAndUnknownIdentifiersAreSkipped)
     EffectInstance blur = instance("blur.gaussian", {{"radius", AnimatedProperty::fromDouble(2)}}, false);
     EXPECT_TRUE(isUntouched(EffectStack::apply({blur}, input, at(0)), input));
     blur.isEnabled = true;
-    expectSamePixels(EffectStack::apply({blur}, input, at(0)), imaging::gaussianBlur(input.clampedToExtent(), 2, input.extent()));
+    expectSamePixels(EffectStack::apply({blur}, input, at(0)),
+                     imaging::gaussianBlur(input.clampedToExtent(), 2, input.extent()));
 
     // An unknown effect between two known ones leaves the picture as it was.
     const std::vector<EffectInstance> list = {instance("color.exposure", {{"ev", AnimatedProperty::fromDouble(1)}}),
-                                              instance("no.such.effect"), instance("color.hue", {{"angle", AnimatedProperty::fromDouble(90)}})};
+                                              instance("no.such.effect"),
+                                              instance("color.hue", {{"angle", AnimatedProperty::fromDouble(90)}})};
     const Image expected = imaging::hueAdjust(imaging::exposureAdjust(input, 1), std::numbers::pi / 2);
     expectSamePixels(EffectStack::apply(list, input, at(0)), expected);
 }
@@ -54,20 +56,25 @@ TEST(EffectStack, DisabledEffectsAndUnknownIdentifiersAreSkipped)
 TEST(EffectStack, EffectsRunInListOrder)
 {
     const Image input = twoColours();
-    const std::vector<EffectInstance> list = {instance("color.blackAndWhite"),
-                                              instance("color.brightness", {{"amount", AnimatedProperty::fromDouble(0.2)}})};
+    const std::vector<EffectInstance> list = {
+        instance("color.blackAndWhite"),
+        instance("color.brightness", {{"amount", AnimatedProperty::fromDouble(0.2)}})};
     const Image grey = imaging::colorControls(input, 0, 1, 0);
     expectSamePixels(EffectStack::apply(list, input, at(0)), imaging::colorControls(grey, 0.2, 1, 1));
     // The other way round gives another picture.
     const std::vector<EffectInstance> reversed = {list[1], list[0]};
-    EXPECT_FALSE(EffectStack::apply(reversed, input, at(0)).toQImage() == EffectStack::apply(list, input, at(0)).toQImage());
+    EXPECT_FALSE(EffectStack::apply(reversed, input, at(0)).toQImage()
+                 == EffectStack::apply(list, input, at(0)).toQImage());
 }
 
 TEST(EffectStack, ResolvedValuesHoldOneValuePerParameterAtTheTime)
 {
-    const EffectInstance effect = instance("color.temperature", {{"tint", keyed(0, 100)}, {"stray", AnimatedProperty::fromDouble(3)}});
-    const EffectValues values = EffectStack::resolvedValues(effect, EffectCatalog::temperature(), QMTime::fromSeconds(0.5));
-    EXPECT_EQ(values, (EffectValues{{"temperature", PropertyValue::fromDouble(6500)}, {"tint", PropertyValue::fromDouble(50)}}));
+    const EffectInstance effect =
+        instance("color.temperature", {{"tint", keyed(0, 100)}, {"stray", AnimatedProperty::fromDouble(3)}});
+    const EffectValues values =
+        EffectStack::resolvedValues(effect, EffectCatalog::temperature(), QMTime::fromSeconds(0.5));
+    EXPECT_EQ(values, (EffectValues{{"temperature", PropertyValue::fromDouble(6500)},
+                                    {"tint", PropertyValue::fromDouble(50)}}));
 }
 
 TEST(EffectStack, ValuesAreStoredOnesAndTheEffectScalesThem)

@@ -39,7 +39,8 @@ inline imaging::Image twoColours(QPoint origin = {})
     QImage bitmap(16, 16, imaging::workingFormat);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
-            bitmap.setPixel(c, r, c < 8 ? imaging::makePixel(200, 100, 50, 255) : imaging::makePixel(40, 160, 220, 255));
+            bitmap.setPixel(c, r,
+                            c < 8 ? imaging::makePixel(200, 100, 50, 255) : imaging::makePixel(40, 160, 220, 255));
     return imaging::Image::fromQImage(bitmap, origin);
 }
 

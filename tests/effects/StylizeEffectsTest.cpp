@@ -77,8 +77,9 @@ TEST(StylizeEffects, ParametersOfTheStylizeAndKeyingEffects)
          {P::slider("radius", "Radius", 20, 0, 100, true), P::slider("intensity", "Intensity", 0.6, 0, 2),
           P::toggle("spread", "Spread Outside Box", true)}},
         {EffectCatalog::chromaKey(),
-         {P::color("keyColor", "Key Color", QMColor(0.1, 0.8, 0.2, 1)), P::slider("threshold", "Similarity", 0.3, 0, 1),
-          P::slider("softness", "Softness", 0.1, 0, 1), P::toggle("invert", "Invert Matte", false)}},
+         {P::color("keyColor", "Key Color", QMColor(0.1, 0.8, 0.2, 1)),
+          P::slider("threshold", "Similarity", 0.3, 0, 1), P::slider("softness", "Softness", 0.1, 0, 1),
+          P::toggle("invert", "Invert Matte", false)}},
         {EffectCatalog::lumaKey(),
          {P::slider("threshold", "Threshold", 0.5, 0, 1), P::slider("softness", "Softness", 0.1, 0, 1),
           P::toggle("keyOutDarker", "Key Out Darker", true)}},
@@ -184,7 +185,8 @@ TEST(StylizeEffects, DropShadowTintsMovesAndSoftensTheSilhouette)
 
     // Only the colour's red, green and blue count; its alpha is not used.
     for (const double alpha : {1.0, 0.5}) {
-        const Image red = draw("stylize.dropShadow", {{"softness", number(0)}, {"color", colour(QMColor(1, 0, 0, alpha))}}, square);
+        const Image red =
+            draw("stylize.dropShadow", {{"softness", number(0)}, {"color", colour(QMColor(1, 0, 0, alpha))}}, square);
         EXPECT_TRUE(near(red.pixelAt(20, 20), red65, 1)) << alpha;
     }
 
@@ -267,7 +269,8 @@ TEST(StylizeEffects, GlowAddsTheFadedBlurOntoTheInput)
     EXPECT_TRUE(near(inside.pixelAt(15, 15), imaging::greyPixel(160), 1));
     EXPECT_TRUE(near(inside.pixelAt(0, 0), imaging::greyPixel(160), 1));
     // Intensities beyond 1 draw as 1.
-    expectSamePixels(draw("stylize.glow", {{"intensity", number(1.5)}}, grey), draw("stylize.glow", {{"intensity", number(1)}}, grey));
+    expectSamePixels(draw("stylize.glow", {{"intensity", number(1.5)}}, grey),
+                     draw("stylize.glow", {{"intensity", number(1)}}, grey));
     EXPECT_TRUE(near(draw("stylize.glow", {{"intensity", number(1)}, {"spread", flag(false)}}, grey).pixelAt(5, 5),
                      imaging::greyPixel(200), 1));
     // With spread (the default) the halo reaches 3 radii beyond the layer.
@@ -284,7 +287,8 @@ Image noisy(QRect rect, quint32 seed)
     for (int r = 0; r < rect.height(); ++r)
         for (int c = 0; c < rect.width(); ++c) {
             const int a = std::rand() % 256;
-            bitmap.setPixel(c, r, imaging::makePixel(std::rand() % (a + 1), std::rand() % (a + 1), std::rand() % (a + 1), a));
+            bitmap.setPixel(
+                c, r, imaging::makePixel(std::rand() % (a + 1), std::rand() % (a + 1), std::rand() % (a + 1), a));
         }
     return Image::fromQImage(bitmap, rect.topLeft());
 }
@@ -308,16 +312,17 @@ TEST(StylizeEffects, ShadowAndGlowMatchTheirStepsOneByOne)
                                                    Image::outset(input.extent(), int(std::ceil(3 * softness))));
                 if (distance > 0)
                     shadow = imaging::translatedBy(shadow, -distance * std::sqrt(0.5), -distance * std::sqrt(0.5));
-                expectSamePixels(draw("stylize.dropShadow",
-                                      {{"softness", number(softness)}, {"color", colour(c)}, {"distance", number(distance)}},
-                                      input),
-                                 imaging::sourceOverCompositing(input, shadow));
+                expectSamePixels(
+                    draw("stylize.dropShadow",
+                         {{"softness", number(softness)}, {"color", colour(c)}, {"distance", number(distance)}},
+                         input),
+                    imaging::sourceOverCompositing(input, shadow));
             }
     for (const double radius : {3.0, 10.0})
         for (const bool spread : {false, true}) {
-            const Image blurred = spread
-                ? imaging::gaussianBlur(input, radius, Image::outset(input.extent(), int(std::ceil(3 * radius))))
-                : imaging::gaussianBlur(input.clampedToExtent(), radius, input.extent());
+            const Image blurred = spread ? imaging::gaussianBlur(
+                                      input, radius, Image::outset(input.extent(), int(std::ceil(3 * radius))))
+                                         : imaging::gaussianBlur(input.clampedToExtent(), radius, input.extent());
             imaging::ColorMatrix fade;
             fade.alpha = {0, 0, 0, 0.6};
             const Image glow = imaging::additionCompositing(imaging::colorMatrix(blurred, fade), input);
@@ -350,7 +355,8 @@ TEST(StylizeEffects, ChromaKeyRemovesTheKeyColour)
     const Image noisy = twoColours();
     expectSamePixels(draw("key.chroma", {{"softness", number(0)}, {"threshold", number(0.5)}}, noisy),
                      draw("key.chroma", {{"softness", number(0.001)}, {"threshold", number(0.5)}}, noisy));
-    expectSamePixels(draw("key.chroma", {{"softness", number(-1)}}, noisy), draw("key.chroma", {{"softness", number(0.001)}}, noisy));
+    expectSamePixels(draw("key.chroma", {{"softness", number(-1)}}, noisy),
+                     draw("key.chroma", {{"softness", number(0.001)}}, noisy));
 }
 
 TEST(StylizeEffects, LumaKeyRemovesDarkOrBrightPixels)

@@ -44,11 +44,13 @@ TEST(ColorAdjust, ColorControlsGoldenPixels)
         {"contrast scales around mid-grey and clips", makePixel(200, 100, 50, 255), 0, 2, 1, 255, 72, 0, 255},
         {"saturation 2 doubles the distance from the luma", makePixel(140, 120, 100, 255), 0, 1, 2, 157, 117, 77, 255},
         {"works on the un-premultiplied colour", makePixel(100, 50, 25, 128), 0.1, 1, 1, 113, 63, 38, 128},
-        {"saturation first, then brightness, then contrast", makePixel(200, 100, 50, 255), 0.1, 2, 0, 159, 159, 159, 255},
+        {"saturation first, then brightness, then contrast", makePixel(200, 100, 50, 255), 0.1, 2, 0, 159, 159, 159,
+         255},
         {"a transparent pixel stays transparent", transparentPixel, 0.5, 1, 1, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
-        expectPixel(adjusted(colorControls(onePixel(c.in), c.brightness, c.contrast, c.saturation)), c.r, c.g, c.b, c.a, c.what);
+        expectPixel(adjusted(colorControls(onePixel(c.in), c.brightness, c.contrast, c.saturation)), c.r, c.g, c.b,
+                    c.a, c.what);
 }
 
 TEST(ColorAdjust, ExposureScalesThePremultipliedColourWithinItsAlpha)
@@ -81,8 +83,10 @@ TEST(ColorAdjust, TemperatureAndTintMoveTheWhitePoint)
     } cases[] = {
         {"a lower target warms", 4200, 0, [](Pixel p) { return redOf(p) > greenOf(p) && greenOf(p) > blueOf(p); }},
         {"a higher target cools", 9000, 0, [](Pixel p) { return blueOf(p) > greenOf(p) && greenOf(p) > redOf(p); }},
-        {"a positive tint turns magenta", 6500, 90, [](Pixel p) { return greenOf(p) + 10 < std::min(redOf(p), blueOf(p)); }},
-        {"a negative tint turns green", 6500, -60, [](Pixel p) { return greenOf(p) > std::max(redOf(p), blueOf(p)) + 10; }},
+        {"a positive tint turns magenta", 6500, 90,
+         [](Pixel p) { return greenOf(p) + 10 < std::min(redOf(p), blueOf(p)); }},
+        {"a negative tint turns green", 6500, -60,
+         [](Pixel p) { return greenOf(p) > std::max(redOf(p), blueOf(p)) + 10; }},
     };
     for (const auto& c : cases) {
         const Pixel p = adjusted(temperatureAndTint(grey, 6500, 0, c.temperature, c.tint));

@@ -29,8 +29,11 @@ TEST(ComicEffect, HalftoneKeepsTheToneOfFlatAreas)
         double green;
         double blue;
     } cases[] = {
-        {greyPixel(255), 255, 255, 255}, {greyPixel(0), 0, 0, 0},     {greyPixel(128), 128, 128, 128},
-        {makePixel(255, 0, 0, 255), 255, 0, 0}, {makePixel(255, 200, 40, 255), 255, 200, 40},
+        {greyPixel(255), 255, 255, 255},
+        {greyPixel(0), 0, 0, 0},
+        {greyPixel(128), 128, 128, 128},
+        {makePixel(255, 0, 0, 255), 255, 0, 0},
+        {makePixel(255, 200, 40, 255), 255, 200, 40},
     };
     for (const auto& c : cases) {
         const Image flat = filled(c.colour, QRect(0, 0, 60, 60));
@@ -63,11 +66,12 @@ TEST(ComicEffect, EdgesAreOutlinedInBlackAndAlphaIsKept)
             bitmap.setPixel(c, r, greyPixel(255));
     const Image comic = comicEffect(Image::fromQImage(bitmap));
     EXPECT_EQ(comic.extent(), QRect(0, 0, 40, 40));
-    EXPECT_EQ(comic.pixelAt(20, 20), greyPixel(255)); // white inside, no ink
+    EXPECT_EQ(comic.pixelAt(20, 20), greyPixel(255));          // white inside, no ink
     EXPECT_EQ(comic.pixelAt(10, 20), makePixel(0, 0, 0, 255)); // the rim, inked
     EXPECT_EQ(comic.pixelAt(5, 5), transparentPixel);
 
-    const Image half = comicEffect(filled(makePixel(128, 128, 128, 128), QRect(0, 0, 20, 20)).clampedToExtent(), QRect(0, 0, 20, 20));
+    const Image half =
+        comicEffect(filled(makePixel(128, 128, 128, 128), QRect(0, 0, 20, 20)).clampedToExtent(), QRect(0, 0, 20, 20));
     EXPECT_EQ(alphaOf(half.pixelAt(10, 10)), 128);
     EXPECT_TRUE(comicEffect(Image()).isEmpty());
 }

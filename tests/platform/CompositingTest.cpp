@@ -31,12 +31,17 @@ TEST(Compositing, GoldenPixels)
         double time;
         Pixel out;
     } dissolves[] = {
-        {0.5, makePixel(100, 0, 50, 255)}, {0.25, makePixel(150, 0, 25, 255)}, {0, red},
-        {1, makePixel(0, 0, 100, 255)},    {-1, red},                          {2, makePixel(0, 0, 100, 255)},
+        {0.5, makePixel(100, 0, 50, 255)},
+        {0.25, makePixel(150, 0, 25, 255)},
+        {0, red},
+        {1, makePixel(0, 0, 100, 255)},
+        {-1, red},
+        {2, makePixel(0, 0, 100, 255)},
         {std::nan(""), red},
     };
     for (const auto& d : dissolves)
-        EXPECT_TRUE(near(at(dissolveTransition(one(red), one(makePixel(0, 0, 100, 255)), d.time)), d.out, 1)) << d.time;
+        EXPECT_TRUE(near(at(dissolveTransition(one(red), one(makePixel(0, 0, 100, 255)), d.time)), d.out, 1))
+            << d.time;
 }
 
 TEST(Compositing, ResultsCoverBothExtents)

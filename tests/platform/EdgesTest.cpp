@@ -28,12 +28,8 @@ TEST(Edges, ASharpStepLightsUpInItsColourAndFlatAreasGoBlack)
         double intensity;
         Pixel atStep;
     } cases[] = {
-        {1, orange},
-        {0.5, makePixel(128, 64, 0, 255)},
-        {4, makePixel(255, 255, 0, 255)},
-        {0, greyPixel(0)},
-        {-2, greyPixel(0)},
-        {std::nan(""), greyPixel(0)},
+        {1, orange},        {0.5, makePixel(128, 64, 0, 255)}, {4, makePixel(255, 255, 0, 255)}, {0, greyPixel(0)},
+        {-2, greyPixel(0)}, {std::nan(""), greyPixel(0)},
     };
     for (const auto& c : cases) {
         // Clamped, as if the picture went on: only the step is an edge.

@@ -18,8 +18,9 @@ Image noise(QRect rect, quint32 seed)
     for (int r = 0; r < rect.height(); ++r)
         for (int c = 0; c < rect.width(); ++c) {
             const int a = int(random.bounded(256));
-            bitmap.setPixel(c, r, makePixel(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
-                                            int(random.bounded(a + 1)), a));
+            bitmap.setPixel(
+                c, r,
+                makePixel(int(random.bounded(a + 1)), int(random.bounded(a + 1)), int(random.bounded(a + 1)), a));
         }
     return Image::fromQImage(bitmap, rect.topLeft());
 }
@@ -54,7 +55,8 @@ void expectMatchesReference(const Image& source, double radius, const Image& blu
             const Pixel p = blurred.pixelAt(x, y);
             const int got[4] = {alphaOf(p), redOf(p), greenOf(p), blueOf(p)};
             for (int c = 0; c < 4; ++c)
-                ASSERT_NEAR(got[c], expected[size_t(c)], tolerance) << "radius " << radius << " at " << x << ", " << y << " channel " << c;
+                ASSERT_NEAR(got[c], expected[size_t(c)], tolerance)
+                    << "radius " << radius << " at " << x << ", " << y << " channel " << c;
             ASSERT_LE(redOf(p), alphaOf(p));
         }
 }
@@ -244,7 +246,8 @@ TEST(GaussianBlur, GreyBitmapsBlurAsTheGreyOfTheSameImage)
             for (int y = cut.y(); y < cut.y() + cut.height(); ++y)
                 for (int x = cut.x(); x < cut.x() + cut.width(); ++x) {
                     const int level = blurred.pixelColor(x - cut.x(), cut.y() + cut.height() - 1 - y).red();
-                    ASSERT_EQ(greyPixel(level), expected.pixelAt(x, y)) << "radius " << radius << " at " << x << ", " << y;
+                    ASSERT_EQ(greyPixel(level), expected.pixelAt(x, y))
+                        << "radius " << radius << " at " << x << ", " << y;
                 }
         }
     // No blur copies the region out; other formats and regions beside the
@@ -271,7 +274,8 @@ TEST(GaussianBlur, NothingReachesBeyondTheSupport)
         for (int y = 0; y < grey.height(); ++y)
             for (int x = 0; x < grey.width(); ++x) {
                 if (!reached.contains(x, y)) {
-                    ASSERT_EQ(blurred.pixelColor(x, grey.height() - 1 - y).red(), 0) << radius << " at " << x << ", " << y;
+                    ASSERT_EQ(blurred.pixelColor(x, grey.height() - 1 - y).red(), 0)
+                        << radius << " at " << x << ", " << y;
                 }
             }
         EXPECT_GT(blurred.pixelColor(block.center().x(), grey.height() - 1 - block.center().y()).red(), 0) << radius;
@@ -331,7 +335,8 @@ TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
         const QRect e = plain.extent();
         for (int y = e.y(); y < e.y() + e.height(); ++y)
             for (int x = e.x(); x < e.x() + e.width(); ++x)
-                ASSERT_EQ(marked.pixelAt(x, y), plain.pixelAt(x, y) ^ mark(x, y)) << radius << " at " << x << ", " << y;
+                ASSERT_EQ(marked.pixelAt(x, y), plain.pixelAt(x, y) ^ mark(x, y))
+                    << radius << " at " << x << ", " << y;
     }
 }
 

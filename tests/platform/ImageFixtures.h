@@ -28,14 +28,16 @@ inline imaging::Image noise(QRect rect, quint32 seed, bool opaque = false)
     for (int r = 0; r < rect.height(); ++r)
         for (int c = 0; c < rect.width(); ++c) {
             const int a = opaque ? 255 : int(random() % 256);
-            bitmap.setPixel(c, r, imaging::makePixel(int(random() % (a + 1)), int(random() % (a + 1)),
-                                                     int(random() % (a + 1)), a));
+            bitmap.setPixel(
+                c, r,
+                imaging::makePixel(int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a));
         }
     return imaging::Image::fromQImage(bitmap, rect.topLeft());
 }
 
 // `background` with single pixels set, positions y up.
-inline imaging::Image withPixels(imaging::Image background, std::initializer_list<std::pair<QPoint, imaging::Pixel>> pixels)
+inline imaging::Image withPixels(imaging::Image background,
+                                 std::initializer_list<std::pair<QPoint, imaging::Pixel>> pixels)
 {
     const QRect e = background.extent();
     QImage bitmap = background.toQImage();

@@ -123,12 +123,12 @@ TEST(Image, ClampRepeatsEdgePixelsWithoutEnd)
         QPoint at;
         Pixel expected;
     } cases[] = {
-        {{-500, 900}, red},        // beyond the top-left corner
-        {{11, 900}, green},        // above the top row
-        {{900, 900}, blue},        // beyond the top-right corner
-        {{-500, 10}, halfWhite},   // left of the bottom row
+        {{-500, 900}, red},           // beyond the top-left corner
+        {{11, 900}, green},           // above the top row
+        {{900, 900}, blue},           // beyond the top-right corner
+        {{-500, 10}, halfWhite},      // left of the bottom row
         {{900, -500}, greyPixel(20)}, // beyond the bottom-right corner
-        {{11, 10}, greyPixel(10)}, // inside
+        {{11, 10}, greyPixel(10)},    // inside
     };
     for (const auto& c : cases)
         EXPECT_EQ(clamped.pixelAt(c.at.x(), c.at.y()), c.expected) << c.at.x() << ", " << c.at.y();
@@ -232,7 +232,8 @@ TEST(ImageLimits, ExtentsBeyondTheIntegerRangeAreGivenUp)
         {"wider than an int", QRect(-10, 0, 20, 20), INT_MAX - 5, QRect()},
         {"close to the end but inside", QRect(INT_MAX - 40000, 0, 100, 100), 30000,
          QRect(INT_MAX - 70000, -30000, 60100, 60100)},
-        {"shrunk by a negative margin", QRect(QPoint(INT_MAX - 99, 0), QPoint(INT_MAX, 99)), -10, QRect(INT_MAX - 89, 10, 80, 80)},
+        {"shrunk by a negative margin", QRect(QPoint(INT_MAX - 99, 0), QPoint(INT_MAX, 99)), -10,
+         QRect(INT_MAX - 89, 10, 80, 80)},
     };
     for (const auto& c : outsets)
         EXPECT_EQ(Image::outset(c.rect, c.margin), c.expected) << c.name;

@@ -59,12 +59,12 @@ TEST(JsonDates, ReadWithOrWithoutFractionAndWithOffsets)
 
 TEST(JsonDates, AnythingElseIsUnreadable)
 {
-    for (const char* text : {"2024-05-01", "2024-05-01T12:00:00", "2024-05-01 12:00:00Z", "2024-05-01T12:00Z",
-                             "2024-13-01T12:00:00Z", "2023-02-29T12:00:00Z", "2024-05-01T24:00:00Z",
-                             "2024-05-01T12:00:60Z", "2024-05-01T12:00:00.Z", "24-05-01T12:00:00Z",
-                             "2024-05-01T12:00:00+0200", "2024-05-01T12:00:00+02:60", "",
-                             // Would be year 10000 in UTC, which could not be written back.
-                             "9999-12-31T23:30:00-01:00"}) {
+    for (const char* text :
+         {"2024-05-01", "2024-05-01T12:00:00", "2024-05-01 12:00:00Z", "2024-05-01T12:00Z", "2024-13-01T12:00:00Z",
+          "2023-02-29T12:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T12:00:60Z", "2024-05-01T12:00:00.Z",
+          "24-05-01T12:00:00Z", "2024-05-01T12:00:00+0200", "2024-05-01T12:00:00+02:60", "",
+          // Would be year 10000 in UTC, which could not be written back.
+          "9999-12-31T23:30:00-01:00"}) {
         SCOPED_TRACE(text);
         try {
             json::isoDateFromJson(QString::fromLatin1(text));

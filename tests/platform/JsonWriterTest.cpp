@@ -118,16 +118,14 @@ TEST(JsonWriter, KeysSortedByCodePointAtEveryLevel)
     outer.insert("z", QJsonArray{inner, QJsonObject{{"y", 1}, {"x", 2}}});
     outer.insert("m", inner);
 
-    const QByteArray expectedInner =
-        QString(R"({"":0,"B":1,"a":1,"ab":2,"b":1,"é":1,"Ａ":1,"😀":2})").toUtf8();
+    const QByteArray expectedInner = QString(R"({"":0,"B":1,"a":1,"ab":2,"b":1,"é":1,"Ａ":1,"😀":2})").toUtf8();
     EXPECT_EQ(JsonWriter::write(outer).toStdString(),
               ("{\"m\":" + expectedInner + ",\"z\":[" + expectedInner + R"(,{"x":2,"y":1}]})").toStdString());
 }
 
 TEST(JsonWriter, WritingWhatWasReadGivesTheSameBytes)
 {
-    const QByteArray text =
-        R"({"a":[1,2.5,"x\/y",{"p":[true,false,[]],"q":null}],"b":{},"c":"\u0007é😀","d":-1e-300})";
+    const QByteArray text = R"({"a":[1,2.5,"x\/y",{"p":[true,false,[]],"q":null}],"b":{},"c":"\u0007é😀","d":-1e-300})";
     const QByteArray once = JsonWriter::write(parsed(text));
     EXPECT_EQ(once.toStdString(), text.toStdString());
     EXPECT_EQ(JsonWriter::write(parsed(once)).toStdString(), once.toStdString());

@@ -12,7 +12,8 @@
 
 namespace {
 
-MediaFileReference makeAsset(const QString& name, const QString& path, std::optional<QByteArray> bookmark = std::nullopt)
+MediaFileReference makeAsset(const QString& name, const QString& path,
+                             std::optional<QByteArray> bookmark = std::nullopt)
 {
     return {QUuid::createUuid(), name, path, std::move(bookmark)};
 }
@@ -40,7 +41,8 @@ public:
     Resolved resolve(const QByteArray& bookmark) const override
     {
         ++m_state->resolveCalls;
-        return m_state->bookmarks.value(bookmark, Resolved{std::nullopt, false, QStringLiteral("The file couldn't be found.")});
+        return m_state->bookmarks.value(bookmark,
+                                        Resolved{std::nullopt, false, QStringLiteral("The file couldn't be found.")});
     }
     bool startAccessing(const QUrl& url) const override
     {
@@ -111,7 +113,8 @@ TEST_F(MediaAccessManagerTest, WithoutABookmarkThePathIsTestedOnEveryCall)
     writeFile(QStringLiteral("relative.mov"));
     for (const QString& unreachable : {dir.filePath(QStringLiteral("folder")), QStringLiteral("relative.mov"),
                                        QStringLiteral("Media/relative.mov"), QString()}) {
-        EXPECT_EQ(manager->restoreAccess(makeAsset(QString(), unreachable)), std::nullopt) << unreachable.toStdString();
+        EXPECT_EQ(manager->restoreAccess(makeAsset(QString(), unreachable)), std::nullopt)
+            << unreachable.toStdString();
     }
 }
 
@@ -123,7 +126,8 @@ TEST_F(MediaAccessManagerTest, AnUnresolvableBookmarkLogsOnEveryCallAndIgnoresTh
         std::optional<QUrl> result = QUrl();
         const QStringList lines = stderrLinesOf([&] { result = manager->restoreAccess(asset); });
         EXPECT_EQ(result, std::nullopt);
-        EXPECT_EQ(lines, QStringList{QStringLiteral("Quillmoor: could not resolve bookmark for Beach: The file couldn't be found.")});
+        EXPECT_EQ(lines, QStringList{QStringLiteral(
+                             "Quillmoor: could not resolve bookmark for Beach: The file couldn't be found.")});
     }
     EXPECT_EQ(state->resolveCalls, 2);
 }
@@ -197,7 +201,8 @@ TEST_F(MediaAccessManagerTest, MakeBookmarkLogsAFailure)
     std::optional<QByteArray> made = QByteArray("x");
     const QStringList lines = stderrLinesOf([&] { made = manager->makeBookmark(url); });
     EXPECT_EQ(made, std::nullopt);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Quillmoor: could not bookmark /media/clip one.mov: The operation couldn't be completed.")});
+    EXPECT_EQ(lines, QStringList{QStringLiteral(
+                         "Quillmoor: could not bookmark /media/clip one.mov: The operation couldn't be completed.")});
 }
 
 TEST(MediaAccessManagerOnThisSystem, FilesAreReachedByPathAlone)

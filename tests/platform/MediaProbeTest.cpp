@@ -72,9 +72,12 @@ TEST_F(MediaProbeTest, ReadsTheTracksOfAMovieWithSound)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("clip.mp4");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=30000/1001", "-f", "lavfi", "-i",
-                                 "sine=frequency=440:sample_rate=44100", "-t", "1", "-ac", "2", "-c:v", "libx264",
-                                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", movie}),
+    ASSERT_EQ(testmedia::ffmpeg({"-f",       "lavfi",   "-i",      "testsrc=size=64x48:rate=30000/1001",
+                                 "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=44100",
+                                 "-t",       "1",       "-ac",     "2",
+                                 "-c:v",     "libx264", "-preset", "ultrafast",
+                                 "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                                 movie}),
               QString());
 
     const MediaProbe probe = MediaProbe::probe(movie);
@@ -120,7 +123,8 @@ TEST_F(MediaProbeTest, NominalFrameRatesAreExact)
         const MediaProbe probe = MediaProbe::probe(video(c.file, c.rate, 6, "32x32"));
         ASSERT_EQ(probe.videoTracks.size(), 1u);
         EXPECT_EQ(probe.videoTracks[0].nominalFrameRate, c.expected);
-        EXPECT_DOUBLE_EQ(probe.videoTracks[0].nominalFrameRate.value(), double(c.expected.numerator) / c.expected.denominator);
+        EXPECT_DOUBLE_EQ(probe.videoTracks[0].nominalFrameRate.value(),
+                         double(c.expected.numerator) / c.expected.denominator);
         EXPECT_TRUE(probe.audioTracks.empty());
         EXPECT_TRUE(probe.duration.isNumeric());
     }

@@ -24,7 +24,8 @@ Pixel reference(const Image& image, MorphologyOperation op, int rx, int ry, int 
             const Pixel p = image.pixelAt(u, v);
             const int channels[4] = {redOf(p), greenOf(p), blueOf(p), alphaOf(p)};
             for (int c = 0; c < 4; ++c)
-                best[c] = op == MorphologyOperation::Maximum ? std::max(best[c], channels[c]) : std::min(best[c], channels[c]);
+                best[c] = op == MorphologyOperation::Maximum ? std::max(best[c], channels[c])
+                                                             : std::min(best[c], channels[c]);
         }
     return makePixel(best[0], best[1], best[2], best[3]);
 }
@@ -35,8 +36,16 @@ TEST(Morphology, ReachIsHalfTheSideRoundedDown)
         double size;
         int reach;
     } cases[] = {
-        {8, 4}, {9, 4}, {1, 0}, {1.99, 0}, {2, 1}, {0, 0}, {-5, 0},
-        {std::nan(""), 0}, {1e12, maximumMorphologyReach}, {std::numeric_limits<double>::infinity(), maximumMorphologyReach},
+        {8, 4},
+        {9, 4},
+        {1, 0},
+        {1.99, 0},
+        {2, 1},
+        {0, 0},
+        {-5, 0},
+        {std::nan(""), 0},
+        {1e12, maximumMorphologyReach},
+        {std::numeric_limits<double>::infinity(), maximumMorphologyReach},
     };
     for (const auto& c : cases)
         EXPECT_EQ(morphologyReach(c.size), c.reach) << c.size;
@@ -72,13 +81,15 @@ TEST(Morphology, ABrightPointGrowsIntoTheRectangleAndADarkOneIntoItsHole)
     const Image spot = withPixels(filled(dark, QRect(0, 0, 21, 21)), {{QPoint(10, 10), bright}});
     const Image grown = morphologyRectangle(spot.clampedToExtent(), MorphologyOperation::Maximum, 8, 4, spot.extent());
     const Image hole = withPixels(filled(bright, QRect(0, 0, 21, 21)), {{QPoint(10, 10), dark}});
-    const Image shrunk = morphologyRectangle(hole.clampedToExtent(), MorphologyOperation::Minimum, 8, 4, hole.extent());
+    const Image shrunk =
+        morphologyRectangle(hole.clampedToExtent(), MorphologyOperation::Minimum, 8, 4, hole.extent());
     // Reach 4 across, 2 up and down.
     const struct {
         int x;
         int y;
         bool inside;
-    } probes[] = {{10, 10, true}, {6, 12, true}, {14, 8, true}, {5, 10, false}, {15, 10, false}, {10, 13, false}, {10, 7, false}};
+    } probes[] = {{10, 10, true},  {6, 12, true},   {14, 8, true}, {5, 10, false},
+                  {15, 10, false}, {10, 13, false}, {10, 7, false}};
     for (const auto& p : probes) {
         EXPECT_EQ(grown.pixelAt(p.x, p.y), p.inside ? bright : dark) << p.x << ", " << p.y;
         EXPECT_EQ(shrunk.pixelAt(p.x, p.y), p.inside ? dark : bright) << p.x << ", " << p.y;
@@ -103,14 +114,16 @@ TEST(Morphology, ExtentsAndLazyImages)
     const Image source = noise(QRect(0, 0, 12, 9), 5);
     const Image whole = morphologyRectangle(source.clampedToExtent(), MorphologyOperation::Maximum, 5, 5);
     EXPECT_TRUE(whole.isInfinite());
-    const Image part = morphologyRectangle(source.clampedToExtent(), MorphologyOperation::Maximum, 5, 5, QRect(-40, -30, 90, 70));
+    const Image part =
+        morphologyRectangle(source.clampedToExtent(), MorphologyOperation::Maximum, 5, 5, QRect(-40, -30, 90, 70));
     for (int y = -30; y < 40; y += 7)
         for (int x = -40; x < 50; x += 5)
             EXPECT_EQ(whole.pixelAt(x, y), part.pixelAt(x, y)) << x << ", " << y;
 
     // Sizes below 2 and constants change nothing.
     EXPECT_EQ(morphologyRectangle(source, MorphologyOperation::Minimum, 1, 1.5).pixelAt(4, 4), source.pixelAt(4, 4));
-    EXPECT_EQ(morphologyRectangle(Image::constant(grey), MorphologyOperation::Maximum, 9, 9).kind(), Image::Kind::Constant);
+    EXPECT_EQ(morphologyRectangle(Image::constant(grey), MorphologyOperation::Maximum, 9, 9).kind(),
+              Image::Kind::Constant);
     EXPECT_TRUE(morphologyRectangle(Image(), MorphologyOperation::Maximum, 9, 9).isEmpty());
 }
 

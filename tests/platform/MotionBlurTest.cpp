@@ -40,7 +40,9 @@ std::array<double, 4> referenceBlur(const Image& source, double radius, double a
         const auto c01 = channelsOf(source.pixelAt(ix, iy + 1));
         const auto c11 = channelsOf(source.pixelAt(ix + 1, iy + 1));
         for (size_t c = 0; c < 4; ++c)
-            sum[c] += w * ((1 - tx) * (1 - ty) * c00[c] + tx * (1 - ty) * c10[c] + (1 - tx) * ty * c01[c] + tx * ty * c11[c]);
+            sum[c] +=
+                w
+                * ((1 - tx) * (1 - ty) * c00[c] + tx * (1 - ty) * c10[c] + (1 - tx) * ty * c01[c] + tx * ty * c11[c]);
         total += w;
     }
     for (double& s : sum)
@@ -48,14 +50,16 @@ std::array<double, 4> referenceBlur(const Image& source, double radius, double a
     return sum;
 }
 
-void expectMatchesReference(const Image& source, double radius, double angle, const Image& blurred, const QRect& window)
+void expectMatchesReference(const Image& source, double radius, double angle, const Image& blurred,
+                            const QRect& window)
 {
     for (int y = window.y(); y < window.y() + window.height(); ++y)
         for (int x = window.x(); x < window.x() + window.width(); ++x) {
             const auto expected = referenceBlur(source, radius, angle, x, y);
             const auto got = channelsOf(blurred.pixelAt(x, y));
             for (size_t c = 0; c < 4; ++c)
-                ASSERT_NEAR(got[c], expected[c], 0.6) << "radius " << radius << " angle " << angle << " at " << x << ", " << y;
+                ASSERT_NEAR(got[c], expected[c], 0.6)
+                    << "radius " << radius << " angle " << angle << " at " << x << ", " << y;
             ASSERT_LE(got[1], got[0]);
         }
 }

@@ -122,12 +122,11 @@ TEST_F(PcmReaderTest, ATimeRangeSelectsExactlyItsSamples)
         qint64 end;
     };
     const Case cases[] = {
-        {0.25, 0.1, 12000, 16800},
-        {-0.5, 1.0, 0, 24000},   // before the start: from zero, the end stays put
-        {0.9, 1.0, 43200, 48000}, // past the end: up to the end
-        {1.0, 1.0, 0, 0},        // at the end: nothing
-        {1.5, 0.5, 0, 0},        // beyond it: nothing
-        {0.5, 0.0, 0, 0},        // empty: nothing
+        {0.25, 0.1, 12000, 16800}, {-0.5, 1.0, 0, 24000}, // before the start: from zero, the end stays put
+        {0.9, 1.0, 43200, 48000},                         // past the end: up to the end
+        {1.0, 1.0, 0, 0},                                 // at the end: nothing
+        {1.5, 0.5, 0, 0},                                 // beyond it: nothing
+        {0.5, 0.0, 0, 0},                                 // empty: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " + " << c.duration);
@@ -200,9 +199,9 @@ TEST_F(PcmReaderTest, ChoosesAmongAudioTracks)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("two.mkv");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=8000:d=0.2", "-f", "lavfi",
-                                 "-i", "aevalsrc=0.25*sin(2*PI*440*t):s=8000:d=0.2", "-map", "0", "-map", "1",
-                                 "-c:a", "pcm_f32le", movie}),
+    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=8000:d=0.2", "-f", "lavfi", "-i",
+                                 "aevalsrc=0.25*sin(2*PI*440*t):s=8000:d=0.2", "-map", "0", "-map", "1", "-c:a",
+                                 "pcm_f32le", movie}),
               QString());
     for (const auto& [track, peak] : {std::pair{0, 0.5f}, std::pair{1, 0.25f}}) {
         SCOPED_TRACE(track);

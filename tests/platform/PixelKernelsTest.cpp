@@ -54,8 +54,8 @@ TEST(PixelKernels, MaximumAndProductOfGreyLevels)
         int maximum;
         int product;
     } cases[] = {
-        {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 77, 255, 77}, {0, 200, 200, 0},
-        {128, 128, 128, 64}, {10, 250, 250, 10}, {200, 100, 200, 78},
+        {0, 0, 0, 0},        {255, 255, 255, 255}, {255, 77, 255, 77},  {0, 200, 200, 0},
+        {128, 128, 128, 64}, {10, 250, 250, 10},   {200, 100, 200, 78},
     };
     for (const auto& c : cases) {
         const Image a = filled(greyPixel(c.a), QRect(0, 0, 3, 3));
@@ -136,12 +136,8 @@ TEST(PixelKernels, BlendWithMaskScalesTheImageByTheMatteAndKeepsItsExtent)
     const Image result = blendWithMask(image, matte);
     EXPECT_EQ(result.extent(), image.extent());
     const Pixel expected[6] = {
-        transparentPixel,
-        colour,
-        transparentPixel,
-        makePixel(100, 50, 25, 128),
-        makePixel(50, 25, 13, 64),
-        transparentPixel,
+        transparentPixel,          colour,           transparentPixel, makePixel(100, 50, 25, 128),
+        makePixel(50, 25, 13, 64), transparentPixel,
     };
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(result.pixelAt(20 + i, 30), expected[i]) << "x " << 20 + i;

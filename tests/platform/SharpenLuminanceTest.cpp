@@ -34,7 +34,7 @@ double referenceDelta(const Image& source, double sharpness, double radius, int 
     for (int j = -reach; j <= reach; ++j)
         for (int i = -reach; i <= reach; ++i)
             blurred += std::exp(-double(i * i + j * j) / (2 * radius * radius)) / (total * total)
-                * luma(source.pixelAt(x + i, y + j));
+                     * luma(source.pixelAt(x + i, y + j));
     return sharpness * (luma(source.pixelAt(x, y)) - blurred);
 }
 

@@ -34,8 +34,7 @@ TEST(StageDiagnostics, NotesOnlyWhenASwitchIsOne)
                 return QStringLiteral("beginInteraction depth=%1").arg(1);
             });
         });
-        SCOPED_TRACE(c.debug.value_or("<unset>").toStdString() + " / "
-                     + c.selftest.value_or("<unset>").toStdString());
+        SCOPED_TRACE(c.debug.value_or("<unset>").toStdString() + " / " + c.selftest.value_or("<unset>").toStdString());
         EXPECT_EQ(built, c.on ? 1 : 0); // the message is built only when on
         EXPECT_EQ(lines, c.on ? QStringList{QStringLiteral("beginInteraction depth=1")} : QStringList{});
     }

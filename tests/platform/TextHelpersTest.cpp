@@ -18,8 +18,8 @@ TEST(TextHelpers, OrIfBlankTrimsOrFallsBack)
         {u"\u00A0\u2028\u0085", u"Fallback"}, // no-break space, line and next-line separators
         {u"  Intro ", u"Intro"},
         {u"\nTwo words\t", u"Two words"},
-        {u"a  b", u"a  b"},                    // inner white space stays
-        {u"\u2003Title\u2029", u"Title"},      // em space, paragraph separator
+        {u"a  b", u"a  b"},               // inner white space stays
+        {u"\u2003Title\u2029", u"Title"}, // em space, paragraph separator
     };
     for (const BlankCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -31,10 +31,9 @@ inline QString ffmpeg(const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"),
-                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                              QStringLiteral("-y")}
-                      + arguments);
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                        QStringLiteral("error"), QStringLiteral("-y")}
+                                                + arguments);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -123,9 +122,8 @@ inline bool writePcmMatroska(const QString& path, quint64 timestampMs, int sampl
     quint64 rateBits = 0;
     std::memcpy(&rateBits, &rate, sizeof rate);
 
-    const QByteArray header = element(0x1A45DFA3, uint(0x4286, 1) + uint(0x42F7, 1) + uint(0x42F2, 4)
-                                                      + uint(0x42F3, 8) + text(0x4282, "matroska")
-                                                      + uint(0x4287, 4) + uint(0x4285, 2));
+    const QByteArray header = element(0x1A45DFA3, uint(0x4286, 1) + uint(0x42F7, 1) + uint(0x42F2, 4) + uint(0x42F3, 8)
+                                                      + text(0x4282, "matroska") + uint(0x4287, 4) + uint(0x4285, 2));
     const QByteArray info = element(0x1549A966, uint(0x2AD7B1, 1000000) + text(0x4D80, "test") + text(0x5741, "test"));
     const QByteArray audio = element(0xE1, element(0xB5, bigEndian(rateBits, 8)) + uint(0x9F, 1) + uint(0x6264, 16));
     const QByteArray tracks = element(0x1654AE6B, element(0xAE, uint(0xD7, 1) + uint(0x73C5, 1) + uint(0x83, 2)
@@ -140,8 +138,8 @@ inline bool writePcmMatroska(const QString& path, quint64 timestampMs, int sampl
         block.append(char(uint16_t(s) >> 8));
     }
     // A simple block, or a block in a group when it states its length.
-    const QByteArray blocks = durationMs == 0 ? element(0xA3, block)
-                                              : element(0xA0, element(0xA1, block) + uint(0x9B, durationMs));
+    const QByteArray blocks =
+        durationMs == 0 ? element(0xA3, block) : element(0xA0, element(0xA1, block) + uint(0x9B, durationMs));
     const QByteArray cluster = element(0x1F43B675, uint(0xE7, timestampMs) + blocks);
     const QByteArray data = header + element(0x18538067, info + tracks + cluster);
     QFile file(path);
@@ -158,8 +156,8 @@ inline bool truncateFile(const QString& path, double fraction)
 } // namespace testmedia
 
 // Skips the current test when the ffmpeg command is not installed.
-#define QM_REQUIRE_FFMPEG()                                                                                            \
-    do {                                                                                                               \
-        if (!testmedia::haveFfmpeg())                                                                                  \
-            GTEST_SKIP() << "the ffmpeg command is not installed";                                                     \
+#define QM_REQUIRE_FFMPEG()                                                                                           \
+    do {                                                                                                              \
+        if (!testmedia::haveFfmpeg())                                                                                 \
+            GTEST_SKIP() << "the ffmpeg command is not installed";                                                    \
     } while (false)

@@ -54,10 +54,12 @@ PropertyValue AnimatedProperty::valueAt(const QMTime& t) const
     const auto to = b.value.pointValue();
     if (from && to) {
         if (a.spatialMode == SpatialInterpolation::linear && b.spatialMode == SpatialInterpolation::linear)
-            return PropertyValue::fromPoint({from->x + (to->x - from->x) * eased, from->y + (to->y - from->y) * eased});
+            return PropertyValue::fromPoint(
+                {from->x + (to->x - from->x) * eased, from->y + (to->y - from->y) * eased});
         const QMPoint outTangent =
             a.spatialMode == SpatialInterpolation::linear ? QMPoint::zero : a.spatialHandles.outTangent;
-        const QMPoint inTangent = b.spatialMode == SpatialInterpolation::linear ? QMPoint::zero : b.spatialHandles.inTangent;
+        const QMPoint inTangent =
+            b.spatialMode == SpatialInterpolation::linear ? QMPoint::zero : b.spatialHandles.inTangent;
         return PropertyValue::fromPoint(SpatialPath::point(*from, outTangent, *to, inTangent, eased));
     }
     return a.value.interpolated(b.value, eased);
@@ -241,7 +243,8 @@ void AnimatedProperty::recomputeAutoSpatialTangents()
         if (!isAuto(keyframes[i]))
             continue;
         const std::optional<QMPoint> previous = i > 0 ? keyframes[i - 1].value.pointValue() : std::nullopt;
-        const std::optional<QMPoint> next = i + 1 < keyframes.size() ? keyframes[i + 1].value.pointValue() : std::nullopt;
+        const std::optional<QMPoint> next =
+            i + 1 < keyframes.size() ? keyframes[i + 1].value.pointValue() : std::nullopt;
         keyframes[i].spatialHandles = SpatialPath::autoHandles(*keyframes[i].value.pointValue(), previous, next);
     }
 }
@@ -256,7 +259,8 @@ QJsonValue toJson(const AnimatedProperty& property)
 {
     QJsonObject obj{{QStringLiteral("b"), toJson(property.baseValue)}};
     if (!property.keyframes.empty())
-        obj.insert(QStringLiteral("k"), json::toArray(property.keyframes, [](const Keyframe& k) { return toJson(k); }));
+        obj.insert(QStringLiteral("k"),
+                   json::toArray(property.keyframes, [](const Keyframe& k) { return toJson(k); }));
     return obj;
 }
 

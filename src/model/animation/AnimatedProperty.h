@@ -22,7 +22,10 @@ struct AnimatedProperty {
     explicit AnimatedProperty(PropertyValue baseValue, std::vector<Keyframe> keyframes = {});
 
     static AnimatedProperty fromDouble(double v) { return AnimatedProperty(PropertyValue::fromDouble(v)); }
-    static AnimatedProperty fromPoint(double x, double y) { return AnimatedProperty(PropertyValue::fromPoint({x, y})); }
+    static AnimatedProperty fromPoint(double x, double y)
+    {
+        return AnimatedProperty(PropertyValue::fromPoint({x, y}));
+    }
     static AnimatedProperty fromSize(double w, double h) { return AnimatedProperty(PropertyValue::fromSize({w, h})); }
     static AnimatedProperty fromColor(const QMColor& c) { return AnimatedProperty(PropertyValue::fromColor(c)); }
     static AnimatedProperty fromBool(bool v) { return AnimatedProperty(PropertyValue::fromBool(v)); }
@@ -64,7 +67,11 @@ struct AnimatedProperty {
     {
         return baseValue == other.baseValue && keyframes == other.keyframes;
     }
-    void hashInto(Hasher& h) const { h.add(baseValue); h.add(keyframes); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(baseValue);
+        h.add(keyframes);
+    }
 
 private:
     void sort();

@@ -39,7 +39,11 @@ struct BezierHandles {
     static const BezierHandles anticipate;
 
     bool operator==(const BezierHandles&) const = default;
-    void hashInto(Hasher& h) const { h.add(outControl); h.add(inControl); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(outControl);
+        h.add(inControl);
+    }
 };
 
 inline constexpr BezierHandles BezierHandles::smooth{{0.33, 0}, {0.67, 1}};

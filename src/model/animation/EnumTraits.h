@@ -75,7 +75,10 @@ QJsonValue enumToJson(E value)
 
 // Enumerations with a vocabulary hash by case and are stored as their raw name.
 template <class E>
-concept HasEnumTraits = std::is_enum_v<E> && requires { EnumTraits<E>::cases; };
+concept HasEnumTraits = std::is_enum_v<E> && requires
+{
+    EnumTraits<E>::cases;
+};
 
 template <HasEnumTraits E>
 size_t qHash(E value, size_t seed = 0) noexcept

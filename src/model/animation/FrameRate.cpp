@@ -68,7 +68,8 @@ QString FrameRate::displayName() const
 
 QJsonValue toJson(const FrameRate& rate)
 {
-    return QJsonObject{{QStringLiteral("numerator"), rate.numerator}, {QStringLiteral("denominator"), rate.denominator}};
+    return QJsonObject{{QStringLiteral("numerator"), rate.numerator},
+                       {QStringLiteral("denominator"), rate.denominator}};
 }
 
 template <>
@@ -124,7 +125,8 @@ std::optional<qint64> parseDecimal(QStringView text)
         const char16_t c = text.at(i).unicode();
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_sub_overflow(value, qint64(c - u'0'), &value))
+        if (__builtin_mul_overflow(value, qint64(10), &value)
+            || __builtin_sub_overflow(value, qint64(c - u'0'), &value))
             return std::nullopt;
     }
     if (negative)
@@ -142,8 +144,8 @@ QString Timecode::stringFor(const QMTime& t) const
     const qint64 perSecond = frameRate.nominalFPS();
     const qint64 totalSeconds = frame / perSecond;
     return QString::asprintf("%02lld:%02lld:%02lld:%02lld", static_cast<long long>(totalSeconds / 3600),
-                             static_cast<long long>((totalSeconds / 60) % 60), static_cast<long long>(totalSeconds % 60),
-                             static_cast<long long>(frame % perSecond));
+                             static_cast<long long>((totalSeconds / 60) % 60),
+                             static_cast<long long>(totalSeconds % 60), static_cast<long long>(frame % perSecond));
 }
 
 QString Timecode::shortStringFor(const QMTime& t) const

@@ -49,7 +49,11 @@ struct FrameRate {
     QString displayName() const;
 
     bool operator==(const FrameRate&) const = default;
-    void hashInto(Hasher& h) const { h.add(int(numerator)); h.add(int(denominator)); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(int(numerator));
+        h.add(int(denominator));
+    }
 
 private:
     struct Unchecked {};

@@ -4,18 +4,14 @@
 
 Keyframe::Keyframe(QMTime time, PropertyValue value, InterpolationMode mode, std::optional<BezierHandles> handles,
                    std::optional<SpatialInterpolation> spatialMode, SpatialHandles spatialHandles, QUuid id)
-    : id(id.isNull() ? QUuid::createUuid() : id)
-    , time(time)
-    , value(std::move(value))
-    , mode(mode)
-    , handles(handles)
-    , spatialHandles(spatialHandles)
+    : id(id.isNull() ? QUuid::createUuid() : id), time(time), value(std::move(value)), mode(mode), handles(handles),
+      spatialHandles(spatialHandles)
 {
     if (spatialMode)
         this->spatialMode = *spatialMode;
     else
         this->spatialMode = this->value.kind() == PropertyValue::Kind::point ? SpatialInterpolation::autoBezier
-                                                                            : SpatialInterpolation::linear;
+                                                                             : SpatialInterpolation::linear;
 }
 
 bool Keyframe::operator==(const Keyframe& other) const
@@ -98,5 +94,6 @@ Keyframe fromJson<Keyframe>(const QJsonValue& json)
     const auto spatialHandles = json::optional(obj, QLatin1String("sh"), fromJson<SpatialHandles>);
     // A stored keyframe without "sm" is linear whatever its value.
     return Keyframe(time, std::move(value), mode.value_or(InterpolationMode::linear), handles,
-                    spatialMode.value_or(SpatialInterpolation::linear), spatialHandles.value_or(SpatialHandles::zero), id);
+                    spatialMode.value_or(SpatialInterpolation::linear), spatialHandles.value_or(SpatialHandles::zero),
+                    id);
 }

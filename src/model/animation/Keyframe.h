@@ -31,7 +31,11 @@ struct SpatialHandles {
     static const SpatialHandles zero;
 
     bool operator==(const SpatialHandles&) const = default;
-    void hashInto(Hasher& h) const { h.add(inTangent); h.add(outTangent); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(inTangent);
+        h.add(outTangent);
+    }
 };
 
 inline constexpr SpatialHandles SpatialHandles::zero{};

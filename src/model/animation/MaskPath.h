@@ -17,10 +17,17 @@ struct MaskVertex {
 
     MaskVertex() = default;
     explicit MaskVertex(QMPoint point, QMPoint inTangent = QMPoint::zero, QMPoint outTangent = QMPoint::zero)
-        : point(point), inTangent(inTangent), outTangent(outTangent) {}
+        : point(point), inTangent(inTangent), outTangent(outTangent)
+    {
+    }
 
     bool operator==(const MaskVertex&) const = default;
-    void hashInto(Hasher& h) const { h.add(point); h.add(inTangent); h.add(outTangent); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(point);
+        h.add(inTangent);
+        h.add(outTangent);
+    }
 };
 
 struct MaskPath {
@@ -28,7 +35,10 @@ struct MaskPath {
     std::vector<MaskVertex> vertices;
 
     MaskPath() = default;
-    explicit MaskPath(bool closed, std::vector<MaskVertex> vertices = {}) : closed(closed), vertices(std::move(vertices)) {}
+    explicit MaskPath(bool closed, std::vector<MaskVertex> vertices = {})
+        : closed(closed), vertices(std::move(vertices))
+    {
+    }
 
     // The closed four-corner rectangle filling `size`, inset on every side
     // (never less than 0) and never narrower or lower than 1.
@@ -44,7 +54,11 @@ struct MaskPath {
     MaskPath interpolated(const MaskPath& target, double progress) const;
 
     bool operator==(const MaskPath&) const = default;
-    void hashInto(Hasher& h) const { h.add(closed); h.add(vertices); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(closed);
+        h.add(vertices);
+    }
 };
 
 QM_DECLARE_HASH(MaskVertex)

@@ -149,8 +149,8 @@ PropertyValue PropertyValue::interpolated(const PropertyValue& to, double progre
         case Kind::color: {
             const QMColor& a = std::get<3>(m_storage);
             const QMColor& b = std::get<3>(to.m_storage);
-            return fromColor({blend(a.red, b.red), blend(a.green, b.green), blend(a.blue, b.blue),
-                              blend(a.alpha, b.alpha)});
+            return fromColor(
+                {blend(a.red, b.red), blend(a.green, b.green), blend(a.blue, b.blue), blend(a.alpha, b.alpha)});
         }
         case Kind::integer:
             // Through doubles as the blend is defined; a result beyond the
@@ -254,15 +254,31 @@ void writeJson(JsonStream& stream, const PropertyValue& value)
     ObjectWriter obj(stream);
     obj.member("t", QLatin1String(kindTags[size_t(value.kind())]));
     switch (value.kind()) {
-    case Kind::double_: obj.member("v", *value.doubleValue()); break;
-    case Kind::point: obj.member("v", *value.pointValue()); break;
-    case Kind::size: obj.member("v", *value.sizeValue()); break;
-    case Kind::color: obj.member("v", *value.colorValue()); break;
-    case Kind::bool_: obj.member("v", *value.boolValue()); break;
-    case Kind::integer: obj.member("v", *value.integerValue()); break;
+    case Kind::double_:
+        obj.member("v", *value.doubleValue());
+        break;
+    case Kind::point:
+        obj.member("v", *value.pointValue());
+        break;
+    case Kind::size:
+        obj.member("v", *value.sizeValue());
+        break;
+    case Kind::color:
+        obj.member("v", *value.colorValue());
+        break;
+    case Kind::bool_:
+        obj.member("v", *value.boolValue());
+        break;
+    case Kind::integer:
+        obj.member("v", *value.integerValue());
+        break;
     case Kind::choice:
-    case Kind::text: obj.member("v", *value.stringValue()); break;
-    case Kind::maskPath: obj.member("v", *value.maskPathIf()); break;
+    case Kind::text:
+        obj.member("v", *value.stringValue());
+        break;
+    case Kind::maskPath:
+        obj.member("v", *value.maskPathIf());
+        break;
     }
 }
 

@@ -31,13 +31,13 @@ public:
     Kind kind() const { return Kind(m_storage.index()); }
 
     // Typed readings; absent when the value cannot be read that way.
-    std::optional<double> doubleValue() const;   // double; bool as 1/0; integer converted
+    std::optional<double> doubleValue() const; // double; bool as 1/0; integer converted
     std::optional<QMPoint> pointValue() const;
     std::optional<QMSize> sizeValue() const;
     std::optional<QMColor> colorValue() const;
-    std::optional<bool> boolValue() const;       // bool; double or integer != 0
-    std::optional<qint64> integerValue() const;  // integer; double rounded half away from zero
-    std::optional<QString> stringValue() const;  // choice or text
+    std::optional<bool> boolValue() const;      // bool; double or integer != 0
+    std::optional<qint64> integerValue() const; // integer; double rounded half away from zero
+    std::optional<QString> stringValue() const; // choice or text
     std::optional<MaskPath> maskPathValue() const;
     // The mask path without a copy, or null for other kinds.
     const MaskPath* maskPathIf() const { return std::get_if<8>(&m_storage); }

@@ -19,7 +19,10 @@ struct QMColor {
     double alpha = 1;
 
     constexpr QMColor() = default;
-    constexpr QMColor(double red, double green, double blue, double alpha = 1) : red(red), green(green), blue(blue), alpha(alpha) {}
+    constexpr QMColor(double red, double green, double blue, double alpha = 1)
+        : red(red), green(green), blue(blue), alpha(alpha)
+    {
+    }
 
     static const QMColor black;
     static const QMColor white;
@@ -36,7 +39,13 @@ struct QMColor {
     QMColor withAlpha(double newAlpha) const { return {red, green, blue, newAlpha}; }
 
     bool operator==(const QMColor&) const = default;
-    void hashInto(Hasher& h) const { h.add(red); h.add(green); h.add(blue); h.add(alpha); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(red);
+        h.add(green);
+        h.add(blue);
+        h.add(alpha);
+    }
 };
 
 inline constexpr QMColor QMColor::black{0, 0, 0, 1};

@@ -26,12 +26,25 @@ struct QMPoint {
     QMPoint scaled(double factor) const { return {x * factor, y * factor}; }
 
     bool operator==(const QMPoint&) const = default;
-    void hashInto(Hasher& h) const { h.add(x); h.add(y); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(x);
+        h.add(y);
+    }
 };
 
-inline QMPoint operator+(const QMPoint& a, const QMPoint& b) { return {a.x + b.x, a.y + b.y}; }
-inline QMPoint operator-(const QMPoint& a, const QMPoint& b) { return {a.x - b.x, a.y - b.y}; }
-inline QMPoint operator*(const QMPoint& p, double factor) { return p.scaled(factor); }
+inline QMPoint operator+(const QMPoint& a, const QMPoint& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline QMPoint operator-(const QMPoint& a, const QMPoint& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline QMPoint operator*(const QMPoint& p, double factor)
+{
+    return p.scaled(factor);
+}
 
 struct QMSize {
     double width = 0;
@@ -48,7 +61,11 @@ struct QMSize {
     double aspectRatio() const { return height == 0 ? 0.0 : width / height; }
 
     bool operator==(const QMSize&) const = default;
-    void hashInto(Hasher& h) const { h.add(width); h.add(height); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(width);
+        h.add(height);
+    }
 };
 
 inline constexpr QMPoint QMPoint::zero{};

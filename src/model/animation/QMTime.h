@@ -102,10 +102,22 @@ inline bool operator<(const QMTime& a, const QMTime& b)
 {
     return a.timescale == b.timescale ? a.value < b.value : qmtime_detail::lessAcrossTimescales(a, b);
 }
-inline bool operator!=(const QMTime& a, const QMTime& b) { return !(a == b); }
-inline bool operator>(const QMTime& a, const QMTime& b) { return b < a; }
-inline bool operator<=(const QMTime& a, const QMTime& b) { return !(b < a); }
-inline bool operator>=(const QMTime& a, const QMTime& b) { return !(a < b); }
+inline bool operator!=(const QMTime& a, const QMTime& b)
+{
+    return !(a == b);
+}
+inline bool operator>(const QMTime& a, const QMTime& b)
+{
+    return b < a;
+}
+inline bool operator<=(const QMTime& a, const QMTime& b)
+{
+    return !(b < a);
+}
+inline bool operator>=(const QMTime& a, const QMTime& b)
+{
+    return !(a < b);
+}
 
 QM_DECLARE_HASH(QMTime)
 

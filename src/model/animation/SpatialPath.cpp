@@ -80,7 +80,8 @@ QMPoint point(const QMPoint& from, const QMPoint& outTangent, const QMPoint& to,
     return bezierPoint(from, outTangent, to, inTangent, progress);
 }
 
-SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& previous, const std::optional<QMPoint>& next)
+SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& previous,
+                           const std::optional<QMPoint>& next)
 {
     constexpr double threshold = 0.0001;
     // Far out in the number range a difference or a squared length
@@ -92,7 +93,8 @@ SpatialHandles autoHandles(const QMPoint& at, const std::optional<QMPoint>& prev
     const auto scaled = [](const std::optional<QMPoint>& p) {
         return p ? std::optional<QMPoint>(p->scaled(scaleDown)) : std::nullopt;
     };
-    const SpatialHandles h = handlesWithin(at.scaled(scaleDown), scaled(previous), scaled(next), threshold * scaleDown);
+    const SpatialHandles h =
+        handlesWithin(at.scaled(scaleDown), scaled(previous), scaled(next), threshold * scaleDown);
     return {h.inTangent.scaled(1 / scaleDown), h.outTangent.scaled(1 / scaleDown)};
 }
 

@@ -49,12 +49,8 @@ AudioEffectSnapshot AudioProperties::effectSnapshot() const
 {
     // Only the feedback is limited: above 0.95 the echo would build up without end.
     return AudioEffectSnapshot{
-        echoMix / 100,
-        echoDelayMs,
-        std::min(0.95, std::max(0.0, echoFeedback / 100)),
-        reverbMix / 100,
-        reverbDecay / 100,
-        pitchRatio(),
+        echoMix / 100,   echoDelayMs,       std::min(0.95, std::max(0.0, echoFeedback / 100)),
+        reverbMix / 100, reverbDecay / 100, pitchRatio(),
         pitchMode,
     };
 }

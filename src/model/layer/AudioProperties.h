@@ -54,7 +54,8 @@ struct AudioEffectSnapshot {
     }
 };
 
-inline constexpr AudioEffectSnapshot AudioEffectSnapshot::bypass{0, 180, 0.35, 0, 0.5, 1.0, AudioPitchMode::keepDuration};
+inline constexpr AudioEffectSnapshot AudioEffectSnapshot::bypass{
+    0, 180, 0.35, 0, 0.5, 1.0, AudioPitchMode::keepDuration};
 
 // Percentages are stored as given (100 = unchanged) and divided by 100 only
 // in the derived values, which also apply the only limits.
@@ -62,12 +63,12 @@ struct AudioProperties {
     AnimatedProperty volume = AnimatedProperty::fromDouble(100); // percent of the clip's own level
     AnimatedProperty pan = AnimatedProperty::fromDouble(0);      // -100 left … 100 right
     bool isMuted = false;
-    double normalizeGain = 1;  // linear factor found by peak normalisation
-    double echoMix = 0;        // percent
+    double normalizeGain = 1; // linear factor found by peak normalisation
+    double echoMix = 0;       // percent
     double echoDelayMs = 180;
-    double echoFeedback = 35;  // percent
-    double reverbMix = 0;      // percent
-    double reverbDecay = 50;   // percent
+    double echoFeedback = 35; // percent
+    double reverbMix = 0;     // percent
+    double reverbDecay = 50;  // percent
     double pitchSemitones = 0;
     double pitchCents = 0;
     AudioPitchMode pitchMode = AudioPitchMode::keepDuration;

@@ -57,6 +57,6 @@ EffectInstance fromJson<EffectInstance>(const QJsonValue& json)
     QString effectID = json::required(obj, QLatin1String("e"), json::string);
     const auto isEnabled = json::optional(obj, QLatin1String("on"), json::boolean);
     auto parameters = json::optional(obj, QLatin1String("p"), parametersFromJson);
-    return EffectInstance(std::move(effectID), isEnabled.value_or(true), std::move(parameters).value_or(EffectInstance::Parameters()),
-                          id);
+    return EffectInstance(std::move(effectID), isEnabled.value_or(true),
+                          std::move(parameters).value_or(EffectInstance::Parameters()), id);
 }

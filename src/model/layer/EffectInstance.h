@@ -24,7 +24,9 @@ struct EffectInstance {
 
     explicit EffectInstance(QString effectID, bool isEnabled = true, Parameters parameters = {},
                             QUuid id = QUuid::createUuid())
-        : id(id), effectID(std::move(effectID)), isEnabled(isEnabled), parameters(std::move(parameters)) {}
+        : id(id), effectID(std::move(effectID)), isEnabled(isEnabled), parameters(std::move(parameters))
+    {
+    }
 
     // Whether any parameter has a keyframe, so the effects can change from frame to frame.
     bool isAnimated() const;

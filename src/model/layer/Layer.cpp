@@ -5,11 +5,8 @@
 
 Layer::Layer(QString name, LayerContent content, QMTimeRange timeRange, std::optional<LayerLabelColor> labelColor,
              QUuid id)
-    : id(id.isNull() ? QUuid::createUuid() : id)
-    , name(std::move(name))
-    , content(std::move(content))
-    , timeRange(timeRange)
-    , labelColor(labelColor.value_or(suggestedLabelColor(this->content.kind())))
+    : id(id.isNull() ? QUuid::createUuid() : id), name(std::move(name)), content(std::move(content)),
+      timeRange(timeRange), labelColor(labelColor.value_or(suggestedLabelColor(this->content.kind())))
 {
 }
 

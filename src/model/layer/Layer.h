@@ -26,11 +26,11 @@ struct Layer {
     QString name;
     LayerContent content;
     QMTimeRange timeRange;
-    QMTime sourceStart;           // source time shown at the layer's start
+    QMTime sourceStart; // source time shown at the layer's start
     bool isEnabled = true;
     bool isLocked = false;
     bool isSolo = false;
-    bool usesSourceAudio = true;  // video only: whether the clip's own sound plays
+    bool usesSourceAudio = true; // video only: whether the clip's own sound plays
     QMTime fadeIn;
     QMTime fadeOut;
     QMBlendMode blendMode = QMBlendMode::normal;
@@ -43,10 +43,10 @@ struct Layer {
     LayerLabelColor labelColor = LayerLabelColor::none;
     std::vector<Marker> markers;
     bool isExpandedInTimeline = false;
-    std::optional<QUuid> trackID;  // sequence mode: the track holding the clip
+    std::optional<QUuid> trackID;                                    // sequence mode: the track holding the clip
     AnimatedProperty textReveal = AnimatedProperty::fromDouble(100); // percent of the text shown
-    bool crossfadeIn = false;      // fadeIn is an automatic crossfade with the previous clip
-    bool crossfadeOut = false;     // fadeOut is an automatic crossfade with the next clip
+    bool crossfadeIn = false;  // fadeIn is an automatic crossfade with the previous clip
+    bool crossfadeOut = false; // fadeOut is an automatic crossfade with the next clip
 
     // Without a label colour, the colour suggested for the content's kind.
     Layer(QString name, LayerContent content, QMTimeRange timeRange,

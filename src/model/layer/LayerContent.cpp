@@ -111,7 +111,10 @@ QLatin1String payloadKey(LayerKind kind)
     return QLatin1String("a"); // unreachable for a declared kind
 }
 
-QJsonValue payloadToJson(const QUuid& id) { return json::fromUuid(id); }
+QJsonValue payloadToJson(const QUuid& id)
+{
+    return json::fromUuid(id);
+}
 template <class T>
 QJsonValue payloadToJson(const T& payload)
 {

@@ -41,8 +41,14 @@ public:
     static LayerContent audio(const QUuid& assetID) { return LayerContent(Storage(std::in_place_index<1>, assetID)); }
     static LayerContent image(const QUuid& assetID) { return LayerContent(Storage(std::in_place_index<2>, assetID)); }
     static LayerContent text(const TextContent& text) { return LayerContent(Storage(std::in_place_index<3>, text)); }
-    static LayerContent shape(const ShapeContent& shape) { return LayerContent(Storage(std::in_place_index<4>, shape)); }
-    static LayerContent solid(const SolidContent& solid) { return LayerContent(Storage(std::in_place_index<5>, solid)); }
+    static LayerContent shape(const ShapeContent& shape)
+    {
+        return LayerContent(Storage(std::in_place_index<4>, shape));
+    }
+    static LayerContent solid(const SolidContent& solid)
+    {
+        return LayerContent(Storage(std::in_place_index<5>, solid));
+    }
     static LayerContent adjustment(const QMSize& size) { return LayerContent(Storage(std::in_place_index<6>, size)); }
     static LayerContent precomposition(const QUuid& compositionID)
     {

@@ -14,14 +14,10 @@ enum class LayerLabelColor { none, blue, teal, green, yellow, orange, red, purpl
 template <>
 struct EnumTraits<LayerLabelColor> {
     static constexpr EnumCase<LayerLabelColor> cases[] = {
-        {LayerLabelColor::none, "none", "None"},
-        {LayerLabelColor::blue, "blue", "Blue"},
-        {LayerLabelColor::teal, "teal", "Teal"},
-        {LayerLabelColor::green, "green", "Green"},
-        {LayerLabelColor::yellow, "yellow", "Yellow"},
-        {LayerLabelColor::orange, "orange", "Orange"},
-        {LayerLabelColor::red, "red", "Red"},
-        {LayerLabelColor::purple, "purple", "Purple"},
+        {LayerLabelColor::none, "none", "None"},       {LayerLabelColor::blue, "blue", "Blue"},
+        {LayerLabelColor::teal, "teal", "Teal"},       {LayerLabelColor::green, "green", "Green"},
+        {LayerLabelColor::yellow, "yellow", "Yellow"}, {LayerLabelColor::orange, "orange", "Orange"},
+        {LayerLabelColor::red, "red", "Red"},          {LayerLabelColor::purple, "purple", "Purple"},
     };
 };
 

@@ -5,12 +5,8 @@
 #include <algorithm>
 
 LayerMask::LayerMask(const MaskPath& path, QString name, bool isEnabled, bool inverted, QUuid id)
-    : id(id)
-    , name(std::move(name))
-    , isEnabled(isEnabled)
-    , inverted(inverted)
-    , path(PropertyValue::fromMaskPath(path))
-    , feather(AnimatedProperty::fromDouble(0))
+    : id(id), name(std::move(name)), isEnabled(isEnabled), inverted(inverted), path(PropertyValue::fromMaskPath(path)),
+      feather(AnimatedProperty::fromDouble(0))
 {
 }
 

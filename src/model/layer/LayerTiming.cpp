@@ -120,8 +120,8 @@ void Layer::clampFadesToDuration()
 {
     const QMTime& duration = timeRange.duration;
     if (fadeIn + fadeOut > duration) {
-        const double ratio = duration.seconds()
-            / std::max((fadeIn + fadeOut).seconds(), std::numeric_limits<double>::denorm_min());
+        const double ratio =
+            duration.seconds() / std::max((fadeIn + fadeOut).seconds(), std::numeric_limits<double>::denorm_min());
         fadeIn = QMTime::fromSeconds(fadeIn.seconds() * ratio);
         fadeOut = QMTime::fromSeconds(fadeOut.seconds() * ratio);
     }

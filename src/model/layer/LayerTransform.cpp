@@ -84,7 +84,7 @@ QTransform LayerTransform::affineTransform(const QMTime& t, const QSizeF& layerS
 {
     const QPointF anchor = anchorPoint.pointValueAt(t, QMPoint(0.5, 0.5)).toPointF();
     return QTransform::fromTranslate(-anchor.x() * layerSize.width(), -anchor.y() * layerSize.height())
-        * pivotTransform(t);
+         * pivotTransform(t);
 }
 
 void LayerTransform::hashInto(Hasher& h) const
@@ -102,14 +102,10 @@ void LayerTransform::hashInto(Hasher& h) const
 QJsonValue toJson(const LayerTransform& transform)
 {
     return QJsonObject{
-        {QStringLiteral("p"), toJson(transform.position)},
-        {QStringLiteral("s"), toJson(transform.scale)},
-        {QStringLiteral("r"), toJson(transform.rotation)},
-        {QStringLiteral("a"), toJson(transform.anchorPoint)},
-        {QStringLiteral("o"), toJson(transform.opacity)},
-        {QStringLiteral("k"), toJson(transform.skew)},
-        {QStringLiteral("fh"), transform.flipHorizontally},
-        {QStringLiteral("fv"), transform.flipVertically},
+        {QStringLiteral("p"), toJson(transform.position)},  {QStringLiteral("s"), toJson(transform.scale)},
+        {QStringLiteral("r"), toJson(transform.rotation)},  {QStringLiteral("a"), toJson(transform.anchorPoint)},
+        {QStringLiteral("o"), toJson(transform.opacity)},   {QStringLiteral("k"), toJson(transform.skew)},
+        {QStringLiteral("fh"), transform.flipHorizontally}, {QStringLiteral("fv"), transform.flipVertically},
     };
 }
 

@@ -27,12 +27,12 @@ struct LayerTransform {
         bool flipVertically = false;
     };
 
-    AnimatedProperty position = AnimatedProperty::fromPoint(0, 0);       // composition pixels
-    AnimatedProperty scale = AnimatedProperty::fromPoint(100, 100);      // percent per axis
-    AnimatedProperty rotation = AnimatedProperty::fromDouble(0);         // degrees, counter-clockwise
+    AnimatedProperty position = AnimatedProperty::fromPoint(0, 0);        // composition pixels
+    AnimatedProperty scale = AnimatedProperty::fromPoint(100, 100);       // percent per axis
+    AnimatedProperty rotation = AnimatedProperty::fromDouble(0);          // degrees, counter-clockwise
     AnimatedProperty anchorPoint = AnimatedProperty::fromPoint(0.5, 0.5); // fraction of the layer size
-    AnimatedProperty opacity = AnimatedProperty::fromDouble(100);        // percent
-    AnimatedProperty skew = AnimatedProperty::fromDouble(0);             // degrees of horizontal shear
+    AnimatedProperty opacity = AnimatedProperty::fromDouble(100);         // percent
+    AnimatedProperty skew = AnimatedProperty::fromDouble(0);              // degrees of horizontal shear
     bool flipHorizontally = false;
     bool flipVertically = false;
 

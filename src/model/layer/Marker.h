@@ -18,7 +18,9 @@ struct Marker {
     // New markers all start in the marker red, which is not the red label colour.
     explicit Marker(const QMTime& time, QString name = QString(), const QMColor& color = QMColor::redColor,
                     QUuid id = QUuid::createUuid())
-        : id(id), time(time), name(std::move(name)), color(color) {}
+        : id(id), time(time), name(std::move(name)), color(color)
+    {
+    }
 
     // Times compare as instants, so 1/2 and 300000/600000 are the same marker time.
     bool operator==(const Marker&) const = default;

@@ -201,7 +201,8 @@ void combine(QImage& matte, const QImage& mask, const QRect& maskRect, const QRe
     imaging::forEachBand(region.height(), region.width(), [&](int first, int end) {
         for (int y = top - end + 1; y <= top - first; ++y) {
             uchar* to = bits + bytesPerLine * (matte.height() - 1 - y) + region.x();
-            const uchar* from = mask.constScanLine(maskRect.y() + maskRect.height() - 1 - y) + (region.x() - maskRect.x());
+            const uchar* from =
+                mask.constScanLine(maskRect.y() + maskRect.height() - 1 - y) + (region.x() - maskRect.x());
             combineRow(to, from, region.width(), inverted);
         }
     });
@@ -290,9 +291,8 @@ std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& ti
     const auto size = matteSize(layerSize);
     if (!size)
         return std::nullopt;
-    const bool feathered = std::any_of(kept.begin(), kept.end(), [&](const LayerMask* m) {
-        return m->featherValueAt(time) > featherThreshold;
-    });
+    const bool feathered = std::any_of(kept.begin(), kept.end(),
+                                       [&](const LayerMask* m) { return m->featherValueAt(time) > featherThreshold; });
     if (feathered)
         return featheredImage(kept, time, *size);
     return rasterImage(kept, time, *size);

@@ -19,8 +19,8 @@ struct ShapeContent {
     QMColor strokeColor = QMColor::white;
     double strokeWidth = 8;
     bool isStroked = false;
-    double cornerRadius = 0;      // rectangle only
-    qint64 sideCount = 5;         // polygon sides, star points
+    double cornerRadius = 0;       // rectangle only
+    qint64 sideCount = 5;          // polygon sides, star points
     double innerRadiusRatio = 0.5; // star only
 
     bool operator==(const ShapeContent&) const = default;

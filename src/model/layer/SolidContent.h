@@ -13,7 +13,11 @@ struct SolidContent {
     SolidContent(const QMColor& color, const QMSize& size) : color(color), size(size) {}
 
     bool operator==(const SolidContent&) const = default;
-    void hashInto(Hasher& h) const { h.add(color); h.add(size); }
+    void hashInto(Hasher& h) const
+    {
+        h.add(color);
+        h.add(size);
+    }
 };
 
 QM_DECLARE_HASH(SolidContent)

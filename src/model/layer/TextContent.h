@@ -23,7 +23,7 @@ struct TextContent {
     double lineSpacing = 0;
     double letterSpacing = 0;
     QMColor strokeColor = QMColor::black;
-    double strokeWidth = 0; // 0 means no outline
+    double strokeWidth = 0;                   // 0 means no outline
     QMColor backgroundColor = QMColor::clear; // fully transparent means no box
     double backgroundPadding = 16;
     QMColor shadowColor = QMColor(0, 0, 0, 0.6);

@@ -15,8 +15,8 @@
 
 struct BrowseFolder {
     QUuid id = QUuid::createUuid();
-    QString name{};                     // shown in the browser: the folder's last path component
-    QString path{};                     // standardised absolute path
+    QString name{};                       // shown in the browser: the folder's last path component
+    QString path{};                       // standardised absolute path
     std::optional<QByteArray> bookmark{}; // none when no bookmark could be made
 
     bool operator==(const BrowseFolder&) const = default;

@@ -35,8 +35,7 @@ bool Composition::hasSoloedVisualLayers() const
 
 bool Composition::hasSoloedAudioLayers() const
 {
-    return std::any_of(layers.begin(), layers.end(),
-                       [](const Layer& l) { return l.isSolo && l.contributesAudio(); });
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.isSolo && l.contributesAudio(); });
 }
 
 std::vector<Layer> Composition::audibleLayers() const

@@ -34,17 +34,17 @@ struct Composition {
     FrameRate frameRate = FrameRate::fps30;
     QMTime duration = QMTime::fromSeconds(10);
     QMColor backgroundColor = QMColor::black;
-    bool isTransparent = false;             // leave the background out (output with alpha)
-    double audioSampleRate = 48000;         // hertz
-    CowVector<Layer> layers{};              // [0] is the top layer, drawn last
+    bool isTransparent = false;     // leave the background out (output with alpha)
+    double audioSampleRate = 48000; // hertz
+    CowVector<Layer> layers{};      // [0] is the top layer, drawn last
     std::vector<Marker> markers{};
-    std::optional<QMTimeRange> workArea{};  // none: the whole timeline
+    std::optional<QMTimeRange> workArea{}; // none: the whole timeline
     QMTime playheadTime = QMTime::zero;
     bool motionBlurEnabled = false;
-    double motionBlurShutterAngle = 180;    // degrees
+    double motionBlurShutterAngle = 180; // degrees
     EditingMode editingMode = EditingMode::layers;
-    std::vector<SequenceTrack> tracks{};    // [0] is the top row of the timeline
-    bool overlapsCrossfade = true;          // sequence mode: overlapping neighbours crossfade
+    std::vector<SequenceTrack> tracks{}; // [0] is the top row of the timeline
+    bool overlapsCrossfade = true;       // sequence mode: overlapping neighbours crossfade
 
     // The fields as given, except that a sequence composition given no tracks
     // gets the default tracks.
@@ -89,8 +89,7 @@ struct Composition {
     // given. Sequence mode: on `track` (else its own track, else the default
     // one), at the nearest free frame-aligned start, then the sequence order
     // is restored; the index plays no part.
-    void insert(Layer layer, std::optional<qint64> index = std::nullopt,
-                std::optional<QUuid> track = std::nullopt);
+    void insert(Layer layer, std::optional<qint64> index = std::nullopt, std::optional<QUuid> track = std::nullopt);
     // Sequence mode: places the clip as insert() does and appends it, but
     // leaves the sequence order alone, so that a caller placing many clips
     // restores it once (normalizeSequenceOrder()) after the last: the

@@ -37,7 +37,7 @@ QString MediaAsset::displaySubtitle() const
     switch (kind) {
     case MediaKind::video:
         return pictureSize(naturalSize) + QStringLiteral(" - ")
-            + (frameRate ? frameRate->displayName() : QStringLiteral("-"));
+             + (frameRate ? frameRate->displayName() : QStringLiteral("-"));
     case MediaKind::audio: {
         const QString channels = audioChannelCount == 1 ? QStringLiteral("mono")
                                                         : QString::number(audioChannelCount) + QStringLiteral(" ch");

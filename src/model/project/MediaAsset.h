@@ -33,13 +33,13 @@ struct EnumTraits<MediaKind> {
 // An aggregate: designated initialisers name the fields they set, in field
 // order; the rest take their defaults. Values are stored as given.
 struct MediaAsset {
-    QUuid id = QUuid::createUuid();     // kept when the file is replaced or relinked
-    QString name{};                     // shown in the library; never renames the file
+    QUuid id = QUuid::createUuid(); // kept when the file is replaced or relinked
+    QString name{};                 // shown in the library; never renames the file
     MediaKind kind = MediaKind::video;
-    QString path{};                     // absolute, except inside a package until resolved
+    QString path{};                       // absolute, except inside a package until resolved
     std::optional<QByteArray> bookmark{}; // none when no bookmark could be made
-    QMTime duration = QMTime::zero;     // a still gets the default still duration
-    QMSize naturalSize = QMSize::zero;  // pixels
+    QMTime duration = QMTime::zero;       // a still gets the default still duration
+    QMSize naturalSize = QMSize::zero;    // pixels
     std::optional<FrameRate> frameRate{};
     bool hasVideoTrack = false;
     bool hasAudioTrack = false;

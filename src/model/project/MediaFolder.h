@@ -19,7 +19,7 @@
 // name an existing folder.
 struct MediaFolder {
     QUuid id = QUuid::createUuid();
-    QString name{};                      // need not be unique
+    QString name{};                        // need not be unique
     std::optional<QUuid> parentFolderID{}; // none: top level of the library
     QDateTime dateCreated = QDateTime::currentDateTimeUtc();
 

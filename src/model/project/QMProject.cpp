@@ -85,7 +85,7 @@ QString QMProject::buildVersion()
     const QString shortVersion = QStringLiteral(QM_APP_SHORT_VERSION);
     const QString buildNumber = QStringLiteral(QM_APP_BUILD_NUMBER);
     return (shortVersion.isEmpty() ? QStringLiteral("0.0") : shortVersion) + QStringLiteral(" (")
-        + (buildNumber.isEmpty() ? QStringLiteral("0") : buildNumber) + QLatin1Char(')');
+         + (buildNumber.isEmpty() ? QStringLiteral("0") : buildNumber) + QLatin1Char(')');
 }
 
 QMProject QMProject::make(QMProject fields)
@@ -277,9 +277,8 @@ void QMProject::sortMediaFoldersByName()
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(mediaFolders.begin(), mediaFolders.end(), [&](const MediaFolder& a, const MediaFolder& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::stable_sort(mediaFolders.begin(), mediaFolders.end(),
+                     [&](const MediaFolder& a, const MediaFolder& b) { return collator.compare(a.name, b.name) < 0; });
 }
 
 void QMProject::removeMediaFolder(const QUuid& id)

@@ -39,8 +39,8 @@ struct QMProject {
     QString name = QStringLiteral("Untitled");
     CowVector<Composition> compositions{};
     std::vector<MediaAsset> assets{};
-    std::vector<MediaFolder> mediaFolders{};   // kept in name order by the folder edits
-    std::vector<BrowseFolder> browseFolders{}; // in the order they were added
+    std::vector<MediaFolder> mediaFolders{};    // kept in name order by the folder edits
+    std::vector<BrowseFolder> browseFolders{};  // in the order they were added
     std::optional<QUuid> activeCompositionID{}; // none, or naming none: the first composition
     QDateTime createdAt = QDateTime::currentDateTimeUtc();
     QDateTime modifiedAt = QDateTime::currentDateTimeUtc();

@@ -151,8 +151,7 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
             const QMTime& d = other.timeRange.duration;
             const double startSeconds = s.seconds();
             const double durationSeconds = d.seconds();
-            if (durationSeconds >= 0
-                && (startSeconds > toSeconds || startSeconds + durationSeconds < fromSeconds))
+            if (durationSeconds >= 0 && (startSeconds > toSeconds || startSeconds + durationSeconds < fromSeconds))
                 continue;
             const QMTime e = other.timeRange.end();
             const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
@@ -165,7 +164,8 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
     };
     const auto fitsAmong = [&](const std::vector<Blocking>& blocks, const QMTime& start) {
         const QMTimeRange range(start, duration);
-        return std::none_of(blocks.begin(), blocks.end(), [&](const Blocking& b) { return range.intersects(b.range); });
+        return std::none_of(blocks.begin(), blocks.end(),
+                            [&](const Blocking& b) { return range.intersects(b.range); });
     };
 
     const QMTime wish = later(QMTime::zero, wanted);

@@ -18,9 +18,10 @@ struct SequenceTrack {
     bool isMuted = false;
     bool isLocked = false;
 
-    explicit SequenceTrack(QString name, bool isMuted = false, bool isLocked = false,
-                           QUuid id = QUuid::createUuid())
-        : id(id), name(std::move(name)), isMuted(isMuted), isLocked(isLocked) {}
+    explicit SequenceTrack(QString name, bool isMuted = false, bool isLocked = false, QUuid id = QUuid::createUuid())
+        : id(id), name(std::move(name)), isMuted(isMuted), isLocked(isLocked)
+    {
+    }
 
     // Case-sensitive: "Audio" is an audio track, "audio" and "Music" are not.
     bool isAudio() const { return name.startsWith(QLatin1Char('A')); }

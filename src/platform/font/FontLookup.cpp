@@ -68,8 +68,9 @@ QString folded(const QString& text)
 }
 QString foldedStyle(const QString& style)
 {
-    return folded(style).replace(QStringLiteral("oblique"), QStringLiteral("italic")).replace(
-        QStringLiteral("roman"), QStringLiteral("regular"));
+    return folded(style)
+        .replace(QStringLiteral("oblique"), QStringLiteral("italic"))
+        .replace(QStringLiteral("roman"), QStringLiteral("regular"));
 }
 
 // The face a listed or matched font describes; none for a variable font's

@@ -18,9 +18,9 @@ struct Face {
     QString postScriptName;
     QString family;
     QString style;
-    double weight = 400; // OpenType scale: 400 regular, 700 bold
+    double weight = 400;    // OpenType scale: 400 regular, 700 bold
     bool isSlanted = false; // italic or oblique
-    int width = 100; // percent of the normal width
+    int width = 100;        // percent of the normal width
 
     // Semibold and heavier faces count as bold, as a text's weight does.
     bool isBold() const { return weight >= 600; }

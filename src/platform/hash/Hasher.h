@@ -17,7 +17,11 @@
 
 class Hasher {
 public:
-    void add(quint64 bits) { m_state = (m_state ^ bits) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL; m_state ^= m_state >> 29; }
+    void add(quint64 bits)
+    {
+        m_state = (m_state ^ bits) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+        m_state ^= m_state >> 29;
+    }
     void add(qint64 v) { add(quint64(v)); }
     void add(int v) { add(quint64(qint64(v))); }
     void add(bool v) { add(quint64(v ? 1 : 0)); }
@@ -72,9 +76,12 @@ size_t hashOf(const T& value)
 }
 
 // std::hash and qHash for a type that has `void hashInto(Hasher&) const`.
-#define QM_DECLARE_HASH(Type)                                                       \
-    template <>                                                                     \
-    struct std::hash<Type> {                                                        \
-        size_t operator()(const Type& v) const noexcept { return hashOf(v); }       \
-    };                                                                              \
-    inline size_t qHash(const Type& v, size_t seed = 0) noexcept { return hashOf(v) ^ seed; }
+#define QM_DECLARE_HASH(Type)                                                                                         \
+    template <>                                                                                                       \
+    struct std::hash<Type> {                                                                                          \
+        size_t operator()(const Type& v) const noexcept { return hashOf(v); }                                         \
+    };                                                                                                                \
+    inline size_t qHash(const Type& v, size_t seed = 0) noexcept                                                      \
+    {                                                                                                                 \
+        return hashOf(v) ^ seed;                                                                                      \
+    }

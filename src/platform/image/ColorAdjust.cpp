@@ -37,7 +37,8 @@ Vector3 multiply(const Matrix3& a, const Vector3& v)
 Matrix3 inverse(const Matrix3& m)
 {
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+                     - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+                     + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     Matrix3 r;
     r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
     r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
@@ -115,7 +116,8 @@ Image applyColorMatrix(const Image& image, const Matrix3& matrix)
         if (!std::isfinite(v))
             return image;
     }
-    return applyColorFunction(image, [m](const Pixel* in, Pixel* out, int count) { colorMatrixRow(in, out, count, m); });
+    return applyColorFunction(image,
+                              [m](const Pixel* in, Pixel* out, int count) { colorMatrixRow(in, out, count, m); });
 }
 
 // The white of a colour temperature and tint as CIE XYZ with Y = 1. The
@@ -127,9 +129,9 @@ Vector3 whitePoint(double kelvin, double tint)
     const double t = std::clamp(kelvin, 1000.0, 40000.0);
     auto locus = [](double t) {
         const double u = (0.860117757 + 1.54118254e-4 * t + 1.28641212e-7 * t * t)
-            / (1 + 8.42420235e-4 * t + 7.08145163e-7 * t * t);
+                       / (1 + 8.42420235e-4 * t + 7.08145163e-7 * t * t);
         const double v = (0.317398726 + 4.22806245e-5 * t + 4.20481691e-8 * t * t)
-            / (1 - 2.89741816e-5 * t + 1.61456053e-7 * t * t);
+                       / (1 - 2.89741816e-5 * t + 1.61456053e-7 * t * t);
         return std::array<double, 2>{u, v};
     };
     const auto at = locus(t);
@@ -158,7 +160,8 @@ Image colorControls(const Image& image, double brightness, double contrast, doub
     if (!std::isfinite(brightness) || !std::isfinite(contrast) || !std::isfinite(saturation))
         return image;
     const ControlSettings s{float(brightness), float(contrast), float(saturation)};
-    return applyColorFunction(image, [s](const Pixel* in, Pixel* out, int count) { colorControlsRow(in, out, count, s); });
+    return applyColorFunction(image,
+                              [s](const Pixel* in, Pixel* out, int count) { colorControlsRow(in, out, count, s); });
 }
 
 Image exposureAdjust(const Image& image, double ev)
@@ -188,9 +191,8 @@ Image temperatureAndTint(const Image& image, double neutralTemperature, double n
             return image;
     }
     // sRGB primaries with a D65 white, and the Bradford cone response.
-    const Matrix3 rgbToXYZ{{{0.4124564, 0.3575761, 0.1804375},
-                            {0.2126729, 0.7151522, 0.0721750},
-                            {0.0193339, 0.1191920, 0.9503041}}};
+    const Matrix3 rgbToXYZ{
+        {{0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}}};
     const Matrix3 bradford{{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
     const Vector3 from = multiply(bradford, whitePoint(neutralTemperature, neutralTint));
     const Vector3 to = multiply(bradford, whitePoint(targetTemperature, targetTint));

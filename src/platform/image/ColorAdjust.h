@@ -23,7 +23,7 @@ Image hueAdjust(const Image& image, double radians);
 // tint moving the white across the Planckian locus (positive towards
 // magenta, negative towards green); the change is a Bradford adaptation
 // between the two white points. Temperatures are limited to 1000…40000 K.
-Image temperatureAndTint(const Image& image, double neutralTemperature, double neutralTint,
-                         double targetTemperature, double targetTint);
+Image temperatureAndTint(const Image& image, double neutralTemperature, double neutralTint, double targetTemperature,
+                         double targetTint);
 
 } // namespace imaging

@@ -59,9 +59,10 @@ constexpr float fullRadius = float(comicDotPitch * std::numbers::sqrt2 / 2);
     const float du = (u - std::floor(u) - 0.5f) * float(comicDotPitch);
     const float dv = (v - std::floor(v) - 0.5f) * float(comicDotPitch);
     const float distance = std::sqrt(du * du + dv * dv);
-    const float radius = amount <= touchingInk
-        ? float(comicDotPitch) * std::sqrt(amount * float(1 / std::numbers::pi))
-        : touchingRadius + (fullRadius - touchingRadius) * (amount - touchingInk) * (1 / (1 - touchingInk));
+    const float radius =
+        amount <= touchingInk
+            ? float(comicDotPitch) * std::sqrt(amount * float(1 / std::numbers::pi))
+            : touchingRadius + (fullRadius - touchingRadius) * (amount - touchingInk) * (1 / (1 - touchingInk));
     // With almost no ink the smoothed rim alone must not show.
     return clamp01(radius - distance + 0.5f) * clamp01(2 * radius);
 }
@@ -69,8 +70,7 @@ constexpr float fullRadius = float(comicDotPitch * std::numbers::sqrt2 / 2);
 // One row of the drawing: pixels `in`, edge picture `edge`, row y, columns
 // from x0, into `out`.
 QM_VECTOR_KERNEL
-void comicRow(const Pixel* in, const Pixel* edge, Pixel* out, int count, int x0, int y,
-              const std::array<Screen, 4>& s)
+void comicRow(const Pixel* in, const Pixel* edge, Pixel* out, int count, int x0, int y, const std::array<Screen, 4>& s)
 {
     const float py = float(y) + 0.5f;
     for (int i = 0; i < count; ++i) {

@@ -11,8 +11,14 @@ namespace imaging {
 namespace {
 
 // Channels viewed as bytes, so that the loops below vectorise.
-const quint8* bytes(const Pixel* p) { return reinterpret_cast<const quint8*>(p); }
-quint8* bytes(Pixel* p) { return reinterpret_cast<quint8*>(p); }
+const quint8* bytes(const Pixel* p)
+{
+    return reinterpret_cast<const quint8*>(p);
+}
+quint8* bytes(Pixel* p)
+{
+    return reinterpret_cast<quint8*>(p);
+}
 
 // out = a + b · (1 − alpha of a), every channel.
 QM_VECTOR_KERNEL

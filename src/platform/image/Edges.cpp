@@ -24,9 +24,9 @@ void gradientRow(const quint8* below, const quint8* at, const quint8* above, qui
     constexpr int next = 4; // the same channel of the neighbouring pixel
     for (int i = next; i < 4 * count + next; ++i) {
         const float gx = float(above[i + next] + 2 * at[i + next] + below[i + next])
-            - float(above[i - next] + 2 * at[i - next] + below[i - next]);
+                       - float(above[i - next] + 2 * at[i - next] + below[i - next]);
         const float gy = float(above[i - next] + 2 * above[i] + above[i + next])
-            - float(below[i - next] + 2 * below[i] + below[i + next]);
+                       - float(below[i - next] + 2 * below[i] + below[i + next]);
         out[i - next] = quint8(int(std::min(std::sqrt(gx * gx + gy * gy) * gain + 0.5f, 255.0f)));
     }
 }

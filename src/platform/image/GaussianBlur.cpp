@@ -33,12 +33,24 @@ enum class Edges {
     Repeat,      // its edge pixels, without end
 };
 
-int lastColumn(const QRect& r) { return r.x() + r.width() - 1; }
-int lastRow(const QRect& r) { return r.y() + r.height() - 1; }
+int lastColumn(const QRect& r)
+{
+    return r.x() + r.width() - 1;
+}
+int lastRow(const QRect& r)
+{
+    return r.y() + r.height() - 1;
+}
 
 // Floor division and its remainder, for a positive divisor.
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int floorMod(int a, int b) { return a - floorDiv(a, b) * b; }
+int floorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int floorMod(int a, int b)
+{
+    return a - floorDiv(a, b) * b;
+}
 
 // The side of the cells a blur of `radius` runs on: 1 for the full
 // resolution, else a power of two.
@@ -106,9 +118,8 @@ struct FloatPlane {
     ScratchFloats data;
 
     FloatPlane(const QRect& rect, int channels)
-        : rect(rect)
-        , rowFloats(qint64(rect.width()) * channels)
-        , data(rect.width() > maximumBitmapSide || rect.height() > maximumBitmapSide ? 0 : rowFloats * rect.height())
+        : rect(rect), rowFloats(qint64(rect.width()) * channels),
+          data(rect.width() > maximumBitmapSide || rect.height() > maximumBitmapSide ? 0 : rowFloats * rect.height())
     {
     }
     bool isNull() const { return data.isNull(); }
@@ -122,8 +133,7 @@ struct Kernel {
     // The weights with rowBlock - 1 zeros before and after.
     std::vector<float> padded;
 
-    Kernel(double radius, int reach)
-        : reach(reach)
+    Kernel(double radius, int reach) : reach(reach)
     {
         std::vector<double> exact(size_t(2 * reach + 1));
         double total = 0;
@@ -170,16 +180,14 @@ template <int C>
 class Across {
 public:
     Across(const QRect& sourceRect, Edges edges, const QRect& outRect, const Kernel& kernel)
-        : m_kernel(kernel)
-        , m_srcBottom(sourceRect.y())
-        , m_srcTop(lastRow(sourceRect))
-        , m_repeat(edges == Edges::Repeat)
-        , m_rowLo(m_repeat ? std::clamp(outRect.y() - kernel.reach, m_srcBottom, m_srcTop)
-                           : std::max(outRect.y() - kernel.reach, m_srcBottom))
-        , m_rowHi(m_repeat ? std::clamp(lastRow(outRect) + kernel.reach, m_srcBottom, m_srcTop)
-                           : std::min(lastRow(outRect) + kernel.reach, m_srcTop))
-        , m_plane(QRect(outRect.x(), m_rowLo, outRect.width(), std::max(1, m_rowHi - m_rowLo + 1)), C)
-        , m_zeros(size_t(outRect.width()) * C, 0.0f)
+        : m_kernel(kernel), m_srcBottom(sourceRect.y()), m_srcTop(lastRow(sourceRect)),
+          m_repeat(edges == Edges::Repeat),
+          m_rowLo(m_repeat ? std::clamp(outRect.y() - kernel.reach, m_srcBottom, m_srcTop)
+                           : std::max(outRect.y() - kernel.reach, m_srcBottom)),
+          m_rowHi(m_repeat ? std::clamp(lastRow(outRect) + kernel.reach, m_srcBottom, m_srcTop)
+                           : std::min(lastRow(outRect) + kernel.reach, m_srcTop)),
+          m_plane(QRect(outRect.x(), m_rowLo, outRect.width(), std::max(1, m_rowHi - m_rowLo + 1)), C),
+          m_zeros(size_t(outRect.width()) * C, 0.0f)
     {
     }
 
@@ -395,8 +403,9 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
     const double centre = (f - 1) / 2.0;
     auto cellCoordinate = [&](int pixel, int originPixel) { return (pixel - originPixel - centre) / f; };
     auto cellBelow = [&](int pixel, int originPixel) { return int(std::floor(cellCoordinate(pixel, originPixel))); };
-    const QRect needed(QPoint(cellBelow(outRect.x(), origin.x()), cellBelow(outRect.y(), origin.y())),
-                       QPoint(cellBelow(lastColumn(outRect), origin.x()) + 1, cellBelow(lastRow(outRect), origin.y()) + 1));
+    const QRect needed(
+        QPoint(cellBelow(outRect.x(), origin.x()), cellBelow(outRect.y(), origin.y())),
+        QPoint(cellBelow(lastColumn(outRect), origin.x()) + 1, cellBelow(lastRow(outRect), origin.y()) + 1));
 
     const double cellRadius = reducedRadius(radius, f);
     const Kernel kernel(cellRadius, int(std::ceil(3 * cellRadius)));
@@ -517,7 +526,8 @@ Image blurImage(const Image& source, const QRect& sourceRect, Edges edges, const
         rows.offset = steps.alphaOnly ? alphaByte : 0;
         rows.bottomLeft = bottomLeft + rows.offset;
         if (sourceRect.height() > 1)
-            rows.rowStep = reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), sourceRect.y() + 1)) - bottomLeft;
+            rows.rowStep =
+                reinterpret_cast<const quint8*>(source.pixelsAt(sourceRect.x(), sourceRect.y() + 1)) - bottomLeft;
         rows.before = steps.before ? &steps.before : nullptr;
         return rows;
     };

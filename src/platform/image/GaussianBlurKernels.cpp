@@ -247,7 +247,6 @@ QM_VECTOR_KERNEL void pairsToFloats(const qint32* sums, float* out, int cells, f
             out[i * C + c] = scale * float(sums[2 * i * C + c] + sums[(2 * i + 1) * C + c]);
 }
 
-
 template void toFloats<4, 4>(const quint8*, float*, int);
 template void toFloats<1, 4>(const quint8*, float*, int);
 template void toFloats<1, 1>(const quint8*, float*, int);

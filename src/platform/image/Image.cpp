@@ -320,8 +320,7 @@ Image Image::materialized(const QRect& region) const
     return out.image();
 }
 
-RowReader::RowReader(const Image& image, const QRect& region)
-    : m_region(region)
+RowReader::RowReader(const Image& image, const QRect& region) : m_region(region)
 {
     // Nothing to read: every row is transparent.
     if (region.isEmpty() || image.isEmpty())
@@ -354,11 +353,8 @@ const Pixel* RowReader::row(int y, Pixel* scratch) const
 }
 
 RowWindow::RowWindow(const RowReader& reader, int width, int rows)
-    : m_reader(reader)
-    , m_width(width)
-    , m_scratch(size_t(width) * size_t(rows))
-    , m_held(size_t(rows), INT_MIN)
-    , m_pixels(size_t(rows), nullptr)
+    : m_reader(reader), m_width(width), m_scratch(size_t(width) * size_t(rows)), m_held(size_t(rows), INT_MIN),
+      m_pixels(size_t(rows), nullptr)
 {
 }
 
@@ -373,8 +369,7 @@ const Pixel* RowWindow::row(int y)
     return m_pixels[slot];
 }
 
-PixelBuffer::PixelBuffer(const QRect& region)
-    : m_region(region)
+PixelBuffer::PixelBuffer(const QRect& region) : m_region(region)
 {
     if (region.isEmpty() || representable(region.left(), region.top(), region.right(), region.bottom()).isNull()
         || region.width() > maximumBitmapSide || region.height() > maximumBitmapSide)

@@ -96,10 +96,10 @@ private:
 
     Kind m_kind = Kind::Empty;
     bool m_infinite = false;
-    QRect m_extent;   // when finite
+    QRect m_extent; // when finite
     Pixel m_colour = transparentPixel;
-    QImage m_pixels;  // Bitmap, Clamped: top row first
-    QPoint m_origin;  // y-up position of the stored bottom-left pixel
+    QImage m_pixels;   // Bitmap, Clamped: top row first
+    QPoint m_origin;   // y-up position of the stored bottom-left pixel
     QRect m_clampRect; // Clamped: the rectangle whose edges repeat
 };
 
@@ -127,8 +127,8 @@ public:
 
 private:
     QRect m_region;
-    Image m_source;   // a stored bitmap
-    QRect m_inside;   // the part of the region inside its extent
+    Image m_source;        // a stored bitmap
+    QRect m_inside;        // the part of the region inside its extent
     bool m_covers = false; // whether the extent spans all the region's columns
     bool m_null = false;
 };

@@ -65,7 +65,8 @@ void lumaKeyRow(const Pixel* in, Pixel* out, int count, const Ramp& ramp)
         const Pixel p = in[i];
         const int a = alphaOf(p);
         const float inverse = 1.0f / float(std::max(a, 1)); // a transparent pixel is all zeros
-        const float luma = (0.2126f * float(redOf(p)) + 0.7152f * float(greenOf(p)) + 0.0722f * float(blueOf(p))) * inverse;
+        const float luma =
+            (0.2126f * float(redOf(p)) + 0.7152f * float(greenOf(p)) + 0.0722f * float(blueOf(p))) * inverse;
         out[i] = scaled(p, rampAt(edge, scale, flip, luma));
     }
 }
@@ -75,15 +76,15 @@ void lumaKeyRow(const Pixel* in, Pixel* out, int count, const Ramp& ramp)
 Image chromaKey(const Image& image, KeyColor key, double threshold, double softness, bool invert)
 {
     const Ramp ramp(threshold, threshold + softness, invert);
-    return applyColorFunction(image, [key, ramp](const Pixel* in, Pixel* out, int count) {
-        chromaKeyRow(in, out, count, key, ramp);
-    });
+    return applyColorFunction(
+        image, [key, ramp](const Pixel* in, Pixel* out, int count) { chromaKeyRow(in, out, count, key, ramp); });
 }
 
 Image lumaKey(const Image& image, double threshold, double softness, bool keyOutDarker)
 {
     const Ramp ramp(threshold - softness, threshold + softness, !keyOutDarker);
-    return applyColorFunction(image, [ramp](const Pixel* in, Pixel* out, int count) { lumaKeyRow(in, out, count, ramp); });
+    return applyColorFunction(image,
+                              [ramp](const Pixel* in, Pixel* out, int count) { lumaKeyRow(in, out, count, ramp); });
 }
 
 } // namespace imaging

@@ -66,10 +66,7 @@ struct StripPlane {
     int rows = 0;
     ScratchFloats data; // 4-byte cells, one per pixel
 
-    StripPlane(int width, int rows)
-        : width(width), rows(rows), data(qint64(width) * rows)
-    {
-    }
+    StripPlane(int width, int rows) : width(width), rows(rows), data(qint64(width) * rows) {}
     bool isNull() const { return data.isNull(); }
     int strips() const { return (width + stripPixels - 1) / stripPixels; }
     int stripWidth(int strip) const { return std::min(stripPixels, width - strip * stripPixels); }
@@ -77,7 +74,7 @@ struct StripPlane {
     Pixel* at(int strip, int row) const
     {
         return reinterpret_cast<Pixel*>(data.data()) + qint64(strip) * stripPixels * rows
-               + qint64(row) * stripWidth(strip);
+             + qint64(row) * stripWidth(strip);
     }
 };
 
@@ -112,7 +109,8 @@ Image morphologyOver(const Image& image, ByteOperation op, int reachX, int reach
                                   op(lo, hi, result, qint64(width) * sizeof(Pixel));
                           });
             for (int s = 0; s < across.strips(); ++s)
-                std::memcpy(across.at(s, r), row.data() + s * stripPixels, size_t(across.stripWidth(s)) * sizeof(Pixel));
+                std::memcpy(across.at(s, r), row.data() + s * stripPixels,
+                            size_t(across.stripWidth(s)) * sizeof(Pixel));
         }
     });
 
@@ -127,7 +125,8 @@ Image morphologyOver(const Image& image, ByteOperation op, int reachX, int reach
                           reinterpret_cast<quint8*>(a.data()), reinterpret_cast<quint8*>(b.data()),
                           [&](const quint8* lo, const quint8* hi) {
                               for (int y = 0; y < outRect.height(); ++y) {
-                                  quint8* target = reinterpret_cast<quint8*>(out.row(outRect.y() + y) + s * stripPixels);
+                                  quint8* target =
+                                      reinterpret_cast<quint8*>(out.row(outRect.y() + y) + s * stripPixels);
                                   if (spanY == 1)
                                       std::memcpy(target, lo + y * rowBytes, size_t(rowBytes));
                                   else

@@ -124,8 +124,8 @@ std::optional<AxisBox> axisBoxOf(const std::vector<Cell>& cells)
         return std::nullopt;
     // Cells come sorted by (dx, dy): along either axis they are in order.
     auto offset = [&](const Cell& c) { return horizontal ? c.dx : c.dy; };
-    AxisBox box{horizontal, offset(cells.front()), int(cells.size()), cells[1].weight, cells.front().weight,
-                cells.back().weight};
+    AxisBox box{horizontal,      offset(cells.front()), int(cells.size()),
+                cells[1].weight, cells.front().weight,  cells.back().weight};
     for (size_t i = 0; i < cells.size(); ++i) {
         if (offset(cells[i]) != box.first + int(i))
             return std::nullopt;

@@ -20,10 +20,22 @@ inline constexpr Pixel transparentPixel = 0;
 // kernel returns the empty image) instead of allocating without bound.
 inline constexpr int maximumBitmapSide = 16384;
 
-constexpr int alphaOf(Pixel p) { return int(p >> 24); }
-constexpr int redOf(Pixel p) { return int((p >> 16) & 0xff); }
-constexpr int greenOf(Pixel p) { return int((p >> 8) & 0xff); }
-constexpr int blueOf(Pixel p) { return int(p & 0xff); }
+constexpr int alphaOf(Pixel p)
+{
+    return int(p >> 24);
+}
+constexpr int redOf(Pixel p)
+{
+    return int((p >> 16) & 0xff);
+}
+constexpr int greenOf(Pixel p)
+{
+    return int((p >> 8) & 0xff);
+}
+constexpr int blueOf(Pixel p)
+{
+    return int(p & 0xff);
+}
 
 // Channels already premultiplied by alpha.
 constexpr Pixel makePixel(int red, int green, int blue, int alpha)
@@ -32,12 +44,18 @@ constexpr Pixel makePixel(int red, int green, int blue, int alpha)
 }
 
 // An opaque grey of level 0 (black) to 255 (white).
-constexpr Pixel greyPixel(int level) { return makePixel(level, level, level, 255); }
+constexpr Pixel greyPixel(int level)
+{
+    return makePixel(level, level, level, 255);
+}
 
 // The grey level a pixel stands for as a matte: its premultiplied luma
 // (Rec. 709 weights summing to 256, so a grey level is returned unchanged and
 // a transparent pixel reads as 0).
-constexpr int matteLevelOf(Pixel p) { return (54 * redOf(p) + 183 * greenOf(p) + 19 * blueOf(p)) >> 8; }
+constexpr int matteLevelOf(Pixel p)
+{
+    return (54 * redOf(p) + 183 * greenOf(p) + 19 * blueOf(p)) >> 8;
+}
 
 // a * b / 255, rounded to nearest, for channel values 0...255.
 constexpr int multiplyChannels(int a, int b)

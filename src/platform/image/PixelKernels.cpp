@@ -27,11 +27,20 @@ Image runOverRegion(const QRect& region, RowFunction rowFunction)
     return out.image();
 }
 
-Pixel colorOf(const Image& image) { return image.constantColour(); }
+Pixel colorOf(const Image& image)
+{
+    return image.constantColour();
+}
 
 // Channels viewed as bytes, so that the loops below vectorise.
-const quint8* bytes(const Pixel* p) { return reinterpret_cast<const quint8*>(p); }
-quint8* bytes(Pixel* p) { return reinterpret_cast<quint8*>(p); }
+const quint8* bytes(const Pixel* p)
+{
+    return reinterpret_cast<const quint8*>(p);
+}
+quint8* bytes(Pixel* p)
+{
+    return reinterpret_cast<quint8*>(p);
+}
 
 QM_VECTOR_KERNEL
 void invertRow(const Pixel* in, Pixel* out, int count)
@@ -128,7 +137,8 @@ Image applyColorFunction(const Image& image, const ColorRowFunction& kernel)
     const Image source = image.readableOver(region);
     if (source.isEmpty())
         return {};
-    return runOverRegion(region, [&](int y, Pixel* out) { kernel(source.pixelsAt(region.x(), y), out, region.width()); });
+    return runOverRegion(region,
+                         [&](int y, Pixel* out) { kernel(source.pixelsAt(region.x(), y), out, region.width()); });
 }
 
 Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel kernel)
@@ -168,7 +178,7 @@ Image applyCompositingFunction(const Image& a, const Image& b, const Compositing
                     auto read = [&](const RowReader& r) {
                         const QRect& in = r.inside();
                         const bool inside = !in.isEmpty() && y >= in.top() && y <= in.bottom() && from >= in.left()
-                            && to - 1 <= in.right();
+                                         && to - 1 <= in.right();
                         return inside ? r.pixelsAt(from, y) : transparent.data();
                     };
                     kernel(read(ra), read(rb), out.row(y) + (from - region.x()), to - from);

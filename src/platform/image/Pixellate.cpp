@@ -24,17 +24,14 @@ struct Grid {
 // For one block along one axis: the source lines it reads and how often.
 // With repeated edges the lines beyond the source count as its edge line.
 struct Span {
-    int first = 0; // first source line read (inside the source)
-    int last = -1; // last source line read
+    int first = 0;         // first source line read (inside the source)
+    int last = -1;         // last source line read
     qint64 extraFirst = 0; // further reads of line `first` (repeated edge)
     qint64 extraLast = 0;  // further reads of line `last`
     qint64 count = 0;      // pixels of the block along the axis
 
     bool reads() const { return last >= first; }
-    qint64 weight(int line) const
-    {
-        return 1 + (line == first ? extraFirst : 0) + (line == last ? extraLast : 0);
-    }
+    qint64 weight(int line) const { return 1 + (line == first ? extraFirst : 0) + (line == last ? extraLast : 0); }
 };
 
 Span spanOf(const Grid& grid, int block, int sourceFirst, int sourceLast, bool repeat)

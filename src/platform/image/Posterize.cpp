@@ -36,7 +36,8 @@ Image colorPosterize(const Image& image, double levels)
     if (!(std::isfinite(levels) && levels > 1))
         return image;
     const float steps = float(levels - 1);
-    return applyColorFunction(image, [steps](const Pixel* in, Pixel* out, int count) { posterizeRow(in, out, count, steps); });
+    return applyColorFunction(
+        image, [steps](const Pixel* in, Pixel* out, int count) { posterizeRow(in, out, count, steps); });
 }
 
 } // namespace imaging

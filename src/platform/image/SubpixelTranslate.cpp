@@ -46,7 +46,8 @@ void bilinearRow(const quint8* at, const quint8* below, quint8* out, int count, 
     const float w01 = (1 - fx) * fy;       // the one below
     const float w11 = fx * fy;             // below and left
     for (int i = 4; i < 4 * count + 4; ++i) {
-        const float v = w00 * float(at[i]) + w10 * float(at[i - 4]) + w01 * float(below[i]) + w11 * float(below[i - 4]);
+        const float v =
+            w00 * float(at[i]) + w10 * float(at[i - 4]) + w01 * float(below[i]) + w11 * float(below[i - 4]);
         out[i - 4] = quint8(int(std::min(v + 0.5f, 255.0f)));
     }
 }

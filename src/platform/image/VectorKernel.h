@@ -8,7 +8,7 @@
 // version, which the loader runs before the sanitizer's runtime is set up.
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define QM_VECTOR_KERNEL                                                                                               \
+#define QM_VECTOR_KERNEL                                                                                              \
     __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), optimize("fp-contract=fast")))
 #else
 #define QM_VECTOR_KERNEL

@@ -32,9 +32,15 @@ QString DecodeError::description() const
 {
     QString kindText;
     switch (m_kind) {
-    case Kind::KeyNotFound: kindText = QStringLiteral("Missing data"); break;
-    case Kind::TypeMismatch: kindText = QStringLiteral("Wrong type of data"); break;
-    case Kind::DataCorrupted: kindText = QStringLiteral("Corrupted data"); break;
+    case Kind::KeyNotFound:
+        kindText = QStringLiteral("Missing data");
+        break;
+    case Kind::TypeMismatch:
+        kindText = QStringLiteral("Wrong type of data");
+        break;
+    case Kind::DataCorrupted:
+        kindText = QStringLiteral("Corrupted data");
+        break;
     }
     if (m_codingPath.isEmpty())
         return QStringLiteral("%1: %2").arg(kindText, m_message);

@@ -42,9 +42,18 @@ QJsonValue fromUuid(const QUuid& id);
 
 // The text of a coding-path component. Only an error path renders it, so
 // that decoding a well-formed file builds no key or index strings.
-inline QString pathComponent(const QString& key) { return key; }
-inline QString pathComponent(QLatin1String key) { return QString(key); }
-inline QString pathComponent(qsizetype index) { return QString::number(index); }
+inline QString pathComponent(const QString& key)
+{
+    return key;
+}
+inline QString pathComponent(QLatin1String key)
+{
+    return QString(key);
+}
+inline QString pathComponent(qsizetype index)
+{
+    return QString::number(index);
+}
 
 // Runs `decode` on a member and puts the member's key (or array index) in
 // front of any error path.

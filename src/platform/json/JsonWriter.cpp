@@ -47,8 +47,14 @@ constexpr char hexDigits[] = "0123456789abcdef";
 // Doubles up to this magnitude hold every integer exactly.
 constexpr qint64 exactInteger = qint64(1) << 53;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 // UTF-16 code units ordered as the code points they encode: surrogates
 // (U+10000 and up) move above the rest of the basic plane.
@@ -89,12 +95,24 @@ public:
     {
         switch (v.type()) {
         case QJsonValue::Null:
-        case QJsonValue::Undefined: m_stream.null(); break;
-        case QJsonValue::Bool: m_stream.boolean(v.toBool()); break;
-        case QJsonValue::Double: number(v); break;
-        case QJsonValue::String: m_stream.string(v.toString()); break;
-        case QJsonValue::Array: array(v.toArray()); break;
-        case QJsonValue::Object: object(v.toObject()); break;
+        case QJsonValue::Undefined:
+            m_stream.null();
+            break;
+        case QJsonValue::Bool:
+            m_stream.boolean(v.toBool());
+            break;
+        case QJsonValue::Double:
+            number(v);
+            break;
+        case QJsonValue::String:
+            m_stream.string(v.toString());
+            break;
+        case QJsonValue::Array:
+            array(v.toArray());
+            break;
+        case QJsonValue::Object:
+            object(v.toObject());
+            break;
         }
     }
 
@@ -157,8 +175,7 @@ private:
         if (whole == v.toInteger(1)) {
             // Small whole numbers print the same whether stored as integer or
             // double; beyond 2^53 only a stored integer is written in full.
-            if ((whole >= -exactInteger && whole <= exactInteger) ||
-                v.toVariant().typeId() == QMetaType::LongLong) {
+            if ((whole >= -exactInteger && whole <= exactInteger) || v.toVariant().typeId() == QMetaType::LongLong) {
                 m_stream.integer(whole);
                 return;
             }
@@ -249,8 +266,12 @@ namespace {
 
 void unicodeEscape(std::string& out, char16_t c)
 {
-    const char escape[6] = {'\\', 'u', hexDigits[(c >> 12) & 0xF], hexDigits[(c >> 8) & 0xF],
-                            hexDigits[(c >> 4) & 0xF], hexDigits[c & 0xF]};
+    const char escape[6] = {'\\',
+                            'u',
+                            hexDigits[(c >> 12) & 0xF],
+                            hexDigits[(c >> 8) & 0xF],
+                            hexDigits[(c >> 4) & 0xF],
+                            hexDigits[c & 0xF]};
     out.append(escape, sizeof escape);
 }
 
@@ -261,14 +282,30 @@ void escapeInto(std::string& out, const char16_t* p, qsizetype n)
         const char16_t c = p[i];
         if (c < 0x80) {
             switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '/': out.append("\\/"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '/':
+                out.append("\\/");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (c < 0x20)
                     unicodeEscape(out, c);

@@ -131,8 +131,8 @@ void write(JsonStream& stream, const T& value)
         stream.number(double(value));
     else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QLatin1String>)
         stream.string(value);
-    else if constexpr (std::is_same_v<T, QJsonValue> || std::is_same_v<T, QJsonObject> ||
-                       std::is_same_v<T, QJsonArray>)
+    else if constexpr (std::is_same_v<T,
+                                      QJsonValue> || std::is_same_v<T, QJsonObject> || std::is_same_v<T, QJsonArray>)
         stream.value(value);
     else if constexpr (requires { writeJson(stream, value); })
         writeJson(stream, value);

@@ -32,8 +32,7 @@ MediaAccessManager& MediaAccessManager::shared()
     return manager;
 }
 
-MediaAccessManager::MediaAccessManager(std::unique_ptr<BookmarkFacility> facility)
-    : m_facility(std::move(facility))
+MediaAccessManager::MediaAccessManager(std::unique_ptr<BookmarkFacility> facility) : m_facility(std::move(facility))
 {
 }
 

@@ -22,15 +22,16 @@ QString MediaError::description() const
         text = QStringLiteral("\"%1\" is not in a supported media format.").arg(name);
         break;
     case Kind::unreadable:
-        text = QStringLiteral("\"%1\" could not be read. The file may be damaged or use an unavailable codec.")
-                   .arg(name);
+        text =
+            QStringLiteral("\"%1\" could not be read. The file may be damaged or use an unavailable codec.").arg(name);
         break;
     case Kind::noSuchTrack:
         text = QStringLiteral("\"%1\" does not contain the requested track.").arg(name);
         break;
     case Kind::damaged:
-        text = QStringLiteral("\"%1\" ended before all of its media could be read. The file may be damaged or "
-                              "incomplete.")
+        text = QStringLiteral(
+                   "\"%1\" ended before all of its media could be read. The file may be damaged or "
+                   "incomplete.")
                    .arg(name);
         break;
     }

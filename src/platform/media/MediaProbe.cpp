@@ -50,8 +50,8 @@ MediaTime inMicroseconds(__int128 value, __int128 timescale)
 MediaTime sum(const MediaTime& a, const MediaTime& b)
 {
     const bool same = a.timescale == b.timescale;
-    const __int128 value = same ? __int128(a.value) + b.value
-                                : __int128(a.value) * b.timescale + __int128(b.value) * a.timescale;
+    const __int128 value =
+        same ? __int128(a.value) + b.value : __int128(a.value) * b.timescale + __int128(b.value) * a.timescale;
     const __int128 scale = same ? __int128(a.timescale) : __int128(a.timescale) * b.timescale;
     if (scale <= std::numeric_limits<qint32>::max() && fits(value))
         return MediaTime::make(qint64(value), qint32(scale));
@@ -167,8 +167,8 @@ std::map<int, MediaTime> measuredDurations(AVFormatContext* context, const std::
         if (extent.first == AV_NOPTS_VALUE)
             continue;
         const AVStream* stream = context->streams[index];
-        const qint64 start = stream->start_time != AV_NOPTS_VALUE ? std::min<qint64>(stream->start_time, extent.first)
-                                                                  : extent.first;
+        const qint64 start =
+            stream->start_time != AV_NOPTS_VALUE ? std::min<qint64>(stream->start_time, extent.first) : extent.first;
         qint64 length = 0;
         if (__builtin_sub_overflow(extent.end, start, &length))
             throwTimesOutOfRange(path);
@@ -236,8 +236,8 @@ MediaProbe MediaProbe::probe(const QString& path, Accuracy accuracy)
                     end = start.isNumeric() ? sum(start, track.duration) : track.duration;
                 } else {
                     const double seconds = track.duration.seconds()
-                                           + double(stream->start_time) * av_q2d(stream->time_base)
-                                           - double(context->start_time) / AV_TIME_BASE;
+                                         + double(stream->start_time) * av_q2d(stream->time_base)
+                                         - double(context->start_time) / AV_TIME_BASE;
                     const double microseconds = std::round(seconds * 1e6);
                     end = std::abs(microseconds) < 0x1p63 ? MediaTime::make(qint64(microseconds), 1000000)
                                                           : MediaTime::invalid();

@@ -133,8 +133,8 @@ struct PcmReader::State {
             return true;
         }
         SwrContext* raw = nullptr;
-        const int made = swr_alloc_set_opts2(&raw, &outputLayout, AV_SAMPLE_FMT_FLT, outputRate, &layout, format,
-                                             rate, 0, nullptr);
+        const int made =
+            swr_alloc_set_opts2(&raw, &outputLayout, AV_SAMPLE_FMT_FLT, outputRate, &layout, format, rate, 0, nullptr);
         resampler.reset(raw);
         // Mono goes to both sides at full level and stereo folds to its
         // average, so a clip keeps its loudness whichever way it is mapped.

@@ -58,10 +58,10 @@ const QStringList& allowedDemuxers()
     // sequences (image2 and its pattern matching), and containers that can
     // name other resources are left out on purpose.
     static const QStringList names = {
-        QStringLiteral("mov"),  QStringLiteral("mp4"),       QStringLiteral("m4a"),  QStringLiteral("matroska"),
-        QStringLiteral("webm"), QStringLiteral("avi"),       QStringLiteral("mpeg"), QStringLiteral("mpegts"),
-        QStringLiteral("mpegvideo"), QStringLiteral("wav"),  QStringLiteral("w64"),  QStringLiteral("aiff"),
-        QStringLiteral("mp3"),  QStringLiteral("aac"),       QStringLiteral("flac"), QStringLiteral("caf"),
+        QStringLiteral("mov"),       QStringLiteral("mp4"), QStringLiteral("m4a"),  QStringLiteral("matroska"),
+        QStringLiteral("webm"),      QStringLiteral("avi"), QStringLiteral("mpeg"), QStringLiteral("mpegts"),
+        QStringLiteral("mpegvideo"), QStringLiteral("wav"), QStringLiteral("w64"),  QStringLiteral("aiff"),
+        QStringLiteral("mp3"),       QStringLiteral("aac"), QStringLiteral("flac"), QStringLiteral("caf"),
     };
     return names;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
+UndoManager::UndoManager(QObject* parent) : QObject(parent)
+{
+}
 
 UndoManager::~UndoManager() = default;
 

@@ -83,7 +83,7 @@ private:
 
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
-    Step m_open;                 // the step being built while a group is open
+    Step m_open; // the step being built while a group is open
     int m_groupingLevel = 0;
     State m_state = State::idle;
     int m_levels = 0;

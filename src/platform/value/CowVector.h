@@ -37,12 +37,38 @@ public:
         reference operator*() const { return **m_it; }
         pointer operator->() const { return m_it->get(); }
         reference operator[](difference_type n) const { return *m_it[n]; }
-        const_iterator& operator++() { ++m_it; return *this; }
-        const_iterator operator++(int) { auto old = *this; ++m_it; return old; }
-        const_iterator& operator--() { --m_it; return *this; }
-        const_iterator operator--(int) { auto old = *this; --m_it; return old; }
-        const_iterator& operator+=(difference_type n) { m_it += n; return *this; }
-        const_iterator& operator-=(difference_type n) { m_it -= n; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto old = *this;
+            ++m_it;
+            return old;
+        }
+        const_iterator& operator--()
+        {
+            --m_it;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            auto old = *this;
+            --m_it;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            m_it += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            m_it -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
         friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
         friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }

@@ -20,7 +20,8 @@ QMProject largeProject(const QUuid& id)
     // Large enough that a write takes a while, so kills land inside writes.
     project.updateActiveComposition([](Composition& composition) {
         for (int i = 0; i < 40; ++i) {
-            composition.layers.push_back(Layer(QStringLiteral("Layer %1").arg(i), LayerContent::adjustment({1920, 1080}),
+            composition.layers.push_back(Layer(QStringLiteral("Layer %1").arg(i),
+                                               LayerContent::adjustment({1920, 1080}),
                                                QMTimeRange(QMTime::zero, QMTime::fromSeconds(5))));
         }
     });

@@ -60,16 +60,14 @@ TEST(AnimatedProperty, SegmentEasingBelongsToTheEarlierKeyframe)
 
 TEST(AnimatedProperty, OvershootTravelsPastTheSegmentEnds)
 {
-    AnimatedProperty p(PropertyValue::fromDouble(0),
-                       {Keyframe(sec(0), PropertyValue::fromDouble(0), InterpolationMode::bezier,
-                                 BezierHandles::overshoot),
-                        key(1, 100)});
+    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0),
+                                                               InterpolationMode::bezier, BezierHandles::overshoot),
+                                                      key(1, 100)});
     EXPECT_GT(p.doubleValueAt(sec(0.5)), 100);
     EXPECT_EQ(p.doubleValueAt(sec(1)), 100);
-    AnimatedProperty pos(PropertyValue::fromPoint({}),
-                         {Keyframe(sec(0), PropertyValue::fromPoint({0, 0}), InterpolationMode::bezier,
-                                   BezierHandles::anticipate),
-                          pointKey(1, {-100, 0})});
+    AnimatedProperty pos(PropertyValue::fromPoint({}), {Keyframe(sec(0), PropertyValue::fromPoint({0, 0}),
+                                                                 InterpolationMode::bezier, BezierHandles::anticipate),
+                                                        pointKey(1, {-100, 0})});
     EXPECT_GT(pos.pointValueAt(sec(0.25)).x, 0); // pulls back before shooting off to the left
 }
 
@@ -83,13 +81,12 @@ TEST(AnimatedProperty, EqualTimesStartTheNextSegmentAtTheLastOfThem)
 
 TEST(AnimatedProperty, PointSegmentsFollowStraightLinesOrCurves)
 {
-    const AnimatedProperty straight(PropertyValue::fromPoint({}),
-                                    {pointKey(0, {0, 0}, SpatialInterpolation::linear),
-                                     pointKey(1, {100, 50}, SpatialInterpolation::linear)});
+    const AnimatedProperty straight(
+        PropertyValue::fromPoint({}),
+        {pointKey(0, {0, 0}, SpatialInterpolation::linear), pointKey(1, {100, 50}, SpatialInterpolation::linear)});
     EXPECT_EQ(straight.pointValueAt(sec(0.25)), QMPoint(25, 12.5));
-    AnimatedProperty curved(PropertyValue::fromPoint({}),
-                            {pointKey(0, {0, 0}, SpatialInterpolation::linear),
-                             pointKey(1, {100, 0}, SpatialInterpolation::bezier)});
+    AnimatedProperty curved(PropertyValue::fromPoint({}), {pointKey(0, {0, 0}, SpatialInterpolation::linear),
+                                                           pointKey(1, {100, 0}, SpatialInterpolation::bezier)});
     curved.updateKeyframe(curved.keyframes[1].id, [](Keyframe& k) { k.spatialHandles = {{0, 100}, {}}; });
     // from (0,0) with no out tangent to (100,0) arriving along (0,100)
     const QMPoint expected = SpatialPath::point({0, 0}, {}, {100, 0}, {0, 100}, 0.5);
@@ -99,7 +96,8 @@ TEST(AnimatedProperty, PointSegmentsFollowStraightLinesOrCurves)
 
 TEST(AnimatedProperty, AutomaticTangentsFollowNeighbours)
 {
-    AnimatedProperty p(PropertyValue::fromPoint({}), {pointKey(0, {0, 0}), pointKey(1, {10, 0}), pointKey(2, {40, 0})});
+    AnimatedProperty p(PropertyValue::fromPoint({}),
+                       {pointKey(0, {0, 0}), pointKey(1, {10, 0}), pointKey(2, {40, 0})});
     auto near = [](QMPoint a, QMPoint b) { return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9; };
     EXPECT_TRUE(near(p.keyframes[1].spatialHandles.inTangent, {-10.0 / 3, 0}));
     EXPECT_TRUE(near(p.keyframes[1].spatialHandles.outTangent, {10, 0}));
@@ -139,9 +137,9 @@ TEST(AnimatedProperty, SetValueKeysOnlyWhenAnimatedOrAnimating)
 
 TEST(AnimatedProperty, UpsertContinuesTheSplitSegmentsEasing)
 {
-    AnimatedProperty p(PropertyValue::fromDouble(0),
-                       {Keyframe(sec(0), PropertyValue::fromDouble(0), InterpolationMode::bezier, BezierHandles::glide),
-                        key(2, 10, InterpolationMode::easeOut)});
+    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0),
+                                                               InterpolationMode::bezier, BezierHandles::glide),
+                                                      key(2, 10, InterpolationMode::easeOut)});
     p.upsertKeyframe(PropertyValue::fromDouble(5), sec(1), std::nullopt, std::nullopt);
     ASSERT_EQ(p.keyframes.size(), 3u);
     EXPECT_EQ(p.keyframes[1].mode, InterpolationMode::bezier);

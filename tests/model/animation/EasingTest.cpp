@@ -32,13 +32,26 @@ TEST(Easing, FixedCurves)
         double expected;
     } cases[] = {
         // The time progress is clamped first.
-        {M::linear, -0.5, 0}, {M::linear, 1.5, 1}, {M::linear, 0.3, 0.3},
-        {M::hold, 0, 0}, {M::hold, 0.999, 0}, {M::hold, 1, 1}, {M::hold, 2, 1},
+        {M::linear, -0.5, 0},
+        {M::linear, 1.5, 1},
+        {M::linear, 0.3, 0.3},
+        {M::hold, 0, 0},
+        {M::hold, 0.999, 0},
+        {M::hold, 1, 1},
+        {M::hold, 2, 1},
         // easeIn arrives at rest, easeOut leaves at rest.
-        {M::easeIn, 0.5, 0.875}, {M::easeIn, 0, 0}, {M::easeIn, 1, 1},
-        {M::easeOut, 0.5, 0.125}, {M::easeOut, 0, 0}, {M::easeOut, 1, 1},
-        {M::easeInOut, 0.25, 0.0625}, {M::easeInOut, 0.5, 0.5}, {M::easeInOut, 0.75, 0.9375},
-        {M::easeInOut, 0, 0}, {M::easeInOut, 1, 1}, {M::easeInOut, 7, 1},
+        {M::easeIn, 0.5, 0.875},
+        {M::easeIn, 0, 0},
+        {M::easeIn, 1, 1},
+        {M::easeOut, 0.5, 0.125},
+        {M::easeOut, 0, 0},
+        {M::easeOut, 1, 1},
+        {M::easeInOut, 0.25, 0.0625},
+        {M::easeInOut, 0.5, 0.5},
+        {M::easeInOut, 0.75, 0.9375},
+        {M::easeInOut, 0, 0},
+        {M::easeInOut, 1, 1},
+        {M::easeInOut, 7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << rawValue(c.mode).toStdString() << " at " << c.t);
@@ -59,14 +72,18 @@ TEST(Easing, BezierPresets)
         double t;
         double expected;
     } cases[] = {
-        {std::nullopt, 0.5, 0.5}, {std::nullopt, 0.25, 0.1573}, {std::nullopt, 0.75, 0.8427},
+        {std::nullopt, 0.5, 0.5},
+        {std::nullopt, 0.25, 0.1573},
+        {std::nullopt, 0.75, 0.8427},
         {BezierHandles::smooth, 0.25, 0.1573},
         {BezierHandles::decelerate, 0.25, 0.8256},
-        {BezierHandles::accelerate, 0.25, 0.0177}, {BezierHandles::accelerate, 0.75, 0.2873},
+        {BezierHandles::accelerate, 0.25, 0.0177},
+        {BezierHandles::accelerate, 0.75, 0.2873},
         // These two leave 0…1: the result is not clamped.
         {BezierHandles::overshoot, 0.5, 1.0341},
         {BezierHandles::anticipate, 0.25, -0.1503},
-        {BezierHandles::overshoot, 1.5, 1}, {BezierHandles::anticipate, -1, 0},
+        {BezierHandles::overshoot, 1.5, 1},
+        {BezierHandles::anticipate, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t);

@@ -152,7 +152,7 @@ TEST(FrameRate, EqualityIsByFieldsNotByValue)
 TEST(FrameRate, FramesOfTimes)
 {
     const FrameRate ntsc = FrameRate::fps29_97;
-    EXPECT_EQ(ntsc.frameIndexAt(secs(0.5)), 14); // 14.985 floors
+    EXPECT_EQ(ntsc.frameIndexAt(secs(0.5)), 14);  // 14.985 floors
     EXPECT_EQ(ntsc.frameCountFor(secs(10)), 300); // 299.7 rounds
     EXPECT_EQ(ticks(ntsc.timeForFrame(1)), std::make_pair(qint64(1001), 30000));
 
@@ -278,8 +278,8 @@ TEST(Timecode, Parsing)
         {"1:2 3", std::nullopt},
         {"0x1:0", std::nullopt},
         {QString::fromUtf16(u"\uFF11:0"), std::nullopt}, // only ASCII digits
-        {"9223372036854775807:0", std::nullopt},   // fits, but not once multiplied
-        {"9223372036854775808:0", std::nullopt},   // does not fit 64 bits at all
+        {"9223372036854775807:0", std::nullopt},         // fits, but not once multiplied
+        {"9223372036854775808:0", std::nullopt},         // does not fit 64 bits at all
         {"-9223372036854775808:0", std::nullopt},
         {"0:-9223372036854775808", -9223372036854775807LL - 1}, // the lowest total still fits
         {"-1:-9223372036854775808", std::nullopt},              // but not a second less
@@ -304,8 +304,8 @@ TEST(Timecode, Parsing)
 
 TEST(Timecode, FormattedTextsParseBackToTheFrameStart)
 {
-    for (const FrameRate& rate : {FrameRate::fps23_976, FrameRate::fps25, FrameRate::fps29_97, FrameRate::fps60,
-                                  FrameRate(12500, 1000)}) {
+    for (const FrameRate& rate :
+         {FrameRate::fps23_976, FrameRate::fps25, FrameRate::fps29_97, FrameRate::fps60, FrameRate(12500, 1000)}) {
         const Timecode timecode(rate);
         for (double s : {0.0, 0.01, 1.0, 59.99, 61.5, 3599.98, 3725.5, 90000.123}) {
             const QMTime t = secs(s);

@@ -60,7 +60,8 @@ TEST(Keyframe, WritesSpatialKeysAsAPairOnlyWhenNeeded)
 TEST(Keyframe, ReadsDefaultsForOptionalKeys)
 {
     const auto text = QString(R"({"id":"%1","t":{"v":600000,"ts":600000},"v":{"t":"pt","v":{"x":1,"y":2}},
-        "m":null,"h":null,"extra":1})").arg(QString::fromLatin1(kId).toLower());
+        "m":null,"h":null,"extra":1})")
+                          .arg(QString::fromLatin1(kId).toLower());
     const Keyframe k = fromJson<Keyframe>(QJsonDocument::fromJson(text.toUtf8()).object());
     EXPECT_EQ(k.id, QUuid::fromString(QString::fromLatin1(kId)));
     EXPECT_EQ(k.mode, InterpolationMode::linear);
@@ -106,9 +107,9 @@ TEST(Keyframe, EqualityAndHashing)
     EXPECT_EQ(hashOf(a), hashOf(b));
     const Keyframe c(QMTime(1, 2), PropertyValue::fromDouble(5));
     EXPECT_NE(a, c);
-    EXPECT_EQ(allCases<SpatialInterpolation>(), (std::vector{SpatialInterpolation::linear,
-                                                             SpatialInterpolation::autoBezier,
-                                                             SpatialInterpolation::bezier}));
+    EXPECT_EQ(
+        allCases<SpatialInterpolation>(),
+        (std::vector{SpatialInterpolation::linear, SpatialInterpolation::autoBezier, SpatialInterpolation::bezier}));
     EXPECT_EQ(displayName(SpatialInterpolation::autoBezier), QStringLiteral("Auto Bezier"));
 }
 

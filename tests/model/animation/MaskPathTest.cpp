@@ -125,9 +125,9 @@ TEST(MaskPath, PainterPathControlPointsComeFromTheTangents)
     const QPainterPath p = path.painterPath();
     ASSERT_EQ(p.elementCount(), 7);
     const QPointF expected[] = {
-        {0, 0},                             // move to the first point
-        {3, 4},   {15, 6},  {10, 0},        // first out, second in, second point
-        {17, 8},  {-1, -2}, {0, 0},         // last out, first in, back to the first point
+        {0, 0},                     // move to the first point
+        {3, 4},  {15, 6},  {10, 0}, // first out, second in, second point
+        {17, 8}, {-1, -2}, {0, 0},  // last out, first in, back to the first point
     };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(QPointF(p.elementAt(i)), expected[i]) << i;
@@ -173,8 +173,8 @@ TEST(MaskPath, InterpolationBetweenDifferentShapesSwitchesAtHalf)
         double t;
         bool expectTarget;
     } cases[] = {
-        {five, 0.49, false}, {five, 0.5, true}, {five, 1, true}, {five, nan, true}, {five, -3, false},
-        {openFour, 0.49, false}, {openFour, 0.5, true},
+        {five, 0.49, false}, {five, 0.5, true},       {five, 1, true},       {five, nan, true},
+        {five, -3, false},   {openFour, 0.49, false}, {openFour, 0.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -223,7 +223,9 @@ TEST(MaskPath, JsonReadingFailures)
         {R"({"c":1,"v":[]})", K::TypeMismatch, {"c"}},
         {R"({"c":true,"v":{}})", K::TypeMismatch, {"v"}},
         {R"({"c":true,"v":[)" + v + R"(,{"p":{"x":1,"y":2},"i":{"x":0,"y":0}}]})", K::KeyNotFound, {"v", "1", "o"}},
-        {R"({"c":true,"v":[{"p":{"x":1},"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})", K::KeyNotFound, {"v", "0", "p", "y"}},
+        {R"({"c":true,"v":[{"p":{"x":1},"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})",
+         K::KeyNotFound,
+         {"v", "0", "p", "y"}},
         {R"({"c":true,"v":[{"p":null,"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})", K::KeyNotFound, {"v", "0", "p"}},
         {R"({"c":true,"v":[{"p":[1,2],"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})", K::TypeMismatch, {"v", "0", "p"}},
     });

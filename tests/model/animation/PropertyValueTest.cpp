@@ -30,9 +30,15 @@ MaskPath sampleMask()
 // One value of every kind.
 std::vector<PV> oneOfEachKind()
 {
-    return {PV::fromDouble(1.5),       PV::fromPoint({1, 2}),        PV::fromSize({3, 4}),
-            PV::fromColor({0.1, 0.2, 0.3, 0.4}), PV::fromBool(true), PV::fromInteger(-7),
-            PV::fromChoice("left"),    PV::fromText("Hello"),        PV::fromMaskPath(sampleMask())};
+    return {PV::fromDouble(1.5),
+            PV::fromPoint({1, 2}),
+            PV::fromSize({3, 4}),
+            PV::fromColor({0.1, 0.2, 0.3, 0.4}),
+            PV::fromBool(true),
+            PV::fromInteger(-7),
+            PV::fromChoice("left"),
+            PV::fromText("Hello"),
+            PV::fromMaskPath(sampleMask())};
 }
 
 struct BlendCase {

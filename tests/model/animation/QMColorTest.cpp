@@ -44,9 +44,12 @@ TEST(QMColor, FromHexAcceptsSixDigitsAfterTrimmingAndOneHash)
 TEST(QMColor, FromHexRejectsEverythingElse)
 {
     const QString texts[] = {
-        "F80",        "#F80",    "FF8000FF", "#FF8000FF", "0xFF8000", "0xFF80", "##FF8000", "FF 800",
-        "",           "#",       "   ",      "GG0000",    "FF800",    "FF80000", "-00001",  "+-0000",
-        "FF\n800",    QString::fromUtf16(u"FF\uFF18000"), // a full-width digit is not a hexadecimal digit
+        "F80",       "#F80",     "FF8000FF",
+        "#FF8000FF", "0xFF8000", "0xFF80",
+        "##FF8000",  "FF 800",   "",
+        "#",         "   ",      "GG0000",
+        "FF800",     "FF80000",  "-00001",
+        "+-0000",    "FF\n800",  QString::fromUtf16(u"FF\uFF18000"), // a full-width digit is not a hexadecimal digit
     };
     for (const QString& text : texts)
         EXPECT_FALSE(QMColor::fromHex(text).has_value()) << text.toStdString();
@@ -59,11 +62,9 @@ TEST(QMColor, HexString)
         const char* hex;
     } cases[] = {
         {QMColor(1, 0.5, 0, 0.3), "FF8000"}, // 127.5 rounds up
-        {QMColor::redColor, "FF3333"},
-        {QMColor::clear, "000000"},
-        {QMColor::white, "FFFFFF"},
-        {QMColor(1.5, 0, 1), "17F00FF"}, // not clamped: 382.5 rounds to 383
-        {QMColor(kNaN, kInf, 1), "0000FF"},  // non-finite components have no integer and write as 0
+        {QMColor::redColor, "FF3333"},       {QMColor::clear, "000000"},
+        {QMColor::white, "FFFFFF"},          {QMColor(1.5, 0, 1), "17F00FF"}, // not clamped: 382.5 rounds to 383
+        {QMColor(kNaN, kInf, 1), "0000FF"}, // non-finite components have no integer and write as 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.color.hexString().toStdString(), c.hex);
@@ -110,7 +111,8 @@ TEST(QMColor, DrawingColour)
     EXPECT_FLOAT_EQ(QMColor(1.5, -0.25, 0).toQColor().greenF(), -0.25f);
 
     // What has no drawing colour falls back to opaque black.
-    for (const QMColor& bad : {QMColor(1, 1, 1, 1.5), QMColor(1, 1, 1, -0.5), QMColor(kNaN, 0, 0), QMColor(0, 0, 0, kInf)}) {
+    for (const QMColor& bad :
+         {QMColor(1, 1, 1, 1.5), QMColor(1, 1, 1, -0.5), QMColor(kNaN, 0, 0), QMColor(0, 0, 0, kInf)}) {
         const QColor fallback = bad.toQColor();
         EXPECT_TRUE(fallback.isValid());
         EXPECT_EQ(fallback.rgba(), qRgba(0, 0, 0, 255));
@@ -119,7 +121,8 @@ TEST(QMColor, DrawingColour)
 
 TEST(QMColor, Json)
 {
-    EXPECT_EQ(toJson(QMColor::redColor).toObject(), QJsonDocument::fromJson(R"({"r":1,"g":0.2,"b":0.2,"a":1})").object());
+    EXPECT_EQ(toJson(QMColor::redColor).toObject(),
+              QJsonDocument::fromJson(R"({"r":1,"g":0.2,"b":0.2,"a":1})").object());
     const QMColor odd(1.25, -0.5, 0.1, 0.3);
     EXPECT_EQ(fromJson<QMColor>(toJson(odd)), odd);
     EXPECT_EQ(fromJson<QMColor>(QJsonDocument::fromJson(R"({"r":0,"g":0,"b":1,"a":0.5,"name":"x"})").object()),

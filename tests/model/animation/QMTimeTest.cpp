@@ -39,9 +39,17 @@ TEST(QMTime, FromSecondsRoundsHalfAwayFromZeroAndSaturates)
         qint32 timescale;
         qint64 value;
     } cases[] = {
-        {1.5, 600000, 900000}, {1.0 / 3, 600000, 200000}, {0.5, 1, 1},   {-0.5, 1, -1},
-        {2.5, 1, 3},           {-2.5, 1, -3},             {0, 30, 0},    {nan, 600000, 0},
-        {inf, 600000, kMax},   {-inf, 600000, kMin},      {1e300, 1, kMax},
+        {1.5, 600000, 900000},
+        {1.0 / 3, 600000, 200000},
+        {0.5, 1, 1},
+        {-0.5, 1, -1},
+        {2.5, 1, 3},
+        {-2.5, 1, -3},
+        {0, 30, 0},
+        {nan, 600000, 0},
+        {inf, 600000, kMax},
+        {-inf, 600000, kMin},
+        {1e300, 1, kMax},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ticks(QMTime::fromSeconds(c.seconds, c.timescale)), std::make_pair(c.value, c.timescale))
@@ -74,15 +82,15 @@ TEST(QMTime, Conversion)
         qint32 target;
         qint64 value;
     } cases[] = {
-        {QMTime(1, 3), 10, 3},               // coarse to fine, rounded
-        {QMTime(1, 2), 600000, 300000},      // exact when the old timescale divides the new
-        {QMTime(5, 10), 1, 1},               // half a second rounds away from zero
-        {QMTime(-5, 10), 1, -1},
-        {QMTime(kMax, 1), 600000, kMax},     // saturates instead of overflowing
+        {QMTime(1, 3), 10, 3},          // coarse to fine, rounded
+        {QMTime(1, 2), 600000, 300000}, // exact when the old timescale divides the new
+        {QMTime(5, 10), 1, 1},          // half a second rounds away from zero
+        {QMTime(-5, 10), 1, -1},         {QMTime(kMax, 1), 600000, kMax}, // saturates instead of overflowing
         {QMTime(kMin, 1), 600000, kMin},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ticks(c.from.converted(c.target)), std::make_pair(c.value, c.target)) << c.from.description().toStdString();
+        EXPECT_EQ(ticks(c.from.converted(c.target)), std::make_pair(c.value, c.target))
+            << c.from.description().toStdString();
 
     // Its own timescale returns the time untouched, even beyond double precision.
     const QMTime big(kMax - 1, 7);
@@ -114,8 +122,8 @@ TEST(QMTime, ScalingKeepsTheTimescale)
         double factor;
         qint64 value;
     } cases[] = {
-        {QMTime(3, 1), 0.5, 2},  {QMTime(-3, 1), 0.5, -2},    {QMTime(10, 30), -1, -10},
-        {QMTime(10, 30), 0, 0},  {QMTime(10, 30), nan, 0},    {QMTime(10, 30), 1e300, kMax},
+        {QMTime(3, 1), 0.5, 2},         {QMTime(-3, 1), 0.5, -2}, {QMTime(10, 30), -1, -10},
+        {QMTime(10, 30), 0, 0},         {QMTime(10, 30), nan, 0}, {QMTime(10, 30), 1e300, kMax},
         {QMTime(-10, 30), 1e300, kMin},
     };
     for (const Case& c : cases)
@@ -201,8 +209,9 @@ TEST(QMTime, MediaTimeBridge)
     EXPECT_EQ(ticks(t), std::make_pair(qint64(1001), 30000));
     EXPECT_EQ(ticks(QMTime::fromMediaTime(MediaTime::make(-7, 1))), std::make_pair(qint64(-7), 1));
 
-    for (const MediaTime& bad : {MediaTime::invalid(), MediaTime::indefiniteTime(), MediaTime::make(5, 0),
-                                 MediaTime::make(5, -30), MediaTime{5, 30, false, false}, MediaTime{5, 30, true, true}})
+    for (const MediaTime& bad :
+         {MediaTime::invalid(), MediaTime::indefiniteTime(), MediaTime::make(5, 0), MediaTime::make(5, -30),
+          MediaTime{5, 30, false, false}, MediaTime{5, 30, true, true}})
         EXPECT_EQ(ticks(QMTime::fromMediaTime(bad)), ticks(QMTime::zero)) << bad.value << "/" << bad.timescale;
 
     const MediaTime m = QMTime(-12, 25).mediaTime();
@@ -281,14 +290,16 @@ TEST(QMTimeRange, IntersectionAndOverlap)
         std::optional<QMTimeRange> overlap;
     } cases[] = {
         // Touching ranges do not overlap.
-        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(1), secs(2)), false, std::nullopt},
+        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(1), secs(2)), false,
+         std::nullopt},
         {QMTimeRange::fromStartEnd(secs(0), secs(2)), QMTimeRange::fromStartEnd(secs(1), secs(3)), true,
          QMTimeRange::fromStartEnd(secs(1), secs(2))},
         {QMTimeRange::fromStartEnd(secs(1), secs(3)), QMTimeRange::fromStartEnd(secs(0), secs(2)), true,
          QMTimeRange::fromStartEnd(secs(1), secs(2))},
         {QMTimeRange::fromStartEnd(secs(0), secs(4)), QMTimeRange::fromStartEnd(secs(1), secs(2)), true,
          QMTimeRange::fromStartEnd(secs(1), secs(2))},
-        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(5), secs(6)), false, std::nullopt},
+        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(5), secs(6)), false,
+         std::nullopt},
         // A zero-length range inside another intersects it, yet leaves no overlap.
         {QMTimeRange::fromStartEnd(secs(0), secs(2)), QMTimeRange(secs(1), QMTime::zero), true, std::nullopt},
         {QMTimeRange(secs(1), QMTime::zero), QMTimeRange::fromStartEnd(secs(0), secs(2)), true, std::nullopt},
@@ -330,8 +341,8 @@ TEST(QMTimeRange, OffsetShiftEqualityAndHash)
 TEST(QMTimeRange, Json)
 {
     const QMTimeRange r(secs(1), secs(2.5));
-    const QJsonObject expected = QJsonDocument::fromJson(R"({"s":{"v":600000,"ts":600000},"d":{"v":1500000,"ts":600000}})")
-                                     .object();
+    const QJsonObject expected =
+        QJsonDocument::fromJson(R"({"s":{"v":600000,"ts":600000},"d":{"v":1500000,"ts":600000}})").object();
     EXPECT_EQ(toJson(r).toObject(), expected);
     const QMTimeRange back = fromJson<QMTimeRange>(expected);
     EXPECT_EQ(ticks(back.start), ticks(r.start));

@@ -62,8 +62,9 @@ TEST(AudioProperties, EmptyObjectReadsDefaultsAndDefaultsWriteAllKeys)
 TEST(AudioProperties, RoundTripKeepsUnclampedValues)
 {
     AudioProperties audio;
-    audio.volume = AnimatedProperty(PropertyValue::fromDouble(100),
-                                    {Keyframe(sec(0), PropertyValue::fromDouble(-20)), Keyframe(sec(1), PropertyValue::fromDouble(250))});
+    audio.volume = AnimatedProperty(
+        PropertyValue::fromDouble(100),
+        {Keyframe(sec(0), PropertyValue::fromDouble(-20)), Keyframe(sec(1), PropertyValue::fromDouble(250))});
     audio.pan = AnimatedProperty::fromDouble(-140);
     audio.isMuted = true;
     audio.normalizeGain = -1.5;
@@ -105,10 +106,7 @@ TEST(AudioProperties, PitchRatioAndAudibleShift)
         bool shifts;
     };
     const Case cases[] = {
-        {12, 0, 2.0, true},
-        {-12, 0, 0.5, true},
-        {0, 100, 1.0594630943592953, true},
-        {7, 0, 1.4983070768766815, true},
+        {12, 0, 2.0, true}, {-12, 0, 0.5, true}, {0, 100, 1.0594630943592953, true}, {7, 0, 1.4983070768766815, true},
         {0, 0, 1.0, false},
     };
     for (const Case& c : cases) {
@@ -191,8 +189,8 @@ TEST(AudioProperties, GainIsNeverNegative)
 
     // The volume is evaluated at the given time.
     AudioProperties ramp;
-    ramp.volume = AnimatedProperty(PropertyValue::fromDouble(100),
-                                   {Keyframe(sec(0), PropertyValue::fromDouble(0)), Keyframe(sec(2), PropertyValue::fromDouble(100))});
+    ramp.volume = AnimatedProperty(PropertyValue::fromDouble(100), {Keyframe(sec(0), PropertyValue::fromDouble(0)),
+                                                                    Keyframe(sec(2), PropertyValue::fromDouble(100))});
     EXPECT_FLOAT_EQ(ramp.gainAt(sec(1)), 0.5f);
     EXPECT_FLOAT_EQ(ramp.gainAt(sec(5)), 1.0f);
 }

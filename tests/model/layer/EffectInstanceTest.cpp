@@ -37,8 +37,8 @@ TEST(EffectInstance, ReadsDefaultsForMissingOrNullOptionalKeys)
 {
     for (const QString& extra : {QString(), QStringLiteral(R"(, "on": null, "p": null)")}) {
         SCOPED_TRACE(extra.toStdString());
-        const EffectInstance effect =
-            fromJson<EffectInstance>(parseJson(QStringLiteral(R"({"id": "%1", "e": "color.invert"%2})").arg(kId, extra)));
+        const EffectInstance effect = fromJson<EffectInstance>(
+            parseJson(QStringLiteral(R"({"id": "%1", "e": "color.invert"%2})").arg(kId, extra)));
         EXPECT_EQ(effect.id, QUuid::fromString(kId));
         EXPECT_EQ(effect.effectID, QStringLiteral("color.invert"));
         EXPECT_TRUE(effect.isEnabled);
@@ -115,10 +115,12 @@ TEST(EffectInstance, ReadingFailures)
         {QStringLiteral(R"({"id": "%1", "e": 7})").arg(kId), DecodeError::Kind::TypeMismatch, {"e"}},
         {QStringLiteral(R"({"id": "%1", "e": "fx", "on": "true"})").arg(kId), DecodeError::Kind::TypeMismatch, {"on"}},
         {QStringLiteral(R"({"id": "%1", "e": "fx", "p": []})").arg(kId), DecodeError::Kind::TypeMismatch, {"p"}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"radius": 5}})").arg(kId), DecodeError::Kind::TypeMismatch,
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"radius": 5}})").arg(kId),
+         DecodeError::Kind::TypeMismatch,
          {"p", "radius"}},
         {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"ok": %2, "bad": {}}})").arg(kId, constantDouble(1)),
-         DecodeError::Kind::KeyNotFound, {"p", "bad", "b"}},
+         DecodeError::Kind::KeyNotFound,
+         {"p", "bad", "b"}},
     });
 }
 

@@ -113,9 +113,8 @@ TEST(LayerContent, CaseAccessorsAnswerOnlyForTheirCase)
 
 TEST(LayerContent, OnlyThePayloadKeyOfTheKindIsRead)
 {
-    const LayerContent image = fromJson<LayerContent>(
-        parseJson(QStringLiteral(R"({"k": "image", "a": "%1", "sz": {"w": 1, "h": 2}, "tx": 5})")
-                      .arg(json::uuidText(kAsset))));
+    const LayerContent image = fromJson<LayerContent>(parseJson(
+        QStringLiteral(R"({"k": "image", "a": "%1", "sz": {"w": 1, "h": 2}, "tx": 5})").arg(json::uuidText(kAsset))));
     EXPECT_EQ(image, LayerContent::image(kAsset));
     EXPECT_FALSE(toJson(image).toObject().contains("sz"));
 }
@@ -135,10 +134,12 @@ TEST(LayerContent, ReadingFailures)
         {QStringLiteral(R"({"k": "video", "a": "{%1}"})").arg(asset), DecodeError::Kind::DataCorrupted, {"a"}},
         {QStringLiteral(R"({"k": "image", "a": "not-an-id"})"), DecodeError::Kind::DataCorrupted, {"a"}},
         {QStringLiteral(R"({"k": "adjustment", "sz": {"w": 1}})"), DecodeError::Kind::KeyNotFound, {"sz", "h"}},
-        {QStringLiteral(R"({"k": "solid", "so": {"size": {"w": 1, "h": 1}}})"), DecodeError::Kind::KeyNotFound,
+        {QStringLiteral(R"({"k": "solid", "so": {"size": {"w": 1, "h": 1}}})"),
+         DecodeError::Kind::KeyNotFound,
          {"so", "color"}},
         {QStringLiteral(R"({"k": "shape", "sh": []})"), DecodeError::Kind::TypeMismatch, {"sh"}},
-        {QStringLiteral(R"({"k": "text", "tx": {"string": "x"}})"), DecodeError::Kind::KeyNotFound,
+        {QStringLiteral(R"({"k": "text", "tx": {"string": "x"}})"),
+         DecodeError::Kind::KeyNotFound,
          {"tx", "fontName"}},
     });
 }

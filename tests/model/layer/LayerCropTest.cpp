@@ -42,10 +42,8 @@ TEST(LayerCrop, ActiveOnlyBeyondHalfAPixel)
         PropertyValue value;
         bool active;
     } cases[] = {
-        {PropertyValue::fromDouble(0.5), false},
-        {PropertyValue::fromDouble(0.51), true},
-        {PropertyValue::fromDouble(-40), false},
-        {PropertyValue::fromInteger(1), true},
+        {PropertyValue::fromDouble(0.5), false},           {PropertyValue::fromDouble(0.51), true},
+        {PropertyValue::fromDouble(-40), false},           {PropertyValue::fromInteger(1), true},
         {PropertyValue::fromColor(QMColor::white), false}, // not a number: counts as 0
     };
     for (Edge edge : allCases<Edge>()) {
@@ -76,11 +74,11 @@ TEST(LayerCrop, SourceRectangle)
         QRectF expected;
     } cases[] = {
         {100, 20, 50, 30, {1920, 1080}, {100, 30, 1770, 1030}},
-        {1000, 0, 1000, 0, {1920, 1080}, {1000, 0, 1, 1080}},    // x stays at the left inset
+        {1000, 0, 1000, 0, {1920, 1080}, {1000, 0, 1, 1080}}, // x stays at the left inset
         {3000, 0, 0, 0, {1920, 1080}, {3000, 0, 1, 1080}},
-        {0, 1000, 0, 500, {1920, 1080}, {0, 79, 1920, 1}},       // the row just below the top inset
+        {0, 1000, 0, 500, {1920, 1080}, {0, 79, 1920, 1}}, // the row just below the top inset
         {0, 2000, 0, 500, {1920, 1080}, {0, 0, 1920, 1}},
-        {-10, -20, -30, -40, {640, 480}, {0, 0, 640, 480}},      // negative insets count as 0
+        {-10, -20, -30, -40, {640, 480}, {0, 0, 640, 480}}, // negative insets count as 0
         {-10, 5, 0, 7.5, {640, 480}, {0, 7.5, 640, 467.5}},
     };
     for (const auto& c : cases) {

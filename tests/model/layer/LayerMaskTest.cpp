@@ -73,7 +73,8 @@ TEST(LayerMask, ReadsMissingAndNullOptionalKeysAsDefaults)
 TEST(LayerMask, RoundTripKeepsEveryField)
 {
     LayerMask mask(square(4), QStringLiteral("Vignette"), false, true);
-    mask.path = AnimatedProperty(PropertyValue::fromMaskPath(square(4)), {pathKey(0, square(4)), pathKey(1, square(8))});
+    mask.path =
+        AnimatedProperty(PropertyValue::fromMaskPath(square(4)), {pathKey(0, square(4)), pathKey(1, square(8))});
     mask.feather = AnimatedProperty(PropertyValue::fromDouble(-3), {Keyframe(sec(2), PropertyValue::fromDouble(7.5))});
     // A lower-case identifier reads too.
     QJsonObject obj = toJson(mask).toObject();
@@ -109,10 +110,8 @@ TEST(LayerMask, FeatherNeverBelowZeroAndZeroWhenNotANumber)
         double expected;
     };
     const Case cases[] = {
-        {PropertyValue::fromDouble(-5), 0},
-        {PropertyValue::fromDouble(12.5), 12.5},
-        {PropertyValue::fromInteger(3), 3},
-        {PropertyValue::fromText(QStringLiteral("soft")), 0},
+        {PropertyValue::fromDouble(-5), 0},          {PropertyValue::fromDouble(12.5), 12.5},
+        {PropertyValue::fromInteger(3), 3},          {PropertyValue::fromText(QStringLiteral("soft")), 0},
         {PropertyValue::fromMaskPath(square(2)), 0},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,8 @@ const QString kId = QStringLiteral("6F1C2B0A-93D4-4C1E-8A77-0123456789AB");
 
 QString minimalJson(const QString& extra = {})
 {
-    return QStringLiteral(R"({"id":"%1","n":"L","c":%2,"tr":{"s":{"v":0,"ts":600000},"d":{"v":600000,"ts":600000}}%3})")
+    return QStringLiteral(
+               R"({"id":"%1","n":"L","c":%2,"tr":{"s":{"v":0,"ts":600000},"d":{"v":600000,"ts":600000}}%3})")
         .arg(kId, jsonText(toJson(LayerContent::text(TextContent()))), extra);
 }
 

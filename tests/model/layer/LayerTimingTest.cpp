@@ -13,7 +13,8 @@ const QMTime oneFrame = FrameRate::fps30.frameDuration();
 
 Layer clip(double start, double duration, double sourceStart = 0)
 {
-    Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), QMTimeRange(sec(start), sec(duration)));
+    Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()),
+                QMTimeRange(sec(start), sec(duration)));
     layer.sourceStart = sec(sourceStart);
     return layer;
 }
@@ -30,9 +31,10 @@ TEST(LayerTiming, MoveShiftsEveryKeyframeByTheAppliedDelta)
     layer.masks.push_back(LayerMask(MaskPath::rectangle({10, 10})));
     layer.masks[0].feather.setKeyframes({key(1.5, PropertyValue::fromDouble(4))});
     layer.masks[0].path.setKeyframes({key(2, PropertyValue::fromMaskPath(MaskPath::ellipse({10, 10})))});
-    layer.effects.push_back(EffectInstance(QStringLiteral("blur"), true,
-                                           {{QStringLiteral("radius"), AnimatedProperty(PropertyValue::fromDouble(0),
-                                                                                        {key(3, PropertyValue::fromDouble(9))})}}));
+    layer.effects.push_back(
+        EffectInstance(QStringLiteral("blur"), true,
+                       {{QStringLiteral("radius"),
+                         AnimatedProperty(PropertyValue::fromDouble(0), {key(3, PropertyValue::fromDouble(9))})}}));
     for (auto channel : allCases<LayerTransform::Channel>())
         layer.transform[channel].addKeyframe(sec(2));
     for (auto edge : allCases<LayerCrop::Edge>())
@@ -138,7 +140,8 @@ TEST(LayerTiming, SplitKeepsIdentityAndAnimationAcrossTheCut)
     Layer layer = clip(0, 10);
     layer.fadeIn = sec(1);
     layer.fadeOut = sec(2);
-    layer.transform.opacity.setKeyframes({key(2, PropertyValue::fromDouble(0)), key(8, PropertyValue::fromDouble(100))});
+    layer.transform.opacity.setKeyframes(
+        {key(2, PropertyValue::fromDouble(0)), key(8, PropertyValue::fromDouble(100))});
     EXPECT_FALSE(layer.split(sec(1), sec(1)).has_value());
     EXPECT_FALSE(layer.split(sec(9), sec(1)).has_value());
     const auto parts = layer.split(sec(4), sec(1));

@@ -20,8 +20,8 @@ QMTime sec(double s)
 
 AnimatedProperty rampedDouble(double from, double to)
 {
-    return AnimatedProperty(PropertyValue::fromDouble(from),
-                            {Keyframe(sec(0), PropertyValue::fromDouble(from)), Keyframe(sec(1), PropertyValue::fromDouble(to))});
+    return AnimatedProperty(PropertyValue::fromDouble(from), {Keyframe(sec(0), PropertyValue::fromDouble(from)),
+                                                              Keyframe(sec(1), PropertyValue::fromDouble(to))});
 }
 
 void expectPoint(const QPointF& actual, double x, double y, double tolerance = 1e-9)
@@ -191,9 +191,9 @@ TEST(LayerTransform, SubscriptReachesTheSelectedField)
         Channel channel;
         AnimatedProperty LayerTransform::*field;
     } cases[] = {
-        {Channel::position, &LayerTransform::position},       {Channel::scale, &LayerTransform::scale},
-        {Channel::rotation, &LayerTransform::rotation},       {Channel::anchorPoint, &LayerTransform::anchorPoint},
-        {Channel::opacity, &LayerTransform::opacity},         {Channel::skew, &LayerTransform::skew},
+        {Channel::position, &LayerTransform::position}, {Channel::scale, &LayerTransform::scale},
+        {Channel::rotation, &LayerTransform::rotation}, {Channel::anchorPoint, &LayerTransform::anchorPoint},
+        {Channel::opacity, &LayerTransform::opacity},   {Channel::skew, &LayerTransform::skew},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.channel).toStdString());
@@ -229,12 +229,9 @@ TEST(LayerTransform, ChannelNames)
         const char* raw;
         const char* display;
     } expected[] = {
-        {Channel::position, "position", "Position"},
-        {Channel::scale, "scale", "Scale"},
-        {Channel::rotation, "rotation", "Rotation"},
-        {Channel::anchorPoint, "anchorPoint", "Anchor Point"},
-        {Channel::opacity, "opacity", "Opacity"},
-        {Channel::skew, "skew", "Skew"},
+        {Channel::position, "position", "Position"}, {Channel::scale, "scale", "Scale"},
+        {Channel::rotation, "rotation", "Rotation"}, {Channel::anchorPoint, "anchorPoint", "Anchor Point"},
+        {Channel::opacity, "opacity", "Opacity"},    {Channel::skew, "skew", "Skew"},
     };
     ASSERT_EQ(allCases<Channel>().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

@@ -36,7 +36,8 @@ LayerMask mask(const MaskPath& path, bool inverted = false, double feather = 0, 
 int level(const Image& matte, int x, int y)
 {
     const Pixel p = matte.pixelAt(x, y);
-    if (imaging::alphaOf(p) != 255 || imaging::redOf(p) != imaging::greenOf(p) || imaging::blueOf(p) != imaging::greenOf(p))
+    if (imaging::alphaOf(p) != 255 || imaging::redOf(p) != imaging::greenOf(p)
+        || imaging::blueOf(p) != imaging::greenOf(p))
         return -1;
     return imaging::greenOf(p);
 }
@@ -52,7 +53,8 @@ TEST(MaskRasterizer, NoEnabledMaskGivesNoMatte)
 {
     const MaskPath square = rectanglePath(0, 0, 10, 10);
     EXPECT_FALSE(MaskRasterizer::image({}, now, {100, 50}));
-    EXPECT_FALSE(MaskRasterizer::image({mask(square, false, 0, false), mask(square, true, 30, false)}, now, {100, 50}));
+    EXPECT_FALSE(
+        MaskRasterizer::image({mask(square, false, 0, false), mask(square, true, 30, false)}, now, {100, 50}));
 }
 
 TEST(MaskRasterizer, RectangleIsWhiteInsideAndBlackOutside)
@@ -200,10 +202,12 @@ TEST(MaskRasterizer, FeatheredMattesMatchTheGeneralImageOperations)
     } cases[] = {
         {"across three edges", {mask(rectanglePath(-50, -20, 40, 300), false, 9)}},
         {"inverted first", {mask(rectanglePath(-50, -20, 40, 300), true, 9), mask(ellipse, false, 0)}},
-        {"mixed", {mask(ellipse, true, 30), mask(rectanglePath(80, 50, 300, 300), false, 3), mask(MaskPath(), true, 5)}},
+        {"mixed",
+         {mask(ellipse, true, 30), mask(rectanglePath(80, 50, 300, 300), false, 3), mask(MaskPath(), true, 5)}},
         {"wider than the layer", {mask(rectanglePath(100, 60, 110, 65), false, 90)}},
         {"outside, spilling in", {mask(rectanglePath(130, 10, 160, 30), false, 24)}},
-        {"grid of eight", {mask(rectanglePath(20, 20, 37, 44), false, 17), mask(rectanglePath(-9, 30, 12, 33), true, 0.5)}},
+        {"grid of eight",
+         {mask(rectanglePath(20, 20, 37, 44), false, 17), mask(rectanglePath(-9, 30, 12, 33), true, 0.5)}},
         {"hard among feathered",
          {mask(rectanglePath(60, 10, 90, 40), false, 6), mask(rectanglePath(10.3, 7.7, 33.2, 20.5), false, 0),
           mask(rectanglePath(70.6, 20.2, 71.4, 60.9), true, 0)}},
@@ -256,7 +260,8 @@ TEST(MaskRasterizer, EmptyPathAddsNothingAndRemovesNothing)
     const MaskPath nothing;
     for (const double feather : {0.0, 5.0}) {
         const Image alone = matteOf({mask(nothing, false, feather)}, {30, 20});
-        const Image withInverted = matteOf({mask(nothing, true, feather), mask(rectanglePath(0, 0, 15, 20))}, {30, 20});
+        const Image withInverted =
+            matteOf({mask(nothing, true, feather), mask(rectanglePath(0, 0, 15, 20))}, {30, 20});
         for (const QPoint p : {QPoint(0, 0), QPoint(14, 10), QPoint(29, 19)})
             EXPECT_EQ(level(alone, p.x(), p.y()), 0) << feather;
         EXPECT_EQ(level(withInverted, 3, 10), 255) << feather;

@@ -10,7 +10,7 @@ namespace {
 
 using ShapeType = ShapeContent::ShapeType;
 
-const QStringList kKeys = {"type",      "size",       "fillColor",    "isFilled",  "strokeColor",
+const QStringList kKeys = {"type",        "size",      "fillColor",    "isFilled",  "strokeColor",
                            "strokeWidth", "isStroked", "cornerRadius", "sideCount", "innerRadiusRatio"};
 
 TEST(ShapeContent, Defaults)

@@ -10,10 +10,10 @@ namespace {
 
 using Alignment = TextContent::Alignment;
 
-const QStringList kRequiredKeys = {"string",          "fontName",        "fontSize",          "color",
-                                   "alignment",       "lineSpacing",     "letterSpacing",     "strokeColor",
-                                   "strokeWidth",     "backgroundColor", "backgroundPadding", "shadowColor",
-                                   "shadowOffset",    "shadowBlur",      "hasShadow"};
+const QStringList kRequiredKeys = {"string",       "fontName",        "fontSize",          "color",
+                                   "alignment",    "lineSpacing",     "letterSpacing",     "strokeColor",
+                                   "strokeWidth",  "backgroundColor", "backgroundPadding", "shadowColor",
+                                   "shadowOffset", "shadowBlur",      "hasShadow"};
 
 TextContent unusualText()
 {

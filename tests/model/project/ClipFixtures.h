@@ -18,11 +18,20 @@ inline Layer clip(double start, double duration, LayerKind kind = LayerKind::vid
 {
     LayerContent content = LayerContent::video(QUuid::createUuid());
     switch (kind) {
-    case LayerKind::audio: content = LayerContent::audio(QUuid::createUuid()); break;
-    case LayerKind::image: content = LayerContent::image(QUuid::createUuid()); break;
-    case LayerKind::text: content = LayerContent::text(TextContent()); break;
-    case LayerKind::precomposition: content = LayerContent::precomposition(QUuid::createUuid()); break;
-    default: break;
+    case LayerKind::audio:
+        content = LayerContent::audio(QUuid::createUuid());
+        break;
+    case LayerKind::image:
+        content = LayerContent::image(QUuid::createUuid());
+        break;
+    case LayerKind::text:
+        content = LayerContent::text(TextContent());
+        break;
+    case LayerKind::precomposition:
+        content = LayerContent::precomposition(QUuid::createUuid());
+        break;
+    default:
+        break;
     }
     return Layer(std::move(name), std::move(content), QMTimeRange(sec(start), sec(duration)));
 }

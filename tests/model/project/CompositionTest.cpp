@@ -19,10 +19,8 @@ Composition named(const std::vector<const char*>& names)
 QJsonObject minimalJson()
 {
     return QJsonObject{
-        {"id", json::fromUuid(QUuid::createUuid())},
-        {"n", "Main"},
-        {"sz", QJsonObject{{"w", 1280}, {"h", 720}}},
-        {"fr", QJsonObject{{"numerator", 24}, {"denominator", 1}}},
+        {"id", json::fromUuid(QUuid::createUuid())},  {"n", "Main"},
+        {"sz", QJsonObject{{"w", 1280}, {"h", 720}}}, {"fr", QJsonObject{{"numerator", 24}, {"denominator", 1}}},
         {"d", QJsonObject{{"v", 120}, {"ts", 24}}},
     };
 }
@@ -138,7 +136,8 @@ TEST(CompositionJson, DecodeFailures)
     cases.push_back(replacedKeyCase(full, "wa", QJsonArray(), K::TypeMismatch));
     cases.push_back(replacedKeyCase(full, "mode", "Sequence", K::DataCorrupted));
     cases.push_back(replacedKeyCase(full, "mode", true, K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "tracks", QJsonArray{QJsonObject{{"n", "V1"}}}, K::KeyNotFound, {"0", "id"}));
+    cases.push_back(
+        replacedKeyCase(full, "tracks", QJsonArray{QJsonObject{{"n", "V1"}}}, K::KeyNotFound, {"0", "id"}));
     cases.push_back(replacedKeyCase(full, "xf", "on", K::TypeMismatch));
     expectDecodeFailures<Composition>(cases);
     EXPECT_EQ(bareDecodeFailure<Composition>(QJsonArray()), K::TypeMismatch);
@@ -259,10 +258,7 @@ TEST(Composition, InsertInLayersModeClampsTheIndex)
         std::vector<QString> expected;
     };
     const std::vector<Case> cases{
-        {std::nullopt, {"new", "a", "b"}},
-        {-3, {"new", "a", "b"}},
-        {1, {"a", "new", "b"}},
-        {2, {"a", "b", "new"}},
+        {std::nullopt, {"new", "a", "b"}}, {-3, {"new", "a", "b"}}, {1, {"a", "new", "b"}}, {2, {"a", "b", "new"}},
         {99, {"a", "b", "new"}},
     };
     for (const Case& k : cases) {
@@ -306,12 +302,8 @@ TEST(Composition, MoveInTheStack)
         std::vector<QString> expected;
     };
     const std::vector<Case> cases{
-        {0, 99, {"b", "c", "a"}},
-        {2, -5, {"c", "a", "b"}},
-        {0, 1, {"b", "a", "c"}},
-        {2, 1, {"a", "c", "b"}},
-        {1, 1, {"a", "b", "c"}},
-        {-1, 0, {"a", "b", "c"}},
+        {0, 99, {"b", "c", "a"}}, {2, -5, {"c", "a", "b"}}, {0, 1, {"b", "a", "c"}},
+        {2, 1, {"a", "c", "b"}},  {1, 1, {"a", "b", "c"}},  {-1, 0, {"a", "b", "c"}},
     };
     for (const Case& k : cases) {
         Composition c = named({"a", "b", "c"});
@@ -370,12 +362,10 @@ TEST(Composition, ParentChainsAndCycles)
         bool cycle;
     };
     const std::vector<Case> cases{
-        {id(6), id(6), true},  // itself
-        {id(2), id(0), true},  // the candidate descends from the layer
-        {id(1), id(0), true},
-        {id(0), id(2), false},
-        {id(6), id(3), false}, // the candidate's parent is no layer
-        {id(6), id(4), true},  // the candidate's ancestry loops on its own
+        {id(6), id(6), true},                                                // itself
+        {id(2), id(0), true},                                                // the candidate descends from the layer
+        {id(1), id(0), true},  {id(0), id(2), false}, {id(6), id(3), false}, // the candidate's parent is no layer
+        {id(6), id(4), true}, // the candidate's ancestry loops on its own
         {id(6), ghost, false},
     };
     for (const Case& k : cases)

@@ -79,7 +79,11 @@ TEST(MediaAsset, DisplaySubtitleByKind)
         {MediaKind::audio, {1920, 1080}, FrameRate::fps30, 0, 0, "0 ch - 0 Hz"},
         {MediaKind::image, {4032, 3024}, FrameRate::fps30, 2, 48000, "4032 x 3024"},
         // Values with no whole-number form still give a subtitle.
-        {MediaKind::image, {nan, std::numeric_limits<double>::infinity()}, std::nullopt, 0, 0,
+        {MediaKind::image,
+         {nan, std::numeric_limits<double>::infinity()},
+         std::nullopt,
+         0,
+         0,
          "0 x 9223372036854775807"},
         {MediaKind::audio, {}, std::nullopt, -1, nan, "-1 ch - 0 Hz"},
     };

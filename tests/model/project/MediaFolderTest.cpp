@@ -44,8 +44,8 @@ TEST(MediaFolder, EqualityCoversEveryField)
 
 TEST(MediaFolder, ReadingFailures)
 {
-    const QJsonObject full = toJson(MediaFolder{.name = QStringLiteral("A"), .parentFolderID = QUuid::createUuid()})
-                                 .toObject();
+    const QJsonObject full =
+        toJson(MediaFolder{.name = QStringLiteral("A"), .parentFolderID = QUuid::createUuid()}).toObject();
     std::vector<DecodeFailureCase> cases = missingKeyCases(full, {"id", "n", "c"});
     cases.push_back(replacedKeyCase(full, "n", 3, DecodeError::Kind::TypeMismatch));
     cases.push_back(replacedKeyCase(full, "p", "parent", DecodeError::Kind::DataCorrupted));

@@ -118,7 +118,10 @@ TEST(QMProject, ActiveCompositionResolvesToTheFirstWhenUnnamed)
     const QUuid stale = QUuid::createUuid();
     project.activeCompositionID = stale;
     EXPECT_EQ(project.activeComposition(), &project.compositions[0]);
-    project.updateActiveComposition([&](Composition& c) { c.name = QStringLiteral("Edited"); ++calls; });
+    project.updateActiveComposition([&](Composition& c) {
+        c.name = QStringLiteral("Edited");
+        ++calls;
+    });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(project.compositions[0].name, QStringLiteral("Edited"));
     EXPECT_EQ(project.activeCompositionID, stale);
@@ -376,7 +379,8 @@ TEST(QMProject, ReachableCompositions)
 TEST(QMProject, RenamedCompositionRenamesTheLayersThatStillCarryItsName)
 {
     QMProject project;
-    project.compositions = {comp(QStringLiteral("Intro")), comp(QStringLiteral("Host")), comp(QStringLiteral("Other"))};
+    project.compositions = {comp(QStringLiteral("Intro")), comp(QStringLiteral("Host")),
+                            comp(QStringLiteral("Other"))};
     const QUuid intro = project.compositions[0].id;
     const QUuid other = project.compositions[2].id;
     struct Case {
@@ -385,18 +389,12 @@ TEST(QMProject, RenamedCompositionRenamesTheLayersThatStillCarryItsName)
         bool renamed;
     };
     const std::vector<Case> cases = {
-        {"Intro", intro, true},
-        {"Intro 3", intro, true},
-        {"Intro 12", intro, true},
-        {"Intro \u0663", intro, true},       // an Arabic-Indic digit is numeric
-        {"Intro \u216B", intro, true},       // so is a Roman numeral
-        {"Intro copy", intro, false},
-        {"Intro2", intro, false},
-        {"Intro 2b", intro, false},
-        {"Intro ", intro, false},
-        {"Intro  2", intro, false},
-        {"intro", intro, false},
-        {"Intro", other, false},             // nests a different composition
+        {"Intro", intro, true},        {"Intro 3", intro, true},   {"Intro 12", intro, true},
+        {"Intro \u0663", intro, true}, // an Arabic-Indic digit is numeric
+        {"Intro \u216B", intro, true}, // so is a Roman numeral
+        {"Intro copy", intro, false},  {"Intro2", intro, false},   {"Intro 2b", intro, false},
+        {"Intro ", intro, false},      {"Intro  2", intro, false}, {"intro", intro, false},
+        {"Intro", other, false}, // nests a different composition
     };
     for (const Case& c : cases)
         project.compositions.mutableAt(1).layers.push_back(nesting(c.nests, c.name));
@@ -411,7 +409,8 @@ TEST(QMProject, RenamedCompositionRenamesTheLayersThatStillCarryItsName)
     project.syncPrecompositionLayerNames(intro, QStringLiteral("Intro"), QStringLiteral("Title"));
     for (size_t i = 0; i < cases.size(); ++i) {
         const Layer& layer = project.compositions[1].layers[i];
-        EXPECT_EQ(layer.name, cases[i].renamed ? QStringLiteral("Title") : cases[i].name) << cases[i].name.toStdString();
+        EXPECT_EQ(layer.name, cases[i].renamed ? QStringLiteral("Title") : cases[i].name)
+            << cases[i].name.toStdString();
     }
     EXPECT_EQ(project.compositions[2].layers[0].name, QStringLiteral("Title"));
 
@@ -438,9 +437,8 @@ QMProject richProject()
                       .dateAdded = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 7), Qt::UTC),
                       .folderID = folder.id});
     project.browseFolders.push_back({.name = QStringLiteral("Movies"), .path = QStringLiteral("/Users/a/Movies")});
-    project.browseFolders.push_back({.name = QStringLiteral("Disk"),
-                                     .path = QStringLiteral("/mnt/disk"),
-                                     .bookmark = QByteArray("\x00\x01", 2)});
+    project.browseFolders.push_back(
+        {.name = QStringLiteral("Disk"), .path = QStringLiteral("/mnt/disk"), .bookmark = QByteArray("\x00\x01", 2)});
     project.createdAt = QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
     project.modifiedAt = QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC);
     return project;
@@ -492,8 +490,8 @@ TEST(QMProject, ReadingTheEmptyObjectGivesANewProject)
     EXPECT_NE(fromJson<QMProject>(QJsonObject()).id, read.id);
 
     const QJsonObject written = toJson(read).toObject();
-    EXPECT_EQ(written.keys(), (QStringList{"assets", "av", "bfolders", "comps", "created", "fv", "id", "mfolders",
-                                           "modified", "n"}));
+    EXPECT_EQ(written.keys(),
+              (QStringList{"assets", "av", "bfolders", "comps", "created", "fv", "id", "mfolders", "modified", "n"}));
     for (const char* list : {"assets", "bfolders", "comps", "mfolders"})
         EXPECT_EQ(written.value(QLatin1String(list)), QJsonArray()) << list;
 

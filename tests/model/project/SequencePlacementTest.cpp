@@ -22,7 +22,8 @@ TEST(EditingMode, CasesNamesAndStoredForm)
 
     EXPECT_EQ(fromJson<EditingMode>(QJsonValue(QStringLiteral("sequence"))), EditingMode::sequence);
     for (const char* bad : {"Sequence", "layer", ""})
-        EXPECT_EQ(bareDecodeFailure<EditingMode>(QJsonValue(QString::fromUtf8(bad))), DecodeError::Kind::DataCorrupted);
+        EXPECT_EQ(bareDecodeFailure<EditingMode>(QJsonValue(QString::fromUtf8(bad))),
+                  DecodeError::Kind::DataCorrupted);
     EXPECT_EQ(bareDecodeFailure<EditingMode>(QJsonValue(1)), DecodeError::Kind::TypeMismatch);
 }
 
@@ -43,14 +44,15 @@ TEST(SequenceTrack, JsonWritesAllKeysAndDefaultsTheOptionalOnes)
     EXPECT_EQ(fromJson<SequenceTrack>(toJson(track)), track);
 
     const QUuid id = QUuid::createUuid();
-    const SequenceTrack bare = fromJson<SequenceTrack>(parseJson(
-        QStringLiteral("{\"id\":\"%1\",\"n\":null,\"m\":null}").arg(json::uuidText(id))));
+    const SequenceTrack bare = fromJson<SequenceTrack>(
+        parseJson(QStringLiteral("{\"id\":\"%1\",\"n\":null,\"m\":null}").arg(json::uuidText(id))));
     EXPECT_EQ(bare, SequenceTrack(QStringLiteral("Track"), false, false, id));
 
     QJsonObject full = toJson(track).toObject();
     auto cases = missingKeyCases(full, {QStringLiteral("id")});
     cases.push_back(replacedKeyCase(full, QStringLiteral("n"), 3, DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, QStringLiteral("l"), QStringLiteral("yes"), DecodeError::Kind::TypeMismatch));
+    cases.push_back(
+        replacedKeyCase(full, QStringLiteral("l"), QStringLiteral("yes"), DecodeError::Kind::TypeMismatch));
     expectDecodeFailures<SequenceTrack>(cases);
 }
 
@@ -191,8 +193,8 @@ TEST(SequencePlacement, FittedStart)
         for (const auto& [start, duration] : k.clips)
             place(c, clip(start, duration), "V1");
         place(c, clip(0, 30), "V2");
-        const auto result = c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt,
-                                          k.allowingCrossfade);
+        const auto result =
+            c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt, k.allowingCrossfade);
         EXPECT_EQ(result.has_value(), k.expected.has_value());
         if (result && k.expected) {
             EXPECT_EQ(*result, *k.expected) << result->description().toStdString();
@@ -228,7 +230,8 @@ struct FadeState {
 
 std::ostream& operator<<(std::ostream& out, const FadeState& f)
 {
-    return out << "fi " << f.fadeIn << (f.crossfadeIn ? "*" : "") << " fo " << f.fadeOut << (f.crossfadeOut ? "*" : "");
+    return out << "fi " << f.fadeIn << (f.crossfadeIn ? "*" : "") << " fo " << f.fadeOut
+               << (f.crossfadeOut ? "*" : "");
 }
 
 FadeState fadesOf(const Layer& l)
@@ -247,14 +250,12 @@ TEST(SequencePlacement, CrossfadesFromOverlaps)
         std::vector<ClipCase> clips; // all on V1, in stack order
     };
     const std::vector<Case> cases{
-        {"overlap written on both sides",
-         {{0, 4, {}, {0, 1, false, true}}, {3, 3, {}, {1, 0, true, false}}}},
+        {"overlap written on both sides", {{0, 4, {}, {0, 1, false, true}}, {3, 3, {}, {1, 0, true, false}}}},
         {"overlap rewritten when it changed",
          {{0, 4, {0, 2, false, true}, {0, 1, false, true}}, {3, 3, {2, 0, true, false}, {1, 0, true, false}}}},
         {"user fades become crossfades where clips overlap",
          {{0, 4, {0, 0.5, false, false}, {0, 1, false, true}}, {3, 3, {0.25, 0, false, false}, {1, 0, true, false}}}},
-        {"touching clips clear automatic fades",
-         {{0, 4, {0, 1, false, true}, {}}, {4, 3, {1, 0, true, false}, {}}}},
+        {"touching clips clear automatic fades", {{0, 4, {0, 1, false, true}, {}}, {4, 3, {1, 0, true, false}, {}}}},
         {"user fades on touching clips stay",
          {{0, 4, {0, 0.5, false, false}, {0, 0.5, false, false}},
           {4, 2, {0.5, 0, false, false}, {0.5, 0, false, false}}}},
@@ -466,7 +467,11 @@ TEST(SequenceInsert, PlacesSnapsAppendsAndNormalises)
         ASSERT_NE(c.layer(id), nullptr);
         EXPECT_EQ(c.layer(id)->timeRange.start, sec(k.expected));
         EXPECT_EQ(c.layer(id)->trackID, trackNamed(c, "V1"));
-        const Composition normal = [&] { Composition n = c; n.normalizeSequenceOrder(); return n; }();
+        const Composition normal = [&] {
+            Composition n = c;
+            n.normalizeSequenceOrder();
+            return n;
+        }();
         EXPECT_EQ(c, normal);
     }
 }
@@ -521,12 +526,9 @@ TEST(SequenceInsert, AppendingManyThenNormalisingOnceEqualsInsertingEach)
             base.tracks.clear();
         }
         std::vector<std::pair<Layer, std::optional<QString>>> added{
-            {clip(3.01, 2), std::nullopt},
-            {clip(3.01, 2, LayerKind::text), std::nullopt},
-            {clip(0, 8), std::nullopt},
-            {clip(0.5, 1.5, LayerKind::audio), std::nullopt},
-            {clip(2, 1), QStringLiteral("V2")},
-            {clip(2, 1), QStringLiteral("V2")},
+            {clip(3.01, 2), std::nullopt},      {clip(3.01, 2, LayerKind::text), std::nullopt},
+            {clip(0, 8), std::nullopt},         {clip(0.5, 1.5, LayerKind::audio), std::nullopt},
+            {clip(2, 1), QStringLiteral("V2")}, {clip(2, 1), QStringLiteral("V2")},
             {clip(7.5, 3), std::nullopt},
         };
         added[1].first.fadeOut = sec(0.5);
