@@ -21,5 +21,19 @@ cmake --build "$build" --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Keep going after a report so one run lists every race; a test with a report
 # still fails (exit code 66).
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 exitcode=66 ${TSAN_OPTIONS:-}"
+#
+# Qt, FFmpeg and the C library are not instrumented. Their own locks (Qt's
+# mutexes are futexes, its reference counts plain atomics) order their memory
+# use in ways the checker cannot see, so the allocations, copies and frees
+# they make through the intercepted C functions (malloc, free, memcpy, memset,
+# operator new/delete) turn into reports on Qt's own memory: a thread pool's
+# queue pages and task objects, the raster engine's shared fills, a future's
+# state freed on the pool thread. ignore_noninstrumented_modules drops the
+# memory accesses of intercepted calls made from such libraries, while still
+# honouring the pthread locks and waits they take; every access made by our
+# own (instrumented) code is still checked. called_from_lib suppressions are
+# no substitute: they hide a library's pthread locking too, which turns every
+# QWaitCondition and QFuture wait into a missing edge. Our own hand-overs to a
+# thread pool are stated through PoolHandOver instead of being suppressed.
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 exitcode=66 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200

@@ -7,6 +7,7 @@
 #include "platform/json/JsonDates.h"
 #include "platform/log/SystemLog.h"
 #include "platform/paths/ApplicationFolders.h"
+#include "platform/thread/PoolHandOver.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,8 @@ void AutosaveService::writeSnapshot(const QMProject& project, const std::optiona
 {
     cancelTimer(project.id);
     // The job holds values only, never the service.
-    m_queue.start([project, originalPath, notice = m_offNotice] { runWriteJob(project, originalPath, *notice); });
+    PoolHandOver::start(
+        m_queue, [project, originalPath, notice = m_offNotice] { runWriteJob(project, originalPath, *notice); });
 }
 
 void AutosaveService::runWriteJob(const QMProject& project, const std::optional<QString>& originalPath,
@@ -215,7 +217,7 @@ void AutosaveService::runWriteJob(const QMProject& project, const std::optional<
 void AutosaveService::discardSnapshot(const QUuid& projectID)
 {
     cancelTimer(projectID);
-    m_queue.start([projectID] {
+    PoolHandOver::start(m_queue, [projectID] {
         if (!isRealFolder(autosaveDirectory()))
             return;
         QFile::remove(snapshotPath(projectID));

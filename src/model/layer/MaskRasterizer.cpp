@@ -6,6 +6,7 @@
 #include "platform/image/PixelKernels.h"
 #include "platform/image/ScratchMemory.h"
 #include "platform/image/VectorKernel.h"
+#include "platform/thread/PoolHandOver.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -125,7 +126,7 @@ void paintOnSharedPool(int count, const std::function<void(int)>& paint)
     work->paint = &paint;
     work->count = count;
     for (int i = 0; i < std::min(count, std::max(1, pool->maxThreadCount())); ++i)
-        pool->start([work] { work->run(); });
+        PoolHandOver::start(*pool, [work] { work->run(); });
     {
         std::unique_lock lock(work->mutex);
         work->changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return work->taken == count; });

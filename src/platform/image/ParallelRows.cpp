@@ -1,5 +1,7 @@
 #include "platform/image/ParallelRows.h"
 
+#include "platform/thread/PoolHandOver.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -55,7 +57,7 @@ void startHelpers(const std::shared_ptr<Bands>& shared)
     for (int i = 0; i < 2; ++i) {
         if (shared->next.load() >= shared->bands || shared->unstarted.fetch_sub(1) <= 0)
             return;
-        imagePool().start([shared] {
+        PoolHandOver::start(imagePool(), [shared] {
             startHelpers(shared);
             shared->work();
         });
