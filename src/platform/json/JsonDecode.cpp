@@ -62,18 +62,36 @@ QString string(const QJsonValue& value)
 
 QUuid uuid(const QJsonValue& value)
 {
+    // Checked and read in one pass: the text is already known to be the
+    // plain hyphenated form, so a general parser would only repeat the work.
     const QString text = string(value);
     bool wellFormed = text.size() == 36;
+    quint8 bytes[16] = {};
+    int nibble = 0;
     for (qsizetype i = 0; wellFormed && i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const char16_t u = c.unicode();
-        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        wellFormed = hyphenPlace ? u == '-' : hexDigit;
+        const char16_t u = text.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            wellFormed = u == '-';
+            continue;
+        }
+        int digit = -1;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        wellFormed = digit >= 0;
+        if (wellFormed) {
+            bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | digit);
+            ++nibble;
+        }
     }
     if (!wellFormed)
         throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not an identifier.").arg(text));
-    return QUuid::fromString(text);
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 QString uuidText(const QUuid& id)
