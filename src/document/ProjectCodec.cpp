@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -232,26 +233,37 @@ private:
         const char* p = m_p;
         qsizetype i = m_i;
         while (i < m_n) {
-            const char c = p[i++];
-            if (c == '"') {
+            // Most bytes are neither brackets nor quotes; one table look-up
+            // passes them without a chain of comparisons.
+            const Byte kind = byteKinds[static_cast<unsigned char>(p[i++])];
+            if (kind == Byte::other)
+                continue;
+            if (kind == Byte::quote) {
                 while (i < m_n && p[i] != '"')
                     i += p[i] == '\\' ? 2 : 1;
                 if (i >= m_n)
                     break;
                 ++i;
-            } else if (c == '{' || c == '[') {
+            } else if (kind == Byte::open) {
                 // Deep nesting is left to the full reader, which has its own limit.
                 if (++depth > maximumDepth)
                     break;
-            } else if (c == '}' || c == ']') {
-                if (--depth == 0) {
-                    m_i = i;
-                    return true;
-                }
+            } else if (--depth == 0) {
+                m_i = i;
+                return true;
             }
         }
         return false;
     }
+
+    enum class Byte : unsigned char { other, quote, open, close };
+    static constexpr std::array<Byte, 256> byteKinds = [] {
+        std::array<Byte, 256> kinds{};
+        kinds['"'] = Byte::quote;
+        kinds['{'] = kinds['['] = Byte::open;
+        kinds['}'] = kinds[']'] = Byte::close;
+        return kinds;
+    }();
 
     static constexpr int maximumDepth = 256;
 

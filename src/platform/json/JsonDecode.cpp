@@ -1,8 +1,29 @@
 #include "platform/json/JsonDecode.h"
 
+#include <array>
 #include <limits>
 
 namespace json {
+
+namespace {
+
+// The value of each hexadecimal digit of ASCII, -1 for other characters.
+constexpr std::array<signed char, 128> hexDigitValues = [] {
+    std::array<signed char, 128> values{};
+    for (int c = 0; c < 128; ++c) {
+        int value = -1;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        values[size_t(c)] = static_cast<signed char>(value);
+    }
+    return values;
+}();
+
+} // namespace
 
 QJsonObject object(const QJsonValue& value)
 {
@@ -74,13 +95,9 @@ QUuid uuid(const QJsonValue& value)
             wellFormed = u == '-';
             continue;
         }
-        int digit = -1;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
+        // A table, not comparisons: digits and letters come in no
+        // predictable order, and branching on them costs more than the rest.
+        const int digit = u < 128 ? hexDigitValues[u] : -1;
         wellFormed = digit >= 0;
         if (wellFormed) {
             bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | digit);
