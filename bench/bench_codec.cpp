@@ -292,6 +292,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The allocator raises the size at which it maps blocks of their own
+    // each time such a block is freed, so a benchmark that frees a large
+    // block (a decoded project's layer list) makes the next one grow its
+    // buffers differently: parsing the whole file after decoding ran a third
+    // slower than on its own. A fixed threshold, the allocator's starting
+    // one, gives every benchmark the conditions of a fresh process.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -207,16 +208,8 @@ private:
         case '"':
             return string();
         case '{':
-        case '[': {
-            // Deep nesting is left to the full reader, which has its own limit.
-            if (m_depth >= maximumDepth)
-                return false;
-            ++m_depth;
-            const bool ok = peek() == '{' ? object([this](const char*, qsizetype) { return skipValue(); })
-                                          : array([this](qsizetype) { return skipValue(); });
-            --m_depth;
-            return ok;
-        }
+        case '[':
+            return skipContainer();
         case '\0':
             return false;
         default:
@@ -228,12 +221,55 @@ private:
         return m_i > begin;
     }
 
+    // Steps over an object or array by matching its brackets outside
+    // strings. Commas, colons and keys are not checked here: a skipped value
+    // is either parsed whole later, as part of the rest of the file or as a
+    // layer's own text, or the scan fails; a value with brackets of the wrong
+    // kind or other faults fails that parse and the whole-tree reading takes
+    // over.
+    bool skipContainer()
+    {
+        int depth = 0;
+        const char* p = m_p;
+        qsizetype i = m_i;
+        while (i < m_n) {
+            // Most bytes are neither brackets nor quotes; one table look-up
+            // passes them without a chain of comparisons.
+            const Byte kind = byteKinds[static_cast<unsigned char>(p[i++])];
+            if (kind == Byte::other)
+                continue;
+            if (kind == Byte::quote) {
+                while (i < m_n && p[i] != '"')
+                    i += p[i] == '\\' ? 2 : 1;
+                if (i >= m_n)
+                    break;
+                ++i;
+            } else if (kind == Byte::open) {
+                // Deep nesting is left to the full reader, which has its own limit.
+                if (++depth > maximumDepth)
+                    break;
+            } else if (--depth == 0) {
+                m_i = i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    enum class Byte : unsigned char { other, quote, open, close };
+    static constexpr std::array<Byte, 256> byteKinds = [] {
+        std::array<Byte, 256> kinds{};
+        kinds['"'] = Byte::quote;
+        kinds['{'] = kinds['['] = Byte::open;
+        kinds['}'] = kinds[']'] = Byte::close;
+        return kinds;
+    }();
+
     static constexpr int maximumDepth = 256;
 
     const char* m_p;
     qsizetype m_n;
     qsizetype m_i = 0;
-    int m_depth = 0;
 };
 
 } // namespace

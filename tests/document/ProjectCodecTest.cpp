@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -386,6 +387,9 @@ TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
     layerIsNumber.replace("\"l\":[{", "\"l\":[5,{");
     QByteArray repeatedLayers = good;
     repeatedLayers.replace("\"l\":[", "\"l\":[],\"l\":[");
+    // Brackets and quotes inside a layer's strings do not end the layer.
+    QByteArray bracketsInName = good;
+    bracketsInName.replace("\"n\":\"b.mov\"", "\"n\":\"b]}\\\"{[\\\\\"");
     QByteArray newerWithBadLayer = secondLayerNamed;
     newerWithBadLayer.replace("\"fv\":1", "\"fv\":99");
     const struct {
@@ -399,6 +403,7 @@ TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
         {"a layer is a number", layerIsNumber},
         {"layers given twice", repeatedLayers},
         {"newer format with a bad layer", newerWithBadLayer},
+        {"brackets and quotes in a layer's name", bracketsInName},
         {"the layer key escaped", QByteArray(good).replace("\"l\":[", "\"\\u006c\":[")},
     };
     for (const auto& c : cases) {
@@ -408,10 +413,13 @@ TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
     EXPECT_EQ(ProjectCodec::decode(good).compositions.at(1).layers.at(0).name, QStringLiteral("high"));
     EXPECT_NE(outcomeOf(secondLayerNamed).find("comps.0.l.1.n"), std::string::npos);
 
-    // Text that is not JSON inside a layer is placed in the whole file.
-    for (const qsizetype at : {good.indexOf("\"l\":[") + 6, good.lastIndexOf("\"tf\":")}) {
+    // Text that is not JSON inside a layer is placed in the whole file, as is
+    // a layer closed with a bracket of the wrong kind.
+    for (const auto& [at, by] :
+         {std::pair{good.indexOf("\"l\":[") + 6, '@'}, std::pair{good.lastIndexOf("\"tf\":"), '@'},
+          std::pair{good.indexOf('}', good.indexOf("\"l\":[{")), ']'}}) {
         QByteArray broken = good;
-        broken[at] = '@';
+        broken[at] = by;
         QJsonParseError parseError;
         QJsonDocument::fromJson(broken, &parseError);
         const std::string outcome = outcomeOf(broken);

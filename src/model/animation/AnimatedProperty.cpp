@@ -12,8 +12,12 @@ namespace {
 // Exact rational order: the rounded `<` of QMTime is not a strict weak order.
 void stableSortByTime(std::vector<Keyframe>& keyframes)
 {
-    std::stable_sort(keyframes.begin(), keyframes.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return QMTime::exactlyLess(a.time, b.time); });
+    const auto earlier = [](const Keyframe& a, const Keyframe& b) { return QMTime::exactlyLess(a.time, b.time); };
+    // Keyframes are nearly always in order already (every file is written
+    // so); the stable sort would still take a buffer and move each one.
+    if (std::is_sorted(keyframes.begin(), keyframes.end(), earlier))
+        return;
+    std::stable_sort(keyframes.begin(), keyframes.end(), earlier);
 }
 
 } // namespace

@@ -88,10 +88,13 @@ Keyframe fromJson<Keyframe>(const QJsonValue& json)
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     const QMTime time = json::required(obj, QLatin1String("t"), fromJson<QMTime>);
     PropertyValue value = json::required(obj, QLatin1String("v"), fromJson<PropertyValue>);
-    const auto mode = json::optional(obj, QLatin1String("m"), enumFromJson<InterpolationMode>);
-    const auto handles = json::optional(obj, QLatin1String("h"), fromJson<BezierHandles>);
-    const auto spatialMode = json::optional(obj, QLatin1String("sm"), enumFromJson<SpatialInterpolation>);
-    const auto spatialHandles = json::optional(obj, QLatin1String("sh"), fromJson<SpatialHandles>);
+    // Most keyframes store few of the optional members: once every member is
+    // accounted for, the rest are not looked for.
+    qsizetype unread = obj.size() - 3;
+    const auto mode = json::optional(obj, QLatin1String("m"), enumFromJson<InterpolationMode>, unread);
+    const auto handles = json::optional(obj, QLatin1String("h"), fromJson<BezierHandles>, unread);
+    const auto spatialMode = json::optional(obj, QLatin1String("sm"), enumFromJson<SpatialInterpolation>, unread);
+    const auto spatialHandles = json::optional(obj, QLatin1String("sh"), fromJson<SpatialHandles>, unread);
     // A stored keyframe without "sm" is linear whatever its value.
     return Keyframe(time, std::move(value), mode.value_or(InterpolationMode::linear), handles,
                     spatialMode.value_or(SpatialInterpolation::linear), spatialHandles.value_or(SpatialHandles::zero),

@@ -1,8 +1,29 @@
 #include "platform/json/JsonDecode.h"
 
+#include <array>
 #include <limits>
 
 namespace json {
+
+namespace {
+
+// The value of each hexadecimal digit of ASCII, -1 for other characters.
+constexpr std::array<signed char, 128> hexDigitValues = [] {
+    std::array<signed char, 128> values{};
+    for (int c = 0; c < 128; ++c) {
+        int value = -1;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        values[size_t(c)] = static_cast<signed char>(value);
+    }
+    return values;
+}();
+
+} // namespace
 
 QJsonObject object(const QJsonValue& value)
 {
@@ -62,18 +83,32 @@ QString string(const QJsonValue& value)
 
 QUuid uuid(const QJsonValue& value)
 {
+    // Checked and read in one pass: the text is already known to be the
+    // plain hyphenated form, so a general parser would only repeat the work.
     const QString text = string(value);
     bool wellFormed = text.size() == 36;
+    quint8 bytes[16] = {};
+    int nibble = 0;
     for (qsizetype i = 0; wellFormed && i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const char16_t u = c.unicode();
-        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        wellFormed = hyphenPlace ? u == '-' : hexDigit;
+        const char16_t u = text.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            wellFormed = u == '-';
+            continue;
+        }
+        // A table, not comparisons: digits and letters come in no
+        // predictable order, and branching on them costs more than the rest.
+        const int digit = u < 128 ? hexDigitValues[u] : -1;
+        wellFormed = digit >= 0;
+        if (wellFormed) {
+            bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | digit);
+            ++nibble;
+        }
     }
     if (!wellFormed)
         throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not an identifier.").arg(text));
-    return QUuid::fromString(text);
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 QString uuidText(const QUuid& id)

@@ -88,6 +88,24 @@ auto optional(const QJsonObject& obj, QLatin1String key, F&& decode)
     return member(value, key, std::forward<F>(decode));
 }
 
+// The same for an object whose other members have been read: `unread`
+// counts the members not yet found, and once it is zero the rest are known to
+// be missing without looking for them.
+template <class F>
+auto optional(const QJsonObject& obj, QLatin1String key, F&& decode, qsizetype& unread)
+    -> std::optional<std::decay_t<decltype(decode(QJsonValue()))>>
+{
+    if (unread <= 0)
+        return std::nullopt;
+    const QJsonValue value = obj.value(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    --unread;
+    if (value.isNull())
+        return std::nullopt;
+    return member(value, key, std::forward<F>(decode));
+}
+
 // A JSON array whose every element decodes with `decodeElement`.
 template <class F>
 auto arrayOf(const QJsonValue& value, F&& decodeElement)

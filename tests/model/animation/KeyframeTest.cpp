@@ -68,6 +68,14 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
     EXPECT_FALSE(k.handles.has_value());
     EXPECT_EQ(k.spatialMode, SpatialInterpolation::linear); // not derived from the point value
     EXPECT_EQ(k.spatialHandles, SpatialHandles::zero);
+
+    // Null members before the spatial pair do not hide it.
+    const auto spatial = QString(R"({"id":"%1","t":{"v":1,"ts":30},"v":{"t":"pt","v":{"x":1,"y":2}},"m":null,"h":null,
+        "sm":"bezier","sh":{"inTangent":{"x":-1,"y":0},"outTangent":{"x":1,"y":0}}})")
+                             .arg(QString::fromLatin1(kId));
+    const Keyframe s = fromJson<Keyframe>(QJsonDocument::fromJson(spatial.toUtf8()).object());
+    EXPECT_EQ(s.spatialMode, SpatialInterpolation::bezier);
+    EXPECT_EQ(s.spatialHandles, (SpatialHandles{{-1, 0}, {1, 0}}));
 }
 
 TEST(Keyframe, RejectsBadInput)
