@@ -7,11 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 
 build=build/release
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_BENCHMARKS=ON "${launcher[@]}"
+source scripts/compiler-cache.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"
 # Every benchmark program (CMake's bench_*_autogen folders match the pattern
 # too), each with the arguments given; one that fails does not stop the rest.

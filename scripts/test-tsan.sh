@@ -9,14 +9,9 @@ bash scripts/setup-deps.sh
 
 build=${QM_TSAN_BUILD_DIR:-build/tsan}
 jobs=${QM_JOBS:-$(nproc)}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-fi
+source scripts/compiler-cache.sh
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE_THREAD=ON -DQM_UNITY_BUILD=ON "${launcher[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE_THREAD=ON -DQM_UNITY_BUILD=ON
 cmake --build "$build" --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Keep going after a report so one run lists every race; a test with a report
