@@ -1,5 +1,6 @@
 #include "platform/file/AtomicFile.h"
 #include "platform/file/FileError.h"
+#include "platform/file/PrivateFolder.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
@@ -27,23 +28,26 @@ TEST(AtomicFile, AWriteBeyondTheFileSizeLimitFailsWithTheSystemsReason)
     writeFile(path, "old");
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
 
-    // Without anyone having set the signal aside first, as in the application.
-    EXPECT_EXIT(
-        {
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1024;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            try {
-                files::writeAtomically(path, QByteArray(8192, 'x'));
-            } catch (const FileError& error) {
-                std::fprintf(stderr, "%s\n", error.what());
-                std::_Exit(0);
-            }
-            std::_Exit(1);
-        },
-        testing::ExitedWithCode(0), std::strerror(EFBIG));
+    // Without anyone having set the signal aside first, as in the application;
+    // the private-folder writer (autosave snapshots) likewise.
+    for (const auto write : {&files::writeAtomically, &files::writePrivateFile}) {
+        EXPECT_EXIT(
+            {
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 1024;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                try {
+                    write(path, QByteArray(8192, 'x'));
+                } catch (const FileError& error) {
+                    std::fprintf(stderr, "%s\n", error.what());
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            testing::ExitedWithCode(0), std::strerror(EFBIG));
+    }
 
     // Less than one buffer, and more than the limit lets through in one go.
     for (const qsizetype size : {qsizetype(3000), qsizetype(200000)}) {

@@ -1,5 +1,6 @@
 #include "platform/file/PrivateFolder.h"
 
+#include "platform/file/AtomicFile.h"
 #include "platform/file/FileError.h"
 
 #include <QDir>
@@ -74,6 +75,7 @@ std::optional<QString> ensurePrivateFolder(const QString& givenPath)
 
 void writePrivateFile(const QString& path, const QByteArray& data)
 {
+    ignoreFileSizeSignal();
     // mkstemp makes a new file with O_EXCL, so neither a link nor a file
     // prepared under the temporary name is ever opened.
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
