@@ -16,12 +16,6 @@ if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# Sources left out of the batches because a helper in their anonymous
-# namespace has the same name as one in another source of the same target.
-# Renaming the helper is the better fix when the file is touched anyway.
-set(QM_UNITY_BUILD_SEPARATE
-  src/effects/StylizeEffects.cpp)
-
 # Sanitizer reports only need function names, files and lines; full debug
 # information doubles the object files and makes linking the slowest step.
 option(QM_SANITIZE_FULL_DEBUG_INFO "Keep full debug information in sanitizer builds" OFF)
@@ -100,17 +94,11 @@ function(qm_precompile_headers target)
   endif()
 endfunction()
 
-# Keeps sources that carry flags of their own (which do not suit the shared
-# precompiled header) and the sources listed above out of the shared steps.
+# Keeps sources that carry flags of their own, which do not suit the shared
+# precompiled header, out of it.
 function(qm_separate_sources target)
   get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
-    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
-    if(relative IN_LIST QM_UNITY_BUILD_SEPARATE)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
     get_source_file_property(options ${source} COMPILE_OPTIONS)
     if(options)
       set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -16,12 +16,6 @@ namespace {
 constexpr double neutralTemperature = 6500;
 constexpr double neutralTint = 0;
 
-// A filter that gives nothing leaves the picture as it was.
-Image orInput(const Image& output, const Image& input)
-{
-    return output.isEmpty() ? input : output;
-}
-
 QString amountID()
 {
     return QStringLiteral("amount");

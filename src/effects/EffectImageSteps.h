@@ -21,6 +21,12 @@ QMColor colorValue(const EffectValues& values, const QString& id, const QMColor&
 double scaledDouble(const EffectValues& values, const QString& id, double fallback,
                     const EffectRenderContext& context);
 
+// A filter that gives nothing leaves the picture as it was.
+inline imaging::Image orInput(const imaging::Image& output, const imaging::Image& input)
+{
+    return output.isEmpty() ? input : output;
+}
+
 // Stored angles are degrees; filters take radians.
 double radians(double degrees);
 

@@ -55,12 +55,6 @@ QString id(const char* text)
     return QString::fromLatin1(text);
 }
 
-// A filter that gives nothing leaves the picture as it was.
-Image orInput(const Image& output, const Image& input)
-{
-    return output.isEmpty() ? input : output;
-}
-
 // Crops take whole pixels: a reach is rounded outwards.
 int wholePixels(double reach)
 {
