@@ -373,14 +373,9 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
             // Each layer goes straight into its shared slot; a vector of all
             // of them first would hold every layer twice on the way.
             CowVector<Layer> layers;
-            for (const LayerSpan& span : c.layers) {
-                QJsonParseError error;
-                const QJsonDocument layer = QJsonDocument::fromJson(
-                    QByteArray::fromRawData(bytes.constData() + span.begin, span.end - span.begin), &error);
-                if (error.error != QJsonParseError::NoError || !layer.isObject())
-                    return std::nullopt;
-                layers.push_back(fromJson<Layer>(layer.object()));
-            }
+            for (const LayerSpan& span : c.layers)
+                layers.push_back(fromJson<Layer>(makeDecoder().parse(
+                    QByteArray::fromRawData(bytes.constData() + span.begin, span.end - span.begin))));
             Composition& composition = project.compositions.mutableAt(size_t(c.compositionIndex));
             composition.layers = std::move(layers);
             composition.normalizeSequenceOrder();

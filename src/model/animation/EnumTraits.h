@@ -5,6 +5,7 @@
 // `cases` array in declaration order.
 
 #include "platform/json/JsonDecode.h"
+#include "platform/json/JsonWriter.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -90,6 +91,13 @@ template <HasEnumTraits E>
 QJsonValue toJson(E value)
 {
     return enumToJson(value);
+}
+
+// Saved straight to a stream, as the same raw name toJson gives.
+template <HasEnumTraits E>
+void writeJson(JsonStream& stream, E value)
+{
+    stream.string(rawValue(value));
 }
 
 // A JSON string naming one of the cases; any other name is corrupt data.

@@ -72,10 +72,10 @@ void writeJson(JsonStream& stream, const Keyframe& keyframe)
     if (keyframe.handles)
         obj.member("h", *keyframe.handles);
     obj.member("id", json::uuidText(keyframe.id));
-    obj.member("m", enumToJson(keyframe.mode));
+    obj.member("m", keyframe.mode);
     if (keyframe.spatialMode != SpatialInterpolation::linear || keyframe.spatialHandles != SpatialHandles::zero) {
         obj.member("sh", keyframe.spatialHandles);
-        obj.member("sm", enumToJson(keyframe.spatialMode));
+        obj.member("sm", keyframe.spatialMode);
     }
     obj.member("t", keyframe.time);
     obj.member("v", keyframe.value);
