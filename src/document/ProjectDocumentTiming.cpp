@@ -76,10 +76,9 @@ void insertSplitTail(Composition& composition, Layer tail, size_t index)
         composition.insert(std::move(tail), qint64(index));
         return;
     }
-    if (!tail.trackID)
-        tail.trackID = composition.defaultTrackID(tail);
+    // The caller restores the sequence order once all tails are in; that
+    // also gives a tail without a track the default one.
     composition.layers.push_back(std::move(tail));
-    composition.normalizeSequenceOrder();
 }
 
 } // namespace
