@@ -296,6 +296,10 @@ TEST(EditInvariantsTest, EveryEditKeepsTheInvariantsThroughUndoAndRedo)
         UndoManager undo;
         const QMProject before = document.project();
         ASSERT_EQ(invariantReport(projectInvariantViolations(before)), "") << "the fixture itself";
+        // Every live step of a gesture and every single undo and redo step
+        // too, not only the ends (a known break is reported by the end check).
+        if (!c.knownBreak)
+            watchInvariants(document);
 
         c.edit(document, ids, &undo);
         const QMProject after = document.project();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 namespace {
@@ -257,6 +259,18 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
         {Entry(Channel::transform(TChannel::position), farPositionKeyframes())}, seconds(0)));
     document.paste(seconds(0), {solid().id}, &undo);
     ASSERT_EQ(solid().transform.position.keyframes.size(), 4u);
+    // The values arrive as they are, and the middle keyframes get real,
+    // finite tangents (neither clamped values nor zeroed handles).
+    for (size_t i = 0; i < 4; ++i) {
+        const Keyframe& pasted = solid().transform.position.keyframes[i];
+        EXPECT_EQ(pasted.value, farPositionKeyframes()[i].value) << i;
+        if (i == 1 || i == 2) {
+            const SpatialHandles& handles = pasted.spatialHandles;
+            for (const QMPoint& t : {handles.inTangent, handles.outTangent})
+                EXPECT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && (t.x != 0 || t.y != 0))
+                    << i << ": " << t.x << ", " << t.y;
+        }
+    }
     expectSaves(document);
 
     // Deleting a keyframe and pasting the layer elsewhere (which moves its

@@ -362,6 +362,7 @@ TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)
                 std::_Exit(1);
             },
             testing::ExitedWithCode(0), "");
+        EXPECT_EQ(treeOf(folder), (QStringList{"Trip Package", "Trip Package/Media", "Trip Package/Media/small.mov"}));
     }
 
     // The project cannot be encoded: every copy is made, nothing else.
