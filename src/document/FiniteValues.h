@@ -83,7 +83,6 @@ inline bool isFinite(const AnimatedProperty& property)
 inline bool isFinite(const Layer& layer)
 {
     bool finite = true;
-    Layer copy = layer;
-    copy.forEachAnimatedProperty([&](AnimatedProperty& property) { finite = finite && isFinite(property); });
+    layer.forEachAnimatedProperty([&](const AnimatedProperty& property) { finite = finite && isFinite(property); });
     return finite;
 }

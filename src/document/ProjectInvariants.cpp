@@ -69,8 +69,7 @@ private:
         if (layer.parentLayerID)
             checkParentChain(composition, layer);
 
-        Layer copy = layer;
-        copy.forEachAnimatedProperty([&](AnimatedProperty& property) {
+        layer.forEachAnimatedProperty([&](const AnimatedProperty& property) {
             for (size_t i = 1; i < property.keyframes.size(); ++i) {
                 const QMTime& earlier = property.keyframes[i - 1].time;
                 const QMTime& later = property.keyframes[i].time;

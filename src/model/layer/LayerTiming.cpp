@@ -54,23 +54,39 @@ void Layer::moveTo(const QMTime& start, const QMTime& notBefore)
     moveBy(start - timeRange.start, notBefore);
 }
 
-void Layer::forEachAnimatedProperty(const std::function<void(AnimatedProperty&)>& visit)
+namespace {
+
+// One walk for both forms: `LayerT` is Layer or const Layer.
+template <class LayerT, class Visit>
+void visitAnimatedProperties(LayerT& layer, const Visit& visit)
 {
     for (LayerTransform::Channel channel : allCases<LayerTransform::Channel>())
-        visit(transform[channel]);
+        visit(layer.transform[channel]);
     for (LayerCrop::Edge edge : allCases<LayerCrop::Edge>())
-        visit(crop[edge]);
-    for (LayerMask& mask : masks) {
+        visit(layer.crop[edge]);
+    for (auto& mask : layer.masks) {
         visit(mask.path);
         visit(mask.feather);
     }
-    visit(audio.volume);
-    visit(audio.pan);
-    for (EffectInstance& effect : effects) {
+    visit(layer.audio.volume);
+    visit(layer.audio.pan);
+    for (auto& effect : layer.effects) {
         for (auto& [name, parameter] : effect.parameters)
             visit(parameter);
     }
-    visit(textReveal);
+    visit(layer.textReveal);
+}
+
+} // namespace
+
+void Layer::forEachAnimatedProperty(const std::function<void(AnimatedProperty&)>& visit)
+{
+    visitAnimatedProperties(*this, visit);
+}
+
+void Layer::forEachAnimatedProperty(const std::function<void(const AnimatedProperty&)>& visit) const
+{
+    visitAnimatedProperties(*this, visit);
 }
 
 void Layer::shiftKeyframes(const QMTime& delta)
