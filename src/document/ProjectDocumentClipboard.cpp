@@ -5,6 +5,7 @@
 
 #include "document/QMClipboard.h"
 #include "model/project/ProjectDefaults.h"
+#include "platform/media/MediaAccessManager.h"
 #include "platform/media/MediaProbe.h"
 
 #include <QFileInfo>
@@ -153,12 +154,11 @@ std::optional<MediaAsset> acceptedAsset(MediaAsset asset)
     if (asset.path.isEmpty() || !QFileInfo(asset.path).isAbsolute())
         return std::nullopt;
     const QString canonical = QFileInfo(asset.path).canonicalFilePath();
-    const QFileInfo file(canonical);
-    if (canonical.isEmpty() || !file.isFile())
+    if (canonical.isEmpty() || !MediaAccessManager::isReadableFile(canonical))
         return std::nullopt;
     asset.path = canonical;
     asset.bookmark.reset();
-    asset.fileSizeBytes = file.size();
+    asset.fileSizeBytes = QFileInfo(canonical).size();
     if (!measureFile(asset))
         return std::nullopt;
     return asset;
@@ -230,9 +230,11 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
     cutParentLoops(prepared);
 
     std::vector<MediaAsset> missing;
+    QSet<QUuid> measured; // each file is measured once, however often it is listed
     for (const MediaAsset& asset : payload.assets) {
-        if (document.project().asset(asset.id))
+        if (document.project().asset(asset.id) || measured.contains(asset.id))
             continue;
+        measured.insert(asset.id);
         if (auto accepted = acceptedAsset(asset))
             missing.push_back(std::move(*accepted));
     }
