@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 
 #include <sys/stat.h>
@@ -349,7 +351,12 @@ TEST_F(LayerClipboardTest, ParentLoopsInAPayloadAreCut)
     for (const QUuid& id : ids) {
         for (const Layer& ancestor : pasted.parentChain(id))
             EXPECT_NE(ancestor.id, id) << pasted.layer(id)->name.toStdString();
-        unparented += pasted.layer(id)->parentLayerID ? 0 : 1;
+        const std::optional<QUuid>& parent = pasted.layer(id)->parentLayerID;
+        unparented += parent ? 0 : 1;
+        // A kept link names one of the new layers, never the payload's own identifier.
+        if (parent) {
+            EXPECT_NE(std::find(ids.begin(), ids.end(), *parent), ids.end());
+        }
     }
     // One link of the loop and D's own are cut; E keeps its parent.
     EXPECT_EQ(unparented, 2);
