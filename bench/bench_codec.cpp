@@ -316,5 +316,5 @@ int main(int argc, char** argv)
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
     ratio("open 20,000 layers / QJsonDocument read and parse", "BM_Open_20000Layers_ProjectCodec",
           "BM_Open_20000Layers_QJsonDocument_Baseline");
-    return 0;
+    return reporter.anyFailed() ? 1 : 0;
 }
