@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libswresample-dev libavdevice-dev ffmpeg
   libfontconfig-dev fonts-dejavu-core fonts-urw-base35
+  libheif-dev libpoppler-qt6-dev
   xvfb xauth dbus gnome-keyring
 )
 
