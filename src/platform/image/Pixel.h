@@ -19,6 +19,9 @@ inline constexpr Pixel transparentPixel = 0;
 // untrusted project files, and a result larger than this is given up (the
 // kernel returns the empty image) instead of allocating without bound.
 inline constexpr int maximumBitmapSide = 16384;
+// Nor does it hold more pixels than this (half of the largest square, 512 MB
+// of working pixels): a picture may be long and thin, not huge both ways.
+inline constexpr qint64 maximumBitmapPixels = qint64(1) << 27;
 
 constexpr int alphaOf(Pixel p)
 {
