@@ -1,5 +1,7 @@
 #include "render/LayerBounds.h"
 
+#include "render/GeneratedImageFactory.h"
+
 #include "model/project/QMProject.h"
 #include "support/EventLoop.h"
 
@@ -110,4 +112,27 @@ TEST(LayerBoundsTest, TextIsMeasuredAsLaidOutWithItsPadding)
     clearOutline.strokeWidth = 50;
     clearOutline.strokeColor = QMColor(0, 0, 0, 0);
     EXPECT_EQ(measure(clearOutline), oneLine);
+}
+
+TEST(LayerBoundsTest, TextBoundsAreThoseOfItsPicture)
+{
+    ensureCoreApplication();
+    const QMProject project = QMProject::make({});
+    TextContent text = plainText(QStringLiteral("Text in a box that wraps"));
+    text.alignment = TextContent::Alignment::center;
+    text.strokeWidth = 4;
+    for (const std::optional<QMSize>& box : {std::optional<QMSize>(), std::optional(QMSize(300, 0)),
+                                             std::optional(QMSize(300, 500)), std::optional(QMSize(2000, 10))}) {
+        text.boxSize = box;
+        const std::optional<QSizeF> bounds = LayerBounds::size(layerShowing(LayerContent::text(text)), project);
+        const std::optional<GeneratedImage> picture = GeneratedImageFactory::shared().image(LayerContent::text(text));
+        ASSERT_TRUE(bounds && picture);
+        // Centred lines are placed in the box's full width, so the bounds
+        // take that width (and at least its height), as the picture does.
+        EXPECT_EQ(*bounds, picture->size);
+        if (box) {
+            EXPECT_EQ(bounds->width(), box->width + 16);
+            EXPECT_GE(bounds->height(), box->height + 16);
+        }
+    }
 }

@@ -1,0 +1,185 @@
+#include "render/GeneratedImageFactory.h"
+
+#include "platform/image/Pixel.h"
+#include "render/ShapePathBuilder.h"
+#include "render/TextLayoutBuilder.h"
+
+#include <QColorSpace>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The pixel size of a bitmap for `size` points: each side rounded (halves
+// away from zero) and at least 1. None when a side is not a number or the
+// bitmap would be larger than the pipeline holds: sizes come from project
+// files, and such a picture is given up before anything is allocated.
+std::optional<QSize> bitmapSize(const QSizeF& size)
+{
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return std::nullopt;
+    const double width = std::max(1.0, std::round(size.width()));
+    const double height = std::max(1.0, std::round(size.height()));
+    if (!(width <= imaging::maximumBitmapSide && height <= imaging::maximumBitmapSide)
+        || width * height > double(imaging::maximumBitmapPixels))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+// A transparent sRGB bitmap of one pixel per point; null when refused or
+// out of memory.
+QImage makeContext(const QSizeF& size)
+{
+    const std::optional<QSize> pixels = bitmapSize(size);
+    if (!pixels)
+        return {};
+    QImage bitmap(*pixels, imaging::workingFormat);
+    if (bitmap.isNull())
+        return {};
+    bitmap.setColorSpace(QColorSpace::SRgb);
+    bitmap.fill(Qt::transparent);
+    return bitmap;
+}
+
+QColor drawingColor(const QMColor& colour)
+{
+    return colour.toQColor();
+}
+
+std::optional<GeneratedImage> solidImage(const SolidContent& solid)
+{
+    const std::optional<QSize> pixels = bitmapSize(solid.size.toSizeF());
+    if (!pixels)
+        return std::nullopt;
+    const double width = std::max(1.0, solid.size.width);
+    const double height = std::max(1.0, solid.size.height);
+    const auto channel = [](double v, double alpha) { return int(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)); };
+    const double alpha = std::isfinite(solid.color.alpha) ? std::clamp(solid.color.alpha, 0.0, 1.0) : 1.0;
+    const auto component = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    const imaging::Pixel colour
+        = imaging::makePixel(channel(component(solid.color.red), alpha), channel(component(solid.color.green), alpha),
+                             channel(component(solid.color.blue), alpha), int(std::lround(alpha * 255)));
+    return GeneratedImage{imaging::Image::constant(colour).cropped(QRect(QPoint(0, 0), *pixels)), QSizeF(width, height)};
+}
+
+std::optional<GeneratedImage> shapeImage(const ShapeContent& shape)
+{
+    const double stroke = shape.isStroked ? shape.strokeWidth : 0.0;
+    if (!bitmapSize(QSizeF(shape.size.width + stroke, shape.size.height + stroke)))
+        return std::nullopt;
+    const QSizeF canvas(std::max(1.0, shape.size.width + stroke), std::max(1.0, shape.size.height + stroke));
+    QImage bitmap = makeContext(canvas);
+    if (bitmap.isNull())
+        return std::nullopt;
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The outline is built with y up, from the bitmap's bottom-left.
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, bitmap.height()));
+        // Half the stroke each side of the outline keeps it inside the canvas.
+        const QRectF outline(stroke / 2, stroke / 2, shape.size.width, shape.size.height);
+        const QPainterPath path = ShapePathBuilder::path(shape, outline);
+        if (shape.isFilled)
+            painter.fillPath(path, drawingColor(shape.fillColor));
+        if (shape.isStroked && shape.strokeWidth > 0) {
+            painter.strokePath(
+                path, QPen(drawingColor(shape.strokeColor), shape.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        }
+    }
+    return GeneratedImage(imaging::Image::fromQImage(bitmap), canvas);
+}
+
+std::optional<GeneratedImage> textImage(const TextContent& text, qint64 revealed)
+{
+    if (!TextLayoutBuilder::fontsAvailable())
+        return std::nullopt;
+    const TextLayoutBuilder::StyledText styled = TextLayoutBuilder::attributedString(text, revealed);
+    const TextLayoutBuilder::TextFrame frame = TextLayoutBuilder::frame(text, styled);
+    QImage bitmap = makeContext(frame.size);
+    if (bitmap.isNull())
+        return std::nullopt;
+    if (text.hasBackground())
+        bitmap.fill(drawingColor(text.backgroundColor));
+    {
+        QPainter painter(&bitmap);
+        // The text rectangle is given with y up; the painter draws y down.
+        const QRectF rect = frame.textRect;
+        TextLayoutBuilder::draw(
+            styled, painter, QRectF(rect.x(), bitmap.height() - rect.y() - rect.height(), rect.width(), rect.height()),
+            frame.wrapWidth);
+    }
+    return GeneratedImage(imaging::Image::fromQImage(bitmap), frame.size);
+}
+
+QString cacheKey(const ShapeContent& shape)
+{
+    return QStringLiteral("shape:%1").arg(qint64(qHash(shape)));
+}
+
+QString cacheKey(const TextContent& text, qint64 revealed)
+{
+    return QStringLiteral("text:%1:%2").arg(qint64(qHash(text))).arg(revealed);
+}
+
+} // namespace
+
+GeneratedImageFactory& GeneratedImageFactory::shared()
+{
+    static GeneratedImageFactory factory;
+    return factory;
+}
+
+GeneratedImageFactory::GeneratedImageFactory() : m_cache(cacheLimit) {}
+
+template <class Build>
+std::optional<GeneratedImage> GeneratedImageFactory::cached(const QString& key, Build build)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (const GeneratedImage* hit = m_cache.object(key))
+            return *hit;
+    }
+    // Drawn without the lock: two threads that miss one key both draw, and
+    // the later picture stays.
+    std::optional<GeneratedImage> made = build();
+    if (!made)
+        return std::nullopt;
+    const std::lock_guard lock(m_lock);
+    m_cache.insert(key, new GeneratedImage(*made));
+    return made;
+}
+
+std::optional<GeneratedImage> GeneratedImageFactory::image(const LayerContent& content, double textReveal)
+{
+    switch (content.kind()) {
+    case LayerKind::video:
+    case LayerKind::audio:
+    case LayerKind::image:
+    case LayerKind::precomposition:
+        return std::nullopt;
+    case LayerKind::text: {
+        const TextContent& text = *content.textContent();
+        const qint64 revealed = TextLayoutBuilder::revealedCount(textReveal, text.string);
+        return cached(cacheKey(text, revealed), [&] { return textImage(text, revealed); });
+    }
+    case LayerKind::shape: {
+        const ShapeContent& shape = *content.shapeContent();
+        return cached(cacheKey(shape), [&] { return shapeImage(shape); });
+    }
+    case LayerKind::solid: {
+        return solidImage(*content.solidContent());
+    }
+    case LayerKind::adjustment:
+        return GeneratedImage(imaging::Image::empty(), content.adjustmentSize()->toSizeF());
+    }
+    return std::nullopt;
+}
+
+void GeneratedImageFactory::clearCache()
+{
+    const std::lock_guard lock(m_lock);
+    m_cache.clear();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Makes the pictures of layers that have no media of their own: text,
+// shapes, solid colours and adjustment layers, at one pixel per point of
+// the content's size, whatever the frame's scale. Text and shape pictures
+// are kept in a bounded cache keyed by the content's hash (and, for text,
+// the number of characters shown), so an unchanged layer costs one lookup
+// per frame and a type-on redraws only when a character appears. One
+// process-wide factory, safe to call from every thread that draws frames.
+
+#include "model/layer/LayerContent.h"
+#include "render/GeneratedImage.h"
+
+#include <QCache>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+class GeneratedImageFactory {
+public:
+    static GeneratedImageFactory& shared();
+
+    // The picture of `content`, with the text reveal (0…100) for text;
+    // none for footage, nested compositions and a picture too large (or of
+    // a size that is not a number) to be made.
+    std::optional<GeneratedImage> image(const LayerContent& content, double textReveal = 100);
+    void clearCache();
+
+    static constexpr int cacheLimit = 256;
+
+private:
+    GeneratedImageFactory();
+
+    template <class Build>
+    std::optional<GeneratedImage> cached(const QString& key, Build build);
+
+    std::mutex m_lock;
+    QCache<QString, GeneratedImage> m_cache;
+};
