@@ -4,7 +4,6 @@
 #include "render/ShapePathBuilder.h"
 #include "render/TextLayoutBuilder.h"
 
-#include <QColorSpace>
 #include <QImage>
 #include <QPainter>
 
@@ -29,8 +28,9 @@ std::optional<QSize> bitmapSize(const QSizeF& size)
     return QSize(int(width), int(height));
 }
 
-// A transparent sRGB bitmap of one pixel per point; null when refused or
-// out of memory.
+// A transparent bitmap of one pixel per point, in the pipeline's working
+// format (sRGB-encoded, like every picture of the pipeline); null when
+// refused or out of memory.
 QImage makeContext(const QSizeF& size)
 {
     const std::optional<QSize> pixels = bitmapSize(size);
@@ -39,7 +39,6 @@ QImage makeContext(const QSizeF& size)
     QImage bitmap(*pixels, imaging::workingFormat);
     if (bitmap.isNull())
         return {};
-    bitmap.setColorSpace(QColorSpace::SRgb);
     bitmap.fill(Qt::transparent);
     return bitmap;
 }
@@ -56,13 +55,16 @@ std::optional<GeneratedImage> solidImage(const SolidContent& solid)
         return std::nullopt;
     const double width = std::max(1.0, solid.size.width);
     const double height = std::max(1.0, solid.size.height);
-    const auto channel = [](double v, double alpha) { return int(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)); };
+    const auto channel = [](double v, double alpha) {
+        return int(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255));
+    };
     const double alpha = std::isfinite(solid.color.alpha) ? std::clamp(solid.color.alpha, 0.0, 1.0) : 1.0;
     const auto component = [](double v) { return std::isfinite(v) ? v : 0.0; };
-    const imaging::Pixel colour
-        = imaging::makePixel(channel(component(solid.color.red), alpha), channel(component(solid.color.green), alpha),
-                             channel(component(solid.color.blue), alpha), int(std::lround(alpha * 255)));
-    return GeneratedImage{imaging::Image::constant(colour).cropped(QRect(QPoint(0, 0), *pixels)), QSizeF(width, height)};
+    const imaging::Pixel colour =
+        imaging::makePixel(channel(component(solid.color.red), alpha), channel(component(solid.color.green), alpha),
+                           channel(component(solid.color.blue), alpha), int(std::lround(alpha * 255)));
+    return GeneratedImage{imaging::Image::constant(colour).cropped(QRect(QPoint(0, 0), *pixels)),
+                          QSizeF(width, height)};
 }
 
 std::optional<GeneratedImage> shapeImage(const ShapeContent& shape)
@@ -85,8 +87,8 @@ std::optional<GeneratedImage> shapeImage(const ShapeContent& shape)
         if (shape.isFilled)
             painter.fillPath(path, drawingColor(shape.fillColor));
         if (shape.isStroked && shape.strokeWidth > 0) {
-            painter.strokePath(
-                path, QPen(drawingColor(shape.strokeColor), shape.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+            painter.strokePath(path, QPen(drawingColor(shape.strokeColor), shape.strokeWidth, Qt::SolidLine,
+                                          Qt::FlatCap, Qt::RoundJoin));
         }
     }
     return GeneratedImage(imaging::Image::fromQImage(bitmap), canvas);
@@ -132,7 +134,9 @@ GeneratedImageFactory& GeneratedImageFactory::shared()
     return factory;
 }
 
-GeneratedImageFactory::GeneratedImageFactory() : m_cache(cacheLimit) {}
+GeneratedImageFactory::GeneratedImageFactory() : m_cache(cacheLimit)
+{
+}
 
 template <class Build>
 std::optional<GeneratedImage> GeneratedImageFactory::cached(const QString& key, Build build)

@@ -24,8 +24,9 @@ RenderPlan::RenderPlan(Composition composition, std::map<QUuid, Composition> com
                        std::map<QUuid, FootageGeometry> footageGeometry, std::map<QUuid, QString> stillImagePaths,
                        double renderScale)
     : composition(std::move(composition)), compositionsByID(std::move(compositionsByID)),
-      videoTrackIDs(std::move(videoTrackIDs)), canvasTrackID(canvasTrackID), footageGeometry(std::move(footageGeometry)),
-      stillImagePaths(std::move(stillImagePaths)), renderScale(renderScale)
+      videoTrackIDs(std::move(videoTrackIDs)), canvasTrackID(canvasTrackID),
+      footageGeometry(std::move(footageGeometry)), stillImagePaths(std::move(stillImagePaths)),
+      renderScale(renderScale)
 {
 }
 

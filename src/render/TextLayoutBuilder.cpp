@@ -176,8 +176,8 @@ void drawGlyphs(const StyledText& text, const QTextLayout& layout, QPainter& pai
         const QTextLine line = layout.lineAt(i);
         if (line.textStart() >= text.hiddenFrom)
             break;
-        const int length = int(std::min<qsizetype>(line.textStart() + line.textLength(), text.hiddenFrom))
-                         - line.textStart();
+        const int length =
+            int(std::min<qsizetype>(line.textStart() + line.textLength(), text.hiddenFrom)) - line.textStart();
         for (const QGlyphRun& run : line.glyphRuns(line.textStart(), length)) {
             if (!stroke) {
                 painter.setPen(text.foreground);

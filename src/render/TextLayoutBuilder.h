@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTextOption>
@@ -28,7 +29,7 @@ namespace TextLayoutBuilder {
 struct StyledText {
     // The characters, every line break as a line separator.
     QString string;
-    QFont font; // sized so that a point is a pixel; letter spacing included
+    QFont font;          // sized so that a point is a pixel; letter spacing included
     double fontSize = 0; // points
     Qt::Alignment alignment = Qt::AlignLeft;
     double lineSpacing = 0; // extra space between lines, points

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 #include <limits>
@@ -123,8 +124,8 @@ TEST(GeneratedImageTest, ShapeCanvasHoldsTheStrokeWithYUp)
     EXPECT_EQ(qAlpha(pixelAt(*pointing, 10, 10)), 0);
 
     // A fractional canvas is rounded for its pixels only.
-    const std::optional<GeneratedImage> fractional
-        = factory().image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::ellipse, QMSize(99.5, 20.4))));
+    const std::optional<GeneratedImage> fractional =
+        factory().image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::ellipse, QMSize(99.5, 20.4))));
     ASSERT_TRUE(fractional);
     EXPECT_EQ(fractional->size, QSizeF(99.5, 20.4));
     EXPECT_EQ(fractional->image.extent(), QRect(0, 0, 100, 20));
@@ -137,8 +138,8 @@ TEST(GeneratedImageTest, SolidsAdjustmentsAndFootage)
     EXPECT_EQ(empty->size, QSizeF(1, 1));
     EXPECT_EQ(empty->image.extent(), QRect(0, 0, 1, 1));
 
-    const std::optional<GeneratedImage> solid
-        = factory().image(LayerContent::solid(SolidContent(QMColor(0, 1, 0, 0.5), QMSize(300, 200))));
+    const std::optional<GeneratedImage> solid =
+        factory().image(LayerContent::solid(SolidContent(QMColor(0, 1, 0, 0.5), QMSize(300, 200))));
     ASSERT_TRUE(solid);
     EXPECT_EQ(solid->size, QSizeF(300, 200));
     EXPECT_EQ(solid->image.extent(), QRect(0, 0, 300, 200));
@@ -232,8 +233,8 @@ TEST(GeneratedImageTest, CacheKeepsDrawnPicturesByContentAndShownCharacters)
     EXPECT_NE(storage(images.image(LayerContent::text(text))), storage(first));
 
     // Beyond the limit the least recently used go first.
-    const std::optional<GeneratedImage> oldest
-        = images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(3, 3))));
+    const std::optional<GeneratedImage> oldest =
+        images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(3, 3))));
     for (int i = 0; i < GeneratedImageFactory::cacheLimit; ++i)
         images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(4 + i, 3))));
     EXPECT_NE(storage(images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(3, 3))))),
@@ -277,4 +278,29 @@ TEST(GeneratedImageTest, PicturesTooLargeOrOfNoSizeAreRefusedAtOnce)
     EXPECT_TRUE(factory().image(LayerContent::shape(many)));
     // Refusals allocate nothing, so they are quick even under sanitizers.
     EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST(GeneratedImageTest, ThreadsDrawTheSamePicturesAsOneThread)
+{
+    GeneratedImageFactory& images = factory();
+    std::vector<LayerContent> contents;
+    for (int i = 0; i < 12; ++i) {
+        TextContent text = titleText();
+        text.string = QStringLiteral("Line %1\nof text").arg(i);
+        text.hasShadow = i % 2 == 0;
+        contents.push_back(LayerContent::text(text));
+        contents.push_back(LayerContent::shape(shapeOf(ShapeContent::ShapeType::star, QMSize(40 + i, 30))));
+    }
+    std::vector<QImage> alone;
+    for (const LayerContent& content : contents)
+        alone.push_back(images.image(content)->image.toQImage());
+
+    images.clearCache();
+    const auto together = QtConcurrent::blockingMapped<QList<QImage>>(contents, [&](const LayerContent& content) {
+        const std::optional<GeneratedImage> picture = images.image(content);
+        return picture ? picture->image.toQImage() : QImage();
+    });
+    ASSERT_EQ(size_t(together.size()), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(together.at(qsizetype(i)), alone[i]) << i;
 }

@@ -31,9 +31,9 @@ inline ::testing::AssertionResult matchesGolden(const QImage& picture, const QSt
     if (expected.isNull())
         return ::testing::AssertionFailure() << "no stored picture " << goldenPath(name).toStdString();
     if (expected.size() != actual.size()) {
-        return ::testing::AssertionFailure() << name.toStdString() << ": size " << actual.width() << " x "
-                                             << actual.height() << ", stored " << expected.width() << " x "
-                                             << expected.height();
+        return ::testing::AssertionFailure()
+            << name.toStdString() << ": size " << actual.width() << " x " << actual.height() << ", stored "
+            << expected.width() << " x " << expected.height();
     }
     double total = 0;
     qint64 far = 0;

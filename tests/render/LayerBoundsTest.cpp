@@ -1,5 +1,6 @@
 #include "render/LayerBounds.h"
 
+#include "PlainText.h"
 #include "render/GeneratedImageFactory.h"
 
 #include "model/project/QMProject.h"
@@ -21,16 +22,6 @@ ShapeContent shapeOf(double width, double height, double strokeWidth, bool strok
     shape.strokeWidth = strokeWidth;
     shape.isStroked = stroked;
     return shape;
-}
-
-// Plain text: no background, outline or shadow, so no padding.
-TextContent plainText(const QString& string)
-{
-    TextContent text;
-    text.string = string;
-    text.fontName = QStringLiteral("DejaVuSans");
-    text.fontSize = 40;
-    return text;
 }
 
 } // namespace

@@ -27,8 +27,8 @@ TEST(RenderPlanTest, OutputSizeIsTheScaledCompositionRoundedAndAtLeastTwoPixels)
     for (const Case& c : cases) {
         RenderPlan plan(Composition::make({.size = c.composition}));
         plan.renderScale = c.scale;
-        EXPECT_EQ(plan.renderSize(), c.expected) << c.composition.width << " x " << c.composition.height << " at "
-                                                 << c.scale;
+        EXPECT_EQ(plan.renderSize(), c.expected)
+            << c.composition.width << " x " << c.composition.height << " at " << c.scale;
     }
 }
 

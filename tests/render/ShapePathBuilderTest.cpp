@@ -115,8 +115,8 @@ TEST(ShapePathBuilderTest, LineIsOneOpenSegmentCornerToCorner)
     EXPECT_EQ(points[0], QPointF(0, 0));
     EXPECT_EQ(points[1], QPointF(200, 50));
 
-    const QPainterPath ellipse
-        = ShapePathBuilder::path(shapeOf(ShapeContent::ShapeType::ellipse), QRectF(0, 0, 200, 50));
+    const QPainterPath ellipse =
+        ShapePathBuilder::path(shapeOf(ShapeContent::ShapeType::ellipse), QRectF(0, 0, 200, 50));
     EXPECT_EQ(ellipse.boundingRect(), QRectF(0, 0, 200, 50));
     EXPECT_TRUE(ellipse.contains(QPointF(100, 25)));
     EXPECT_FALSE(ellipse.contains(QPointF(2, 2)));

@@ -1,5 +1,6 @@
 #include "render/TextLayoutBuilder.h"
 
+#include "PlainText.h"
 #include "support/EventLoop.h"
 
 #include <QFontInfo>
@@ -13,11 +14,7 @@ namespace {
 TextContent textOf(const QString& string)
 {
     ensureCoreApplication();
-    TextContent text;
-    text.string = string;
-    text.fontName = QStringLiteral("DejaVuSans");
-    text.fontSize = 40;
-    return text;
+    return plainText(string);
 }
 
 } // namespace
@@ -101,13 +98,15 @@ TEST(TextLayoutBuilderTest, RevealCountsCharactersAsReadersSeeThem)
     const QString ten = QStringLiteral("abcdefghij");
     const QString accented = QStringLiteral("e\u0301e\u0301e\u0301"); // three characters, six code units
     const Case cases[] = {
-        {50, QString(), 0},        {100, QString(), 0},   {100, ten, 10},      {250, ten, 10},
-        {0, ten, 0},               {-3, ten, 0},          {1, ten, 1},         {0.01, ten, 1},
-        {40, ten, 4},              {41, ten, 5},          {45, ten, 5},        {50, QStringLiteral("abcde"), 3},
-        {100, accented, 3},        {34, accented, 2},     {std::nan(""), ten, 10},
+        {50, QString(), 0}, {100, QString(), 0}, {100, ten, 10},
+        {250, ten, 10},     {0, ten, 0},         {-3, ten, 0},
+        {1, ten, 1},        {0.01, ten, 1},      {40, ten, 4},
+        {41, ten, 5},       {45, ten, 5},        {50, QStringLiteral("abcde"), 3},
+        {100, accented, 3}, {34, accented, 2},   {std::nan(""), ten, 10},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TextLayoutBuilder::revealedCount(c.percent, c.string), c.expected) << c.percent << " of " << c.string.toStdString();
+        EXPECT_EQ(TextLayoutBuilder::revealedCount(c.percent, c.string), c.expected)
+            << c.percent << " of " << c.string.toStdString();
 }
 
 TEST(TextLayoutBuilderTest, HiddenPartBeginsAtACharacterAndKeepsItsPlace)
