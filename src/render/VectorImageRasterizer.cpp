@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,44 @@ QSizeF declaredSize(const QByteArray& svg)
     return *box;
 }
 
+// The document without the pictures it links from other files: an SVG
+// image element may name any path (a FIFO that never answers, a device, a
+// file the user never chose), and the renderer would open it while drawing.
+// Pictures embedded as data URLs stay. Absent when the XML is not well formed.
+std::optional<QByteArray> withoutLinkedPictures(const QByteArray& svg)
+{
+    QXmlStreamReader reader(svg);
+    QByteArray kept;
+    QXmlStreamWriter writer(&kept);
+    int skippedDepth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return std::nullopt;
+        if (skippedDepth > 0) {
+            if (reader.isStartElement())
+                ++skippedDepth;
+            else if (reader.isEndElement())
+                --skippedDepth;
+            continue;
+        }
+        if (reader.isStartElement() && reader.name() == QLatin1String("image")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (attribute.name() == QLatin1String("href")
+                    && !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+                    skippedDepth = 1;
+                    break;
+                }
+            }
+            if (skippedDepth > 0)
+                continue;
+        }
+        writer.writeCurrentToken(reader);
+    }
+    return kept;
+}
+
 struct LoadedVector {
     std::unique_ptr<QSvgRenderer> renderer;
     QSizeF size; // natural size in points
@@ -100,15 +139,14 @@ std::optional<LoadedVector> load(const QString& path)
     QFile file;
     if (!files::openRegularFile(path, file))
         return std::nullopt;
+    // Read as plain XML only: compressed content, which the renderer would
+    // inflate without bound, is not well formed and is refused.
     const QByteArray svg = file.readAll();
-    // Compressed content is not read: it is not what a .svg file holds, and
-    // would let a small file inflate without bound.
-    if (svg.startsWith("\x1f\x8b"))
-        return std::nullopt;
     auto renderer = std::make_unique<QSvgRenderer>();
     // Drawn once as a still: an animated file starts no timer.
     renderer->setFramesPerSecond(0);
-    if (!renderer->load(svg) || !renderer->isValid())
+    const std::optional<QByteArray> drawn = withoutLinkedPictures(svg);
+    if (!drawn || !renderer->load(*drawn) || !renderer->isValid())
         return std::nullopt;
     return LoadedVector{std::move(renderer), declaredSize(svg)};
 }

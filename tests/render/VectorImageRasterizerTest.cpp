@@ -3,6 +3,7 @@
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,29 @@ TEST_F(VectorImageRasterizerTest, FrameImageIsTheTargetRasterAtTheNaturalSize)
     EXPECT_EQ(imaging::alphaOf(still->pixels.pixelAt(20, 10)), 0);
 
     EXPECT_FALSE(VectorImageRasterizer::frameImage(write("huge.svg", svgWith(R"(width="1e9" height="1e9")"))));
+}
+
+TEST_F(VectorImageRasterizerTest, EmbeddedPicturesAreDrawnButLinkedFilesAreNeverOpened)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QString linked = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(linked));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+    }
+    const QByteArray svg = QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                      R"(xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="10">)")
+                         + R"(<image x="0" y="0" width="10" height="10" xlink:href="data:image/png;base64,)"
+                         + png.toBase64() + R"("/>)" + R"(<image x="10" y="0" width="10" height="10" xlink:href=")"
+                         + QFile::encodeName(linked) + R"("><title>linked</title></image></svg>)";
+    const QImage raster = VectorImageRasterizer::rasterise(write("pictures.svg", svg), 1);
+    ASSERT_EQ(raster.size(), QSize(20, 10));
+    EXPECT_EQ(raster.pixel(5, 5), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(raster.pixel(15, 5)), 0);
 }
 
 } // namespace
