@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace imaging {
 
@@ -31,12 +32,14 @@ bool acceptableSize(double width, double height)
 
 // Decoded pixels as the pipeline wants them: the working format, and sRGB
 // values when the file tagged them with another colour space.
-QImage inWorkingFormat(const QImage& decoded)
+QImage inWorkingFormat(QImage image)
 {
-    if (decoded.isNull())
-        return {};
-    QImage image = decoded.convertToFormat(workingFormat);
     if (image.isNull())
+        return {};
+    // In place where the formats allow it (opaque 32-bit pixels only change
+    // their label), instead of a second full-size bitmap.
+    image.convertTo(workingFormat);
+    if (image.isNull() || image.format() != workingFormat)
         return {};
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
@@ -77,7 +80,7 @@ QImage readWithQt(QFile& file, Orientation orientation)
     QImage image;
     if (!reader.read(&image))
         return {};
-    return inWorkingFormat(image);
+    return inWorkingFormat(std::move(image));
 }
 
 // ---- HEIF
@@ -207,10 +210,10 @@ QImage readPdfFirstPage(QFile& file)
     document->setRenderHint(Poppler::Document::IgnorePaperColor);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const QImage rendered = page->renderToImage(72.0, 72.0);
+    QImage rendered = page->renderToImage(72.0, 72.0);
     if (rendered.isNull() || !acceptableSize(rendered.width(), rendered.height()))
         return {};
-    return inWorkingFormat(rendered);
+    return inWorkingFormat(std::move(rendered));
 }
 
 QImage readStill(const QString& path, Orientation orientation)
