@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include <sys/stat.h>
 
 // The HEVC encoder keeps one small allocation of its own until the process
@@ -72,6 +75,62 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {});
 }
 
+// Checks both reads of a file holding stills::markedPicture of `stored` size
+// with the orientation "turn 90 degrees clockwise".
+void expectTurnedClockwise(const QString& file, QSize stored)
+{
+    const QImage upright = readStillImageUpright(file);
+    ASSERT_EQ(upright.size(), stored.transposed());
+    EXPECT_EQ(upright.format(), imaging::workingFormat);
+    // Turned clockwise, the top-left corner goes to the top right.
+    EXPECT_TRUE(isRed(upright.pixel(upright.width() - 5, 4)));
+    EXPECT_TRUE(isBlue(upright.pixel(4, 4)));
+    EXPECT_TRUE(isBlue(upright.pixel(upright.width() - 5, upright.height() - 5)));
+
+    const QImage asStored = readStillImageAsStored(file);
+    ASSERT_EQ(asStored.size(), stored);
+    EXPECT_TRUE(isRed(asStored.pixel(4, 4)));
+    EXPECT_TRUE(isBlue(asStored.pixel(stored.width() - 5, 4)));
+}
+
+// Writes `picture` to `file` as HEVC-coded HEIF marked to be shown turned 90
+// degrees clockwise. Empty when written; "no encoder" when libheif has no
+// HEVC encoder; else what failed.
+std::string writeTurnedHeif(const QImage& picture, const QString& file)
+{
+    const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+        return "no encoder";
+    const std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
+    heif_image* rawImage = nullptr;
+    heif_error result = heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB,
+                                          heif_chroma_interleaved_RGB, &rawImage);
+    const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
+    if (result.code == heif_error_Ok)
+        result = heif_image_add_plane(image.get(), heif_channel_interleaved, picture.width(), picture.height(), 8);
+    if (result.code != heif_error_Ok)
+        return result.message;
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            uint8_t* out = plane + y * stride + 3 * x;
+            out[0] = uint8_t(qRed(rgb));
+            out[1] = uint8_t(qGreen(rgb));
+            out[2] = uint8_t(qBlue(rgb));
+        }
+    heif_encoder_set_lossy_quality(encoder.get(), 90);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = heif_orientation_rotate_90_cw;
+    result = heif_context_encode_image(context.get(), image.get(), encoder.get(), options, nullptr);
+    heif_encoding_options_free(options);
+    if (result.code == heif_error_Ok)
+        result = heif_context_write_to_file(context.get(), QFile::encodeName(file).constData());
+    return result.code == heif_error_Ok ? std::string() : std::string(result.message);
+}
+
 class StillImageReaderTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -85,67 +144,18 @@ TEST_F(StillImageReaderTest, JpegIsTurnedByItsExifOrientation)
     // Named .png: the reader goes by what the file holds.
     const QString file = path("turned.png");
     writeFile(file, stills::jpegWithOrientation(stills::markedPicture(40, 20), 6));
-
-    const QImage upright = readStillImageUpright(file);
-    ASSERT_EQ(upright.size(), QSize(20, 40));
-    EXPECT_EQ(upright.format(), imaging::workingFormat);
-    // Turned 90 degrees clockwise, the top-left corner goes to the top right.
-    EXPECT_TRUE(isRed(upright.pixel(15, 4)));
-    EXPECT_TRUE(isBlue(upright.pixel(4, 4)));
-    EXPECT_TRUE(isBlue(upright.pixel(15, 35)));
-
-    const QImage stored = readStillImageAsStored(file);
-    ASSERT_EQ(stored.size(), QSize(40, 20));
-    EXPECT_TRUE(isRed(stored.pixel(4, 4)));
-    EXPECT_TRUE(isBlue(stored.pixel(35, 4)));
+    expectTurnedClockwise(file, QSize(40, 20));
 }
 
 TEST_F(StillImageReaderTest, HeifIsDecodedWithItsRotation)
 {
-    const QImage picture = stills::markedPicture(64, 32);
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
-        heif_context_free(context);
-        GTEST_SKIP() << "no HEVC encoder for HEIF";
-    }
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_image* image = nullptr;
-    ASSERT_EQ(heif_image_create(64, 32, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code, heif_error_Ok);
-    ASSERT_EQ(heif_image_add_plane(image, heif_channel_interleaved, 64, 32, 8).code, heif_error_Ok);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const QRgb rgb = picture.pixel(x, y);
-            uint8_t* out = plane + y * stride + 3 * x;
-            out[0] = uint8_t(qRed(rgb));
-            out[1] = uint8_t(qGreen(rgb));
-            out[2] = uint8_t(qBlue(rgb));
-        }
-    heif_encoding_options* options = heif_encoding_options_alloc();
-    options->image_orientation = heif_orientation_rotate_90_cw;
-    const heif_error encoded = heif_context_encode_image(context, image, encoder, options, nullptr);
-    heif_encoding_options_free(options);
-    heif_encoder_release(encoder);
-    heif_image_release(image);
     // Named .jpg: the reader goes by the file's brand.
     const QString file = path("photo.jpg");
-    const heif_error written = heif_context_write_to_file(context, QFile::encodeName(file).constData());
-    heif_context_free(context);
-    ASSERT_EQ(encoded.code, heif_error_Ok) << encoded.message;
-    ASSERT_EQ(written.code, heif_error_Ok) << written.message;
-
-    const QImage upright = readStillImageUpright(file);
-    ASSERT_EQ(upright.size(), QSize(32, 64));
-    EXPECT_EQ(upright.format(), imaging::workingFormat);
-    EXPECT_TRUE(isRed(upright.pixel(27, 4)));
-    EXPECT_TRUE(isBlue(upright.pixel(4, 4)));
-
-    const QImage stored = readStillImageAsStored(file);
-    ASSERT_EQ(stored.size(), QSize(64, 32));
-    EXPECT_TRUE(isRed(stored.pixel(4, 4)));
-    EXPECT_TRUE(isBlue(stored.pixel(50, 4)));
+    const std::string error = writeTurnedHeif(stills::markedPicture(64, 32), file);
+    if (error == "no encoder")
+        GTEST_SKIP() << "no HEVC encoder for HEIF";
+    ASSERT_EQ(error, "");
+    expectTurnedClockwise(file, QSize(64, 32));
 }
 
 TEST_F(StillImageReaderTest, PdfFirstPageAtOnePixelPerPointOnTransparency)
