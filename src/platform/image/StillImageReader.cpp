@@ -141,6 +141,10 @@ bool isHeif(const QByteArray& head)
 
 QImage readHeif(QFile& file, Orientation orientation)
 {
+    // Registers the decoders once, before any thread makes a context; kept
+    // for the life of the process.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { heif_init(nullptr); });
     const std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
     if (!context)
         return {};
