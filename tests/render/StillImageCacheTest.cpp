@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class StillImageCacheTest : public testing::Test {
@@ -125,6 +129,30 @@ TEST_F(StillImageCacheTest, PrewarmDecodesInTheBackground)
     const std::optional<StillImage> second = cache().image(b);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->pixels.extent(), QRect(0, 0, 2048, 1024));
+}
+
+TEST_F(StillImageCacheTest, ThreadsReadingAndEmptyingAtOnceAllGetTheirPictures)
+{
+    QStringList paths;
+    for (int i = 0; i < 8; ++i)
+        paths << writePng(QStringLiteral("shared%1.png").arg(i), 8 + i, 8);
+    std::atomic<int> missing = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (const QString& file : paths) {
+                    const std::optional<StillImage> still = cache().image(file);
+                    if (!still || still->pixels.extent().height() != 8)
+                        ++missing;
+                }
+                if (t == 0)
+                    cache().removeAll();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(missing, 0);
 }
 
 } // namespace
