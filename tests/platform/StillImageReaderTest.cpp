@@ -5,6 +5,7 @@
 #include "support/StillFixtures.h"
 #include "support/TestFiles.h"
 
+#include <QColorSpace>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -156,6 +157,22 @@ TEST_F(StillImageReaderTest, HeifIsDecodedWithItsRotation)
         GTEST_SKIP() << "no HEVC encoder for HEIF";
     ASSERT_EQ(error, "");
     expectTurnedClockwise(file, QSize(64, 32));
+}
+
+TEST_F(StillImageReaderTest, PixelsTaggedWithAnotherColourSpaceBecomeSrgb)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(40, 160, 60));
+    picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    writeFile(path("wide-gamut.png"), stills::encoded(picture, "png"));
+
+    const QImage read = readStillImageUpright(path("wide-gamut.png"));
+    ASSERT_EQ(read.size(), QSize(8, 8));
+    EXPECT_EQ(read.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    // The same green is more saturated in sRGB numbers.
+    const QRgb pixel = read.pixel(4, 4);
+    EXPECT_LT(qRed(pixel), 30);
+    EXPECT_GT(qGreen(pixel), 160);
 }
 
 TEST_F(StillImageReaderTest, PdfFirstPageAtOnePixelPerPointOnTransparency)
