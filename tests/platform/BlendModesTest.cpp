@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -114,6 +116,55 @@ TEST(BlendModes, ExtentsAndConstants)
     EXPECT_EQ(both.kind(), Image::Kind::Constant);
     EXPECT_TRUE(near(both.pixelAt(0, 0), makePixel(128, 128, 90, 255), 1));
     EXPECT_TRUE(blended(Image(), Image(), BlendKernel::overlay).isEmpty());
+}
+
+TEST(BlendModes, AgreeWithQPainter)
+{
+    // The stage draws its sprites with QPainter's composition modes of the
+    // same names; both roads must give the same frame. Random premultiplied
+    // pixels cover every mix of colours and alphas.
+    const struct {
+        BlendKernel kernel;
+        QPainter::CompositionMode mode;
+        int tolerance;
+    } modes[] = {
+        {BlendKernel::multiply, QPainter::CompositionMode_Multiply, 1},
+        {BlendKernel::screen, QPainter::CompositionMode_Screen, 1},
+        {BlendKernel::overlay, QPainter::CompositionMode_Overlay, 1},
+        // The same soft-light formula, but the raster engine works it in
+        // integer steps (the square root and the cubic round on the way) and
+        // strays up to 3 levels from the exact value, where ours keeps
+        // within 1 of it (see the formula test above).
+        {BlendKernel::softLight, QPainter::CompositionMode_SoftLight, 3},
+        {BlendKernel::hardLight, QPainter::CompositionMode_HardLight, 1},
+        {BlendKernel::darken, QPainter::CompositionMode_Darken, 1},
+        {BlendKernel::lighten, QPainter::CompositionMode_Lighten, 1},
+        {BlendKernel::difference, QPainter::CompositionMode_Difference, 1},
+    };
+    const QRect rect(0, 0, 64, 64);
+    for (const bool opaque : {false, true}) {
+        const Image source = noise(rect, 21, opaque);
+        const Image backdrop = noise(rect, 22, opaque);
+        for (const auto& m : modes) {
+            QImage painted = backdrop.toQImage();
+            {
+                QPainter painter(&painted);
+                painter.setCompositionMode(m.mode);
+                painter.drawImage(0, 0, source.toQImage());
+            }
+            const Image ours = blended(source, backdrop, m.kernel);
+            const Image theirs = Image::fromQImage(painted);
+            int worst = 0;
+            for (int y = 0; y < rect.height(); ++y)
+                for (int x = 0; x < rect.width(); ++x) {
+                    const Pixel a = ours.pixelAt(x, y);
+                    const Pixel b = theirs.pixelAt(x, y);
+                    worst = std::max({worst, std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)),
+                                      std::abs(blueOf(a) - blueOf(b)), std::abs(alphaOf(a) - alphaOf(b))});
+                }
+            EXPECT_LE(worst, m.tolerance) << int(m.kernel) << (opaque ? " opaque" : " translucent");
+        }
+    }
 }
 
 } // namespace
