@@ -1,0 +1,36 @@
+#pragma once
+
+// Placing an image through an affine transform: layers are moved, scaled and
+// rotated into the output pixels of a frame this way.
+
+#include "platform/image/Image.h"
+
+#include <QTransform>
+
+namespace imaging {
+
+// The image mapped through `transform`, which takes y-up pixel coordinates of
+// the source to y-up pixel coordinates of the result (the centre of pixel
+// (x, y) lies at (x + 0.5, y + 0.5)). The result covers the bounding box of
+// the mapped extent, rounded outwards and cut to `clip`, so that an enlarged
+// or far-off image costs only the part that is kept.
+//
+// Pixels are sampled bilinearly on premultiplied values, transparent outside
+// the source extent, so edges fall off over one source pixel. Shrinking by
+// more than 2 along a source axis first halves the source along that axis
+// with 2 × 2 box averages (aligned to the extent's corner, so that a moving
+// image keeps its averages) until the bilinear step is at most 2: a large
+// still shrunk to a thumbnail does not alias.
+//
+// A whole-pixel translation only moves the extent (no resampling, no copy;
+// within 1/1024 of a whole pixel counts as whole). A constant colour stays
+// constant, cut to `clip`; the empty image stays empty. A clamped image is
+// transformed as its finite pixels: those of its extent, or of its repeated
+// rectangle when infinite; its edges no longer repeat.
+//
+// The empty image results from a transform that is not affine, not
+// invertible or not finite, and from a result (already cut to `clip`) larger
+// than maximumBitmapSide or maximumBitmapPixels.
+Image transformed(const Image& image, const QTransform& transform, const QRect& clip = Image::infiniteExtent());
+
+} // namespace imaging

@@ -1,0 +1,185 @@
+#include "platform/image/AffineTransform.h"
+
+#include "platform/image/SubpixelTranslate.h"
+
+#include "ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace imaging;
+using namespace fixtures;
+
+namespace {
+
+TEST(AffineTransform, WholeMovesShareThePixels)
+{
+    const Image source = noise(QRect(2, 3, 7, 5), 11);
+    const Image same = transformed(source, QTransform());
+    EXPECT_EQ(same.extent(), source.extent());
+    EXPECT_EQ(same.pixelsAt(2, 3), source.pixelsAt(2, 3));
+
+    // A move computed through trigonometry is whole within a hair.
+    const Image moved = transformed(source, QTransform::fromTranslate(3 + 1e-9, -2 + 4 * std::cos(M_PI / 2)));
+    EXPECT_EQ(moved.extent(), QRect(5, 1, 7, 5));
+    EXPECT_EQ(moved.pixelsAt(5, 1), source.pixelsAt(2, 3));
+    EXPECT_EQ(moved.pixelsAt(11, 5), source.pixelsAt(8, 7));
+
+    const Image cut = transformed(source, QTransform::fromTranslate(3, -2), QRect(0, 0, 8, 3));
+    EXPECT_EQ(cut.extent(), QRect(5, 1, 3, 2));
+    EXPECT_EQ(cut.pixelsAt(5, 1), source.pixelsAt(2, 3));
+}
+
+TEST(AffineTransform, LazyAndDegenerateCases)
+{
+    const Image source = noise(QRect(0, 0, 4, 4), 3);
+    const QTransform rotation = QTransform().rotate(30).scale(2, 3);
+    const Image colour = transformed(Image::constant(greyPixel(9)), rotation);
+    EXPECT_EQ(colour.kind(), Image::Kind::Constant);
+    EXPECT_TRUE(colour.isInfinite());
+    const Image cutColour = transformed(Image::constant(greyPixel(9)), rotation, QRect(0, 0, 5, 5));
+    EXPECT_EQ(cutColour.extent(), QRect(0, 0, 5, 5));
+    EXPECT_EQ(cutColour.pixelAt(4, 4), greyPixel(9));
+    EXPECT_TRUE(transformed(Image(), rotation).isEmpty());
+
+    // A clamped image is transformed as its repeated rectangle.
+    const Image clamped = transformed(source.clampedToExtent(), QTransform().rotate(90));
+    EXPECT_EQ(clamped.extent(), QRect(-4, 0, 4, 4));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QTransform refused[] = {
+        QTransform::fromScale(0, 1),
+        QTransform(1, 2, 2, 4, 0, 0),
+        QTransform::fromTranslate(nan, 0),
+        QTransform::fromScale(inf, 1),
+        QTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1), // projective
+    };
+    for (const QTransform& t : refused)
+        EXPECT_TRUE(transformed(source, t).isEmpty()) << t.m11() << " " << t.m12() << " " << t.dx();
+    // Nothing of the image inside the clip.
+    EXPECT_TRUE(transformed(source, rotation, QRect(100, 100, 10, 10)).isEmpty());
+    // A result too large for a bitmap is given up unless the clip cuts it down.
+    EXPECT_TRUE(transformed(source, QTransform::fromScale(5000, 5000)).isEmpty());
+    EXPECT_FALSE(transformed(source, QTransform::fromScale(5000, 5000), QRect(0, 0, 64, 64)).isEmpty());
+}
+
+TEST(AffineTransform, QuarterTurnsLandEveryPixel)
+{
+    // An asymmetric picture away from the origin.
+    const QRect rect(1, 2, 3, 2);
+    const Image source = noise(rect, 5);
+    const struct {
+        double degrees;
+        QRect extent;
+        std::function<QPoint(int, int)> to; // where pixel (x, y) lands
+    } turns[] = {
+        {90, QRect(-4, 1, 2, 3), [](int x, int y) { return QPoint(-y - 1, x); }},
+        {180, QRect(-4, -4, 3, 2), [](int x, int y) { return QPoint(-x - 1, -y - 1); }},
+        {270, QRect(2, -4, 2, 3), [](int x, int y) { return QPoint(y, -x - 1); }},
+    };
+    for (const auto& turn : turns) {
+        const Image turned = transformed(source, QTransform().rotate(turn.degrees));
+        EXPECT_EQ(turned.extent(), turn.extent) << turn.degrees;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QPoint at = turn.to(x, y);
+                EXPECT_EQ(turned.pixelAt(at.x(), at.y()), source.pixelAt(x, y))
+                    << turn.degrees << ": " << x << "," << y;
+            }
+    }
+}
+
+TEST(AffineTransform, BilinearRampsAndEdges)
+{
+    // Two pixels stretched twice as wide: a ramp between them, each end
+    // fading over half a source pixel into the transparency around.
+    const Image pair = withPixels(filled(greyPixel(200), QRect(0, 0, 2, 1)), {{QPoint(1, 0), greyPixel(40)}});
+    const Image wide = transformed(pair, QTransform::fromScale(2, 1));
+    EXPECT_EQ(wide.extent(), QRect(0, 0, 4, 1));
+    const Pixel ramp[] = {makePixel(150, 150, 150, 191), greyPixel(160), greyPixel(80), makePixel(30, 30, 30, 191)};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_TRUE(near(wide.pixelAt(x, 0), ramp[x], 1)) << x << ": " << std::hex << wide.pixelAt(x, 0);
+
+    // A fractional move is the subpixel translation.
+    const Image source = noise(QRect(-3, 4, 9, 6), 8);
+    const Image moved = transformed(source, QTransform::fromTranslate(2.25, -0.5));
+    const Image reference = translatedBy(source, 2.25, -0.5);
+    ASSERT_EQ(moved.extent(), reference.extent());
+    for (int y = reference.extent().top(); y <= reference.extent().bottom(); ++y)
+        for (int x = reference.extent().left(); x <= reference.extent().right(); ++x)
+            EXPECT_TRUE(near(moved.pixelAt(x, y), reference.pixelAt(x, y), 1)) << x << "," << y;
+
+    // A turned opaque square keeps its interior and its area: the edges are
+    // antialiased, neither cut off nor doubled.
+    const Image square = filled(greyPixel(255), QRect(0, 0, 40, 40));
+    const Image turned = transformed(square, QTransform().translate(50, 50).rotate(37).translate(-20, -20));
+    EXPECT_EQ(turned.pixelAt(50, 50), greyPixel(255));
+    double area = 0;
+    int partial = 0;
+    for (int y = turned.extent().top(); y <= turned.extent().bottom(); ++y)
+        for (int x = turned.extent().left(); x <= turned.extent().right(); ++x) {
+            const int alpha = alphaOf(turned.pixelAt(x, y));
+            area += alpha / 255.0;
+            partial += alpha > 0 && alpha < 255;
+        }
+    EXPECT_NEAR(area, 1600, 8);
+    // The falloff is about one pixel wide all round the 160-pixel outline.
+    EXPECT_GE(partial, 140);
+    EXPECT_LE(partial, 240);
+}
+
+TEST(AffineTransform, ClipBoundsTheWork)
+{
+    const Image source = noise(QRect(0, 0, 10, 10), 4);
+    const QTransform t = QTransform().translate(0.3, 0.7).rotate(20).scale(3, 3);
+    const Image whole = transformed(source, t);
+    const QRect clip(5, 8, 6, 4);
+    const Image cut = transformed(source, t, clip);
+    EXPECT_EQ(cut.extent(), clip);
+    for (int y = clip.top(); y <= clip.bottom(); ++y)
+        for (int x = clip.left(); x <= clip.right(); ++x)
+            EXPECT_EQ(cut.pixelAt(x, y), whole.pixelAt(x, y)) << x << "," << y;
+
+    // An enormous enlargement costs only the frame: the middle of a 4 × 4
+    // picture blown up 100000 times fills a 1920 × 1080 frame.
+    const QTransform huge = QTransform().translate(960, 540).scale(100000, 100000).translate(-2, -2);
+    const Image frame = transformed(source.cropped(QRect(0, 0, 4, 4)), huge, QRect(0, 0, 1920, 1080));
+    ASSERT_EQ(frame.extent(), QRect(0, 0, 1920, 1080));
+    // Pixel centres near (2, 2) of the source mix its four middle pixels.
+    Pixel corners[] = {source.pixelAt(1, 1), source.pixelAt(2, 1), source.pixelAt(1, 2), source.pixelAt(2, 2)};
+    int expected[4] = {};
+    for (const Pixel p : corners) {
+        expected[0] += redOf(p);
+        expected[1] += greenOf(p);
+        expected[2] += blueOf(p);
+        expected[3] += alphaOf(p);
+    }
+    const Pixel middle =
+        makePixel((expected[0] + 2) / 4, (expected[1] + 2) / 4, (expected[2] + 2) / 4, (expected[3] + 2) / 4);
+    EXPECT_TRUE(near(frame.pixelAt(959, 539), middle, 1)) << std::hex << frame.pixelAt(959, 539);
+}
+
+TEST(AffineTransform, ShrinkingFarDoesNotAlias)
+{
+    // One-pixel black and white stripes: shrunk eight times, every pixel
+    // must be the average grey. Point sampling would give pure black or white.
+    QImage stripes(256, 256, workingFormat);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            stripes.setPixel(x, y, (x + y) % 2 ? greyPixel(255) : greyPixel(0));
+    const Image source = Image::fromQImage(stripes);
+    for (const QTransform& t : {QTransform::fromScale(0.125, 0.125), QTransform().rotate(30).scale(0.1, 0.2)}) {
+        const Image small = transformed(source, t);
+        const QPoint centre = small.extent().center();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_TRUE(near(small.pixelAt(centre.x() + dx, centre.y() + dy), greyPixel(128), 4))
+                    << std::hex << small.pixelAt(centre.x() + dx, centre.y() + dy);
+    }
+}
+
+} // namespace
