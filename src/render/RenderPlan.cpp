@@ -32,7 +32,12 @@ RenderPlan::RenderPlan(Composition composition, std::map<QUuid, Composition> com
 
 QSize RenderPlan::renderSize() const
 {
-    return {outputSide(composition.size.width, renderScale), outputSide(composition.size.height, renderScale)};
+    return outputSize(composition.size, renderScale);
+}
+
+QSize RenderPlan::outputSize(const QMSize& compositionSize, double scale)
+{
+    return {outputSide(compositionSize.width, scale), outputSide(compositionSize.height, scale)};
 }
 
 std::vector<std::int32_t> RenderPlan::allVideoTrackIDs() const
@@ -44,4 +49,9 @@ std::vector<std::int32_t> RenderPlan::allVideoTrackIDs() const
     if (canvasTrackID)
         tracks.push_back(*canvasTrackID);
     return tracks;
+}
+
+QUuid RenderPlan::layerKey(const std::optional<QUuid>& showing, const QUuid& layerID)
+{
+    return showing ? QUuid::createUuidV5(*showing, layerID.toRfc4122()) : layerID;
 }

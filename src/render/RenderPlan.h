@@ -42,7 +42,17 @@ struct RenderPlan {
     // nearest pixel (halves away from zero), never below 2 pixels nor above
     // the largest bitmap a frame can be drawn into.
     QSize renderSize() const;
+    // The same rule for any composition size and scale.
+    static QSize outputSize(const QMSize& compositionSize, double scale);
     // Every footage track, in the order of videoTrackIDs, then the canvas
     // track when there is one: the tracks each frame needs.
     std::vector<std::int32_t> allVideoTrackIDs() const;
+
+    // The key of the layer maps above for the layer `layerID` as drawn in
+    // `showing`: a layer of the root composition (no showing) is keyed by
+    // its own identifier. A composition shown at two places draws its own
+    // footage frames at each, so a layer inside a nested composition is
+    // keyed by the key of the nested-composition layer that shows it
+    // together with its own identifier, from the root down.
+    static QUuid layerKey(const std::optional<QUuid>& showing, const QUuid& layerID);
 };

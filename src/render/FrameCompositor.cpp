@@ -1,0 +1,234 @@
+#include "render/FrameCompositor.h"
+
+#include "effects/EffectStack.h"
+#include "platform/image/AffineTransform.h"
+#include "platform/image/BlendModes.h"
+#include "platform/image/Compositing.h"
+#include "platform/image/Opacity.h"
+#include "platform/image/ParallelRows.h"
+#include "render/FrameDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace FrameCompositor {
+namespace {
+
+// Layers at this opacity or more are drawn as fully opaque.
+constexpr double opaqueEnough = 0.999;
+constexpr int motionBlurSamples = 8;
+// Sample times are whole ticks of this timescale.
+constexpr qint32 sampleTimescale = 600000;
+
+std::optional<imaging::BlendKernel> kernelOf(QMBlendMode mode)
+{
+    switch (mode) {
+    case QMBlendMode::multiply:
+        return imaging::BlendKernel::multiply;
+    case QMBlendMode::screen:
+        return imaging::BlendKernel::screen;
+    case QMBlendMode::overlay:
+        return imaging::BlendKernel::overlay;
+    case QMBlendMode::softLight:
+        return imaging::BlendKernel::softLight;
+    case QMBlendMode::hardLight:
+        return imaging::BlendKernel::hardLight;
+    case QMBlendMode::darken:
+        return imaging::BlendKernel::darken;
+    case QMBlendMode::lighten:
+        return imaging::BlendKernel::lighten;
+    case QMBlendMode::difference:
+        return imaging::BlendKernel::difference;
+    case QMBlendMode::normal:
+    case QMBlendMode::add:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The average of the samples over `rect`, each channel summed exactly and
+// divided once: eight samples of a 1/8 weight each, without the banding
+// that rounding every weighted sample to 8 bits would leave.
+imaging::Image averageOf(const std::vector<imaging::Image>& samples, const QRect& rect)
+{
+    imaging::PixelBuffer out(rect);
+    if (out.isNull())
+        return {};
+    std::vector<imaging::RowReader> readers;
+    readers.reserve(samples.size());
+    for (const imaging::Image& sample : samples) {
+        readers.emplace_back(sample, rect);
+        if (readers.back().isNull())
+            return {};
+    }
+    const int width = rect.width();
+    const int count = int(samples.size());
+    imaging::forEachBand(rect.height(), qint64(width) * count, [&](int first, int end) {
+        std::vector<imaging::Pixel> scratch(static_cast<size_t>(width));
+        std::vector<quint32> sums(static_cast<size_t>(width) * 4);
+        for (int row = first; row < end; ++row) {
+            const int y = rect.y() + row;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (const imaging::RowReader& reader : readers) {
+                const imaging::Pixel* pixels = reader.row(y, scratch.data());
+                for (int x = 0; x < width; ++x) {
+                    const imaging::Pixel p = pixels[x];
+                    sums[4 * x] += imaging::alphaOf(p);
+                    sums[4 * x + 1] += imaging::redOf(p);
+                    sums[4 * x + 2] += imaging::greenOf(p);
+                    sums[4 * x + 3] += imaging::blueOf(p);
+                }
+            }
+            imaging::Pixel* target = out.row(y) + 0;
+            const quint32 half = quint32(count) / 2;
+            for (int x = 0; x < width; ++x) {
+                target[x] = imaging::makePixel(int((sums[4 * x + 1] + half) / count),
+                                               int((sums[4 * x + 2] + half) / count),
+                                               int((sums[4 * x + 3] + half) / count), int((sums[4 * x] + half) / count));
+            }
+        }
+    });
+    return out.image();
+}
+
+} // namespace
+
+QRect wholePixels(const QRectF& rect)
+{
+    constexpr double limit = 1 << 30;
+    const double left = std::round(rect.left());
+    const double bottom = std::round(rect.top()); // y up: top() is the least y
+    const double right = std::round(rect.right());
+    const double top = std::round(rect.bottom());
+    if (!(left > -limit && bottom > -limit && right < limit && top < limit) || right <= left || top <= bottom)
+        return {};
+    return {int(left), int(bottom), int(right - left), int(top - bottom)};
+}
+
+FrameDrawing FrameDrawing::root(const RenderPlan& plan, int depth)
+{
+    return FrameDrawing{plan, plan.composition, std::nullopt, plan.renderScale, depth, {plan.composition.id},
+                        std::make_shared<int>(0)};
+}
+
+QRect FrameDrawing::outputRect() const
+{
+    return QRect(QPoint(0, 0), RenderPlan::outputSize(composition.size, renderScale));
+}
+
+imaging::Image composeFrame(const RenderPlan& plan, const QMTime& t, const SourceFrames& sourceFrames)
+{
+    if (plan.composition.motionBlurEnabled && plan.composition.motionBlurShutterAngle > 1)
+        return composeWithMotionBlur(plan, t, sourceFrames);
+    return composeSingleFrame(plan, t, sourceFrames, 0);
+}
+
+imaging::Image composeSingleFrame(const RenderPlan& plan, const QMTime& t, const SourceFrames& sourceFrames,
+                                  int nestingDepth)
+{
+    return composeSingle(FrameDrawing::root(plan, nestingDepth), t, sourceFrames);
+}
+
+imaging::Image composeWithMotionBlur(const RenderPlan& plan, const QMTime& t, const SourceFrames& sourceFrames)
+{
+    const Composition& composition = plan.composition;
+    const double shutter = composition.frameDuration().seconds() * composition.motionBlurShutterAngle / 360;
+    const QRect output(QPoint(0, 0), plan.renderSize());
+    std::vector<imaging::Image> samples;
+    samples.reserve(motionBlurSamples);
+    for (int i = 0; i < motionBlurSamples; ++i) {
+        const double offset = shutter * ((i + 0.5) / motionBlurSamples) - shutter * 0.5;
+        const QMTime at
+            = QMTime::clamp(t + QMTime::fromSeconds(offset, sampleTimescale), QMTime::zero, composition.duration);
+        samples.push_back(composeSingleFrame(plan, at, sourceFrames, 0));
+    }
+    return averageOf(samples, output);
+}
+
+imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames)
+{
+    const Composition& composition = drawing.composition;
+    const QRect output = drawing.outputRect();
+    imaging::Image accumulated = backgroundImage(composition, output);
+    const EffectRenderContext context(composition.size, t, drawing.renderScale);
+    const bool anySolo = composition.hasSoloedVisualLayers();
+
+    // The first layer is the top of the stack: draw from the last one up.
+    for (size_t i = composition.layers.size(); i-- > 0;) {
+        const Layer& layer = composition.layers[i];
+        if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
+            continue;
+        if (layer.kind() == LayerKind::adjustment) {
+            accumulated = applyAdjustment(layer, accumulated, context, output);
+            continue;
+        }
+        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context);
+        if (!picture)
+            continue;
+        QTransform placement = placementTransform(layer, composition, t, picture->size, drawing.renderScale);
+        if (picture->pixelScale != 1)
+            placement = QTransform::fromScale(picture->pixelScale, picture->pixelScale) * placement;
+        imaging::Image placed = imaging::transformed(picture->image, placement, output);
+        if (placed.isEmpty())
+            continue;
+        const double opacity = effectiveOpacity(layer, composition, t);
+        if (opacity < opaqueEnough)
+            placed = applyOpacity(opacity, placed);
+        accumulated = blend(placed, accumulated, layer.blendMode);
+    }
+    return accumulated.cropped(output);
+}
+
+imaging::Image backgroundImage(const Composition& composition, const QRect& rect)
+{
+    if (composition.isTransparent)
+        return {};
+    const QMColor& c = composition.backgroundColor;
+    const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    const double alpha = std::isfinite(c.alpha) ? std::clamp(c.alpha, 0.0, 1.0) : 1.0;
+    const auto channel = [&](double v) { return int(std::lround(unit(v) * alpha * 255)); };
+    const imaging::Pixel colour
+        = imaging::makePixel(channel(c.red), channel(c.green), channel(c.blue), int(std::lround(alpha * 255)));
+    return imaging::Image::constant(colour).cropped(rect);
+}
+
+imaging::Image applyAdjustment(const Layer& layer, const imaging::Image& accumulated,
+                               const EffectRenderContext& context, const QRect& renderRect)
+{
+    if (layer.effects.empty())
+        return accumulated;
+    const std::optional<QMSize> size = layer.content.intrinsicSize();
+    if (!size)
+        return accumulated;
+    const QSizeF layerSize = size->toSizeF();
+    const QRectF covered = (layer.transform.affineTransform(context.time, layerSize)
+                            * QTransform::fromScale(context.renderScale, context.renderScale))
+                               .mapRect(QRectF(QPointF(0, 0), layerSize));
+    const QRect region = wholePixels(covered).intersected(renderRect);
+    if (region.isEmpty())
+        return accumulated;
+    const imaging::Image processed = EffectStack::apply(layer.effects, accumulated, context);
+    return imaging::sourceOverCompositing(processed.cropped(region), accumulated);
+}
+
+imaging::Image blend(const imaging::Image& image, const imaging::Image& accumulated, QMBlendMode mode)
+{
+    if (mode == QMBlendMode::add)
+        return imaging::additionCompositing(image, accumulated);
+    if (const std::optional<imaging::BlendKernel> kernel = kernelOf(mode))
+        return imaging::blended(image, accumulated, *kernel);
+    return imaging::sourceOverCompositing(image, accumulated);
+}
+
+imaging::Image applyOpacity(double factor, const imaging::Image& image)
+{
+    return imaging::withOpacity(image, factor);
+}
+
+imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& sum)
+{
+    return imaging::additionCompositing(image, sum);
+}
+
+} // namespace FrameCompositor
