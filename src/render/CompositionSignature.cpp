@@ -227,31 +227,32 @@ private:
 
     // The project's lookups scan their lists; a composition of many media
     // layers would make that quadratic, so the first lookup indexes the list
-    // once. The first entry with an identifier wins, as in the project.
+    // once.
     const MediaAsset* findAsset(const QUuid& id)
     {
-        if (!m_assets) {
-            m_assets.emplace();
-            m_assets->reserve(qsizetype(m_project.assets.size()));
-            for (const MediaAsset& asset : m_project.assets) {
-                if (!m_assets->contains(asset.id))
-                    m_assets->insert(asset.id, &asset);
-            }
-        }
+        if (!m_assets)
+            m_assets = indexByID(m_project.assets);
         return m_assets->value(id, nullptr);
     }
 
     const Composition* findComposition(const QUuid& id)
     {
-        if (!m_compositions) {
-            m_compositions.emplace();
-            m_compositions->reserve(qsizetype(m_project.compositions.size()));
-            for (const Composition& composition : m_project.compositions) {
-                if (!m_compositions->contains(composition.id))
-                    m_compositions->insert(composition.id, &composition);
-            }
-        }
+        if (!m_compositions)
+            m_compositions = indexByID(m_project.compositions);
         return m_compositions->value(id, nullptr);
+    }
+
+    // The first entry with an identifier wins, as in the project's lookups.
+    template <class List>
+    static QHash<QUuid, const typename List::value_type*> indexByID(const List& list)
+    {
+        QHash<QUuid, const typename List::value_type*> index;
+        index.reserve(qsizetype(list.size()));
+        for (const auto& item : list) {
+            if (!index.contains(item.id))
+                index.insert(item.id, &item);
+        }
+        return index;
     }
 
     const QMProject& m_project;
