@@ -19,6 +19,23 @@ bool Layer::contributesAudio() const
     return true;
 }
 
+bool Layer::affectsCompositionStructure() const
+{
+    switch (kind()) {
+    case LayerKind::video:
+    case LayerKind::audio:
+    case LayerKind::precomposition:
+        return true;
+    case LayerKind::image:
+    case LayerKind::text:
+    case LayerKind::shape:
+    case LayerKind::solid:
+    case LayerKind::adjustment:
+        return false;
+    }
+    return false;
+}
+
 void Layer::hashInto(Hasher& h) const
 {
     h.add(id);

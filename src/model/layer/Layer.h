@@ -56,6 +56,10 @@ struct Layer {
     bool isVisual() const { return content.isVisual(); }
     // Whether the layer adds sound to the mix.
     bool contributesAudio() const;
+    // Whether the layer's timing is baked into the assembled media timeline
+    // (footage and nested compositions); other layers are placed in time by
+    // the per-frame render plan alone, so moving them needs no rebuild.
+    bool affectsCompositionStructure() const;
     // The nested composition's name for a nested-composition layer whose
     // composition the project holds; the layer's own name otherwise.
     QString displayName(const QMProject& project) const;

@@ -1,0 +1,271 @@
+#include "render/CompositionSignature.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The signature is rebuilt on the main thread after every edit, so its
+// pieces are appended in place rather than built as temporary strings.
+
+void appendAscii(QString& out, const char* begin, const char* end)
+{
+    out.append(QLatin1StringView(begin, end - begin));
+}
+
+void appendInteger(QString& out, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    appendAscii(out, buffer, result.ptr);
+}
+
+void appendBool(QString& out, bool value)
+{
+    out.append(value ? QLatin1Char('1') : QLatin1Char('0'));
+}
+
+// The shortest text that reads back as the same double. Magnitudes from
+// 1e-4 up to 2^54 are written in decimal form and keep at least one decimal
+// (2.0); smaller and larger ones take exponent form (1e-05, 1e+20).
+void appendDouble(QString& out, double value)
+{
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    const bool decimal = std::isfinite(value) && (magnitude == 0 || (magnitude >= 1e-4 && magnitude <= 0x1p54));
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      decimal ? std::chars_format::fixed : std::chars_format::scientific);
+    appendAscii(out, buffer, result.ptr);
+    if (decimal && std::find(buffer, result.ptr, '.') == result.ptr)
+        out.append(QLatin1StringView(".0"));
+}
+
+void appendSeconds(QString& out, const QMTime& time)
+{
+    appendDouble(out, time.seconds());
+}
+
+// A canvas side truncated to a whole number. A side that no 64-bit integer
+// holds (not finite, or beyond ±2^63, which only a damaged file can give)
+// is written as a double instead, so that it still compares as itself.
+void appendSide(QString& out, double side)
+{
+    constexpr double limit = 0x1p63;
+    if (std::isfinite(side) && side >= -limit && side < limit)
+        appendInteger(out, qint64(side));
+    else
+        appendDouble(out, side);
+}
+
+void appendSize(QString& out, const QMSize& size)
+{
+    appendSide(out, size.width);
+    out.append(QLatin1Char('x'));
+    appendSide(out, size.height);
+}
+
+// The canonical identifier text (upper-case, hyphenated, no braces).
+void appendUuid(QString& out, const QUuid& id)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+                             uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+                             id.data4[0],           id.data4[1],           id.data4[2],          id.data4[3],
+                             id.data4[4],           id.data4[5],           id.data4[6],          id.data4[7]};
+    char buffer[36];
+    char* p = buffer;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *p++ = '-';
+        const uchar byte = bytes[i];
+        *p++ = digits[byte >> 4];
+        *p++ = digits[byte & 0xF];
+    }
+    appendAscii(out, buffer, p);
+}
+
+template <class E>
+void appendRawValue(QString& out, E value)
+{
+    out.append(QLatin1StringView(enumCase(value).rawValue));
+}
+
+class SignatureWriter {
+public:
+    SignatureWriter(const QMProject& project, QString& out) : m_project(project), m_out(out) {}
+
+    void writeComposition(const Composition& composition)
+    {
+        m_out.reserve(160 + qsizetype(composition.layers.size()) * 240);
+        m_path.push_back(composition.id);
+
+        appendUuid(m_out, composition.id);
+        m_out.append(QLatin1Char('|'));
+        appendSize(m_out, composition.size);
+        m_out.append(QLatin1Char('|'));
+        appendInteger(m_out, composition.frameRate.numerator);
+        m_out.append(QLatin1Char('/'));
+        appendInteger(m_out, composition.frameRate.denominator);
+        m_out.append(QLatin1Char('|'));
+        appendSeconds(m_out, std::max({composition.duration, composition.contentEnd(), composition.frameDuration()}));
+
+        for (const Layer& layer : composition.layers) {
+            m_out.append(QLatin1Char('|'));
+            writeLayer(layer);
+        }
+    }
+
+private:
+    void separator(char c) { m_out.append(QLatin1Char(c)); }
+
+    void writeLayer(const Layer& layer)
+    {
+        const AudioProperties& audio = layer.audio;
+        appendUuid(m_out, layer.id);
+        separator(':');
+        appendRawValue(m_out, layer.kind());
+        separator(':');
+        appendBool(m_out, layer.isEnabled);
+        separator(':');
+        appendBool(m_out, layer.isSolo);
+        separator(':');
+        appendBool(m_out, layer.usesSourceAudio);
+        separator(':');
+        appendBool(m_out, audio.isMuted);
+        separator(':');
+        appendInteger(m_out, qint64(hashOf(audio.volume)));
+        for (const QMTime* time : {&layer.fadeIn, &layer.fadeOut}) {
+            separator(':');
+            appendSeconds(m_out, *time);
+        }
+        for (double value : {audio.normalizeGain, audio.echoMix, audio.echoDelayMs, audio.echoFeedback,
+                             audio.reverbMix, audio.reverbDecay, audio.pitchSemitones, audio.pitchCents}) {
+            separator(':');
+            appendDouble(m_out, value);
+        }
+        separator(':');
+        appendRawValue(m_out, audio.pitchMode);
+        writeTimingAndSource(layer, ':', 0);
+    }
+
+    // The fields that a composition layer and a layer inside a nested
+    // composition share: footage timing, the asset and the nested structure.
+    void writeTimingAndSource(const Layer& layer, char sep, int nestedDepth)
+    {
+        if (layer.affectsCompositionStructure()) {
+            for (const QMTime* time : {&layer.timeRange.start, &layer.timeRange.duration, &layer.sourceStart}) {
+                separator(sep);
+                appendSeconds(m_out, *time);
+            }
+        }
+        if (const std::optional<QUuid> assetID = layer.content.assetID()) {
+            separator(sep);
+            appendUuid(m_out, *assetID);
+            separator(sep);
+            if (const MediaAsset* asset = findAsset(*assetID))
+                m_out.append(asset->path);
+            else
+                m_out.append(QLatin1StringView("missing"));
+        }
+        if (const std::optional<QUuid> compositionID = layer.content.compositionID()) {
+            if (nestedDepth == 0) { // the signed composition names the nested one first
+                separator(sep);
+                appendUuid(m_out, *compositionID);
+            }
+            separator(sep);
+            writeNestedFingerprint(*compositionID, nestedDepth);
+        }
+    }
+
+    void writeNestedFingerprint(const QUuid& id, int depth)
+    {
+        const Composition* nested = depth < CompositionSignature::maximumNestingDepth ? findComposition(id) : nullptr;
+        if (!nested) {
+            appendUuid(m_out, id);
+            return;
+        }
+        // A composition that contains itself, directly or through others,
+        // is not expanded again inside itself: the assembler stops there too.
+        if (std::find(m_path.begin(), m_path.end(), id) != m_path.end()) {
+            appendUuid(m_out, id);
+            m_out.append(QLatin1StringView("!cycle"));
+            return;
+        }
+        if (m_expansions >= CompositionSignature::maximumNestedExpansions) {
+            appendUuid(m_out, id);
+            m_out.append(QLatin1StringView("!capped"));
+            return;
+        }
+        ++m_expansions;
+        m_path.push_back(id);
+
+        appendSize(m_out, nested->size);
+        separator('/');
+        appendSeconds(m_out, nested->duration);
+        for (const Layer& layer : nested->layers) {
+            separator('/');
+            appendUuid(m_out, layer.id);
+            separator(',');
+            appendRawValue(m_out, layer.kind());
+            separator(',');
+            appendBool(m_out, layer.isEnabled);
+            separator(',');
+            appendBool(m_out, layer.usesSourceAudio);
+            separator(',');
+            appendBool(m_out, layer.audio.isMuted);
+            writeTimingAndSource(layer, ',', depth + 1);
+        }
+
+        m_path.pop_back();
+    }
+
+    // The project's lookups scan their lists; a composition of many media
+    // layers would make that quadratic, so the first lookup indexes the list
+    // once.
+    const MediaAsset* findAsset(const QUuid& id)
+    {
+        if (!m_assets)
+            m_assets = indexByID(m_project.assets);
+        return m_assets->value(id, nullptr);
+    }
+
+    const Composition* findComposition(const QUuid& id)
+    {
+        if (!m_compositions)
+            m_compositions = indexByID(m_project.compositions);
+        return m_compositions->value(id, nullptr);
+    }
+
+    // The first entry with an identifier wins, as in the project's lookups.
+    template <class List>
+    static QHash<QUuid, const typename List::value_type*> indexByID(const List& list)
+    {
+        QHash<QUuid, const typename List::value_type*> index;
+        index.reserve(qsizetype(list.size()));
+        for (const auto& item : list) {
+            if (!index.contains(item.id))
+                index.insert(item.id, &item);
+        }
+        return index;
+    }
+
+    const QMProject& m_project;
+    QString& m_out;
+    std::vector<QUuid> m_path; // the signed composition, then the nested ones being expanded
+    int m_expansions = 0;
+    std::optional<QHash<QUuid, const MediaAsset*>> m_assets;
+    std::optional<QHash<QUuid, const Composition*>> m_compositions;
+};
+
+} // namespace
+
+CompositionSignature::CompositionSignature(const Composition& composition, const QMProject& project)
+{
+    SignatureWriter(project, m_value).writeComposition(composition);
+}
