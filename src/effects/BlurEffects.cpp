@@ -7,6 +7,9 @@
 #include "platform/image/MotionBlur.h"
 #include "platform/image/SharpenLuminance.h"
 
+#include <algorithm>
+#include <cmath>
+
 using imaging::Image;
 
 namespace EffectCatalog {
@@ -26,6 +29,22 @@ Image drawGaussianBlur(const Image& input, const EffectValues& values, const Eff
     // The blur reaches three standard deviations beyond the picture.
     return applyBlur([r](const Image& in, const QRect& region) { return imaging::gaussianBlur(in, r, region); }, input,
                      boolValue(values, QStringLiteral("spread"), false), 3 * r);
+}
+
+double gaussianReach(const EffectValues& values, const EffectRenderContext& context)
+{
+    const double r = scaledDouble(values, QStringLiteral("radius"), gaussianRadius, context);
+    if (!(r > 0.01))
+        return 0;
+    return imaging::gaussianBlurSupport(std::min(r, imaging::maximumBlurRadius)) + 1;
+}
+
+double directionalReach(const EffectValues& values, const EffectRenderContext& context)
+{
+    const double r = scaledDouble(values, QStringLiteral("radius"), directionalLength, context);
+    if (!(r > 0))
+        return 0;
+    return std::ceil(std::min(r, imaging::maximumMotionBlurRadius)) + 2;
 }
 
 Image drawDirectionalBlur(const Image& input, const EffectValues& values, const EffectRenderContext& context)
@@ -59,24 +78,27 @@ const EffectParameterDescriptor& spreadParameter()
 
 const EffectDescriptor& gaussianBlur()
 {
-    static const EffectDescriptor effect(
-        QStringLiteral("blur.gaussian"), QStringLiteral("Gaussian Blur"), EffectCategory::blur,
-        {EffectParameterDescriptor::slider(QStringLiteral("radius"), QStringLiteral("Radius"), gaussianRadius, 0, 200,
-                                           true),
-         spreadParameter()},
-        drawGaussianBlur);
+    static const EffectDescriptor effect =
+        EffectDescriptor(QStringLiteral("blur.gaussian"), QStringLiteral("Gaussian Blur"), EffectCategory::blur,
+                         {EffectParameterDescriptor::slider(QStringLiteral("radius"), QStringLiteral("Radius"),
+                                                            gaussianRadius, 0, 200, true),
+                          spreadParameter()},
+                         drawGaussianBlur)
+            .withReach(gaussianReach);
     return effect;
 }
 
 const EffectDescriptor& directionalBlur()
 {
-    static const EffectDescriptor effect(
-        QStringLiteral("blur.directional"), QStringLiteral("Directional Blur"), EffectCategory::blur,
-        {EffectParameterDescriptor::slider(QStringLiteral("radius"), QStringLiteral("Length"), directionalLength, 0,
-                                           200, true),
-         EffectParameterDescriptor::angle(QStringLiteral("angle"), QStringLiteral("Direction"), directionalAngle),
-         spreadParameter()},
-        drawDirectionalBlur);
+    static const EffectDescriptor effect =
+        EffectDescriptor(
+            QStringLiteral("blur.directional"), QStringLiteral("Directional Blur"), EffectCategory::blur,
+            {EffectParameterDescriptor::slider(QStringLiteral("radius"), QStringLiteral("Length"), directionalLength,
+                                               0, 200, true),
+             EffectParameterDescriptor::angle(QStringLiteral("angle"), QStringLiteral("Direction"), directionalAngle),
+             spreadParameter()},
+            drawDirectionalBlur)
+            .withReach(directionalReach);
     return effect;
 }
 

@@ -72,11 +72,11 @@ Image drawBlackAndWhite(const Image& input, const EffectValues& values, const Ef
 EffectDescriptor amountEffect(const char* id, const char* name, EffectCategory category, const char* parameterName,
                               double value, double minimum, double maximum, EffectImageFunction apply)
 {
-    return {QString::fromUtf8(id),
-            QString::fromUtf8(name),
-            category,
-            {EffectParameterDescriptor::slider(amountID(), QString::fromUtf8(parameterName), value, minimum, maximum)},
-            apply};
+    return EffectDescriptor(QString::fromUtf8(id), QString::fromUtf8(name), category,
+                            {EffectParameterDescriptor::slider(amountID(), QString::fromUtf8(parameterName), value,
+                                                               minimum, maximum)},
+                            apply)
+        .withReach(pointwiseReach);
 }
 
 } // namespace
@@ -97,10 +97,12 @@ const EffectDescriptor& contrast()
 
 const EffectDescriptor& exposure()
 {
-    static const EffectDescriptor effect(
-        QStringLiteral("color.exposure"), QStringLiteral("Exposure"), EffectCategory::color,
-        {EffectParameterDescriptor::slider(QStringLiteral("ev"), QStringLiteral("Exposure (EV)"), 0, -4, 4)},
-        drawExposure);
+    static const EffectDescriptor effect =
+        EffectDescriptor(
+            QStringLiteral("color.exposure"), QStringLiteral("Exposure"), EffectCategory::color,
+            {EffectParameterDescriptor::slider(QStringLiteral("ev"), QStringLiteral("Exposure (EV)"), 0, -4, 4)},
+            drawExposure)
+            .withReach(pointwiseReach);
     return effect;
 }
 
@@ -113,20 +115,25 @@ const EffectDescriptor& saturation()
 
 const EffectDescriptor& hue()
 {
-    static const EffectDescriptor effect(
-        QStringLiteral("color.hue"), QStringLiteral("Hue"), EffectCategory::color,
-        {EffectParameterDescriptor::angle(QStringLiteral("angle"), QStringLiteral("Hue Shift"), 0)}, drawHue);
+    static const EffectDescriptor effect =
+        EffectDescriptor(QStringLiteral("color.hue"), QStringLiteral("Hue"), EffectCategory::color,
+                         {EffectParameterDescriptor::angle(QStringLiteral("angle"), QStringLiteral("Hue Shift"), 0)},
+                         drawHue)
+            .withReach(pointwiseReach);
     return effect;
 }
 
 const EffectDescriptor& temperature()
 {
-    static const EffectDescriptor effect(
-        QStringLiteral("color.temperature"), QStringLiteral("Temperature & Tint"), EffectCategory::color,
-        {EffectParameterDescriptor::slider(QStringLiteral("temperature"), QStringLiteral("Temperature"),
-                                           neutralTemperature, 2000, 11000),
-         EffectParameterDescriptor::slider(QStringLiteral("tint"), QStringLiteral("Tint"), neutralTint, -150, 150)},
-        drawTemperature);
+    static const EffectDescriptor effect =
+        EffectDescriptor(
+            QStringLiteral("color.temperature"), QStringLiteral("Temperature & Tint"), EffectCategory::color,
+            {EffectParameterDescriptor::slider(QStringLiteral("temperature"), QStringLiteral("Temperature"),
+                                               neutralTemperature, 2000, 11000),
+             EffectParameterDescriptor::slider(QStringLiteral("tint"), QStringLiteral("Tint"), neutralTint, -150,
+                                               150)},
+            drawTemperature)
+            .withReach(pointwiseReach);
     return effect;
 }
 

@@ -111,6 +111,11 @@ struct EffectPreset {
 using EffectImageFunction = imaging::Image (*)(const imaging::Image& input, const EffectValues& values,
                                                const EffectRenderContext& context);
 
+// How far, in output pixels, an effect reads around each pixel it draws
+// with these values: a region of its output needs its input that far
+// around the region.
+using EffectReachFunction = double (*)(const EffectValues& values, const EffectRenderContext& context);
+
 struct EffectDescriptor {
     QString id;
     QString name;
@@ -118,6 +123,9 @@ struct EffectDescriptor {
     std::vector<EffectParameterDescriptor> parameters; // in display order
     std::vector<EffectPreset> presets;                 // in display order
     EffectImageFunction apply = nullptr;
+    // Null when the effect does not say: drawing a region then needs all of
+    // its input.
+    EffectReachFunction reach = nullptr;
 
     EffectDescriptor(QString id, QString name, EffectCategory category,
                      std::vector<EffectParameterDescriptor> parameters, std::vector<EffectPreset> presets,
@@ -130,6 +138,14 @@ struct EffectDescriptor {
                      std::vector<EffectParameterDescriptor> parameters, EffectImageFunction apply)
         : EffectDescriptor(std::move(id), std::move(name), category, std::move(parameters), {}, apply)
     {
+    }
+
+    // This descriptor with `function` as its reach.
+    EffectDescriptor withReach(EffectReachFunction function) const
+    {
+        EffectDescriptor copy = *this;
+        copy.reach = function;
+        return copy;
     }
 
     // The first parameter with exactly this id, or null.

@@ -21,6 +21,12 @@ QMColor colorValue(const EffectValues& values, const QString& id, const QMColor&
 double scaledDouble(const EffectValues& values, const QString& id, double fallback,
                     const EffectRenderContext& context);
 
+// The reach of an effect that reads each pixel alone.
+inline double pointwiseReach(const EffectValues&, const EffectRenderContext&)
+{
+    return 0;
+}
+
 // A filter that gives nothing leaves the picture as it was.
 inline imaging::Image orInput(const imaging::Image& output, const imaging::Image& input)
 {

@@ -2,6 +2,8 @@
 
 #include "effects/EffectCatalog.h"
 
+#include <cmath>
+
 namespace EffectStack {
 
 imaging::Image apply(const std::vector<EffectInstance>& effects, const imaging::Image& input,
@@ -28,6 +30,29 @@ EffectValues resolvedValues(const EffectInstance& instance, const EffectDescript
                        it != instance.parameters.end() ? it->second.valueAt(time) : parameter.defaultValue);
     }
     return values;
+}
+
+std::optional<int> reach(const std::vector<EffectInstance>& effects, const EffectRenderContext& context)
+{
+    // Reaches come from stored values; past this any region is the whole picture.
+    constexpr double largest = 1 << 20;
+    double total = 0;
+    for (const EffectInstance& instance : effects) {
+        if (!instance.isEnabled)
+            continue;
+        const EffectDescriptor* descriptor = EffectCatalog::descriptor(instance.effectID);
+        if (!descriptor || !descriptor->apply)
+            continue;
+        if (!descriptor->reach)
+            return std::nullopt;
+        const double one = descriptor->reach(resolvedValues(instance, *descriptor, context.time), context);
+        if (!(one >= 0))
+            return std::nullopt;
+        total += std::ceil(one);
+        if (total > largest)
+            return std::nullopt;
+    }
+    return int(total);
 }
 
 bool containsAnimation(const std::vector<EffectInstance>& effects)

@@ -5,6 +5,7 @@
 
 #include "effects/EffectDescriptor.h"
 
+#include <optional>
 #include <vector>
 
 namespace EffectStack {
@@ -17,6 +18,9 @@ imaging::Image apply(const std::vector<EffectInstance>& effects, const imaging::
 // or the parameter's default when the instance has none. Stored values,
 // without the render scale.
 EffectValues resolvedValues(const EffectInstance& instance, const EffectDescriptor& descriptor, const QMTime& time);
+// How far the enabled effects of the list together read around a pixel, in
+// output pixels; none when one of them does not say.
+std::optional<int> reach(const std::vector<EffectInstance>& effects, const EffectRenderContext& context);
 // Whether an enabled effect of the list has keyframes.
 bool containsAnimation(const std::vector<EffectInstance>& effects);
 

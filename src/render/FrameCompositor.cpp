@@ -83,9 +83,9 @@ imaging::Image averageOf(const std::vector<imaging::Image>& samples, const QRect
             imaging::Pixel* target = out.row(y) + 0;
             const quint32 half = quint32(count) / 2;
             for (int x = 0; x < width; ++x) {
-                target[x] = imaging::makePixel(int((sums[4 * x + 1] + half) / count),
-                                               int((sums[4 * x + 2] + half) / count),
-                                               int((sums[4 * x + 3] + half) / count), int((sums[4 * x] + half) / count));
+                target[x] =
+                    imaging::makePixel(int((sums[4 * x + 1] + half) / count), int((sums[4 * x + 2] + half) / count),
+                                       int((sums[4 * x + 3] + half) / count), int((sums[4 * x] + half) / count));
             }
         }
     });
@@ -108,7 +108,12 @@ QRect wholePixels(const QRectF& rect)
 
 FrameDrawing FrameDrawing::root(const RenderPlan& plan, int depth)
 {
-    return FrameDrawing{plan, plan.composition, std::nullopt, plan.renderScale, depth, {plan.composition.id},
+    return FrameDrawing{plan,
+                        plan.composition,
+                        std::nullopt,
+                        plan.renderScale,
+                        depth,
+                        {plan.composition.id},
                         std::make_shared<int>(0)};
 }
 
@@ -139,8 +144,8 @@ imaging::Image composeWithMotionBlur(const RenderPlan& plan, const QMTime& t, co
     samples.reserve(motionBlurSamples);
     for (int i = 0; i < motionBlurSamples; ++i) {
         const double offset = shutter * ((i + 0.5) / motionBlurSamples) - shutter * 0.5;
-        const QMTime at
-            = QMTime::clamp(t + QMTime::fromSeconds(offset, sampleTimescale), QMTime::zero, composition.duration);
+        const QMTime at =
+            QMTime::clamp(t + QMTime::fromSeconds(offset, sampleTimescale), QMTime::zero, composition.duration);
         samples.push_back(composeSingleFrame(plan, at, sourceFrames, 0));
     }
     return averageOf(samples, output);
@@ -188,8 +193,8 @@ imaging::Image backgroundImage(const Composition& composition, const QRect& rect
     const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
     const double alpha = std::isfinite(c.alpha) ? std::clamp(c.alpha, 0.0, 1.0) : 1.0;
     const auto channel = [&](double v) { return int(std::lround(unit(v) * alpha * 255)); };
-    const imaging::Pixel colour
-        = imaging::makePixel(channel(c.red), channel(c.green), channel(c.blue), int(std::lround(alpha * 255)));
+    const imaging::Pixel colour =
+        imaging::makePixel(channel(c.red), channel(c.green), channel(c.blue), int(std::lround(alpha * 255)));
     return imaging::Image::constant(colour).cropped(rect);
 }
 
@@ -208,7 +213,15 @@ imaging::Image applyAdjustment(const Layer& layer, const imaging::Image& accumul
     const QRect region = wholePixels(covered).intersected(renderRect);
     if (region.isEmpty())
         return accumulated;
-    const imaging::Image processed = EffectStack::apply(layer.effects, accumulated, context);
+    // Only the region is kept, so the effects need only what they read of
+    // the frame around it (all of it when one of them does not say).
+    imaging::Image input = accumulated;
+    if (const std::optional<int> reach = EffectStack::reach(layer.effects, context)) {
+        const QRect needed = imaging::Image::outset(region, *reach);
+        if (!needed.isNull())
+            input = accumulated.cropped(needed.intersected(accumulated.extent()));
+    }
+    const imaging::Image processed = EffectStack::apply(layer.effects, input, context);
     return imaging::sourceOverCompositing(processed.cropped(region), accumulated);
 }
 

@@ -63,13 +63,9 @@ std::optional<GeneratedImage> nestedComposition(const FrameDrawing& drawing, con
         return std::nullopt;
     ++*drawing.nestedDraws;
 
-    FrameDrawing inner{drawing.plan,
-                       nested->second,
-                       RenderPlan::layerKey(drawing.showing, layer.id),
-                       1,
-                       drawing.depth + 1,
-                       drawing.path,
-                       drawing.nestedDraws};
+    FrameDrawing inner{
+        drawing.plan, nested->second,     RenderPlan::layerKey(drawing.showing, layer.id), 1, drawing.depth + 1,
+        drawing.path, drawing.nestedDraws};
     inner.path.push_back(nested->first);
     imaging::Image frame = composeSingle(inner, layer.sourceTimeForCompositionTime(t), sourceFrames);
     return GeneratedImage(std::move(frame), nested->second.size.toSizeF());
@@ -109,7 +105,8 @@ std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const La
     if (!result.image.isInfinite() && (extent.x() != 0 || extent.y() != 0))
         result.image = result.image.translated(-extent.x(), -extent.y());
 
-    const bool masked = std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; });
+    const bool masked =
+        std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; });
     const bool cropped = layer.crop.isActive(t);
     const bool processed = masked || cropped || !layer.effects.empty();
     if (result.pixelScale != 1) {
@@ -163,7 +160,9 @@ QTransform placementTransform(const Layer& layer, const Composition& composition
 
 double effectiveOpacity(const Layer& layer, const Composition& composition, const QMTime& t)
 {
-    const auto own = [&](const Layer& l) { return l.transform.opacity.doubleValueAt(t, 100) / 100 * l.fadeMultiplier(t); };
+    const auto own = [&](const Layer& l) {
+        return l.transform.opacity.doubleValueAt(t, 100) / 100 * l.fadeMultiplier(t);
+    };
     double opacity = own(layer);
     for (const Layer& ancestor : composition.parentChain(layer.id))
         opacity *= own(ancestor);

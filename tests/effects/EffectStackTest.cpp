@@ -99,3 +99,38 @@ TEST(EffectStack, ContainsAnimationOnlyForEnabledKeyframedEffects)
 }
 
 } // namespace
+
+TEST(EffectStack, AReachIsEnoughToDrawARegionFromItsSurroundings)
+{
+    // A busy picture; each effect that says how far it reads draws a region
+    // from the picture cut to the region grown by that reach exactly as it
+    // draws it from the whole picture.
+    QImage bitmap(96, 64, imaging::workingFormat);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x)
+            bitmap.setPixel(x, y, qRgba((x * 37) % 256, (y * 53) % 256, ((x ^ y) * 29) % 256, 255));
+    }
+    const Image picture = Image::fromQImage(bitmap);
+    const QRect region(30, 20, 24, 16);
+    for (const EffectDescriptor& descriptor : EffectCatalog::all()) {
+        if (!descriptor.reach)
+            continue;
+        for (const double scale : {1.0, 0.5}) {
+            EffectInstance::Parameters parameters;
+            for (const auto& [id, property] : descriptor.makeDefaultParameters())
+                parameters.emplace(id, property);
+            if (descriptor.parameter(QStringLiteral("radius")))
+                parameters[QStringLiteral("radius")] = AnimatedProperty::fromDouble(7);
+            const std::vector<EffectInstance> effects{EffectInstance(descriptor.id, true, parameters)};
+            const std::optional<int> reach = EffectStack::reach(effects, at(0, scale));
+            ASSERT_TRUE(reach) << descriptor.id.toStdString();
+            const Image whole = EffectStack::apply(effects, picture, at(0, scale)).cropped(region);
+            const Image cut = EffectStack::apply(effects, picture.cropped(Image::outset(region, *reach)), at(0, scale))
+                                  .cropped(region);
+            EXPECT_EQ(cut.toQImage(), whole.toQImage()) << descriptor.id.toStdString() << " at scale " << scale;
+        }
+    }
+    // An effect that does not say makes the reach of the list unknown.
+    EXPECT_FALSE(EffectStack::reach({instance("sharpen")}, at(0)));
+    EXPECT_EQ(EffectStack::reach({instance("sharpen", {}, false), instance("color.hue")}, at(0)), 0);
+}
