@@ -82,6 +82,7 @@ using PairBytes = quint8 __attribute__((vector_size(8)));
 using PairLanes = quint16 __attribute__((vector_size(16)));
 using PixelLanes = quint16 __attribute__((vector_size(8)));
 using PixelBytes = quint8 __attribute__((vector_size(4)));
+using QuadWords = quint64 __attribute__((vector_size(16)));
 
 inline PairLanes loadPair(const Pixel* pair)
 {
@@ -96,8 +97,10 @@ inline PairLanes loadPair(const Pixel* pair)
 inline Pixel bilinear(PairLanes below, PairLanes above, quint16 wx, quint16 wy)
 {
     const PairLanes vertical = (below * quint16(256 - wy) + above * wy + 128) >> 8;
-    const PairLanes weights = {
-        quint16(256 - wx), quint16(256 - wx), quint16(256 - wx), quint16(256 - wx), wx, wx, wx, wx};
+    // Four copies of each weight, made in general registers.
+    constexpr quint64 fourLanes = 0x0001000100010001ULL;
+    const QuadWords halves = {quint64(256 - wx) * fourLanes, quint64(wx) * fourLanes};
+    const PairLanes weights = PairLanes(halves);
     const PairLanes weighed = vertical * weights;
     const PixelLanes mixed = (__builtin_shufflevector(weighed, weighed, 0, 1, 2, 3)
                               + __builtin_shufflevector(weighed, weighed, 4, 5, 6, 7) + 128)
