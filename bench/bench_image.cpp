@@ -6,8 +6,12 @@
 
 #include "CopyTiming.h"
 #include "model/layer/MaskRasterizer.h"
+#include "platform/image/AffineTransform.h"
+#include "platform/image/BlendModes.h"
+#include "platform/image/Compositing.h"
 #include "platform/image/GaussianBlur.h"
 #include "platform/image/Image.h"
+#include "platform/image/Opacity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +88,121 @@ void BM_HardMatteFourMasks(benchmark::State& state, Cores cores)
     });
 }
 QM_BENCHMARK_BOTH_WAYS(BM_HardMatteFourMasks);
+
+// A layer of frame size turned 10° and shrunk to 80 % about the frame's
+// centre, as the frame compositor places it; QPainter's smooth transform of
+// the same bitmap into a frame is what one would reach for instead.
+QTransform layerPlacement()
+{
+    return QTransform()
+        .translate(frameWidth / 2.0, frameHeight / 2.0)
+        .rotate(10)
+        .scale(0.8, 0.8)
+        .translate(-frameWidth / 2.0, -frameHeight / 2.0);
+}
+
+void BM_PlaceLayerTurnedAndShrunk(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    const QTransform placement = layerPlacement();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image placed = transformed(sources[i], placement, QRect(0, 0, frameWidth, frameHeight));
+        benchmark::DoNotOptimize(placed.extent());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_PlaceLayerTurnedAndShrunk);
+
+void BM_QPainterPlaceLayerTurnedAndShrunk(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    const QTransform placement = layerPlacement();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        QImage frame(frameWidth, frameHeight, workingFormat);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placement);
+        painter.drawImage(0, 0, inputs[i]);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_QPainterPlaceLayerTurnedAndShrunk);
+
+// One frame multiplied over another (the next in the list, equally far
+// out of cache).
+void BM_MultiplyBlend(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image out = blended(sources[i], sources[(i + 1) % sources.size()], BlendKernel::multiply);
+        benchmark::DoNotOptimize(out.extent());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_MultiplyBlend);
+
+// QPainter's multiply draws into its destination in place, so it is given
+// a fresh copy of the backdrop to draw into, as a result of its own would be.
+void BM_QPainterMultiplyBlend(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        QImage frame = inputs[(i + 1) % inputs.size()].copy();
+        QPainter painter(&frame);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(0, 0, inputs[i]);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_QPainterMultiplyBlend);
+
+// Plain drawing of one frame over another, the compositor's most common
+// step, against QPainter's source-over into a copy of the backdrop.
+void BM_SourceOverCompositing(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image out = sourceOverCompositing(sources[i], sources[(i + 1) % sources.size()]);
+        benchmark::DoNotOptimize(out.extent());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_SourceOverCompositing);
+
+void BM_QPainterSourceOver(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        QImage frame = inputs[(i + 1) % inputs.size()].copy();
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, inputs[i]);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_QPainterSourceOver);
+
+void BM_WithOpacity(benchmark::State& state, Cores cores)
+{
+    const std::vector<QImage> inputs = frames();
+    std::vector<Image> sources;
+    for (const QImage& input : inputs)
+        sources.push_back(Image::fromQImage(input));
+    timeInCopies(state, cores, inputs, [&](size_t i) {
+        const Image faded = withOpacity(sources[i], 0.6);
+        benchmark::DoNotOptimize(faded.extent());
+    });
+}
+QM_BENCHMARK_BOTH_WAYS(BM_WithOpacity);
 
 } // namespace
 

@@ -134,15 +134,28 @@ TEST(AffineTransform, BilinearRampsAndEdges)
 
 TEST(AffineTransform, ClipBoundsTheWork)
 {
+    // Cutting reads only the source pixels the clip needs, yet gives the
+    // same pixels there: enlarged, and shrunk through box averages (which
+    // must not shift with the part that is read).
     const Image source = noise(QRect(0, 0, 10, 10), 4);
-    const QTransform t = QTransform().translate(0.3, 0.7).rotate(20).scale(3, 3);
-    const Image whole = transformed(source, t);
-    const QRect clip(5, 8, 6, 4);
-    const Image cut = transformed(source, t, clip);
-    EXPECT_EQ(cut.extent(), clip);
-    for (int y = clip.top(); y <= clip.bottom(); ++y)
-        for (int x = clip.left(); x <= clip.right(); ++x)
-            EXPECT_EQ(cut.pixelAt(x, y), whole.pixelAt(x, y)) << x << "," << y;
+    const Image large = noise(QRect(-7, 3, 240, 150), 5);
+    const struct {
+        const Image& image;
+        QTransform transform;
+        QRect clip;
+    } cases[] = {
+        {source, QTransform().translate(0.3, 0.7).rotate(20).scale(3, 3), QRect(5, 8, 6, 4)},
+        {large, QTransform().translate(0.3, 0.7).rotate(15).scale(0.15, 0.3), QRect(5, 20, 9, 7)},
+        {large, QTransform::fromScale(0.1, 0.1), QRect(3, 1, 4, 5)},
+    };
+    for (const auto& c : cases) {
+        const Image whole = transformed(c.image, c.transform);
+        const Image cut = transformed(c.image, c.transform, c.clip);
+        EXPECT_EQ(cut.extent(), c.clip);
+        for (int y = c.clip.top(); y <= c.clip.bottom(); ++y)
+            for (int x = c.clip.left(); x <= c.clip.right(); ++x)
+                EXPECT_EQ(cut.pixelAt(x, y), whole.pixelAt(x, y)) << x << "," << y;
+    }
 
     // An enormous enlargement costs only the frame: the middle of a 4 × 4
     // picture blown up 100000 times fills a 1920 × 1080 frame.

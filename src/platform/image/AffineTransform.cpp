@@ -1,10 +1,12 @@
 #include "platform/image/AffineTransform.h"
 
 #include "platform/image/ParallelRows.h"
+#include "platform/image/VectorKernel.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -34,9 +36,8 @@ std::optional<int> wholeNumber(double value)
 }
 
 // The four channels of a pixel in 16-bit lanes (blue, red, green, alpha from
-// the lowest lane up), so that one 64-bit multiply weighs all of them.
+// the lowest lane up), so that one 64-bit addition sums all of them.
 constexpr quint64 laneMask = 0x00ff00ff00ff00ffULL;
-constexpr quint64 laneHalf = 0x0080008000800080ULL;
 
 inline quint64 spread(Pixel p)
 {
@@ -47,12 +48,6 @@ inline quint64 spread(Pixel p)
 inline Pixel gather(quint64 lanes)
 {
     return Pixel(lanes | (lanes >> 24));
-}
-
-// a · (256 − w) / 256 + b · w / 256 in every lane, rounded; w is 0 … 255.
-inline quint64 mixLanes(quint64 a, quint64 b, quint64 w)
-{
-    return ((a * (256 - w) + b * w + laneHalf) >> 8) & laneMask;
 }
 
 // A stored bitmap addressed by pixel index (i, j) from its bottom-left
@@ -81,8 +76,44 @@ struct Source {
     }
 };
 
+// Two pixels' channels side by side in 16-bit lanes, so that one vector
+// multiply weighs eight channels.
+using PairBytes = quint8 __attribute__((vector_size(8)));
+using PairLanes = quint16 __attribute__((vector_size(16)));
+using PixelLanes = quint16 __attribute__((vector_size(8)));
+using PixelBytes = quint8 __attribute__((vector_size(4)));
+using QuadWords = quint64 __attribute__((vector_size(16)));
+
+inline PairLanes loadPair(const Pixel* pair)
+{
+    PairBytes bytes;
+    std::memcpy(&bytes, pair, sizeof bytes);
+    return __builtin_convertvector(bytes, PairLanes);
+}
+
+// The pixel between four neighbours: the row pairs (left, right) mixed
+// vertically by wy, then the two results horizontally by wx, each weight in
+// 256ths and each step rounded. Lanes stay below 2^16: 255 · 256 + 128.
+inline Pixel bilinear(PairLanes below, PairLanes above, quint16 wx, quint16 wy)
+{
+    const PairLanes vertical = (below * quint16(256 - wy) + above * wy + 128) >> 8;
+    // Four copies of each weight, made in general registers.
+    constexpr quint64 fourLanes = 0x0001000100010001ULL;
+    const QuadWords halves = {quint64(256 - wx) * fourLanes, quint64(wx) * fourLanes};
+    const PairLanes weights = PairLanes(halves);
+    const PairLanes weighed = vertical * weights;
+    const PixelLanes mixed = (__builtin_shufflevector(weighed, weighed, 0, 1, 2, 3)
+                              + __builtin_shufflevector(weighed, weighed, 4, 5, 6, 7) + 128)
+                          >> 8;
+    const PixelBytes bytes = __builtin_convertvector(mixed, PixelBytes);
+    Pixel out;
+    std::memcpy(&out, &bytes, sizeof out);
+    return out;
+}
+
 // `count` pixels sampled bilinearly at fixed-point source positions (u, v),
 // in pixel indices (integers at pixel centres), stepping by (du, dv).
+QM_VECTOR_KERNEL
 void sampleRow(const Source& s, qint64 u, qint64 v, qint64 du, qint64 dv, Pixel* out, int count)
 {
     const unsigned innerWidth = unsigned(s.width - 1);
@@ -94,23 +125,15 @@ void sampleRow(const Source& s, qint64 u, qint64 v, qint64 du, qint64 dv, Pixel*
         const qint64 rv = v + halfWeightStep;
         const int i = int(ru >> 32);
         const int j = int(rv >> 32);
-        const quint64 wx = quint64(ru >> 24) & 0xff;
-        const quint64 wy = quint64(rv >> 24) & 0xff;
-        Pixel p00, p10, p01, p11;
+        const quint16 wx = quint16((ru >> 24) & 0xff);
+        const quint16 wy = quint16((rv >> 24) & 0xff);
         if (unsigned(i) < innerWidth && unsigned(j) < innerHeight) {
-            const Pixel* row = s.rowAt(j) + i;
-            const Pixel* above = s.rowAt(j + 1) + i;
-            p00 = row[0];
-            p10 = row[1];
-            p01 = above[0];
-            p11 = above[1];
+            out[k] = bilinear(loadPair(s.rowAt(j) + i), loadPair(s.rowAt(j + 1) + i), wx, wy);
         } else {
-            p00 = s.at(i, j);
-            p10 = s.at(i + 1, j);
-            p01 = s.at(i, j + 1);
-            p11 = s.at(i + 1, j + 1);
+            const Pixel below[2] = {s.at(i, j), s.at(i + 1, j)};
+            const Pixel above[2] = {s.at(i, j + 1), s.at(i + 1, j + 1)};
+            out[k] = bilinear(loadPair(below), loadPair(above), wx, wy);
         }
-        out[k] = gather(mixLanes(mixLanes(spread(p00), spread(p10), wx), mixLanes(spread(p01), spread(p11), wx), wy));
     }
 }
 

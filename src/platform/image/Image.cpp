@@ -325,12 +325,22 @@ RowReader::RowReader(const Image& image, const QRect& region) : m_region(region)
     // Nothing to read: every row is transparent.
     if (region.isEmpty() || image.isEmpty())
         return;
-    m_source = image.kind() == Image::Kind::Bitmap ? image : image.materialized(region);
-    if (m_source.isEmpty()) {
-        m_null = true;
-        return;
+    if (image.kind() == Image::Kind::Constant) {
+        // As wide as a materialized region may be.
+        if (region.width() > maximumBitmapSide) {
+            m_null = true;
+            return;
+        }
+        m_uniform.assign(size_t(region.width()), image.constantColour());
+        m_inside = image.extent().intersected(region);
+    } else {
+        m_source = image.kind() == Image::Kind::Bitmap ? image : image.materialized(region);
+        if (m_source.isEmpty()) {
+            m_null = true;
+            return;
+        }
+        m_inside = m_source.extent().intersected(region);
     }
-    m_inside = m_source.extent().intersected(region);
     m_covers = m_inside.left() == region.left() && m_inside.right() == region.right();
 }
 
@@ -338,7 +348,7 @@ const Pixel* RowReader::row(int y, Pixel* scratch) const
 {
     const bool rowInside = !m_inside.isEmpty() && y >= m_inside.top() && y <= m_inside.bottom();
     if (rowInside && m_covers)
-        return m_source.pixelsAt(m_region.x(), y);
+        return pixelsAt(m_region.x(), y);
     const int width = m_region.width();
     if (!rowInside) {
         fillPixels(scratch, width, transparentPixel);
@@ -347,7 +357,7 @@ const Pixel* RowReader::row(int y, Pixel* scratch) const
     const int a = m_inside.left() - m_region.x();
     const int b = m_inside.right() + 1 - m_region.x();
     fillPixels(scratch, a, transparentPixel);
-    std::memcpy(scratch + a, m_source.pixelsAt(m_inside.left(), y), size_t(b - a) * sizeof(Pixel));
+    std::memcpy(scratch + a, pixelsAt(m_inside.left(), y), size_t(b - a) * sizeof(Pixel));
     fillPixels(scratch + b, width - b, transparentPixel);
     return scratch;
 }

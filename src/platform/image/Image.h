@@ -106,8 +106,9 @@ private:
 // Reads an image a row at a time over a region, for kernels: rows of a
 // stored bitmap are read in place where it covers them, and assembled in a
 // scratch row (transparent outside the extent) where it does not, so a
-// region a little larger than the bitmap costs no copy of it. Other kinds
-// of image are materialized over the region once.
+// region a little larger than the bitmap costs no copy of it. A constant
+// colour is read from one row of it; clamped images are materialized over
+// the region once.
 class RowReader {
 public:
     RowReader(const Image& image, const QRect& region);
@@ -123,13 +124,17 @@ public:
     // it reads as transparent.
     const QRect& inside() const { return m_inside; }
     // Pixel (x, y) and those right of it, read in place; only inside inside().
-    const Pixel* pixelsAt(int x, int y) const { return m_source.pixelsAt(x, y); }
+    const Pixel* pixelsAt(int x, int y) const
+    {
+        return m_uniform.empty() ? m_source.pixelsAt(x, y) : m_uniform.data() + (x - m_region.x());
+    }
 
 private:
     QRect m_region;
-    Image m_source;        // a stored bitmap
-    QRect m_inside;        // the part of the region inside its extent
-    bool m_covers = false; // whether the extent spans all the region's columns
+    Image m_source;               // a stored bitmap, unless a constant
+    std::vector<Pixel> m_uniform; // a constant's colour across the region
+    QRect m_inside;               // the part of the region inside its extent
+    bool m_covers = false;        // whether the extent spans all the region's columns
     bool m_null = false;
 };
 
