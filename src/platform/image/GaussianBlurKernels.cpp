@@ -48,77 +48,43 @@ void toBytes(const float* in, quint8* out, int n)
         out[i] = quint8(int(std::min(in[i] + 0.5f, 255.0f)));
 }
 
+// Both blurs are written tap by tap over a row held in the first-level
+// cache: the compiler vectorises these plain loops for each vector unit,
+// where sixteen-float vectors multiplied by a scalar went through the stack
+// on units narrower than sixteen floats. The sums run in the same order as
+// before, tap after tap, so the results are the same to the bit.
 template <int C>
-QM_VECTOR_KERNEL void blurLine(float* out, int n, const float* line, const float* weights, int taps)
+QM_VECTOR_KERNEL void blurLine(float* __restrict out, int n, const float* __restrict line, const float* weights,
+                               int taps)
 {
-    int i = 0;
-    for (; i + 4 * vecFloats <= n; i += 4 * vecFloats) {
-        Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
-        for (int t = 0; t < taps; ++t) {
-            const float* p = line + i + C * t;
-            const float w = weights[t];
-            a0 += w * load(p);
-            a1 += w * load(p + vecFloats);
-            a2 += w * load(p + 2 * vecFloats);
-            a3 += w * load(p + 3 * vecFloats);
-        }
-        store(out + i, a0);
-        store(out + i + vecFloats, a1);
-        store(out + i + 2 * vecFloats, a2);
-        store(out + i + 3 * vecFloats, a3);
-    }
-    for (; i + vecFloats <= n; i += vecFloats) {
-        Vec a = {};
-        for (int t = 0; t < taps; ++t)
-            a += weights[t] * load(line + i + C * t);
-        store(out + i, a);
-    }
-    for (; i < n; ++i) {
-        float sum = 0;
-        for (int t = 0; t < taps; ++t)
-            sum += weights[t] * line[i + C * t];
-        out[i] = sum;
+    const float w0 = weights[0];
+    for (int i = 0; i < n; ++i)
+        out[i] = w0 * line[i];
+    for (int t = 1; t < taps; ++t) {
+        const float w = weights[t];
+        const float* __restrict p = line + C * t;
+        for (int i = 0; i < n; ++i)
+            out[i] += w * p[i];
     }
 }
 
 QM_VECTOR_KERNEL
 void blurRows(float* const* out, int count, int n, const float* const* rows, const float* padded, int taps)
 {
-    const int sources = taps + rowBlock - 1;
-    const float* w = padded + (rowBlock - 1); // w[k] for -3 <= k < taps + 3
-    int i = 0;
-    if (count == rowBlock) {
-        for (; i + vecFloats <= n; i += vecFloats) {
-            Vec a0 = {}, a1 = {}, a2 = {}, a3 = {};
-            for (int s = 0; s < sources; ++s) {
-                const Vec v = load(rows[s] + i);
-                a0 += w[s] * v;
-                a1 += w[s - 1] * v;
-                a2 += w[s - 2] * v;
-                a3 += w[s - 3] * v;
-            }
-            store(out[0] + i, a0);
-            store(out[1] + i, a1);
-            store(out[2] + i, a2);
-            store(out[3] + i, a3);
+    const float* w = padded + (rowBlock - 1); // w[t] for 0 <= t < taps
+    for (int j = 0; j < count; ++j) {
+        float* __restrict o = out[j];
+        const float* __restrict first = rows[j];
+        const float w0 = w[0];
+        for (int i = 0; i < n; ++i)
+            o[i] = w0 * first[i];
+        for (int t = 1; t < taps; ++t) {
+            const float* __restrict r = rows[t + j];
+            const float wt = w[t];
+            for (int i = 0; i < n; ++i)
+                o[i] += wt * r[i];
         }
-    } else {
-        for (int j = 0; j < count; ++j)
-            for (int k = 0; k + vecFloats <= n; k += vecFloats) {
-                Vec a = {};
-                for (int t = 0; t < taps; ++t)
-                    a += w[t] * load(rows[t + j] + k);
-                store(out[j] + k, a);
-            }
-        i = n / vecFloats * vecFloats;
     }
-    for (; i < n; ++i)
-        for (int j = 0; j < count; ++j) {
-            float sum = 0;
-            for (int t = 0; t < taps; ++t)
-                sum += w[t] * rows[t + j][i];
-            out[j][i] = sum;
-        }
 }
 
 namespace {
