@@ -92,6 +92,47 @@ imaging::Image averageOf(const std::vector<imaging::Image>& samples, const QRect
     return out.image();
 }
 
+// The adjustment layer's effects applied to what lies under its rectangle,
+// written into the accumulated frame.
+void adjustInPlace(const Layer& layer, imaging::Image& accumulated, const EffectRenderContext& context,
+                   const QRect& renderRect)
+{
+    if (layer.effects.empty())
+        return;
+    const std::optional<QMSize> size = layer.content.intrinsicSize();
+    if (!size)
+        return;
+    const QSizeF layerSize = size->toSizeF();
+    const QRectF covered = (layer.transform.affineTransform(context.time, layerSize)
+                            * QTransform::fromScale(context.renderScale, context.renderScale))
+                               .mapRect(QRectF(QPointF(0, 0), layerSize));
+    const QRect region = wholePixels(covered).intersected(renderRect);
+    if (region.isEmpty())
+        return;
+    // Only the region is kept, so the effects need only what they read of
+    // the frame around it (all of it when one of them does not say).
+    imaging::Image input = accumulated;
+    if (const std::optional<int> reach = EffectStack::reach(layer.effects, context)) {
+        const QRect needed = imaging::Image::outset(region, *reach);
+        if (!needed.isNull())
+            input = accumulated.cropped(needed.intersected(accumulated.extent()));
+    }
+    const imaging::Image processed = EffectStack::apply(layer.effects, input, context);
+    input = {};
+    imaging::sourceOverInto(accumulated, processed.cropped(region));
+}
+
+// `image` drawn over the accumulated frame in `mode`, into its own pixels.
+void blendInPlace(imaging::Image& accumulated, const imaging::Image& image, QMBlendMode mode)
+{
+    if (mode == QMBlendMode::add)
+        imaging::additionInto(accumulated, image);
+    else if (const std::optional<imaging::BlendKernel> kernel = kernelOf(mode))
+        imaging::blendInto(accumulated, image, *kernel);
+    else
+        imaging::sourceOverInto(accumulated, image);
+}
+
 } // namespace
 
 QRect wholePixels(const QRectF& rect)
@@ -165,7 +206,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
         if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
             continue;
         if (layer.kind() == LayerKind::adjustment) {
-            accumulated = applyAdjustment(layer, accumulated, context, output);
+            adjustInPlace(layer, accumulated, context, output);
             continue;
         }
         std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context);
@@ -180,7 +221,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
         const double opacity = effectiveOpacity(layer, composition, t);
         if (opacity < opaqueEnough)
             placed = applyOpacity(opacity, placed);
-        accumulated = blend(placed, accumulated, layer.blendMode);
+        blendInPlace(accumulated, placed, layer.blendMode);
     }
     return accumulated.cropped(output);
 }
@@ -201,28 +242,9 @@ imaging::Image backgroundImage(const Composition& composition, const QRect& rect
 imaging::Image applyAdjustment(const Layer& layer, const imaging::Image& accumulated,
                                const EffectRenderContext& context, const QRect& renderRect)
 {
-    if (layer.effects.empty())
-        return accumulated;
-    const std::optional<QMSize> size = layer.content.intrinsicSize();
-    if (!size)
-        return accumulated;
-    const QSizeF layerSize = size->toSizeF();
-    const QRectF covered = (layer.transform.affineTransform(context.time, layerSize)
-                            * QTransform::fromScale(context.renderScale, context.renderScale))
-                               .mapRect(QRectF(QPointF(0, 0), layerSize));
-    const QRect region = wholePixels(covered).intersected(renderRect);
-    if (region.isEmpty())
-        return accumulated;
-    // Only the region is kept, so the effects need only what they read of
-    // the frame around it (all of it when one of them does not say).
-    imaging::Image input = accumulated;
-    if (const std::optional<int> reach = EffectStack::reach(layer.effects, context)) {
-        const QRect needed = imaging::Image::outset(region, *reach);
-        if (!needed.isNull())
-            input = accumulated.cropped(needed.intersected(accumulated.extent()));
-    }
-    const imaging::Image processed = EffectStack::apply(layer.effects, input, context);
-    return imaging::sourceOverCompositing(processed.cropped(region), accumulated);
+    imaging::Image result = accumulated;
+    adjustInPlace(layer, result, context, renderRect);
+    return result;
 }
 
 imaging::Image blend(const imaging::Image& image, const imaging::Image& accumulated, QMBlendMode mode)

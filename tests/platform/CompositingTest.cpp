@@ -61,3 +61,28 @@ TEST(Compositing, ResultsCoverBothExtents)
 }
 
 } // namespace
+
+TEST(Compositing, InPlaceEqualsTheNewImageAndLeavesSharersAlone)
+{
+    // A backdrop bitmap, a translucent layer inside it, and a layer that
+    // reaches beyond it (which cannot be drawn in place).
+    QImage backdropBits(24, 16, workingFormat);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            backdropBits.setPixel(x, y, qPremultiply(qRgba(x * 10, y * 15, 90, 200)));
+    const Image backdrop = Image::fromQImage(backdropBits, QPoint(-4, 3));
+    const Image inside = Image::constant(makePixel(40, 10, 60, 128)).cropped(QRect(0, 5, 10, 6));
+    const Image beyond = Image::constant(makePixel(40, 10, 60, 128)).cropped(QRect(10, 0, 30, 6));
+    const QImage before = backdrop.toQImage();
+
+    for (const Image& layer : {inside, beyond, Image()}) {
+        Image drawn = backdrop; // shares the backdrop's pixels
+        sourceOverInto(drawn, layer);
+        EXPECT_EQ(drawn.toQImage(), sourceOverCompositing(layer, backdrop).toQImage());
+        EXPECT_EQ(drawn.extent(), sourceOverCompositing(layer, backdrop).extent());
+        Image summed = backdrop;
+        additionInto(summed, layer);
+        EXPECT_EQ(summed.toQImage(), additionCompositing(layer, backdrop).toQImage());
+    }
+    EXPECT_EQ(backdrop.toQImage(), before);
+}

@@ -154,4 +154,13 @@ Image blended(const Image& source, const Image& backdrop, BlendKernel kernel)
     return applyCompositingKernel(source, backdrop, row);
 }
 
+void blendInto(Image& backdrop, const Image& source, BlendKernel kernel)
+{
+    const CompositingKernel row = kernelOf(kernel);
+    if (!row)
+        sourceOverInto(backdrop, source);
+    else
+        compositeInto(backdrop, source, row);
+}
+
 } // namespace imaging

@@ -31,5 +31,8 @@ enum class BlendKernel { multiply, screen, overlay, softLight, hardLight, darken
 // the finite part whose edges repeat outwards, which is what every pixel
 // beyond it is.
 Image blended(const Image& source, const Image& backdrop, BlendKernel kernel);
+// backdrop = blended(source, backdrop, kernel), written into the backdrop's
+// own pixels where it can (see compositeInto).
+void blendInto(Image& backdrop, const Image& source, BlendKernel kernel);
 
 } // namespace imaging

@@ -72,6 +72,16 @@ Image additionCompositing(const Image& image, const Image& background)
     return applyCompositingKernel(image, background, additionRow);
 }
 
+void sourceOverInto(Image& background, const Image& image)
+{
+    compositeInto(background, image, sourceOverRow);
+}
+
+void additionInto(Image& background, const Image& image)
+{
+    compositeInto(background, image, additionRow);
+}
+
 Image dissolveTransition(const Image& image, const Image& target, double time)
 {
     if (std::isnan(time))

@@ -10,9 +10,14 @@ namespace imaging {
 
 // `image` over `background` (source-over): image + background · (1 − image alpha).
 Image sourceOverCompositing(const Image& image, const Image& background);
+// background = sourceOverCompositing(image, background), written into the
+// background's own pixels where it can (see compositeInto).
+void sourceOverInto(Image& background, const Image& image);
 // The sum of the two in every channel, alpha included, limited to 1: a
 // brightening that leaves black (and transparency) neutral.
 Image additionCompositing(const Image& image, const Image& background);
+// background = additionCompositing(image, background), in place where it can.
+void additionInto(Image& background, const Image& image);
 // The dissolve from `image` to `target` at `time` (0…1, limited to it):
 // image · (1 − time) + target · time in every channel. At either end it is
 // that image itself; a time that is not a number gives the image.

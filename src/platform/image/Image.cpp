@@ -215,6 +215,12 @@ const Pixel* Image::pixelsAt(int x, int y) const
     return reinterpret_cast<const Pixel*>(m_pixels.constBits() + m_pixels.bytesPerLine() * row) + (x - m_origin.x());
 }
 
+void Image::detachPixels()
+{
+    Q_ASSERT(m_kind == Kind::Bitmap);
+    m_pixels.detach();
+}
+
 Pixel Image::pixelAt(int x, int y) const
 {
     if (m_kind == Kind::Empty || !extent().contains(x, y))

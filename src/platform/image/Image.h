@@ -82,6 +82,11 @@ public:
     // Pointer to the stored pixel (x, y); the pixels of a row follow it to
     // the right. Only for Kind::Bitmap with (x, y) inside the extent.
     const Pixel* pixelsAt(int x, int y) const;
+    // For kernels that write in place: makes this image the only holder of
+    // its stored pixels (copying them when they are shared), so that what
+    // pixelsAt() points to may then be written, by several threads at
+    // once, without touching any other image. Only for Kind::Bitmap.
+    void detachPixels();
 
     // The bounding rectangle of two extents (either may be null).
     static QRect united(const QRect& a, const QRect& b);

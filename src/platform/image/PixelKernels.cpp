@@ -208,6 +208,31 @@ Image applyCompositingFunction(const Image& a, const Image& b, const Compositing
     return applyCompositingFunction(a.cropped(varying), b.cropped(varying), kernel).clampedToExtent();
 }
 
+void compositeInto(Image& b, const Image& a, CompositingKernel kernel)
+{
+    if (a.isEmpty())
+        return;
+    const QRect region = a.extent();
+    if (b.kind() != Image::Kind::Bitmap || a.isInfinite() || !b.extent().contains(region)) {
+        b = applyCompositingKernel(a, b, kernel);
+        return;
+    }
+    const RowReader ra(a, region);
+    if (ra.isNull()) {
+        b = applyCompositingKernel(a, b, kernel);
+        return;
+    }
+    b.detachPixels();
+    const int width = region.width();
+    forEachBand(region.height(), width, [&](int first, int end) {
+        std::vector<Pixel> scratch(static_cast<size_t>(width));
+        for (int y = region.y() + first; y < region.y() + end; ++y) {
+            Pixel* row = const_cast<Pixel*>(b.pixelsAt(region.x(), y));
+            kernel(ra.row(y, scratch.data()), row, row, width);
+        }
+    });
+}
+
 Image colorInvert(const Image& image)
 {
     return applyColorKernel(image, invertRow);

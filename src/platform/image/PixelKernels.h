@@ -28,6 +28,12 @@ Image applyCompositingKernel(const Image& a, const Image& b, CompositingKernel k
 // applyCompositingKernel for kernels that carry settings of their own.
 using CompositingRowFunction = std::function<void(const Pixel* a, const Pixel* b, Pixel* out, int count)>;
 Image applyCompositingFunction(const Image& a, const Image& b, const CompositingRowFunction& kernel);
+// b = applyCompositingKernel(a, b, kernel), written into b's own pixels
+// when b is a stored bitmap whose extent holds a's: only the rows and
+// columns under a are then touched (b's pixels are copied first if another
+// image shares them). For kernels that leave b as it is where a is
+// transparent, as every compositing kernel here does.
+void compositeInto(Image& b, const Image& a, CompositingKernel kernel);
 
 // `function` looked up in a table of its 256 results for transparent black
 // at each alpha: the same pixels, for a colour function whose result
