@@ -135,10 +135,10 @@ const Scene& scene()
         adjustment.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
                                              {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
         layers.push_back(adjustment);
-        Layer multiply = layerOf(
-            QStringLiteral("Tint"),
-            LayerContent::solid(SolidContent(QMColor(0.9, 0.6, 0.3, 1), QMSize(multiplySize.width(), multiplySize.height()))),
-            multiplyCentre);
+        Layer multiply = layerOf(QStringLiteral("Tint"),
+                                 LayerContent::solid(SolidContent(
+                                     QMColor(0.9, 0.6, 0.3, 1), QMSize(multiplySize.width(), multiplySize.height()))),
+                                 multiplyCentre);
         multiply.blendMode = QMBlendMode::multiply;
         multiply.transform.opacity = AnimatedProperty::fromDouble(50);
         layers.push_back(multiply);
@@ -191,7 +191,8 @@ void BM_Frame_SevenLayers(benchmark::State& state, Cores cores)
 {
     const Scene& s = scene();
     drawnFrame(*s.plan, s.frames); // pictures into their caches
-    timeInCopies(state, cores, frames(), [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.plan, s.frames).extent()); });
+    timeInCopies(state, cores, frames(),
+                 [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.plan, s.frames).extent()); });
 }
 
 // The whole graph, run for `count` frames; seconds of wall time.
@@ -200,43 +201,55 @@ double ffmpegRun(const Scene& s, int count, bool oneThread)
     const QSize text = QImage(s.textPath).size();
     const auto at = [](QPointF centre, QSize size) {
         // Overlay positions are from the top-left, y down.
-        return QStringLiteral("%1:%2").arg(int(centre.x() - size.width() / 2.0)).arg(int(frameHeight - centre.y() - size.height() / 2.0));
+        return QStringLiteral("%1:%2")
+            .arg(int(centre.x() - size.width() / 2.0))
+            .arg(int(frameHeight - centre.y() - size.height() / 2.0));
     };
     const QSize scaled(800 * stillScale / 100, 600 * stillScale / 100);
     const QString angle = QStringLiteral("(%1*PI/180)").arg(stillTurn);
-    const QString graph = QStringList{
-        QStringLiteral("color=c=0x1f2e40:s=1920x1080:r=30,format=rgba[bg]"),
-        QStringLiteral("[0:v]loop=loop=-1:size=1,format=rgba[footage]"),
-        QStringLiteral("[1:v]loop=loop=-1:size=1,format=rgba,scale=%1:%2,rotate=%3:c=none:ow=rotw(%3):oh=roth(%3)[still]")
-            .arg(scaled.width()).arg(scaled.height()).arg(angle),
-        QStringLiteral("[2:v]loop=loop=-1:size=1,format=rgba[text]"),
-        QStringLiteral("[3:v]loop=loop=-1:size=1,format=rgba[shape]"),
-        QStringLiteral("[4:v]loop=loop=-1:size=1,format=gray[matte]"),
-        QStringLiteral("[shape][matte]alphamerge[star]"),
-        QStringLiteral("[bg][footage]overlay=0:0:format=rgb[a]"),
-        QStringLiteral("[a][still]overlay=%1-overlay_w/2:%2-overlay_h/2:format=rgb[b]")
-            .arg(stillCentre.x()).arg(frameHeight - stillCentre.y()),
-        QStringLiteral("[b][text]overlay=%1:format=rgb[c]").arg(at(titleCentre, text)),
-        QStringLiteral("[c][star]overlay=%1:format=rgb[d]").arg(at(starCentre, QSize(600, 600))),
-        QStringLiteral("[d]split[d1][d2]"),
-        QStringLiteral("[d2]crop=%1:%2:%3,format=gbrap[region]")
-            .arg(multiplySize.width()).arg(multiplySize.height()).arg(at(multiplyCentre, multiplySize)),
-        QStringLiteral("color=c=0xe6994d:s=%1x%2:r=30,format=gbrap[tint]").arg(multiplySize.width()).arg(multiplySize.height()),
-        QStringLiteral("[tint][region]blend=all_mode=multiply:all_opacity=0.5,format=rgba[tinted]"),
-        QStringLiteral("[d1][tinted]overlay=%1:format=rgb[e]").arg(at(multiplyCentre, multiplySize)),
-        QStringLiteral("[e]split[e1][e2]"),
-        QStringLiteral("[e2]crop=960:1080:0:0,gblur=sigma=10[blurred]"),
-        QStringLiteral("[e1][blurred]overlay=0:0:format=rgb,format=rgba[out]"),
-    }.join(QLatin1Char(';'));
+    const QString graph =
+        QStringList{
+            QStringLiteral("color=c=0x1f2e40:s=1920x1080:r=30,format=rgba[bg]"),
+            QStringLiteral("[0:v]loop=loop=-1:size=1,format=rgba[footage]"),
+            QStringLiteral(
+                "[1:v]loop=loop=-1:size=1,format=rgba,scale=%1:%2,rotate=%3:c=none:ow=rotw(%3):oh=roth(%3)[still]")
+                .arg(scaled.width())
+                .arg(scaled.height())
+                .arg(angle),
+            QStringLiteral("[2:v]loop=loop=-1:size=1,format=rgba[text]"),
+            QStringLiteral("[3:v]loop=loop=-1:size=1,format=rgba[shape]"),
+            QStringLiteral("[4:v]loop=loop=-1:size=1,format=gray[matte]"),
+            QStringLiteral("[shape][matte]alphamerge[star]"),
+            QStringLiteral("[bg][footage]overlay=0:0:format=rgb[a]"),
+            QStringLiteral("[a][still]overlay=%1-overlay_w/2:%2-overlay_h/2:format=rgb[b]")
+                .arg(stillCentre.x())
+                .arg(frameHeight - stillCentre.y()),
+            QStringLiteral("[b][text]overlay=%1:format=rgb[c]").arg(at(titleCentre, text)),
+            QStringLiteral("[c][star]overlay=%1:format=rgb[d]").arg(at(starCentre, QSize(600, 600))),
+            QStringLiteral("[d]split[d1][d2]"),
+            QStringLiteral("[d2]crop=%1:%2:%3,format=gbrap[region]")
+                .arg(multiplySize.width())
+                .arg(multiplySize.height())
+                .arg(at(multiplyCentre, multiplySize)),
+            QStringLiteral("color=c=0xe6994d:s=%1x%2:r=30,format=gbrap[tint]")
+                .arg(multiplySize.width())
+                .arg(multiplySize.height()),
+            QStringLiteral("[tint][region]blend=all_mode=multiply:all_opacity=0.5,format=rgba[tinted]"),
+            QStringLiteral("[d1][tinted]overlay=%1:format=rgb[e]").arg(at(multiplyCentre, multiplySize)),
+            QStringLiteral("[e]split[e1][e2]"),
+            QStringLiteral("[e2]crop=960:1080:0:0,gblur=sigma=10[blurred]"),
+            QStringLiteral("[e1][blurred]overlay=0:0:format=rgb,format=rgba[out]"),
+        }
+            .join(QLatin1Char(';'));
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")};
     if (oneThread)
-        arguments << QStringLiteral("-filter_threads") << QStringLiteral("1") << QStringLiteral("-filter_complex_threads")
-                  << QStringLiteral("1");
+        arguments << QStringLiteral("-filter_threads") << QStringLiteral("1")
+                  << QStringLiteral("-filter_complex_threads") << QStringLiteral("1");
     for (const QString& input : {s.footagePath, s.stillPath, s.textPath, s.shapePath, s.maskPath})
         arguments << QStringLiteral("-i") << input;
     arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[out]")
-              << QStringLiteral("-frames:v") << QString::number(count) << QStringLiteral("-f") << QStringLiteral("null")
-              << QStringLiteral("-");
+              << QStringLiteral("-frames:v") << QString::number(count) << QStringLiteral("-f")
+              << QStringLiteral("null") << QStringLiteral("-");
     QProcess ffmpeg;
     QElapsedTimer clock;
     clock.start();
@@ -298,7 +311,8 @@ int main(int argc, char** argv)
     // --save-frame=<file.png> writes the drawn frame, to look at.
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--save-frame=", 13) == 0)
-            return drawnFrame(*scene().plan, scene().frames).toQImage().save(QString::fromLocal8Bit(argv[i] + 13)) ? 0 : 1;
+            return drawnFrame(*scene().plan, scene().frames).toQImage().save(QString::fromLocal8Bit(argv[i] + 13)) ? 0
+                                                                                                                   : 1;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -306,9 +320,11 @@ int main(int argc, char** argv)
     RatioReporter reporter(RatioReporter::Clock::real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("seven-layer frame / ffmpeg filtergraph, one thread", "BM_Frame_SevenLayers/oneThread/manual_time",
+    reporter.printRatio("seven-layer frame / ffmpeg filtergraph, one thread",
+                        "BM_Frame_SevenLayers/oneThread/manual_time",
                         "BM_Frame_FfmpegFilterGraph_Baseline/oneThread/iterations:2/manual_time");
-    reporter.printRatio("seven-layer frame / ffmpeg filtergraph, all cores", "BM_Frame_SevenLayers/allCores/manual_time",
+    reporter.printRatio("seven-layer frame / ffmpeg filtergraph, all cores",
+                        "BM_Frame_SevenLayers/allCores/manual_time",
                         "BM_Frame_FfmpegFilterGraph_Baseline/allCores/iterations:2/manual_time");
     return reporter.anyFailed() ? 1 : 0;
 }

@@ -59,8 +59,8 @@ std::array<int, 4> rgba(const QMColor& c)
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
             return ::testing::AssertionFailure()
-                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3] << ") vs ("
-                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
+                << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3] << ") vs ("
+                << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -194,8 +194,8 @@ TEST(FrameCompositorTest, ParentChainCarriesRotationAndAnchor)
     Layer child = solidLayer(QMColor(1, 1, 1, 1), QMSize(4, 2), QPointF(10, 0), QStringLiteral("Child"));
     child.parentLayerID = parent.id;
     const Composition composition = compositionOf(QMSize(40, 40), {child, parent});
-    const QTransform placement
-        = FrameCompositor::placementTransform(child, composition, QMTime::fromSeconds(1), QSizeF(4, 2), 1);
+    const QTransform placement =
+        FrameCompositor::placementTransform(child, composition, QMTime::fromSeconds(1), QSizeF(4, 2), 1);
     const QPointF centre = placement.map(QPointF(2, 1));
     EXPECT_NEAR(centre.x(), 20, 1e-9);
     EXPECT_NEAR(centre.y(), 25, 1e-9);
@@ -205,8 +205,8 @@ TEST(FrameCompositorTest, ParentChainCarriesRotationAndAnchor)
     EXPECT_EQ(colourAt(frame, 20, 22)[0], 0);
     EXPECT_EQ(colourAt(frame, 22, 25)[0], 0);
     // At scale 0.5 everything is halved.
-    const QTransform half
-        = FrameCompositor::placementTransform(child, composition, QMTime::fromSeconds(1), QSizeF(4, 2), 0.5);
+    const QTransform half =
+        FrameCompositor::placementTransform(child, composition, QMTime::fromSeconds(1), QSizeF(4, 2), 0.5);
     EXPECT_NEAR(half.map(QPointF(2, 1)).y(), 12.5, 1e-9);
 }
 
@@ -220,8 +220,8 @@ TEST(FrameCompositorTest, MasksThenCropThenEffects)
     layer.crop.bottom = AnimatedProperty::fromDouble(5);
     const RenderPlan plan(compositionOf(QMSize(40, 40), {layer}));
     const EffectRenderContext context(QMSize(40, 40), QMTime::fromSeconds(1));
-    const std::optional<GeneratedImage> plain
-        = FrameCompositor::layerImage(layer, plan, QMTime::fromSeconds(1), {}, context);
+    const std::optional<GeneratedImage> plain =
+        FrameCompositor::layerImage(layer, plan, QMTime::fromSeconds(1), {}, context);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->size, QSizeF(20, 20));
     EXPECT_EQ(imaging::alphaOf(plain->image.pixelAt(5, 10)), 255);
@@ -231,8 +231,8 @@ TEST(FrameCompositorTest, MasksThenCropThenEffects)
     layer.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
                                     {{QStringLiteral("radius"), AnimatedProperty::fromDouble(3)},
                                      {QStringLiteral("spread"), AnimatedProperty::fromBool(true)}})};
-    const std::optional<GeneratedImage> blurred
-        = FrameCompositor::layerImage(layer, plan, QMTime::fromSeconds(1), {}, context);
+    const std::optional<GeneratedImage> blurred =
+        FrameCompositor::layerImage(layer, plan, QMTime::fromSeconds(1), {}, context);
     ASSERT_TRUE(blurred);
     EXPECT_EQ(blurred->size, QSizeF(20, 20));
     EXPECT_GT(blurred->image.extent().width(), 20); // the blur reaches beyond the layer
@@ -368,7 +368,8 @@ TEST(FrameCompositorTest, EachShowingOfACompositionDrawsItsOwnFootage)
     // One composition holding a clip, shown twice side by side: each
     // showing finds its own track under its own key.
     const QUuid asset = QUuid::createUuid();
-    Layer clip(QStringLiteral("Clip"), LayerContent::video(asset), QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    Layer clip(QStringLiteral("Clip"), LayerContent::video(asset),
+               QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
     clip.transform.position = AnimatedProperty::fromPoint(5, 5);
     Composition inner = compositionOf(QMSize(10, 10), {clip});
     inner.isTransparent = true;
@@ -391,8 +392,7 @@ TEST(FrameCompositorTest, EachShowingOfACompositionDrawsItsOwnFootage)
     EXPECT_TRUE(near(colourAt(frame, 10, 10), {255, 0, 0, 255}, 0));
     EXPECT_TRUE(near(colourAt(frame, 30, 10), {0, 255, 0, 255}, 0));
     // Without its frame a clip is left out and the rest still draws.
-    const imaging::Image missing
-        = FrameCompositor::composeFrame(plan, QMTime::fromSeconds(1), {{2, frames.at(2)}});
+    const imaging::Image missing = FrameCompositor::composeFrame(plan, QMTime::fromSeconds(1), {{2, frames.at(2)}});
     EXPECT_TRUE(near(colourAt(missing, 10, 10), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(near(colourAt(missing, 30, 10), {0, 255, 0, 255}, 0));
 }
