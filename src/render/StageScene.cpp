@@ -24,7 +24,8 @@ bool changesWithTime(const Layer& layer)
 {
     if (layer.kind() == LayerKind::precomposition)
         return true;
-    if (std::any_of(layer.effects.begin(), layer.effects.end(), [](const EffectInstance& e) { return e.isAnimated(); }))
+    if (std::any_of(layer.effects.begin(), layer.effects.end(),
+                    [](const EffectInstance& e) { return e.isAnimated(); }))
         return true;
     if (std::any_of(layer.masks.begin(), layer.masks.end(),
                     [](const LayerMask& m) { return m.path.isAnimated() || m.feather.isAnimated(); }))
@@ -135,6 +136,14 @@ std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan&
     h.add(shape);
     if (changesWithTime(layer))
         h.add(t);
+    if (layer.kind() == LayerKind::precomposition) {
+        // A nested composition's picture follows its own content, which an
+        // edit may change while this layer stays as it was.
+        for (const auto& [id, nested] : plan.compositionsByID) {
+            h.add(id);
+            h.add(nested);
+        }
+    }
     if (layer.kind() == LayerKind::image) {
         if (const auto path = plan.stillImagePaths.find(layer.id); path != plan.stillImagePaths.end())
             h.add(path->second);

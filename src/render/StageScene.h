@@ -40,8 +40,8 @@ struct StageSprite {
 };
 
 struct StageScene {
-    std::vector<StageSprite> sprites; // drawing order: the bottom-most layer first
-    QSizeF compositionSize;           // composition pixels
+    std::vector<StageSprite> sprites;       // drawing order: the bottom-most layer first
+    QSizeF compositionSize;                 // composition pixels
     std::optional<QMColor> backgroundColor; // none for a transparent composition
 };
 

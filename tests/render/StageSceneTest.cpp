@@ -109,7 +109,10 @@ TEST_F(StageSceneTest, WhatCanBeShownAsSprites)
     } cases[] = {
         {"plain", [](RenderPlan&) {}, t1, true},
         {"footage track of a nested composition",
-         [&](RenderPlan& p) { p.videoTrackIDs = {{RenderPlan::layerKey(nestedLayer, innerFootage), 2}}; }, t1, false},
+         [&](RenderPlan& p) {
+             p.videoTrackIDs = {{RenderPlan::layerKey(nestedLayer, innerFootage), 2}};
+         },
+         t1, false},
         {"canvas track only", [](RenderPlan& p) { p.canvasTrackID = 1; }, t1, true},
         {"motion blur at 1 degree",
          [](RenderPlan& p) {
@@ -123,8 +126,8 @@ TEST_F(StageSceneTest, WhatCanBeShownAsSprites)
              p.composition.motionBlurShutterAngle = 1.5;
          },
          t1, false},
-        {"motion blur switched off at 180 degrees", [](RenderPlan& p) { p.composition.motionBlurEnabled = false; },
-         t1, true},
+        {"motion blur switched off at 180 degrees", [](RenderPlan& p) { p.composition.motionBlurEnabled = false; }, t1,
+         true},
         {"active adjustment layer", [&](RenderPlan& p) { p.composition.insert(adjustment, 0); }, t1, false},
         {"switched-off adjustment layer",
          [&](RenderPlan& p) {
@@ -330,6 +333,25 @@ TEST_F(StageSceneTest, LayersThatChangeWithTimeGetANewBitmapAtANewTime)
     }
 }
 
+TEST_F(StageSceneTest, EditingANestedCompositionGivesANewBitmapAtTheSameTime)
+{
+    Composition inner = compositionOf(QMSize(10, 10), {solidLayer(QMColor(1, 1, 0, 1), QMSize(10, 10), {5, 5})});
+    const Layer nested(QStringLiteral("Nested"), LayerContent::precomposition(inner.id),
+                       QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    RenderPlan plan(compositionOf(QMSize(40, 40), {nested}));
+    plan.compositionsByID = {{inner.id, inner}};
+    const StageScene before = sceneOf(plan);
+    ASSERT_EQ(before.sprites.size(), 1u);
+    EXPECT_EQ(before.sprites[0].image.pixel(5, 5), qRgba(255, 255, 0, 255));
+
+    inner.backgroundColor = QMColor(0, 0, 1, 1);
+    inner.layers = CowVector<Layer>();
+    plan.compositionsByID = {{inner.id, inner}};
+    const StageScene after = sceneOf(plan);
+    ASSERT_EQ(after.sprites.size(), 1u);
+    EXPECT_EQ(after.sprites[0].image.pixel(5, 5), qRgba(0, 0, 255, 255));
+}
+
 TEST_F(StageSceneTest, CacheKeepsOnlyTheLayersOfTheLastScene)
 {
     Layer a = solidLayer(QMColor(1, 0, 0, 1), QMSize(10, 10), {10, 10}, QStringLiteral("A"));
@@ -372,8 +394,8 @@ TEST_F(StageSceneTest, BitmapsCoverTheImageOrThreeTimesTheLayerWhenUnbounded)
     EXPECT_EQ(unbounded->first.pixel(0, 0), qRgba(255, 0, 0, 255));
     EXPECT_EQ(unbounded->first.pixel(29, 17), qRgba(255, 0, 0, 255));
     // A fractional layer size is rounded outwards.
-    const auto fractional
-        = StageSceneBuilderProbe::bitmapOf(GeneratedImage(imaging::Image::constant(red), {2.5, 1.5}));
+    const auto fractional =
+        StageSceneBuilderProbe::bitmapOf(GeneratedImage(imaging::Image::constant(red), {2.5, 1.5}));
     ASSERT_TRUE(fractional);
     EXPECT_EQ(fractional->first.size(), QSize(8, 5));
     EXPECT_EQ(fractional->second, QPointF(-3, -2));
@@ -382,7 +404,8 @@ TEST_F(StageSceneTest, BitmapsCoverTheImageOrThreeTimesTheLayerWhenUnbounded)
     // A raster finer than the layer comes back at one pixel per layer pixel.
     QImage fine(40, 20, QImage::Format_ARGB32_Premultiplied);
     fine.fill(qRgba(0, 0, 255, 255));
-    const auto resampled = StageSceneBuilderProbe::bitmapOf(GeneratedImage(imaging::Image::fromQImage(fine), {20, 10}, 0.5));
+    const auto resampled =
+        StageSceneBuilderProbe::bitmapOf(GeneratedImage(imaging::Image::fromQImage(fine), {20, 10}, 0.5));
     ASSERT_TRUE(resampled);
     EXPECT_EQ(resampled->first.size(), QSize(20, 10));
     EXPECT_EQ(resampled->second, QPointF(0, 0));
