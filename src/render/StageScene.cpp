@@ -1,0 +1,201 @@
+#include "render/StageScene.h"
+
+#include "platform/hash/Hasher.h"
+#include "platform/image/AffineTransform.h"
+#include "render/FrameCompositor.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The application's own settings file, whatever the process has set up.
+QSettings applicationSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                     QStringLiteral("Quillmoor"));
+}
+
+// Whether the layer's own pixels change with time, so that its bitmap at one
+// time says nothing about another.
+bool changesWithTime(const Layer& layer)
+{
+    if (layer.kind() == LayerKind::precomposition)
+        return true;
+    if (std::any_of(layer.effects.begin(), layer.effects.end(),
+                    [](const EffectInstance& e) { return e.isAnimated(); }))
+        return true;
+    if (std::any_of(layer.masks.begin(), layer.masks.end(),
+                    [](const LayerMask& m) { return m.path.isAnimated() || m.feather.isAnimated(); }))
+        return true;
+    for (const LayerCrop::Edge edge : allCases<LayerCrop::Edge>()) {
+        if (layer.crop[edge].isAnimated())
+            return true;
+    }
+    return layer.textReveal.isAnimated();
+}
+
+} // namespace
+
+const QString StageSceneBuilder::preferenceKey = QStringLiteral("stagePreview.gpu");
+
+StageSceneBuilder& StageSceneBuilder::shared()
+{
+    static StageSceneBuilder builder;
+    return builder;
+}
+
+bool StageSceneBuilder::isEnabled()
+{
+    const QVariant value = applicationSettings().value(preferenceKey);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    // An INI file gives back a stored boolean as its text.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return true;
+}
+
+bool StageSceneBuilder::canRepresent(const Composition& composition, const RenderPlan& plan, const QMTime& t)
+{
+    if (!plan.videoTrackIDs.empty())
+        return false;
+    if (composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1.0)
+        return false;
+    // The stage cannot apply a layer's effects to what lies beneath it.
+    return std::none_of(composition.layers.begin(), composition.layers.end(), [&](const Layer& layer) {
+        return layer.kind() == LayerKind::adjustment && layer.isEnabled && layer.timeRange.contains(t);
+    });
+}
+
+std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const QMTime& t)
+{
+    const Composition& composition = plan.composition;
+    if (!canRepresent(composition, plan, t))
+        return std::nullopt;
+    const EffectRenderContext context(composition.size, t, 1.0);
+    const bool anySolo = composition.hasSoloedVisualLayers();
+
+    StageScene result;
+    std::set<QUuid> visited;
+    // The first layer is the top of the stack: the walk starts at the bottom.
+    for (size_t i = composition.layers.size(); i-- > 0;) {
+        const Layer& layer = composition.layers[i];
+        if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
+            continue;
+        visited.insert(layer.id);
+
+        const std::uint64_t key = signature(layer, plan, t);
+        auto entry = m_cache.find(layer.id);
+        if (entry == m_cache.end() || entry->second.signature != key) {
+            std::optional<Raster> raster = rasterise(layer, plan, t, context);
+            if (!raster)
+                continue;
+            CachedSprite sprite{key, std::move(raster->image), raster->imageOrigin, raster->layerSize};
+            entry = m_cache.insert_or_assign(layer.id, std::move(sprite)).first;
+        }
+        const CachedSprite& cached = entry->second;
+
+        StageSprite sprite;
+        sprite.id = layer.id;
+        sprite.image = cached.image;
+        sprite.imageOrigin = cached.imageOrigin;
+        sprite.placement = FrameCompositor::placementTransform(layer, composition, t, cached.layerSize, 1.0);
+        sprite.opacity = FrameCompositor::effectiveOpacity(layer, composition, t);
+        if (const std::optional<QString> filter = ciFilterName(layer.blendMode))
+            sprite.compositingFilter = compositingFilterName(*filter);
+        result.sprites.push_back(std::move(sprite));
+    }
+
+    std::erase_if(m_cache, [&](const auto& entry) { return !visited.contains(entry.first); });
+
+    result.compositionSize = composition.size.toSizeF();
+    if (!composition.isTransparent)
+        result.backgroundColor = composition.backgroundColor;
+    return result;
+}
+
+void StageSceneBuilder::clear()
+{
+    std::map<QUuid, CachedSprite>().swap(m_cache);
+}
+
+std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan& plan, const QMTime& t)
+{
+    // Where the layer sits and what it is called do not shape its pixels.
+    Layer shape = layer;
+    shape.transform = LayerTransform::centered(plan.composition.size);
+    shape.name = QString();
+
+    Hasher h;
+    h.add(shape);
+    if (changesWithTime(layer))
+        h.add(t);
+    if (layer.kind() == LayerKind::precomposition) {
+        // A nested composition's picture follows its own content, which an
+        // edit may change while this layer stays as it was.
+        for (const auto& [id, nested] : plan.compositionsByID) {
+            h.add(id);
+            h.add(nested);
+        }
+    }
+    if (layer.kind() == LayerKind::image) {
+        if (const auto path = plan.stillImagePaths.find(layer.id); path != plan.stillImagePaths.end())
+            h.add(path->second);
+    }
+    return h.value();
+}
+
+std::optional<StageSceneBuilder::Raster> StageSceneBuilder::rasterise(const Layer& layer, const RenderPlan& plan,
+                                                                      const QMTime& t,
+                                                                      const EffectRenderContext& context)
+{
+    const std::optional<GeneratedImage> picture = FrameCompositor::layerImage(layer, plan, t, {}, context, 0);
+    if (!picture)
+        return std::nullopt;
+    return bitmapOf(*picture);
+}
+
+std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const GeneratedImage& picture)
+{
+    imaging::Image image = picture.image;
+    // A vector still may keep a raster finer than the layer; a sprite has
+    // one pixel per layer pixel.
+    if (picture.pixelScale != 1 && !image.isEmpty())
+        image = imaging::transformed(image, QTransform::fromScale(picture.pixelScale, picture.pixelScale));
+
+    QRect rect;
+    if (image.isEmpty() || image.isInfinite()) {
+        const double w = picture.size.width();
+        const double h = picture.size.height();
+        // Beyond any bitmap side the rectangle could not even be held in ints.
+        constexpr double limit = 1 << 28;
+        if (!(w > 0 && h > 0 && w < limit && h < limit))
+            return std::nullopt;
+        rect = QRectF(-w, -h, 3 * w, 3 * h).toAlignedRect();
+    } else {
+        rect = image.extent();
+    }
+    if (rect.width() < 1 || rect.height() < 1)
+        return std::nullopt;
+
+    QImage bitmap = image.materialized(rect).toQImage();
+    if (bitmap.isNull())
+        return std::nullopt;
+    if (bitmap.format() != QImage::Format_ARGB32_Premultiplied)
+        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return Raster{std::move(bitmap), QPointF(rect.x(), rect.y()), picture.size};
+}
+
+QString StageSceneBuilder::compositingFilterName(const QString& filterName)
+{
+    QString name = filterName.startsWith(QLatin1String("CI")) ? filterName.mid(2) : filterName;
+    if (!name.isEmpty())
+        name[0] = name[0].toLower();
+    return name;
+}
