@@ -17,6 +17,7 @@
 
 #include "CopyTiming.h"
 #include "RatioReporter.h"
+#include "TitleFixture.h"
 #include "model/layer/MaskRasterizer.h"
 #include "render/FrameCompositor.h"
 #include "render/GeneratedImageFactory.h"
@@ -81,22 +82,6 @@ QImage stillPicture()
     gradient.setColorAt(1, QColor(90, 200, 255, 0));
     painter.fillRect(bitmap.rect(), gradient);
     return bitmap;
-}
-
-TextContent title()
-{
-    TextContent text;
-    text.string = QStringLiteral("Quillmoor Studio\nSpring Showreel\nMotion Titles 2027");
-    text.fontName = QStringLiteral("DejaVuSans-Bold");
-    text.fontSize = 86;
-    text.color = QMColor(1, 0.9, 0.3, 1);
-    text.strokeColor = QMColor(0.05, 0.05, 0.2, 1);
-    text.strokeWidth = 4;
-    text.hasShadow = true;
-    text.shadowColor = QMColor(0, 0, 0, 0.7);
-    text.shadowOffset = QMPoint(6, -6);
-    text.shadowBlur = 10;
-    return text;
 }
 
 ShapeContent star()

@@ -7,6 +7,7 @@
 
 #include "CopyTiming.h"
 #include "RatioReporter.h"
+#include "TitleFixture.h"
 #include "render/GeneratedImageFactory.h"
 #include "render/TextLayoutBuilder.h"
 
@@ -19,26 +20,12 @@
 #include <atomic>
 #include <thread>
 
+using benchsupport::title;
+
 namespace {
 
 constexpr int frameWidth = 1920;
 constexpr int frameHeight = 1080;
-
-TextContent title()
-{
-    TextContent text;
-    text.string = QStringLiteral("Quillmoor Studio\nSpring Showreel\nMotion Titles 2027");
-    text.fontName = QStringLiteral("DejaVuSans-Bold");
-    text.fontSize = 86;
-    text.color = QMColor(1, 0.9, 0.3, 1);
-    text.strokeColor = QMColor(0.05, 0.05, 0.2, 1);
-    text.strokeWidth = 4;
-    text.hasShadow = true;
-    text.shadowColor = QMColor(0, 0, 0, 0.7);
-    text.shadowOffset = QMPoint(6, -6);
-    text.shadowBlur = 10;
-    return text;
-}
 
 // Every iteration draws anew: the colour changes a little each time, so
 // the picture is never found in the cache.

@@ -1,5 +1,7 @@
 #include "render/FrameCompositor.h"
 
+#include "CompositionFixtures.h"
+
 #include "render/LivePreviewRenderer.h"
 #include "support/EventLoop.h"
 
@@ -12,27 +14,9 @@
 #include <cmath>
 #include <functional>
 
+using namespace fixtures;
+
 namespace {
-
-constexpr double seconds = 10;
-
-Layer solidLayer(const QMColor& colour, QMSize size, QPointF centre, const QString& name = QStringLiteral("Solid"))
-{
-    Layer layer(name, LayerContent::solid(SolidContent(colour, size)),
-                QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
-    layer.transform.position = AnimatedProperty::fromPoint(centre.x(), centre.y());
-    return layer;
-}
-
-// A composition of `size` with the layers given top first.
-Composition compositionOf(QMSize size, std::vector<Layer> layers, QMColor background = QMColor::black)
-{
-    Composition composition = Composition::make({.size = size});
-    composition.backgroundColor = background;
-    composition.duration = QMTime::fromSeconds(seconds);
-    composition.layers = CowVector<Layer>(std::move(layers));
-    return composition;
-}
 
 imaging::Image draw(const Composition& composition, double t = 1, double scale = 1)
 {

@@ -1,5 +1,7 @@
 #include "render/StageScene.h"
 
+#include "CompositionFixtures.h"
+
 #include "render/FrameCompositor.h"
 #include "support/EventLoop.h"
 
@@ -32,29 +34,12 @@ struct StageSceneBuilderProbe {
     }
 };
 
+using namespace fixtures;
+
 namespace {
 
-constexpr double seconds = 10;
 const QMTime t1 = QMTime::fromSeconds(1);
 const QMTime t2 = QMTime::fromSeconds(2);
-
-Layer solidLayer(const QMColor& colour, QMSize size, QPointF centre, const QString& name = QStringLiteral("Solid"))
-{
-    Layer layer(name, LayerContent::solid(SolidContent(colour, size)),
-                QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
-    layer.transform.position = AnimatedProperty::fromPoint(centre.x(), centre.y());
-    return layer;
-}
-
-// A composition of `size` with the layers given top first.
-Composition compositionOf(QMSize size, std::vector<Layer> layers, QMColor background = QMColor::black)
-{
-    Composition composition = Composition::make({.size = size});
-    composition.backgroundColor = background;
-    composition.duration = QMTime::fromSeconds(seconds);
-    composition.layers = CowVector<Layer>(std::move(layers));
-    return composition;
-}
 
 // An effect without keyframes that still gives every rasterisation a bitmap
 // of its own, so that reuse shows in the bitmap's identity.
