@@ -65,9 +65,10 @@ TEST(MediaTimelineTest, PlacedRangesAreFoundOverHalfOpenSpans)
         int expectedStream; // -1: no segment
     };
     const Case cases[] = {
-        {t(0, 1), -1},               {t(1199, 600), -1},           {t(2, 1), 0},
-        {t(3999999, 1000000), 0},    {t(4, 1), 1},                 {t(44999 + 4 * 90000, 90000), 1},
-        {t(9, 2), -1},               {MediaTime::invalid(), -1},
+        {t(0, 1), -1}, {t(1199, 600), -1},
+        {t(2, 1), 0},  {t(3999999, 1000000), 0},
+        {t(4, 1), 1},  {t(44999 + 4 * 90000, 90000), 1},
+        {t(9, 2), -1}, {MediaTime::invalid(), -1},
     };
     for (const Case& c : cases) {
         const auto segment = timeline.segmentAt(track, c.at);

@@ -130,9 +130,9 @@ void MediaTimeline::insertRange(TrackId trackId, const QString& path, int stream
     const auto next = std::find_if(target.segments.begin(), target.segments.end(),
                                    [&](const TimelineSegment& s) { return compareTimes(s.timelineEnd(), at) > 0; });
     if (next != target.segments.end() && compareTimes(next->timelineStart, *end) < 0)
-        refuseEdit(path, QStringLiteral("the range from %1 overlaps media already on track %2")
-                         .arg(secondsText(at))
-                         .arg(trackId));
+        refuseEdit(
+            path,
+            QStringLiteral("the range from %1 overlaps media already on track %2").arg(secondsText(at)).arg(trackId));
 
     TimelineSegment segment;
     segment.timelineStart = at;
@@ -149,7 +149,7 @@ void MediaTimeline::scaleRange(TrackId trackId, const MediaTimeRange& range, con
     TimelineTrack& target = editableTrack(trackId, {});
     const auto placed = std::find_if(target.segments.begin(), target.segments.end(), [&](const TimelineSegment& s) {
         return range.start.isNumeric() && range.duration.isNumeric() && compareTimes(s.timelineStart, range.start) == 0
-               && compareTimes(s.duration, range.duration) == 0;
+            && compareTimes(s.duration, range.duration) == 0;
     });
     if (placed == target.segments.end())
         refuseEdit({}, QStringLiteral("no placed range on track %1 matches the range to stretch").arg(trackId));
@@ -161,7 +161,7 @@ void MediaTimeline::scaleRange(TrackId trackId, const MediaTimeRange& range, con
     const auto following = std::next(placed);
     if (following != target.segments.end() && compareTimes(following->timelineStart, *end) < 0)
         refuseEdit(placed->path,
-               QStringLiteral("the stretched range would overlap media already on track %1").arg(trackId));
+                   QStringLiteral("the stretched range would overlap media already on track %1").arg(trackId));
     placed->duration = newDuration;
 }
 
