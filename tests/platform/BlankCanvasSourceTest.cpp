@@ -26,7 +26,7 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const
     {
         return inode == other.inode && modified.tv_sec == other.modified.tv_sec
-               && modified.tv_nsec == other.modified.tv_nsec;
+            && modified.tv_nsec == other.modified.tv_nsec;
     }
 };
 

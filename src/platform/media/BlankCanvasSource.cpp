@@ -125,9 +125,8 @@ std::unique_ptr<AVFrame, FrameFree> blankFrame()
         throw BlankCanvasError(BlankCanvasError::Kind::pixelBufferAllocationFailed);
     std::memset(source->data[0], 0, size_t(source->linesize[0]) * side);
 
-    std::unique_ptr<SwsContext, ScaleFree> scale(sws_getContext(side, side, AV_PIX_FMT_BGRA, side, side,
-                                                                AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                                                                nullptr));
+    std::unique_ptr<SwsContext, ScaleFree> scale(sws_getContext(
+        side, side, AV_PIX_FMT_BGRA, side, side, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
     if (!scale
         || sws_scale(scale.get(), source->data, source->linesize, 0, side, frame->data, frame->linesize) != side)
         throw BlankCanvasError(BlankCanvasError::Kind::pixelBufferAllocationFailed);
@@ -140,6 +139,10 @@ std::unique_ptr<AVFrame, FrameFree> blankFrame()
 QByteArray encodeMovie(const QString& path)
 {
     const AVRational frameTime{1, BlankCanvasSource::frameRate};
+    // Failures come back as our own errors; the encoder's statistics and
+    // notices would only clutter the program's log. The movie may be the
+    // first media work of a run, before any file was opened for reading.
+    av_log_set_level(AV_LOG_FATAL);
 
     AVFormatContext* rawOutput = nullptr;
     if (const int code = avformat_alloc_output_context2(&rawOutput, nullptr, "mov", nullptr); code < 0)
@@ -173,8 +176,8 @@ QByteArray encodeMovie(const QString& path)
     constexpr int bufferSize = 4096;
     auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
     if (buffer)
-        output->pb = avio_alloc_context(buffer, bufferSize, 1, &memory, nullptr, &MemoryOutput::write,
-                                        &MemoryOutput::seek);
+        output->pb =
+            avio_alloc_context(buffer, bufferSize, 1, &memory, nullptr, &MemoryOutput::write, &MemoryOutput::seek);
     if (!output->pb) {
         av_free(buffer);
         throwUnwritable(path, detail::errorText(AVERROR(ENOMEM)));
@@ -222,7 +225,7 @@ bool isBlankCanvas(const MediaProbe& probe)
     const MediaTime length = video.duration.isNumeric() ? video.duration : probe.duration;
     const int side = BlankCanvasSource::pixelSize;
     return video.codecName == QLatin1String("h264") && video.naturalSize == QSize(side, side) && length.isNumeric()
-           && __int128(length.value) * BlankCanvasSource::frameRate == length.timescale;
+        && __int128(length.value) * BlankCanvasSource::frameRate == length.timescale;
 }
 
 // The probe of the movie at `path` when it is the blank canvas.
@@ -239,7 +242,9 @@ std::optional<MediaProbe> probedCanvas(const QString& path)
 
 } // namespace
 
-BlankCanvasError::BlankCanvasError(Kind kind) : m_kind(kind), m_what(description().toStdString()) {}
+BlankCanvasError::BlankCanvasError(Kind kind) : m_kind(kind), m_what(description().toStdString())
+{
+}
 
 QString BlankCanvasError::description() const
 {
@@ -270,7 +275,9 @@ BlankCanvasSource& BlankCanvasSource::shared()
     return source;
 }
 
-BlankCanvasSource::BlankCanvasSource(QString folder) : m_folder(QDir::cleanPath(std::move(folder))) {}
+BlankCanvasSource::BlankCanvasSource(QString folder) : m_folder(QDir::cleanPath(std::move(folder)))
+{
+}
 
 QString BlankCanvasSource::moviePath() const
 {
