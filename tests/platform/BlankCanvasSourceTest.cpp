@@ -186,8 +186,14 @@ TEST_F(BlankCanvasSourceTest, AFolderThatCannotBeMadeFailsAndIsTriedAgain)
 
 TEST_F(BlankCanvasSourceTest, TheSharedSourceKeepsItsMovieInTheUsersCacheFolder)
 {
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
     EXPECT_EQ(BlankCanvasSource::shared().moviePath(), dir.filePath(QStringLiteral("Quillmoor/blank-canvas.mov")));
+    if (wasSet)
+        qputenv("XDG_CACHE_HOME", before);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(BlankCanvasErrorTest, DescriptionsAndEqualityGoByKind)

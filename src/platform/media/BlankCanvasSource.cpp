@@ -49,6 +49,9 @@ struct MemoryOutput {
     static int write(void* opaque, uint8_t* bytes, int size)
     {
         auto* self = static_cast<MemoryOutput*>(opaque);
+        // A write past the end after a seek leaves zeros in between.
+        if (self->position > self->data.size())
+            self->data.append(QByteArray(self->position - self->data.size(), '\0'));
         const qint64 end = self->position + size;
         if (end > self->data.size())
             self->data.resize(end);
