@@ -34,6 +34,14 @@ QString MediaError::description() const
                    "incomplete.")
                    .arg(name);
         break;
+    case Kind::refusedEdit:
+        // Edits that concern no one file (an unknown track) carry no path.
+        text = name.isEmpty() ? QStringLiteral("The timeline cannot take this edit.")
+                              : QStringLiteral("\"%1\" cannot be placed on the timeline.").arg(name);
+        break;
+    case Kind::unwritable:
+        text = QStringLiteral("\"%1\" could not be written.").arg(name);
+        break;
     }
     if (!m_reason.isEmpty())
         text += QStringLiteral(" (") + m_reason + QLatin1Char(')');

@@ -22,6 +22,11 @@ public:
         noSuchTrack,
         // Reading stopped part-way: the file is damaged or shorter than it says.
         damaged,
+        // A timeline edit was refused: an empty or invalid range, a range
+        // overlapping media already placed, or a track that does not exist.
+        refusedEdit,
+        // A media file the program makes itself could not be written.
+        unwritable,
     };
 
     MediaError(Kind kind, QString path, QString reason = {});
