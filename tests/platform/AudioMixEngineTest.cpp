@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using media::AudioMixEngine;
 using media::AudioMixSegment;
@@ -152,7 +153,8 @@ protected:
     float expectedMix(qint64 frame, int channel) const
     {
         return expectedTrackSample(placedOne, gainOne, frame, channel)
-               + expectedTrackSample(placedTwo, [](qint64) { return 1.0; }, frame, channel);
+             + expectedTrackSample(
+                   placedTwo, [](qint64) { return 1.0; }, frame, channel);
     }
 
     QTemporaryDir dir;
@@ -187,8 +189,7 @@ TEST_F(AudioMixEngineTest, SeekThenReadEqualsSequentialRead)
     for (const auto& read : reads) {
         std::vector<float> out(size_t(read.frames) * 2);
         seeking.render(seconds(read.start, rate), read.frames, out.data());
-        const Worst worst = compare(out, read.start,
-                                    [&](qint64 f, int c) { return reference[size_t(f * 2 + c)]; });
+        const Worst worst = compare(out, read.start, [&](qint64 f, int c) { return reference[size_t(f * 2 + c)]; });
         EXPECT_EQ(worst.difference, 0.0) << "read at " << read.start << ", frame " << worst.frame;
     }
 }
@@ -226,7 +227,9 @@ TEST_F(AudioMixEngineTest, HookRunsOnEachTrackAfterItsVolumeAndBeforeTheSum)
     const auto shaped = [](float x, float offset) { return x * std::abs(x) + offset; };
     const Worst worst = compare(out, 0, [&](qint64 f, int c) {
         return shaped(expectedTrackSample(placedOne, gainOne, f, c), 0.0f)
-               + shaped(expectedTrackSample(placedTwo, [](qint64) { return 1.0; }, f, c), 0.125f);
+             + shaped(expectedTrackSample(
+                          placedTwo, [](qint64) { return 1.0; }, f, c),
+                      0.125f);
     });
     EXPECT_LT(worst.difference, 1e-5) << "at frame " << worst.frame;
     for (const Calls& c : calls) {
@@ -283,21 +286,34 @@ TEST_F(AudioMixEngineTest, FailingFilesGiveSilenceForTheirSegmentAndOneErrorEach
     EXPECT_EQ(errors[1].path(), cut.path);
 }
 
-TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersGiveSilence)
+TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersOrOutOfRangeGiveSilence)
 {
+    constexpr qint64 huge = std::numeric_limits<qint64>::max();
     AudioMixTrack track;
-    AudioMixSegment nowhere = segment(a, MediaTime::invalid(), seconds(1), seconds(0));
-    AudioMixSegment empty = segment(a, seconds(0), seconds(0), seconds(0));
-    track.segments = {nowhere, empty};
+    track.segments = {segment(a, MediaTime::invalid(), seconds(1), seconds(0)),
+                      segment(a, seconds(0), seconds(0), seconds(0)),
+                      // Ends beyond any frame number, and starts before any.
+                      segment(a, seconds(huge - 10), seconds(huge, 2), seconds(0)),
+                      segment(a, seconds(-huge), seconds(huge), seconds(0)),
+                      segment(a, seconds(-huge, 2), seconds(huge), seconds(0)),
+                      // A source start far beyond the file.
+                      segment(a, seconds(0), seconds(1, 100), seconds(huge / 2))};
+    track.volume.setVolumeRamp(0.5f, 1.0f, {seconds(huge - 5), seconds(huge)});
     AudioMixEngine engine({track});
-    std::vector<float> out(2000, 1.0f);
-    engine.render(seconds(0), 1000, out.data());
-    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
-
     AudioMixEngine full(tracks());
-    std::fill(out.begin(), out.end(), 1.0f);
-    full.render(MediaTime::indefiniteTime(), 1000, out.data());
-    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    const MediaTime starts[] = {
+        seconds(0),          seconds(huge), seconds(-huge), seconds(huge - 1, rate), MediaTime::indefiniteTime(),
+        MediaTime::invalid()};
+    for (const MediaTime& start : starts) {
+        std::vector<float> out(2000, 1.0f);
+        engine.render(start, 1000, out.data());
+        EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << start.value;
+        if (!start.isNumeric() || std::abs(start.value) >= huge - 1) {
+            std::fill(out.begin(), out.end(), 1.0f);
+            full.render(start, 1000, out.data());
+            EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << start.value;
+        }
+    }
 }
 
 TEST(AudioMixEngineLongLayer, TenMinuteLayerWithFadeOutPlaysItsEndWithoutReadingThrough)

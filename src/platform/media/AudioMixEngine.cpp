@@ -134,8 +134,11 @@ AudioMixEngine::AudioMixEngine(std::vector<AudioMixTrack> tracks, qint64 maxBloc
             const std::optional<qint64> start = frameAt(segment.timelineStart);
             const std::optional<qint64> end = endFramesAt(segment.timelineStart, segment.duration, sampleRate);
             const std::optional<qint64> sourceFrame = frameAt(segment.sourceStart);
-            // A segment without a place or a length plays nothing.
-            if (!start || !end || !sourceFrame || *end <= *start)
+            // A segment without a place or a length plays nothing, and nor
+            // does one longer than frame numbers can count (no file holds
+            // that much audio to play at a reachable time).
+            qint64 length = 0;
+            if (!start || !end || !sourceFrame || *end <= *start || __builtin_sub_overflow(*end, *start, &length))
                 continue;
             SegmentState state;
             state.start = *start;
@@ -171,6 +174,9 @@ void AudioMixEngine::renderFrames(qint64 startFrame, qint64 frames, float* out)
     if (!out || frames <= 0)
         return;
     std::memset(out, 0, size_t(frames) * channelCount * sizeof(float));
+    // Frames past the last frame number stay silent.
+    if (startFrame > std::numeric_limits<qint64>::max() - frames)
+        frames = std::numeric_limits<qint64>::max() - startFrame;
     if (!m_prepared) {
         m_prepared = true;
         for (const auto& track : m_tracks) {
@@ -180,10 +186,7 @@ void AudioMixEngine::renderFrames(qint64 startFrame, qint64 frames, float* out)
     }
     for (qint64 done = 0; done < frames; done += m_maxBlockFrames) {
         const qint64 count = std::min(m_maxBlockFrames, frames - done);
-        qint64 blockStart = 0;
-        if (__builtin_add_overflow(startFrame, done, &blockStart))
-            return;
-        renderBlock(blockStart, count, out + done * channelCount);
+        renderBlock(startFrame + done, count, out + done * channelCount);
     }
 }
 
@@ -225,8 +228,8 @@ void AudioMixEngine::renderTrack(Track& track, qint64 startFrame, qint64 frames)
         while (frame < endFrame) {
             while (index + 1 < qint64(changes.size()) && changes[size_t(index + 1)].start <= frame)
                 ++index;
-            const qint64 nextStart =
-                index + 1 < qint64(changes.size()) ? changes[size_t(index + 1)].start : std::numeric_limits<qint64>::max();
+            const qint64 nextStart = index + 1 < qint64(changes.size()) ? changes[size_t(index + 1)].start
+                                                                        : std::numeric_limits<qint64>::max();
             const qint64 spanEnd = std::min(endFrame, nextStart);
             if (index < 0) {
                 frame = spanEnd; // before any change: unity gain
@@ -236,10 +239,12 @@ void AudioMixEngine::renderTrack(Track& track, qint64 startFrame, qint64 frames)
             float* at = buffer + (frame - startFrame) * channelCount;
             if (frame < change.end) {
                 const qint64 rampEnd = std::min(spanEnd, change.end);
-                const double slope =
-                    (double(change.endVolume) - double(change.startVolume)) / double(change.end - change.start);
+                // In doubles: a ramp may span more frames than a qint64 difference holds.
+                const double slope = (double(change.endVolume) - double(change.startVolume))
+                                   / (double(change.end) - double(change.start));
                 for (; frame < rampEnd; ++frame, at += channelCount) {
-                    const float gain = float(double(change.startVolume) + slope * double(frame - change.start));
+                    const float gain =
+                        float(double(change.startVolume) + slope * (double(frame) - double(change.start)));
                     for (int c = 0; c < channelCount; ++c)
                         at[c] *= gain;
                 }
@@ -267,15 +272,17 @@ void AudioMixEngine::fillSegment(SegmentState& segment, qint64 from, qint64 to, 
     qint64 p = from - segment.start;
     const qint64 q = to - segment.start;
 
-    const bool reusable = segment.reader && p >= segment.next && (segment.exhausted || p - segment.next <= readThroughFrames);
+    const bool reusable =
+        segment.reader && p >= segment.next && (segment.exhausted || p - segment.next <= readThroughFrames);
     if (!reusable) {
         segment.close();
         PcmReaderSettings settings;
         settings.audioTrack = segment.audioTrack;
         settings.sampleRate = sampleRate;
         settings.channelCount = channelCount;
-        settings.timeRange = MediaTimeRange{MediaTime::make(segment.sourceFrame + p, sampleRate),
-                                            MediaTime::make(segment.end - segment.start - p, sampleRate)};
+        settings.timeRange =
+            MediaTimeRange{MediaTime::make(clampToInt64(__int128(segment.sourceFrame) + p), sampleRate),
+                           MediaTime::make(clampToInt64(__int128(segment.end) - segment.start - p), sampleRate)};
         try {
             segment.reader = std::make_unique<PcmReader>(segment.path, settings);
         } catch (const MediaError& error) {
