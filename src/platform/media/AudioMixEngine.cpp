@@ -242,12 +242,18 @@ void AudioMixEngine::renderTrack(Track& track, qint64 startFrame, qint64 frames)
                 // In doubles: a ramp may span more frames than a qint64 difference holds.
                 const double slope = (double(change.endVolume) - double(change.startVolume))
                                    / (double(change.end) - double(change.start));
-                for (; frame < rampEnd; ++frame, at += channelCount) {
-                    const float gain =
-                        float(double(change.startVolume) + slope * (double(frame) - double(change.start)));
-                    for (int c = 0; c < channelCount; ++c)
-                        at[c] *= gain;
+                const double first = double(change.startVolume) + slope * (double(frame) - double(change.start));
+                static_assert(channelCount == 2, "the ramp loop is written for stereo");
+                // A run is at most one block long, so an int counts it (and
+                // the loop vectorises).
+                const int run = int(rampEnd - frame);
+                for (int i = 0; i < run; ++i) {
+                    const float gain = float(first + slope * double(i));
+                    at[2 * i] *= gain;
+                    at[2 * i + 1] *= gain;
                 }
+                at += qint64(run) * channelCount;
+                frame = rampEnd;
             }
             if (frame < spanEnd) {
                 const float gain = change.endVolume;
