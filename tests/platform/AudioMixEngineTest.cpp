@@ -286,6 +286,28 @@ TEST_F(AudioMixEngineTest, FailingFilesGiveSilenceForTheirSegmentAndOneErrorEach
     EXPECT_EQ(errors[1].path(), cut.path);
 }
 
+TEST_F(AudioMixEngineTest, FileRemovedWhilePlayingIsSilentAfterASeek)
+{
+    Clip gone = makeClip(dir, QStringLiteral("gone.wav"), rate, 4);
+    AudioMixTrack track;
+    track.segments = {segment(gone, seconds(0), seconds(1), seconds(0))};
+    AudioMixEngine engine({track});
+
+    const std::vector<float> before = renderAll(engine, 0, 4800, 1024);
+    EXPECT_LT(compare(before, 0, [&](qint64 f, int c) { return gone.at(f, c); }).difference, 1e-6);
+    ASSERT_TRUE(QFile::remove(gone.path));
+
+    // Played on in order, the open file goes on; a seek back must reopen it
+    // and then finds nothing.
+    const std::vector<float> onward = renderAll(engine, 4800, 4800, 1024);
+    EXPECT_LT(compare(onward, 4800, [&](qint64 f, int c) { return gone.at(f, c); }).difference, 1e-6);
+    const std::vector<float> after = renderAll(engine, 0, 4800, 1024);
+    EXPECT_EQ(compare(after, 0, [](qint64, int) { return 0.0f; }).difference, 0.0);
+    const std::vector<MediaError> errors = engine.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path(), gone.path);
+}
+
 TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersOrOutOfRangeGiveSilence)
 {
     constexpr qint64 huge = std::numeric_limits<qint64>::max();
