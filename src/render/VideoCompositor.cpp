@@ -23,7 +23,9 @@ QString CompositorError::description() const
     return {};
 }
 
-QMVideoCompositor::QMVideoCompositor() : m_worker([this] { run(); }) {}
+QMVideoCompositor::QMVideoCompositor() : m_worker([this] { run(); })
+{
+}
 
 QMVideoCompositor::~QMVideoCompositor()
 {
@@ -116,7 +118,8 @@ void QMVideoCompositor::render(VideoCompositionRequest& request)
     } else {
         for (int row = 0; row < buffer.height(); ++row) {
             const int y = buffer.height() - 1 - row;
-            std::memcpy(buffer.scanLine(row), realised.pixelsAt(0, y), size_t(buffer.width()) * sizeof(imaging::Pixel));
+            std::memcpy(buffer.scanLine(row), realised.pixelsAt(0, y),
+                        size_t(buffer.width()) * sizeof(imaging::Pixel));
         }
     }
     request.finish(std::move(buffer));
