@@ -28,27 +28,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    // A 64×48 H.264 clip of the moving test pattern with each frame's number
-    // written in bright bars (bit i in columns 8i to 8i + 7), so that no two
-    // frames look alike; with B-frames and a keyframe every `gop` frames.
-    // `retime` follows the pattern in the source graph; `extra` are output
-    // options.
     QString clip(const QString& name, const QString& rate, double seconds, int gop, const QStringList& extra = {},
                  const QString& retime = {}) const
     {
         const QString out = path(name);
-        const QString said = testmedia::ffmpeg(
-            QStringList{"-f", "lavfi", "-i",
-                        QStringLiteral("testsrc2=size=64x48:rate=%1:duration=%2,format=yuv420p,"
-                                       "geq=lum='0.3*lum(X,Y)+150*mod(floor(N/pow(2,floor(X/8))),2)'"
-                                       ":cb='cb(X,Y)':cr='cr(X,Y)'%3")
-                            .arg(rate)
-                            .arg(seconds)
-                            .arg(retime)}
-            + extra
-            + QStringList{"-c:v", "libx264", "-preset", "veryfast", "-bf", "2", "-g", QString::number(gop),
-                          "-keyint_min", QString::number(gop), "-sc_threshold", "0", "-pix_fmt", "yuv420p", out});
-        EXPECT_EQ(said, QString());
+        EXPECT_EQ(testmedia::numberedClip(out, rate, seconds, gop, extra, retime), QString());
         return out;
     }
 
@@ -83,8 +67,8 @@ TEST_F(VideoTrackReaderTest, ReadsTheFrameOnScreenAtAnyTimeInAnyOrder)
     };
     for (const Case c : {Case{24000, 1001}, Case{30000, 1001}, Case{25, 1}, Case{60, 1}}) {
         SCOPED_TRACE(c.num);
-        const QString file = clip(QStringLiteral("rate%1.mp4").arg(c.num), QStringLiteral("%1/%2").arg(c.num).arg(c.den),
-                                  2, 12);
+        const QString file =
+            clip(QStringLiteral("rate%1.mp4").arg(c.num), QStringLiteral("%1/%2").arg(c.num).arg(c.den), 2, 12);
         const testmedia::ReferenceFrames reference = this->reference(file);
         const int count = int(reference.frames.size());
         ASSERT_GT(count, 40);
@@ -157,8 +141,8 @@ TEST_F(VideoTrackReaderTest, VariableRateFramesKeepTheirOwnTimes)
 {
     QM_REQUIRE_FFMPEG();
     // Frame n at 0.002 n² + 0.02 n seconds, on a millisecond clock.
-    const QString file = clip("vfr.mkv", "25", 1.2, 10, {"-fps_mode", "passthrough"},
-                              ",settb=1/1000,setpts='(N*N*0.002+N*0.02)/TB'");
+    const QString file =
+        clip("vfr.mkv", "25", 1.2, 10, {"-fps_mode", "passthrough"}, ",settb=1/1000,setpts='(N*N*0.002+N*0.02)/TB'");
     const testmedia::ReferenceFrames reference = this->reference(file);
     const int count = int(reference.frames.size());
     ASSERT_EQ(count, 30);
@@ -186,7 +170,8 @@ TEST_F(VideoTrackReaderTest, RefusesWhatItCannotRead)
 {
     QM_REQUIRE_FFMPEG();
     const QString sound = path("sound.m4a");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", sound}), QString());
+    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", sound}),
+              QString());
     const QString video = clip("video.mp4", "25", 0.5, 10);
 
     const struct {
@@ -194,12 +179,9 @@ TEST_F(VideoTrackReaderTest, RefusesWhatItCannotRead)
         int track;
         MediaError::Kind kind;
     } cases[] = {
-        {"relative.mp4", 0, MediaError::Kind::refusedPath},
-        {path("missing.mp4"), 0, MediaError::Kind::refusedPath},
-        {dir.path(), 0, MediaError::Kind::refusedPath},
-        {sound, 0, MediaError::Kind::noSuchTrack},
-        {video, 1, MediaError::Kind::noSuchTrack},
-        {video, -1, MediaError::Kind::noSuchTrack},
+        {"relative.mp4", 0, MediaError::Kind::refusedPath}, {path("missing.mp4"), 0, MediaError::Kind::refusedPath},
+        {dir.path(), 0, MediaError::Kind::refusedPath},     {sound, 0, MediaError::Kind::noSuchTrack},
+        {video, 1, MediaError::Kind::noSuchTrack},          {video, -1, MediaError::Kind::noSuchTrack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -251,14 +233,18 @@ TEST_F(VideoTrackReaderTest, ThePoolKeepsAFewReadersAndLendsEachToOneHolder)
         lease->frameAt(at(40, 25));
         EXPECT_EQ(lease->seekCount(), 1);
     }
-    { auto lease = pool.acquire(a); }
+    {
+        auto lease = pool.acquire(a);
+    }
     EXPECT_EQ(pool.openCount(), 2);
     {
         auto lease = pool.acquire(b);
         EXPECT_EQ(lease->seekCount(), 1);
     }
     // a is now the least recently used: c takes its place.
-    { auto lease = pool.acquire(c); }
+    {
+        auto lease = pool.acquire(c);
+    }
     EXPECT_EQ(pool.openCount(), 2);
     {
         auto lease = pool.acquire(b);
@@ -300,3 +286,54 @@ TEST_F(VideoTrackReaderTest, ThePoolKeepsAFewReadersAndLendsEachToOneHolder)
 }
 
 } // namespace
+
+TEST_F(VideoTrackReaderTest, ConvertsWithTheTrackColourMatrixAndRange)
+{
+    QM_REQUIRE_FFMPEG();
+    // One known colour: Y 120, Cb 90, Cr 180.
+    const double y = 120, cb = 90 - 128, cr = 180 - 128;
+    struct Coefficients {
+        double kr, kb;
+    };
+    const Coefficients bt601{0.299, 0.114};
+    const Coefficients bt709{0.2126, 0.0722};
+    const struct {
+        const char* name;
+        QString size;
+        QStringList tags;
+        Coefficients matrix;
+        bool fullRange;
+    } cases[] = {
+        {"SD unstated", "64x48", {}, bt601, false},
+        {"HD unstated", "1280x720", {}, bt709, false},
+        {"SD stated BT.709", "64x48", {"-colorspace", "bt709"}, bt709, false},
+        {"SD full range", "64x48", {"-colorspace", "bt470bg", "-color_range", "pc"}, bt601, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("%1.mp4").arg(QString::fromLatin1(c.name).replace(' ', '_')));
+        ASSERT_EQ(
+            testmedia::ffmpeg(QStringList{"-f", "lavfi", "-i",
+                                          QStringLiteral("nullsrc=size=%1:rate=10:duration=0.2,format=yuv420p,"
+                                                         "geq=lum=120:cb=90:cr=180")
+                                              .arg(c.size),
+                                          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p"}
+                              + c.tags + QStringList{file}),
+            QString());
+        // Y'CbCr to R'G'B' with the matrix's constants.
+        const double kr = c.matrix.kr, kb = c.matrix.kb, kg = 1 - kr - kb;
+        const double luma = c.fullRange ? y : (y - 16) * 255.0 / 219.0;
+        const double chroma = c.fullRange ? 1.0 : 255.0 / 224.0;
+        const double r = luma + 2 * (1 - kr) * cr * chroma;
+        const double b = luma + 2 * (1 - kb) * cb * chroma;
+        const double g = luma - (2 * kb * (1 - kb) * cb + 2 * kr * (1 - kr) * cr) * chroma / kg;
+
+        VideoTrackReader reader(file);
+        const QImage picture = reader.frameAt(at(0, 1)).picture;
+        const QRgb pixel = picture.pixel(picture.width() / 2, picture.height() / 2);
+        EXPECT_NEAR(qRed(pixel), std::clamp(r, 0.0, 255.0), 2.5);
+        EXPECT_NEAR(qGreen(pixel), std::clamp(g, 0.0, 255.0), 2.5);
+        EXPECT_NEAR(qBlue(pixel), std::clamp(b, 0.0, 255.0), 2.5);
+        EXPECT_EQ(qAlpha(pixel), 255);
+    }
+}

@@ -18,6 +18,29 @@
 
 namespace testmedia {
 
+// Writes a 64×48 H.264 clip of the moving test pattern with each frame's
+// number written in bright bars (bit i in columns 8i to 8i + 7), so that no
+// two frames look alike; with B-frames and a keyframe every `gop` frames.
+// `retime` follows the pattern in the source graph; `extra` are output
+// options. Returns what ffmpeg said on failure.
+inline QString numberedClip(const QString& out, const QString& rate, double seconds, int gop,
+                            const QStringList& extra = {}, const QString& retime = {})
+{
+    return ffmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc2=size=64x48:rate=%1:duration=%2,format=yuv420p,"
+                                             "geq=lum='0.3*lum(X,Y)+150*mod(floor(N/pow(2,floor(X/8))),2)'"
+                                             ":cb='cb(X,Y)':cr='cr(X,Y)'%3")
+                                  .arg(rate)
+                                  .arg(seconds)
+                                  .arg(retime)}
+                  + extra
+                  + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("veryfast"), QStringLiteral("-bf"), QStringLiteral("2"),
+                                QStringLiteral("-g"), QString::number(gop), QStringLiteral("-keyint_min"),
+                                QString::number(gop), QStringLiteral("-sc_threshold"), QStringLiteral("0"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), out});
+}
+
 struct ReferenceFrames {
     int width = 0;
     int height = 0;

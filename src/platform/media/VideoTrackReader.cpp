@@ -87,7 +87,9 @@ AVPixelFormat withoutJpegRange(AVPixelFormat format, bool& fullRange)
     }
 }
 
-void noRelease(void*, uint8_t*) {}
+void noRelease(void*, uint8_t*)
+{
+}
 
 } // namespace
 
@@ -270,8 +272,7 @@ struct VideoTrackReader::State {
         const __int128 reached = haveCurrent ? __int128(currentPts) + lastingTicks(current.get()) : startTicks();
         // Stated lengths round to the container's clock; allow two frames.
         const qint64 frame = std::max<qint64>(nominalFrameTicks, 1);
-        const qint64 tolerance =
-            std::max<qint64>(2 * frame, av_rescale_q(1, AVRational{1, 10}, stream->time_base));
+        const qint64 tolerance = std::max<qint64>(2 * frame, av_rescale_q(1, AVRational{1, 10}, stream->time_base));
         if (reached + tolerance < statedEnd)
             return MediaError(MediaError::Kind::damaged, path, QStringLiteral("the video stops early"));
         return std::nullopt;
@@ -332,8 +333,8 @@ struct VideoTrackReader::State {
                 seekTicks = std::min(seekTicks, start);
             int sought = av_seek_frame(format.get(), stream->index, seekTicks, AVSEEK_FLAG_BACKWARD);
             if (sought < 0 && fromStart)
-                sought = avformat_seek_file(format.get(), stream->index, std::numeric_limits<qint64>::min(),
-                                            seekTicks, seekTicks, 0);
+                sought = avformat_seek_file(format.get(), stream->index, std::numeric_limits<qint64>::min(), seekTicks,
+                                            seekTicks, 0);
             if (sought < 0 && fromStart)
                 fail(MediaError::Kind::unreadable, QStringLiteral("cannot seek: %1").arg(errorText(sought)));
             ++seeks;
@@ -347,8 +348,8 @@ struct VideoTrackReader::State {
             if (fromStart || (haveAhead && aheadPts <= wanted))
                 return;
             // Nothing at all after the keyframe, or it starts too late.
-            const qint64 shownAt = haveAhead ? std::min(clampToInt64(__int128(aheadPts) - keyframeLag), seekTicks)
-                                             : seekTicks;
+            const qint64 shownAt =
+                haveAhead ? std::min(clampToInt64(__int128(aheadPts) - keyframeLag), seekTicks) : seekTicks;
             seekTicks = clampToInt64(__int128(shownAt) - stepBack);
             stepBack = clampToInt64(__int128(stepBack) * 2);
         }
@@ -393,8 +394,8 @@ struct VideoTrackReader::State {
 
     VideoFrame frameAt(qint64 wanted)
     {
-        const bool onScreen = haveCurrent && (currentPts <= wanted || currentIsFirst)
-                              && (haveAhead ? aheadPts > wanted : ended);
+        const bool onScreen =
+            haveCurrent && (currentPts <= wanted || currentIsFirst) && (haveAhead ? aheadPts > wanted : ended);
         if (!onScreen) {
             if (shouldSeek(wanted))
                 seekTo(wanted);
