@@ -126,7 +126,6 @@ struct VideoTrackReader::State {
     std::optional<MediaError> breakError;
     int consecutiveFailures = 0;
     bool decodedAny = false;
-    int rejectedPackets = 0;
     int seeks = 0;
 
     // Conversion: the scaler and what it was made for, the output buffer.
@@ -233,9 +232,9 @@ struct VideoTrackReader::State {
             if ((packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE
                 && packet->pts >= packet->dts)
                 keyframeLag = packet->pts - packet->dts;
-            const int sent = avcodec_send_packet(decoder.get(), packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
-                ++rejectedPackets;
+            // A packet the decoder refuses is damaged data: it is skipped,
+            // and a track of nothing else ends without frames.
+            avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
             return;
         }

@@ -51,7 +51,8 @@ public:
     int streamIndex() const;
     // The stored picture size, before orientation.
     QSize size() const;
-    // The track's facts: orientation, nominal rate, length.
+    // The track's facts: orientation, nominal rate, length. Probed on the
+    // first call; throws MediaError when the file can no longer be probed.
     const MediaVideoTrack& track() const;
 
     // The frame shown at `t`: the last whose presentation time is <= t; the
