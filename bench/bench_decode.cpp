@@ -46,8 +46,7 @@ bool runFfmpeg(const QStringList& arguments)
     process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
                                                         QStringLiteral("error"), QStringLiteral("-y")}
                                                 + arguments);
-    return process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // The clip, made on first use (written to a temporary name and renamed, so
@@ -65,12 +64,12 @@ const QString& clipPath()
             return file;
         const QString partial = file + QStringLiteral(".part.mp4");
         std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
-        const bool made = runFfmpeg(
-            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
-             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-             QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-             partial});
+        const bool made =
+            runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
+                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                       QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
         if (!made || !QFile::rename(partial, file)) {
             QFile::remove(partial);
             return {};

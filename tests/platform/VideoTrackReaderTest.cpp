@@ -166,6 +166,21 @@ TEST_F(VideoTrackReaderTest, VariableRateFramesKeepTheirOwnTimes)
     }
 }
 
+TEST_F(VideoTrackReaderTest, ReadsThePictureOfAFileWithSound)
+{
+    QM_REQUIRE_FFMPEG();
+    // Sound interleaved with the picture, and listed first.
+    const QString file = clip("sound-first.mp4", "30", 2, 15,
+                              {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-map", "1:a",
+                               "-map", "0:v", "-c:a", "aac"});
+    const testmedia::ReferenceFrames reference = this->reference(file);
+    ASSERT_EQ(reference.frames.size(), 60u);
+    VideoTrackReader reader(file);
+    EXPECT_EQ(reader.streamIndex(), 1);
+    for (int n : {45, 3, 31, 30, 59, 0})
+        expectFrame(reader, at(n, 30), reference, n, n / 30.0);
+}
+
 TEST_F(VideoTrackReaderTest, RefusesWhatItCannotRead)
 {
     QM_REQUIRE_FFMPEG();
