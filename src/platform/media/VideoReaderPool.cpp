@@ -1,0 +1,103 @@
+#include "platform/media/VideoReaderPool.h"
+
+#include <algorithm>
+#include <utility>
+#include <stdexcept>
+
+VideoReaderPool::VideoReaderPool(int capacity) : m_capacity(capacity)
+{
+    if (capacity < 1)
+        throw std::invalid_argument("a reader pool holds at least one reader");
+}
+
+VideoReaderPool::~VideoReaderPool() = default;
+
+VideoReaderPool::Lease VideoReaderPool::acquire(const QString& path, int videoTrack)
+{
+    std::vector<std::unique_ptr<VideoTrackReader>> closing;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        auto found = m_idle.end();
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+            if (it->path == path && it->videoTrack == videoTrack
+                && (found == m_idle.end() || it->lastUse > found->lastUse))
+                found = it;
+        }
+        if (found != m_idle.end()) {
+            std::unique_ptr<VideoTrackReader> reader = std::move(found->reader);
+            m_idle.erase(found);
+            ++m_leased;
+            return Lease(this, videoTrack, std::move(reader));
+        }
+    }
+    // Opening reads the file: never under the lock. Room is made only once
+    // the new reader is open, so a file that fails to open closes nothing.
+    auto reader = std::make_unique<VideoTrackReader>(path, videoTrack);
+    const std::lock_guard<std::mutex> guard(m_lock);
+    ++m_leased;
+    closing = takeSurplus();
+    return Lease(this, videoTrack, std::move(reader));
+}
+
+int VideoReaderPool::openCount() const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return int(m_idle.size()) + m_leased;
+}
+
+void VideoReaderPool::giveBack(int videoTrack, std::unique_ptr<VideoTrackReader> reader)
+{
+    // Closing frees decoder threads and buffers: done after the lock.
+    std::vector<std::unique_ptr<VideoTrackReader>> closing;
+    const std::lock_guard<std::mutex> guard(m_lock);
+    --m_leased;
+    const QString path = reader->path();
+    m_idle.push_back(Idle{path, videoTrack, std::move(reader), ++m_clock});
+    closing = takeSurplus();
+}
+
+std::vector<std::unique_ptr<VideoTrackReader>> VideoReaderPool::takeSurplus()
+{
+    std::vector<std::unique_ptr<VideoTrackReader>> taken;
+    while (!m_idle.empty() && int(m_idle.size()) + m_leased > m_capacity) {
+        const auto oldest = std::min_element(m_idle.begin(), m_idle.end(),
+                                             [](const Idle& a, const Idle& b) { return a.lastUse < b.lastUse; });
+        taken.push_back(std::move(oldest->reader));
+        m_idle.erase(oldest);
+    }
+    return taken;
+}
+
+VideoReaderPool::Lease::Lease(VideoReaderPool* pool, int videoTrack, std::unique_ptr<VideoTrackReader> reader)
+    : m_pool(pool), m_videoTrack(videoTrack), m_reader(std::move(reader))
+{
+}
+
+VideoReaderPool::Lease::Lease(Lease&& other) noexcept
+    : m_pool(std::exchange(other.m_pool, nullptr)), m_videoTrack(other.m_videoTrack),
+      m_reader(std::move(other.m_reader))
+{
+}
+
+VideoReaderPool::Lease& VideoReaderPool::Lease::operator=(Lease&& other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        m_pool = std::exchange(other.m_pool, nullptr);
+        m_videoTrack = other.m_videoTrack;
+        m_reader = std::move(other.m_reader);
+    }
+    return *this;
+}
+
+VideoReaderPool::Lease::~Lease()
+{
+    giveBack();
+}
+
+void VideoReaderPool::Lease::giveBack()
+{
+    if (m_pool && m_reader)
+        m_pool->giveBack(m_videoTrack, std::move(m_reader));
+    m_pool = nullptr;
+}
