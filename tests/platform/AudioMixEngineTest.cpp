@@ -308,6 +308,19 @@ TEST_F(AudioMixEngineTest, FileRemovedWhilePlayingIsSilentAfterASeek)
     EXPECT_EQ(errors[0].path(), gone.path);
 }
 
+TEST_F(AudioMixEngineTest, SourceStartBeforeTheFileLeavesSilenceUntilTheFileBegins)
+{
+    AudioMixTrack track;
+    track.segments = {segment(a, seconds(1, 10), seconds(1), seconds(-1, 4))};
+    AudioMixEngine engine({track});
+    const std::vector<float> out = renderAll(engine, 0, rate + 9600, 1000);
+    // The file's first sample plays 0.25 s into the segment.
+    const Worst worst = compare(out, 0, [&](qint64 f, int c) {
+        return f >= 4800 + 12000 && f < 4800 + rate ? a.at(f - 4800 - 12000, c) : 0.0f;
+    });
+    EXPECT_LT(worst.difference, 1e-6) << "at frame " << worst.frame;
+}
+
 TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersOrOutOfRangeGiveSilence)
 {
     constexpr qint64 huge = std::numeric_limits<qint64>::max();
@@ -318,8 +331,9 @@ TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersOrOutOfRangeGiveSilence)
                       segment(a, seconds(huge - 10), seconds(huge, 2), seconds(0)),
                       segment(a, seconds(-huge), seconds(huge), seconds(0)),
                       segment(a, seconds(-huge, 2), seconds(huge), seconds(0)),
-                      // A source start far beyond the file.
-                      segment(a, seconds(0), seconds(1, 100), seconds(huge / 2))};
+                      // Source starts far beyond the file, either way.
+                      segment(a, seconds(0), seconds(1, 100), seconds(huge / 2)),
+                      segment(a, seconds(0), seconds(1, 100), seconds(-huge))};
     track.volume.setVolumeRamp(0.5f, 1.0f, {seconds(huge - 5), seconds(huge)});
     AudioMixEngine engine({track});
     AudioMixEngine full(tracks());

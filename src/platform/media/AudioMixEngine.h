@@ -26,7 +26,8 @@ struct AudioMixSegment {
     QString path;
     // The index among the file's audio tracks (0 = the first).
     int audioTrack = 0;
-    // The file time heard at `timelineStart`.
+    // The file time heard at `timelineStart`. Times before the file's start
+    // or after its end are silence.
     MediaTime sourceStart = MediaTime::make(0, 1);
 };
 
@@ -43,8 +44,6 @@ public:
     void setVolume(float volume, MediaTime time);
     // The volume moves from `startVolume` to `endVolume` over `range`.
     void setVolumeRamp(float startVolume, float endVolume, MediaTimeRange range);
-
-    bool isEmpty() const { return m_changes.empty(); }
 
     // One setting or ramp in samples at a rate; a setting has `end` ==
     // `start` and equal volumes.
@@ -82,8 +81,6 @@ struct AudioMixFormat {
 struct AudioTrackHook {
     std::function<void(const AudioMixFormat& format, qint64 maxFrames)> prepare;
     std::function<void(float* interleaved, qint64 frames, int channels)> process;
-
-    explicit operator bool() const { return bool(process); }
 };
 
 // One track of the mix. Its segments are not meant to overlap; where they do,
@@ -101,8 +98,9 @@ struct AudioMixTrack {
 //
 // Files are opened on first use and kept open while they are read in order;
 // a render at another position (a seek) reopens only the segments it needs,
-// at that position. A segment whose file is missing or fails to decode plays
-// as silence from where it failed, and its error is recorded once.
+// at that position. A segment whose file is missing or fails to decode is
+// silent from then on, even after a seek (it is not tried again), and its
+// error is recorded once.
 class AudioMixEngine {
 public:
     static constexpr int sampleRate = 48000;
