@@ -86,8 +86,8 @@ TEST(CompositionAssemblerTest, AnEmptyCompositionIsOneFrameOfCanvas)
     EXPECT_FALSE(assembled.audioMix);
     ASSERT_TRUE(assembled.audioTapRetention);
     ASSERT_EQ(assembled.videoComposition.instructions.size(), 1u);
-    const auto* instruction
-        = dynamic_cast<const QMCompositionInstruction*>(assembled.videoComposition.instructions[0].get());
+    const auto* instruction =
+        dynamic_cast<const QMCompositionInstruction*>(assembled.videoComposition.instructions[0].get());
     ASSERT_TRUE(instruction);
     EXPECT_EQ(instruction->requiredSourceTrackIDs, std::vector<std::int32_t>{1});
     EXPECT_NEAR(instruction->timeRange.duration.seconds(), 1.0 / 30, 1e-9);
@@ -171,13 +171,13 @@ TEST(CompositionAssemblerTest, NestedFootageIsPlacedPerShowingThroughItsWindow)
     const QUuid firstKey = RenderPlan::layerKey(RenderPlan::layerKey(std::nullopt, first.id), inner.id);
     const QUuid secondKey = RenderPlan::layerKey(RenderPlan::layerKey(std::nullopt, second.id), inner.id);
     ASSERT_EQ(assembled.plan.videoTrackIDs.size(), 2u);
-    const media::TimelineSegment shownFirst
-        = assembled.asset.track(assembled.plan.videoTrackIDs.at(firstKey))->segments.at(0);
+    const media::TimelineSegment shownFirst =
+        assembled.asset.track(assembled.plan.videoTrackIDs.at(firstKey))->segments.at(0);
     EXPECT_NEAR(secondsOf(shownFirst.timelineStart), 10, 1e-6);
     EXPECT_NEAR(secondsOf(shownFirst.sourceStart), 7, 1e-6); // the worked example: 7 s to 17 s at 10 s
     EXPECT_NEAR(secondsOf(shownFirst.duration), 10, 1e-6);
-    const media::TimelineSegment shownSecond
-        = assembled.asset.track(assembled.plan.videoTrackIDs.at(secondKey))->segments.at(0);
+    const media::TimelineSegment shownSecond =
+        assembled.asset.track(assembled.plan.videoTrackIDs.at(secondKey))->segments.at(0);
     EXPECT_NEAR(secondsOf(shownSecond.timelineStart), 0, 1e-6);
     EXPECT_NEAR(secondsOf(shownSecond.sourceStart), 2, 1e-6);
     EXPECT_NEAR(secondsOf(shownSecond.duration), 4, 1e-6);
