@@ -1,5 +1,6 @@
 #include "render/CompositionAssembler.h"
 
+#include "CacheFolder.h"
 #include "CompositionFixtures.h"
 #include "support/TestMedia.h"
 
@@ -14,17 +15,6 @@
 using namespace fixtures;
 
 namespace {
-
-// The blank canvas movie of these tests lives in a folder of their own.
-void useTemporaryCacheFolder()
-{
-    static QTemporaryDir folder;
-    static const bool set = [] {
-        qputenv("XDG_CACHE_HOME", folder.path().toUtf8());
-        return true;
-    }();
-    (void)set;
-}
 
 // A 64 x 48 clip of `seconds` with a tone, made once per process.
 QString clipPath(double length, bool audio = true)

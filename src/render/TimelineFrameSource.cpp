@@ -1,0 +1,50 @@
+#include "render/TimelineFrameSource.h"
+
+#include "platform/media/VideoReaderPool.h"
+#include "render/MediaAssetCache.h"
+
+#include <cmath>
+
+namespace {
+
+// Source times are worked out to the nanosecond, half a nanosecond late, so
+// that a time exactly on a frame's start finds that frame.
+constexpr qint32 nanoseconds = 1'000'000'000;
+
+} // namespace
+
+TimelineFrameSource::TimelineFrameSource(media::MediaTimeline timeline, VideoReaderPool& pool)
+    : m_timeline(std::move(timeline)), m_pool(pool)
+{
+}
+
+MediaTime TimelineFrameSource::sourceTime(const media::TimelineSegment& segment, const MediaTime& t)
+{
+    double offset = t.seconds() - segment.timelineStart.seconds();
+    if (segment.isScaled() && segment.duration.seconds() > 0)
+        offset *= segment.sourceDuration.seconds() / segment.duration.seconds();
+    const double seconds = segment.sourceStart.seconds() + offset;
+    return MediaTime::make(qint64(std::floor(seconds * nanoseconds + 0.5)), nanoseconds);
+}
+
+std::optional<imaging::Image> TimelineFrameSource::frame(media::TrackId track, const MediaTime& t) const
+{
+    const std::optional<media::TimelineSegment> segment = m_timeline.segmentAt(track, t);
+    if (!segment)
+        return std::nullopt;
+    try {
+        // The pool counts a file's video tracks from the first; the segment
+        // names the container's stream.
+        const MediaProbe probe = MediaAssetCache::shared().asset(segment->path)->load();
+        int ordinal = 0;
+        while (ordinal < int(probe.videoTracks.size())
+               && probe.videoTracks[size_t(ordinal)].streamIndex != segment->streamIndex)
+            ++ordinal;
+        if (ordinal == int(probe.videoTracks.size()))
+            return std::nullopt;
+        VideoReaderPool::Lease reader = m_pool.acquire(segment->path, ordinal);
+        return reader->frameAt(sourceTime(*segment, t)).image();
+    } catch (const MediaError&) {
+        return std::nullopt;
+    }
+}
