@@ -242,3 +242,33 @@ TEST(CompositionAssemblerTest, TurnedFootageStandsUpInTheFramesSpace)
     EXPECT_NEAR(topLeft.x(), down.x(), 1e-9);
     EXPECT_NEAR(topLeft.y(), 64 - down.y(), 1e-9);
 }
+
+TEST(CompositionAssemblerTest, ATenMinuteLayerWithAFadeGetsARampEveryTenthOfASecond)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    useTemporaryCacheFolder();
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ten-minutes.flac"));
+    const QString failed
+        = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("anullsrc=sample_rate=48000:channel_layout=mono"), QStringLiteral("-t"),
+                             QStringLiteral("600"), QStringLiteral("-c:a"), QStringLiteral("flac"), path});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    MediaAsset sound = assetOf(path, QStringLiteral("Sound"));
+    sound.kind = MediaKind::audio;
+    Layer layer(sound.name, LayerContent::audio(sound.id), QMTimeRange(QMTime::zero, QMTime::fromSeconds(600)));
+    layer.setFadeOut(QMTime::fromSeconds(2));
+    Composition composition = compositionOf(QMSize(64, 48), {layer});
+    composition.duration = QMTime::fromSeconds(600);
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {sound}});
+    const AssembledComposition assembled = CompositionAssembler().assemble(composition, project);
+
+    ASSERT_TRUE(assembled.audioMix);
+    const auto ramps = assembled.audioMix->inputParameters.at(0).volume.changesAt(48000);
+    ASSERT_EQ(ramps.size(), 6000u);
+    EXPECT_EQ(ramps.front().startVolume, 1);
+    EXPECT_EQ(ramps.back().end, qint64(600) * 48000);
+    EXPECT_EQ(ramps.back().endVolume, 0); // its end lies at the layer's end
+    EXPECT_NEAR(ramps[5990].startVolume, 0.5, 1e-5); // one second before the end
+}
