@@ -250,10 +250,10 @@ TEST(CompositionAssemblerTest, ATenMinuteLayerWithAFadeGetsARampEveryTenthOfASec
     useTemporaryCacheFolder();
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("ten-minutes.flac"));
-    const QString failed
-        = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("anullsrc=sample_rate=48000:channel_layout=mono"), QStringLiteral("-t"),
-                             QStringLiteral("600"), QStringLiteral("-c:a"), QStringLiteral("flac"), path});
+    const QString failed =
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("anullsrc=sample_rate=48000:channel_layout=mono"), QStringLiteral("-t"),
+                           QStringLiteral("600"), QStringLiteral("-c:a"), QStringLiteral("flac"), path});
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     MediaAsset sound = assetOf(path, QStringLiteral("Sound"));
     sound.kind = MediaKind::audio;
@@ -269,6 +269,6 @@ TEST(CompositionAssemblerTest, ATenMinuteLayerWithAFadeGetsARampEveryTenthOfASec
     ASSERT_EQ(ramps.size(), 6000u);
     EXPECT_EQ(ramps.front().startVolume, 1);
     EXPECT_EQ(ramps.back().end, qint64(600) * 48000);
-    EXPECT_EQ(ramps.back().endVolume, 0); // its end lies at the layer's end
+    EXPECT_EQ(ramps.back().endVolume, 0);            // its end lies at the layer's end
     EXPECT_NEAR(ramps[5990].startVolume, 0.5, 1e-5); // one second before the end
 }
