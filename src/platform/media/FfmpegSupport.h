@@ -4,6 +4,7 @@
 // src/platform/media.
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
@@ -28,5 +29,16 @@ inline MediaTime timeOf(qint64 ticks, AVRational timeBase)
         return MediaTime::invalid();
     return MediaTime::fromPts(ticks, timeBase.num, timeBase.den);
 }
+
+// Owners of a decoder, a packet and a frame.
+struct CodecContextCloser {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketCloser {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameCloser {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
 
 } // namespace media::detail

@@ -17,7 +17,10 @@ extern "C" {
 
 namespace {
 
+using media::detail::CodecContextCloser;
 using media::detail::errorText;
+using media::detail::FrameCloser;
+using media::detail::PacketCloser;
 
 constexpr int maximumSampleRate = 768000;
 constexpr int maximumChannelCount = 64;
@@ -25,17 +28,8 @@ constexpr int maximumChannelCount = 64;
 // previous frame (AAC, MP3) are settled when the range begins.
 constexpr double prerollSeconds = 0.5;
 
-struct CodecContextCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct ResamplerCloser {
     void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
 // `t` in samples at `rate`, rounded to the nearest sample.

@@ -18,7 +18,10 @@ extern "C" {
 
 namespace {
 
+using media::detail::CodecContextCloser;
 using media::detail::errorText;
+using media::detail::FrameCloser;
+using media::detail::PacketCloser;
 
 // Pictures larger than this on a side are refused as corrupt data.
 constexpr int maximumSide = 16384;
@@ -27,19 +30,10 @@ constexpr int maximumConsecutiveFailures = 64;
 // Without an index, a jump ahead by more than this seeks instead of reading on.
 constexpr double unindexedSeekSeconds = 2.0;
 
-struct DecoderCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct ScalerCloser {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
-struct VideoPacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct VideoFrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePtr = std::unique_ptr<AVFrame, VideoFrameCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
 
 qint64 clampToInt64(__int128 v)
 {
@@ -99,8 +93,8 @@ struct VideoTrackReader::State {
     int threadCount = 0;
     media::FormatContextPtr format;
     AVStream* stream = nullptr;
-    std::unique_ptr<AVCodecContext, DecoderCloser> decoder;
-    std::unique_ptr<AVPacket, VideoPacketCloser> packet;
+    std::unique_ptr<AVCodecContext, CodecContextCloser> decoder;
+    std::unique_ptr<AVPacket, PacketCloser> packet;
     std::optional<MediaVideoTrack> track;
 
     // The frame last passed (the one on screen at the last time asked) and
