@@ -272,3 +272,45 @@ TEST(CompositionAssemblerTest, ATenMinuteLayerWithAFadeGetsARampEveryTenthOfASec
     EXPECT_EQ(ramps.back().endVolume, 0);            // its end lies at the layer's end
     EXPECT_NEAR(ramps[5990].startVolume, 0.5, 1e-5); // one second before the end
 }
+
+TEST(CompositionAssemblerTest, AnEchoIsAttachedAsATapAndHeardInTheMix)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    useTemporaryCacheFolder();
+    // A short click followed by silence: the echo repeats it later.
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("click.wav"));
+    std::vector<float> samples(48000 * 2, 0.0f);
+    for (int i = 0; i < 480; ++i)
+        samples[size_t(2 * i)] = samples[size_t(2 * i + 1)] = 0.5f;
+    ASSERT_TRUE(testmedia::writeFloatWav(path, 48000, 2, samples));
+    MediaAsset sound = assetOf(path, QStringLiteral("Click"));
+    sound.kind = MediaKind::audio;
+    Layer dry(sound.name, LayerContent::audio(sound.id), QMTimeRange(QMTime::zero, QMTime::fromSeconds(1)));
+    Layer wet = dry;
+    wet.id = QUuid::createUuid();
+    wet.audio.echoMix = 60;
+    wet.audio.echoDelayMs = 100;
+
+    const auto mixOf = [&](const Layer& layer) {
+        Composition composition = compositionOf(QMSize(64, 48), {layer});
+        const QMProject project = QMProject::make({.compositions = {composition}, .assets = {sound}});
+        const AssembledComposition assembled = CompositionAssembler().assemble(composition, project);
+        EXPECT_EQ(assembled.audioTapRetention->taps().size(), layer.audio.needsProcessingTap() ? 1u : 0u);
+        media::AudioMixEngine engine(assembled.audioMixTracks());
+        std::vector<float> out(48000 * 2);
+        engine.renderFrames(0, 48000, out.data());
+        return out;
+    };
+    const std::vector<float> plain = mixOf(dry);
+    const std::vector<float> echoed = mixOf(wet);
+    // 100 ms after the click the dry mix is silent and the echo is not.
+    double dryEnergy = 0, wetEnergy = 0;
+    for (size_t i = 2 * 4800; i < 2 * 6000; ++i) {
+        dryEnergy += std::abs(plain[i]);
+        wetEnergy += std::abs(echoed[i]);
+    }
+    EXPECT_LT(dryEnergy, 1e-3);
+    EXPECT_GT(wetEnergy, 1.0);
+}
