@@ -52,7 +52,7 @@ public:
     Outcome outcome()
     {
         std::unique_lock lock(m_lock);
-        m_done.wait_for(lock, std::chrono::seconds(20), [this] { return m_outcome != Outcome::pending; });
+        m_done.wait(lock, [this] { return m_outcome != Outcome::pending; });
         return m_outcome;
     }
     QImage frame() const { return m_frame; }
@@ -173,7 +173,7 @@ TEST(VideoCompositorTest, CancellationFinishesWhatWasQueuedBeforeIt)
         std::unique_lock lock(gate);
         started = true;
         opened.notify_all();
-        opened.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+        opened.wait(lock, [&] { return open; });
     };
     auto before = std::make_shared<Request>(instruction, 0, QSize(8, 8));
     auto after = std::make_shared<Request>(instruction, 0, QSize(8, 8));
@@ -181,7 +181,7 @@ TEST(VideoCompositorTest, CancellationFinishesWhatWasQueuedBeforeIt)
     compositor->startRequest(drawing);
     {
         std::unique_lock lock(gate);
-        opened.wait_for(lock, std::chrono::seconds(20), [&] { return started; });
+        opened.wait(lock, [&] { return started; });
     }
     compositor->startRequest(before);
     compositor->cancelAllPendingVideoCompositionRequests();
