@@ -337,3 +337,43 @@ TEST(PlayerTest, AudioOutputClocksPlaybackAndHearsTheMixAtTheVolume)
     setup.clock->advance(0.25);
     EXPECT_EQ(player.currentTime(), at(1.5));
 }
+
+TEST(PlayerTest, FootageFramesComeThroughTheWholeRoad)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("numbered.mp4"));
+    const QString failed = testmedia::numberedClip(path, QStringLiteral("30"), 2, 15);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const testmedia::ReferenceFrames reference =
+        testmedia::referenceFrames(path, 64, 48, folder.filePath(QStringLiteral("frames.raw")));
+    ASSERT_EQ(reference.frames.size(), 60u);
+    useTemporaryCacheFolder();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Numbered");
+    clip.path = path;
+    clip.hasVideoTrack = true;
+    Layer layer(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, at(2)));
+    layer.transform.position = AnimatedProperty::fromPoint(32, 24);
+    Composition composition = compositionOf(QMSize(64, 48), {layer});
+    composition.duration = at(2);
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(
+        std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project)));
+    // A seek backwards after one forwards: the decoder follows.
+    for (const double target : {1.0, 0.5}) {
+        const QFuture<bool> seek = player.seek(at(target));
+        ASSERT_TRUE(settled(seek));
+        EXPECT_TRUE(seek.result());
+        const testmedia::Match match = testmedia::closestFrame(player.currentFrame(), reference);
+        EXPECT_EQ(match.index, std::lround(target * 30)) << match.difference;
+    }
+    player.play();
+    setup.clock->advance(0.5);
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(1); }));
+    EXPECT_EQ(testmedia::closestFrame(player.currentFrame(), reference).index, 30);
+}
