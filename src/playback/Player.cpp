@@ -236,10 +236,17 @@ void Player::scheduleFrames(const QMTime& now)
 
 void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread)
 {
-    auto done = [this, onMainThread = std::move(onMainThread)](QImage frame) {
+    auto done = [this, onMainThread = std::move(onMainThread)](QImage frame, std::chrono::nanoseconds drawing) {
         // From the worker; the call dies with this object if it comes too late.
         QMetaObject::invokeMethod(
-            this, [onMainThread, frame = std::move(frame)]() mutable { onMainThread(std::move(frame)); },
+            this,
+            [this, onMainThread, frame = std::move(frame), drawing]() mutable {
+                if (!frame.isNull()) {
+                    ++m_counts.drawn;
+                    m_counts.drawingTime += drawing;
+                }
+                onMainThread(std::move(frame));
+            },
             Qt::QueuedConnection);
     };
     m_compositor->startRequest(std::make_shared<PlayerFrameRequest>(

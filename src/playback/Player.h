@@ -7,6 +7,8 @@
 // and the end of the item are reported on the GUI thread, which every
 // function here is called from.
 
+#include "playback/AudioOutput.h"
+#include "playback/PlaybackClock.h"
 #include "render/CompositionAssembler.h"
 
 #include <QFuture>
@@ -24,8 +26,6 @@
 #include <mutex>
 #include <optional>
 
-class AudioOutput;
-class PlaybackClock;
 class QMVideoCompositor;
 class TimelineFrameSource;
 class VideoReaderPool;
@@ -99,6 +99,9 @@ public:
         // Frames drawn while playing that came after their time had passed,
         // or were overtaken by a later frame before they could be shown.
         qint64 dropped = 0;
+        // Frames the compositor finished, and the time it spent on them.
+        qint64 drawn = 0;
+        std::chrono::nanoseconds drawingTime{0};
     };
     FrameCounts frameCounts() const { return m_counts; }
     // Whether the audio output clocks the current playback.

@@ -16,7 +16,14 @@ std::optional<imaging::Image> PlayerFrameRequest::sourceFrame(std::int32_t track
 
 QImage PlayerFrameRequest::newPixelBuffer()
 {
+    m_drawing.start();
     if (m_renderSize.isEmpty())
         return {};
     return QImage(m_renderSize, imaging::workingFormat);
+}
+
+void PlayerFrameRequest::finish(QImage frame)
+{
+    const std::chrono::nanoseconds drawing(m_drawing.isValid() ? m_drawing.nsecsElapsed() : 0);
+    m_done(std::move(frame), drawing);
 }

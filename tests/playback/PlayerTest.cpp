@@ -277,8 +277,12 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
     // The first frames asked for are late before they can come back.
     setup.clock->advance(0.5);
     ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(0.5); }));
-    EXPECT_EQ(player.frameCounts().dropped, Player::maxFramesInFlight);
-    EXPECT_EQ(player.frameCounts().shown, 1);
+    const Player::FrameCounts counts = player.frameCounts();
+    EXPECT_EQ(counts.dropped, Player::maxFramesInFlight);
+    EXPECT_EQ(counts.shown, 1);
+    // Dropped frames were drawn all the same, and their drawing is timed.
+    EXPECT_GE(counts.drawn, counts.dropped + counts.shown);
+    EXPECT_GT(counts.drawingTime.count(), 0);
 }
 
 TEST(PlayerTest, AudioOutputClocksPlaybackAndHearsTheMixAtTheVolume)
