@@ -222,7 +222,9 @@ void Player::scheduleFrames(const QMTime& now)
         return;
     // Frames whose time has already gone by are not worth drawing.
     m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(now));
-    while (m_inFlight < maxFramesInFlight) {
+    // Frames drawn but not yet due count as well: drawing faster than the
+    // clock must not pile up frames.
+    while (m_inFlight + qsizetype(m_ready.size()) < maxFramesInFlight) {
         const QMTime time = frameTime(m_nextFrameIndex);
         if (time >= m_end)
             break;

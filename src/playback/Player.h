@@ -40,7 +40,8 @@ public:
     enum class ActionAtItemEnd { pause, none };
     using TimeObserverToken = quint64;
 
-    // Frames drawn ahead while playing are at most this many.
+    // Frames drawn ahead while playing, in flight or waiting for their time,
+    // are at most this many.
     static constexpr int maxFramesInFlight = 3;
 
     // Plays through the system's default audio output when there is one.

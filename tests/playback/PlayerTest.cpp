@@ -268,6 +268,24 @@ TEST(PlayerTest, PeriodicObserverReportsWhilePlayingUntilRemoved)
     EXPECT_EQ(reports.size(), count);
 }
 
+TEST(PlayerTest, NoMoreThanThreeFramesAreDrawnAheadOfTheClock)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    // The clock stands still: the first frame is shown, the three drawn
+    // ahead wait, and no more are asked for.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight; }));
+    runEventLoop(std::chrono::milliseconds(60));
+    EXPECT_EQ(player.currentFrameTime(), QMTime::zero);
+    EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 1);
+    setup.clock->advance(0.05);
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(1, 30); }));
+    runEventLoop(std::chrono::milliseconds(60));
+    EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 2);
+}
+
 TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
 {
     PlayerSetup setup;
