@@ -56,10 +56,9 @@ public:
     ~SinkAudioOutput() override
     {
         stop();
-        QMetaObject::invokeMethod(
-            m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
+        delete m_context; // its thread has finished
     }
 
     bool start(Render render) override

@@ -399,3 +399,17 @@ TEST(PlayerTest, FootageFramesComeThroughTheWholeRoad)
     ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(1); }));
     EXPECT_EQ(testmedia::closestFrame(player.currentFrame(), reference).index, 30);
 }
+
+TEST(PlayerTest, TheDefaultPlayerPlaysWithOrWithoutAnAudioDevice)
+{
+    ensureCoreApplication();
+    Player player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    // On its own clock (or the device's): time moves and frames come.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentTime() > at(0.1) && player.currentFrameTime(); }));
+    player.pause();
+    const QMTime held = player.currentTime();
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(player.currentTime(), held);
+}
