@@ -140,6 +140,7 @@ void BM_Playback(benchmark::State& state, double renderScale, Cores cores)
         state.counters["drawn"] = double(drawn);
         state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
         state.counters["seconds"] = elapsed;
+        state.counters["width"] = item->videoComposition.renderSize.width();
     }
 }
 
