@@ -17,7 +17,7 @@
 
 #include "CopyTiming.h"
 #include "RatioReporter.h"
-#include "TitleFixture.h"
+#include "SevenLayerScene.h"
 #include "model/layer/MaskRasterizer.h"
 #include "render/FrameCompositor.h"
 #include "render/GeneratedImageFactory.h"
@@ -41,63 +41,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr double seconds = 10;
-
-Layer layerOf(const QString& name, LayerContent content, QPointF centre)
-{
-    Layer layer(name, std::move(content), QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
-    layer.transform.position = AnimatedProperty::fromPoint(centre.x(), centre.y());
-    return layer;
-}
-
-// What a decoded frame of a screen recording or a camera looks like: no
-// flat areas, no transparency.
-QImage footagePicture()
-{
-    QImage bitmap(frameWidth, frameHeight, imaging::workingFormat);
-    QPainter painter(&bitmap);
-    QLinearGradient gradient(0, 0, frameWidth, frameHeight);
-    gradient.setColorAt(0, QColor(30, 60, 110));
-    gradient.setColorAt(1, QColor(200, 120, 60));
-    painter.fillRect(bitmap.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv((i * 47) % 360, 160, 220));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF((i * 263) % frameWidth, (i * 151) % frameHeight), 30 + (i * 13) % 120,
-                            20 + (i * 29) % 90);
-    }
-    return bitmap;
-}
-
-// A logo-like still with soft transparent edges.
-QImage stillPicture()
-{
-    QImage bitmap(800, 600, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter painter(&bitmap);
-    QRadialGradient gradient(400, 300, 300);
-    gradient.setColorAt(0, QColor(255, 255, 255, 255));
-    gradient.setColorAt(0.7, QColor(90, 200, 255, 200));
-    gradient.setColorAt(1, QColor(90, 200, 255, 0));
-    painter.fillRect(bitmap.rect(), gradient);
-    return bitmap;
-}
-
-ShapeContent star()
-{
-    ShapeContent shape;
-    shape.type = ShapeContent::ShapeType::star;
-    shape.size = QMSize(600, 600);
-    shape.fillColor = QMColor(0.9, 0.3, 0.5, 1);
-    return shape;
-}
-
-constexpr double featherPixels = 40;
-const QPointF stillCentre(1400, 650), titleCentre(960, 860), starCentre(480, 420), multiplyCentre(1200, 500);
-const QSize multiplySize(800, 600);
-constexpr double stillScale = 60, stillTurn = 15;
-
 struct Scene {
     QTemporaryDir folder;
     std::unique_ptr<RenderPlan> plan;
@@ -115,41 +58,11 @@ const Scene& scene()
         footage.save(s->footagePath);
         stillPicture().save(s->stillPath);
 
-        std::vector<Layer> layers; // top first
-        Layer adjustment = layerOf(QStringLiteral("Blur"), LayerContent::adjustment(QMSize(960, 1080)), {480, 540});
-        adjustment.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
-                                             {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
-        layers.push_back(adjustment);
-        Layer multiply = layerOf(QStringLiteral("Tint"),
-                                 LayerContent::solid(SolidContent(
-                                     QMColor(0.9, 0.6, 0.3, 1), QMSize(multiplySize.width(), multiplySize.height()))),
-                                 multiplyCentre);
-        multiply.blendMode = QMBlendMode::multiply;
-        multiply.transform.opacity = AnimatedProperty::fromDouble(50);
-        layers.push_back(multiply);
-        Layer shape = layerOf(QStringLiteral("Star"), LayerContent::shape(star()), starCentre);
-        LayerMask mask(MaskPath::ellipse(QMSize(600, 600)));
-        mask.feather = AnimatedProperty::fromDouble(featherPixels);
-        shape.masks = {mask};
-        layers.push_back(shape);
-        layers.push_back(layerOf(QStringLiteral("Title"), LayerContent::text(title()), titleCentre));
-        const QUuid stillAsset = QUuid::createUuid();
-        Layer still = layerOf(QStringLiteral("Logo"), LayerContent::image(stillAsset), stillCentre);
-        still.transform.scale = AnimatedProperty::fromPoint(stillScale, stillScale);
-        still.transform.rotation = AnimatedProperty::fromDouble(stillTurn);
-        layers.push_back(still);
-        Layer clip = layerOf(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), {960, 540});
-        layers.push_back(clip);
-        layers.push_back(layerOf(QStringLiteral("Background"),
-                                 LayerContent::solid(SolidContent(QMColor(0.12, 0.18, 0.25, 1), QMSize(1920, 1080))),
-                                 {960, 540}));
-
-        Composition composition = Composition::make({.size = QMSize(1920, 1080)});
-        composition.duration = QMTime::fromSeconds(seconds);
-        composition.layers = CowVector<Layer>(layers);
+        const SevenLayers scene = sevenLayerComposition(QUuid::createUuid(), QUuid::createUuid());
+        const Composition& composition = scene.composition;
         s->plan = std::make_unique<RenderPlan>(composition);
-        s->plan->videoTrackIDs = {{clip.id, 1}};
-        s->plan->stillImagePaths = {{still.id, s->stillPath}};
+        s->plan->videoTrackIDs = {{scene.clipLayer, 1}};
+        s->plan->stillImagePaths = {{scene.stillLayer, s->stillPath}};
         s->frames = {{1, imaging::Image::fromQImage(footage)}};
 
         // The same pictures for ffmpeg: the title and the star as the
@@ -160,7 +73,9 @@ const Scene& scene()
         s->maskPath = s->folder.filePath(QStringLiteral("mask.png"));
         GeneratedImageFactory::shared().image(LayerContent::text(title()))->image.toQImage().save(s->textPath);
         GeneratedImageFactory::shared().image(LayerContent::shape(star()))->image.toQImage().save(s->shapePath);
-        MaskRasterizer::image({mask}, QMTime::fromSeconds(1), QSizeF(600, 600))->toQImage().save(s->maskPath);
+        MaskRasterizer::image({scene.starMask}, QMTime::fromSeconds(1), QSizeF(600, 600))
+            ->toQImage()
+            .save(s->maskPath);
         return s;
     }();
     return *made;
@@ -183,49 +98,7 @@ void BM_Frame_SevenLayers(benchmark::State& state, Cores cores)
 // The whole graph, run for `count` frames; seconds of wall time.
 double ffmpegRun(const Scene& s, int count, bool oneThread)
 {
-    const QSize text = QImage(s.textPath).size();
-    const auto at = [](QPointF centre, QSize size) {
-        // Overlay positions are from the top-left, y down.
-        return QStringLiteral("%1:%2")
-            .arg(int(centre.x() - size.width() / 2.0))
-            .arg(int(frameHeight - centre.y() - size.height() / 2.0));
-    };
-    const QSize scaled(800 * stillScale / 100, 600 * stillScale / 100);
-    const QString angle = QStringLiteral("(%1*PI/180)").arg(stillTurn);
-    const QString graph =
-        QStringList{
-            QStringLiteral("color=c=0x1f2e40:s=1920x1080:r=30,format=rgba[bg]"),
-            QStringLiteral("[0:v]loop=loop=-1:size=1,format=rgba[footage]"),
-            QStringLiteral(
-                "[1:v]loop=loop=-1:size=1,format=rgba,scale=%1:%2,rotate=%3:c=none:ow=rotw(%3):oh=roth(%3)[still]")
-                .arg(scaled.width())
-                .arg(scaled.height())
-                .arg(angle),
-            QStringLiteral("[2:v]loop=loop=-1:size=1,format=rgba[text]"),
-            QStringLiteral("[3:v]loop=loop=-1:size=1,format=rgba[shape]"),
-            QStringLiteral("[4:v]loop=loop=-1:size=1,format=gray[matte]"),
-            QStringLiteral("[shape][matte]alphamerge[star]"),
-            QStringLiteral("[bg][footage]overlay=0:0:format=rgb[a]"),
-            QStringLiteral("[a][still]overlay=%1-overlay_w/2:%2-overlay_h/2:format=rgb[b]")
-                .arg(stillCentre.x())
-                .arg(frameHeight - stillCentre.y()),
-            QStringLiteral("[b][text]overlay=%1:format=rgb[c]").arg(at(titleCentre, text)),
-            QStringLiteral("[c][star]overlay=%1:format=rgb[d]").arg(at(starCentre, QSize(600, 600))),
-            QStringLiteral("[d]split[d1][d2]"),
-            QStringLiteral("[d2]crop=%1:%2:%3,format=gbrap[region]")
-                .arg(multiplySize.width())
-                .arg(multiplySize.height())
-                .arg(at(multiplyCentre, multiplySize)),
-            QStringLiteral("color=c=0xe6994d:s=%1x%2:r=30,format=gbrap[tint]")
-                .arg(multiplySize.width())
-                .arg(multiplySize.height()),
-            QStringLiteral("[tint][region]blend=all_mode=multiply:all_opacity=0.5,format=rgba[tinted]"),
-            QStringLiteral("[d1][tinted]overlay=%1:format=rgb[e]").arg(at(multiplyCentre, multiplySize)),
-            QStringLiteral("[e]split[e1][e2]"),
-            QStringLiteral("[e2]crop=960:1080:0:0,gblur=sigma=10[blurred]"),
-            QStringLiteral("[e1][blurred]overlay=0:0:format=rgb,format=rgba[out]"),
-        }
-            .join(QLatin1Char(';'));
+    const QString graph = sevenLayerFilterGraph(s.textPath, false);
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")};
     if (oneThread)
         arguments << QStringLiteral("-filter_threads") << QStringLiteral("1")

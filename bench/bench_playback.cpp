@@ -1,0 +1,239 @@
+// Ten seconds of playback, in real time, of the seven-layer composition of
+// the frame benchmark with its footage layer playing a 1920 × 1080, 30 fps
+// H.264 clip, at Full and Half preview resolution, by the player on its
+// monotonic clock without sound. Each run reports the frames shown per
+// second, the frames dropped, and the compositor's mean drawing time per
+// frame (decoding the footage included) as a share of the frame period:
+// below 1 the player keeps up. The time of a run is that mean drawing time.
+//
+// Baseline in the same run: the ffmpeg command playing the same clip through
+// the same overlays, blend, mask and blur (the frame benchmark's filtergraph)
+// as fast as it can, at full size; its time is the wall time per frame of
+// the long run minus a short one, so that start-up does not count.
+
+#include "CopyTiming.h"
+#include "RatioReporter.h"
+#include "SevenLayerScene.h"
+#include "model/layer/MaskRasterizer.h"
+#include "playback/PlaybackClock.h"
+#include "playback/Player.h"
+#include "render/GeneratedImageFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace benchsupport;
+
+namespace {
+
+constexpr double framePeriod = 1.0 / 30;
+
+struct Media {
+    QTemporaryDir folder;
+    QString clipPath, stillPath, textPath, shapePath, maskPath;
+    bool ok = false;
+};
+
+QString runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")} + arguments);
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + QStringLiteral(" (ffmpeg failed)");
+    return {};
+}
+
+const Media& media()
+{
+    static const Media* made = [] {
+        auto* m = new Media;
+        m->clipPath = m->folder.filePath(QStringLiteral("footage.mp4"));
+        m->stillPath = m->folder.filePath(QStringLiteral("still.png"));
+        m->textPath = m->folder.filePath(QStringLiteral("text.png"));
+        m->shapePath = m->folder.filePath(QStringLiteral("shape.png"));
+        m->maskPath = m->folder.filePath(QStringLiteral("mask.png"));
+        stillPicture().save(m->stillPath);
+        const QString failed = runFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(frameWidth).arg(frameHeight).arg(seconds),
+             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+             QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+             m->clipPath});
+        if (!failed.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(failed));
+            return m;
+        }
+        // The pictures the compositor makes, for the ffmpeg graph.
+        const SevenLayers scene = sevenLayerComposition(QUuid::createUuid(), QUuid::createUuid());
+        GeneratedImageFactory::shared().image(LayerContent::text(title()))->image.toQImage().save(m->textPath);
+        GeneratedImageFactory::shared().image(LayerContent::shape(star()))->image.toQImage().save(m->shapePath);
+        MaskRasterizer::image({scene.starMask}, QMTime::fromSeconds(1), QSizeF(600, 600))
+            ->toQImage()
+            .save(m->maskPath);
+        m->ok = true;
+        return m;
+    }();
+    return *made;
+}
+
+std::shared_ptr<const AssembledComposition> assembled(double renderScale)
+{
+    const Media& m = media();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Footage");
+    clip.kind = MediaKind::video;
+    clip.path = m.clipPath;
+    clip.hasVideoTrack = true;
+    MediaAsset still;
+    still.name = QStringLiteral("Logo");
+    still.kind = MediaKind::image;
+    still.path = m.stillPath;
+    const SevenLayers scene = sevenLayerComposition(clip.id, still.id);
+    const QMProject project = QMProject::make({.compositions = {scene.composition}, .assets = {clip, still}});
+    return std::make_shared<const AssembledComposition>(
+        CompositionAssembler().assemble(scene.composition, project, renderScale));
+}
+
+void BM_Playback(benchmark::State& state, double renderScale, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    const std::shared_ptr<const AssembledComposition> item = assembled(renderScale);
+    const CoreLimit limit(cores);
+    for (auto _ : state) {
+        Player player(std::make_unique<MonotonicClock>(), nullptr);
+        player.replaceCurrentItem(item);
+        QFuture<bool> first = player.seek(QMTime::zero);
+        while (!first.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const Player::FrameCounts before = player.frameCounts();
+
+        QEventLoop loop;
+        QObject::connect(&player, &Player::didPlayToEnd, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(seconds * 3000), &loop, &QEventLoop::quit); // a stalled player ends the run too
+        QElapsedTimer wall;
+        wall.start();
+        player.play();
+        loop.exec();
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+
+        const Player::FrameCounts after = player.frameCounts();
+        const qint64 drawn = after.drawn - before.drawn;
+        const double meanDrawing =
+            drawn > 0 ? double((after.drawingTime - before.drawingTime).count()) / 1e9 / double(drawn) : 0;
+        state.SetIterationTime(std::max(1e-9, meanDrawing));
+        state.counters["fps"] = double(after.shown - before.shown) / elapsed;
+        state.counters["dropped"] = double(after.dropped - before.dropped);
+        state.counters["drawn"] = double(drawn);
+        state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
+        state.counters["seconds"] = elapsed;
+        state.counters["width"] = item->videoComposition.renderSize.width();
+    }
+}
+
+// The clip through the graph for `count` frames; seconds of wall time.
+double ffmpegRun(int count, bool oneThread)
+{
+    const Media& m = media();
+    QStringList arguments;
+    if (oneThread)
+        arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
+                  << QStringLiteral("1") << QStringLiteral("-filter_complex_threads") << QStringLiteral("1");
+    for (const QString& input : {m.clipPath, m.stillPath, m.textPath, m.shapePath, m.maskPath})
+        arguments << QStringLiteral("-i") << input;
+    arguments << QStringLiteral("-filter_complex") << sevenLayerFilterGraph(m.textPath, true) << QStringLiteral("-map")
+              << QStringLiteral("[out]") << QStringLiteral("-frames:v") << QString::number(count)
+              << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+    QElapsedTimer clock;
+    clock.start();
+    const QString failed = runFfmpeg(arguments);
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+        return -1;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_Playback_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    constexpr int shortRun = 30, longRun = int(seconds * 30);
+    for (auto _ : state) {
+        const double few = ffmpegRun(shortRun, cores == Cores::one);
+        const double many = ffmpegRun(longRun, cores == Cores::one);
+        if (few < 0 || many < 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        const double perFrame = std::max(1e-9, (many - few) / (longRun - shortRun));
+        state.SetIterationTime(perFrame);
+        state.counters["fps"] = 1 / perFrame;
+        state.counters["drawingPerPeriod"] = perFrame / framePeriod;
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Playback, full_allCores, 1.0, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback, half_allCores, 0.5, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback, full_oneThread, 1.0, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback, half_oneThread, 0.5, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback_FfmpegFilterGraph_Baseline, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback_FfmpegFilterGraph_Baseline, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The blank canvas movie goes to a scratch cache folder.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter(RatioReporter::Clock::real);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, all cores",
+                        "BM_Playback/full_allCores/iterations:1/manual_time",
+                        "BM_Playback_FfmpegFilterGraph_Baseline/allCores/iterations:1/manual_time");
+    reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, one thread",
+                        "BM_Playback/full_oneThread/iterations:1/manual_time",
+                        "BM_Playback_FfmpegFilterGraph_Baseline/oneThread/iterations:1/manual_time");
+    return reporter.anyFailed() ? 1 : 0;
+}

@@ -1,0 +1,478 @@
+#include "playback/Player.h"
+
+#include "playback/AudioOutput.h"
+#include "playback/PlaybackClock.h"
+#include "playback/PlayerFrameRequest.h"
+#include "platform/media/AudioMixEngine.h"
+#include "platform/media/VideoReaderPool.h"
+#include "render/TimelineFrameSource.h"
+#include "render/VideoCompositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How often the position is checked while playing: well below a frame, so
+// that frames are shown close to their time.
+constexpr int tickMilliseconds = 4;
+
+QMTime nanosecondsTime(std::chrono::nanoseconds t)
+{
+    return QMTime(t.count(), 1'000'000'000);
+}
+
+// floor(a / b) for a positive b.
+qint64 floorDivide(__int128 a, __int128 b)
+{
+    __int128 q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return qint64(q);
+}
+
+} // namespace
+
+Player::Player(QObject* parent) : Player(nullptr, makeDefaultAudioOutput(), parent)
+{
+}
+
+Player::Player(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<AudioOutput> audioOutput, QObject* parent)
+    : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<MonotonicClock>()),
+      m_audio(std::move(audioOutput)), m_pool(std::make_unique<VideoReaderPool>()),
+      m_compositor(std::make_unique<QMVideoCompositor>()), m_volume(std::make_shared<std::atomic<float>>(1.0f))
+{
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(tickMilliseconds);
+    connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
+}
+
+Player::~Player()
+{
+    // The worker finishes what it holds (calling back through queued calls
+    // that die with this object) before anything it reads goes away.
+    m_compositor.reset();
+    stopAudio();
+    resolvePendingSeek(false);
+}
+
+void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item)
+{
+    resolvePendingSeek(false);
+    stopAudio();
+    m_ready.clear();
+    ++m_renderGeneration;
+    m_inFlight = 0;
+    m_compositor->cancelAllPendingVideoCompositionRequests();
+
+    m_item = std::move(item);
+    m_videoComposition = m_item ? m_item->videoComposition : VideoComposition{};
+    m_source = m_item ? std::make_shared<TimelineFrameSource>(m_item->asset, *m_pool) : nullptr;
+    // The mixer is only made when something will pull it.
+    m_mixer = m_item && m_audio ? std::make_shared<media::AudioMixEngine>(m_item->audioMixTracks()) : nullptr;
+    m_end = QMTime::zero;
+    if (m_item) {
+        const MediaTime duration = m_item->asset.duration();
+        if (duration.isNumeric() && duration.value > 0)
+            m_end = QMTime::fromMediaTime(duration);
+    }
+    m_endReported = false;
+    m_time = QMTime::zero;
+    setFrame({}, std::nullopt);
+
+    if (!m_item) {
+        if (m_playing) {
+            m_playing = false;
+            m_ticker.stop();
+            notifyObservers();
+        }
+        return;
+    }
+    if (m_playing) {
+        anchorAt(QMTime::zero);
+        startAudio();
+        m_nextFrameIndex = 0;
+        scheduleFrames(QMTime::zero);
+    }
+}
+
+void Player::setVideoComposition(VideoComposition composition)
+{
+    if (!m_item)
+        return;
+    m_videoComposition = std::move(composition);
+    discardFramesInFlight();
+    if (m_playing) {
+        const QMTime now = playbackTime();
+        m_nextFrameIndex = frameIndex(now);
+        scheduleFrames(now);
+    }
+}
+
+void Player::play()
+{
+    if (!m_item || m_playing)
+        return;
+    m_playing = true;
+    m_endReported = false;
+    anchorAt(m_time);
+    startAudio();
+    m_nextFrameIndex = frameIndex(m_time);
+    // The frame on screen need not be drawn again.
+    if (m_frameTime && *m_frameTime == frameTime(m_nextFrameIndex))
+        ++m_nextFrameIndex;
+    m_ticker.start();
+    scheduleFrames(m_time);
+}
+
+void Player::pause()
+{
+    if (!m_playing)
+        return;
+    m_time = playbackTime();
+    m_playing = false;
+    m_ticker.stop();
+    stopAudio();
+    discardFramesInFlight();
+    notifyObservers();
+}
+
+void Player::setVolume(float volume)
+{
+    m_volume->store(std::clamp(volume, 0.0f, 1.0f));
+}
+
+QMTime Player::currentTime() const
+{
+    return m_playing ? playbackTime() : m_time;
+}
+
+QMTime Player::playbackTime() const
+{
+    if (!m_playing)
+        return m_time;
+    std::chrono::nanoseconds elapsed = m_audioRunning ? m_audio->playedTime() : m_clock->now() - m_anchorClock;
+    elapsed = std::max(elapsed, std::chrono::nanoseconds(0));
+    return std::min(m_time + nanosecondsTime(elapsed), m_end);
+}
+
+void Player::anchorAt(const QMTime& time)
+{
+    m_time = time;
+    m_anchorClock = m_clock->now();
+}
+
+QMTime Player::frameDuration() const
+{
+    const QMTime& duration = m_videoComposition.frameDuration;
+    return duration.isPositive() ? duration : QMTime(1, 30);
+}
+
+qint64 Player::frameIndex(const QMTime& t) const
+{
+    const QMTime duration = frameDuration();
+    return floorDivide(__int128(t.value) * duration.timescale, __int128(t.timescale) * duration.value);
+}
+
+QMTime Player::frameTime(qint64 index) const
+{
+    const QMTime duration = frameDuration();
+    return QMTime(index * duration.value, duration.timescale);
+}
+
+std::shared_ptr<const VideoCompositionInstruction> Player::instructionAt(const QMTime& t) const
+{
+    for (const auto& instruction : m_videoComposition.instructions) {
+        const QMTimeRange& range = instruction->timeRange;
+        if (range.start <= t && t < range.start + range.duration)
+            return instruction;
+    }
+    return nullptr;
+}
+
+void Player::tick()
+{
+    if (!m_playing || !m_item)
+        return;
+    const QMTime now = playbackTime();
+    present(now);
+    if (now >= m_end) {
+        reachEnd();
+        return;
+    }
+    scheduleFrames(now);
+}
+
+void Player::present(const QMTime& now)
+{
+    std::optional<ReadyFrame> show;
+    while (!m_ready.empty() && m_ready.front().time <= now) {
+        if (show)
+            ++m_counts.dropped; // overtaken before it could be shown
+        show = std::move(m_ready.front());
+        m_ready.pop_front();
+    }
+    if (show)
+        setFrame(std::move(show->image), show->time);
+}
+
+void Player::scheduleFrames(const QMTime& now)
+{
+    if (!m_playing || !m_item)
+        return;
+    // Frames whose time has already gone by are not worth drawing.
+    m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(now));
+    // Frames drawn but not yet due count as well: drawing faster than the
+    // clock must not pile up frames.
+    while (m_inFlight + qsizetype(m_ready.size()) < maxFramesInFlight) {
+        const QMTime time = frameTime(m_nextFrameIndex);
+        if (time >= m_end)
+            break;
+        ++m_inFlight;
+        ++m_nextFrameIndex;
+        const quint64 generation = m_renderGeneration;
+        startFrameRequest(
+            time, [this, generation, time](QImage image) { onAheadFrame(generation, time, std::move(image)); });
+    }
+}
+
+void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread)
+{
+    auto done = [this, onMainThread = std::move(onMainThread)](QImage frame, std::chrono::nanoseconds drawing) {
+        // From the worker; the call dies with this object if it comes too late.
+        QMetaObject::invokeMethod(
+            this,
+            [this, onMainThread, frame = std::move(frame), drawing]() mutable {
+                if (!frame.isNull()) {
+                    ++m_counts.drawn;
+                    m_counts.drawingTime += drawing;
+                }
+                onMainThread(std::move(frame));
+            },
+            Qt::QueuedConnection);
+    };
+    m_compositor->startRequest(std::make_shared<PlayerFrameRequest>(
+        instructionAt(time), time, m_videoComposition.renderSize, m_source, std::move(done)));
+}
+
+void Player::onAheadFrame(quint64 generation, QMTime time, QImage image)
+{
+    if (generation != m_renderGeneration)
+        return;
+    --m_inFlight;
+    if (!image.isNull()) {
+        const QMTime now = playbackTime();
+        if (time + frameDuration() <= now)
+            ++m_counts.dropped;
+        else
+            m_ready.push_back(ReadyFrame{time, std::move(image)});
+        present(now);
+    }
+    scheduleFrames(playbackTime());
+}
+
+void Player::reachEnd()
+{
+    if (m_endReported)
+        return;
+    m_endReported = true;
+    if (m_actionAtItemEnd == ActionAtItemEnd::pause) {
+        m_time = m_end;
+        m_playing = false;
+        m_ticker.stop();
+        stopAudio();
+        discardFramesInFlight();
+        notifyObservers();
+    }
+    // The last frame stays on screen even when it came too late to be shown
+    // in its own time.
+    showLastFrame();
+    Q_EMIT didPlayToEnd();
+}
+
+QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, const QMTime& toleranceAfter)
+{
+    Q_UNUSED(toleranceBefore);
+    Q_UNUSED(toleranceAfter);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+    resolvePendingSeek(false);
+    if (!m_item) {
+        promise->addResult(false);
+        promise->finish();
+        return future;
+    }
+
+    const QMTime target = QMTime::clamp(time, QMTime::zero, m_end);
+    m_endReported = false;
+    m_pendingSeek = PendingSeek{promise, target, 0};
+    if (m_playing) {
+        // The mixer and the clock start again from the target.
+        stopAudio();
+        anchorAt(target);
+        startAudio();
+        m_nextFrameIndex = frameIndex(target) + 1;
+    } else {
+        m_time = target;
+    }
+    discardFramesInFlight(); // also asks for the seek's frame
+    if (m_playing)
+        scheduleFrames(target);
+    return future;
+}
+
+void Player::startSeekRequest()
+{
+    if (!m_pendingSeek)
+        return;
+    m_pendingSeek->serial = ++m_seekSerial;
+    // The end of the item shows its last frame.
+    const QMTime time = std::min(m_pendingSeek->time, lastFrameTime());
+    const quint64 serial = m_pendingSeek->serial;
+    startFrameRequest(time, [this, serial, time](QImage image) { onSeekFrame(serial, time, std::move(image)); });
+}
+
+void Player::onSeekFrame(quint64 serial, QMTime time, QImage image)
+{
+    if (!m_pendingSeek || m_pendingSeek->serial != serial)
+        return;
+    const bool drawn = !image.isNull();
+    if (drawn)
+        setFrame(std::move(image), time);
+    resolvePendingSeek(drawn);
+}
+
+QMTime Player::lastFrameTime() const
+{
+    qint64 last = frameIndex(m_end);
+    if (frameTime(last) >= m_end)
+        --last;
+    return frameTime(std::max<qint64>(0, last));
+}
+
+void Player::showLastFrame()
+{
+    const QMTime last = lastFrameTime();
+    if (currentFrameTime() == last)
+        return;
+    const quint64 generation = m_renderGeneration;
+    startFrameRequest(last, [this, generation, last](QImage image) {
+        if (generation == m_renderGeneration && !image.isNull())
+            setFrame(std::move(image), last);
+    });
+}
+
+void Player::resolvePendingSeek(bool finished)
+{
+    if (!m_pendingSeek)
+        return;
+    const std::shared_ptr<QPromise<bool>> promise = std::move(m_pendingSeek->promise);
+    m_pendingSeek.reset();
+    promise->addResult(finished);
+    promise->finish();
+}
+
+void Player::discardFramesInFlight()
+{
+    ++m_renderGeneration;
+    m_inFlight = 0;
+    m_ready.clear();
+    m_compositor->cancelAllPendingVideoCompositionRequests();
+    startSeekRequest();
+}
+
+void Player::startAudio()
+{
+    m_audioRunning = false;
+    if (!m_audio || !m_mixer)
+        return;
+    const std::optional<qint64> first = media::AudioMixEngine::frameAt(m_time.mediaTime());
+    m_audioRunning = m_audio->start(
+        [mixer = m_mixer, volume = m_volume, frame = first.value_or(0)](float* out, qint64 frames) mutable {
+            mixer->renderFrames(frame, frames, out);
+            frame += frames;
+            const float gain = volume->load(std::memory_order_relaxed);
+            if (gain != 1.0f)
+                std::for_each(out, out + frames * media::AudioMixEngine::channelCount,
+                              [gain](float& sample) { sample *= gain; });
+        });
+    // The audio clock counts from the start of the output.
+    if (m_audioRunning)
+        m_anchorClock = m_clock->now();
+}
+
+void Player::stopAudio()
+{
+    if (m_audioRunning)
+        m_audio->stop();
+    m_audioRunning = false;
+}
+
+void Player::setFrame(QImage image, std::optional<QMTime> time)
+{
+    {
+        const std::lock_guard lock(m_frameLock);
+        m_frame = std::move(image);
+        m_frameTime = time;
+    }
+    if (time)
+        ++m_counts.shown;
+    Q_EMIT frameChanged();
+}
+
+QImage Player::currentFrame() const
+{
+    const std::lock_guard lock(m_frameLock);
+    return m_frame;
+}
+
+std::optional<QMTime> Player::currentFrameTime() const
+{
+    const std::lock_guard lock(m_frameLock);
+    return m_frameTime;
+}
+
+Player::TimeObserverToken Player::addPeriodicTimeObserver(const QMTime& interval, std::function<void(QMTime)> callback)
+{
+    const TimeObserverToken token = m_nextToken++;
+    auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(std::max(1, int(std::lround(interval.seconds() * 1000))));
+    connect(timer, &QTimer::timeout, this, [this, token] {
+        if (!m_playing)
+            return;
+        const auto found = m_observers.find(token);
+        if (found == m_observers.end())
+            return;
+        const std::function<void(QMTime)> call = found->second.callback; // it may remove itself
+        call(currentTime());
+    });
+    m_observers.emplace(token, Observer{timer, std::move(callback)});
+    timer->start();
+    return token;
+}
+
+void Player::removeTimeObserver(TimeObserverToken token)
+{
+    const auto found = m_observers.find(token);
+    if (found == m_observers.end())
+        return;
+    found->second.timer->stop();
+    found->second.timer->deleteLater();
+    m_observers.erase(found);
+}
+
+void Player::notifyObservers()
+{
+    std::vector<TimeObserverToken> tokens;
+    for (const auto& [token, observer] : m_observers)
+        tokens.push_back(token);
+    for (const TimeObserverToken token : tokens) {
+        const auto found = m_observers.find(token);
+        if (found == m_observers.end())
+            continue;
+        const std::function<void(QMTime)> call = found->second.callback;
+        call(currentTime());
+    }
+}

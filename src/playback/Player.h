@@ -1,0 +1,197 @@
+#pragma once
+
+// Plays one assembled composition: its frames drawn ahead of time by the
+// compositor worker and shown when their time comes, its sound mixed and
+// pulled by the audio output, both following one clock (the audio output's
+// when it plays, else a monotonic clock). Seeks, a periodic time observer
+// and the end of the item are reported on the GUI thread, which every
+// function here is called from.
+
+#include "playback/AudioOutput.h"
+#include "playback/PlaybackClock.h"
+#include "render/CompositionAssembler.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QObject>
+#include <QPromise>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QMVideoCompositor;
+class TimelineFrameSource;
+class VideoReaderPool;
+namespace media {
+class AudioMixEngine;
+}
+
+class Player : public QObject {
+    Q_OBJECT
+
+public:
+    enum class ActionAtItemEnd { pause, none };
+    using TimeObserverToken = quint64;
+
+    // Frames drawn ahead while playing, in flight or waiting for their time,
+    // are at most this many.
+    static constexpr int maxFramesInFlight = 3;
+
+    // Plays through the system's default audio output when there is one.
+    explicit Player(QObject* parent = nullptr);
+    // Plays on `clock` (null: a monotonic clock) and through `audioOutput`
+    // (null: silently).
+    Player(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<AudioOutput> audioOutput, QObject* parent = nullptr);
+    ~Player() override;
+
+    // Starts over with `item` at time zero (null: nothing to play, which
+    // pauses). A playing player goes on playing the new item. Pending seeks
+    // report false.
+    void replaceCurrentItem(std::shared_ptr<const AssembledComposition> item);
+    std::shared_ptr<const AssembledComposition> currentItem() const { return m_item; }
+    // A new look over the same timeline and sound; frames drawn from now on
+    // use it, and a pending seek is drawn again with it.
+    void setVideoComposition(VideoComposition composition);
+    const VideoComposition& videoComposition() const { return m_videoComposition; }
+
+    void play();
+    void pause();
+    bool isPlaying() const { return m_playing; }
+    float rate() const { return m_playing ? 1.0f : 0.0f; }
+    float volume() const { return m_volume->load(); }
+    // Kept within 0…1.
+    void setVolume(float volume);
+    ActionAtItemEnd actionAtItemEnd() const { return m_actionAtItemEnd; }
+    void setActionAtItemEnd(ActionAtItemEnd action) { m_actionAtItemEnd = action; }
+
+    // The playback position, within 0 and the item's duration.
+    QMTime currentTime() const;
+    // The length of the current item's timeline (zero without an item).
+    QMTime itemDuration() const { return m_end; }
+
+    // Moves to `time` (kept within the item) and shows the frame there. The
+    // player always lands exactly on `time`, which any tolerance allows.
+    // The future gives true once that frame is on screen, false when a newer
+    // seek or item came first, when there is no item, or when the frame
+    // could not be drawn.
+    QFuture<bool> seek(const QMTime& time, const QMTime& toleranceBefore = QMTime::zero,
+                       const QMTime& toleranceAfter = QMTime::zero);
+
+    // Calls `callback` with the current time every `interval` while playing,
+    // and once more when playback stops; on the GUI thread.
+    TimeObserverToken addPeriodicTimeObserver(const QMTime& interval, std::function<void(QMTime)> callback);
+    void removeTimeObserver(TimeObserverToken token);
+
+    // The frame on screen (premultiplied BGRA, top row first; null when none)
+    // and the composition time it was drawn at (the end of the item shows its
+    // last frame). Safe from any thread.
+    QImage currentFrame() const;
+    std::optional<QMTime> currentFrameTime() const;
+
+    struct FrameCounts {
+        qint64 shown = 0;
+        // Frames drawn while playing that came after their time had passed,
+        // or were overtaken by a later frame before they could be shown.
+        qint64 dropped = 0;
+        // Frames the compositor finished, and the time it spent on them.
+        qint64 drawn = 0;
+        std::chrono::nanoseconds drawingTime{0};
+    };
+    FrameCounts frameCounts() const { return m_counts; }
+    // Whether the audio output clocks the current playback.
+    bool isAudioClocked() const { return m_audioRunning; }
+
+Q_SIGNALS:
+    void didPlayToEnd();
+    // The frame on screen changed; read it with currentFrame().
+    void frameChanged();
+
+private:
+    struct ReadyFrame {
+        QMTime time;
+        QImage image;
+    };
+    struct PendingSeek {
+        std::shared_ptr<QPromise<bool>> promise;
+        QMTime time;
+        quint64 serial = 0;
+    };
+
+    QMTime playbackTime() const;
+    QMTime frameDuration() const;
+    qint64 frameIndex(const QMTime& t) const;
+    QMTime frameTime(qint64 index) const;
+    std::shared_ptr<const VideoCompositionInstruction> instructionAt(const QMTime& t) const;
+
+    void tick();
+    void present(const QMTime& now);
+    void scheduleFrames(const QMTime& now);
+    void reachEnd();
+    void startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread);
+    void onAheadFrame(quint64 generation, QMTime time, QImage image);
+    void startSeekRequest();
+    void onSeekFrame(quint64 serial, QMTime time, QImage image);
+    // The start of the item's last frame.
+    QMTime lastFrameTime() const;
+    void showLastFrame();
+    void resolvePendingSeek(bool finished);
+    // Throws away the frames drawn ahead and those in flight; a pending seek
+    // is asked for again.
+    void discardFramesInFlight();
+    void anchorAt(const QMTime& time);
+    void startAudio();
+    void stopAudio();
+    void setFrame(QImage image, std::optional<QMTime> time);
+    void notifyObservers();
+
+    std::unique_ptr<PlaybackClock> m_clock;
+    std::unique_ptr<AudioOutput> m_audio;
+    std::unique_ptr<VideoReaderPool> m_pool;
+    std::unique_ptr<QMVideoCompositor> m_compositor; // torn down first: its worker calls back into this
+
+    std::shared_ptr<const AssembledComposition> m_item;
+    VideoComposition m_videoComposition;
+    std::shared_ptr<const TimelineFrameSource> m_source;
+    std::shared_ptr<media::AudioMixEngine> m_mixer;
+    QMTime m_end = QMTime::zero;
+
+    bool m_playing = false;
+    bool m_audioRunning = false;
+    bool m_endReported = false;
+    ActionAtItemEnd m_actionAtItemEnd = ActionAtItemEnd::pause;
+    std::shared_ptr<std::atomic<float>> m_volume;
+
+    // The position while paused; while playing, the position at m_anchorClock.
+    QMTime m_time = QMTime::zero;
+    std::chrono::nanoseconds m_anchorClock{0};
+
+    // Render-ahead: the generation tags frames so that discarded ones are
+    // recognised when they come back.
+    quint64 m_renderGeneration = 0;
+    int m_inFlight = 0;
+    qint64 m_nextFrameIndex = 0;
+    std::deque<ReadyFrame> m_ready;
+    FrameCounts m_counts;
+
+    std::optional<PendingSeek> m_pendingSeek;
+    quint64 m_seekSerial = 0;
+
+    QTimer m_ticker;
+    struct Observer {
+        QTimer* timer = nullptr;
+        std::function<void(QMTime)> callback;
+    };
+    std::map<TimeObserverToken, Observer> m_observers;
+    TimeObserverToken m_nextToken = 1;
+
+    mutable std::mutex m_frameLock; // the frame on screen, read from any thread
+    QImage m_frame;
+    std::optional<QMTime> m_frameTime;
+};

@@ -1,0 +1,29 @@
+#include "playback/PlayerFrameRequest.h"
+
+PlayerFrameRequest::PlayerFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time,
+                                       QSize renderSize, std::shared_ptr<const TimelineFrameSource> source, Done done)
+    : m_instruction(std::move(instruction)), m_time(time), m_renderSize(renderSize), m_source(std::move(source)),
+      m_done(std::move(done))
+{
+}
+
+std::optional<imaging::Image> PlayerFrameRequest::sourceFrame(std::int32_t trackID) const
+{
+    if (!m_source)
+        return std::nullopt;
+    return m_source->frame(trackID, m_time.mediaTime());
+}
+
+QImage PlayerFrameRequest::newPixelBuffer()
+{
+    m_drawing.start();
+    if (m_renderSize.isEmpty())
+        return {};
+    return QImage(m_renderSize, imaging::workingFormat);
+}
+
+void PlayerFrameRequest::finish(QImage frame)
+{
+    const std::chrono::nanoseconds drawing(m_drawing.isValid() ? m_drawing.nsecsElapsed() : 0);
+    m_done(std::move(frame), drawing);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// One frame the player asks of the compositor: the instruction and time,
+// the timeline's decoded source frames gathered on the compositor's worker,
+// and an output buffer of the render size. However it ends, `done` is told
+// once, on the worker, with the frame or with a null picture, and how long
+// the drawing took (from the output buffer to the finished frame).
+
+#include "render/TimelineFrameSource.h"
+#include "render/VideoCompositor.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSize>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class PlayerFrameRequest final : public VideoCompositionRequest {
+public:
+    using Done = std::function<void(QImage frame, std::chrono::nanoseconds drawing)>;
+
+    PlayerFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time, QSize renderSize,
+                       std::shared_ptr<const TimelineFrameSource> source, Done done);
+
+    const VideoCompositionInstruction* instruction() const override { return m_instruction.get(); }
+    QMTime compositionTime() const override { return m_time; }
+    std::optional<imaging::Image> sourceFrame(std::int32_t trackID) const override;
+    QImage newPixelBuffer() override;
+
+    void finish(QImage frame) override;
+    void finish(const CompositorError&) override { m_done({}, {}); }
+    void finishCancelled() override { m_done({}, {}); }
+
+private:
+    std::shared_ptr<const VideoCompositionInstruction> m_instruction;
+    QMTime m_time;
+    QSize m_renderSize;
+    std::shared_ptr<const TimelineFrameSource> m_source;
+    Done m_done;
+    QElapsedTimer m_drawing;
+};

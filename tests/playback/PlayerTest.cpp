@@ -1,0 +1,415 @@
+#include "playback/Player.h"
+
+#include "playback/AudioOutput.h"
+#include "playback/PlaybackClock.h"
+
+#include "render/CacheFolder.h"
+#include "render/CompositionFixtures.h"
+#include "render/FrameCompositor.h"
+#include "support/EventLoop.h"
+#include "support/TestMedia.h"
+#include "support/VideoFixtures.h"
+
+#include "platform/media/AudioMixEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+// A clock that moves only when the test moves it.
+class FakeClock final : public PlaybackClock {
+public:
+    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(m_now.load()); }
+    void advance(double seconds) { m_now += std::llround(seconds * 1e9); }
+
+private:
+    std::atomic<qint64> m_now = 0;
+};
+
+// An output the test pulls itself, standing in for the audio thread.
+class FakeAudioOutput final : public AudioOutput {
+public:
+    bool start(Render render) override
+    {
+        if (!accepts)
+            return false;
+        m_render = std::move(render);
+        ++starts;
+        return true;
+    }
+    void stop() override { m_render = nullptr; }
+    std::chrono::nanoseconds playedTime() const override { return std::chrono::nanoseconds(played.load()); }
+
+    bool isRunning() const { return bool(m_render); }
+    std::vector<float> pull(qint64 frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        m_render(out.data(), frames);
+        return out;
+    }
+
+    bool accepts = true;
+    int starts = 0;
+    std::atomic<qint64> played = 0;
+
+private:
+    Render m_render;
+};
+
+QMTime at(double seconds)
+{
+    return QMTime::fromSeconds(seconds);
+}
+
+// 64 × 48 at 30 fps: red for the first half second, blue after it.
+std::shared_ptr<const AssembledComposition> solidsItem(double length = 1)
+{
+    useTemporaryCacheFolder();
+    Layer red = solidLayer(QMColor(1, 0, 0, 1), QMSize(64, 48), QPointF(32, 24), QStringLiteral("Red"));
+    red.timeRange = QMTimeRange(QMTime::zero, at(std::min(0.5, length)));
+    Layer blue = solidLayer(QMColor(0, 0, 1, 1), QMSize(64, 48), QPointF(32, 24), QStringLiteral("Blue"));
+    blue.timeRange = QMTimeRange(at(0.5), at(std::max(0.0, length - 0.5)));
+    Composition composition = compositionOf(QMSize(64, 48), length > 0.5 ? std::vector{blue, red} : std::vector{red});
+    composition.duration = at(length);
+    const QMProject project = QMProject::make({.compositions = {composition}});
+    return std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project));
+}
+
+// The frame the compositor draws for `plan` at `t`, top row first.
+QImage expectedFrame(const RenderPlan& plan, const QMTime& t)
+{
+    QImage buffer(plan.renderSize(), imaging::workingFormat);
+    buffer.fill(Qt::transparent);
+    const imaging::Image realised =
+        FrameCompositor::composeFrame(plan, t, {}).materialized(QRect(QPoint(0, 0), buffer.size()));
+    if (!realised.isEmpty())
+        for (int row = 0; row < buffer.height(); ++row)
+            std::memcpy(buffer.scanLine(row), realised.pixelsAt(0, buffer.height() - 1 - row),
+                        size_t(buffer.width()) * sizeof(imaging::Pixel));
+    return buffer;
+}
+
+bool settled(const QFuture<bool>& future)
+{
+    return runEventLoopUntil([&] { return future.isFinished(); });
+}
+
+struct PlayerSetup {
+    FakeClock* clock = new FakeClock;
+    FakeAudioOutput* audio = nullptr;
+    std::unique_ptr<Player> player;
+
+    explicit PlayerSetup(bool withAudio = false)
+    {
+        ensureCoreApplication();
+        std::unique_ptr<AudioOutput> output;
+        if (withAudio) {
+            audio = new FakeAudioOutput;
+            output.reset(audio);
+        }
+        player = std::make_unique<Player>(std::unique_ptr<PlaybackClock>(clock), std::move(output));
+    }
+};
+
+} // namespace
+
+TEST(PlayerTest, PlayFollowsTheClockWithFramesInOrderAndPauseHolds)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    std::vector<QMTime> shown;
+    QObject::connect(&player, &Player::frameChanged, [&] {
+        if (const auto time = player.currentFrameTime())
+            shown.push_back(*time);
+    });
+
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.rate(), 1.0f);
+    for (int step = 1; step <= 8; ++step) {
+        setup.clock->advance(0.1);
+        EXPECT_EQ(player.currentTime(), at(0.1 * step)) << step;
+        // The frame whose interval holds the time comes up.
+        const QMTime frame(std::llround(std::floor(step * 0.1 * 30 + 1e-6)), 30);
+        ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == frame; })) << step;
+    }
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i - 1], shown[i]) << i;
+    EXPECT_EQ(player.currentFrame(), expectedFrame(player.currentItem()->plan, QMTime(24, 30)));
+
+    player.pause();
+    EXPECT_FALSE(player.isPlaying());
+    const QImage held = player.currentFrame();
+    setup.clock->advance(1);
+    runEventLoop(std::chrono::milliseconds(30));
+    EXPECT_EQ(player.currentTime(), at(0.8));
+    EXPECT_EQ(player.currentFrameTime(), QMTime(24, 30));
+    EXPECT_EQ(player.currentFrame(), held);
+}
+
+TEST(PlayerTest, PausedSeeksShowTheComposedFrameAtTheTime)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    const RenderPlan& plan = player.currentItem()->plan;
+    const struct {
+        double target;
+        double landsAt;
+        double drawnAt; // the end of the item shows its last frame
+    } cases[] = {{0.7, 0.7, 0.7}, {0.2, 0.2, 0.2}, {-2, 0, 0}, {5, 1, 29.0 / 30}};
+    for (const auto& c : cases) {
+        const QFuture<bool> seek = player.seek(at(c.target));
+        ASSERT_TRUE(settled(seek)) << c.target;
+        EXPECT_TRUE(seek.result()) << c.target;
+        EXPECT_EQ(player.currentTime(), at(c.landsAt)) << c.target;
+        EXPECT_EQ(player.currentFrameTime(), at(c.drawnAt)) << c.target;
+        EXPECT_EQ(player.currentFrame(), expectedFrame(plan, at(c.drawnAt))) << c.target;
+    }
+    // Red before half a second, blue after: the frames differ.
+    EXPECT_NE(expectedFrame(plan, at(0.2)), expectedFrame(plan, at(0.7)));
+}
+
+TEST(PlayerTest, NewerSeeksAndItemsSupersedeAPendingSeek)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+
+    const QFuture<bool> first = player.seek(at(0.2));
+    const QFuture<bool> second = player.seek(at(0.8));
+    ASSERT_TRUE(settled(second));
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_FALSE(first.result());
+    EXPECT_TRUE(second.result());
+    EXPECT_EQ(player.currentFrameTime(), at(0.8));
+    // The first seek's frame, drawn or cancelled, never shows up later.
+    runEventLoop(std::chrono::milliseconds(30));
+    EXPECT_EQ(player.currentFrameTime(), at(0.8));
+
+    // Pausing does not lose a seek in flight.
+    player.play();
+    const QFuture<bool> whilePlaying = player.seek(at(0.3));
+    player.pause();
+    ASSERT_TRUE(settled(whilePlaying));
+    EXPECT_TRUE(whilePlaying.result());
+    EXPECT_EQ(player.currentTime(), at(0.3));
+
+    // No item: a pending seek fails, nothing plays or shows, seeks fail at once.
+    const QFuture<bool> dropped = player.seek(at(0.4));
+    player.play();
+    player.replaceCurrentItem(nullptr);
+    ASSERT_TRUE(dropped.isFinished());
+    EXPECT_FALSE(dropped.result());
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.currentFrame().isNull());
+    EXPECT_FALSE(player.currentFrameTime());
+    const QFuture<bool> empty = player.seek(at(0.1));
+    ASSERT_TRUE(empty.isFinished());
+    EXPECT_FALSE(empty.result());
+    player.play();
+    EXPECT_FALSE(player.isPlaying());
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_TRUE(player.currentFrame().isNull());
+}
+
+TEST(PlayerTest, TheEndOfTheItemIsReportedOnceAndPausesWhenAsked)
+{
+    for (const auto action : {Player::ActionAtItemEnd::pause, Player::ActionAtItemEnd::none}) {
+        PlayerSetup setup;
+        Player& player = *setup.player;
+        player.replaceCurrentItem(solidsItem(0.2));
+        player.setActionAtItemEnd(action);
+        int ends = 0;
+        QObject::connect(&player, &Player::didPlayToEnd, [&] { ++ends; });
+        player.play();
+        setup.clock->advance(0.5);
+        ASSERT_TRUE(runEventLoopUntil([&] { return ends > 0; }));
+        // Every frame drawn ahead came too late; the last one is shown all the same.
+        ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(5, 30); }));
+        runEventLoop(std::chrono::milliseconds(20));
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(player.isPlaying(), action == Player::ActionAtItemEnd::none);
+        EXPECT_EQ(player.currentTime(), at(0.2));
+        EXPECT_EQ(player.currentFrame(), expectedFrame(player.currentItem()->plan, QMTime(5, 30)));
+    }
+}
+
+TEST(PlayerTest, PeriodicObserverReportsWhilePlayingUntilRemoved)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    std::vector<QMTime> reports;
+    const auto token = player.addPeriodicTimeObserver(QMTime(1, 60), [&](QMTime t) { reports.push_back(t); });
+
+    runEventLoop(std::chrono::milliseconds(40));
+    EXPECT_TRUE(reports.empty()) << "paused";
+    player.play();
+    setup.clock->advance(0.25);
+    ASSERT_TRUE(runEventLoopUntil([&] { return reports.size() >= 2; }));
+    EXPECT_EQ(reports.back(), at(0.25));
+
+    player.removeTimeObserver(token);
+    const size_t count = reports.size();
+    setup.clock->advance(0.25);
+    runEventLoop(std::chrono::milliseconds(50));
+    player.pause();
+    EXPECT_EQ(reports.size(), count);
+}
+
+TEST(PlayerTest, NoMoreThanThreeFramesAreDrawnAheadOfTheClock)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    // The clock stands still: the first frame is shown, the three drawn
+    // ahead wait, and no more are asked for.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight; }));
+    runEventLoop(std::chrono::milliseconds(60));
+    EXPECT_EQ(player.currentFrameTime(), QMTime::zero);
+    EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 1);
+    setup.clock->advance(0.05);
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(1, 30); }));
+    runEventLoop(std::chrono::milliseconds(60));
+    EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 2);
+}
+
+TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    // The first frames asked for are late before they can come back.
+    setup.clock->advance(0.5);
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(0.5); }));
+    const Player::FrameCounts counts = player.frameCounts();
+    EXPECT_EQ(counts.dropped, Player::maxFramesInFlight);
+    EXPECT_EQ(counts.shown, 1);
+    // Dropped frames were drawn all the same, and their drawing is timed.
+    EXPECT_GE(counts.drawn, counts.dropped + counts.shown);
+    EXPECT_GT(counts.drawingTime.count(), 0);
+}
+
+TEST(PlayerTest, AudioOutputClocksPlaybackAndHearsTheMixAtTheVolume)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tone.mp4"));
+    const QString failed = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc2=size=64x48:rate=30:duration=2"),
+                                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"),
+                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    useTemporaryCacheFolder();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Tone");
+    clip.path = path;
+    clip.hasVideoTrack = true;
+    clip.hasAudioTrack = true;
+    Layer layer(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, at(2)));
+    Composition composition = compositionOf(QMSize(64, 48), {layer});
+    composition.duration = at(2);
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+    auto item = std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project));
+
+    media::AudioMixEngine reference(item->audioMixTracks());
+    std::vector<float> expected(4800 * 2);
+    reference.renderFrames(48000, 4800, expected.data());
+
+    PlayerSetup setup(true);
+    Player& player = *setup.player;
+    player.replaceCurrentItem(item);
+    player.setVolume(0.5f);
+    ASSERT_TRUE(settled(player.seek(at(1))));
+    player.play();
+    ASSERT_TRUE(player.isAudioClocked());
+    ASSERT_TRUE(setup.audio->isRunning());
+    const std::vector<float> heard = setup.audio->pull(4800);
+    double loudest = 0;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_NEAR(heard[i], expected[i] * 0.5f, 1e-6) << i;
+        loudest = std::max(loudest, double(std::abs(heard[i])));
+    }
+    EXPECT_GT(loudest, 0.01);
+    // The heard audio is the clock; the monotonic one is not consulted.
+    setup.audio->played = 250'000'000;
+    setup.clock->advance(5);
+    EXPECT_EQ(player.currentTime(), at(1.25));
+
+    // Without a working output the player runs silently on its clock.
+    player.pause();
+    setup.audio->accepts = false;
+    player.play();
+    EXPECT_FALSE(player.isAudioClocked());
+    setup.clock->advance(0.25);
+    EXPECT_EQ(player.currentTime(), at(1.5));
+}
+
+TEST(PlayerTest, FootageFramesComeThroughTheWholeRoad)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("numbered.mp4"));
+    const QString failed = testmedia::numberedClip(path, QStringLiteral("30"), 2, 15);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const testmedia::ReferenceFrames reference =
+        testmedia::referenceFrames(path, 64, 48, folder.filePath(QStringLiteral("frames.raw")));
+    ASSERT_EQ(reference.frames.size(), 60u);
+    useTemporaryCacheFolder();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Numbered");
+    clip.path = path;
+    clip.hasVideoTrack = true;
+    Layer layer(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, at(2)));
+    layer.transform.position = AnimatedProperty::fromPoint(32, 24);
+    Composition composition = compositionOf(QMSize(64, 48), {layer});
+    composition.duration = at(2);
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(
+        std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project)));
+    // A seek backwards after one forwards: the decoder follows.
+    for (const double target : {1.0, 0.5}) {
+        const QFuture<bool> seek = player.seek(at(target));
+        ASSERT_TRUE(settled(seek));
+        EXPECT_TRUE(seek.result());
+        const testmedia::Match match = testmedia::closestFrame(player.currentFrame(), reference);
+        EXPECT_EQ(match.index, std::lround(target * 30)) << match.difference;
+    }
+    player.play();
+    setup.clock->advance(0.5);
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(1); }));
+    EXPECT_EQ(testmedia::closestFrame(player.currentFrame(), reference).index, 30);
+}
+
+TEST(PlayerTest, TheDefaultPlayerPlaysWithOrWithoutAnAudioDevice)
+{
+    ensureCoreApplication();
+    Player player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    // On its own clock (or the device's): time moves and frames come.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.currentTime() > at(0.1) && player.currentFrameTime(); }));
+    player.pause();
+    const QMTime held = player.currentTime();
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(player.currentTime(), held);
+}
