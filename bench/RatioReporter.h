@@ -87,4 +87,16 @@ private:
     bool m_failed = false;
 };
 
+// Runs the benchmarks the command line selects, reporting through
+// `reporter`; false when an argument is not understood.
+inline bool runBenchmarks(int* argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 } // namespace benchsupport

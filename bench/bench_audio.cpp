@@ -171,12 +171,9 @@ BENCHMARK_CAPTURE(BM_FfmpegVolumedetect_TenMinutes_Baseline, m4a, "m4a")
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\n");
     for (const char* extension : {"wav", "m4a"}) {

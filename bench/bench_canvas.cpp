@@ -78,12 +78,9 @@ BENCHMARK_CAPTURE(BM_FfmpegBlankMovie_Baseline, all_cores, "0")->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\n");
     for (const char* threads : {"one_thread", "all_cores"}) {

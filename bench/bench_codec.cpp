@@ -289,9 +289,6 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strncmp(argv[1], "--open-memory=", 14) == 0)
         return openMemoryChild(argv[1] + 14, argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The allocator raises the size at which it maps blocks of their own
     // each time such a block is freed, so a benchmark that frees a large
     // block (a decoded project's layer list) makes the next one grow its
@@ -300,8 +297,8 @@ int main(int argc, char** argv)
     // one, gives every benchmark the conditions of a fresh process.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     const auto ratio = [&](const char* label, const char* measured, const char* baseline) {
         reporter.printRatio(label, measured, baseline);

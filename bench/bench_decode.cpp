@@ -181,12 +181,9 @@ BENCHMARK(BM_PreciseSeek_FfmpegBaseline)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\n");
     for (const char* threads : {"1", "0"}) {

@@ -302,12 +302,9 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter(RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
     printSummary(reporter);
     return reporter.anyFailed() ? 1 : 0;
 }

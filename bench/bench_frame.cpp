@@ -172,12 +172,9 @@ int main(int argc, char** argv)
             return drawnFrame(*scene().plan, scene().frames).toQImage().save(QString::fromLocal8Bit(argv[i] + 13)) ? 0
                                                                                                                    : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter(RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
     reporter.printRatio("seven-layer frame / ffmpeg filtergraph, one thread",
                         "BM_Frame_SevenLayers/oneThread/manual_time",
                         "BM_Frame_FfmpegFilterGraph_Baseline/oneThread/iterations:2/manual_time");

@@ -209,12 +209,9 @@ BENCHMARK_CAPTURE(BM_FfmpegAmix_EightTracks_Baseline, allCores, true)->Unit(benc
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\nEight 60 s stereo tracks with ramps and an echo each, %d cores.\n", cores());
     for (const char* mode : {"oneThread", "allCores"}) {

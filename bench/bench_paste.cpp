@@ -88,12 +88,9 @@ int main(int argc, char** argv)
     int appArgc = 1;
     QGuiApplication app(appArgc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\n");
     for (const char* count : {"1000", "4000", "12000"}) {

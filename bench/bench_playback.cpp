@@ -223,12 +223,9 @@ int main(int argc, char** argv)
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter(RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
     reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, all cores",
                         "BM_Playback/full_allCores/iterations:1/manual_time",
                         "BM_Playback_FfmpegFilterGraph_Baseline/allCores/iterations:1/manual_time");

@@ -167,12 +167,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     fixture(); // built once, before any timing and before threads share it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     const std::string threads = "/real_time/threads:" + std::to_string(cores);
     reporter.printRatio("signature / QJsonDocument tree, one thread", "BM_Signature/real_time",

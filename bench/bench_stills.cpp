@@ -127,12 +127,9 @@ BENCHMARK(BM_StillCacheHit)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     std::printf("\nA 4000 x 3000 JPEG, %d cores.\n", cores());
     reporter.printRatio("still reader / QImageReader, one thread", "BM_StillReader/oneThread/real_time",

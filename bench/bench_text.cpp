@@ -85,12 +85,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(&argc, argv, reporter))
+        return 1;
 
     const std::string threads = "/real_time/threads:" + std::to_string(cores);
     reporter.printRatio("title with outline and shadow / plain QPainter string, one thread",
