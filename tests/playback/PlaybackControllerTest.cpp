@@ -6,9 +6,12 @@
 #include "render/CompositionFixtures.h"
 #include "render/CompositionInstruction.h"
 #include "support/EventLoop.h"
+#include "support/StderrCapture.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <atomic>
 #include <set>
@@ -290,13 +293,56 @@ TEST(PlaybackControllerTest, AStructuralEditDuringAnInteractionWaitsForItsEndOrT
     // Never ended: the fallback builds the newest state, counted from the
     // first deferred request.
     QElapsedTimer sinceFirst;
+    std::optional<qint64> buildStartedAt;
+    QObject::connect(controller.get(), &PlaybackController::isBuildingChanged, [&] {
+        if (controller->isBuilding() && !buildStartedAt)
+            buildStartedAt = sinceFirst.elapsed();
+    });
     sinceFirst.start();
     controller->update(projectOf({withLayers(4)}), withLayers(4), true);
     runEventLoop(400ms);
-    EXPECT_FALSE(controller->isBuilding());
+    EXPECT_FALSE(buildStartedAt);
     controller->update(projectOf({withLayers(5)}), withLayers(5), true);
-    ASSERT_TRUE(runEventLoopUntil([&] { return controller->isBuilding(); }, 2s));
-    EXPECT_LT(sinceFirst.elapsed(), 950) << "the wait is not restarted by later requests";
+    ASSERT_TRUE(runEventLoopUntil([&] { return buildStartedAt.has_value(); }, 2s));
+    EXPECT_LT(*buildStartedAt, 950) << "the wait is not restarted by later requests";
     ASSERT_TRUE(idle(*controller));
     EXPECT_EQ(layersBuilt(), 5u);
+}
+
+TEST(PlaybackControllerTest, TraceLinesAreWrittenOnlyWithStageDiagnosticsOn)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        const ScopedEnv debug("QM_STAGE_DEBUG", on ? std::optional<QByteArray>("1") : std::nullopt);
+        const auto controller = makeController();
+        controller->setDeferredRebuildDelay(50ms);
+        Composition composition = solids();
+        QStringList lines = stderrLinesOf([&] {
+            built(*controller, projectOf({composition}), composition);
+            composition.layers.mutableAt(0).transform.opacity = AnimatedProperty::fromDouble(50);
+            controller->update(projectOf({composition}), composition);
+            composition.layers.push_back(solidLayer(QMColor(0, 0, 1, 1), QMSize(4, 4), QPointF(2, 2)));
+            controller->update(projectOf({composition}), composition, true);
+            ASSERT_TRUE(runEventLoopUntil([&] {
+                return !controller->isBuilding()
+                    && controller->player().currentItem()->plan.composition.layers.size() == 2;
+            }));
+        });
+        lines = lines.filter(QRegularExpression(QStringLiteral("^(update|refresh): ")));
+        if (!on) {
+            EXPECT_EQ(lines, QStringList{});
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("update: player refresh structural=true"));
+        EXPECT_EQ(lines[1], QStringLiteral("update: player refresh structural=false"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^refresh: seek requested t=0\.0 at \d+\.\d+$)"))
+                        .match(lines[2])
+                        .hasMatch())
+            << lines[2].toStdString();
+        EXPECT_EQ(lines[3], QStringLiteral("update: forcing deferred structural rebuild"));
+        EXPECT_EQ(lines[4], QStringLiteral("update: player refresh structural=true"));
+    }
 }
