@@ -6,6 +6,7 @@
 #include "platform/log/StageDiagnostics.h"
 #include "render/LivePreviewRenderer.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -24,6 +25,22 @@ QString decimal(double value)
     if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i'))
         text += QStringLiteral(".0");
     return text;
+}
+
+// Calls `onResult` on the GUI thread with the future's result (a default
+// value when it has none) once it finishes, unless `owner` is gone by then:
+// the watcher is its child and dies with it.
+template <class T, class F>
+void whenFinished(QObject* owner, QFuture<T> future, F&& onResult)
+{
+    auto* watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
+                     [watcher, onResult = std::forward<F>(onResult)]() mutable {
+                         watcher->deleteLater();
+                         const QFuture<T> done = watcher->future();
+                         onResult(done.resultCount() > 0 ? done.result() : T());
+                     });
+    watcher->setFuture(std::move(future));
 }
 
 } // namespace
@@ -188,7 +205,7 @@ void PlaybackController::drainScrub()
         const QMTime t = *m_pendingScrubTime;
         m_pendingScrubTime.reset();
         m_isSeeking = true;
-        m_player->seek(t).then(this, [this, t](bool landed) {
+        whenFinished(this, m_player->seek(t), [this, t](bool landed) {
             m_isSeeking = false;
             if (landed)
                 setDisplayedTime(t);
@@ -237,18 +254,21 @@ PlaybackController::assembleInBackground(Composition composition, QMProject proj
 
 void PlaybackController::rebuild(ProjectState state, std::function<void()> done)
 {
-    assembleInBackground(state.composition, state.project, scale(m_previewResolution))
-        .then(this, [this, state = std::move(state), done = std::move(done)](Attempt first) mutable {
+    // Started before the state moves into the continuation.
+    QFuture<Attempt> assembling = assembleInBackground(state.composition, state.project, scale(m_previewResolution));
+    whenFinished(
+        this, std::move(assembling), [this, state = std::move(state), done = std::move(done)](Attempt first) mutable {
             if (first.result) {
                 finishRebuild(std::move(state), std::move(first), std::nullopt, std::move(done));
                 return;
             }
             const std::optional<QString> error = first.error;
-            assembleInBackground(stripMissingMedia(state.composition, state.project), state.project,
-                                 scale(m_previewResolution))
-                .then(this, [this, state = std::move(state), error, done = std::move(done)](Attempt second) mutable {
-                    finishRebuild(std::move(state), std::move(second), error, std::move(done));
-                });
+            QFuture<Attempt> retrying = assembleInBackground(stripMissingMedia(state.composition, state.project),
+                                                             state.project, scale(m_previewResolution));
+            whenFinished(this, std::move(retrying),
+                         [this, state = std::move(state), error, done = std::move(done)](Attempt second) mutable {
+                             finishRebuild(std::move(state), std::move(second), error, std::move(done));
+                         });
         });
 }
 
@@ -270,7 +290,7 @@ void PlaybackController::finishRebuild(ProjectState state, Attempt attempt, std:
     m_lastRenderedNested = nestedCompositions(state.project, state.composition);
 
     m_isSeeking = true;
-    m_player->seek(t).then(this, [this, t, done = std::move(done)](bool landed) {
+    whenFinished(this, m_player->seek(t), [this, t, done = std::move(done)](bool landed) {
         m_isSeeking = false;
         if (landed)
             setDisplayedTime(t);

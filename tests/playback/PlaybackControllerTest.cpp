@@ -346,3 +346,15 @@ TEST(PlaybackControllerTest, TraceLinesAreWrittenOnlyWithStageDiagnosticsOn)
         EXPECT_EQ(lines[4], QStringLiteral("update: player refresh structural=true"));
     }
 }
+
+TEST(PlaybackControllerTest, AControllerDestroyedDuringABuildLeavesNothingBehind)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    auto controller = makeController();
+    const Composition composition = solids();
+    controller->update(projectOf({composition}), composition);
+    QCoreApplication::processEvents(); // the assembly is under way
+    controller.reset();
+    runEventLoop(300ms); // its result finds no controller to hand itself to
+}
