@@ -149,6 +149,16 @@ TEST(PlaybackControllerTest, ChangingThePreviewResolutionGivesTheSameItemANewRen
 
     controller->setPreviewResolution(PreviewResolution::half);
     EXPECT_EQ(controller->player().videoComposition().instructions.at(0), instruction) << "same value: no refresh";
+
+    // During a build the new scale is built rather than lost.
+    Composition taller = composition;
+    taller.layers.push_back(solidLayer(QMColor(0, 0, 1, 1), QMSize(4, 4), QPointF(2, 2)));
+    controller->update(projectOf({taller}), taller);
+    QCoreApplication::processEvents(); // assembling at half
+    controller->setPreviewResolution(PreviewResolution::quarter);
+    ASSERT_TRUE(idle(*controller));
+    EXPECT_EQ(controller->player().currentItem()->plan.renderSize(), QSize(480, 270));
+    EXPECT_EQ(controller->player().videoComposition().renderSize, QSize(480, 270));
 }
 
 TEST(PlaybackControllerTest, RequestsMadeDuringABuildBuildOnlyTheNewest)
