@@ -15,6 +15,7 @@ PlaybackController::PlaybackController(std::unique_ptr<Player> player, QObject* 
     m_player->replaceCurrentItem(nullptr);
     m_player->setActionAtItemEnd(Player::ActionAtItemEnd::pause);
     m_player->setVolume(1.0f);
+    addTimeObserver();
     m_deferredFallback.setSingleShot(true);
     connect(&m_deferredFallback, &QTimer::timeout, this, &PlaybackController::onDeferredFallback);
 }

@@ -86,6 +86,26 @@ public:
     // fallback delay after the first such request.
     void update(const QMProject& project, const Composition& composition, bool deferStructuralRebuild = false);
 
+    // Moves the playhead to the start of the frame at `time`, kept within
+    // zero and the composition's duration, and the player with it. The
+    // future gives true only when this was the newest seek and the player
+    // finished it. Without a composition the playhead alone moves, unsnapped.
+    QFuture<bool> seek(const QMTime& time, bool precise = true);
+    // Plays the current item; from the last frame of the render range it
+    // starts over at the range's start.
+    void play();
+    void pause();
+    void togglePlayback();
+    // Pauses and goes to the start of the render range (as goToStart()).
+    void stop();
+    // Pauses and moves the playhead by `frames` frames (never before zero).
+    void stepFrames(qint64 frames);
+    void goToStart();
+    // Pauses on the last frame of the render range.
+    void goToEnd();
+    // Told every new playhead time from seeks and playback.
+    void setOnTimeChange(std::function<void(const QMTime&)> callback) { m_onTimeChange = std::move(callback); }
+
     // Whether the stage can be drawn live from the current plan: it has no
     // footage video tracks.
     bool canLiveScrub() const;
@@ -132,6 +152,17 @@ private:
     static Composition normalising(const Composition& composition);
     static NestedCompositions nestedCompositions(const QMProject& project, const Composition& composition);
 
+    void addTimeObserver();
+    void onPlayerTime(const QMTime& playerTime);
+    // Follows the end of the player's current item, in place of the previous one's.
+    void observeEnd();
+    void onPlayedToEnd();
+    void enforceWorkArea(const QMTime& t);
+    // Seeks precisely to `time` from the event loop, after the caller has returned.
+    void seekLater(std::function<QMTime()> time, std::function<void()> then = {});
+    void setCurrentTime(const QMTime& time);
+    void setPlaying(bool playing);
+
     void setDisplayedTime(const QMTime& time);
     void setScrubPreviewImage(QImage image);
     void setStageScene(std::optional<StageScene> scene);
@@ -166,7 +197,11 @@ private:
     std::optional<ProjectState> m_pendingBuild;
     bool m_buildRunning = false;
 
+    QMetaObject::Connection m_endObserver;
+    std::function<void(const QMTime&)> m_onTimeChange;
+
     bool m_isSeeking = false;
+    qint64 m_seekGeneration = 0;
     bool m_isScrubbing = false;
     std::optional<QMTime> m_pendingScrubTime;
     bool m_scrubDrainRunning = false;

@@ -3,10 +3,10 @@
 
 #include "playback/PlaybackController.h"
 
+#include "playback/FutureContinuation.h"
 #include "platform/log/StageDiagnostics.h"
 #include "render/LivePreviewRenderer.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -27,23 +27,9 @@ QString decimal(double value)
     return text;
 }
 
-// Calls `onResult` on the GUI thread with the future's result (a default
-// value when it has none) once it finishes, unless `owner` is gone by then:
-// the watcher is its child and dies with it.
-template <class T, class F>
-void whenFinished(QObject* owner, QFuture<T> future, F&& onResult)
-{
-    auto* watcher = new QFutureWatcher<T>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-                     [watcher, onResult = std::forward<F>(onResult)]() mutable {
-                         watcher->deleteLater();
-                         const QFuture<T> done = watcher->future();
-                         onResult(done.resultCount() > 0 ? done.result() : T());
-                     });
-    watcher->setFuture(std::move(future));
-}
-
 } // namespace
+
+using playback_detail::whenFinished;
 
 void PlaybackController::update(const QMProject& project, const Composition& composition, bool deferStructuralRebuild)
 {
@@ -289,11 +275,9 @@ void PlaybackController::finishRebuild(ProjectState state, Attempt attempt, std:
     m_lastRenderedComposition = normalised;
     m_lastRenderedNested = nestedCompositions(state.project, state.composition);
 
-    m_isSeeking = true;
-    whenFinished(this, m_player->seek(t), [this, t, done = std::move(done)](bool landed) {
-        m_isSeeking = false;
-        if (landed)
-            setDisplayedTime(t);
+    observeEnd();
+
+    whenFinished(this, seek(t, true), [this, done = std::move(done)](bool) {
         if (m_needsPlayerCatchUp && !m_isScrubbing) {
             m_needsPlayerCatchUp = false;
             setScrubPreviewImage(QImage());
