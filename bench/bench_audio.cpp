@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "FfmpegCommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,6 +32,12 @@
 #include <vector>
 
 namespace {
+
+// This program's time limit for one ffmpeg run.
+bool runFfmpegFor(const QStringList& arguments)
+{
+    return benchsupport::runFfmpeg(arguments, 600000);
+}
 
 constexpr int rate = 48000;
 constexpr qint64 blockFrames = 512;
@@ -76,21 +84,6 @@ void BM_AudioEffects_EchoReverbPitch(benchmark::State& state)
                    + (tail ? ", decaying tail" : ", noise"));
 }
 
-bool haveFfmpeg()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
-}
-
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                        QStringLiteral("error"), QStringLiteral("-y")}
-                                                + arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // The clips, made once per run: a tone with a little noise, ten minutes.
 struct Clips {
     QTemporaryDir dir;
@@ -101,7 +94,7 @@ const Clips& clips()
 {
     static const std::unique_ptr<Clips> made = [] {
         auto c = std::make_unique<Clips>();
-        if (!haveFfmpeg() || !c->dir.isValid())
+        if (!benchsupport::haveFfmpeg() || !c->dir.isValid())
             return c;
         const QString source = QStringLiteral("sine=frequency=440:sample_rate=48000:duration=600");
         const std::pair<const char*, QStringList> formats[] = {
@@ -110,7 +103,7 @@ const Clips& clips()
         };
         for (const auto& [extension, codec] : formats) {
             const QString path = c->dir.filePath(QStringLiteral("clip.") + QLatin1String(extension));
-            if (runFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+            if (runFfmpegFor(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
                                       QStringLiteral("-ac"), QStringLiteral("2")}
                           + codec + QStringList{path}))
                 c->paths[extension] = path;
@@ -147,7 +140,7 @@ void BM_FfmpegVolumedetect_TenMinutes_Baseline(benchmark::State& state, const ch
     if (path.isEmpty())
         return;
     for (auto _ : state) {
-        if (!runFfmpeg({QStringLiteral("-i"), path, QStringLiteral("-af"), QStringLiteral("volumedetect"),
+        if (!runFfmpegFor({QStringLiteral("-i"), path, QStringLiteral("-af"), QStringLiteral("volumedetect"),
                         QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");
     }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "FfmpegCommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,14 +23,10 @@
 
 namespace {
 
-bool runFfmpeg(const QStringList& arguments)
+// This program's time limit for one ffmpeg run.
+bool runFfmpegFor(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                        QStringLiteral("error"), QStringLiteral("-y")}
-                                                + arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return benchsupport::runFfmpeg(arguments, 60000);
 }
 
 void BM_BlankCanvas_Write(benchmark::State& state)
@@ -61,7 +59,7 @@ void BM_FfmpegBlankMovie_Baseline(benchmark::State& state, const char* threads)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("blank.mov"));
     for (auto _ : state) {
-        if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        if (!runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("color=c=black:s=16x16:r=30"), QStringLiteral("-frames:v"), QStringLiteral("1"),
                         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                         QStringLiteral("yuv420p"), QStringLiteral("-threads"), QLatin1String(threads), out}))

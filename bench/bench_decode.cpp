@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "FfmpegCommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -35,19 +37,15 @@
 
 namespace {
 
+// This program's time limit for one ffmpeg run.
+bool runFfmpegFor(const QStringList& arguments)
+{
+    return benchsupport::runFfmpeg(arguments, 1800000);
+}
+
 constexpr int clipSeconds = 60;
 constexpr int clipRate = 30;
 constexpr int seekCount = 8;
-
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                        QStringLiteral("error"), QStringLiteral("-y")}
-                                                + arguments);
-    return process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // The clip, made on first use (written to a temporary name and renamed, so
 // an interrupted run leaves no half clip); empty when it cannot be made.
@@ -65,7 +63,7 @@ const QString& clipPath()
         const QString partial = file + QStringLiteral(".part.mp4");
         std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
         const bool made =
-            runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                        QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                        QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
@@ -118,7 +116,7 @@ void BM_Decode_Sequential_FfmpegBaseline(benchmark::State& state)
         return;
     const QString threads = QString::number(state.range(0));
     for (auto _ : state) {
-        if (!runFfmpeg({QStringLiteral("-threads"), threads, QStringLiteral("-filter_threads"), threads,
+        if (!runFfmpegFor({QStringLiteral("-threads"), threads, QStringLiteral("-filter_threads"), threads,
                         QStringLiteral("-i"), clipPath(), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
                         QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");
@@ -160,7 +158,7 @@ void BM_PreciseSeek_FfmpegBaseline(benchmark::State& state)
     size_t next = 0;
     for (auto _ : state) {
         const double seconds = double(frames[next++ % frames.size()]) / clipRate;
-        if (!runFfmpeg({QStringLiteral("-ss"), QString::number(seconds, 'f', 6), QStringLiteral("-i"), clipPath(),
+        if (!runFfmpegFor({QStringLiteral("-ss"), QString::number(seconds, 'f', 6), QStringLiteral("-i"), clipPath(),
                         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("null"),
                         QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");

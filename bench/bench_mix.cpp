@@ -8,6 +8,8 @@
 #include "RatioReporter.h"
 #include "platform/media/AudioMixEngine.h"
 
+#include "FfmpegCommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,6 +26,12 @@
 
 namespace {
 
+// This program's time limit for one ffmpeg run.
+bool runFfmpegFor(const QStringList& arguments)
+{
+    return benchsupport::runFfmpeg(arguments, 600000);
+}
+
 constexpr int trackCount = 8;
 constexpr int clipSeconds = 60;
 constexpr qint64 blockFrames = 1024;
@@ -31,21 +39,6 @@ constexpr qint64 blockFrames = 1024;
 int cores()
 {
     return int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-bool haveFfmpeg()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
-}
-
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                        QStringLiteral("error"), QStringLiteral("-y")}
-                                                + arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Eight 60 s stereo 16-bit WAV files of different tones, made once per run.
@@ -58,13 +51,13 @@ const Clips& clips()
 {
     static const std::unique_ptr<Clips> made = [] {
         auto c = std::make_unique<Clips>();
-        if (!haveFfmpeg() || !c->dir.isValid())
+        if (!benchsupport::haveFfmpeg() || !c->dir.isValid())
             return c;
         for (int i = 0; i < trackCount; ++i) {
             const QString path = c->dir.filePath(QStringLiteral("track%1.wav").arg(i));
             const QString source =
                 QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(220 + 55 * i).arg(clipSeconds);
-            if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+            if (!runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
                             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
                             QStringLiteral("pcm_s16le"), path}))
                 return std::make_unique<Clips>();
@@ -154,7 +147,7 @@ bool ffmpegAmix(const QStringList& paths)
     arguments << QStringLiteral("-filter_complex") << QStringLiteral("amix=inputs=%1").arg(paths.size())
               << QStringLiteral("-filter_complex_threads") << QStringLiteral("1") << QStringLiteral("-threads")
               << QStringLiteral("1") << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
-    return runFfmpeg(arguments);
+    return runFfmpegFor(arguments);
 }
 
 // `mix` once per iteration on one thread, or once per core at the same time,

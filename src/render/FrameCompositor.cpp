@@ -212,13 +212,14 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
         std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context);
         if (!picture)
             continue;
-        QTransform placement = placementTransform(layer, composition, t, picture->size, drawing.renderScale);
+        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
+        QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
         if (picture->pixelScale != 1)
             placement = QTransform::fromScale(picture->pixelScale, picture->pixelScale) * placement;
         imaging::Image placed = imaging::transformed(picture->image, placement, output);
         if (placed.isEmpty())
             continue;
-        const double opacity = effectiveOpacity(layer, composition, t);
+        const double opacity = opacityAlong(layer, ancestors, t);
         if (opacity < opaqueEnough)
             placed = applyOpacity(opacity, placed);
         blendInPlace(accumulated, placed, layer.blendMode);

@@ -147,26 +147,37 @@ std::optional<GeneratedImage> sourceImage(const Layer& layer, const RenderPlan& 
     return sourceIn(FrameDrawing::root(plan, nestingDepth), layer, t, sourceFrames);
 }
 
-QTransform placementTransform(const Layer& layer, const Composition& composition, const QMTime& t,
-                              const QSizeF& layerSize, double scale)
+QTransform placementAlong(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t,
+                          const QSizeF& layerSize, double scale)
 {
     QTransform placement = layer.transform.affineTransform(t, layerSize);
-    for (const Layer& ancestor : composition.parentChain(layer.id))
+    for (const Layer& ancestor : ancestors)
         placement *= ancestor.transform.pivotTransform(t);
     if (scale != 1)
         placement *= QTransform::fromScale(scale, scale);
     return placement;
 }
 
-double effectiveOpacity(const Layer& layer, const Composition& composition, const QMTime& t)
+double opacityAlong(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t)
 {
     const auto own = [&](const Layer& l) {
         return l.transform.opacity.doubleValueAt(t, 100) / 100 * l.fadeMultiplier(t);
     };
     double opacity = own(layer);
-    for (const Layer& ancestor : composition.parentChain(layer.id))
+    for (const Layer& ancestor : ancestors)
         opacity *= own(ancestor);
     return std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0);
+}
+
+QTransform placementTransform(const Layer& layer, const Composition& composition, const QMTime& t,
+                              const QSizeF& layerSize, double scale)
+{
+    return placementAlong(layer, composition.parentChain(layer.id), t, layerSize, scale);
+}
+
+double effectiveOpacity(const Layer& layer, const Composition& composition, const QMTime& t)
+{
+    return opacityAlong(layer, composition.parentChain(layer.id), t);
 }
 
 } // namespace FrameCompositor

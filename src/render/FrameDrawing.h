@@ -32,6 +32,12 @@ struct FrameDrawing {
 // the nearest pixel boundary; null when empty or beyond any bitmap.
 QRect wholePixels(const QRectF& rect);
 
+// placementTransform and effectiveOpacity along a parent chain already
+// looked up (nearest parent first), so a frame looks it up once per layer.
+QTransform placementAlong(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t,
+                          const QSizeF& layerSize, double scale);
+double opacityAlong(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t);
+
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames);
 std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
                                            const SourceFrames& sourceFrames, const EffectRenderContext& context);
