@@ -23,7 +23,7 @@ inline bool runFfmpeg(const QStringList& arguments, int timeoutMs)
                                                         QStringLiteral("error"), QStringLiteral("-y")}
                                                 + arguments);
     return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+        && process.exitCode() == 0;
 }
 
 } // namespace benchsupport

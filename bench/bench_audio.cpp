@@ -104,8 +104,8 @@ const Clips& clips()
         for (const auto& [extension, codec] : formats) {
             const QString path = c->dir.filePath(QStringLiteral("clip.") + QLatin1String(extension));
             if (runFfmpegFor(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
-                                      QStringLiteral("-ac"), QStringLiteral("2")}
-                          + codec + QStringList{path}))
+                                         QStringLiteral("-ac"), QStringLiteral("2")}
+                             + codec + QStringList{path}))
                 c->paths[extension] = path;
         }
         return c;
@@ -141,7 +141,7 @@ void BM_FfmpegVolumedetect_TenMinutes_Baseline(benchmark::State& state, const ch
         return;
     for (auto _ : state) {
         if (!runFfmpegFor({QStringLiteral("-i"), path, QStringLiteral("-af"), QStringLiteral("volumedetect"),
-                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
+                           QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");
     }
 }

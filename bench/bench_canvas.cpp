@@ -60,9 +60,10 @@ void BM_FfmpegBlankMovie_Baseline(benchmark::State& state, const char* threads)
     const QString out = dir.filePath(QStringLiteral("blank.mov"));
     for (auto _ : state) {
         if (!runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("color=c=black:s=16x16:r=30"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                        QStringLiteral("yuv420p"), QStringLiteral("-threads"), QLatin1String(threads), out}))
+                           QStringLiteral("color=c=black:s=16x16:r=30"), QStringLiteral("-frames:v"),
+                           QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-threads"),
+                           QLatin1String(threads), out}))
             state.SkipWithError("ffmpeg failed");
     }
 }

@@ -64,10 +64,10 @@ const QString& clipPath()
         std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
         const bool made =
             runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                       QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
-                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                       QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
-                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
+                          QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
+                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                          QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
         if (!made || !QFile::rename(partial, file)) {
             QFile::remove(partial);
             return {};
@@ -117,8 +117,8 @@ void BM_Decode_Sequential_FfmpegBaseline(benchmark::State& state)
     const QString threads = QString::number(state.range(0));
     for (auto _ : state) {
         if (!runFfmpegFor({QStringLiteral("-threads"), threads, QStringLiteral("-filter_threads"), threads,
-                        QStringLiteral("-i"), clipPath(), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
-                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
+                           QStringLiteral("-i"), clipPath(), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
+                           QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");
     }
     state.counters["fps"] =
@@ -159,8 +159,8 @@ void BM_PreciseSeek_FfmpegBaseline(benchmark::State& state)
     for (auto _ : state) {
         const double seconds = double(frames[next++ % frames.size()]) / clipRate;
         if (!runFfmpegFor({QStringLiteral("-ss"), QString::number(seconds, 'f', 6), QStringLiteral("-i"), clipPath(),
-                        QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("null"),
-                        QStringLiteral("-")}))
+                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                           QStringLiteral("null"), QStringLiteral("-")}))
             state.SkipWithError("ffmpeg failed");
     }
 }

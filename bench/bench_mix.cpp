@@ -58,8 +58,8 @@ const Clips& clips()
             const QString source =
                 QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(220 + 55 * i).arg(clipSeconds);
             if (!runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
-                            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-                            QStringLiteral("pcm_s16le"), path}))
+                               QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+                               QStringLiteral("pcm_s16le"), path}))
                 return std::make_unique<Clips>();
             c->paths.append(path);
         }
