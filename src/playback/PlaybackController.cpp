@@ -45,11 +45,6 @@ void PlaybackController::setPreviewResolution(PreviewResolution resolution)
     requestRefresh(false, false);
 }
 
-bool PlaybackController::canLiveScrub() const
-{
-    return m_currentPlan && m_currentPlan->videoTrackIDs.empty();
-}
-
 void PlaybackController::setDisplayedTime(const QMTime& time)
 {
     if (m_displayedTime == time)

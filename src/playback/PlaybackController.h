@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class PlaybackController : public QObject {
     Q_OBJECT
@@ -106,9 +107,30 @@ public:
     // Told every new playhead time from seeks and playback.
     void setOnTimeChange(std::function<void(const QMTime&)> callback) { m_onTimeChange = std::move(callback); }
 
+    // A drag of the playhead: begin once, scrub to every position, end once.
+    // Plans without footage show each position as a live frame and leave
+    // the player alone until the end; others give the player at most one
+    // seek at a time, always to the newest position. Ending waits for that
+    // seek, then seeks precisely and shows the player's picture again.
+    void beginScrub();
+    void scrub(const QMTime& time);
+    QFuture<void> endScrub();
+
     // Whether the stage can be drawn live from the current plan: it has no
     // footage video tracks.
     bool canLiveScrub() const;
+    // Whether `composition` can be shown as a sprite scene over the current
+    // plan at `t` (paused, sprite previews on, a plan built).
+    bool canPreviewLive(const Composition& composition, const QMTime& t) const;
+    // Shows `composition` at `t` as a sprite scene until the player catches
+    // up with the edit; nothing while playing or when no scene can be built.
+    void showStageScene(const Composition& composition, const QMTime& t);
+    // The plan of the current player item; none before the first build.
+    std::optional<RenderPlan> currentRenderPlan() const { return m_currentPlan; }
+    std::optional<RenderPlan> debugCurrentPlan() const { return m_currentPlan; }
+    // One line for the self-test's log: whether `composition` matches what
+    // the player item was built from, and what the controller holds.
+    QString debugIsCurrent(const QMProject& project, const Composition& composition) const;
 
     // The wait of a deferred structural rebuild (tests shorten it).
     void setDeferredRebuildDelay(std::chrono::milliseconds delay) { m_deferredRebuildDelay = delay; }
@@ -145,7 +167,9 @@ private:
     void rebuild(ProjectState state, std::function<void()> done);
     void finishRebuild(ProjectState state, Attempt attempt, std::optional<QString> error, std::function<void()> done);
     QFuture<Attempt> assembleInBackground(Composition composition, QMProject project, double renderScale) const;
-    void drainScrub();
+    // Sets the newest scrub target and starts the drain when none runs.
+    void requestScrubSeek(const QMTime& time);
+    void drainScrub(const QMTime& tolerance);
     void onDeferredFallback();
 
     static Composition stripMissingMedia(const Composition& composition, const QMProject& project);
@@ -205,6 +229,8 @@ private:
     bool m_isScrubbing = false;
     std::optional<QMTime> m_pendingScrubTime;
     bool m_scrubDrainRunning = false;
+    // Told once the running drain finds nothing more to seek to.
+    std::vector<std::function<void()>> m_scrubDrainWaiters;
 
     // The coalesced look refresh: a generation tells a cancelled one apart.
     bool m_visualRefreshScheduled = false;

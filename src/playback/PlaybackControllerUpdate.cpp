@@ -4,6 +4,7 @@
 #include "playback/PlaybackController.h"
 
 #include "playback/FutureContinuation.h"
+#include "playback/PlaybackTrace.h"
 #include "platform/log/StageDiagnostics.h"
 #include "render/LivePreviewRenderer.h"
 
@@ -12,23 +13,8 @@
 #include <exception>
 #include <utility>
 
-namespace {
-
-double uptimeNow()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-QString decimal(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i'))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-} // namespace
-
+using playback_detail::decimal;
+using playback_detail::uptimeNow;
 using playback_detail::whenFinished;
 
 void PlaybackController::update(const QMProject& project, const Composition& composition, bool deferStructuralRebuild)
@@ -177,34 +163,7 @@ void PlaybackController::invalidateDisplayedFrame()
         return QStringLiteral("refresh: seek requested t=%1 at %2")
             .arg(decimal(m_currentTime.seconds()), decimal(uptimeNow()));
     });
-    m_pendingScrubTime = m_currentTime;
-    if (!m_scrubDrainRunning) {
-        m_scrubDrainRunning = true;
-        QMetaObject::invokeMethod(
-            this, [this] { drainScrub(); }, Qt::QueuedConnection);
-    }
-}
-
-void PlaybackController::drainScrub()
-{
-    if (m_pendingScrubTime) {
-        const QMTime t = *m_pendingScrubTime;
-        m_pendingScrubTime.reset();
-        m_isSeeking = true;
-        whenFinished(this, m_player->seek(t), [this, t](bool landed) {
-            m_isSeeking = false;
-            if (landed)
-                setDisplayedTime(t);
-            drainScrub();
-        });
-        return;
-    }
-    m_scrubDrainRunning = false;
-    if (m_clearsLiveFrameAfterSeek && !m_isScrubbing) {
-        m_clearsLiveFrameAfterSeek = false;
-        setScrubPreviewImage(QImage());
-        setStageScene(std::nullopt);
-    }
+    requestScrubSeek(m_currentTime);
 }
 
 void PlaybackController::drainBuilds()

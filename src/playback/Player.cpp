@@ -294,6 +294,7 @@ QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, co
 {
     Q_UNUSED(toleranceBefore);
     Q_UNUSED(toleranceAfter);
+    ++m_counts.seeks;
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> future = promise->future();

@@ -103,6 +103,8 @@ public:
         // Frames the compositor finished, and the time it spent on them.
         qint64 drawn = 0;
         std::chrono::nanoseconds drawingTime{0};
+        // Seeks asked of the player.
+        qint64 seeks = 0;
     };
     FrameCounts frameCounts() const { return m_counts; }
     // Whether the audio output clocks the current playback.

@@ -345,6 +345,10 @@ TEST(PlaybackControllerTest, TraceLinesAreWrittenOnlyWithStageDiagnosticsOn)
             EXPECT_EQ(lines, QStringList{});
             continue;
         }
+        // The seek of the refresh lands in its own time; its line is checked apart.
+        const QRegularExpression landed(QStringLiteral(R"(^refresh: seek landed t=0\.0 at \d+\.\d+$)"));
+        EXPECT_EQ(lines.filter(landed).size(), 1) << lines.join(u'|').toStdString();
+        lines.removeIf([&](const QString& line) { return landed.match(line).hasMatch(); });
         ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("update: player refresh structural=true"));
         EXPECT_EQ(lines[1], QStringLiteral("update: player refresh structural=false"));
