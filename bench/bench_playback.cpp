@@ -6,6 +6,13 @@
 // frame (decoding the footage included) as a share of the frame period:
 // below 1 the player keeps up. The time of a run is that mean drawing time.
 //
+// A scrub: 100 positions at random frames of the same clip (the footage
+// alone, full size), each handed to the playback controller as a drag would
+// and timed until the player shows it; p50 and p95 of those latencies. The
+// baseline is ffmpeg's accurate seek to one frame
+// (`ffmpeg -ss T -i clip -frames:v 1 -f null -`), start-up included, over
+// random times of the same clip.
+//
 // Baseline in the same run: the ffmpeg command playing the same clip through
 // the same overlays, blend, mask and blur (the frame benchmark's filtergraph)
 // as fast as it can, at full size; its time is the wall time per frame of
@@ -16,6 +23,7 @@
 #include "SevenLayerScene.h"
 #include "model/layer/MaskRasterizer.h"
 #include "playback/PlaybackClock.h"
+#include "playback/PlaybackController.h"
 #include "playback/Player.h"
 #include "render/GeneratedImageFactory.h"
 
@@ -29,8 +37,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace benchsupport;
 
@@ -188,6 +199,104 @@ void BM_Playback_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores
     }
 }
 
+// Quantile `q` (0…1) of `values`, in their own unit.
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void reportLatencies(benchmark::State& state, const std::vector<double>& seconds)
+{
+    const double p50 = quantile(seconds, 0.5), p95 = quantile(seconds, 0.95);
+    state.SetIterationTime(std::max(1e-9, p50));
+    state.counters["p50_ms"] = p50 * 1000;
+    state.counters["p95_ms"] = p95 * 1000;
+}
+
+constexpr int scrubPositions = 100;
+
+void BM_Scrub(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    const Media& m = media();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Footage");
+    clip.kind = MediaKind::video;
+    clip.path = m.clipPath;
+    clip.hasVideoTrack = true;
+    Composition composition;
+    composition.duration = QMTime::fromSeconds(seconds);
+    composition.layers.push_back(Layer(clip.name, LayerContent::video(clip.id), composition.fullRange()));
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+    const CoreLimit limit(cores);
+    for (auto _ : state) {
+        PlaybackController controller(std::make_unique<Player>(std::make_unique<MonotonicClock>(), nullptr));
+        controller.update(project, composition);
+        while (controller.isBuilding() || !controller.player().currentItem())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<qint64> frames(0, composition.frameCount() - 1);
+        std::vector<double> latencies;
+        controller.beginScrub();
+        for (int i = 0; i < scrubPositions; ++i) {
+            const QMTime target = composition.frameRate.timeForFrame(frames(random));
+            if (target == controller.displayedTime())
+                continue;
+            QElapsedTimer clock;
+            clock.start();
+            controller.scrub(target);
+            while (controller.displayedTime() != target)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            latencies.push_back(double(clock.nsecsElapsed()) / 1e9);
+        }
+        QFuture<void> ending = controller.endScrub();
+        while (!ending.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        reportLatencies(state, latencies);
+    }
+}
+
+void BM_Scrub_FfmpegAccurateSeek_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    constexpr int runs = 30;
+    for (auto _ : state) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> frames(0, int(seconds * 30) - 1);
+        std::vector<double> latencies;
+        for (int i = 0; i < runs; ++i) {
+            QStringList arguments;
+            if (cores == Cores::one)
+                arguments << QStringLiteral("-threads") << QStringLiteral("1");
+            arguments << QStringLiteral("-ss") << QString::number(frames(random) / 30.0, 'f', 6)
+                      << QStringLiteral("-i") << media().clipPath;
+            if (cores == Cores::one)
+                arguments << QStringLiteral("-threads") << QStringLiteral("1");
+            arguments << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
+                      << QStringLiteral("null") << QStringLiteral("-");
+            QElapsedTimer clock;
+            clock.start();
+            const QString failed = runFfmpeg(arguments);
+            if (!failed.isEmpty()) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            latencies.push_back(double(clock.nsecsElapsed()) / 1e9);
+        }
+        reportLatencies(state, latencies);
+    }
+}
+
 BENCHMARK_CAPTURE(BM_Playback, full_allCores, 1.0, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -212,8 +321,27 @@ BENCHMARK_CAPTURE(BM_Playback_FfmpegFilterGraph_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Scrub, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Scrub, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Scrub_FfmpegAccurateSeek_Baseline, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Scrub_FfmpegAccurateSeek_Baseline, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
+
+// The ratio of one latency counter of two runs.
+void printCounterRatio(const RatioReporter& reporter, const char* label, const std::string& measured,
+                       const std::string& baseline, const std::string& key)
+{
+    const std::optional<double> a = reporter.counter(measured, key), b = reporter.counter(baseline, key);
+    if (a && b && *b > 0)
+        std::printf("%s: %.2fx (%.1f ms vs %.1f ms)\n", label, *a / *b, *a, *b);
+}
 
 int main(int argc, char** argv)
 {
@@ -232,5 +360,14 @@ int main(int argc, char** argv)
     reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, one thread",
                         "BM_Playback/full_oneThread/iterations:1/manual_time",
                         "BM_Playback_FfmpegFilterGraph_Baseline/oneThread/iterations:1/manual_time");
+    for (const char* cores : {"allCores", "oneThread"}) {
+        const std::string measured = std::string("BM_Scrub/") + cores + "/iterations:1/manual_time";
+        const std::string baseline =
+            std::string("BM_Scrub_FfmpegAccurateSeek_Baseline/") + cores + "/iterations:1/manual_time";
+        for (const char* key : {"p50_ms", "p95_ms"})
+            printCounterRatio(
+                reporter, qPrintable(QStringLiteral("scrub latency %1 / ffmpeg accurate seek, %2").arg(key, cores)),
+                measured, baseline, key);
+    }
     return reporter.anyFailed() ? 1 : 0;
 }
