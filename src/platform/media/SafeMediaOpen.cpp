@@ -66,6 +66,25 @@ const QStringList& allowedDemuxers()
     return names;
 }
 
+namespace {
+
+bool allStreamsArePlainPcm(const AVFormatContext* context)
+{
+    if (context->nb_streams == 0)
+        return false;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* parameters = context->streams[i]->codecpar;
+        const bool pcm = parameters->codec_id >= AV_CODEC_ID_PCM_S16LE && parameters->codec_id <= AV_CODEC_ID_PCM_SGA
+                      && parameters->codec_id != AV_CODEC_ID_PCM_DVD && parameters->codec_id != AV_CODEC_ID_PCM_BLURAY;
+        if (parameters->codec_type != AVMEDIA_TYPE_AUDIO || !pcm || parameters->sample_rate <= 0
+            || parameters->ch_layout.nb_channels <= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 FormatContextPtr openMediaFile(const QString& path)
 {
     checkMediaPath(path);
@@ -90,6 +109,11 @@ FormatContextPtr openMediaFile(const QString& path)
         throw MediaError(MediaError::Kind::unreadable, path, detail::errorText(opened));
     }
     FormatContextPtr context(raw);
+    // Plain PCM tells everything in its header; the default probing reads
+    // and decodes megabytes of it for nothing (13 ms for a 16-bit WAV), which
+    // every reopening after a seek would pay again.
+    if (allStreamsArePlainPcm(context.get()))
+        context->probesize = 4096;
     const int found = avformat_find_stream_info(context.get(), nullptr);
     if (found < 0)
         throw MediaError(MediaError::Kind::unreadable, path, detail::errorText(found));
