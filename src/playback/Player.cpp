@@ -220,11 +220,20 @@ void Player::scheduleFrames(const QMTime& now)
 {
     if (!m_playing || !m_item)
         return;
-    // Frames whose time has already gone by are not worth drawing.
-    m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(now));
     // Frames drawn but not yet due count as well: drawing faster than the
     // clock must not pile up frames.
     while (m_inFlight + qsizetype(m_ready.size()) < maxFramesInFlight) {
+        // Frames whose time has gone by are not worth drawing. When drawing
+        // is slower than the frame rate, a frame asked for now comes back
+        // late, and so would every one after it: aim at the time it will be
+        // ready instead, after those in flight and itself (the worker draws
+        // one frame after another), with a quarter more for the drawing
+        // times that vary around their mean.
+        QMTime ready = now;
+        if (m_drawingEstimate > frameDuration().seconds())
+            ready = now
+                  + QMTime::fromSeconds(1.25 * m_drawingEstimate * double(m_inFlight + 1), frameDuration().timescale);
+        m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(ready));
         const QMTime time = frameTime(m_nextFrameIndex);
         if (time >= m_end)
             break;
@@ -246,6 +255,11 @@ void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> o
                 if (!frame.isNull()) {
                     ++m_counts.drawn;
                     m_counts.drawingTime += drawing;
+                    // A running mean of the last few frames follows a
+                    // composition that gets heavier or lighter; one slow
+                    // frame (the first, opening its files) moves it little.
+                    const double seconds = std::chrono::duration<double>(drawing).count();
+                    m_drawingEstimate = 0.75 * m_drawingEstimate + 0.25 * seconds;
                 }
                 onMainThread(std::move(frame));
             },

@@ -179,6 +179,8 @@ private:
     quint64 m_renderGeneration = 0;
     int m_inFlight = 0;
     qint64 m_nextFrameIndex = 0;
+    // Seconds the worker takes to draw a frame, as lately measured.
+    double m_drawingEstimate = 0;
     std::deque<ReadyFrame> m_ready;
     FrameCounts m_counts;
 

@@ -23,6 +23,8 @@
 
 using namespace fixtures;
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A clock that moves only when the test moves it.
@@ -301,6 +303,44 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
     // Dropped frames were drawn all the same, and their drawing is timed.
     EXPECT_GE(counts.drawn, counts.dropped + counts.shown);
     EXPECT_GT(counts.drawingTime.count(), 0);
+}
+
+TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
+{
+    // A heavy blur over a large solid at 60 fps, on the real clock: drawing
+    // takes longer than a frame period, so frames asked for at the current
+    // time would all arrive after it.
+    ensureCoreApplication();
+    useTemporaryCacheFolder();
+    Layer blurred = solidLayer(QMColor(1, 0, 0, 1), QMSize(1280, 720), QPointF(640, 360));
+    blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
+    blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                      {{QStringLiteral("radius"), AnimatedProperty::fromDouble(60)}})};
+    Composition composition = compositionOf(QMSize(1280, 720), {blurred});
+    composition.frameRate = FrameRate::fps60;
+    composition.duration = at(20);
+    const QMProject project = QMProject::make({.compositions = {composition}});
+    Player player(std::make_unique<MonotonicClock>(), nullptr);
+    player.replaceCurrentItem(
+        std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project)));
+    ASSERT_TRUE(settled(player.seek(QMTime::zero)));
+
+    player.play();
+    // The first frames tell the player how long drawing takes.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn >= 8; }, 20s));
+    const Player::FrameCounts before = player.frameCounts();
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn - before.drawn >= 8; }, 20s));
+    player.pause();
+    const Player::FrameCounts after = player.frameCounts();
+    const double drawing = std::chrono::duration<double>(after.drawingTime - before.drawingTime).count()
+                         / double(after.drawn - before.drawn);
+    if (drawing < 1.0 / 60)
+        GTEST_SKIP() << "drawing keeps up on this machine";
+    // Most frames drawn are shown; none would be, were each aimed at the
+    // time it was asked for.
+    EXPECT_GE(after.shown - before.shown, (after.drawn - before.drawn) / 2)
+        << "drawn " << after.drawn - before.drawn << ", dropped " << after.dropped - before.dropped << ", drawing "
+        << drawing * 1000 << " ms";
 }
 
 TEST(PlayerTest, AudioOutputClocksPlaybackAndHearsTheMixAtTheVolume)
