@@ -92,6 +92,21 @@ public:
     const QSet<QString>& hiddenGraphCurves() const { return m_hiddenGraphCurves; }
     void setHiddenGraphCurves(QSet<QString> keys);
 
+    // Multiplies the timeline zoom, within its limits.
+    void zoomTimeline(double factor);
+    bool isShowingTallRows() const;
+    bool isPropertyRowsExpanded(const QUuid& layerID) const;
+    void togglePropertyRows(const QUuid& layerID);
+    void expandPropertyRows(const QUuid& layerID);
+    bool isGraphCurveVisible(const QString& key) const;
+    void toggleGraphCurve(const QString& key);
+    void setGraphCurve(const QString& key, bool visible);
+    void showAllGraphCurves();
+    // Shows every curve, clears the keyframe selection and selects the
+    // property's layer alone unless it is selected already. It does not open
+    // the graph editor itself.
+    void showGraphCurves(const PropertyAddress& address);
+
     // ---- Stage view and on-stage edit modes (EditorStateStage.cpp). ----
     // View points per composition pixel; the zoom in effect while the zoom
     // is not automatic (then the fit scale is).

@@ -28,7 +28,8 @@ Composition compositionWith(const std::vector<QUuid>& ids)
 {
     Composition composition;
     for (const QUuid& id : ids)
-        composition.layers.push_back(Layer(QStringLiteral("Solid"), LayerContent::solid(SolidContent(QMSize(100, 100))),
+        composition.layers.push_back(Layer(QStringLiteral("Solid"),
+                                           LayerContent::solid(SolidContent(QMSize(100, 100))),
                                            QMTimeRange(QMTime(), QMTime::fromSeconds(5)), std::nullopt, id));
     return composition;
 }
