@@ -120,6 +120,15 @@ public:
     void storeViewerZoom(double zoom);
     bool isViewerZoomAutomatic() const { return m_isViewerZoomAutomatic; }
     void setViewerZoomAutomatic(bool automatic);
+    // Turns automatic zoom off and stores the clamped zoom.
+    void setViewerZoom(double zoom);
+    // Steps the zoom by `multiplier` from the fit scale when the zoom is
+    // automatic and a positive fit scale is given, else from the stored zoom.
+    void zoomViewer(double multiplier, std::optional<double> aroundFitScale = std::nullopt);
+    // Stores the clamped fit scale of the composition in the view and turns
+    // automatic zoom on.
+    void fitViewer(const QSizeF& viewSize, const QSizeF& compositionSize);
+
     bool showsGuides() const { return m_showsGuides; }
     void setShowsGuides(bool shows);
     bool showsSafeAreas() const { return m_showsSafeAreas; }
@@ -146,6 +155,14 @@ public:
     const std::optional<QUuid>& croppingLayerID() const { return m_croppingLayerID; }
     const std::optional<QUuid>& editingTextLayerID() const { return m_editingTextLayerID; }
     bool isCropping() const { return m_croppingLayerID.has_value(); }
+
+    // Crop mode and text mode may be on together; each ends by its own call.
+    void beginCropping(const QUuid& layerID);
+    // Nothing when no crop is in progress; else "Crop applied.".
+    void endCropping();
+    // Ends a crop silently; keeps the selected mask but not its vertex.
+    void beginEditingText(const QUuid& layerID);
+    void endEditingText();
 
     // ---- Panels, tabs, record sheets, messages (EditorStatePanels.cpp). ----
     bool isAnimationModeEnabled() const { return m_isAnimationModeEnabled; }

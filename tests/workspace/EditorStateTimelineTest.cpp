@@ -59,9 +59,9 @@ TEST(TimelineViewStateTest, ZoomToFitUsesTheWidthBesideTheLayerList)
     };
     const Case cases[] = {
         {QMTime::fromSeconds(10), 1240, 100},
-        {QMTime::fromSeconds(10), 240, 90},   // no width beside the margin
-        {QMTime(), 1240, 90},                 // empty duration
-        {QMTime::fromSeconds(1000), 250, 2},  // clamped below
+        {QMTime::fromSeconds(10), 240, 90},      // no width beside the margin
+        {QMTime(), 1240, 90},                    // empty duration
+        {QMTime::fromSeconds(1000), 250, 2},     // clamped below
         {QMTime::fromSeconds(0.01), 1240, 3000}, // clamped above
     };
     for (const Case& c : cases) {
