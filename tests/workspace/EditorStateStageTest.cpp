@@ -88,9 +88,9 @@ TEST(StageViewStateTest, FittingStoresTheClampedFitScaleAndTurnsAutomaticZoomOn)
         double expected;
     };
     const Case cases[] = {
-        {{0, 600}, {1920, 1080}, 1.0},       // a side that is not positive
-        {{1920, 1080}, {192, 108}, 8.0},     // a fit scale of 10, clamped
-        {{960, 1080}, {1920, 1080}, 0.5},    // the narrower ratio wins
+        {{0, 600}, {1920, 1080}, 1.0},         // a side that is not positive
+        {{1920, 1080}, {192, 108}, 8.0},       // a fit scale of 10, clamped
+        {{960, 1080}, {1920, 1080}, 0.5},      // the narrower ratio wins
         {{100, 100}, {1920 * 40, 1080}, 0.05}, // clamped below
     };
     for (const Case& c : cases) {
