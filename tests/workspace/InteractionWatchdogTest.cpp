@@ -71,9 +71,12 @@ TEST_F(InteractionWatchdogTest, EveryButtonReleaseAndNothingElseSchedulesACheck)
         size_t checks;
     };
     const Case cases[] = {
-        {QEvent::MouseButtonRelease, Qt::LeftButton, 1},  {QEvent::MouseButtonRelease, Qt::RightButton, 1},
-        {QEvent::MouseButtonRelease, Qt::MiddleButton, 1}, {QEvent::MouseButtonPress, Qt::LeftButton, 0},
-        {QEvent::MouseMove, Qt::NoButton, 0},               {QEvent::MouseButtonDblClick, Qt::LeftButton, 0},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, 1},
+        {QEvent::MouseButtonRelease, Qt::RightButton, 1},
+        {QEvent::MouseButtonRelease, Qt::MiddleButton, 1},
+        {QEvent::MouseButtonPress, Qt::LeftButton, 0},
+        {QEvent::MouseMove, Qt::NoButton, 0},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "event " << int(c.type) << " button " << int(c.button));
