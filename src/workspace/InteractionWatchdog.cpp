@@ -25,7 +25,7 @@ struct WatchdogState {
 };
 
 // Touched on the GUI thread only.
-WatchdogState& state()
+WatchdogState& watchdogState()
 {
     static WatchdogState watchdog;
     return watchdog;
@@ -33,14 +33,14 @@ WatchdogState& state()
 
 void checkWatchedDocument()
 {
-    WatchdogState& watchdog = state();
+    WatchdogState& watchdog = watchdogState();
     if (ProjectDocument* document = watchdog.document)
         document->recoverOrphanedInteraction(watchdog.undoManager);
 }
 
 void scheduleCheck()
 {
-    WatchdogState& watchdog = state();
+    WatchdogState& watchdog = watchdogState();
     if (watchdog.scheduler) {
         watchdog.scheduler(InteractionWatchdog::checkDelay, checkWatchedDocument);
         return;
@@ -64,7 +64,7 @@ namespace InteractionWatchdog {
 
 void install(ProjectDocument* document, UndoManager* undoManager)
 {
-    WatchdogState& watchdog = state();
+    WatchdogState& watchdog = watchdogState();
     watchdog.document = document;
     watchdog.undoManager = undoManager;
     if (watchdog.monitor)
@@ -79,7 +79,7 @@ void install(ProjectDocument* document, UndoManager* undoManager)
 
 void setScheduler(Scheduler scheduler)
 {
-    state().scheduler = std::move(scheduler);
+    watchdogState().scheduler = std::move(scheduler);
 }
 
 } // namespace InteractionWatchdog
