@@ -164,7 +164,7 @@ public:
     void beginEditingText(const QUuid& layerID);
     void endEditingText();
 
-    // ---- Panels, tabs, record sheets, messages (EditorStatePanels.cpp). ----
+    // ---- Panels, tabs, record sheets, messages (EditorState.cpp). ----
     bool isAnimationModeEnabled() const { return m_isAnimationModeEnabled; }
     void setAnimationModeEnabled(bool enabled);
     // The whole library column, whichever tab it shows.
