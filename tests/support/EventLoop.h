@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#ifdef QM_TESTS_GUI_APPLICATION
+#if defined(QM_TESTS_WIDGETS_APPLICATION)
+#include <QApplication>
+#elif defined(QM_TESTS_GUI_APPLICATION)
 #include <QGuiApplication>
 #endif
 #include <QEventLoop>
@@ -17,7 +19,8 @@
 // Makes the process's application object unless one exists; it lives until
 // the process ends. Test binaries that use the clipboard or fonts define
 // QM_TESTS_GUI_APPLICATION and get a GUI application on the offscreen
-// platform (unless another platform is asked for).
+// platform (unless another platform is asked for); those that build widgets
+// define QM_TESTS_WIDGETS_APPLICATION and get a widget application there.
 inline void ensureCoreApplication()
 {
     if (QCoreApplication::instance())
@@ -25,9 +28,13 @@ inline void ensureCoreApplication()
     static int argc = 1;
     static char name[] = "quillmoor-tests";
     static char* argv[] = {name, nullptr};
-#ifdef QM_TESTS_GUI_APPLICATION
+#if defined(QM_TESTS_WIDGETS_APPLICATION) || defined(QM_TESTS_GUI_APPLICATION)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+#if defined(QM_TESTS_WIDGETS_APPLICATION)
+    static QCoreApplication* const application = new QApplication(argc, argv);
+#elif defined(QM_TESTS_GUI_APPLICATION)
     static QCoreApplication* const application = new QGuiApplication(argc, argv);
 #else
     static QCoreApplication* const application = new QCoreApplication(argc, argv);
