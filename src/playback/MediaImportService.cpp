@@ -8,6 +8,7 @@
 #include "platform/media/MediaProbe.h"
 #include "render/VectorImageRasterizer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -237,6 +238,11 @@ MediaAsset MediaImportService::importAssetBlocking(const QUrl& url)
     const std::optional<MediaKind> kind = mediaKind(url);
     if (!kind)
         throw MediaImportError(MediaImportError::Kind::unsupportedType, fileName);
+    // Only local files at absolute paths are read: the path of a web address
+    // may name a local file that has nothing to do with it, and a relative
+    // path would depend on the working folder of the moment.
+    if (!url.isLocalFile() || QDir::isRelativePath(path))
+        throw MediaImportError(MediaImportError::Kind::unreadable, fileName);
     MediaAccessManager& access = MediaAccessManager::shared();
     // Without a bookmark the project finds the file by its path.
     const std::optional<QByteArray> bookmark = access.makeBookmark(url);

@@ -46,7 +46,8 @@ public:
     // for; absent for any other extension and for none.
     static std::optional<MediaKind> mediaKindByExtension(const QString& fileName);
 
-    // Imports the local file at `url` on a worker thread. The future holds
+    // Imports the local file at `url` on a worker thread (any other URL, and
+    // a relative path, is unreadable). The future holds
     // the new asset (not yet in any project), whose file is then noted with
     // the media access manager under its identifier; or it fails with a
     // MediaImportError, and nothing is noted.

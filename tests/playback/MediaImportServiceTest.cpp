@@ -139,6 +139,23 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
         EXPECT_EQ(*failure, MediaImportError(c.kind, QString::fromUtf8(c.name)));
     }
     EXPECT_EQ(failureOf("notes")->description(), QStringLiteral("notes is not a supported media type."));
+
+    // A web address is not read from the local file its path happens to name.
+    writeFile(path("real.png"), stills::encoded(stills::markedPicture(4, 4), "png"));
+    QUrl remote(QStringLiteral("https://example.com"));
+    remote.setPath(path("real.png"));
+    // Nor is a relative path taken against whatever the working folder is.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    for (const QUrl& elsewhere : {remote, QUrl(QStringLiteral("file:real.png"))}) {
+        try {
+            MediaImportService().importAsset(elsewhere).result();
+            ADD_FAILURE() << "imported " << elsewhere.toString().toStdString();
+        } catch (const MediaImportError& error) {
+            EXPECT_EQ(error, MediaImportError(MediaImportError::Kind::unreadable, "real.png"));
+        }
+    }
+    QDir::setCurrent(working);
 }
 
 TEST_F(MediaImportServiceTest, AVideoGetsItsUprightSizeRateSoundAndLength)
