@@ -9,6 +9,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -225,11 +227,17 @@ TEST_F(MediaImportServiceTest, StillsGetTheirUprightSizeAndTheStillDuration)
         const char* name;
         QMSize size;
     } cases[] = {
-        {"turned.jpg", {30, 40}},     {"upsidedown.jpg", {40, 30}}, {"plain.png", {40, 30}},
-        {"sizeless.svg", {512, 512}}, {"sized.svg", {120, 80}},     {"page.pdf", {200, 100}},
+        {"turned.jpg", {30, 40}}, {"upsidedown.jpg", {40, 30}}, {"plain.png", {40, 30}},  {"sizeless.svg", {512, 512}},
+        {"sized.svg", {120, 80}}, {"page.pdf", {200, 100}},     {"photo.heic", {40, 30}},
     };
+    // HEIC goes through our own reader, not Qt's; made by ImageMagick when it is there.
+    const bool haveHeic =
+        !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()
+        && QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:red", path("photo.heic")}) == 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!haveHeic && QByteArray(c.name).endsWith(".heic"))
+            continue;
         const QString name = QString::fromUtf8(c.name);
         const MediaAsset asset = MediaImportService().importAsset(url(name)).result();
         EXPECT_EQ(asset.kind, MediaKind::image);
