@@ -1,0 +1,273 @@
+#include "playback/MediaImportService.h"
+
+#include "support/EventLoop.h"
+#include "support/StillFixtures.h"
+#include "support/TestFiles.h"
+#include "support/TestMedia.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class MediaImportServiceTest : public ::testing::Test {
+protected:
+    // Pictures of PDF pages and text need a GUI application.
+    void SetUp() override { ensureCoreApplication(); }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
+
+    // The import's error for the file, or none when it imported.
+    std::optional<MediaImportError> failureOf(const QString& name) const
+    {
+        try {
+            MediaImportService().importAsset(url(name)).result();
+        } catch (const MediaImportError& error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    QString clip(const QString& name, const QStringList& sources, const QStringList& output = {})
+    {
+        return testmedia::ffmpeg(sources + output + QStringList{QStringLiteral("-shortest"), path(name)});
+    }
+
+    QTemporaryDir m_folder;
+};
+
+const QStringList pictureSource{"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30000/1001:duration=0.4"};
+const QStringList soundSource{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.4"};
+const QStringList quickCodecs{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-ac", "2"};
+
+TEST(MediaImportErrorTest, DescriptionsNameTheFile)
+{
+    const struct {
+        MediaImportError::Kind kind;
+        const char* description;
+    } cases[] = {
+        {MediaImportError::Kind::unsupportedType, "a %1.b is not a supported media type."},
+        {MediaImportError::Kind::unreadable,
+         "a %1.b could not be read. The file may be damaged or use an unavailable codec."},
+        {MediaImportError::Kind::noUsableTracks, "a %1.b contains no video or audio that Quillmoor can use."},
+    };
+    for (const auto& c : cases) {
+        // A placeholder-like name is shown as it is.
+        const MediaImportError error(c.kind, QStringLiteral("a %1.b"));
+        EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
+        EXPECT_STREQ(error.what(), c.description);
+    }
+}
+
+TEST_F(MediaImportServiceTest, KindsFromContentTypeAndExtension)
+{
+    writeFile(path("clip.MKV"), "not really a movie");
+    writeFile(path("song.Flac"), "not really a song");
+    writeFile(path("sound.CAF"), QByteArray(64, '\0'));
+    writeFile(path("notes.txt"), "plain text");
+    writeFile(path("notes"), "plain text without an extension");
+    writeFile(path(".mov"), "a hidden file, not an extension");
+    writeFile(path("movie"), QByteArray("\0\0\0\x18"
+                                        "ftypmp42\0\0\0\0"
+                                        "mp42isom",
+                                        24));
+    writeFile(path("picture"), stills::encoded(stills::markedPicture(4, 4), "png"));
+    QDir().mkpath(path("takes.mov"));
+    ASSERT_EQ(::mkfifo(path("pipe.mp3").toLocal8Bit().constData(), 0600), 0);
+    {
+        QPdfWriter pdf(path("page.pdf"));
+        QPainter(&pdf).fillRect(10, 10, 20, 20, Qt::red);
+    }
+    const struct {
+        const char* name;
+        std::optional<MediaKind> kind;
+    } cases[] = {
+        {"clip.MKV", MediaKind::video},
+        {"song.Flac", MediaKind::audio},
+        {"sound.CAF", MediaKind::audio},
+        {"page.pdf", MediaKind::image},
+        {"missing.JPEG", MediaKind::image},
+        {"missing.heic", MediaKind::image},
+        {"missing.m4v", MediaKind::video},
+        // A folder's type is no media type; its name decides.
+        {"takes.mov", MediaKind::video},
+        // Named only, never read: reading a FIFO would wait for a writer.
+        {"pipe.mp3", MediaKind::audio},
+        // Without a name that tells, the content does.
+        {"movie", MediaKind::video},
+        {"picture", MediaKind::image},
+        {"notes.txt", std::nullopt},
+        {"notes", std::nullopt},
+        {".mov", std::nullopt},
+        {"missing.xyz", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaImportService::mediaKind(url(QString::fromUtf8(c.name))), c.kind) << c.name;
+    // Web addresses are judged by their name alone.
+    EXPECT_EQ(MediaImportService::mediaKind(QUrl("https://example.com/a/clip.mov")), MediaKind::video);
+}
+
+TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
+{
+    QM_REQUIRE_FFMPEG();
+    writeFile(path("notes"), "plain text without an extension");
+    writeFile(path("broken.mp4"), QByteArray(4096, 'x'));
+    writeFile(path("broken.png"), "not a picture");
+    writeFile(path("broken.svg"), "<svg");
+    writeFile(path("subtitles.srt"), "1\n00:00:00,000 --> 00:00:01,000\nhello\n");
+    ASSERT_EQ(testmedia::ffmpeg({"-i", path("subtitles.srt"), path("subtitles.mkv")}), QString());
+    const struct {
+        const char* name;
+        MediaImportError::Kind kind;
+    } cases[] = {
+        {"notes", MediaImportError::Kind::unsupportedType},  {"broken.mp4", MediaImportError::Kind::unreadable},
+        {"missing.mov", MediaImportError::Kind::unreadable}, {"broken.png", MediaImportError::Kind::unreadable},
+        {"broken.svg", MediaImportError::Kind::unreadable},  {"subtitles.mkv", MediaImportError::Kind::noUsableTracks},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MediaImportError> failure = failureOf(QString::fromUtf8(c.name));
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_EQ(*failure, MediaImportError(c.kind, QString::fromUtf8(c.name)));
+    }
+    EXPECT_EQ(failureOf("notes")->description(), QStringLiteral("notes is not a supported media type."));
+
+    // A web address is not read from the local file its path happens to name.
+    writeFile(path("real.png"), stills::encoded(stills::markedPicture(4, 4), "png"));
+    QUrl remote(QStringLiteral("https://example.com"));
+    remote.setPath(path("real.png"));
+    // Nor is a relative path taken against whatever the working folder is.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    for (const QUrl& elsewhere : {remote, QUrl(QStringLiteral("file:real.png"))}) {
+        try {
+            MediaImportService().importAsset(elsewhere).result();
+            ADD_FAILURE() << "imported " << elsewhere.toString().toStdString();
+        } catch (const MediaImportError& error) {
+            EXPECT_EQ(error, MediaImportError(MediaImportError::Kind::unreadable, "real.png"));
+        }
+    }
+    QDir::setCurrent(working);
+}
+
+TEST_F(MediaImportServiceTest, AVideoGetsItsUprightSizeRateSoundAndLength)
+{
+    QM_REQUIRE_FFMPEG();
+    ASSERT_EQ(clip("stored.mp4", pictureSource + soundSource, quickCodecs), QString());
+    // Stored sideways, as a phone held upright records it.
+    ASSERT_EQ(testmedia::ffmpeg(
+                  {"-i", path("stored.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", path("take.final.mov")}),
+              QString());
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const MediaAsset asset = MediaImportService().importAsset(url("take.final.mov")).result();
+    EXPECT_EQ(asset.name, QStringLiteral("take.final"));
+    EXPECT_EQ(asset.kind, MediaKind::video);
+    EXPECT_EQ(asset.path, path("take.final.mov"));
+    EXPECT_EQ(asset.bookmark, std::nullopt);
+    EXPECT_EQ(asset.naturalSize, QMSize(48, 64));
+    EXPECT_EQ(asset.frameRate, FrameRate::fps29_97);
+    EXPECT_TRUE(asset.hasVideoTrack);
+    EXPECT_TRUE(asset.hasAudioTrack);
+    EXPECT_EQ(asset.audioChannelCount, 2);
+    EXPECT_EQ(asset.audioSampleRate, 44100);
+    EXPECT_NEAR(asset.duration.seconds(), 0.4, 0.05);
+    EXPECT_EQ(asset.fileSizeBytes, QFileInfo(path("take.final.mov")).size());
+    EXPECT_GE(asset.dateAdded, before);
+    EXPECT_EQ(asset.folderID, std::nullopt);
+    EXPECT_FALSE(asset.id.isNull());
+}
+
+TEST_F(MediaImportServiceTest, TheTracksFoundDecideBetweenVideoAndAudio)
+{
+    QM_REQUIRE_FFMPEG();
+    // Named as a movie, holding only sound.
+    ASSERT_EQ(clip("voice.mp4", soundSource, {"-c:a", "aac", "-ac", "1"}), QString());
+    // Named as sound, holding a picture too.
+    ASSERT_EQ(clip("song.m4a", pictureSource + soundSource, quickCodecs), QString());
+
+    const MediaAsset voice = MediaImportService().importAsset(url("voice.mp4")).result();
+    EXPECT_EQ(voice.kind, MediaKind::audio);
+    EXPECT_FALSE(voice.hasVideoTrack);
+    EXPECT_EQ(voice.naturalSize, QMSize::zero);
+    EXPECT_EQ(voice.frameRate, std::nullopt);
+    EXPECT_EQ(voice.audioChannelCount, 1);
+
+    const MediaAsset song = MediaImportService().importAsset(url("song.m4a")).result();
+    EXPECT_EQ(song.kind, MediaKind::audio);
+    EXPECT_TRUE(song.hasVideoTrack);
+    EXPECT_EQ(song.naturalSize, QMSize(64, 48));
+    EXPECT_EQ(song.frameRate, FrameRate::fps29_97);
+}
+
+TEST_F(MediaImportServiceTest, StillsGetTheirUprightSizeAndTheStillDuration)
+{
+    const QImage picture = stills::markedPicture(40, 30);
+    writeFile(path("turned.jpg"), stills::jpegWithOrientation(picture, 6));
+    writeFile(path("upsidedown.jpg"), stills::jpegWithOrientation(picture, 3));
+    writeFile(path("plain.png"), stills::encoded(picture, "png"));
+    writeFile(path("sizeless.svg"), "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>");
+    writeFile(path("sized.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'/>");
+    {
+        QPdfWriter pdf(path("page.pdf"));
+        pdf.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+        pdf.setPageMargins({});
+        QPainter(&pdf).fillRect(10, 10, 20, 20, Qt::red);
+    }
+    const struct {
+        const char* name;
+        QMSize size;
+    } cases[] = {
+        {"turned.jpg", {30, 40}}, {"upsidedown.jpg", {40, 30}}, {"plain.png", {40, 30}},  {"sizeless.svg", {512, 512}},
+        {"sized.svg", {120, 80}}, {"page.pdf", {200, 100}},     {"photo.heic", {40, 30}},
+    };
+    // HEIC goes through our own reader, not Qt's; made by ImageMagick when it is there.
+    const bool haveHeic =
+        !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()
+        && QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:red", path("photo.heic")}) == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveHeic && QByteArray(c.name).endsWith(".heic"))
+            continue;
+        const QString name = QString::fromUtf8(c.name);
+        const MediaAsset asset = MediaImportService().importAsset(url(name)).result();
+        EXPECT_EQ(asset.kind, MediaKind::image);
+        EXPECT_EQ(asset.naturalSize, c.size);
+        EXPECT_EQ(asset.duration, QMTime(3000000, QMTime::defaultTimescale));
+        EXPECT_EQ(asset.frameRate, std::nullopt);
+        EXPECT_FALSE(asset.hasVideoTrack || asset.hasAudioTrack);
+        EXPECT_EQ(asset.fileSizeBytes, QFileInfo(path(name)).size());
+    }
+}
+
+TEST_F(MediaImportServiceTest, ImportingSeveralKeepsInputOrderAndCollectsFailures)
+{
+    writeFile(path("first.png"), stills::encoded(stills::markedPicture(20, 10), "png"));
+    writeFile(path("second.png"), "not a picture");
+    writeFile(path("third.png"), stills::encoded(stills::markedPicture(30, 10), "png"));
+    const MediaImportService service;
+
+    const MediaImportResults none = service.importAssets({}).result();
+    EXPECT_TRUE(none.assets.empty());
+    EXPECT_TRUE(none.failures.empty());
+
+    const MediaImportResults results =
+        service.importAssets({url("first.png"), url("second.png"), url("third.png")}).result();
+    ASSERT_EQ(results.assets.size(), 2u);
+    EXPECT_EQ(results.assets[0].name, QStringLiteral("first"));
+    EXPECT_EQ(results.assets[1].name, QStringLiteral("third"));
+    ASSERT_EQ(results.failures.size(), 1u);
+    EXPECT_EQ(results.failures[0].first, url("second.png"));
+    EXPECT_EQ(results.failures[0].second, MediaImportError(MediaImportError::Kind::unreadable, "second.png"));
+}
+
+} // namespace
