@@ -17,7 +17,7 @@ int evenPixelSide(double requested)
     return int(std::clamp<qint64>(2 * std::clamp<qint64>(half, 0, INT_MAX / 2), 2, INT_MAX - 1));
 }
 
-QString tr(const char* text)
+QString settingsText(const char* text)
 {
     return QCoreApplication::translate("ExportSettings", text);
 }
@@ -122,7 +122,7 @@ void ExportSettings::validate() const
 {
     using Kind = ExportSettingsError::Kind;
     if (frameRate.numerator <= 0 || frameRate.denominator <= 0 || frameRate.fps() > maximumFPS)
-        throw ExportSettingsError(Kind::frameRate, tr("The frame rate %1/%2 cannot be exported.")
+        throw ExportSettingsError(Kind::frameRate, settingsText("The frame rate %1/%2 cannot be exported.")
                                                        .arg(frameRate.numerator)
                                                        .arg(frameRate.denominator));
     if (includeVideo()) {
@@ -130,28 +130,32 @@ void ExportSettings::validate() const
             return std::isfinite(side) && side >= 1 && evenPixelSide(side) <= maximumSide;
         };
         if (!sideOK(size.width) || !sideOK(size.height))
-            throw ExportSettingsError(Kind::size, tr("The frame size %1 \u00d7 %2 cannot be exported: each side "
-                                                     "must be from 2 to %3 pixels.")
-                                                      .arg(size.width)
-                                                      .arg(size.height)
-                                                      .arg(maximumSide));
+            throw ExportSettingsError(Kind::size,
+                                      settingsText("The frame size %1 \u00d7 %2 cannot be exported: each side "
+                                                   "must be from 2 to %3 pixels.")
+                                          .arg(size.width)
+                                          .arg(size.height)
+                                          .arg(maximumSide));
         if (usesBitrate(codec)
-            && !(std::isfinite(videoBitrateMbps) && videoBitrateMbps > 0 && videoBitrateMbps <= maximumVideoBitrateMbps))
-            throw ExportSettingsError(Kind::videoBitrate,
-                                      tr("The video bitrate %1 Mbps cannot be exported.").arg(videoBitrateMbps));
+            && !(std::isfinite(videoBitrateMbps) && videoBitrateMbps > 0
+                 && videoBitrateMbps <= maximumVideoBitrateMbps))
+            throw ExportSettingsError(
+                Kind::videoBitrate,
+                settingsText("The video bitrate %1 Mbps cannot be exported.").arg(videoBitrateMbps));
     }
     if (includeAudio()) {
         if (!(std::isfinite(audioBitrateKbps) && audioBitrateKbps > 0 && audioBitrateKbps <= maximumAudioBitrateKbps))
-            throw ExportSettingsError(Kind::audioBitrate,
-                                      tr("The audio bitrate %1 kbps cannot be exported.").arg(audioBitrateKbps));
+            throw ExportSettingsError(
+                Kind::audioBitrate,
+                settingsText("The audio bitrate %1 kbps cannot be exported.").arg(audioBitrateKbps));
         const media::AudioEncoding audio = audioOutputSettings();
         if (!std::isfinite(audioSampleRate) || audioSampleRate != double(audio.sampleRate)
             || !media::audioEncoderAcceptsSampleRate(audio.encoder, audio.sampleRate))
             throw ExportSettingsError(Kind::audioSampleRate,
-                                      tr("AAC audio cannot be written at %1 Hz.").arg(audioSampleRate));
+                                      settingsText("AAC audio cannot be written at %1 Hz.").arg(audioSampleRate));
         if (audioChannels != audio.channels || !media::audioEncoderAcceptsChannelCount(audio.encoder, audio.channels))
-            throw ExportSettingsError(Kind::audioChannels,
-                                      tr("AAC audio cannot be written with %1 channels.").arg(audioChannels));
+            throw ExportSettingsError(
+                Kind::audioChannels, settingsText("AAC audio cannot be written with %1 channels.").arg(audioChannels));
     }
 }
 

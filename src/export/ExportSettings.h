@@ -45,14 +45,14 @@ struct ExportSettings {
     static constexpr double maximumFPS = 1000;
 
     ExportCodec codec = ExportCodec::h264;
-    QMSize size;                   // requested frame size in pixels
-    FrameRate frameRate;           // of the movie
-    double videoBitrateMbps = 16;  // not used by ProRes 4444
+    QMSize size;                  // requested frame size in pixels
+    FrameRate frameRate;          // of the movie
+    double videoBitrateMbps = 16; // not used by ProRes 4444
     ExportMediaChannels channels = ExportMediaChannels::videoAndAudio;
-    double audioBitrateKbps = 192; // AAC
+    double audioBitrateKbps = 192;  // AAC
     double audioSampleRate = 48000; // hertz
     qint64 audioChannels = 2;
-    QMTimeRange range;             // in composition time
+    QMTimeRange range; // in composition time
     bool enableMotionBlur = false;
     double motionBlurShutterAngle = 180; // degrees
 

@@ -55,8 +55,9 @@ TEST(ExportSettingsTest, PixelSidesAreEvenAndAtLeastTwo)
     const struct {
         double requested;
         int written;
-    } cases[] = {{1919, 1920}, {1921, 1922}, {1081, 1082}, {1080.4, 1080}, {1080.5, 1080},
-                 {1, 2},       {0, 2},       {-40, 2},     {1e300, std::numeric_limits<int>::max() - 1}};
+    } cases[] = {{1919, 1920},   {1921, 1922},   {1081, 1082},
+                 {1080.4, 1080}, {1080.5, 1080}, {1, 2},
+                 {0, 2},         {-40, 2},       {1e300, std::numeric_limits<int>::max() - 1}};
     for (const auto& c : cases) {
         ExportSettings settings = settingsOf(ExportCodec::h264, ExportMediaChannels::videoOnly, {c.requested, 100});
         EXPECT_EQ(settings.pixelWidth(), c.written) << c.requested;
@@ -100,8 +101,8 @@ TEST(ExportSettingsTest, KeyFrameIntervalIsTwoSecondsOfRoundedFrames)
         FrameRate rate;
         qint64 rounded;
         qint64 interval;
-    } cases[] = {{FrameRate::fps23_976, 24, 48}, {FrameRate::fps24, 24, 48},    {FrameRate::fps25, 25, 50},
-                 {FrameRate::fps29_97, 30, 60},  {FrameRate::fps30, 30, 60},    {FrameRate::fps50, 50, 100},
+    } cases[] = {{FrameRate::fps23_976, 24, 48}, {FrameRate::fps24, 24, 48}, {FrameRate::fps25, 25, 50},
+                 {FrameRate::fps29_97, 30, 60},  {FrameRate::fps30, 30, 60}, {FrameRate::fps50, 50, 100},
                  {FrameRate::fps59_94, 60, 120}, {FrameRate::fps60, 60, 120}};
     for (const auto& c : cases) {
         ExportSettings settings = settingsOf(ExportCodec::h264, ExportMediaChannels::videoOnly);
@@ -183,7 +184,11 @@ TEST(ExportSettingsTest, UntrustedValuesAreRefusedByKind)
         {"negative height", [](ExportSettings& s) { s.size.height = -2; }, K::size},
         {"largest side", [](ExportSettings& s) { s.size.width = 16384; }, std::nullopt},
         {"side beyond the largest", [](ExportSettings& s) { s.size.width = 16386; }, K::size},
-        {"one pixel", [](ExportSettings& s) { s.size = {1, 1}; }, std::nullopt},
+        {"one pixel",
+         [](ExportSettings& s) {
+             s.size = {1, 1};
+         },
+         std::nullopt},
         {"zero frame rate", [](ExportSettings& s) { s.frameRate.numerator = 0; }, K::frameRate},
         {"negative rate denominator", [](ExportSettings& s) { s.frameRate.denominator = -1; }, K::frameRate},
         {"absurd frame rate", [](ExportSettings& s) { s.frameRate = FrameRate(1'000'000, 1); }, K::frameRate},
