@@ -12,9 +12,9 @@ Composition compositionOf(QMSize size, bool audible = true)
 {
     Composition composition = Composition::make({.size = size});
     if (audible)
-        composition.layers = CowVector<Layer>(std::vector<Layer>{
-            Layer(QStringLiteral("Music"), LayerContent::audio(QUuid::createUuid()),
-                  QMTimeRange(QMTime::zero, composition.duration))});
+        composition.layers = CowVector<Layer>(
+            std::vector<Layer>{Layer(QStringLiteral("Music"), LayerContent::audio(QUuid::createUuid()),
+                                     QMTimeRange(QMTime::zero, composition.duration))});
     return composition;
 }
 
@@ -24,8 +24,8 @@ TEST(ExportPresetTest, BuiltInsInSheetOrderWithUniqueIds)
 {
     const std::vector<ExportPreset>& all = ExportPreset::all();
     ASSERT_EQ(all.size(), 10u);
-    const char* ids[] = {"match",       "youtube.1080", "youtube.4k",   "vertical.1080", "square.1080",
-                         "master",      "alpha.prores", "alpha.hevc",   "video.silent",  "audio.master"};
+    const char* ids[] = {"match",  "youtube.1080", "youtube.4k", "vertical.1080", "square.1080",
+                         "master", "alpha.prores", "alpha.hevc", "video.silent",  "audio.master"};
     std::set<QString> seen;
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].id, QLatin1String(ids[i]));
