@@ -1,0 +1,373 @@
+#include "export/ExportSession.h"
+
+#include "export/ExportFrameRequest.h"
+#include "model/project/Composition.h"
+#include "model/project/QMProject.h"
+#include "platform/media/AudioMixEngine.h"
+#include "platform/media/MovieFileWriter.h"
+#include "platform/media/VideoReaderPool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Frames asked of the compositor ahead of the one being encoded, so that
+// drawing and encoding overlap.
+constexpr size_t framesAhead = 3;
+// Frames of sound mixed at a time.
+constexpr qint64 audioBlockFrames = 4096;
+
+QString exportText(const char* text)
+{
+    return QCoreApplication::translate("ExportSession", text);
+}
+
+double clampedFraction(double fraction)
+{
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+// Makes room for the new file: a file or a link (itself, not what it points
+// to) at the destination is removed, as the user confirmed replacing it;
+// anything else there is refused, a folder above all.
+void clearDestination(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        throw ExportError::writerFailed(exportText("The destination is not an absolute file path."));
+    const QByteArray native = QFile::encodeName(path);
+    struct stat existing {};
+    if (::lstat(native.constData(), &existing) != 0)
+        return;
+    if (S_ISDIR(existing.st_mode))
+        throw ExportError::writerFailed(exportText("The destination is a folder."));
+    if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        throw ExportError::writerFailed(exportText("The destination is not a regular file."));
+    // A failure shows when the new file cannot be made in its place.
+    ::unlink(native.constData());
+}
+
+// The composition pixels per output pixel that fit the whole composition
+// inside the written frame.
+double fittingScale(const QMSize& composition, const QSize& frame)
+{
+    if (!(composition.width > 0) || !(composition.height > 0))
+        return 1;
+    return std::min(frame.width() / composition.width, frame.height() / composition.height);
+}
+
+// The frame as written: the drawn picture centred in a frame of the written
+// size, the rest filled (and, for a codec without alpha, the transparent
+// parts of the picture too).
+class FrameFitter {
+public:
+    FrameFitter(QSize size, std::optional<QColor> fill, bool flatten)
+        : m_size(size), m_fill(std::move(fill)), m_flatten(flatten)
+    {
+    }
+
+    QImage operator()(const QImage& drawn) const
+    {
+        if (drawn.size() == m_size && !m_flatten)
+            return drawn;
+        QImage frame(m_size, imaging::workingFormat);
+        frame.fill(m_fill.value_or(Qt::transparent));
+        QPainter painter(&frame);
+        painter.drawImage(QPoint((m_size.width() - drawn.width()) / 2, (m_size.height() - drawn.height()) / 2),
+                          drawn);
+        painter.end();
+        return frame;
+    }
+
+private:
+    QSize m_size;
+    std::optional<QColor> m_fill;
+    bool m_flatten;
+};
+
+// The first reason a pump gives for the composition not being readable.
+class ReadFailure {
+public:
+    void record(const QString& reason)
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_reason)
+            m_reason = reason;
+    }
+    std::optional<QString> reason() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_reason;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::optional<QString> m_reason;
+};
+
+// Removes the file this run made unless the run keeps it.
+struct PartialFile {
+    media::MovieFileWriter* writer = nullptr;
+    bool keep = false;
+    ~PartialFile()
+    {
+        if (writer && !keep)
+            writer->removeFile();
+    }
+};
+
+void nameThisThread(const char* name)
+{
+    pthread_setname_np(pthread_self(), name);
+}
+
+// The number of frames of `rate` that start inside a range of `duration`.
+qint64 frameCount(const QMTime& duration, const FrameRate& rate)
+{
+    const __int128 numerator = __int128(duration.value) * rate.numerator;
+    const __int128 denominator = __int128(duration.timescale) * rate.denominator;
+    return qint64((numerator + denominator - 1) / denominator);
+}
+
+} // namespace
+
+QString ExportSession::alphaUnavailableMessage()
+{
+    return exportText("The HEVC encoder on this system cannot store transparency; choose ProRes 4444 to keep the "
+                      "alpha channel.");
+}
+
+void ExportSession::cancel()
+{
+    const std::lock_guard lock(m_cancelLock);
+    m_cancelled = true;
+}
+
+bool ExportSession::isCancelled() const
+{
+    const std::lock_guard lock(m_cancelLock);
+    return m_cancelled;
+}
+
+void ExportSession::exportComposition(const Composition& composition, const QMProject& project,
+                                      const ExportSettings& settings, const QString& outputPath,
+                                      const Progress& progress)
+{
+    const QMTimeRange range = settings.range;
+    if (!range.duration.isPositive())
+        throw ExportError::nothingToRender();
+    settings.validate();
+    const media::VideoEncoding videoEncoding = settings.videoOutputSettings();
+    // Refused before anything is made, rather than writing an opaque file
+    // that claims to keep transparency.
+    if (settings.includeVideo() && videoEncoding.keepsAlpha && !media::videoEncoderKeepsAlpha(videoEncoding.encoder))
+        throw ExportError::writerFailed(alphaUnavailableMessage());
+
+    Composition working = composition;
+    working.frameRate = settings.frameRate;
+    if (preservesAlpha(settings.codec))
+        working.isTransparent = true;
+    working.motionBlurEnabled = settings.enableMotionBlur;
+    working.motionBlurShutterAngle = settings.motionBlurShutterAngle;
+
+    // The whole composition is drawn inside the written frame, whatever
+    // their shapes: the encoder always gets frames of exactly its own size.
+    const QSize frameSize(settings.pixelWidth(), settings.pixelHeight());
+    const AssembledComposition assembled =
+        m_assembler.assemble(working, project, fittingScale(composition.size, frameSize));
+
+    const bool hasVideoTrack = std::any_of(assembled.asset.tracks().begin(), assembled.asset.tracks().end(),
+                                           [](const auto& track) { return track.kind == media::TrackKind::video; });
+    std::vector<media::AudioMixTrack> audioTracks = assembled.audioMixTracks();
+    const bool hasAudioTrack = !audioTracks.empty();
+    if (settings.includeVideo() && !hasVideoTrack)
+        throw ExportError::nothingToRender();
+    if (settings.includeAudio() && !hasAudioTrack && !settings.includeVideo())
+        throw ExportError::nothingToRender();
+
+    clearDestination(outputPath);
+
+    // What reads the composition: the compositor drawing from the
+    // timeline's decoded frames, and the mixer.
+    const bool readsVideo = settings.includeVideo();
+    std::unique_ptr<media::AudioMixEngine> mixer;
+    if (settings.includeAudio() && hasAudioTrack)
+        mixer = std::make_unique<media::AudioMixEngine>(std::move(audioTracks), audioBlockFrames);
+
+    std::unique_ptr<media::MovieFileWriter> writer;
+    try {
+        writer = std::make_unique<media::MovieFileWriter>(outputPath, settings.fileType());
+    } catch (const MediaError& error) {
+        throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
+    }
+    PartialFile partial{writer.get()};
+    if (readsVideo && !writer->addVideo(videoEncoding))
+        throw ExportError::writerFailed(exportText("The video encoder rejected these settings."));
+    if (mixer
+        && !writer->addAudio(settings.audioOutputSettings(), media::AudioMixEngine::sampleRate,
+                             media::AudioMixEngine::channelCount)) {
+        if (!readsVideo)
+            throw ExportError::writerFailed(exportText("The audio encoder rejected these settings."));
+        mixer.reset(); // the picture goes on alone
+    }
+    if (!writer->hasVideo() && !writer->hasAudio())
+        throw ExportError::nothingToRender();
+    if (!writer->start()) {
+        const QString reason = writer->errorDescription();
+        throw ExportError::writerFailed(reason.isEmpty() ? exportText("Unknown error.") : reason);
+    }
+
+    const double start = range.start.seconds();
+    const double duration = range.duration.seconds();
+    const auto report = [&](double seconds) {
+        if (duration > 0 && progress)
+            progress(clampedFraction((seconds - start) / duration));
+    };
+    ReadFailure readFailure;
+    // Set by a pump that stopped for the cancellation; a cancel that comes
+    // after both pumps ended leaves the result alone.
+    std::atomic<bool> stoppedByCancel = false;
+
+    // Declared before the compositor, which is torn down first: the frames
+    // it still holds read through them.
+    VideoReaderPool pool;
+    std::shared_ptr<const TimelineFrameSource> source;
+    std::unique_ptr<QMVideoCompositor> compositor;
+    if (writer->hasVideo()) {
+        source = std::make_shared<TimelineFrameSource>(assembled.asset, pool);
+        compositor = std::make_unique<QMVideoCompositor>();
+    }
+
+    const auto videoPump = [&] {
+        nameThisThread("qm.export.video");
+        const VideoComposition& video = assembled.videoComposition;
+        const FrameFitter fit(frameSize,
+                              preservesAlpha(settings.codec) ? std::nullopt
+                                                             : std::optional(composition.backgroundColor.toQColor()),
+                              !preservesAlpha(settings.codec) && working.isTransparent);
+        const qint64 frames = frameCount(range.duration, settings.frameRate);
+        const auto frameTime = [&](qint64 index) {
+            return range.start + QMTime(index * settings.frameRate.denominator, settings.frameRate.numerator);
+        };
+        const auto instructionAt = [&](const QMTime& t) -> std::shared_ptr<const VideoCompositionInstruction> {
+            for (const auto& instruction : video.instructions) {
+                if (instruction->timeRange.start <= t && t < instruction->timeRange.end())
+                    return instruction;
+            }
+            return nullptr;
+        };
+        std::deque<std::pair<QMTime, std::future<DrawnFrame>>> inFlight;
+        qint64 next = 0;
+        for (;;) {
+            if (isCancelled()) {
+                stoppedByCancel = true;
+                break;
+            }
+            while (inFlight.size() < framesAhead && next < frames) {
+                const QMTime t = frameTime(next++);
+                auto request = std::make_shared<ExportFrameRequest>(instructionAt(t), t, video.renderSize, source);
+                inFlight.emplace_back(t, request->result());
+                compositor->startRequest(std::move(request));
+            }
+            if (inFlight.empty()) {
+                writer->finishVideo();
+                return;
+            }
+            const QMTime t = inFlight.front().first;
+            const DrawnFrame drawn = inFlight.front().second.get();
+            inFlight.pop_front();
+            if (drawn.image.isNull()) {
+                readFailure.record(drawn.reason);
+                break;
+            }
+            if (!writer->appendVideo(fit(drawn.image)))
+                break;
+            report(t.seconds());
+        }
+        compositor->cancelAllPendingVideoCompositionRequests();
+        writer->abort();
+    };
+
+    const auto audioPump = [&] {
+        nameThisThread("qm.export.audio");
+        const qint64 first = media::AudioMixEngine::frameAt(range.start.mediaTime()).value_or(0);
+        const qint64 end = media::AudioMixEngine::frameAt(range.end().mediaTime()).value_or(first);
+        const bool reports = !writer->hasVideo();
+        std::vector<float> block(size_t(audioBlockFrames) * media::AudioMixEngine::channelCount);
+        for (qint64 at = first; at < end;) {
+            if (isCancelled()) {
+                stoppedByCancel = true;
+                writer->abort();
+                return;
+            }
+            const qint64 count = std::min(audioBlockFrames, end - at);
+            mixer->renderFrames(at, count, block.data());
+            if (!writer->appendAudio(block.data(), count)) {
+                writer->abort();
+                return;
+            }
+            if (reports)
+                report(double(at) / media::AudioMixEngine::sampleRate);
+            at += count;
+        }
+        // A source that broke off while it was read leaves the sound incomplete.
+        if (const std::vector<MediaError> errors = mixer->errors(); !errors.empty()) {
+            readFailure.record(errors.front().description());
+            writer->abort();
+            return;
+        }
+        writer->finishAudio();
+    };
+
+    // A pump that throws stops both, as a failure to read.
+    const auto guarded = [&](const auto& pump) {
+        return [&] {
+            try {
+                pump();
+            } catch (const std::exception& error) {
+                readFailure.record(QString::fromLocal8Bit(error.what()));
+                writer->abort();
+            }
+        };
+    };
+    {
+        std::optional<std::thread> videoThread;
+        std::optional<std::thread> audioThread;
+        if (writer->hasVideo())
+            videoThread.emplace(guarded(videoPump));
+        if (writer->hasAudio() && mixer)
+            audioThread.emplace(guarded(audioPump));
+        if (videoThread)
+            videoThread->join();
+        if (audioThread)
+            audioThread->join();
+    }
+    compositor.reset();
+
+    if (stoppedByCancel)
+        throw ExportError::cancelled();
+    if (const std::optional<QString> reason = readFailure.reason())
+        throw ExportError::readerFailed(reason->isEmpty() ? exportText("The composition could not be read.")
+                                                          : *reason);
+    if (writer->hasFailed() || !writer->finish()) {
+        const QString reason = writer->errorDescription();
+        throw ExportError::writerFailed(reason.isEmpty() ? exportText("The file could not be finalised.") : reason);
+    }
+    partial.keep = true;
+    if (progress)
+        progress(1.0);
+}

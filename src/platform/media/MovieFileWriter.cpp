@@ -1,0 +1,573 @@
+#include "platform/media/MovieFileWriter.h"
+
+#include "platform/media/FfmpegSupport.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace media {
+
+namespace {
+
+// A stream this far ahead of the other waits for it, in seconds.
+constexpr double maximumLead = 1.0;
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The pixel format the encoder is given: its first one with alpha when the
+// alpha is kept, else 4:2:0 when it takes that, else its first.
+AVPixelFormat encoderPixelFormat(const AVCodec* codec, bool keepsAlpha)
+{
+    if (!codec->pix_fmts)
+        return AV_PIX_FMT_NONE;
+    for (const AVPixelFormat* format = codec->pix_fmts; *format != AV_PIX_FMT_NONE; ++format) {
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(*format);
+        const bool hasAlpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
+        if (keepsAlpha && hasAlpha)
+            return *format;
+        if (!keepsAlpha && *format == AV_PIX_FMT_YUV420P)
+            return *format;
+    }
+    return keepsAlpha ? AV_PIX_FMT_NONE : codec->pix_fmts[0];
+}
+
+const AVChannelLayout* encoderLayout(const AVCodec* codec, int channels, AVChannelLayout& fallback)
+{
+    if (codec->ch_layouts) {
+        for (const AVChannelLayout* layout = codec->ch_layouts; layout->nb_channels != 0; ++layout) {
+            if (layout->nb_channels == channels)
+                return layout;
+        }
+        return nullptr;
+    }
+    av_channel_layout_default(&fallback, channels);
+    return &fallback;
+}
+
+using detail::CodecContextCloser;
+using detail::FrameCloser;
+using detail::PacketCloser;
+
+} // namespace
+
+struct MovieFileWriter::Output {
+    AVFormatContext* context = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool trailerWritten = false;
+
+    ~Output()
+    {
+        if (context) {
+            if (context->pb)
+                avio_closep(&context->pb);
+            avformat_free_context(context);
+        }
+    }
+};
+
+struct MovieFileWriter::VideoStream {
+    VideoEncoding encoding;
+    std::unique_ptr<AVCodecContext, CodecContextCloser> encoder;
+    AVStream* stream = nullptr;
+    std::unique_ptr<AVFrame, FrameCloser> frame;
+    std::unique_ptr<AVPacket, PacketCloser> packet;
+    SwsContext* scaler = nullptr;
+    qint64 frames = 0;
+
+    ~VideoStream() { sws_freeContext(scaler); }
+};
+
+struct MovieFileWriter::AudioStream {
+    std::unique_ptr<AVCodecContext, CodecContextCloser> encoder;
+    AVStream* stream = nullptr;
+    std::unique_ptr<AVFrame, FrameCloser> frame;
+    std::unique_ptr<AVPacket, PacketCloser> packet;
+    SwrContext* resampler = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    int sourceRate = 48000;
+    int sourceChannels = 2;
+    qint64 sourceFrames = 0; // taken in so far
+    qint64 samplesSent = 0;  // given to the encoder so far
+    // Planar room for one conversion.
+    std::vector<std::vector<uint8_t>> planes;
+    std::vector<uint8_t*> planePointers;
+
+    ~AudioStream()
+    {
+        swr_free(&resampler);
+        if (fifo)
+            av_audio_fifo_free(fifo);
+    }
+};
+
+MovieFileWriter::MovieFileWriter(const QString& path, const QString& muxer)
+    : m_path(path), m_output(std::make_unique<Output>())
+{
+    if (!QDir::isAbsolutePath(path))
+        throw MediaError(MediaError::Kind::unwritable, path, QStringLiteral("not an absolute path"));
+    const QByteArray native = QFile::encodeName(path);
+    // Made here, and only here, so that what is removed later is known to be ours.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw MediaError(MediaError::Kind::unwritable, path, systemError(errno));
+    struct stat made {};
+    ::fstat(fd, &made);
+    ::close(fd);
+    m_output->device = made.st_dev;
+    m_output->inode = made.st_ino;
+
+    const auto failMaking = [&](const QString& reason) {
+        removeFile();
+        throw MediaError(MediaError::Kind::unwritable, path, reason);
+    };
+    if (const int code =
+            avformat_alloc_output_context2(&m_output->context, nullptr, muxer.toUtf8().constData(), nullptr);
+        code < 0 || !m_output->context)
+        failMaking(detail::errorText(code < 0 ? code : AVERROR(EINVAL)));
+    // The muxer reopens the file by this name to move its index to the front;
+    // the whitelist keeps every opening on the file protocol.
+    const QByteArray url = "file:" + native;
+    m_output->context->url = av_strdup(url.constData());
+    m_output->context->protocol_whitelist = av_strdup("file");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avio_open2(&m_output->context->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        failMaking(detail::errorText(opened));
+    struct stat now {};
+    if (::lstat(native.constData(), &now) != 0 || now.st_dev != made.st_dev || now.st_ino != made.st_ino)
+        failMaking(QStringLiteral("the file was replaced while it was being opened"));
+}
+
+MovieFileWriter::~MovieFileWriter() = default;
+
+bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoding.encoder.toUtf8().constData());
+    if (!codec || codec->type != AVMEDIA_TYPE_VIDEO || m_video || m_started)
+        return false;
+    const AVPixelFormat format = encoderPixelFormat(codec, encoding.keepsAlpha);
+    if (format == AV_PIX_FMT_NONE || encoding.width < 2 || encoding.height < 2
+        || encoding.frameRateNumerator <= 0 || encoding.frameRateDenominator <= 0)
+        return false;
+
+    auto video = std::make_unique<VideoStream>();
+    video->encoding = encoding;
+    video->encoder.reset(avcodec_alloc_context3(codec));
+    video->frame.reset(av_frame_alloc());
+    video->packet.reset(av_packet_alloc());
+    if (!video->encoder || !video->frame || !video->packet)
+        return false;
+    AVCodecContext* context = video->encoder.get();
+    context->width = encoding.width;
+    context->height = encoding.height;
+    context->pix_fmt = format;
+    context->time_base = AVRational{encoding.frameRateDenominator, encoding.frameRateNumerator};
+    context->framerate = AVRational{encoding.frameRateNumerator, encoding.frameRateDenominator};
+    context->sample_aspect_ratio = AVRational{1, 1};
+    if (encoding.averageBitRate)
+        context->bit_rate = *encoding.averageBitRate;
+    if (encoding.maxKeyFrameInterval)
+        context->gop_size = int(std::clamp<qint64>(*encoding.maxKeyFrameInterval, 1, INT_MAX));
+    if (m_output->context->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    if (!encoding.profile.isEmpty())
+        av_dict_set(&options, "profile", encoding.profile.toUtf8().constData(), 0);
+    // x265 writes its own notices to the terminal unless told not to.
+    if (encoding.encoder == QLatin1String("libx265"))
+        av_dict_set(&options, "x265-params", "log-level=error", 0);
+    const int opened = avcodec_open2(context, codec, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false;
+
+    video->frame->format = format;
+    video->frame->width = encoding.width;
+    video->frame->height = encoding.height;
+    if (av_frame_get_buffer(video->frame.get(), 0) < 0)
+        return false;
+    const AVPixelFormat source = AV_PIX_FMT_BGRA;
+    video->scaler = sws_getContext(encoding.width, encoding.height, source, encoding.width, encoding.height, format,
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!video->scaler)
+        return false;
+
+    video->stream = avformat_new_stream(m_output->context, nullptr);
+    if (!video->stream || avcodec_parameters_from_context(video->stream->codecpar, context) < 0)
+        return false;
+    video->stream->time_base = context->time_base;
+    video->stream->avg_frame_rate = context->framerate;
+    if (encoding.codecTag.size() == 4) {
+        const QByteArray tag = encoding.codecTag.toLatin1();
+        video->stream->codecpar->codec_tag = MKTAG(tag[0], tag[1], tag[2], tag[3]);
+    }
+    m_video = std::move(video);
+    return true;
+}
+
+bool MovieFileWriter::addAudio(const AudioEncoding& encoding, int sourceSampleRate, int sourceChannels)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoding.encoder.toUtf8().constData());
+    if (!codec || codec->type != AVMEDIA_TYPE_AUDIO || m_audio || m_started || sourceSampleRate <= 0
+        || sourceChannels <= 0)
+        return false;
+    AVChannelLayout fallback{};
+    const AVChannelLayout* layout = encoderLayout(codec, encoding.channels, fallback);
+    if (!layout || encoding.sampleRate <= 0 || encoding.bitRate <= 0)
+        return false;
+
+    auto audio = std::make_unique<AudioStream>();
+    audio->sourceRate = sourceSampleRate;
+    audio->sourceChannels = sourceChannels;
+    audio->encoder.reset(avcodec_alloc_context3(codec));
+    audio->frame.reset(av_frame_alloc());
+    audio->packet.reset(av_packet_alloc());
+    if (!audio->encoder || !audio->frame || !audio->packet)
+        return false;
+    AVCodecContext* context = audio->encoder.get();
+    context->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    context->sample_rate = encoding.sampleRate;
+    if (av_channel_layout_copy(&context->ch_layout, layout) < 0)
+        return false;
+    context->bit_rate = encoding.bitRate;
+    context->time_base = AVRational{1, encoding.sampleRate};
+    if (m_output->context->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0)
+        return false;
+
+    const int frameSize = context->frame_size > 0 ? context->frame_size : 1024;
+    audio->frame->format = context->sample_fmt;
+    audio->frame->sample_rate = context->sample_rate;
+    audio->frame->nb_samples = frameSize;
+    if (av_channel_layout_copy(&audio->frame->ch_layout, &context->ch_layout) < 0
+        || av_frame_get_buffer(audio->frame.get(), 0) < 0)
+        return false;
+    AVChannelLayout sourceLayout{};
+    av_channel_layout_default(&sourceLayout, sourceChannels);
+    const int made = swr_alloc_set_opts2(&audio->resampler, &context->ch_layout, context->sample_fmt,
+                                         context->sample_rate, &sourceLayout, AV_SAMPLE_FMT_FLT, sourceSampleRate, 0,
+                                         nullptr);
+    av_channel_layout_uninit(&sourceLayout);
+    if (made < 0 || swr_init(audio->resampler) < 0)
+        return false;
+    audio->fifo = av_audio_fifo_alloc(context->sample_fmt, context->ch_layout.nb_channels, frameSize * 4);
+    if (!audio->fifo)
+        return false;
+
+    audio->stream = avformat_new_stream(m_output->context, nullptr);
+    if (!audio->stream || avcodec_parameters_from_context(audio->stream->codecpar, context) < 0)
+        return false;
+    audio->stream->time_base = context->time_base;
+    m_audio = std::move(audio);
+    return true;
+}
+
+bool MovieFileWriter::hasVideo() const
+{
+    return bool(m_video);
+}
+
+bool MovieFileWriter::hasAudio() const
+{
+    return bool(m_audio);
+}
+
+bool MovieFileWriter::start()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_started || m_error)
+        return false;
+    AVDictionary* options = nullptr;
+    // The index goes in front of the media, so that players can start before the whole file has arrived.
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(m_output->context, &options);
+    av_dict_free(&options);
+    if (written < 0) {
+        m_error = detail::errorText(written);
+        return false;
+    }
+    m_started = true;
+    return true;
+}
+
+void MovieFileWriter::fail(const QString& description)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_error)
+            m_error = description;
+    }
+    m_turn.notify_all();
+}
+
+void MovieFileWriter::abort()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_aborted = true;
+    }
+    m_turn.notify_all();
+}
+
+bool MovieFileWriter::hasFailed() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_error.has_value();
+}
+
+QString MovieFileWriter::errorDescription() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_error.value_or(QString());
+}
+
+bool MovieFileWriter::waitForTurn(Kind kind, double time)
+{
+    std::unique_lock lock(m_lock);
+    m_turn.wait(lock, [&] {
+        if (m_error || m_aborted)
+            return true;
+        const bool otherRuns = kind == Kind::video ? (m_audio && !m_audioEnded) : (m_video && !m_videoEnded);
+        const double otherTime = kind == Kind::video ? m_audioTime : m_videoTime;
+        return !otherRuns || time <= otherTime + maximumLead;
+    });
+    return m_started && !m_error && !m_aborted;
+}
+
+void MovieFileWriter::streamAdvanced(Kind kind, double time, bool ended)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        (kind == Kind::video ? m_videoTime : m_audioTime) = time;
+        if (ended)
+            (kind == Kind::video ? m_videoEnded : m_audioEnded) = true;
+    }
+    m_turn.notify_all();
+}
+
+// Sends `frame` (null: the end of the stream) to the stream's encoder and
+// muxes every packet that comes out.
+bool MovieFileWriter::encodeAndWrite(Kind kind, const void* frame)
+{
+    AVCodecContext* encoder = kind == Kind::video ? m_video->encoder.get() : m_audio->encoder.get();
+    AVStream* stream = kind == Kind::video ? m_video->stream : m_audio->stream;
+    AVPacket* packet = kind == Kind::video ? m_video->packet.get() : m_audio->packet.get();
+    if (const int sent = avcodec_send_frame(encoder, static_cast<const AVFrame*>(frame)); sent < 0) {
+        fail(QStringLiteral("The encoder failed: %1").arg(detail::errorText(sent)));
+        return false;
+    }
+    for (;;) {
+        const int received = avcodec_receive_packet(encoder, packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0) {
+            fail(QStringLiteral("The encoder failed: %1").arg(detail::errorText(received)));
+            return false;
+        }
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        bool written = false;
+        {
+            const std::lock_guard lock(m_lock);
+            if (!m_error) {
+                const int code = av_interleaved_write_frame(m_output->context, packet);
+                if (code < 0)
+                    m_error = detail::errorText(code);
+                else
+                    written = true;
+            }
+        }
+        av_packet_unref(packet);
+        if (!written) {
+            m_turn.notify_all();
+            return false;
+        }
+    }
+}
+
+bool MovieFileWriter::appendVideo(const QImage& frame)
+{
+    if (!m_video)
+        return false;
+    VideoStream& video = *m_video;
+    const double time = double(video.frames) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator;
+    if (!waitForTurn(Kind::video, time))
+        return false;
+    if (frame.width() != video.encoding.width || frame.height() != video.encoding.height
+        || frame.format() != QImage::Format_ARGB32_Premultiplied) {
+        fail(QStringLiteral("A frame of %1 x %2 pixels cannot be written into a movie of %3 x %4.")
+                 .arg(frame.width())
+                 .arg(frame.height())
+                 .arg(video.encoding.width)
+                 .arg(video.encoding.height));
+        return false;
+    }
+    // The codecs that keep alpha store it straight, not premultiplied.
+    const QImage source = video.encoding.keepsAlpha ? frame.convertToFormat(QImage::Format_ARGB32) : frame;
+    if (av_frame_make_writable(video.frame.get()) < 0) {
+        fail(detail::errorText(AVERROR(ENOMEM)));
+        return false;
+    }
+    const uint8_t* planes[1] = {source.constBits()};
+    const int strides[1] = {int(source.bytesPerLine())};
+    sws_scale(video.scaler, planes, strides, 0, source.height(), video.frame->data, video.frame->linesize);
+    video.frame->pts = video.frames++;
+    if (!encodeAndWrite(Kind::video, video.frame.get()))
+        return false;
+    streamAdvanced(Kind::video,
+                   double(video.frames) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator,
+                   false);
+    return true;
+}
+
+bool MovieFileWriter::finishVideo()
+{
+    if (!m_video)
+        return false;
+    const bool flushed = !hasFailed() && encodeAndWrite(Kind::video, nullptr);
+    streamAdvanced(Kind::video, m_videoTime, true);
+    return flushed;
+}
+
+bool MovieFileWriter::appendAudio(const float* interleaved, qint64 frames)
+{
+    if (!m_audio || frames < 0)
+        return false;
+    AudioStream& audio = *m_audio;
+    if (!waitForTurn(Kind::audio, double(audio.sourceFrames) / audio.sourceRate))
+        return false;
+    AVCodecContext* encoder = audio.encoder.get();
+    const int channels = encoder->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(encoder->sample_fmt);
+    const int bytesPerSample = av_get_bytes_per_sample(encoder->sample_fmt);
+    for (qint64 done = 0; done < frames || (frames == 0 && done == 0);) {
+        const int chunk = int(std::min<qint64>(frames - done, 8192));
+        const int room = swr_get_out_samples(audio.resampler, chunk);
+        if (room < 0) {
+            fail(detail::errorText(room));
+            return false;
+        }
+        const size_t planeCount = planar ? size_t(channels) : 1;
+        const size_t planeBytes = size_t(room) * bytesPerSample * (planar ? 1 : channels);
+        audio.planes.resize(planeCount);
+        audio.planePointers.resize(planeCount);
+        for (size_t p = 0; p < planeCount; ++p) {
+            if (audio.planes[p].size() < planeBytes)
+                audio.planes[p].resize(planeBytes);
+            audio.planePointers[p] = audio.planes[p].data();
+        }
+        const uint8_t* input[1] = {reinterpret_cast<const uint8_t*>(interleaved + done * audio.sourceChannels)};
+        // No input at all (a zero count) drains what the resampler holds.
+        const int converted = swr_convert(audio.resampler, audio.planePointers.data(), room,
+                                          frames == 0 ? nullptr : input, chunk);
+        if (converted < 0) {
+            fail(detail::errorText(converted));
+            return false;
+        }
+        if (converted > 0
+            && av_audio_fifo_write(audio.fifo, reinterpret_cast<void**>(audio.planePointers.data()), converted)
+                   < converted) {
+            fail(detail::errorText(AVERROR(ENOMEM)));
+            return false;
+        }
+        done += std::max(chunk, 1);
+        while (av_audio_fifo_size(audio.fifo) >= audio.frame->nb_samples) {
+            if (av_frame_make_writable(audio.frame.get()) < 0) {
+                fail(detail::errorText(AVERROR(ENOMEM)));
+                return false;
+            }
+            av_audio_fifo_read(audio.fifo, reinterpret_cast<void**>(audio.frame->data), audio.frame->nb_samples);
+            audio.frame->pts = audio.samplesSent;
+            audio.samplesSent += audio.frame->nb_samples;
+            if (!encodeAndWrite(Kind::audio, audio.frame.get()))
+                return false;
+        }
+    }
+    audio.sourceFrames += frames;
+    streamAdvanced(Kind::audio, double(audio.sourceFrames) / audio.sourceRate, false);
+    return true;
+}
+
+bool MovieFileWriter::finishAudio()
+{
+    if (!m_audio)
+        return false;
+    AudioStream& audio = *m_audio;
+    bool flushed = !hasFailed() && appendAudio(nullptr, 0);
+    // The last, shorter frame.
+    if (flushed) {
+        const int left = av_audio_fifo_size(audio.fifo);
+        if (left > 0) {
+            const int frameSize = audio.frame->nb_samples;
+            if (av_frame_make_writable(audio.frame.get()) < 0) {
+                fail(detail::errorText(AVERROR(ENOMEM)));
+                flushed = false;
+            } else {
+                audio.frame->nb_samples = left;
+                av_audio_fifo_read(audio.fifo, reinterpret_cast<void**>(audio.frame->data), left);
+                audio.frame->pts = audio.samplesSent;
+                audio.samplesSent += left;
+                flushed = encodeAndWrite(Kind::audio, audio.frame.get());
+                audio.frame->nb_samples = frameSize;
+            }
+        }
+    }
+    flushed = flushed && encodeAndWrite(Kind::audio, nullptr);
+    streamAdvanced(Kind::audio, m_audioTime, true);
+    return flushed;
+}
+
+bool MovieFileWriter::finish()
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_started || m_error || m_output->trailerWritten)
+        return false;
+    if (const int code = av_write_trailer(m_output->context); code < 0) {
+        m_error = detail::errorText(code);
+        return false;
+    }
+    m_output->trailerWritten = true;
+    AVIOContext* pb = m_output->context->pb;
+    avio_flush(pb);
+    const int pending = pb->error;
+    if (const int closed = avio_closep(&m_output->context->pb); closed < 0 || pending < 0) {
+        m_error = detail::errorText(pending < 0 ? pending : closed);
+        return false;
+    }
+    return true;
+}
+
+void MovieFileWriter::removeFile()
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat now {};
+    if (::lstat(native.constData(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != m_output->device
+        || now.st_ino != m_output->inode)
+        return;
+    ::unlink(native.constData());
+}
+
+} // namespace media

@@ -1,0 +1,102 @@
+#pragma once
+
+// Encodes pictures and sound and muxes them into one new movie file, the
+// video and the audio each fed from a thread of its own. The file is made
+// new by the writer, reached only through the file protocol, and the writer
+// can remove it again only while it is still the file it made. The two
+// streams are kept within about a second of each other: a stream that runs
+// ahead waits until the other catches up or ends, so the muxer never holds
+// more than that.
+
+#include "platform/media/MediaError.h"
+#include "platform/media/MovieEncoding.h"
+
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace media {
+
+class MovieFileWriter {
+public:
+    // Makes the file at `path` (an absolute path where nothing may exist yet)
+    // for the FFmpeg muxer `muxer` ("mp4", "mov", "ipod"). Throws
+    // MediaError(unwritable) when the file or the muxer cannot be made.
+    MovieFileWriter(const QString& path, const QString& muxer);
+    // Closes the file, finished or not; never removes it.
+    ~MovieFileWriter();
+    MovieFileWriter(const MovieFileWriter&) = delete;
+    MovieFileWriter& operator=(const MovieFileWriter&) = delete;
+
+    // Before start(): adds the stream and opens its encoder; false, with
+    // nothing added, when the encoder does not exist or refuses the settings
+    // (an alpha layer it cannot code included).
+    bool addVideo(const VideoEncoding& encoding);
+    // The sound arrives as interleaved float at `sourceSampleRate` with
+    // `sourceChannels` channels and is converted to what the encoder takes.
+    bool addAudio(const AudioEncoding& encoding, int sourceSampleRate, int sourceChannels);
+    bool hasVideo() const;
+    bool hasAudio() const;
+
+    // Writes the header; false (with the error recorded) when it fails.
+    bool start();
+
+    // From the video thread: the next frame, premultiplied BGRA with the top
+    // row first, exactly the encoding's size. From the audio thread: the next
+    // `frames` frames of sound. Each waits while its stream is more than a
+    // second ahead of the other. False once writing has failed or been
+    // aborted, or for a frame of another size.
+    bool appendVideo(const QImage& frame);
+    bool appendAudio(const float* interleaved, qint64 frames);
+    // The end of a stream: flushes its encoder (from that stream's thread).
+    bool finishVideo();
+    bool finishAudio();
+
+    // After both streams ended: writes the index and closes the file.
+    bool finish();
+
+    // Makes waiting and later appends return false at once.
+    void abort();
+    bool hasFailed() const;
+    // What went wrong first; empty when nothing has.
+    QString errorDescription() const;
+
+    // Removes the file when it is still the regular file this writer made
+    // (never what has since been put in its place).
+    void removeFile();
+
+    const QString& path() const { return m_path; }
+
+private:
+    struct Output;
+    struct VideoStream;
+    struct AudioStream;
+    enum class Kind { video, audio };
+
+    bool waitForTurn(Kind kind, double time);
+    void streamAdvanced(Kind kind, double time, bool ended);
+    bool encodeAndWrite(Kind kind, const void* frame);
+    void fail(const QString& description);
+
+    QString m_path;
+    std::unique_ptr<Output> m_output;
+    std::unique_ptr<VideoStream> m_video;
+    std::unique_ptr<AudioStream> m_audio;
+
+    // Guards everything below, and the muxer.
+    mutable std::mutex m_lock;
+    std::condition_variable m_turn;
+    std::optional<QString> m_error;
+    bool m_aborted = false;
+    bool m_started = false;
+    double m_videoTime = 0;
+    double m_audioTime = 0;
+    bool m_videoEnded = false;
+    bool m_audioEnded = false;
+};
+
+} // namespace media

@@ -1,0 +1,422 @@
+#include "export/ExportSession.h"
+
+#include "export/ExportPreset.h"
+#include "ExportFixtures.h"
+
+#include "render/CacheFolder.h"
+#include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestMedia.h"
+
+#include "platform/media/MovieEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <mutex>
+
+using namespace exportfixtures;
+
+namespace {
+
+// The fractions a run reported, from whichever thread.
+struct ProgressLog {
+    std::mutex lock;
+    std::vector<double> values;
+
+    ExportSession::Progress callback(std::function<void(double)> also = {})
+    {
+        return [this, also](double value) {
+            {
+                const std::lock_guard guard(lock);
+                values.push_back(value);
+            }
+            if (also)
+                also(value);
+        };
+    }
+    std::vector<double> all()
+    {
+        const std::lock_guard guard(lock);
+        return values;
+    }
+};
+
+class ExportSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testmedia::haveFfmpeg())
+            GTEST_SKIP() << "no ffmpeg";
+        ensureCoreApplication();
+        useTemporaryCacheFolder();
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    static ExportSettings settingsFor(const Composition& composition, ExportCodec codec,
+                                      ExportMediaChannels channels = ExportMediaChannels::videoAndAudio)
+    {
+        ExportPreset preset = ExportPreset::matchComposition();
+        preset.codec = codec;
+        preset.channels = channels;
+        return preset.settingsFor(composition);
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+// Runs an export expected to fail with an ExportError; its kind and message.
+std::optional<ExportError> failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const ExportError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60 && qAlpha(pixel) > 240;
+}
+
+bool isBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60 && qAlpha(pixel) > 240;
+}
+
+} // namespace
+
+TEST_F(ExportSessionTest, EachCodecDecodesBackToTheDrawnFrames)
+{
+    const struct {
+        ExportCodec codec;
+        const char* codecName;
+        const char* profile;
+        const char* pixelFormat;
+        double tolerance;
+    } cases[] = {
+        // 4:2:0 chroma on a picture this small costs about 7 (as the ffmpeg
+        // command's own round trip does); a frame three frames off is 30 away.
+        {ExportCodec::h264, "h264", "High", "yuv420p", 12},
+        // Written as 10-bit; the decoder reports the 12-bit format with alpha.
+        {ExportCodec::proRes4444, "prores", "4444", "yuva444p12le", 1},
+    };
+    const Scene s = scene(0.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codecName);
+        const ExportSettings settings = settingsFor(s.composition, c.codec);
+        const QString out = path(QStringLiteral("movie.") + settings.fileExtension());
+        ProgressLog progress;
+        ExportSession().exportComposition(s.composition, s.project, settings, out, progress.callback());
+
+        const Probe found = probe(out);
+        EXPECT_EQ(text(found.video, "codec_name"), c.codecName);
+        EXPECT_EQ(text(found.video, "profile"), c.profile);
+        EXPECT_EQ(text(found.video, "pix_fmt"), c.pixelFormat);
+        EXPECT_EQ(number(found.video, "width"), 64);
+        EXPECT_EQ(number(found.video, "height"), 36);
+        EXPECT_EQ(text(found.video, "r_frame_rate"), "30/1");
+        EXPECT_EQ(number(found.video, "nb_read_frames"), 15);
+        EXPECT_NEAR(number(found.format, "duration"), 0.5, 0.05);
+        EXPECT_EQ(text(found.audio, "codec_name"), "aac");
+        EXPECT_EQ(number(found.audio, "sample_rate"), 48000);
+        EXPECT_EQ(number(found.audio, "channels"), 2);
+
+        // The alpha codecs draw without the background and keep the transparency.
+        Composition drawn = s.composition;
+        drawn.isTransparent = preservesAlpha(c.codec);
+        const ExpectedFrames expected(drawn, s.project);
+        const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+        ASSERT_EQ(frames.size(), 15u);
+        for (size_t i = 0; i < frames.size(); i += 7)
+            EXPECT_LT(meanDifference(frames[i], expected.at(QMTime(qint64(i), 30))), c.tolerance) << "frame " << i;
+        // Above the clip on the right: the background, or nothing at all.
+        const QRgb uncovered = frames[0].pixel(48, 1);
+        if (preservesAlpha(c.codec))
+            EXPECT_EQ(qAlpha(uncovered), 0);
+        else
+            EXPECT_TRUE(isBlue(uncovered)) << std::hex << uncovered;
+        EXPECT_TRUE(isRed(frames[0].pixel(2, 2))) << std::hex << frames[0].pixel(2, 2);
+
+        // One report per frame, in order, then exactly 1 once the file is done.
+        const std::vector<double> values = progress.all();
+        ASSERT_EQ(values.size(), 16u);
+        EXPECT_EQ(values.front(), 0.0);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_LT(values[14], 1.0);
+        EXPECT_EQ(values.back(), 1.0);
+    }
+}
+
+TEST_F(ExportSessionTest, HevcWithAlphaIsRefusedUnlessTheEncoderCanKeepIt)
+{
+    const Scene s = scene(0.2, false);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::hevcWithAlpha);
+    const QString out = path(QStringLiteral("movie.mov"));
+    if (media::videoEncoderKeepsAlpha(QStringLiteral("libx265"))) {
+        ExportSession().exportComposition(s.composition, s.project, settings, out, {});
+        const Probe found = probe(out);
+        EXPECT_EQ(text(found.video, "codec_name"), "hevc");
+        EXPECT_EQ(text(found.video, "codec_tag_string"), "hvc1");
+        return;
+    }
+    writeFile(out, "earlier export");
+    ProgressLog progress;
+    const std::optional<ExportError> error = failureOf(
+        [&] { ExportSession().exportComposition(s.composition, s.project, settings, out, progress.callback()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+    EXPECT_EQ(error->message(), ExportSession::alphaUnavailableMessage());
+    EXPECT_TRUE(error->description().contains(QStringLiteral("ProRes 4444")));
+    // Refused at once: nothing was replaced and nothing reported.
+    EXPECT_EQ(readFile(out), QByteArray("earlier export"));
+    EXPECT_TRUE(progress.all().empty());
+}
+
+TEST_F(ExportSessionTest, AudioOnlyWritesAnM4aAtTheCompositionsRate)
+{
+    Scene s = scene(0.5);
+    s.composition.audioSampleRate = 44100;
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::proRes4444, ExportMediaChannels::audioOnly);
+    settings.audioChannels = 1;
+    const QString out = path(QStringLiteral("sound.m4a"));
+    ProgressLog progress;
+    ExportSession().exportComposition(s.composition, s.project, settings, out, progress.callback());
+
+    const Probe found = probe(out);
+    EXPECT_EQ(found.streamCount, 1);
+    EXPECT_TRUE(found.video.isEmpty());
+    EXPECT_EQ(text(found.audio, "codec_name"), "aac");
+    EXPECT_EQ(number(found.audio, "sample_rate"), 44100);
+    EXPECT_EQ(number(found.audio, "channels"), 1);
+    EXPECT_NEAR(number(found.format, "duration"), 0.5, 0.05);
+    // Progress follows the sound.
+    const std::vector<double> values = progress.all();
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values.back(), 1.0);
+}
+
+TEST_F(ExportSessionTest, ACompositionWithoutSoundGetsNoAudioTrack)
+{
+    const Scene s = scene(0.2, false);
+    const QString out = path(QStringLiteral("silent.mp4"));
+    ProgressLog progress;
+    ExportSession().exportComposition(s.composition, s.project, settingsFor(s.composition, ExportCodec::h264), out,
+                                      progress.callback());
+    const Probe found = probe(out);
+    EXPECT_EQ(found.streamCount, 1);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 6);
+    EXPECT_EQ(progress.all().size(), 7u);
+
+    // Sound alone has nothing to write.
+    const std::optional<ExportError> error = failureOf([&] {
+        ExportSession().exportComposition(
+            s.composition, s.project,
+            settingsFor(s.composition, ExportCodec::h264, ExportMediaChannels::audioOnly),
+            path(QStringLiteral("silent.m4a")), {});
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::nothingToRender);
+    EXPECT_EQ(error->description(), QStringLiteral("The composition has nothing to export."));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("silent.m4a"))));
+}
+
+TEST_F(ExportSessionTest, RefusalsBeforeRenderingLeaveTheDestinationAlone)
+{
+    Scene s = scene(0.2);
+    const QString out = path(QStringLiteral("movie.mp4"));
+    writeFile(out, "earlier export");
+
+    ExportSettings empty = settingsFor(s.composition, ExportCodec::h264);
+    empty.range.duration = QMTime::zero;
+    const std::optional<ExportError> nothing =
+        failureOf([&] { ExportSession().exportComposition(s.composition, s.project, empty, out, {}); });
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->kind(), ExportError::Kind::nothingToRender);
+
+    ExportSettings untrusted = settingsFor(s.composition, ExportCodec::h264);
+    untrusted.size.width = std::nan("");
+    EXPECT_THROW(ExportSession().exportComposition(s.composition, s.project, untrusted, out, {}),
+                 ExportSettingsError);
+
+    // Missing media: the assembler's own error, unwrapped.
+    QMProject missing = s.project;
+    missing.assets[0].path = path(QStringLiteral("gone.mp4"));
+    try {
+        ExportSession().exportComposition(s.composition, missing, settingsFor(s.composition, ExportCodec::h264), out,
+                                          {});
+        ADD_FAILURE() << "exported without its media";
+    } catch (const CompositionAssemblyError& error) {
+        EXPECT_EQ(error.missingNames(), QStringList{QStringLiteral("Clip")});
+    }
+    EXPECT_EQ(readFile(out), QByteArray("earlier export"));
+}
+
+TEST_F(ExportSessionTest, CancellingRemovesThePartialFile)
+{
+    const Scene s = scene(1);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+
+    // While frames are being written.
+    const QString during = path(QStringLiteral("during.mp4"));
+    ExportSession session;
+    ProgressLog progress;
+    const std::optional<ExportError> error = failureOf([&] {
+        session.exportComposition(s.composition, s.project, settings, during,
+                                  progress.callback([&](double) { session.cancel(); }));
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::cancelled);
+    EXPECT_EQ(error->description(), QStringLiteral("The export was cancelled."));
+    EXPECT_FALSE(QFileInfo::exists(during));
+    EXPECT_LT(progress.all().size(), 30u);
+    EXPECT_NE(progress.all().back(), 1.0);
+
+    // Before the pumps start (as while the composition is assembled): the
+    // file made when writing began is removed too, and so is the one it
+    // replaced, which the user agreed to.
+    const QString before = path(QStringLiteral("before.mp4"));
+    writeFile(before, "earlier export");
+    ExportSession early;
+    early.cancel();
+    const std::optional<ExportError> cancelled =
+        failureOf([&] { early.exportComposition(s.composition, s.project, settings, before, {}); });
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), ExportError::Kind::cancelled);
+    EXPECT_FALSE(QFileInfo::exists(before));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(ExportSessionTest, TheCompositionIsFittedInsideTheWrittenFrame)
+{
+    // A red composition on a blue background: red is the picture, blue the bars.
+    Composition composition = Composition::make({.size = QMSize(64, 36)});
+    composition.duration = at(1.0 / 15);
+    composition.backgroundColor = QMColor(0, 0, 1, 1);
+    composition.layers = CowVector<Layer>(
+        std::vector{solid(QMColor(1, 0, 0, 1), QMSize(64, 36), QMPoint(32, 18), composition.duration.seconds())});
+    const QMProject project = QMProject::make({.compositions = {composition}});
+    const struct {
+        const char* name;
+        QMSize requested;
+        ExportCodec codec;
+        QSize written;
+        bool bars; // above and below the picture
+    } cases[] = {
+        {"same shape", {64, 36}, ExportCodec::h264, {64, 36}, false},
+        {"odd height", {64, 35}, ExportCodec::h264, {64, 36}, false},
+        {"square", {64, 64}, ExportCodec::h264, {64, 64}, true},
+        {"only the height edited", {64, 72}, ExportCodec::h264, {64, 72}, true},
+        {"odd width", {33, 36}, ExportCodec::h264, {34, 36}, true},
+        {"transparent bars", {64, 64}, ExportCodec::proRes4444, {64, 64}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportSettings settings = settingsFor(composition, c.codec);
+        settings.size = c.requested;
+        const QString out = path(QStringLiteral("%1.%2").arg(QLatin1String(c.name), settings.fileExtension()));
+        ExportSession().exportComposition(composition, project, settings, out, {});
+        const Probe found = probe(out);
+        ASSERT_EQ(number(found.video, "width"), c.written.width());
+        ASSERT_EQ(number(found.video, "height"), c.written.height());
+        const std::vector<QImage> frames = decodedFrames(out, c.written.width(), c.written.height());
+        ASSERT_EQ(frames.size(), 2u);
+        const QImage& frame = frames[0];
+        const QPoint centre(c.written.width() / 2, c.written.height() / 2);
+        EXPECT_TRUE(isRed(frame.pixel(centre))) << std::hex << frame.pixel(centre);
+        for (const QPoint edge : {QPoint(centre.x(), 0), QPoint(centre.x(), c.written.height() - 1)}) {
+            const QRgb pixel = frame.pixel(edge);
+            if (!c.bars)
+                EXPECT_TRUE(isRed(pixel)) << std::hex << pixel;
+            else if (preservesAlpha(c.codec))
+                EXPECT_EQ(qAlpha(pixel), 0);
+            else
+                EXPECT_TRUE(isBlue(pixel)) << std::hex << pixel;
+        }
+    }
+}
+
+TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesTheFile)
+{
+    const Scene s = scene(1);
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::proRes4444);
+    settings.size = QMSize(256, 144);
+    const QString out = path(QStringLiteral("full.mov"));
+    ProgressLog progress;
+    std::optional<ExportError> error;
+    {
+        // Made before the limit: the blank canvas and the clip.
+        ExpectedFrames warm(s.composition, s.project);
+        (void)warm;
+        const FileSizeLimit limit(64 * 1024);
+        error = failureOf(
+            [&] { ExportSession().exportComposition(s.composition, s.project, settings, out, progress.callback()); });
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    // The pumps stopped when the write failed, not at the end of the range.
+    const std::vector<double> values = progress.all();
+    EXPECT_TRUE(values.empty() || values.back() < 0.9);
+}
+
+TEST_F(ExportSessionTest, OnlyAFileOrALinkIsReplacedNeverAFolder)
+{
+    const Scene s = scene(0.1, false);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+
+    const QString folder = path(QStringLiteral("folder.mp4"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeFile(folder + QStringLiteral("/inside"), "kept");
+    const std::optional<ExportError> error =
+        failureOf([&] { ExportSession().exportComposition(s.composition, s.project, settings, folder, {}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+    EXPECT_EQ(readFile(folder + QStringLiteral("/inside")), QByteArray("kept"));
+
+    // A link is replaced by the movie; what it pointed to is left alone.
+    const QString target = path(QStringLiteral("target.txt"));
+    writeFile(target, "kept");
+    const QString link = path(QStringLiteral("link.mp4"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ExportSession().exportComposition(s.composition, s.project, settings, link, {});
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(number(probe(link).video, "nb_read_frames"), 3);
+    EXPECT_EQ(readFile(target), QByteArray("kept"));
+
+    const std::optional<ExportError> relative = failureOf(
+        [&] { ExportSession().exportComposition(s.composition, s.project, settings, QStringLiteral("x.mp4"), {}); });
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->kind(), ExportError::Kind::writerFailed);
+}
+
+TEST(ExportErrorTest, DescriptionsJoinTheMessage)
+{
+    EXPECT_EQ(ExportError::readerFailed(QStringLiteral("The renderer could not be attached.")).description(),
+              QStringLiteral("Reading the composition failed. The renderer could not be attached."));
+    EXPECT_EQ(ExportError::writerFailed(QStringLiteral("Unknown error.")).description(),
+              QStringLiteral("Writing the output file failed. Unknown error."));
+}
