@@ -15,13 +15,11 @@ size_t qHash(const ClipFrameService::Key& key, size_t seed)
 ClipFrameService& ClipFrameService::shared()
 {
     // Never destroyed: workers may still hand results back at exit.
-    static ClipFrameService* const service =
-        new ClipFrameService(MediaAccessManager::shared(), mediapictures::pool());
+    static ClipFrameService* const service = new ClipFrameService(MediaAccessManager::shared(), mediapictures::pool());
     return *service;
 }
 
-ClipFrameService::ClipFrameService(MediaAccessManager& access, QThreadPool& pool, Generator generator,
-                                   QObject* parent)
+ClipFrameService::ClipFrameService(MediaAccessManager& access, QThreadPool& pool, Generator generator, QObject* parent)
     : QObject(parent), m_generator(std::move(generator)), m_requests(this, access, pool)
 {
 }
@@ -49,8 +47,7 @@ void ClipFrameService::request(const MediaAsset& asset, double seconds)
         return;
     const double at = double(k.tenths) / 10;
     m_requests.request(
-        k, asset,
-        [generator = m_generator, at](const QString& path) { return generator(path, at, maxDimension); },
+        k, asset, [generator = m_generator, at](const QString& path) { return generator(path, at, maxDimension); },
         [this](const Key& done, QImage image) { finish(done, std::move(image)); });
 }
 

@@ -15,8 +15,7 @@ FileThumbnailService& FileThumbnailService::shared()
 }
 
 FileThumbnailService::FileThumbnailService(QThreadPool& pool, Generator generator, QObject* parent)
-    : QObject(parent),
-      m_generator(std::move(generator)),
+    : QObject(parent), m_generator(std::move(generator)),
       // Files are read by path, so no access manager is asked.
       m_requests(this, MediaAccessManager::shared(), pool)
 {

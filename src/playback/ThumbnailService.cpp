@@ -5,13 +5,11 @@
 ThumbnailService& ThumbnailService::shared()
 {
     // Never destroyed: workers may still hand results back at exit.
-    static ThumbnailService* const service =
-        new ThumbnailService(MediaAccessManager::shared(), mediapictures::pool());
+    static ThumbnailService* const service = new ThumbnailService(MediaAccessManager::shared(), mediapictures::pool());
     return *service;
 }
 
-ThumbnailService::ThumbnailService(MediaAccessManager& access, QThreadPool& pool, Generator generator,
-                                   QObject* parent)
+ThumbnailService::ThumbnailService(MediaAccessManager& access, QThreadPool& pool, Generator generator, QObject* parent)
     : QObject(parent), m_generator(std::move(generator)), m_requests(this, access, pool)
 {
 }

@@ -48,10 +48,8 @@ TEST_F(ClipFrameServiceTest, FrameTimeStaysBeforeTheEnd)
         double seconds, duration, time;
     };
     const Case cases[] = {
-        {12.3, 12.3, 12.25}, // key 123 of a 12.3 s clip
-        {1.0, 12.3, 1.0},
-        {0, 12.3, 0},
-        {5, 0, 5}, // no duration loaded: no clamp
+        {12.3, 12.3, 12.25},                          // key 123 of a 12.3 s clip
+        {1.0, 12.3, 1.0},    {0, 12.3, 0}, {5, 0, 5}, // no duration loaded: no clamp
         {0.2, 0.01, 0},
     };
     for (const Case c : cases)

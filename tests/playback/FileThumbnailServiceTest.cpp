@@ -24,8 +24,9 @@ TEST_F(FileThumbnailServiceTest, MakesPicturesAndVideosAtTheBackingScale)
     ASSERT_TRUE(stills::markedPicture(400, 200).save(photo));
     const QString clip = testClip(folder, QStringLiteral("clip.mp4"), QStringLiteral("320x240"), 1);
     const QString vector = folder.filePath(QStringLiteral("big.svg"));
-    writeFile(vector, "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='500'>"
-                                  "<rect width='1000' height='500' fill='red'/></svg>");
+    writeFile(vector,
+              "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='500'>"
+              "<rect width='1000' height='500' fill='red'/></svg>");
 
     FileThumbnailService service(pool);
     for (const QString& path : {photo, clip, vector})

@@ -33,8 +33,9 @@ TEST_F(ThumbnailServiceTest, MakesUprightThumbnailsWithinTheLimit)
     const QString turned = folder.filePath(QStringLiteral("turned.jpg"));
     writeFile(turned, stills::jpegWithOrientation(stills::markedPicture(80, 60), 6));
     const QString vector = folder.filePath(QStringLiteral("drawing.svg"));
-    writeFile(vector, "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
-                                  "<rect width='100' height='50' fill='red'/></svg>");
+    writeFile(vector,
+              "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+              "<rect width='100' height='50' fill='red'/></svg>");
 
     struct Case {
         QString path;
@@ -42,8 +43,8 @@ TEST_F(ThumbnailServiceTest, MakesUprightThumbnailsWithinTheLimit)
         QSize size;
     };
     const Case cases[] = {
-        {wide, MediaKind::video, QSize(240, 135)},     {portrait, MediaKind::video, QSize(48, 64)},
-        {photo, MediaKind::image, QSize(240, 180)},    {turned, MediaKind::image, QSize(60, 80)},
+        {wide, MediaKind::video, QSize(240, 135)},   {portrait, MediaKind::video, QSize(48, 64)},
+        {photo, MediaKind::image, QSize(240, 180)},  {turned, MediaKind::image, QSize(60, 80)},
         {vector, MediaKind::image, QSize(240, 120)},
     };
     ThumbnailService service(access, pool);

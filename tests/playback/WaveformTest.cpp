@@ -32,9 +32,7 @@ TEST(WaveformTest, BucketsFollowTheExpectedSampleCount)
     const Case cases[] = {
         {220500, 55, 4010}, // 10 s: 4009 full buckets and 5 samples over
         {2205, 1, 2205},    // 0.1 s: one sample each
-        {5512, 1, 5512},
-        {8820, 2, 4410},
-        {1, 1, 1},
+        {5512, 1, 5512},    {8820, 2, 4410}, {1, 1, 1},
     };
     for (const Case c : cases) {
         EXPECT_EQ(PeakFolder(c.samples, 4000).samplesPerBucket(), c.perBucket) << c.samples;
@@ -79,7 +77,8 @@ TEST(WaveformTest, PeakAtFractionHoldsTheFractionToTheEnds)
         double fraction;
         float peak;
     };
-    for (const Case c : {Case{0.5, 2004}, Case{0, 0}, Case{1, 4009}, Case{7, 4009}, Case{-3, 0}, Case{std::nan(""), 0}})
+    for (const Case c :
+         {Case{0.5, 2004}, Case{0, 0}, Case{1, 4009}, Case{7, 4009}, Case{-3, 0}, Case{std::nan(""), 0}})
         EXPECT_EQ(waveform.peakAtFraction(c.fraction), c.peak) << c.fraction;
 }
 

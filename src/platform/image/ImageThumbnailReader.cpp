@@ -67,8 +67,7 @@ QImage readImageThumbnail(const QString& path, int maxPixelSize)
     }
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty() || declared.width() > maximumBitmapSide
-        || declared.height() > maximumBitmapSide
-        || qint64(declared.width()) * declared.height() > maximumBitmapPixels)
+        || declared.height() > maximumBitmapSide || qint64(declared.width()) * declared.height() > maximumBitmapPixels)
         return {};
     // The bound is square, so fitting the stored size fits the turned one.
     reader.setScaledSize(fitted(declared, maxPixelSize));
