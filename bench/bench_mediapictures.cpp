@@ -61,8 +61,8 @@ const Media& media()
         // Two different tones, so the channels are not copies of each other.
         if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=48000:d=600"),
-                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                        QStringLiteral("128k"), m->audioPath},
+                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+                        m->audioPath},
                        600000))
             return m;
         for (int i = 0; i < clipCount; ++i) {
@@ -149,8 +149,8 @@ void BM_Waveform_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
             arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
                       << QStringLiteral("1");
         arguments << QStringLiteral("-i") << media().audioPath << QStringLiteral("-ac") << QStringLiteral("1")
-                  << QStringLiteral("-ar") << QStringLiteral("22050") << QStringLiteral("-f")
-                  << QStringLiteral("null") << QStringLiteral("-");
+                  << QStringLiteral("-ar") << QStringLiteral("22050") << QStringLiteral("-f") << QStringLiteral("null")
+                  << QStringLiteral("-");
         QElapsedTimer clock;
         clock.start();
         if (!runFfmpeg(arguments, 600000)) {
