@@ -72,7 +72,15 @@ QImage readImageThumbnail(const QString& path, int maxPixelSize)
     // The bound is square, so fitting the stored size fits the turned one.
     reader.setScaledSize(fitted(declared, maxPixelSize));
     reader.setAutoTransform(true);
-    return finished(reader.read());
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // Formats that cannot decode small are decoded whole first, which
+        // Qt's own allocation limit may refuse where the still reader, which
+        // raises that limit to its own caps, accepts the picture.
+        file.close();
+        return readWhole(path, maxPixelSize);
+    }
+    return finished(image);
 }
 
 } // namespace imaging
