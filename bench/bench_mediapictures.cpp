@@ -1,0 +1,271 @@
+// The media-picture services against the ffmpeg commands a user would run
+// for the same pictures, in the same run, on one thread and on all cores:
+//
+// - Waveform of a 10-minute stereo AAC clip (decode, mix to mono, resample to
+//   22050 Hz, fold into peaks) against `ffmpeg -i clip -ac 1 -ar 22050 -f
+//   null -` (decode, mix, resample, discard).
+// - Thumbnails of 50 different 1920 × 1080 clips of 10 s through the
+//   thumbnail service (frame near 1 s, 240 pixels wide), from the first
+//   request until the last picture is back on the GUI thread, against
+//   `ffmpeg -ss 1 -i clip -frames:v 1 -vf scale=240:-1` run over the same
+//   clips one after another.
+//
+// One thread: the whole process (and the ffmpeg it starts) is pinned to one
+// core, the service gets a pool of one thread and ffmpeg `-threads 1`. All
+// cores: the service's own pool of two to four threads and ffmpeg's default
+// threading. The media are made once per run in a temporary folder.
+
+#include "FfmpegCommand.h"
+#include "RatioReporter.h"
+#include "platform/media/MediaAccessManager.h"
+#include "playback/MediaPictureWork.h"
+#include "playback/ThumbnailService.h"
+#include "playback/Waveform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <vector>
+
+#include <sched.h>
+
+using namespace benchsupport;
+
+namespace {
+
+enum class Cores { one, all };
+
+constexpr int clipCount = 50;
+
+struct Media {
+    QTemporaryDir folder;
+    QString audioPath;
+    std::vector<QString> clipPaths;
+    bool ok = false;
+};
+
+const Media& media()
+{
+    static const Media* made = [] {
+        auto* m = new Media;
+        if (!haveFfmpeg())
+            return m;
+        m->audioPath = m->folder.filePath(QStringLiteral("ten-minutes.m4a"));
+        // Two different tones, so the channels are not copies of each other.
+        if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=48000:d=600"),
+                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+                        m->audioPath},
+                       600000))
+            return m;
+        for (int i = 0; i < clipCount; ++i) {
+            const QString path = m->folder.filePath(QStringLiteral("clip%1.mp4").arg(i));
+            // A different hue per clip, so no two files hold the same pictures.
+            if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10,hue=h=%1").arg(i * 7),
+                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                            QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("50"),
+                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-threads"),
+                            QStringLiteral("2"), path},
+                           600000))
+                return m;
+            m->clipPaths.push_back(path);
+        }
+        m->ok = true;
+        return m;
+    }();
+    return *made;
+}
+
+// While it lives with Cores::one, the calling thread, the threads it starts
+// and the processes it runs share one core.
+class CorePin {
+public:
+    explicit CorePin(Cores cores)
+    {
+        sched_getaffinity(0, sizeof m_saved, &m_saved);
+        if (cores == Cores::all)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+                break;
+            }
+        }
+    }
+    ~CorePin()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_saved, &m_saved);
+    }
+    CorePin(const CorePin&) = delete;
+    CorePin& operator=(const CorePin&) = delete;
+
+private:
+    cpu_set_t m_saved{};
+    bool m_pinned = false;
+};
+
+void BM_Waveform(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no media (ffmpeg missing or failed)");
+        return;
+    }
+    const CorePin pin(cores);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<Waveform> waveform = Waveform::generate(media().audioPath, 4000);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!waveform) {
+            state.SkipWithError("no waveform");
+            return;
+        }
+        state.counters["peaks"] = double(waveform->peaks.size());
+    }
+}
+
+void BM_Waveform_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no media (ffmpeg missing or failed)");
+        return;
+    }
+    const CorePin pin(cores);
+    for (auto _ : state) {
+        QStringList arguments;
+        if (cores == Cores::one)
+            arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
+                      << QStringLiteral("1");
+        arguments << QStringLiteral("-i") << media().audioPath << QStringLiteral("-ac") << QStringLiteral("1")
+                  << QStringLiteral("-ar") << QStringLiteral("22050") << QStringLiteral("-f") << QStringLiteral("null")
+                  << QStringLiteral("-");
+        QElapsedTimer clock;
+        clock.start();
+        if (!runFfmpeg(arguments, 600000)) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_Thumbnails(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no media (ffmpeg missing or failed)");
+        return;
+    }
+    const CorePin pin(cores);
+    std::vector<MediaAsset> assets;
+    for (const QString& path : media().clipPaths) {
+        MediaAsset asset;
+        asset.kind = MediaKind::video;
+        asset.path = path;
+        asset.hasVideoTrack = true;
+        assets.push_back(asset);
+    }
+    for (auto _ : state) {
+        // A fresh pool (its threads start under the pin) and an empty store.
+        QThreadPool pool;
+        pool.setMaxThreadCount(cores == Cores::one ? 1 : mediapictures::pool().maxThreadCount());
+        pool.setThreadPriority(QThread::LowPriority);
+        MediaAccessManager access(BookmarkFacility::noBookmarks());
+        ThumbnailService service(access, pool);
+        QEventLoop loop;
+        QObject::connect(&service, &ThumbnailService::thumbnailsChanged, &loop, [&] {
+            if (service.thumbnails().size() == clipCount)
+                loop.quit();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        for (const MediaAsset& asset : assets)
+            service.requestThumbnail(asset);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        pool.waitForDone();
+        state.counters["width"] = service.thumbnails().cbegin()->width();
+    }
+}
+
+void BM_Thumbnails_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no media (ffmpeg missing or failed)");
+        return;
+    }
+    const CorePin pin(cores);
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < clipCount; ++i) {
+            QStringList arguments;
+            if (cores == Cores::one)
+                arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
+                          << QStringLiteral("1");
+            arguments << QStringLiteral("-ss") << QStringLiteral("1") << QStringLiteral("-i") << media().clipPaths[i]
+                      << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-vf")
+                      << QStringLiteral("scale=240:-1") << out.filePath(QStringLiteral("thumb%1.png").arg(i));
+            if (!runFfmpeg(arguments, 600000)) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Waveform, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_Waveform_Ffmpeg_Baseline, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Waveform, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_Waveform_Ffmpeg_Baseline, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Thumbnails, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Thumbnails_Ffmpeg_Baseline, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Thumbnails, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Thumbnails_Ffmpeg_Baseline, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    RatioReporter reporter(RatioReporter::Clock::real);
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    for (const char* cores : {"oneThread", "allCores"}) {
+        const std::string c = cores;
+        reporter.printRatio("waveform of 10 min stereo AAC / ffmpeg mono 22050 Hz decode, " + c,
+                            "BM_Waveform/" + c + "/iterations:3/manual_time",
+                            "BM_Waveform_Ffmpeg_Baseline/" + c + "/iterations:3/manual_time");
+        reporter.printRatio("thumbnails of 50 1080p clips / ffmpeg -ss 1 scale=240:-1 over them, " + c,
+                            "BM_Thumbnails/" + c + "/iterations:2/manual_time",
+                            "BM_Thumbnails_Ffmpeg_Baseline/" + c + "/iterations:2/manual_time");
+    }
+    return reporter.anyFailed() ? 1 : 0;
+}

@@ -1,0 +1,86 @@
+#include "platform/image/ImageThumbnailReader.h"
+
+#include "platform/file/RegularFile.h"
+#include "platform/image/Pixel.h"
+#include "platform/image/StillImageReader.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QImageReader>
+
+namespace imaging {
+
+namespace thumbnailread {
+namespace {
+
+QSize fitted(const QSize& size, int maxPixelSize)
+{
+    if (size.width() <= maxPixelSize && size.height() <= maxPixelSize)
+        return size;
+    return size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage finished(QImage image)
+{
+    if (image.isNull())
+        return {};
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    image.convertTo(workingFormat);
+    return image.format() == workingFormat ? image : QImage();
+}
+
+// Formats Qt cannot read (HEIF, PDF) are decoded whole and then reduced.
+QImage readWhole(const QString& path, int maxPixelSize)
+{
+    QImage image = readStillImageUpright(path);
+    if (image.isNull())
+        image = readStillImageAsStored(path);
+    if (image.isNull())
+        return {};
+    const QSize size = fitted(image.size(), maxPixelSize);
+    if (size != image.size())
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return finished(image);
+}
+
+} // namespace
+} // namespace thumbnailread
+
+QImage readImageThumbnail(const QString& path, int maxPixelSize)
+{
+    using namespace thumbnailread;
+    if (maxPixelSize <= 0)
+        return {};
+    QFile file;
+    if (!files::openRegularFile(path, file))
+        return {};
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format.startsWith("svg"))
+        return {};
+    if (format.isEmpty()) {
+        file.close();
+        return readWhole(path, maxPixelSize);
+    }
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty() || declared.width() > maximumBitmapSide
+        || declared.height() > maximumBitmapSide || qint64(declared.width()) * declared.height() > maximumBitmapPixels)
+        return {};
+    // The bound is square, so fitting the stored size fits the turned one.
+    reader.setScaledSize(fitted(declared, maxPixelSize));
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // Formats that cannot decode small are decoded whole first, which
+        // Qt's own allocation limit may refuse where the still reader, which
+        // raises that limit to its own caps, accepts the picture.
+        file.close();
+        return readWhole(path, maxPixelSize);
+    }
+    return finished(image);
+}
+
+} // namespace imaging

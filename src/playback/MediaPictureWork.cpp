@@ -1,0 +1,24 @@
+#include "playback/MediaPictureWork.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace mediapictures {
+
+QThreadPool& pool()
+{
+    // An object, not a leaked pointer: at exit its destructor waits for the
+    // work still running, which must not outlive the libraries it calls.
+    static QThreadPool workers;
+    static const bool configured = [] {
+        workers.setObjectName(QStringLiteral("media pictures"));
+        workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+        workers.setThreadPriority(QThread::LowPriority);
+        return true;
+    }();
+    (void)configured;
+    return workers;
+}
+
+} // namespace mediapictures

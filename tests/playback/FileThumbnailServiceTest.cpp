@@ -1,0 +1,84 @@
+#include "playback/FileThumbnailService.h"
+
+#include "MediaPictureFixtures.h"
+#include "support/StillFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QUrl>
+
+#include <atomic>
+#include <cmath>
+
+using namespace mediapicturetests;
+
+namespace {
+
+class FileThumbnailServiceTest : public ServiceTest {};
+
+TEST_F(FileThumbnailServiceTest, MakesPicturesAndVideosAtTheBackingScale)
+{
+    QM_REQUIRE_FFMPEG();
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(stills::markedPicture(400, 200).save(photo));
+    const QString clip = testClip(folder, QStringLiteral("clip.mp4"), QStringLiteral("320x240"), 1);
+    const QString vector = folder.filePath(QStringLiteral("big.svg"));
+    writeFile(vector,
+              "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='500'>"
+              "<rect width='1000' height='500' fill='red'/></svg>");
+
+    FileThumbnailService service(pool);
+    for (const QString& path : {photo, clip, vector})
+        service.request(QUrl::fromLocalFile(path));
+    settle();
+    const double scale = FileThumbnailService::backingScale();
+    const int side = int(std::lround(FileThumbnailService::pointSize * scale));
+    struct Case {
+        QString path;
+        QSize size;
+    };
+    for (const Case& c : {Case{photo, QSize(side, side / 2)}, Case{clip, QSize(side, side * 3 / 4)},
+                          Case{vector, QSize(side, side / 2)}}) {
+        const std::optional<QImage> picture = service.thumbnail(QUrl::fromLocalFile(c.path));
+        ASSERT_TRUE(picture) << qPrintable(c.path);
+        EXPECT_EQ(picture->size(), c.size) << qPrintable(c.path);
+        EXPECT_EQ(picture->devicePixelRatio(), scale);
+    }
+}
+
+TEST_F(FileThumbnailServiceTest, OneRequestPerPathAndFailuresAskAgain)
+{
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(stills::markedPicture(40, 20).save(photo));
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    writeFile(text, "just words");
+    std::atomic<int> calls = 0;
+    FileThumbnailService service(pool, [&calls](const QString& path, int limit) {
+        ++calls;
+        return FileThumbnailService::generate(path, limit);
+    });
+    int changes = 0;
+    QObject::connect(&service, &FileThumbnailService::thumbnailsChanged, [&changes] { ++changes; });
+
+    // Two spellings of one path, asked for before the first completes.
+    service.request(QUrl::fromLocalFile(photo));
+    service.request(QUrl(QStringLiteral("file://") + photo));
+    service.request(QUrl::fromLocalFile(text));
+    settle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(service.thumbnail(QUrl::fromLocalFile(photo)));
+    EXPECT_FALSE(service.thumbnail(QUrl::fromLocalFile(text)));
+
+    // A changed file keeps its first thumbnail; the failed one is asked again.
+    const QSize first = service.thumbnail(QUrl::fromLocalFile(photo))->size();
+    ASSERT_TRUE(stills::markedPicture(20, 40).save(photo));
+    service.request(QUrl::fromLocalFile(photo));
+    service.request(QUrl::fromLocalFile(text));
+    settle();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(service.thumbnail(QUrl::fromLocalFile(photo))->size(), first);
+}
+
+} // namespace
