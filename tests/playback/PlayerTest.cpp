@@ -12,7 +12,11 @@
 
 #include "platform/media/AudioMixEngine.h"
 
+#include "platform/image/ParallelRows.h"
+
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <QTemporaryDir>
 
@@ -307,11 +311,15 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
 
 TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
 {
-    // A heavy blur over a large solid at 60 fps, on the real clock: drawing
-    // takes longer than a frame period, so frames asked for at the current
-    // time would all arrive after it.
+    // A heavy blur over a large solid at 60 fps, drawn on one thread, on the
+    // real clock: drawing takes longer than a frame period, so frames asked
+    // for at the current time would all arrive after it.
     ensureCoreApplication();
     useTemporaryCacheFolder();
+    QThreadPool& pool = imaging::imagePool();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
     Layer blurred = solidLayer(QMColor(1, 0, 0, 1), QMSize(1280, 720), QPointF(640, 360));
     blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
     blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
