@@ -101,8 +101,7 @@ void ProjectDocument::renameMediaFolder(const QUuid& id, const QString& name, Un
 
 void ProjectDocument::deleteMediaFolder(const QUuid& id, UndoManager* undoManager)
 {
-    perform(QStringLiteral("Delete Folder"), undoManager,
-            [&](QMProject& project) { project.removeMediaFolder(id); });
+    perform(QStringLiteral("Delete Folder"), undoManager, [&](QMProject& project) { project.removeMediaFolder(id); });
 }
 
 void ProjectDocument::moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder,
@@ -181,9 +180,8 @@ void ProjectDocument::renameAsset(const QUuid& id, const QString& name, UndoMana
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    perform(QStringLiteral("Rename Media"), undoManager, [&](QMProject& project) {
-        project.updateAsset(id, [&](MediaAsset& asset) { asset.name = trimmed; });
-    });
+    perform(QStringLiteral("Rename Media"), undoManager,
+            [&](QMProject& project) { project.updateAsset(id, [&](MediaAsset& asset) { asset.name = trimmed; }); });
 }
 
 QStringList ProjectDocument::deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager* undoManager)

@@ -60,8 +60,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataHome()));
         workingFolderBefore = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work()));
-        document.setMediaPreviewServices({previews.service(QStringLiteral("thumbnail")),
-                                          previews.service(QStringLiteral("waveform"))});
+        document.setMediaPreviewServices(
+            {previews.service(QStringLiteral("thumbnail")), previews.service(QStringLiteral("waveform"))});
     }
     void TearDown() override { QDir::setCurrent(workingFolderBefore); }
 

@@ -149,8 +149,9 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     const MediaAsset clip = asset(QStringLiteral("clip.mov"));
     const MediaAsset song = asset(QStringLiteral("song.wav"), MediaKind::audio);
     const MediaAsset kept = asset(QStringLiteral("kept.png"), MediaKind::image);
+    const MediaAsset unused = asset(QStringLiteral("unused.mov"));
     const QUuid vanished = QUuid::createUuid(); // an asset already gone that a layer still names
-    seedAssets({clip, song, kept});
+    seedAssets({clip, song, kept, unused});
 
     Layer parent = layer(QStringLiteral("Video"), LayerContent::video(clip.id));
     Layer child = layer(QStringLiteral("Text"), LayerContent::text(TextContent{}));
@@ -179,7 +180,7 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     document.removeAssets({clip.id, song.id, vanished}, &undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Media"));
     EXPECT_EQ(document.revision(), revision + 1);
-    EXPECT_EQ(assetNames(document.project()), QStringList{QStringLiteral("kept.png")});
+    EXPECT_EQ(assetNames(document.project()), (QStringList{QStringLiteral("kept.png"), QStringLiteral("unused.mov")}));
     const QMProject& after = document.project();
     EXPECT_EQ(layerNames(*after.composition(firstID)),
               (QStringList{QStringLiteral("Nested"), QStringLiteral("Still"), QStringLiteral("Text")}));
@@ -191,12 +192,18 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     EXPECT_EQ(document.project().compositions, before.compositions);
     EXPECT_EQ(document.project().assets, before.assets);
 
+    // Cleaning up media that no layer uses leaves every layer in place.
+    document.removeAssets({unused.id}, &undo);
+    EXPECT_EQ(document.project().compositions, before.compositions);
+    EXPECT_EQ(assetNames(document.project()),
+              (QStringList{QStringLiteral("clip.mov"), QStringLiteral("song.wav"), QStringLiteral("kept.png")}));
+
     // Identifiers that nothing uses change nothing; an empty list neither.
     const QMProject now = document.project();
     document.removeAssets({QUuid::createUuid()}, &undo);
     document.removeAssets({}, &undo);
     EXPECT_EQ(document.project(), now);
-    EXPECT_EQ(document.revision(), revision + 2);
+    EXPECT_EQ(document.revision(), revision + 3);
 }
 
 TEST_F(MediaLibraryOperationsTest, RemovingAClipLeavesTheOtherClipsOfASequenceWhereTheyAre)
