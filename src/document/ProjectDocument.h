@@ -20,12 +20,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class UndoManager;
 struct Behavior;
@@ -700,6 +702,82 @@ public:
     // clipboard's text is too long or its HTML too large or deeply nested.
     bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager);
 
+    // ---- The media library: assets, media folders and the file browser's
+    // folders (ProjectDocumentMediaLibrary.cpp). ----
+    // [media library operations]
+    // Each changes the project in at most one undo step. What they do to
+    // files and to the process-wide services (file access, the cache of
+    // opened media, previews, the Trash) happens outside that step and is
+    // never undone: undoing a relink points the asset at its old file again
+    // while the caches stay as the relink left them.
+
+    // Adds the assets in list order ("Import Media" for one, "Import Media
+    // Files" for more); an asset whose identifier is already in the project
+    // replaces it in its place. Nothing for an empty list.
+    void addAssets(const std::vector<MediaAsset>& assets, UndoManager* undoManager);
+    // The same with every asset put in `toFolder` (none: the library root),
+    // whatever folder it carried; the folder is not looked up.
+    void addAssets(std::vector<MediaAsset> assets, const std::optional<QUuid>& toFolder, UndoManager* undoManager);
+    // Removes the assets and, in every composition, the layers that show
+    // them, also layers whose asset is already gone ("Remove Media"). The
+    // removal is direct: children keep their parent identifier, and sequence
+    // placement and crossfades are left as they are.
+    void removeAssets(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    // Adds a folder ("New Folder") with the trimmed name, or the next free
+    // "Untitled Folder" when that is blank, under `parentFolderID` (not
+    // looked up). Returns its identifier.
+    QUuid createMediaFolder(const std::optional<QString>& name, const std::optional<QUuid>& parentFolderID,
+                            UndoManager* undoManager);
+    // "Rename Folder" with the trimmed name; a blank one is refused. Names
+    // need not be unique.
+    void renameMediaFolder(const QUuid& id, const QString& name, UndoManager* undoManager);
+    // "Delete Folder": what it holds moves up to its parent.
+    void deleteMediaFolder(const QUuid& id, UndoManager* undoManager);
+    // Puts the assets in the folder ("Move to Folder"), or at the library
+    // root when it is none ("Move to Library Root").
+    void moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder, UndoManager* undoManager);
+    // Points the asset at the file `url` from now on ("Relink Media"), with
+    // a new bookmark (none when it cannot be made). Kind and media facts are
+    // kept as measured at import. The file becomes the asset's reachable
+    // location, the cache of opened media forgets the old and the new path,
+    // and the previews are made again; all of this also for an identifier of
+    // no asset.
+    void relinkAsset(const QUuid& id, const QUrl& url, UndoManager* undoManager);
+    // Takes the file and every measured fact of `replacement` (an asset just
+    // imported from the new file) onto the asset, which keeps its identity,
+    // name, date and folder ("Replace Media"). Layers using it are left as
+    // they were. Caches and previews follow as for a relink; nothing at all
+    // happens for an identifier of no asset.
+    void replaceAsset(const QUuid& id, const MediaAsset& replacement, UndoManager* undoManager);
+    // "Rename Media" with the trimmed name; a blank one is refused. The file
+    // keeps its name.
+    void renameAsset(const QUuid& id, const QString& name, UndoManager* undoManager);
+    // Moves the assets' files to the Trash, then removes the assets and their
+    // layers as removeAssets does, failed files included. Only a regular file
+    // is moved (a symbolic link as the link itself); a file that is gone, or
+    // a path still relative to a package, is passed over. Returns one line
+    // per file that could not be moved ("<file name>: <reason>"), in asset
+    // order.
+    QStringList deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    // Lists a disk folder in the file browser ("Add Folder") under its path
+    // with "." and ".." resolved; nothing when that path is listed already.
+    void addBrowseFolder(const QUrl& url, UndoManager* undoManager);
+    // "Remove Folder": every browse folder with the identifier; the disk is
+    // not touched.
+    void removeBrowseFolder(const QUuid& id, UndoManager* undoManager);
+
+    // A service that keeps one preview per asset (a thumbnail, a waveform).
+    // The document sits below the services, so the window hands them in.
+    struct MediaPreviewService {
+        // Drops the asset's preview and its in-flight mark.
+        std::function<void(const QUuid&)> remove;
+        // Asks for a new preview; the service decides whether the asset has one.
+        std::function<void(const MediaAsset&)> request;
+    };
+    // The services whose previews a relink, replace or deletion makes stale,
+    // in the order they are told (none by default).
+    void setMediaPreviewServices(std::vector<MediaPreviewService> services);
+
     // The platform queries, replaceable for tests and tools. By default the
     // mouse is asked of the GUI application (none pressed without one) and
     // no folder can be chosen without a GUI.
@@ -752,6 +830,9 @@ private:
     }
     void finishPerform(QMProject before, const QString& actionName, UndoManager* undoManager);
     void finishUntracked(const QMProject& before);
+    // Drops the asset's previews and, given an asset, asks for new ones; on
+    // the document's thread, after the work it is doing now.
+    void invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh);
     void registerUndo(QMProject restoring, const QString& actionName, UndoManager* undoManager);
     void runUndoStep(const QMProject& state, const QString& actionName, UndoManager* undoManager);
     void raiseRevision();
@@ -766,4 +847,5 @@ private:
     bool m_interactionBeganWithMouse = false;
     MouseButtonsQuery m_mouseButtonsQuery;
     FolderPrompt m_folderPrompt;
+    std::vector<MediaPreviewService> m_previewServices;
 };
