@@ -87,8 +87,7 @@ public:
         QImage frame(m_size, imaging::workingFormat);
         frame.fill(m_fill.value_or(Qt::transparent));
         QPainter painter(&frame);
-        painter.drawImage(QPoint((m_size.width() - drawn.width()) / 2, (m_size.height() - drawn.height()) / 2),
-                          drawn);
+        painter.drawImage(QPoint((m_size.width() - drawn.width()) / 2, (m_size.height() - drawn.height()) / 2), drawn);
         painter.end();
         return frame;
     }
@@ -147,8 +146,9 @@ qint64 frameCount(const QMTime& duration, const FrameRate& rate)
 
 QString ExportSession::alphaUnavailableMessage()
 {
-    return exportText("The HEVC encoder on this system cannot store transparency; choose ProRes 4444 to keep the "
-                      "alpha channel.");
+    return exportText(
+        "The HEVC encoder on this system cannot store transparency; choose ProRes 4444 to keep the "
+        "alpha channel.");
 }
 
 void ExportSession::cancel()
@@ -255,10 +255,10 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     const auto videoPump = [&] {
         nameThisThread("qm.export.video");
         const VideoComposition& video = assembled.videoComposition;
-        const FrameFitter fit(frameSize,
-                              preservesAlpha(settings.codec) ? std::nullopt
-                                                             : std::optional(composition.backgroundColor.toQColor()),
-                              !preservesAlpha(settings.codec) && working.isTransparent);
+        const FrameFitter fit(
+            frameSize,
+            preservesAlpha(settings.codec) ? std::nullopt : std::optional(composition.backgroundColor.toQColor()),
+            !preservesAlpha(settings.codec) && working.isTransparent);
         const qint64 frames = frameCount(range.duration, settings.frameRate);
         const auto frameTime = [&](qint64 index) {
             return range.start + QMTime(index * settings.frameRate.denominator, settings.frameRate.numerator);

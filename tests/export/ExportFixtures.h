@@ -104,8 +104,7 @@ inline Scene scene(double length, bool withClip = true)
 class ExpectedFrames {
 public:
     ExpectedFrames(const Composition& composition, const QMProject& project)
-        : m_assembled(CompositionAssembler().assemble(composition, project)),
-          m_source(m_assembled.asset, m_pool)
+        : m_assembled(CompositionAssembler().assemble(composition, project)), m_source(m_assembled.asset, m_pool)
     {
     }
 

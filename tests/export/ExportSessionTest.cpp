@@ -234,8 +234,7 @@ TEST_F(ExportSessionTest, ACompositionWithoutSoundGetsNoAudioTrack)
     // Sound alone has nothing to write.
     const std::optional<ExportError> error = failureOf([&] {
         ExportSession().exportComposition(
-            s.composition, s.project,
-            settingsFor(s.composition, ExportCodec::h264, ExportMediaChannels::audioOnly),
+            s.composition, s.project, settingsFor(s.composition, ExportCodec::h264, ExportMediaChannels::audioOnly),
             path(QStringLiteral("silent.m4a")), {});
     });
     ASSERT_TRUE(error);
@@ -259,8 +258,7 @@ TEST_F(ExportSessionTest, RefusalsBeforeRenderingLeaveTheDestinationAlone)
 
     ExportSettings untrusted = settingsFor(s.composition, ExportCodec::h264);
     untrusted.size.width = std::nan("");
-    EXPECT_THROW(ExportSession().exportComposition(s.composition, s.project, untrusted, out, {}),
-                 ExportSettingsError);
+    EXPECT_THROW(ExportSession().exportComposition(s.composition, s.project, untrusted, out, {}), ExportSettingsError);
 
     // Missing media: the assembler's own error, unwrapped.
     QMProject missing = s.project;

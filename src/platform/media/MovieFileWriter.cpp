@@ -168,8 +168,8 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     if (!codec || codec->type != AVMEDIA_TYPE_VIDEO || m_video || m_started)
         return false;
     const AVPixelFormat format = encoderPixelFormat(codec, encoding.keepsAlpha);
-    if (format == AV_PIX_FMT_NONE || encoding.width < 2 || encoding.height < 2
-        || encoding.frameRateNumerator <= 0 || encoding.frameRateDenominator <= 0)
+    if (format == AV_PIX_FMT_NONE || encoding.width < 2 || encoding.height < 2 || encoding.frameRateNumerator <= 0
+        || encoding.frameRateDenominator <= 0)
         return false;
 
     auto video = std::make_unique<VideoStream>();
@@ -267,9 +267,9 @@ bool MovieFileWriter::addAudio(const AudioEncoding& encoding, int sourceSampleRa
         return false;
     AVChannelLayout sourceLayout{};
     av_channel_layout_default(&sourceLayout, sourceChannels);
-    const int made = swr_alloc_set_opts2(&audio->resampler, &context->ch_layout, context->sample_fmt,
-                                         context->sample_rate, &sourceLayout, AV_SAMPLE_FMT_FLT, sourceSampleRate, 0,
-                                         nullptr);
+    const int made =
+        swr_alloc_set_opts2(&audio->resampler, &context->ch_layout, context->sample_fmt, context->sample_rate,
+                            &sourceLayout, AV_SAMPLE_FMT_FLT, sourceSampleRate, 0, nullptr);
     av_channel_layout_uninit(&sourceLayout);
     if (made < 0 || swr_init(audio->resampler) < 0)
         return false;
@@ -481,8 +481,8 @@ bool MovieFileWriter::appendAudio(const float* interleaved, qint64 frames)
         }
         const uint8_t* input[1] = {reinterpret_cast<const uint8_t*>(interleaved + done * audio.sourceChannels)};
         // No input at all (a zero count) drains what the resampler holds.
-        const int converted = swr_convert(audio.resampler, audio.planePointers.data(), room,
-                                          frames == 0 ? nullptr : input, chunk);
+        const int converted =
+            swr_convert(audio.resampler, audio.planePointers.data(), room, frames == 0 ? nullptr : input, chunk);
         if (converted < 0) {
             fail(detail::errorText(converted));
             return false;
