@@ -13,6 +13,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   libheif-dev libpoppler-qt6-dev
   xvfb xauth dbus gnome-keyring
+  breeze-icon-theme imagemagick
 )
 
 missing=()
