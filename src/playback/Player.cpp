@@ -241,25 +241,31 @@ void Player::scheduleFrames(const QMTime& now)
         ++m_nextFrameIndex;
         const quint64 generation = m_renderGeneration;
         startFrameRequest(
-            time, [this, generation, time](QImage image) { onAheadFrame(generation, time, std::move(image)); });
+            time, [this, generation, time](QImage image) { onAheadFrame(generation, time, std::move(image)); }, true);
     }
 }
 
-void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread)
+void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread, bool inSequence)
 {
-    auto done = [this, onMainThread = std::move(onMainThread)](QImage frame, std::chrono::nanoseconds drawing) {
+    auto done = [this, onMainThread = std::move(onMainThread), inSequence](QImage frame,
+                                                                           std::chrono::nanoseconds drawing) {
         // From the worker; the call dies with this object if it comes too late.
         QMetaObject::invokeMethod(
             this,
-            [this, onMainThread, frame = std::move(frame), drawing]() mutable {
+            [this, onMainThread, frame = std::move(frame), drawing, inSequence]() mutable {
                 if (!frame.isNull()) {
                     ++m_counts.drawn;
                     m_counts.drawingTime += drawing;
-                    // A running mean of the last few frames follows a
-                    // composition that gets heavier or lighter; one slow
-                    // frame (the first, opening its files) moves it little.
-                    const double seconds = std::chrono::duration<double>(drawing).count();
-                    m_drawingEstimate = 0.75 * m_drawingEstimate + 0.25 * seconds;
+                    // A running mean of the last few frames drawn in
+                    // sequence follows a composition that gets heavier or
+                    // lighter; one slow frame (the first, opening its files)
+                    // moves it little. Frames after a seek pay for decoding
+                    // from a key frame, which playing does not: they are
+                    // left out.
+                    if (inSequence) {
+                        const double seconds = std::chrono::duration<double>(drawing).count();
+                        m_drawingEstimate = 0.75 * m_drawingEstimate + 0.25 * seconds;
+                    }
                 }
                 onMainThread(std::move(frame));
             },

@@ -136,7 +136,9 @@ private:
     void present(const QMTime& now);
     void scheduleFrames(const QMTime& now);
     void reachEnd();
-    void startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread);
+    // `inSequence`: a frame drawn ahead while playing, whose drawing time
+    // tells how far ahead to aim.
+    void startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread, bool inSequence = false);
     void onAheadFrame(quint64 generation, QMTime time, QImage image);
     void startSeekRequest();
     void onSeekFrame(quint64 serial, QMTime time, QImage image);
