@@ -147,18 +147,21 @@ void NumericField::commitText()
 {
     m_isEditing = false;
     const std::optional<double> parsed = parse(text());
-    if (parsed) {
-        const double next = clamped(*parsed);
-        if (m_handlers.onBegin)
-            m_handlers.onBegin();
-        if (m_handlers.onChange)
-            m_handlers.onChange(next);
-        if (m_handlers.onCommit)
-            m_handlers.onCommit();
-    }
+    if (parsed)
+        reportBracket(clamped(*parsed));
     // The value last given; the owner's new one follows through setValue.
     setTextFromValue(m_value);
     update();
+}
+
+void NumericField::reportBracket(double value)
+{
+    if (m_handlers.onBegin)
+        m_handlers.onBegin();
+    if (m_handlers.onChange)
+        m_handlers.onChange(value);
+    if (m_handlers.onCommit)
+        m_handlers.onCommit();
 }
 
 void NumericField::nudge(int direction, bool magnified)
@@ -169,12 +172,7 @@ void NumericField::nudge(int direction, bool magnified)
     // An owner's value that is not finite gives nothing to step from.
     if (!std::isfinite(next))
         return;
-    if (m_handlers.onBegin)
-        m_handlers.onBegin();
-    if (m_handlers.onChange)
-        m_handlers.onChange(next);
-    if (m_handlers.onCommit)
-        m_handlers.onCommit();
+    reportBracket(next);
     setTextFromValue(next);
     m_isEditing = true;
 }
@@ -265,6 +263,16 @@ bool NumericField::eventFilter(QObject* watched, QEvent* event)
             commitText();
         update();
         break;
+    case QEvent::ShortcutOverride: {
+        // The arrows belong to the box while it has focus, even where the
+        // window binds them to a command.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            key->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {

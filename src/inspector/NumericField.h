@@ -94,6 +94,8 @@ protected:
 private:
     bool isEditBoxFocused() const;
     void setTextFromValue(double value);
+    // One typed or nudged value as a whole bracket: begin, change, commit.
+    void reportBracket(double value);
     void pointerPressed(const QPointF& position);
     // Whether the move belongs to a drag (and so is not the edit box's).
     bool pointerMoved(const QPointF& position);

@@ -5,6 +5,7 @@
 
 #include "support/EventLoop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -308,6 +309,25 @@ TEST_F(NumericFieldTest, ArrowKeysNudgeByTheResolvedStep)
         EXPECT_EQ(field->text(), c.shown);
         EXPECT_TRUE(field->isEditing());
     }
+}
+
+TEST_F(NumericFieldTest, ArrowKeysStayWithTheBoxWhereTheWindowBindsThem)
+{
+    make(FieldOptions::of(5));
+    int stepped = 0;
+    auto* step = new QAction(window.get());
+    step->setShortcuts({QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Down)});
+    QObject::connect(step, &QAction::triggered, [&] { ++stepped; });
+    window->addAction(step);
+    focusBox();
+    QTest::keyClick(box(), Qt::Key_Down);
+    EXPECT_NEAR(owner.bracket().at(0), 4.9, 1e-9);
+    EXPECT_EQ(stepped, 0);
+    // Elsewhere in the window the command has the keys.
+    focusElsewhere();
+    owner.calls.clear();
+    QTest::keyClick(other, Qt::Key_Up);
+    EXPECT_EQ(stepped, 1);
 }
 
 TEST_F(NumericFieldTest, NudgeStartsFromTypedTextWhenItIsANumber)
