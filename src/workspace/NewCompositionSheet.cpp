@@ -1,0 +1,603 @@
+#include "workspace/NewCompositionSheet.h"
+
+#include "document/ProjectDocument.h"
+#include "model/animation/QMTime.h"
+#include "model/animation/Rounding.h"
+#include "workspace/EditorState.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The sheet's colours and type; greys by white level.
+QColor sheetGrey(double white)
+{
+    return QColor::fromRgbF(float(white), float(white), float(white));
+}
+const QColor sheetPanelBackground = sheetGrey(0.13);
+const QColor sheetPanelElevated = sheetGrey(0.17);
+const QColor sheetDivider = sheetGrey(0.26);
+const QColor sheetTextTertiary = sheetGrey(0.45);
+const QColor sheetTextSecondary = sheetGrey(0.62);
+const QColor sheetTextPrimary = sheetGrey(0.94);
+const QColor sheetAccent = QColor::fromRgbF(0.31f, 0.6f, 1.0f);
+const QColor sheetWarning = QColor::fromRgbF(0.97f, 0.64f, 0.25f);
+constexpr int sheetTight = 4;
+constexpr int sheetSmall = 8;
+constexpr int sheetMedium = 12;
+constexpr qreal sheetRadius = 4;
+
+QFont sheetFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+QFont sheetLabelFont()
+{
+    return sheetFont(11);
+}
+QFont sheetValueFont()
+{
+    QFont font = sheetFont(11);
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    return font;
+}
+
+void sheetSetTip(QWidget* widget, const QString& tip)
+{
+    widget->setToolTip(tip);
+    widget->setStatusTip(tip);
+}
+
+QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QFrame* sheetDividerLine(Qt::Orientation orientation)
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, sheetDivider);
+    line->setPalette(palette);
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    return line;
+}
+
+// A number as the user's locale writes it, grouping included, with at most
+// `maximumDecimals` fraction digits and no trailing zeros among them.
+QString sheetNumberText(double value, int maximumDecimals)
+{
+    const QLocale locale;
+    QString text = locale.toString(value, 'f', maximumDecimals);
+    if (maximumDecimals > 0 && std::isfinite(value)) {
+        const QString point = locale.decimalPoint();
+        const QString zero = locale.zeroDigit();
+        const qsizetype pointAt = text.lastIndexOf(point);
+        if (pointAt >= 0) {
+            while (text.endsWith(zero) && text.size() > pointAt + point.size())
+                text.chop(zero.size());
+            if (text.size() == pointAt + point.size())
+                text.chop(point.size());
+        }
+    }
+    return text;
+}
+
+// The longest duration the sheet accepts: what a composition's time can
+// hold, with room left to add times together.
+constexpr double sheetMaximumSeconds =
+    double(std::numeric_limits<qint64>::max() / 2) / double(QMTime::defaultTimescale);
+
+// One preset of the list: its name over its one-line detail, on the accent
+// tint while it is the selected one; the label dims while pressed.
+class SheetPresetRow : public QAbstractButton {
+public:
+    SheetPresetRow(const CompositionPreset& preset, QWidget* parent)
+        : QAbstractButton(parent), m_name(preset.name), m_detail(preset.detail)
+    {
+        setObjectName(QStringLiteral("presetRow.") + preset.id);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        sheetSetTip(this, preset.name);
+    }
+
+    void setSelected(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics nameMetrics(nameFont());
+        const QFontMetrics detailMetrics(sheetLabelFont());
+        return QSize(2 * sheetSmall
+                         + std::max(nameMetrics.horizontalAdvance(m_name), detailMetrics.horizontalAdvance(m_detail)),
+                     2 * sheetTight + nameMetrics.height() + 1 + detailMetrics.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selected) {
+            QColor tint = sheetAccent;
+            tint.setAlphaF(0.22f);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), sheetRadius, sheetRadius);
+            painter.fillPath(shape, tint);
+        }
+        painter.setOpacity(isDown() ? 0.6 : 1.0);
+        const QFontMetrics nameMetrics(nameFont());
+        const QRect text = rect().adjusted(sheetSmall, sheetTight, -sheetSmall, -sheetTight);
+        painter.setFont(nameFont());
+        painter.setPen(sheetTextPrimary);
+        painter.drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         nameMetrics.elidedText(m_name, Qt::ElideRight, text.width()));
+        painter.setFont(sheetLabelFont());
+        painter.setPen(sheetTextSecondary);
+        const QFontMetrics detailMetrics(sheetLabelFont());
+        painter.drawText(
+            QRect(text.left(), text.top() + nameMetrics.height() + 1, text.width(), detailMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(m_detail, Qt::ElideRight, text.width()));
+    }
+
+private:
+    static QFont nameFont() { return sheetFont(11, QFont::Medium); }
+
+    QString m_name;
+    QString m_detail;
+    bool m_selected = false;
+};
+
+} // namespace
+
+NewCompositionSheet::NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager* undoManager,
+                                         QWidget* parent)
+    : QDialog(parent), m_document(document), m_editor(editor), m_undoManager(undoManager),
+      m_selectedPresetID(CompositionPreset::defaultPreset().id),
+      m_width(CompositionPreset::defaultPreset().size.width), m_height(CompositionPreset::defaultPreset().size.height),
+      m_frameRate(CompositionPreset::defaultPreset().frameRate),
+      m_seconds(CompositionPreset::defaultPreset().duration.seconds())
+{
+    setObjectName(QStringLiteral("newCompositionSheet"));
+    setWindowTitle(tr("New Composition"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(660, 420);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, sheetPanelBackground);
+    palette.setColor(QPalette::WindowText, sheetTextPrimary);
+    palette.setColor(QPalette::Base, sheetPanelElevated);
+    palette.setColor(QPalette::Text, sheetTextPrimary);
+    palette.setColor(QPalette::Button, sheetGrey(0.22));
+    palette.setColor(QPalette::ButtonText, sheetTextPrimary);
+    palette.setColor(QPalette::Highlight, sheetAccent);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, sheetTextTertiary);
+    palette.setColor(QPalette::Disabled, QPalette::Text, sheetTextTertiary);
+    setPalette(palette);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
+    header->addWidget(sheetLabel(tr("New Composition"), sheetFont(12, QFont::DemiBold), sheetTextPrimary));
+    header->addStretch(1);
+    stack->addLayout(header);
+    stack->addWidget(sheetDividerLine(Qt::Horizontal));
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(makePresetList());
+    body->addWidget(sheetDividerLine(Qt::Vertical));
+    body->addWidget(makeSettingsForm(), 1);
+    stack->addLayout(body, 1);
+    stack->addWidget(sheetDividerLine(Qt::Horizontal));
+    stack->addWidget(makeFooter());
+
+    showNumbers();
+    setFrameRate(m_frameRate);
+}
+
+NewCompositionSheet::~NewCompositionSheet() = default;
+
+QWidget* NewCompositionSheet::makePresetList()
+{
+    auto* list = new QWidget;
+    auto* sections = new QVBoxLayout(list);
+    sections->setContentsMargins(0, sheetSmall, 0, sheetSmall);
+    sections->setSpacing(sheetMedium);
+    for (const auto& [group, presets] : CompositionPreset::grouped()) {
+        auto* section = new QVBoxLayout;
+        section->setSpacing(sheetTight);
+        QFont titleFont = sheetFont(11, QFont::DemiBold);
+        titleFont.setStretch(QFont::Condensed);
+        QLabel* title = sheetLabel(rawValue(group).toUpper(), titleFont, sheetTextTertiary);
+        title->setContentsMargins(sheetSmall, 0, sheetSmall, 0);
+        section->addWidget(title);
+        for (const CompositionPreset& preset : presets) {
+            auto* row = new SheetPresetRow(preset, list);
+            connect(row, &QAbstractButton::clicked, this, [this, preset] { apply(preset); });
+            m_presetButtons.insert(preset.id, row);
+            auto* inset = new QHBoxLayout;
+            inset->setContentsMargins(sheetSmall, 0, sheetSmall, 0);
+            inset->addWidget(row);
+            section->addLayout(inset);
+        }
+        sections->addLayout(section);
+    }
+    sections->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    m_presetScroll = scroll;
+    scroll->setObjectName(QStringLiteral("presetList"));
+    scroll->setFixedWidth(260);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget* NewCompositionSheet::labelled(const QString& title, const QString& tip, QWidget* content)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(sheetSmall);
+    QLabel* label = sheetLabel(title, sheetLabelFont(), sheetTextSecondary);
+    label->setFixedWidth(78);
+    line->addWidget(label);
+    content->setFixedWidth(180);
+    content->setFont(sheetValueFont());
+    line->addWidget(content);
+    line->addStretch(1);
+    sheetSetTip(row, tip.isEmpty() ? title : tip);
+    return row;
+}
+
+QLineEdit* NewCompositionSheet::makeNumberField(int maximumDecimals)
+{
+    auto* field = new QLineEdit;
+    field->setProperty("maximumDecimals", maximumDecimals);
+    return field;
+}
+
+QWidget* NewCompositionSheet::makeSettingsForm()
+{
+    auto* form = new QWidget;
+    auto* rows = new QVBoxLayout(form);
+    rows->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
+    rows->setSpacing(sheetMedium);
+
+    m_nameField = new QLineEdit;
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    connect(m_nameField, &QLineEdit::textEdited, this, &NewCompositionSheet::nameEdited);
+    rows->addWidget(labelled(tr("Name"), tr("Name"), m_nameField));
+
+    const QString timelineTip = tr("Composition gives each layer its own row; Sequence gives you tracks");
+    auto* timeline = new QWidget;
+    auto* timelineStack = new QVBoxLayout(timeline);
+    timelineStack->setContentsMargins(0, 0, 0, 0);
+    timelineStack->setSpacing(4);
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    // The chosen segment on the accent, the other plain, as one control.
+    const QString segmentStyle =
+        QStringLiteral(
+            "QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 2px 6px; }"
+            "QToolButton:checked { background: %4; border-color: %4; color: white; }")
+            .arg(sheetDivider.name(), sheetGrey(0.2).name(), sheetTextPrimary.name(), sheetAccent.name());
+    auto* modes = new QButtonGroup(this);
+    for (const EditingMode mode : allCases<EditingMode>()) {
+        auto* segment = new QToolButton;
+        segment->setObjectName(QStringLiteral("mode.") + rawValue(mode));
+        segment->setText(displayName(mode));
+        segment->setCheckable(true);
+        segment->setChecked(mode == m_editingMode);
+        segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setStyleSheet(segmentStyle);
+        sheetSetTip(segment, timelineTip);
+        modes->addButton(segment);
+        segments->addWidget(segment);
+        connect(segment, &QAbstractButton::clicked, this, [this, mode] { setEditingMode(mode); });
+        (mode == EditingMode::layers ? m_layersButton : m_sequenceButton) = segment;
+    }
+    modes->setExclusive(true);
+    timelineStack->addLayout(segments);
+    m_modeDetail = sheetLabel(QString(), sheetLabelFont(), sheetTextTertiary);
+    m_modeDetail->setWordWrap(true);
+    timelineStack->addWidget(m_modeDetail);
+    rows->addWidget(labelled(tr("Timeline"), timelineTip, timeline));
+
+    m_widthField = makeNumberField(0);
+    m_widthField->setObjectName(QStringLiteral("widthField"));
+    rows->addWidget(labelled(tr("Width"), tr("Width"), m_widthField));
+    m_heightField = makeNumberField(0);
+    m_heightField->setObjectName(QStringLiteral("heightField"));
+    rows->addWidget(labelled(tr("Height"), tr("Height"), m_heightField));
+
+    m_frameRatePicker = new QComboBox;
+    m_frameRatePicker->setObjectName(QStringLiteral("frameRatePicker"));
+    for (const FrameRate& rate : FrameRate::standardRates())
+        m_frameRatePicker->addItem(rate.displayName());
+    connect(m_frameRatePicker, &QComboBox::activated, this, [this](int index) {
+        const auto& rates = FrameRate::standardRates();
+        if (index >= 0 && size_t(index) < rates.size())
+            setFrameRate(rates[size_t(index)]);
+    });
+    rows->addWidget(labelled(tr("Frame Rate"), tr("Frame Rate"), m_frameRatePicker));
+
+    auto* duration = new QWidget;
+    auto* durationLine = new QHBoxLayout(duration);
+    durationLine->setContentsMargins(0, 0, 0, 0);
+    durationLine->setSpacing(sheetTight);
+    m_durationField = makeNumberField(2);
+    m_durationField->setObjectName(QStringLiteral("durationField"));
+    durationLine->addWidget(m_durationField);
+    durationLine->addWidget(sheetLabel(tr("sec"), sheetLabelFont(), sheetTextSecondary));
+    rows->addWidget(labelled(tr("Duration"), tr("Duration"), duration));
+
+    for (const auto& [field, target] : {std::pair{m_widthField, &m_width}, std::pair{m_heightField, &m_height},
+                                        std::pair{m_durationField, &m_seconds}}) {
+        connect(field, &QLineEdit::textEdited, this, [this, field, target] { numberEdited(field, target); });
+        // Leaving the field shows the number it holds, rounded as the field shows numbers.
+        connect(field, &QLineEdit::editingFinished, this, [this, field, target] {
+            field->setText(sheetNumberText(*target, field->property("maximumDecimals").toInt()));
+        });
+    }
+
+    rows->addStretch(1);
+    m_refusalLabel = sheetLabel(QString(), sheetLabelFont(), sheetWarning);
+    m_refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusalLabel->setWordWrap(true);
+    rows->addWidget(m_refusalLabel);
+    m_summaryLabel = sheetLabel(QString(), sheetLabelFont(), sheetTextSecondary);
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    rows->addWidget(m_summaryLabel);
+    return form;
+}
+
+QWidget* NewCompositionSheet::makeFooter()
+{
+    auto* footer = new QWidget;
+    auto* line = new QHBoxLayout(footer);
+    line->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
+    line->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setAutoDefault(false);
+    sheetSetTip(m_cancelButton, tr("Close without creating anything"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    line->addWidget(m_cancelButton);
+    m_createButton = new QPushButton(tr("Create"));
+    m_createButton->setObjectName(QStringLiteral("createButton"));
+    m_createButton->setDefault(true);
+    sheetSetTip(m_createButton, tr("Create it and make it the active composition"));
+    connect(m_createButton, &QPushButton::clicked, this, &NewCompositionSheet::create);
+    line->addWidget(m_createButton);
+    return footer;
+}
+
+QAbstractButton* NewCompositionSheet::modeButton(EditingMode mode) const
+{
+    return mode == EditingMode::layers ? m_layersButton : m_sequenceButton;
+}
+
+void NewCompositionSheet::setName(const QString& name)
+{
+    if (m_nameField->text() != name)
+        m_nameField->setText(name);
+    nameEdited(name);
+}
+
+void NewCompositionSheet::nameEdited(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    // The suggestion, and an empty field, never count as the user's choice.
+    m_nameIsUserSupplied = !name.isEmpty() && name != suggestedName();
+    refresh();
+}
+
+void NewCompositionSheet::setWidth(double width)
+{
+    m_width = width;
+    showNumbers();
+    refresh();
+}
+
+void NewCompositionSheet::setHeight(double height)
+{
+    m_height = height;
+    showNumbers();
+    refresh();
+}
+
+void NewCompositionSheet::setFrameRate(const FrameRate& rate)
+{
+    m_frameRate = rate;
+    const auto& rates = FrameRate::standardRates();
+    const auto found = std::find(rates.begin(), rates.end(), rate);
+    if (found != rates.end()) {
+        m_frameRatePicker->setCurrentIndex(int(found - rates.begin()));
+    } else {
+        m_frameRatePicker->addItem(rate.displayName());
+        m_frameRatePicker->setCurrentIndex(m_frameRatePicker->count() - 1);
+    }
+    refresh();
+}
+
+void NewCompositionSheet::setSeconds(double seconds)
+{
+    m_seconds = seconds;
+    showNumbers();
+    refresh();
+}
+
+void NewCompositionSheet::setEditingMode(EditingMode mode)
+{
+    modeButton(mode)->setChecked(true);
+    if (mode == m_editingMode)
+        return;
+    m_editingMode = mode;
+    if (!m_nameIsUserSupplied)
+        setName(suggestedName());
+    refresh();
+}
+
+QString NewCompositionSheet::suggestedName() const
+{
+    return m_document->project().uniqueCompositionName(displayName(m_editingMode));
+}
+
+QString NewCompositionSheet::summary() const
+{
+    const qint64 frames = m_frameRate.frameCountFor(QMTime::fromSeconds(m_seconds));
+    return QStringLiteral("%1 x %2 - %3 - %4 frames")
+        .arg(roundToInt64(m_width))
+        .arg(roundToInt64(m_height))
+        .arg(m_frameRate.displayName())
+        .arg(frames);
+}
+
+std::optional<QString> NewCompositionSheet::refusal() const
+{
+    const auto positive = [](double x) { return std::isfinite(x) && x > 0; };
+    if (!positive(m_width) || !positive(m_height))
+        return tr("Width and height must be positive numbers.");
+    if (m_width > maximumSide || m_height > maximumSide)
+        return tr("Width and height can be at most %1 pixels.").arg(qint64(maximumSide));
+    if (!positive(m_frameRate.fps()))
+        return tr("The frame rate must be a positive number.");
+    if (!positive(m_seconds))
+        return tr("The duration must be a positive number of seconds.");
+    if (m_seconds > sheetMaximumSeconds)
+        return tr("The duration is longer than a composition can be.");
+    return std::nullopt;
+}
+
+bool NewCompositionSheet::isValid() const
+{
+    return m_width >= 16 && m_height >= 16 && m_seconds > 0 && !m_name.trimmed().isEmpty() && !refusal();
+}
+
+void NewCompositionSheet::apply(const CompositionPreset& preset)
+{
+    m_selectedPresetID = preset.id;
+    m_width = preset.size.width;
+    m_height = preset.size.height;
+    showNumbers();
+    setFrameRate(preset.frameRate);
+    m_seconds = preset.duration.seconds();
+    showNumbers();
+    const auto& presets = CompositionPreset::all();
+    const bool isPresetName =
+        std::any_of(presets.begin(), presets.end(), [this](const CompositionPreset& p) { return p.name == m_name; });
+    if (m_name.trimmed().isEmpty() || isPresetName)
+        setName(preset.name);
+    refresh();
+}
+
+void NewCompositionSheet::create()
+{
+    if (!isValid())
+        return;
+    const QString name = m_name.trimmed();
+    const CompositionPreset preset(QStringLiteral("custom"), name, CompositionPreset::Group::custom,
+                                   double(roundToInt64(m_width)), double(roundToInt64(m_height)), m_frameRate,
+                                   m_seconds);
+    m_document->createComposition(preset, name, m_editingMode, m_undoManager);
+    m_editor->clearLayerSelection();
+    m_editor->showStatus(tr("Created \"%1\".").arg(name));
+    accept();
+}
+
+void NewCompositionSheet::showEvent(QShowEvent* event)
+{
+    if (m_name.isEmpty())
+        setName(suggestedName());
+    QDialog::showEvent(event);
+    if (QAbstractButton* selected = presetButton(m_selectedPresetID))
+        m_presetScroll->ensureWidgetVisible(selected, 0, sheetSmall);
+}
+
+void NewCompositionSheet::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        showNumbers();
+    QDialog::changeEvent(event);
+}
+
+void NewCompositionSheet::numberEdited(QLineEdit* field, double* target)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(field->text().trimmed(), &ok);
+    if (!ok)
+        return;
+    *target = value;
+    refresh();
+}
+
+void NewCompositionSheet::showNumbers()
+{
+    for (const auto& [field, value] : {std::pair{m_widthField, m_width}, std::pair{m_heightField, m_height},
+                                       std::pair{m_durationField, m_seconds}}) {
+        const QString text = sheetNumberText(value, field->property("maximumDecimals").toInt());
+        if (field->text() != text)
+            field->setText(text);
+    }
+}
+
+void NewCompositionSheet::refresh()
+{
+    m_modeDetail->setText(detail(m_editingMode));
+    for (auto it = m_presetButtons.cbegin(); it != m_presetButtons.cend(); ++it)
+        static_cast<SheetPresetRow*>(it.value())->setSelected(it.key() == m_selectedPresetID);
+    m_summaryLabel->setText(summary());
+    const std::optional<QString> refused = refusal();
+    m_refusalLabel->setText(refused.value_or(QString()));
+    m_refusalLabel->setVisible(refused.has_value());
+    m_createButton->setEnabled(isValid());
+}

@@ -1,0 +1,225 @@
+// Inspector rows (title column, status tips, height) and sections (the
+// header's toggle, its tip, the content and the divider).
+
+#include "inspector/InspectorRow.h"
+#include "inspector/InspectorSection.h"
+
+#include "support/EventLoop.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A control with a fixed preferred width and height, and a minimum width.
+class FixedControl : public QWidget {
+public:
+    FixedControl(int width, int height, int minimumWidth = 10) : m_size(width, height), m_minimumWidth(minimumWidth) {}
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return QSize(m_minimumWidth, m_size.height()); }
+
+private:
+    QSize m_size;
+    int m_minimumWidth;
+};
+
+QString shownTitle(const InspectorRow& row)
+{
+    // The title column paints the title cut to its width.
+    const QWidget* title = row.titleLabel();
+    return title->fontMetrics().elidedText(row.title(), Qt::ElideRight, title->width());
+}
+
+TEST(InspectorRow, StatusTipIsTheTipElseTheTitle)
+{
+    InspectorRow plain(QStringLiteral("Opacity"), new FixedControl(60, 20));
+    EXPECT_EQ(plain.statusTipText(), "Opacity");
+    EXPECT_EQ(plain.toolTip(), "Opacity");
+
+    InspectorRow tipped(QStringLiteral("Opacity"), QStringLiteral("How much of the layer shows"),
+                        new FixedControl(60, 20));
+    EXPECT_EQ(tipped.statusTipText(), "How much of the layer shows");
+    EXPECT_EQ(tipped.toolTip(), "How much of the layer shows");
+}
+
+TEST(InspectorRow, TitleColumnYieldsWidthBeforeTheControl)
+{
+    struct Case {
+        int rowWidth;
+        int titleWidth;
+        int controlWidth;
+    };
+    // The control wants 100; the gap between title and control is 8.
+    const Case cases[] = {
+        {400, 84, 100}, // room to spare: ideal title, free space after the control
+        {192, 84, 100}, // exactly enough
+        {170, 62, 100}, // the title gives up width first
+        {152, 44, 100}, // down to its minimum
+        {130, 44, 78},  // only then the control shrinks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowWidth);
+        auto* control = new FixedControl(100, 20);
+        InspectorRow row(QStringLiteral("Scale"), control);
+        row.resize(c.rowWidth, row.sizeHint().height());
+        row.show();
+        EXPECT_EQ(row.titleLabel()->x(), 0); // no leading view: the title comes first
+        EXPECT_EQ(row.titleLabel()->width(), c.titleWidth);
+        EXPECT_EQ(control->x(), c.titleWidth + 8);
+        EXPECT_EQ(control->width(), c.controlWidth);
+    }
+}
+
+TEST(InspectorRow, LeadingViewComesBeforeTheTitle)
+{
+    auto* leading = new FixedControl(22, 22);
+    auto* control = new FixedControl(60, 20);
+    InspectorRow row(QStringLiteral("Position"), std::nullopt, control, leading);
+    row.resize(300, row.sizeHint().height());
+    row.show();
+    EXPECT_EQ(leading->x(), 0);
+    EXPECT_EQ(row.titleLabel()->x(), 22 + 8);
+    EXPECT_EQ(control->x(), 22 + 8 + 84 + 8);
+}
+
+TEST(InspectorRow, LongTitleIsCutWithAnEllipsis)
+{
+    InspectorRow row(QStringLiteral("A title far wider than its column allows"), new FixedControl(60, 20));
+    row.resize(300, row.sizeHint().height());
+    row.show();
+    const QString shown = shownTitle(row);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(row.title().startsWith(shown.chopped(1)));
+}
+
+TEST(InspectorRow, AtLeastOnePropertyRowHighAndGrowsWithTheControl)
+{
+    InspectorRow low(QStringLiteral("Blend"), new FixedControl(60, 12));
+    EXPECT_EQ(low.sizeHint().height(), 24);
+    auto* tall = new FixedControl(60, 70);
+    InspectorRow high(QStringLiteral("Text"), tall);
+    EXPECT_EQ(high.sizeHint().height(), 70);
+    high.resize(300, high.sizeHint().height());
+    high.show();
+    EXPECT_EQ(tall->geometry(), QRect(92, 0, 60, 70));
+}
+
+class InspectorSectionTest : public testing::Test {
+protected:
+    std::unique_ptr<InspectorSection> make(bool initiallyExpanded, std::optional<QString> systemImage = std::nullopt)
+    {
+        auto section = std::make_unique<InspectorSection>(QStringLiteral("Transform"), systemImage, initiallyExpanded);
+        row = new InspectorRow(QStringLiteral("Scale"), new FixedControl(80, 20));
+        section->addRow(row);
+        section->resize(280, section->sizeHint().height());
+        section->show();
+        return section;
+    }
+    // Lets the expand or collapse animation finish.
+    static void settle() { runEventLoop(InspectorSection::toggleDurationMs * 1ms + 150ms); }
+
+    InspectorRow* row = nullptr;
+};
+
+TEST_F(InspectorSectionTest, CollapsedSectionExpandsOnAClickAnywhereOnItsHeader)
+{
+    auto section = make(false);
+    EXPECT_FALSE(section->isExpanded());
+    EXPECT_FALSE(section->content()->isVisible());
+    EXPECT_EQ(section->header()->toolTip(), "Expand Transform");
+    // The header and its divider are all there is.
+    EXPECT_EQ(section->sizeHint().height(), section->header()->sizeHint().height());
+
+    // The empty stretch right of the title is part of the button.
+    QWidget* header = section->header();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 4, header->height() / 2));
+    settle();
+    EXPECT_TRUE(section->isExpanded());
+    EXPECT_TRUE(section->content()->isVisible());
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(section->header()->toolTip(), "Collapse Transform");
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(6, header->height() / 2));
+    settle();
+    EXPECT_FALSE(section->isExpanded());
+    EXPECT_FALSE(section->content()->isVisible());
+}
+
+TEST_F(InspectorSectionTest, ExpandedContentIsInsetBelowTheHeader)
+{
+    auto section = make(true);
+    EXPECT_TRUE(section->content()->isVisible());
+    EXPECT_EQ(section->header()->toolTip(), "Collapse Transform");
+    const QWidget* content = section->content();
+    EXPECT_EQ(content->y(), section->header()->height()); // no inset at the top
+    EXPECT_EQ(row->x(), 12);
+    EXPECT_EQ(row->width(), content->width() - 24);
+    EXPECT_EQ(content->height(), row->height() + 12);
+    // Header: 8 above and below a 12-pixel heading.
+    EXPECT_GE(section->header()->height(), 8 + 12 + 8);
+}
+
+TEST_F(InspectorSectionTest, DividerClosesTheBlockInEitherState)
+{
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded);
+        auto section = make(expanded);
+        const QImage picture = section->grab().toImage();
+        const QColor bottom = picture.pixelColor(picture.width() / 2, picture.height() - 1);
+        const QColor above = picture.pixelColor(picture.width() / 2, picture.height() - 3);
+        EXPECT_GT(bottom.alpha(), 0);
+        EXPECT_NE(bottom, above);
+    }
+}
+
+TEST_F(InspectorSectionTest, TitleFollowsTheChevronWithoutASymbol)
+{
+    auto section = make(true);
+    QWidget* header = section->header();
+    // The header's own ink, without any background behind it.
+    QImage picture(header->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    header->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto inkColumns = [&] {
+        std::vector<bool> columns(size_t(picture.width()), false);
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qAlpha(picture.pixel(x, y)) > 60)
+                    columns[size_t(x)] = true;
+        return columns;
+    }();
+    const auto firstInk = [&](int from) {
+        for (int x = from; x < int(inkColumns.size()); ++x)
+            if (inkColumns[size_t(x)])
+                return x;
+        return -1;
+    };
+    const auto firstBlank = [&](int from) {
+        for (int x = from; x < int(inkColumns.size()); ++x)
+            if (!inkColumns[size_t(x)])
+                return x;
+        return -1;
+    };
+    // Chevron in the 8-pixel box after the 12-pixel inset, then a gap of
+    // 8, then the title.
+    const int chevronStart = firstInk(0);
+    EXPECT_GE(chevronStart, 12);
+    EXPECT_LE(chevronStart, 14);
+    const int chevronEnd = firstBlank(chevronStart);
+    EXPECT_LE(chevronEnd, 12 + 8 + 1);
+    const int titleStart = firstInk(chevronEnd);
+    EXPECT_GE(titleStart, 12 + 8 + 8);
+    EXPECT_LE(titleStart, 12 + 8 + 8 + 2);
+}
+
+} // namespace
