@@ -19,8 +19,19 @@
 #include <QDialog>
 
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QMTime& time, std::ostream* os)
+{
+    *os << time.value << '/' << time.timescale;
+}
 
 class StoppedClock final : public PlaybackClock {
 public:
