@@ -1,5 +1,7 @@
 #include "WorkspaceWindowFixture.h"
 
+#include "document/LayerFactory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -126,6 +128,32 @@ TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGest
     settle();
     ASSERT_GT(autosaves.size(), before);
     EXPECT_EQ(autosaves.back(), document->project());
+}
+
+TEST_F(WorkspaceWindowTest, StructuralRebuildsWaitForTheEndOfAGesture)
+{
+    Composition nested;
+    nested.name = QStringLiteral("Nested");
+    nested.size = QMSize{320, 180};
+    document->performWithoutUndo([&](QMProject& project) { project.addComposition(nested, false); });
+    open();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback().isBuilding(); }));
+    int builds = 0;
+    QObject::connect(&playback(), &PlaybackController::isBuildingChanged, window.get(), [&] {
+        if (playback().isBuilding())
+            ++builds;
+    });
+
+    document->beginInteraction();
+    document->updateInteraction([&](QMProject& project) {
+        project.updateActiveComposition([&](Composition& host) {
+            host.insert(LayerFactory::precompositionLayer(nested.id, nested, host, QMTime::zero));
+        });
+    });
+    settle();
+    EXPECT_EQ(builds, 0);
+    document->endInteraction(QStringLiteral("Add Layer"), &undo);
+    ASSERT_TRUE(runEventLoopUntil([&] { return builds > 0; }, std::chrono::seconds(2)));
 }
 
 TEST_F(WorkspaceWindowTest, FinishedExportsAreReportedOnce)
