@@ -15,9 +15,8 @@ FileRevealer::Reveal& installedRevealer()
     return revealer;
 }
 
-bool showItemsOverDBus(const QUrl& file)
+bool showItemsOverDBus(const QUrl& file, const QDBusConnection& bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -26,7 +25,7 @@ bool showItemsOverDBus(const QUrl& file)
     call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
     // Short: the caller is the GUI thread, and a missing file manager must
     // not hold it up.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+    const QDBusMessage reply = QDBusConnection(bus).call(call, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
@@ -34,8 +33,13 @@ bool showItemsOverDBus(const QUrl& file)
 
 void FileRevealer::revealInFileManager(const QString& filePath)
 {
+    revealInFileManager(filePath, QDBusConnection::sessionBus());
+}
+
+void FileRevealer::revealInFileManager(const QString& filePath, const QDBusConnection& bus)
+{
     const QFileInfo info(filePath);
-    if (showItemsOverDBus(QUrl::fromLocalFile(info.absoluteFilePath())))
+    if (showItemsOverDBus(QUrl::fromLocalFile(info.absoluteFilePath()), bus))
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
 }

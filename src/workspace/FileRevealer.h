@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QDBusConnection;
+
 #include <functional>
 
 namespace FileRevealer {
@@ -14,8 +16,10 @@ namespace FileRevealer {
 // Reveals the file at the absolute path `filePath`.
 using Reveal = std::function<void(const QString& filePath)>;
 
-// The desktop's way, as above.
+// The desktop's way, as above, over the session bus.
 void revealInFileManager(const QString& filePath);
+// The same over `bus`.
+void revealInFileManager(const QString& filePath, const QDBusConnection& bus);
 
 // The revealer the program uses: revealInFileManager unless a test or tool
 // set another (none restores the default).

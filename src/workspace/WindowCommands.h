@@ -108,7 +108,7 @@ private:
     // window; whether it took it.
     bool forwardToTextEditing(const QString& action) const;
     void restoreMinimisedWindow() const;
-    // Runs `report` with the description of a clipboard failure as an error.
+    // Shows a clipboard failure's description in the window's alert.
     void showClipboardError(const QString& description) const;
 
     WorkspaceWindow* m_window;
