@@ -409,20 +409,29 @@ TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrA
     }
 }
 
-TEST_F(WindowCommandsTest, KeyframeInsideThePlayheadsFrameIsStillATarget)
+TEST_F(WindowCommandsTest, KeyframesOneTickFromThePlayheadAreTargets)
 {
     const QUuid a = addSolid();
-    // One unit of a fine timescale after the start of the frame at 1 s.
+    // One unit of a fine timescale either side of the frame at 1 s.
+    addKeyframe(position(a), QMTime(29999, 30000));
     addKeyframe(position(a), QMTime(30001, 30000));
+    addKeyframe(position(a), seconds(2));
     open();
     settle();
+
     playback().seek(seconds(1));
     run(Slot::nextKeyframe);
     settle();
-    EXPECT_EQ(playhead(), seconds(1)); // the seek snaps down to the frame's start
-    run(Slot::previousKeyframe);
+    // The target lies inside the playhead's own frame: the seek snaps down to
+    // its start, and the keyframe at 2 s is not reached.
+    EXPECT_EQ(playhead(), seconds(1));
+    run(Slot::nextKeyframe);
     settle();
     EXPECT_EQ(playhead(), seconds(1));
+
+    run(Slot::previousKeyframe);
+    settle();
+    EXPECT_EQ(playhead(), QMTime(29, 30));
 }
 
 TEST_F(WindowCommandsTest, MaskInsertionSelectsTheNewMaskAndShowsMasks)

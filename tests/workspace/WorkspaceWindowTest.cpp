@@ -293,6 +293,16 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     EXPECT_FALSE(editor().isInspectorVisible());
     EXPECT_TRUE(other->editor().isInspectorVisible());
 
+    // Another kind of window becoming key leaves the menus on the workspace window.
+    QWidget assistant;
+    assistant.show();
+    assistant.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant));
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
+    EXPECT_TRUE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_TRUE(editor().isInspectorVisible());
+    assistant.close();
+
     // Closing the last active window hands the menus to the one left open.
     window->close();
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
