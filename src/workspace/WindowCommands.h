@@ -1,0 +1,115 @@
+#pragma once
+
+// The commands of one workspace window, as the menus reach them through
+// WorkspaceActions: transport, layer edits, the clipboard, new layers,
+// sheets, packaging, recording, panels, zoom, overlays, keyframe
+// navigation, masks, crop, transform, the assistant and the work area. Each
+// works on the window's own objects through the document's named
+// operations; the commands add only guards, messages and selection changes.
+
+#include "document/MaskShapePreset.h"
+#include "document/PropertyAddress.h"
+#include "workspace/WorkspaceActions.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+class EditorState;
+class PlaybackController;
+class ProjectDocument;
+class UndoManager;
+class WorkspaceContext;
+class WorkspaceWindow;
+struct AnimatedProperty;
+struct Layer;
+
+class WindowCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WindowCommands(WorkspaceWindow* window);
+
+    // A fresh value whose commands act on this window while it exists, and
+    // do nothing once it is gone.
+    WorkspaceActions actions();
+
+    // The user-defaults key of the application-wide smart-guides switch.
+    static QString smartGuidesKey();
+
+    // Each animated property of `layer` with its address, in the order of
+    // the graph editor's curves: transform channels, crop edges, text reveal
+    // (text layers), audio volume and pan, effect parameters, mask paths,
+    // mask feathers. Properties without keyframes are left out.
+    struct AnimatedChannel {
+        PropertyAddress address;
+        const AnimatedProperty* property;
+    };
+    static std::vector<AnimatedChannel> animatedChannels(const Layer& layer);
+
+    // ---- Commands 1–26 (WindowCommands.cpp). ----
+    void splitAtPlayhead();
+    void duplicateSelection();
+    void deleteSelection();
+    void selectAllLayers();
+    void cut();
+    void copy();
+    void paste();
+    void addTextLayer();
+    void addSolidLayer();
+    void addAdjustmentLayer();
+    void showCameraRecord();
+    void showScreenRecord();
+    void toggleMediaBrowser();
+    void toggleBehaviors();
+
+    // ---- Paste into text layers (WindowCommandsTextPaste.cpp). ----
+    std::optional<QUuid> textLayerForPasting() const;
+    void pasteIntoTextLayer(bool keepingLayout);
+
+    // ---- Packaging (WindowCommandsPackaging.cpp). ----
+    // The name the package is given: the file's name without its extension
+    // when the project was saved, else the project's trimmed name, or
+    // "Untitled" when blank.
+    QString packageName() const;
+    void packageProject();
+
+    // ---- Commands 27–52 (WindowCommandsView.cpp). ----
+    void toggleSmartGuides();
+    void cropSelection();
+    void resetTransform();
+    void setWorkAreaStart();
+    void setWorkAreaEnd();
+    void clearWorkArea();
+
+    // ---- Keyframes and masks (WindowCommandsKeyframes.cpp). ----
+    // The addresses of the selected keyframes that the active composition
+    // still holds, in layer order, then curve order, then time order.
+    std::vector<KeyframeRef> selectedKeyframeRefs() const;
+    // Those of `refs` that have a clipboard form (mask keyframes have none).
+    std::vector<KeyframeRef> copyableKeyframeRefs(const std::vector<KeyframeRef>& refs) const;
+    void seekKeyframe(bool before);
+    void addMask(MaskShapePreset shape);
+    // The layer crop and mask insertion act on: the primary layer, else a
+    // selected one, else none.
+    std::optional<QUuid> targetLayer() const;
+
+private:
+    WorkspaceContext& context() const;
+    ProjectDocument& document() const;
+    EditorState& editor() const;
+    PlaybackController& playback() const;
+    UndoManager* undoManager() const;
+    std::vector<QUuid> selectedLayers() const;
+    // Offers the standard edit action to the focused text widget of the key
+    // window; whether it took it.
+    bool forwardToTextEditing(const QString& action) const;
+    void restoreMinimisedWindow() const;
+    // Shows a clipboard failure's description in the window's alert.
+    void showClipboardError(const QString& description) const;
+
+    WorkspaceWindow* m_window;
+};

@@ -1,0 +1,424 @@
+#include "workspace/WorkspaceWindow.h"
+
+#include "document/AutosaveService.h"
+#include "document/ProjectDocument.h"
+#include "model/project/MediaAssetAccess.h"
+#include "playback/PlaybackController.h"
+#include "workspace/InteractionWatchdog.h"
+#include "workspace/WindowCommands.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QList<QPointer<WorkspaceWindow>>& workspaceWindowList()
+{
+    static QList<QPointer<WorkspaceWindow>> windows;
+    windows.removeIf([](const QPointer<WorkspaceWindow>& window) { return window.isNull(); });
+    return windows;
+}
+
+std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& message, const QString& prompt,
+                                              const QString& startingFolder = {})
+{
+    QFileDialog dialog(parent, message, startingFolder);
+    dialog.setLabelText(QFileDialog::Accept, prompt);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+// What the window falls back to when neither the caller nor the
+// application provides an entry.
+WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
+{
+    if (!hooks.restoreMediaAccess) {
+        hooks.restoreMediaAccess = [](const QMProject& project) {
+            return restoreAccess(MediaAccessManager::shared(), project);
+        };
+    }
+    if (!hooks.scheduleAutosave) {
+        hooks.scheduleAutosave = [](const QMProject& project) {
+            AutosaveService::shared().scheduleSnapshot(project, std::nullopt);
+        };
+    }
+    if (!hooks.chooseFolder) {
+        hooks.chooseFolder = [](QWidget* parent, const QString& message) {
+            return chooseFolderWithDialog(parent, message, QCoreApplication::translate("WorkspaceWindow", "Choose"));
+        };
+    }
+    if (!hooks.choosePackagedMediaFolder) {
+        hooks.choosePackagedMediaFolder = [](QWidget* parent, const ProjectDocument::FolderRequest& request) {
+            return chooseFolderWithDialog(parent, request.message, request.prompt, request.startingFolder);
+        };
+    }
+    if (!hooks.reveal)
+        hooks.reveal = FileRevealer::reveal;
+    return hooks;
+}
+
+// The plain stand-in for the editing layout.
+QWidget* makePlaceholderBody()
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("workspacePlaceholder"));
+    body->setAutoFillBackground(true);
+    QPalette palette = body->palette();
+    palette.setColor(QPalette::Window, QColor(0x1c, 0x1c, 0x1f));
+    body->setPalette(palette);
+    return body;
+}
+
+} // namespace
+
+WorkspaceWindow::WorkspaceWindow(ProjectDocument* document, Options options, QWidget* parent)
+    : QMainWindow(parent), m_hooks(withBuiltInHooks(WorkspaceWindowHooks::withDefaults(std::move(options.hooks)))),
+      m_context(new WorkspaceContext(document, options.undoManager, std::move(options.player), this)),
+      m_commands(new WindowCommands(this))
+{
+    m_context->setFilePath(std::move(options.filePath));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(defaultWidth, defaultHeight);
+    setMinimumSize(minimumWidth, minimumHeight);
+    setCentralWidget(makePlaceholderBody());
+
+    // The open panel for a packaged project's media folder is this window's.
+    document->setFolderPrompt([this, choose = m_hooks.choosePackagedMediaFolder](
+                                  const ProjectDocument::FolderRequest& request) { return choose(this, request); });
+
+    connect(document, &ProjectDocument::revisionChanged, this, [this] { syncPlayback(); });
+    // Queued: the document finishes closing the interaction (its stamp)
+    // before the window hands the state on.
+    connect(
+        document, &ProjectDocument::isInteractingChanged, this,
+        [this](bool interacting) {
+            if (!interacting)
+                syncPlayback();
+        },
+        Qt::QueuedConnection);
+    connect(&editor(), &EditorState::errorMessageChanged, this, &WorkspaceWindow::onErrorMessageChanged);
+    connect(&editor(), &EditorState::capturePresentationChanged, this, &WorkspaceWindow::onCapturePresentationChanged);
+    connect(m_context, &WorkspaceContext::exportQueueChanged, this, &WorkspaceWindow::observeExportQueue);
+
+    workspaceWindowList().append(this);
+    WorkspaceActions::registerWindow(this, [window = QPointer<const WorkspaceWindow>(this)] {
+        return window ? window->actions() : WorkspaceActions{};
+    });
+    // One observer of the key window serves every workspace window.
+    static const QMetaObject::Connection focusObserver =
+        connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { WorkspaceWindow::onFocusWindowChanged(); });
+    (void)focusObserver;
+}
+
+WorkspaceWindow::~WorkspaceWindow()
+{
+    m_closed = true;
+    handOverLastActive();
+    if (ProjectDocument* document = m_context->documentPointer())
+        document->setFolderPrompt(nullptr);
+}
+
+WorkspaceActions WorkspaceWindow::actions() const
+{
+    return m_commands->actions();
+}
+
+void WorkspaceWindow::setBody(QWidget* body)
+{
+    setCentralWidget(body ? body : makePlaceholderBody());
+}
+
+QWidget* WorkspaceWindow::body() const
+{
+    return centralWidget();
+}
+
+QList<WorkspaceWindow*> WorkspaceWindow::openWindows()
+{
+    QList<WorkspaceWindow*> open;
+    for (const QPointer<WorkspaceWindow>& window : workspaceWindowList()) {
+        if (!window->m_closed)
+            open.append(window.data());
+    }
+    return open;
+}
+
+WorkspaceWindow* WorkspaceWindow::lastActiveWindow()
+{
+    return qobject_cast<WorkspaceWindow*>(WorkspaceActions::lastActiveOwner());
+}
+
+// ---- Start step and synchronisation. ----
+
+void WorkspaceWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A window restored from the task bar was on screen before.
+    if (event->spontaneous())
+        return;
+    m_closed = false;
+    becomeLastActive();
+    start();
+}
+
+void WorkspaceWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    m_closed = true;
+    handOverLastActive();
+}
+
+void WorkspaceWindow::start()
+{
+    ProjectDocument& document = this->document();
+    reportMissingMedia();
+
+    // Every time the paused player reports becomes the stored playhead.
+    playback().setOnTimeChange([document = QPointer<ProjectDocument>(&document),
+                                playback = QPointer<PlaybackController>(&playback())](const QMTime& time) {
+        if (!document || !playback || playback->isPlaying())
+            return;
+        document->setPlayhead(time);
+    });
+
+    if (m_context->filePath() && document.hasPackagedMedia())
+        document.resolvePackagedMedia(*m_context->filePath());
+
+    syncPlayback();
+
+    if (const Composition* composition = m_context->composition())
+        m_context->seekToTime(composition->playheadTime);
+
+    if (m_hooks.installDiagnosticsEventMonitor)
+        m_hooks.installDiagnosticsEventMonitor();
+    InteractionWatchdog::install(&document, m_context->undoManager());
+    if (m_hooks.runSelfTestIfRequested)
+        m_hooks.runSelfTestIfRequested(*m_context);
+    Q_EMIT started();
+}
+
+void WorkspaceWindow::reportMissingMedia()
+{
+    const std::vector<MediaAsset> missing = m_hooks.restoreMediaAccess(document().project());
+    if (missing.empty())
+        return;
+    const qsizetype count = qsizetype(missing.size());
+    editor().showStatus(count == 1 ? tr("%1 media file is missing. Relink from the project panel.").arg(count)
+                                   : tr("%1 media files are missing. Relink from the project panel.").arg(count));
+}
+
+void WorkspaceWindow::syncPlayback()
+{
+    const Composition* active = m_context->composition();
+    if (!active)
+        return;
+    // Copies: handing the state over may move the playhead, which edits the
+    // project and would leave references into it dangling.
+    const Composition composition = *active;
+    const QMProject project = document().project();
+    editor().pruneSelection(&composition);
+    playback().update(project, composition, document().isInteracting());
+    if (!document().isInteracting())
+        m_hooks.scheduleAutosave(document().project());
+}
+
+// ---- Export completion. ----
+
+void WorkspaceWindow::observeExportQueue()
+{
+    disconnect(m_exportQueueConnection);
+    m_reportedJobID.reset();
+    WorkspaceExportQueue* queue = m_context->exportQueue();
+    if (!queue)
+        return;
+    // A job that finished before the queue was handed in is not reported.
+    if (const auto job = queue->latestFinishedJob())
+        m_reportedJobID = job->id;
+    m_exportQueueConnection = connect(queue, &WorkspaceExportQueue::latestFinishedJobChanged, this,
+                                      &WorkspaceWindow::onLatestFinishedJobChanged);
+}
+
+void WorkspaceWindow::onLatestFinishedJobChanged()
+{
+    WorkspaceExportQueue* queue = m_context->exportQueue();
+    const std::optional<WorkspaceExportQueue::FinishedJob> job = queue ? queue->latestFinishedJob() : std::nullopt;
+    const std::optional<QUuid> id = job ? std::optional<QUuid>(job->id) : std::nullopt;
+    if (id == m_reportedJobID)
+        return;
+    m_reportedJobID = id;
+    if (!job)
+        return;
+    using State = WorkspaceExportQueue::FinishedJob::State;
+    switch (job->state) {
+    case State::failed:
+        editor().showError(tr("Export failed: %1").arg(job->failureMessage));
+        break;
+    case State::completed:
+        editor().showStatus(tr("Export complete — %1").arg(QFileInfo(job->outputPath).fileName()), 8);
+        break;
+    case State::waiting:
+    case State::rendering:
+    case State::cancelled:
+        break;
+    }
+}
+
+// ---- The error alert. ----
+
+void WorkspaceWindow::onErrorMessageChanged()
+{
+    const std::optional<QString>& message = editor().errorMessage();
+    if (!message) {
+        // Cleared elsewhere: the alert goes with it.
+        if (m_alertBox)
+            m_alertBox->close();
+        return;
+    }
+    if (m_alertShowing) {
+        if (m_alertBox)
+            m_alertBox->setInformativeText(*message);
+        return;
+    }
+    m_alertShowing = true;
+    const auto dismissed = [window = QPointer<WorkspaceWindow>(this)] {
+        if (!window || !window->m_alertShowing)
+            return;
+        window->m_alertShowing = false;
+        window->editor().setErrorMessage(std::nullopt);
+    };
+    const QString title = tr("Something went wrong");
+    if (m_hooks.presentAlert) {
+        m_hooks.presentAlert(this, title, *message, dismissed);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    box->setInformativeText(*message);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, dismissed);
+    m_alertBox = box;
+    box->open();
+}
+
+// ---- Sheets. ----
+
+void WorkspaceWindow::presentSheet(QDialog* sheet, bool* showing)
+{
+    if (showing) {
+        *showing = true;
+        connect(sheet, &QDialog::finished, this, [showing] { *showing = false; });
+    }
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void WorkspaceWindow::showNewComposition()
+{
+    if (m_isShowingNewComposition || !m_hooks.newCompositionSheet)
+        return;
+    if (QDialog* sheet = m_hooks.newCompositionSheet(*m_context, this))
+        presentSheet(sheet, &m_isShowingNewComposition);
+}
+
+void WorkspaceWindow::showExport()
+{
+    if (m_isShowingExport || !canShowExport())
+        return;
+    QDialog* sheet = nullptr;
+    if (const Composition* composition = m_context->composition()) {
+        sheet = m_hooks.exportSheet(*m_context, *composition, this);
+    } else {
+        // Nothing to export: an empty sheet the user can close.
+        sheet = new QDialog(this);
+        auto* layout = new QVBoxLayout(sheet);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
+        connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    if (sheet)
+        presentSheet(sheet, &m_isShowingExport);
+}
+
+void WorkspaceWindow::onCapturePresentationChanged()
+{
+    const std::optional<EditorState::CapturePresentation> wanted = editor().capturePresentation();
+    if (m_recordSheet && m_recordSheetCase == wanted)
+        return;
+    if (QDialog* shown = m_recordSheet.data()) {
+        // Replaced or withdrawn: closing it must not clear the new request.
+        disconnect(shown, &QDialog::finished, this, nullptr);
+        shown->close();
+        m_recordSheet.clear();
+        m_recordSheetCase.reset();
+    }
+    if (!wanted || !m_hooks.recordSheet)
+        return;
+    QDialog* sheet = m_hooks.recordSheet(*m_context, *wanted, this);
+    if (!sheet)
+        return;
+    m_recordSheet = sheet;
+    m_recordSheetCase = wanted;
+    connect(sheet, &QDialog::finished, this, [this, shownCase = *wanted] {
+        m_recordSheet.clear();
+        m_recordSheetCase.reset();
+        if (editor().capturePresentation() == shownCase)
+            editor().setCapturePresentation(std::nullopt);
+    });
+    presentSheet(sheet, nullptr);
+}
+
+// ---- Which window the menus act on. ----
+
+void WorkspaceWindow::becomeLastActive()
+{
+    WorkspaceActions::setLastActive(this, [window = QPointer<const WorkspaceWindow>(this)] {
+        return window ? window->actions() : WorkspaceActions{};
+    });
+}
+
+void WorkspaceWindow::handOverLastActive()
+{
+    if (WorkspaceActions::lastActiveOwner() != this)
+        return;
+    WorkspaceActions::clearLastActive(this);
+    for (WorkspaceWindow* other : openWindows()) {
+        if (other != this) {
+            other->becomeLastActive();
+            return;
+        }
+    }
+}
+
+void WorkspaceWindow::onFocusWindowChanged()
+{
+    // The key window, or the window whose sheet is key, when it is a
+    // workspace window; otherwise the last active one stays while it is open.
+    for (QWidget* widget = QApplication::activeWindow(); widget; widget = widget->parentWidget()) {
+        if (auto* window = qobject_cast<WorkspaceWindow*>(widget); window && !window->m_closed) {
+            window->becomeLastActive();
+            return;
+        }
+    }
+    const WorkspaceWindow* last = lastActiveWindow();
+    if (last && !last->m_closed)
+        return;
+    const QList<WorkspaceWindow*> open = openWindows();
+    if (!open.isEmpty())
+        open.front()->becomeLastActive();
+}

@@ -1,0 +1,122 @@
+#include "WorkspaceWindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+using Slot = WorkspaceActions::Slot;
+
+class TextPasteTest : public WorkspaceWindowTest {
+protected:
+    void SetUp() override { QGuiApplication::clipboard()->clear(); }
+    QString text(const QUuid& id) const { return composition().layer(id)->content.textContent()->string; }
+};
+
+} // namespace
+
+TEST_F(TextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
+{
+    const QUuid solid = addSolid();
+    const QUuid first = addText(QStringLiteral("First"));
+    const QUuid second = addText(QStringLiteral("Second"));
+    open();
+
+    struct Case {
+        const char* name;
+        QString clipboard; // empty: nothing on it
+        std::vector<QUuid> selected;
+        std::optional<QUuid> editing;
+        QString message;
+        std::optional<QUuid> changed;
+    };
+    const Case cases[] = {
+        {"empty clipboard comes first", {}, {}, {}, QStringLiteral("Nothing to paste."), {}},
+        {"nothing selected", QStringLiteral("A"), {}, {}, QStringLiteral("Select a text layer to paste into."), {}},
+        {"only a solid selected",
+         QStringLiteral("A"),
+         {solid},
+         {},
+         QStringLiteral("Select a text layer to paste into."),
+         {}},
+        {"a solid and a text layer",
+         QStringLiteral("B"),
+         {solid, second},
+         {},
+         QStringLiteral("Pasted as plain text."),
+         second},
+        {"the layer typed into wins",
+         QStringLiteral("C"),
+         {second},
+         first,
+         QStringLiteral("Pasted as plain text."),
+         first},
+        {"white space alone", QStringLiteral(" \n\t "), {first}, {}, QString(), {}},
+        {"editing a layer that is not text", QStringLiteral("D"), {}, solid, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        if (c.clipboard.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(c.clipboard);
+        editor().selectLayers(c.selected);
+        if (c.editing)
+            editor().beginEditingText(*c.editing);
+        else
+            editor().endEditingText();
+        editor().setStatusMessage(std::nullopt);
+        const QMProject before = document->project();
+
+        run(Slot::pasteTextPlain);
+        EXPECT_EQ(status(), c.message) << c.name;
+        if (c.changed) {
+            EXPECT_EQ(text(*c.changed), c.clipboard) << c.name;
+            EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
+        } else {
+            EXPECT_EQ(document->project(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(TextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
+{
+    const QUuid id = addText();
+    open();
+    editor().selectLayers({id});
+    QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
+
+    run(Slot::pasteTextPlain);
+    EXPECT_EQ(text(id), QStringLiteral("Hello World"));
+    EXPECT_EQ(status(), QStringLiteral("Pasted as plain text."));
+
+    run(Slot::pasteTextKeepingLayout);
+    EXPECT_EQ(text(id), QStringLiteral("Hello\n\nWorld"));
+    EXPECT_EQ(status(), QStringLiteral("Pasted, keeping line breaks."));
+
+    undo.undo();
+    EXPECT_EQ(text(id), QStringLiteral("Hello World"));
+}
+
+TEST_F(TextPasteTest, RichTextGivesItsCharactersOnly)
+{
+    const QUuid id = addText();
+    open();
+    editor().selectLayers({id});
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p><b>Big</b> <i>news</i></p>"));
+    data->setText(QStringLiteral("ignored plain form"));
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    run(Slot::pasteTextPlain);
+    EXPECT_EQ(text(id), QStringLiteral("Big news"));
+}
+
+TEST_F(TextPasteTest, WithoutCompositionThereIsNoTarget)
+{
+    document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
+    open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Words"));
+    run(Slot::pasteTextKeepingLayout);
+    EXPECT_EQ(status(), QStringLiteral("Select a text layer to paste into."));
+}

@@ -1,0 +1,323 @@
+#include "WorkspaceWindowFixture.h"
+
+#include "document/LayerFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FakeExportQueue final : public WorkspaceExportQueue {
+public:
+    void finish(FinishedJob job)
+    {
+        latest = std::move(job);
+        Q_EMIT latestFinishedJobChanged();
+    }
+    std::optional<FinishedJob> latestFinishedJob() const override { return latest; }
+
+    std::optional<FinishedJob> latest;
+};
+
+MediaAsset assetAt(const QString& path)
+{
+    return MediaAsset{.name = QFileInfo(path).fileName(), .kind = MediaKind::image, .path = path};
+}
+
+} // namespace
+
+TEST_F(WorkspaceWindowTest, StartReportsMissingMediaByCount)
+{
+    struct Case {
+        int missing;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {0, std::nullopt},
+        {1, QStringLiteral("1 media file is missing. Relink from the project panel.")},
+        {2, QStringLiteral("2 media files are missing. Relink from the project panel.")},
+    };
+    for (const Case& c : cases) {
+        document = std::make_unique<ProjectDocument>();
+        document->performWithoutUndo([&](QMProject& project) {
+            for (int i = 0; i < c.missing; ++i)
+                project.assets.push_back(assetAt(QStringLiteral("/nonexistent/clip%1.png").arg(i)));
+        });
+        open();
+        EXPECT_EQ(editor().statusMessage(), c.message) << c.missing;
+        window.reset();
+    }
+}
+
+TEST_F(WorkspaceWindowTest, StartWithoutCompositionStillRunsItsLaterSteps)
+{
+    document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
+    open();
+    settle();
+    EXPECT_EQ(accessRestores, 1);
+    EXPECT_TRUE(autosaves.empty()); // the synchronisation returned at once
+    EXPECT_EQ(playhead(), QMTime::zero);
+    EXPECT_EQ(startSteps, (std::vector<QString>{QStringLiteral("diagnostics"), QStringLiteral("self-test")}));
+}
+
+TEST_F(WorkspaceWindowTest, StartSeeksToTheStoredPlayheadAndSynchronisesOnce)
+{
+    document->setPlayhead(seconds(3));
+    open();
+    EXPECT_EQ(autosaves.size(), 1u);
+    ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == seconds(3); }));
+}
+
+TEST_F(WorkspaceWindowTest, PausedTimeReportsBecomeTheStoredPlayhead)
+{
+    open();
+    settle();
+    playback().seek(seconds(2));
+    EXPECT_EQ(composition().playheadTime, seconds(2));
+    const qint64 revision = document->revision();
+    playback().seek(seconds(2));
+    EXPECT_EQ(document->revision(), revision); // unchanged value, no new revision
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback().isBuilding(); }));
+    playback().play();
+    ASSERT_TRUE(playback().isPlaying());
+    playback().seek(seconds(4));
+    EXPECT_EQ(composition().playheadTime, seconds(2));
+    playback().pause();
+}
+
+TEST_F(WorkspaceWindowTest, PackagedMediaAreResolvedOnlyForASavedProject)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Media")));
+    QImage(4, 4, QImage::Format_ARGB32).save(folder.filePath(QStringLiteral("Media/still.png")));
+    document->performWithoutUndo(
+        [](QMProject& project) { project.assets.push_back(assetAt(QStringLiteral("Media/still.png"))); });
+
+    open();
+    EXPECT_EQ(document->project().assets.front().path, QStringLiteral("Media/still.png"));
+    window.reset();
+
+    open(folder.filePath(QStringLiteral("Promo.quillmoor")));
+    EXPECT_EQ(document->project().assets.front().path, folder.filePath(QStringLiteral("Media/still.png")));
+}
+
+TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGestures)
+{
+    const QUuid kept = addSolid();
+    const QUuid deleted = addSolid();
+    open();
+    editor().selectLayers({deleted, kept});
+    document->deleteLayers({deleted}, nullptr);
+    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{kept});
+    EXPECT_EQ(editor().primaryLayerID(), kept);
+
+    const size_t before = autosaves.size();
+    document->beginInteraction();
+    for (const double x : {10.0, 20.0}) {
+        document->setPropertyValueInteractively(PropertyValue::fromPoint({x, 0}),
+                                                PropertyAddress::transform(kept, LayerTransform::Channel::position),
+                                                QMTime::zero, false);
+    }
+    EXPECT_EQ(autosaves.size(), before);
+    document->endInteraction(QStringLiteral("Move Layer"), &undo);
+    settle();
+    ASSERT_GT(autosaves.size(), before);
+    EXPECT_EQ(autosaves.back(), document->project());
+}
+
+TEST_F(WorkspaceWindowTest, StructuralRebuildsWaitForTheEndOfAGesture)
+{
+    Composition nested;
+    nested.name = QStringLiteral("Nested");
+    nested.size = QMSize{320, 180};
+    document->performWithoutUndo([&](QMProject& project) { project.addComposition(nested, false); });
+    open();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback().isBuilding(); }));
+    int builds = 0;
+    QObject::connect(&playback(), &PlaybackController::isBuildingChanged, window.get(), [&] {
+        if (playback().isBuilding())
+            ++builds;
+    });
+
+    document->beginInteraction();
+    document->updateInteraction([&](QMProject& project) {
+        project.updateActiveComposition([&](Composition& host) {
+            host.insert(LayerFactory::precompositionLayer(nested.id, nested, host, QMTime::zero));
+        });
+    });
+    settle();
+    EXPECT_EQ(builds, 0);
+    document->endInteraction(QStringLiteral("Add Layer"), &undo);
+    ASSERT_TRUE(runEventLoopUntil([&] { return builds > 0; }, std::chrono::seconds(2)));
+}
+
+TEST_F(WorkspaceWindowTest, FinishedExportsAreReportedOnce)
+{
+    open();
+    FakeExportQueue queue;
+    window->context().setExportQueue(&queue);
+    using State = WorkspaceExportQueue::FinishedJob::State;
+    const QUuid first = QUuid::createUuid();
+
+    queue.finish({first, QStringLiteral("/movies/Promo.mp4"), State::completed, {}});
+    EXPECT_EQ(status(), QStringLiteral("Export complete — Promo.mp4"));
+    editor().setStatusMessage(std::nullopt);
+    queue.finish({first, QStringLiteral("/movies/Promo.mp4"), State::completed, {}});
+    EXPECT_EQ(editor().statusMessage(), std::nullopt); // the same job again
+
+    queue.finish({QUuid::createUuid(), QStringLiteral("/movies/B.mov"), State::cancelled, {}});
+    EXPECT_EQ(editor().statusMessage(), std::nullopt);
+    EXPECT_TRUE(alerts.empty());
+
+    queue.finish({QUuid::createUuid(), QStringLiteral("/movies/C.mov"), State::failed, QStringLiteral("Disk full")});
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Something went wrong"));
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Export failed: Disk full"));
+
+    queue.finish({QUuid::createUuid(), QStringLiteral("/movies/D.mp4"), State::completed, {}});
+    EXPECT_EQ(status(), QStringLiteral("Export complete — D.mp4"));
+}
+
+TEST_F(WorkspaceWindowTest, ErrorAlertShowsAnyMessageAndItsDismissalClearsIt)
+{
+    open();
+    editor().setErrorMessage(QString());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QString());
+    EXPECT_TRUE(window->isShowingAlert());
+    alerts[0].dismiss();
+    EXPECT_EQ(editor().errorMessage(), std::nullopt);
+    EXPECT_FALSE(window->isShowingAlert());
+
+    editor().showError(QStringLiteral("Second"));
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].message, QStringLiteral("Second"));
+}
+
+TEST_F(WorkspaceWindowTest, DefaultAlertIsAWindowModalMessageBoxWhoseOKClearsTheError)
+{
+    builtInAlert = true;
+    open();
+    editor().showError(QStringLiteral("Broken"));
+    QMessageBox* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), QStringLiteral("Something went wrong"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Broken"));
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(editor().errorMessage(), std::nullopt);
+}
+
+TEST_F(WorkspaceWindowTest, SheetsThatNobodyProvidesLeaveTheirCommandsUnavailable)
+{
+    open();
+    using Slot = WorkspaceActions::Slot;
+    for (const Slot slot : {Slot::present, Slot::newComposition, Slot::showExport, Slot::showCameraRecord,
+                            Slot::showScreenRecord, Slot::captureScreenSnapshot, Slot::showAIAssistant})
+        EXPECT_FALSE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+    for (const Slot slot : {Slot::togglePlayback, Slot::packageProject, Slot::paste, Slot::clearWorkArea})
+        EXPECT_TRUE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+}
+
+TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
+{
+    WorkspaceWindowHooks hooks;
+    std::vector<std::pair<EditorState::CapturePresentation, QPointer<QDialog>>> recordSheets;
+    hooks.newCompositionSheet = [](WorkspaceContext&, QWidget* parent) { return new QDialog(parent); };
+    hooks.exportSheet = [](WorkspaceContext&, const Composition&, QWidget* parent) { return new QDialog(parent); };
+    hooks.recordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
+        auto* dialog = new QDialog(parent);
+        recordSheets.emplace_back(sheet, dialog);
+        return dialog;
+    };
+    open(std::nullopt, hooks);
+
+    EXPECT_FALSE(actions().isAvailable(WorkspaceActions::Slot::showExport)); // no queue yet
+    FakeExportQueue queue;
+    window->context().setExportQueue(&queue);
+    run(WorkspaceActions::Slot::showExport);
+    EXPECT_TRUE(window->isShowingExport());
+
+    run(WorkspaceActions::Slot::newComposition);
+    ASSERT_TRUE(window->isShowingNewComposition());
+    QDialog* sheet = window->findChildren<QDialog*>().back();
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    settle();
+    EXPECT_FALSE(window->isShowingNewComposition());
+
+    run(WorkspaceActions::Slot::showCameraRecord);
+    ASSERT_EQ(recordSheets.size(), 1u);
+    EXPECT_EQ(recordSheets[0].first, EditorState::CapturePresentation::camera);
+    editor().setCapturePresentation(EditorState::CapturePresentation::screen);
+    settle();
+    ASSERT_EQ(recordSheets.size(), 2u);
+    EXPECT_TRUE(recordSheets[0].second.isNull() || !recordSheets[0].second->isVisible());
+    EXPECT_EQ(recordSheets[1].first, EditorState::CapturePresentation::screen);
+    EXPECT_EQ(editor().capturePresentation(), EditorState::CapturePresentation::screen);
+    // The sheet closing itself withdraws the request.
+    recordSheets[1].second->accept();
+    EXPECT_EQ(editor().capturePresentation(), std::nullopt);
+    EXPECT_EQ(window->recordSheet(), nullptr);
+}
+
+TEST_F(WorkspaceWindowTest, WindowStartsAtItsDefaultSizeAndShrinksNoFurtherThanItsMinimum)
+{
+    open();
+    EXPECT_EQ(window->size(), QSize(1480, 920));
+    window->resize(400, 300);
+    EXPECT_EQ(window->size(), QSize(960, 660));
+}
+
+TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
+{
+    open();
+    auto otherDocument = std::make_unique<ProjectDocument>();
+    WorkspaceWindowOptions options;
+    options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
+    options.hooks = recordingHooks();
+    auto other = std::make_unique<WorkspaceWindow>(otherDocument.get(), std::move(options));
+    other->show();
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
+
+    other->activateWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
+    EXPECT_TRUE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_FALSE(editor().isInspectorVisible());
+    EXPECT_TRUE(other->editor().isInspectorVisible());
+
+    // Another kind of window becoming key leaves the menus on the workspace window.
+    QWidget assistant;
+    assistant.show();
+    assistant.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant));
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
+    EXPECT_TRUE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_TRUE(editor().isInspectorVisible());
+    assistant.close();
+
+    // Closing the last active window hands the menus to the one left open.
+    window->close();
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
+    other->close();
+    EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), nullptr);
+    EXPECT_FALSE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    other.reset();
+}
+
+TEST_F(WorkspaceWindowTest, SeekFunctionMovesThePlayheadAfterTheCallerReturns)
+{
+    open();
+    settle();
+    const auto seek = window->context().seekFunction();
+    seek(seconds(1.5));
+    EXPECT_EQ(playhead(), QMTime::zero);
+    ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == seconds(1.5); }));
+}
