@@ -41,7 +41,9 @@ void renderJobWithSession(ExportSession& session, const ExportJob& job, const Ex
 
 } // namespace
 
-ExportQueue::ExportQueue(QObject* parent) : QObject(parent), m_runner(renderJobWithSession)
+ExportQueue::ExportQueue(QObject* parent)
+    : QObject(parent), m_announce([this](const ExportJob& job) { m_notifier.announce(job); }),
+      m_runner(renderJobWithSession)
 {
 }
 

@@ -5,6 +5,7 @@
 // thread. Every member is read and changed on the GUI thread; the session's
 // progress and outcome are carried there, one queued call per report.
 
+#include "export/ExportCompletionNotifier.h"
 #include "export/ExportJob.h"
 #include "export/ExportSession.h"
 
@@ -51,6 +52,10 @@ public:
     void removeJob(const QUuid& id);
     void removeFinishedJobs();
 
+    // What announces the finished jobs: the window sets its attention
+    // request on it.
+    ExportCompletionNotifier& completionNotifier() { return m_notifier; }
+    // In place of the completion notifier.
     void setAnnouncer(Announcer announcer) { m_announce = std::move(announcer); }
     // In place of rendering through the session (tests drive the queue with it).
     void setExportRunner(ExportRunner runner) { m_runner = std::move(runner); }
@@ -71,6 +76,7 @@ private:
     std::shared_ptr<ExportSession> m_activeSession;
     QThread* m_worker = nullptr;
     bool m_isRunning = false;
+    ExportCompletionNotifier m_notifier;
     Announcer m_announce;
     ExportRunner m_runner;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -314,6 +315,32 @@ TEST_F(ExportQueueTest, ClosingTheWindowCancelsTheRunningExport)
     m_queue.reset(); // returns once the export has stopped
     EXPECT_TRUE(m_announced.empty());
     EXPECT_EQ(m_exports.started(), std::vector<QString>{QStringLiteral("A")});
+}
+
+TEST(ExportQueueNoticeTest, FinishedJobsAreAnnouncedThroughTheQueuesNotifier)
+{
+    ensureCoreApplication();
+    ScriptedExports exports;
+    ExportQueue queue;
+    queue.setExportRunner(exports.runner());
+    std::vector<ExportCompletionNotifier::Attention> attention;
+    std::vector<ExportCompletionNotifier::Sound> sounds;
+    queue.completionNotifier().setAttentionRequest([&](auto request) { attention.push_back(request); });
+    queue.completionNotifier().setSoundPlayer([&](auto sound) { sounds.push_back(sound); });
+    queue.completionNotifier().setNotificationBus(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")));
+    for (const char* name : {"Done", "Stopped"}) {
+        const Composition composition = Composition::make({.name = QLatin1String(name), .size = QMSize(64, 36)});
+        queue.enqueue(composition, QMProject::make({}), ExportPreset::matchComposition().settingsFor(composition),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/") + composition.name + QStringLiteral(".mp4")));
+    }
+    exports.end(QStringLiteral("Done"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return queue.jobs().front().state.isFinished(); }));
+    queue.cancelActive();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !queue.isExporting(); }));
+    // The cancelled one is not announced.
+    EXPECT_EQ(sounds, std::vector{ExportCompletionNotifier::Sound::complete});
+    EXPECT_EQ(attention, std::vector{ExportCompletionNotifier::Attention::informational});
 }
 
 TEST(ExportQueueRenderTest, RendersTheSnapshotTakenWhenQueued)
