@@ -14,6 +14,64 @@ EditorState::EditorState(QObject* parent) : QObject(parent)
 
 EditorState::~EditorState() = default;
 
+QString EditorState::title(LeftLibraryTab tab)
+{
+    switch (tab) {
+    case LeftLibraryTab::media:
+        return tr("Media");
+    case LeftLibraryTab::project:
+        return tr("Project");
+    case LeftLibraryTab::browser:
+        return tr("Files");
+    case LeftLibraryTab::behaviors:
+        return tr("Behaviors");
+    }
+    return {};
+}
+
+QString EditorState::systemImage(LeftLibraryTab tab)
+{
+    switch (tab) {
+    case LeftLibraryTab::media:
+        return QStringLiteral("photo.on.rectangle");
+    case LeftLibraryTab::project:
+        return QStringLiteral("list.bullet.indent");
+    case LeftLibraryTab::browser:
+        return QStringLiteral("folder");
+    case LeftLibraryTab::behaviors:
+        return QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
+    }
+    return {};
+}
+
+QString EditorState::help(LeftLibraryTab tab)
+{
+    switch (tab) {
+    case LeftLibraryTab::media:
+        return tr("Imported project media");
+    case LeftLibraryTab::project:
+        return tr("Tree of compositions, layers and media in this project");
+    case LeftLibraryTab::browser:
+        return tr("Browse a folder on disk and import files");
+    case LeftLibraryTab::behaviors:
+        return tr("Motion-graphics behaviour presets");
+    }
+    return {};
+}
+
+QString EditorState::symbolName(InspectorTab tab)
+{
+    switch (tab) {
+    case InspectorTab::layer:
+        return QStringLiteral("slider.horizontal.3");
+    case InspectorTab::effects:
+        return QStringLiteral("camera.filters");
+    case InspectorTab::composition:
+        return QStringLiteral("rectangle.on.rectangle");
+    }
+    return {};
+}
+
 void EditorState::setSelectedLayerIDs(QSet<QUuid> ids)
 {
     assign(m_selectedLayerIDs, std::move(ids), &EditorState::selectedLayerIDsChanged);
