@@ -52,7 +52,6 @@ const QHash<QString, QString>& symbolTable()
         // Library tabs, inspector tabs, the empty project and the status bar.
         {QStringLiteral("photo.on.rectangle"), QStringLiteral("view-preview")},
         {QStringLiteral("list.bullet.indent"), QStringLiteral("format-indent-more")},
-        {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("draw-bezier-curves")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
         {QStringLiteral("rectangle.stack.badge.plus"), QStringLiteral("layer-new")},
         {QStringLiteral("cursorarrow.click.2"), QStringLiteral("edit-select")},
@@ -69,6 +68,7 @@ const QSet<QString>& ownSymbols()
     static const QSet<QString> symbols{
         QStringLiteral("camera.filters"),
         QStringLiteral("rectangle.on.rectangle"),
+        QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
     };
     return symbols;
 }
