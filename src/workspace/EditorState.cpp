@@ -14,49 +14,51 @@ EditorState::EditorState(QObject* parent) : QObject(parent)
 
 EditorState::~EditorState() = default;
 
+namespace {
+
+struct LibraryTabLook {
+    EditorState::LeftLibraryTab tab;
+    const char* title;
+    const char* systemImage;
+    const char* help;
+};
+
+// The library tabs' label, symbol and hover text, in the tab bar's order.
+const LibraryTabLook& libraryTabLook(EditorState::LeftLibraryTab tab)
+{
+    static const LibraryTabLook looks[] = {
+        {EditorState::LeftLibraryTab::media, QT_TRANSLATE_NOOP("EditorState", "Media"), "photo.on.rectangle",
+         QT_TRANSLATE_NOOP("EditorState", "Imported project media")},
+        {EditorState::LeftLibraryTab::project, QT_TRANSLATE_NOOP("EditorState", "Project"), "list.bullet.indent",
+         QT_TRANSLATE_NOOP("EditorState", "Tree of compositions, layers and media in this project")},
+        {EditorState::LeftLibraryTab::browser, QT_TRANSLATE_NOOP("EditorState", "Files"), "folder",
+         QT_TRANSLATE_NOOP("EditorState", "Browse a folder on disk and import files")},
+        {EditorState::LeftLibraryTab::behaviors, QT_TRANSLATE_NOOP("EditorState", "Behaviors"),
+         "point.topleft.down.to.point.bottomright.curvepath",
+         QT_TRANSLATE_NOOP("EditorState", "Motion-graphics behaviour presets")},
+    };
+    for (const LibraryTabLook& look : looks) {
+        if (look.tab == tab)
+            return look;
+    }
+    return looks[0];
+}
+
+} // namespace
+
 QString EditorState::title(LeftLibraryTab tab)
 {
-    switch (tab) {
-    case LeftLibraryTab::media:
-        return tr("Media");
-    case LeftLibraryTab::project:
-        return tr("Project");
-    case LeftLibraryTab::browser:
-        return tr("Files");
-    case LeftLibraryTab::behaviors:
-        return tr("Behaviors");
-    }
-    return {};
+    return tr(libraryTabLook(tab).title);
 }
 
 QString EditorState::systemImage(LeftLibraryTab tab)
 {
-    switch (tab) {
-    case LeftLibraryTab::media:
-        return QStringLiteral("photo.on.rectangle");
-    case LeftLibraryTab::project:
-        return QStringLiteral("list.bullet.indent");
-    case LeftLibraryTab::browser:
-        return QStringLiteral("folder");
-    case LeftLibraryTab::behaviors:
-        return QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
-    }
-    return {};
+    return QString::fromLatin1(libraryTabLook(tab).systemImage);
 }
 
 QString EditorState::help(LeftLibraryTab tab)
 {
-    switch (tab) {
-    case LeftLibraryTab::media:
-        return tr("Imported project media");
-    case LeftLibraryTab::project:
-        return tr("Tree of compositions, layers and media in this project");
-    case LeftLibraryTab::browser:
-        return tr("Browse a folder on disk and import files");
-    case LeftLibraryTab::behaviors:
-        return tr("Motion-graphics behaviour presets");
-    }
-    return {};
+    return tr(libraryTabLook(tab).help);
 }
 
 QString EditorState::symbolName(InspectorTab tab)
