@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -150,11 +151,22 @@ TEST(EditingLayoutTest, TheCentreColumnStacksViewerAndTransportOverTheTimeline)
     const QList<int> initial = centre->sizes();
     EXPECT_NEAR(initial[0] * 340.0 / (initial[1] * 360.0), 1.0, 0.01);
 
-    // The divider never squeezes the viewer stack below 240 or the timeline below 180.
-    centre->setSizes({10, 5000});
-    EXPECT_GE(centre->sizes()[0], 240);
-    centre->setSizes({5000, 10});
-    EXPECT_GE(centre->sizes()[1], 180);
+    // Dragging the divider never squeezes the viewer stack below 240 or the
+    // timeline below 180.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layout.get()));
+    QWindow* handle = window.layout->windowHandle();
+    const auto drag = [&](int dy) {
+        const QPoint grip = centre->handle(1)->mapTo(window.layout.get(), centre->handle(1)->rect().center());
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, dy / 2));
+        QTest::mouseMove(handle, grip + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, dy));
+    };
+    drag(-2000);
+    EXPECT_EQ(centre->sizes()[0], 240);
+    EXPECT_EQ(window.layout->viewerStack()->height(), 240);
+    drag(3000);
+    EXPECT_EQ(centre->sizes()[1], 180);
 
     // The status bar spans the whole width under all columns.
     EXPECT_EQ(window.layout->statusBar()->geometry(), QRect(0, 896 - 24, 1480, 24));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -174,6 +176,33 @@ TEST(StatusTipTest, TheActiveControllerIsForgottenWithItsWindow)
     EXPECT_EQ(StatusTipController::active(), tips.get());
     tips.reset();
     EXPECT_EQ(StatusTipController::active(), nullptr);
+}
+
+// The pointer moved by the window system, as a user moves it: the platform
+// reports entering and leaving each control.
+TEST(StatusTipTest, RealPointerMovesBetweenNeighboursKeepTheNewerTip)
+{
+    StatusTipController tips;
+    QWidget window;
+    window.resize(200, 100);
+    StatusTipController::install(&window, &tips);
+    auto* a = new QWidget(&window);
+    auto* b = new QWidget(&window);
+    a->setGeometry(10, 10, 40, 40);
+    b->setGeometry(50, 10, 40, 40);
+    applyStatusTip(a, QStringLiteral("Tip A"));
+    applyStatusTip(b, QStringLiteral("Tip B"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QWindow* handle = window.windowHandle();
+    QTest::mouseMove(handle, QPoint(150, 80));
+    QTest::mouseMove(handle, QPoint(30, 30));
+    EXPECT_EQ(tips.tip(), QStringLiteral("Tip A"));
+    QTest::mouseMove(handle, QPoint(60, 30));
+    EXPECT_EQ(tips.tip(), QStringLiteral("Tip B"));
+    QTest::mouseMove(handle, QPoint(150, 80));
+    EXPECT_FALSE(tips.tip().has_value());
 }
 
 } // namespace
