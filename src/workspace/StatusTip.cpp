@@ -5,7 +5,13 @@
 
 namespace {
 
-constexpr const char* statusTipsProperty = "qmStatusTips";
+// Ties a window's controller to the window's root widget, forgetting it
+// when the controller goes before the widgets do.
+class StatusTipInstallation : public QObject {
+public:
+    StatusTipInstallation(QWidget* root, StatusTipController* controller) : QObject(root), controller(controller) {}
+    QPointer<StatusTipController> controller;
+};
 
 QPointer<StatusTipController>& activeStatusTipController()
 {
@@ -57,16 +63,22 @@ void StatusTipController::setActive(StatusTipController* controller)
 
 void StatusTipController::install(QWidget* root, StatusTipController* controller)
 {
-    root->setProperty(statusTipsProperty, QVariant::fromValue(static_cast<QObject*>(controller)));
+    for (QObject* child : root->children()) {
+        if (auto* installation = dynamic_cast<StatusTipInstallation*>(child)) {
+            installation->controller = controller;
+            return;
+        }
+    }
+    new StatusTipInstallation(root, controller);
 }
 
 StatusTipController* StatusTipController::forWidget(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant value = w->property(statusTipsProperty);
-        if (value.isValid()) {
-            if (auto* controller = qobject_cast<StatusTipController*>(value.value<QObject*>()))
-                return controller;
+        for (QObject* child : w->children()) {
+            auto* installation = dynamic_cast<StatusTipInstallation*>(child);
+            if (installation && installation->controller)
+                return installation->controller;
         }
     }
     return shared();

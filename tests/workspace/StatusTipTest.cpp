@@ -169,6 +169,20 @@ TEST(StatusTipTest, AHoveredControlThatGoesAwayEndsItsTip)
     EXPECT_FALSE(window.tips.tip().has_value());
 }
 
+TEST(StatusTipTest, AControlOutlivingItsWindowsControllerReportsToTheSharedOne)
+{
+    auto tips = std::make_unique<StatusTipController>();
+    QWidget root;
+    auto* control = new QWidget(&root);
+    StatusTipController::install(&root, tips.get());
+    applyStatusTip(control, QStringLiteral("Late"));
+    EXPECT_EQ(StatusTipController::forWidget(control), tips.get());
+    tips.reset();
+    EXPECT_EQ(StatusTipController::forWidget(control), StatusTipController::shared());
+    sendEnter(control);
+    sendLeave(control);
+}
+
 TEST(StatusTipTest, TheActiveControllerIsForgottenWithItsWindow)
 {
     auto tips = std::make_unique<StatusTipController>();
