@@ -10,10 +10,10 @@
 #include "workspace/StatusTip.h"
 
 #include "support/EventLoop.h"
+#include "Snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,13 +52,7 @@ struct LayoutWindow {
             names.append(layout->columns()->widget(i)->objectName());
         return names;
     }
-    // Saves what the layout looks like when QM_UI_SNAPSHOTS names a folder.
-    void snapshot(const QString& name) const
-    {
-        const QString folder = qEnvironmentVariable("QM_UI_SNAPSHOTS");
-        if (!folder.isEmpty())
-            layout->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    void snapshot(const QString& name) const { saveSnapshot(*layout, name); }
 
     ProjectDocument document;
     EditorState editor;

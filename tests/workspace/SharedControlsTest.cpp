@@ -3,9 +3,11 @@
 #include "workspace/Theme.h"
 
 #include "support/EventLoop.h"
+#include "Snapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 
@@ -200,6 +202,20 @@ TEST(SharedControlsTest, PanelFrameHeaderDividerAndContent)
     expectNear(image.pixelColor(150, 2), QMTheme::Palette::panelHeader(), 0);
     expectNear(image.pixelColor(150, 30), QMTheme::Palette::divider(), 0);
     expectNear(image.pixelColor(150, 100), QMTheme::Palette::panelBackground(), 0);
+
+    // The frame with a toolbar of shared buttons as its accessory, to look at.
+    auto* toolbar = new QWidget;
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new IconButton(QStringLiteral("plus"), QStringLiteral("Add"), {}));
+    row->addWidget(new IconButton(QStringLiteral("trash"), QStringLiteral("Delete"), {}));
+    row->addWidget(new IconToggleButton(QStringLiteral("camera.filters"), true, QStringLiteral("On"), {}));
+    row->addWidget(new IconToggleButton(QStringLiteral("rectangle.on.rectangle"), false, QStringLiteral("Off"), {}));
+    PanelContainer tools(QStringLiteral("Inspector"), QStringLiteral("slider.horizontal.3"), nullptr, toolbar);
+    tools.resize(300, 80);
+    tools.show();
+    saveSnapshot(tools, QStringLiteral("panel-container"));
 
     // Without an accessory the header is just as high and wide.
     PanelContainer bare(QStringLiteral("Timeline"), QStringLiteral("film"));
