@@ -73,12 +73,13 @@ TEST(EditorStatePanelsTest, AStatusMessageClearsFourSecondsLater)
 TEST(EditorStatePanelsTest, TheSameTextShownAgainStaysForItsOwnTime)
 {
     EditorState editor;
-    editor.showStatus(QStringLiteral("Copied"), 0.3);
-    runEventLoop(200ms);
-    editor.showStatus(QStringLiteral("Copied"), 0.3);
-    runEventLoop(200ms);
+    // Past the first call's time, the second call's own time still runs.
+    editor.showStatus(QStringLiteral("Copied"), 1.5);
+    runEventLoop(1000ms);
+    editor.showStatus(QStringLiteral("Copied"), 1.5);
+    runEventLoop(1000ms);
     EXPECT_EQ(editor.statusMessage(), QStringLiteral("Copied"));
-    EXPECT_TRUE(runEventLoopUntil([&] { return !editor.statusMessage(); }, 2s));
+    EXPECT_TRUE(runEventLoopUntil([&] { return !editor.statusMessage(); }, 3s));
 }
 
 TEST(EditorStatePanelsTest, AShorterLaterMessageClearsOnItsOwnTime)
