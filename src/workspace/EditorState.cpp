@@ -14,6 +14,66 @@ EditorState::EditorState(QObject* parent) : QObject(parent)
 
 EditorState::~EditorState() = default;
 
+namespace {
+
+struct LibraryTabLook {
+    EditorState::LeftLibraryTab tab;
+    const char* title;
+    const char* systemImage;
+    const char* help;
+};
+
+// The library tabs' label, symbol and hover text, in the tab bar's order.
+const LibraryTabLook& libraryTabLook(EditorState::LeftLibraryTab tab)
+{
+    static const LibraryTabLook looks[] = {
+        {EditorState::LeftLibraryTab::media, QT_TRANSLATE_NOOP("EditorState", "Media"), "photo.on.rectangle",
+         QT_TRANSLATE_NOOP("EditorState", "Imported project media")},
+        {EditorState::LeftLibraryTab::project, QT_TRANSLATE_NOOP("EditorState", "Project"), "list.bullet.indent",
+         QT_TRANSLATE_NOOP("EditorState", "Tree of compositions, layers and media in this project")},
+        {EditorState::LeftLibraryTab::browser, QT_TRANSLATE_NOOP("EditorState", "Files"), "folder",
+         QT_TRANSLATE_NOOP("EditorState", "Browse a folder on disk and import files")},
+        {EditorState::LeftLibraryTab::behaviors, QT_TRANSLATE_NOOP("EditorState", "Behaviors"),
+         "point.topleft.down.to.point.bottomright.curvepath",
+         QT_TRANSLATE_NOOP("EditorState", "Motion-graphics behaviour presets")},
+    };
+    for (const LibraryTabLook& look : looks) {
+        if (look.tab == tab)
+            return look;
+    }
+    return looks[0];
+}
+
+} // namespace
+
+QString EditorState::title(LeftLibraryTab tab)
+{
+    return tr(libraryTabLook(tab).title);
+}
+
+QString EditorState::systemImage(LeftLibraryTab tab)
+{
+    return QString::fromLatin1(libraryTabLook(tab).systemImage);
+}
+
+QString EditorState::help(LeftLibraryTab tab)
+{
+    return tr(libraryTabLook(tab).help);
+}
+
+QString EditorState::symbolName(InspectorTab tab)
+{
+    switch (tab) {
+    case InspectorTab::layer:
+        return QStringLiteral("slider.horizontal.3");
+    case InspectorTab::effects:
+        return QStringLiteral("camera.filters");
+    case InspectorTab::composition:
+        return QStringLiteral("rectangle.on.rectangle");
+    }
+    return {};
+}
+
 void EditorState::setSelectedLayerIDs(QSet<QUuid> ids)
 {
     assign(m_selectedLayerIDs, std::move(ids), &EditorState::selectedLayerIDsChanged);

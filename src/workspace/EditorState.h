@@ -38,6 +38,13 @@ public:
     // The record sheet the window is asked to present.
     enum class CapturePresentation { camera, screen };
 
+    // A library tab's label, the symbol of its icon and its hover text.
+    static QString title(LeftLibraryTab tab);
+    static QString systemImage(LeftLibraryTab tab);
+    static QString help(LeftLibraryTab tab);
+    // The symbol of an inspector tab's button.
+    static QString symbolName(InspectorTab tab);
+
     explicit EditorState(QObject* parent = nullptr);
     ~EditorState() override;
 

@@ -1,7 +1,18 @@
 #include "workspace/SymbolIcon.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QMutex>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSet>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,11 +49,38 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("waveform"), QStringLiteral("audio-x-generic")},
         {QStringLiteral("textformat"), QStringLiteral("draw-text")},
         {QStringLiteral("record.circle"), QStringLiteral("media-record")},
+        // Library tabs, inspector tabs, the empty project and the status bar.
+        {QStringLiteral("photo.on.rectangle"), QStringLiteral("view-preview")},
+        {QStringLiteral("list.bullet.indent"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
+        {QStringLiteral("rectangle.stack.badge.plus"), QStringLiteral("layer-new")},
+        {QStringLiteral("cursorarrow.click.2"), QStringLiteral("edit-select")},
+        {QStringLiteral("info.circle"), QStringLiteral("help-hint")},
+        {QStringLiteral("lightbulb"), QStringLiteral("games-hint")},
     };
     return table;
 }
 
-// Breeze is used whatever theme the desktop asks for.
+// Symbols Breeze has no fitting icon for: our own drawings, in the
+// workspace's resources as ":/icons/<symbol name>.svg".
+const QSet<QString>& ownSymbols()
+{
+    static const QSet<QString> symbols{
+        QStringLiteral("camera.filters"),
+        QStringLiteral("rectangle.on.rectangle"),
+        QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
+    };
+    return symbols;
+}
+
+QString ownSymbolPath(const QString& symbolName)
+{
+    return QStringLiteral(":/icons/%1.svg").arg(symbolName);
+}
+
+// Breeze is used whatever theme the desktop asks for. Some platforms (the
+// offscreen one among them) search no system folder for icon themes, so the
+// data folders' icon folders are added.
 void useBreeze()
 {
     static QMutex mutex;
@@ -51,7 +89,65 @@ void useBreeze()
     if (done)
         return;
     done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList dataIcons = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                            QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString& path : dataIcons) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+// The SVG drawing of a Breeze icon, drawn at any size without the theme's
+// fixed-size folders capping it: the 16-pixel design first (it fills its
+// square as a glyph does), then the larger ones. Empty when none is found.
+QString breezeDrawing(const QString& iconName)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> found;
+    const QMutexLocker lock(&mutex);
+    if (const auto it = found.constFind(iconName); it != found.constEnd())
+        return *it;
+    static const char* const contexts[] = {"actions", "places",     "status",      "devices", "mimetypes",
+                                           "apps",    "categories", "preferences", "emblems"};
+    static const char* const sizes[] = {"16", "22", "24", "32", "48", "64"};
+    QString path;
+    const QString file = iconName + QStringLiteral(".svg");
+    for (const QString& root : QIcon::themeSearchPaths()) {
+        const QDir theme(root + QStringLiteral("/breeze"));
+        if (!theme.exists())
+            continue;
+        for (const char* size : sizes) {
+            for (const char* context : contexts) {
+                const QString candidate =
+                    theme.filePath(QStringLiteral("%1/%2/%3").arg(QLatin1String(context), QLatin1String(size), file));
+                if (QFileInfo(candidate).isFile()) {
+                    path = candidate;
+                    break;
+                }
+            }
+            if (!path.isEmpty())
+                break;
+        }
+        if (!path.isEmpty())
+            break;
+    }
+    found.insert(iconName, path);
+    return path;
+}
+
+// The drawing behind a symbol: our own SVG or Breeze's; empty when neither.
+QString symbolDrawing(const QString& symbolName)
+{
+    if (ownSymbols().contains(symbolName))
+        return ownSymbolPath(symbolName);
+    const QString name = symbolTable().value(symbolName);
+    if (name.isEmpty())
+        return {};
+    useBreeze();
+    return breezeDrawing(name);
 }
 
 } // namespace
@@ -63,13 +159,70 @@ QString themeName(const QString& symbolName)
     return symbolTable().value(symbolName);
 }
 
+bool isKnown(const QString& symbolName)
+{
+    return symbolTable().contains(symbolName) || ownSymbols().contains(symbolName);
+}
+
 QIcon icon(const QString& symbolName)
 {
+    if (ownSymbols().contains(symbolName))
+        return QIcon(ownSymbolPath(symbolName));
     const QString name = themeName(symbolName);
     if (name.isEmpty())
         return {};
     useBreeze();
     return QIcon::fromTheme(name);
+}
+
+int pixelSize(double fontSize)
+{
+    return std::max(1, int(std::lround(fontSize * 1.2)));
+}
+
+QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal devicePixelRatio)
+{
+    const QString key = QStringLiteral("qm-symbol:%1:%2:%3:%4")
+                            .arg(symbolName)
+                            .arg(size)
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+    const int side = std::max(1, int(std::ceil(size * devicePixelRatio)));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const QString drawing = symbolDrawing(symbolName);
+        QSvgRenderer renderer;
+        if (!drawing.isEmpty() && renderer.load(drawing)) {
+            renderer.render(&painter, QRectF(0, 0, side, side));
+        } else {
+            const QIcon source = icon(symbolName);
+            if (source.isNull())
+                return {};
+            source.paint(&painter, QRect(0, 0, side, side));
+        }
+        // The drawing's shape in one colour, like a glyph of a font.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+void paint(QPainter& painter, const QString& symbolName, const QRectF& frame, double fontSize, const QColor& color)
+{
+    const int size = pixelSize(fontSize);
+    const QPixmap glyph = pixmap(symbolName, size, color, painter.device()->devicePixelRatioF());
+    if (glyph.isNull())
+        return;
+    const QPointF topLeft(frame.center().x() - size / 2.0, frame.center().y() - size / 2.0);
+    painter.drawPixmap(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), glyph);
 }
 
 } // namespace SymbolIcon

@@ -5,15 +5,35 @@
 // is, or from our own small SVGs where Breeze has no fitting icon. The one
 // table that maps symbol names to icons lives in SymbolIcon.cpp.
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
+#include <QRectF>
 #include <QString>
+
+class QPainter;
 
 namespace SymbolIcon {
 
 // The icon for a symbol name; a null icon for a name the table lacks.
 QIcon icon(const QString& symbolName);
 
-// The theme icon name a symbol maps to, or an empty string.
+// The theme icon name a symbol maps to, or an empty string (also for the
+// symbols drawn by our own SVGs).
 QString themeName(const QString& symbolName);
+
+// Whether the table has an icon for the symbol name.
+bool isKnown(const QString& symbolName);
+
+// The side in pixels of a symbol set in a font of `fontSize` pixels.
+int pixelSize(double fontSize);
+
+// The symbol as a `size`-pixel square in one colour, the way a symbol of a
+// font takes the text colour; null for an unknown name. Cached.
+QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal devicePixelRatio = 1);
+
+// Draws the symbol, sized for a font of `fontSize` pixels and in `color`,
+// centred in `frame`.
+void paint(QPainter& painter, const QString& symbolName, const QRectF& frame, double fontSize, const QColor& color);
 
 } // namespace SymbolIcon

@@ -1,0 +1,252 @@
+#include "workspace/EditingLayout.h"
+
+#include "document/ProjectDocument.h"
+#include "workspace/EditingLayoutEmptyState.h"
+#include "workspace/EditorState.h"
+#include "workspace/LibraryColumn.h"
+#include "workspace/StatusBar.h"
+#include "workspace/StatusTip.h"
+#include "workspace/Theme.h"
+#include "workspace/ThemePalette.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QSplitterHandle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Wide enough to grab, drawn as a one-pixel line in the middle.
+constexpr int layoutHandleWidth = 3;
+
+class LayoutSplitterHandle : public QSplitterHandle {
+public:
+    LayoutSplitterHandle(Qt::Orientation orientation, QSplitter* parent) : QSplitterHandle(orientation, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QMTheme::Palette::canvasBackground());
+        if (orientation() == Qt::Horizontal)
+            painter.fillRect(QRect(width() / 2, 0, 1, height()), QMTheme::Palette::divider());
+        else
+            painter.fillRect(QRect(0, height() / 2, width(), 1), QMTheme::Palette::divider());
+    }
+};
+
+// Takes a column out of its split view at once and frees it later: the
+// request to hide it may come from inside it.
+void discardLayoutWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+} // namespace
+
+// ---- LayoutSplitter ----
+
+LayoutSplitter::LayoutSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
+{
+    setHandleWidth(layoutHandleWidth);
+    setChildrenCollapsible(false);
+    setOpaqueResize(true);
+}
+
+QSplitterHandle* LayoutSplitter::createHandle()
+{
+    return new LayoutSplitterHandle(orientation(), this);
+}
+
+// ---- EditingLayout ----
+
+EditingLayout::EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
+                             StatusTipController* tips, const PanelFactories& factories, QWidget* parent)
+    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback), m_tips(tips),
+      m_factories(factories)
+{
+    setObjectName(QStringLiteral("editingLayout"));
+    setPalette(ThemePalette::standardPalette());
+    setAutoFillBackground(true);
+    if (tips)
+        StatusTipController::install(this, tips);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    connect(document, &ProjectDocument::projectChanged, this, &EditingLayout::showForm);
+    connect(editor, &EditorState::isMediaBrowserVisibleChanged, this, &EditingLayout::updateSideColumns);
+    connect(editor, &EditorState::isInspectorVisibleChanged, this, &EditingLayout::updateSideColumns);
+    showForm();
+}
+
+EditingLayout::~EditingLayout() = default;
+
+PanelContext EditingLayout::panelContext() const
+{
+    return PanelContext{m_document, m_editor, m_playback, {}};
+}
+
+void EditingLayout::showForm()
+{
+    if (!m_document)
+        return;
+    const bool hasComposition = m_document->activeComposition() != nullptr;
+    if (hasComposition && !m_editing) {
+        clearForm();
+        buildEditingLayout();
+    } else if (!hasComposition && !m_emptyState) {
+        clearForm();
+        buildEmptyProjectState();
+    }
+}
+
+void EditingLayout::clearForm()
+{
+    if (m_emptyState) {
+        m_layout->removeWidget(m_emptyState);
+        discardLayoutWidget(m_emptyState);
+        m_emptyState = nullptr;
+    }
+    if (m_editing) {
+        m_layout->removeWidget(m_editing);
+        discardLayoutWidget(m_editing);
+        m_editing = nullptr;
+        m_columns = m_centre = nullptr;
+        m_library = nullptr;
+        m_inspector = m_viewerStack = m_timeline = nullptr;
+        m_statusBar = nullptr;
+    }
+}
+
+void EditingLayout::buildEmptyProjectState()
+{
+    m_emptyState = new EmptyProjectState(this);
+    connect(m_emptyState, &EmptyProjectState::newCompositionRequested, this, &EditingLayout::newCompositionRequested);
+    m_layout->addWidget(m_emptyState);
+}
+
+void EditingLayout::buildEditingLayout()
+{
+    m_editing = new QWidget(this);
+    m_editing->setObjectName(QStringLiteral("editingContent"));
+    auto* editingLayout = new QVBoxLayout(m_editing);
+    editingLayout->setContentsMargins(0, 0, 0, 0);
+    editingLayout->setSpacing(0);
+
+    m_columns = new LayoutSplitter(Qt::Horizontal, m_editing);
+    m_columns->setObjectName(QStringLiteral("editingColumns"));
+
+    // The centre column: the viewer stack (viewer over its transport bar, no
+    // gap, resizing as one) above the timeline.
+    m_centre = new LayoutSplitter(Qt::Vertical, m_columns);
+    m_centre->setObjectName(QStringLiteral("centreColumn"));
+    m_centre->setMinimumWidth(centreMinimumWidth);
+
+    const PanelContext context = panelContext();
+    m_viewerStack = new QWidget(m_centre);
+    m_viewerStack->setObjectName(QStringLiteral("viewerStack"));
+    m_viewerStack->setMinimumHeight(viewerStackMinimumHeight);
+    auto* stackLayout = new QVBoxLayout(m_viewerStack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->setSpacing(0);
+    QWidget* viewer = makePanel(m_factories.viewer, context, PanelObjectNames::viewer);
+    viewer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stackLayout->addWidget(viewer, 1);
+    stackLayout->addWidget(makePanel(m_factories.transportBar, context, PanelObjectNames::transportBar));
+
+    m_timeline = makePanel(m_factories.timeline, context, PanelObjectNames::timeline);
+    m_timeline->setMinimumHeight(timelineMinimumHeight);
+    m_centre->addWidget(m_viewerStack);
+    m_centre->addWidget(m_timeline);
+    m_centre->setStretchFactor(0, 1);
+    m_centre->setStretchFactor(1, 1);
+    m_centre->setSizes({int(QMTheme::Metrics::viewerIdealHeight), int(QMTheme::Metrics::timelineIdealHeight)});
+    m_centreSplitFitted = false;
+    m_centre->installEventFilter(this);
+
+    m_columns->addWidget(m_centre);
+    editingLayout->addWidget(m_columns, 1);
+
+    m_statusBar = new StatusBar(m_editor, m_tips, m_editing);
+    editingLayout->addWidget(m_statusBar);
+    m_layout->addWidget(m_editing);
+
+    updateSideColumns();
+}
+
+bool EditingLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_centre && event->type() == QEvent::Resize && !m_centreSplitFitted && m_centre->isVisible()) {
+        // Whatever height the window gives the column is shared in the
+        // proportion of the two ideal heights; from then on the user's
+        // divider position holds and growth is shared evenly.
+        const double viewer = QMTheme::Metrics::viewerIdealHeight;
+        const double timeline = QMTheme::Metrics::timelineIdealHeight;
+        const int available = m_centre->height() - m_centre->handleWidth();
+        if (available > 0) {
+            const int viewerHeight = int(std::lround(available * viewer / (viewer + timeline)));
+            m_centre->setSizes({viewerHeight, available - viewerHeight});
+            m_centreSplitFitted = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditingLayout::updateSideColumns()
+{
+    if (!m_columns || !m_editor)
+        return;
+    bool changed = false;
+    if (m_editor->isMediaBrowserVisible() && !m_library) {
+        m_library = new LeftLibraryPanel(
+            m_document, m_editor, m_playback, [this] { Q_EMIT newCompositionRequested(); }, m_factories);
+        m_library->setMinimumWidth(libraryMinimumWidth);
+        m_library->setMaximumWidth(int(QMTheme::Metrics::mediaBrowserMaxWidth));
+        m_columns->insertWidget(0, m_library);
+        changed = true;
+    } else if (!m_editor->isMediaBrowserVisible() && m_library) {
+        discardLayoutWidget(m_library);
+        m_library = nullptr;
+        changed = true;
+    }
+    if (m_editor->isInspectorVisible() && !m_inspector) {
+        m_inspector = makePanel(m_factories.inspector, panelContext(), PanelObjectNames::inspector);
+        m_inspector->setMinimumWidth(inspectorMinimumWidth);
+        m_inspector->setMaximumWidth(int(QMTheme::Metrics::inspectorMaxWidth));
+        m_columns->insertWidget(m_columns->indexOf(m_centre) + 1, m_inspector);
+        changed = true;
+    } else if (!m_editor->isInspectorVisible() && m_inspector) {
+        discardLayoutWidget(m_inspector);
+        m_inspector = nullptr;
+        changed = true;
+    }
+    if (changed)
+        fitColumnSizes();
+}
+
+void EditingLayout::fitColumnSizes()
+{
+    // Only the centre column grows and shrinks with the window; the side
+    // columns start at their ideal widths.
+    for (int i = 0; i < m_columns->count(); ++i)
+        m_columns->setStretchFactor(i, m_columns->widget(i) == m_centre ? 1 : 0);
+    const int libraryWidth = m_library ? int(QMTheme::Metrics::mediaBrowserWidth) : 0;
+    const int inspectorWidth = m_inspector ? int(QMTheme::Metrics::inspectorWidth) : 0;
+    const int handles = (m_columns->count() - 1) * m_columns->handleWidth();
+    const int total = m_columns->width() > 0 ? m_columns->width() : width();
+    const int centreWidth = std::max(centreMinimumWidth, total - libraryWidth - inspectorWidth - handles);
+    QList<int> sizes;
+    for (int i = 0; i < m_columns->count(); ++i) {
+        QWidget* column = m_columns->widget(i);
+        sizes.append(column == m_library ? libraryWidth : column == m_inspector ? inspectorWidth : centreWidth);
+    }
+    m_columns->setSizes(sizes);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The look of the whole interface in one place: the palette, the colours of
+// animated-property curves, gaps, corner radii, layout sizes and fonts. One
+// dark look; nothing here changes while the program runs. Views read the
+// values by their full names (`QMTheme::Palette::accent()`,
+// `QMTheme::Metrics::iconButton`) beside a few local values of their own.
+//
+// Sizes are in device-independent pixels, the unit of every widget size.
+// Each colour and font is made once, on its first read (from any thread),
+// and the same object is returned on every later read.
+
+#include <QColor>
+#include <QFont>
+
+namespace QMTheme {
+
+namespace Palette {
+const QColor& canvasBackground(); // grey 0.08: behind all panels
+const QColor& panelBackground();  // grey 0.13: panel bodies, sheets
+const QColor& panelElevated();    // grey 0.17: fields, rows, the library tab strip
+const QColor& panelHeader();      // grey 0.15: header strips, the status bar
+const QColor& divider();          // grey 0.26: separator lines
+const QColor& trackBackground();  // grey 0.11: timeline body, even rows
+const QColor& trackAlternate();   // grey 0.145: odd timeline rows
+const QColor& textPrimary();      // grey 0.94
+const QColor& textSecondary();    // grey 0.62
+const QColor& textTertiary();     // grey 0.45
+const QColor& brandGold();        // welcome window highlights
+const QColor& accent();           // selection and active state
+const QColor& accentMuted();      // `accent` at opacity 0.22: on toggles, selected rows
+const QColor& playhead();
+const QColor& workArea();
+const QColor& keyframe();
+const QColor& warning();
+const QColor& danger();
+const QColor& success();
+const QColor& graphBackground(); // grey 0.09
+const QColor& graphGrid();       // grey 0.22
+
+// Curve colours by the property a curve belongs to; two-dimensional
+// properties have one for x (also used for the single value) and one for y.
+namespace Channel {
+const QColor& position();
+const QColor& positionY();
+const QColor& scale();
+const QColor& scaleY();
+const QColor& rotation();
+const QColor& anchor();
+const QColor& anchorY();
+const QColor& opacity(); // also all four crop edges
+const QColor& skew();    // also the text reveal
+const QColor& audio();   // volume and pan
+const QColor& effect();  // effect parameters, mask paths and feathers
+} // namespace Channel
+} // namespace Palette
+
+namespace Spacing {
+inline constexpr double tight = 4;
+inline constexpr double small = 8;
+inline constexpr double medium = 12;
+inline constexpr double large = 16;
+inline constexpr double xLarge = 24;
+} // namespace Spacing
+
+namespace Radius {
+inline constexpr double small = 4;
+inline constexpr double medium = 8;
+inline constexpr double large = 12;
+} // namespace Radius
+
+namespace Metrics {
+inline constexpr double timelineRulerHeight = 32;
+inline constexpr double propertyRowHeight = 24;
+inline constexpr double layerListWidth = 260;
+inline constexpr double inspectorWidth = 300;
+inline constexpr double inspectorMaxWidth = 360;
+inline constexpr double mediaBrowserWidth = 320;
+inline constexpr double mediaBrowserMaxWidth = 460;
+inline constexpr double viewerIdealHeight = 360;
+inline constexpr double timelineIdealHeight = 340;
+inline constexpr double transportHeight = 44;
+inline constexpr double statusBarHeight = 24;
+inline constexpr double iconButton = 22;
+} // namespace Metrics
+
+namespace Typography {
+const QFont& panelTitle();     // 11, semibold, condensed
+const QFont& label();          // 11, regular
+const QFont& labelStrong();    // 11, medium
+const QFont& value();          // 11, regular, digits of equal width
+const QFont& timecode();       // 13, medium, digits of equal width
+const QFont& sectionHeading(); // 12, semibold
+} // namespace Typography
+
+// The interface's text face at `size` pixels and `weight`, as the theme's
+// fonts are made; for the few views that need a size of their own (symbol
+// sizes, tab labels).
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
+
+// An opaque grey of the given white level, taken as an sRGB level (the
+// screen's encoding), so the three components are equal.
+QColor grey(double white);
+
+} // namespace QMTheme

@@ -1,0 +1,15 @@
+#pragma once
+
+// Saves what a widget looks like, for a person to look at, when the
+// environment variable QM_UI_SNAPSHOTS names a folder; does nothing otherwise.
+
+#include <QDir>
+#include <QString>
+#include <QWidget>
+
+inline void saveSnapshot(QWidget& widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_UI_SNAPSHOTS");
+    if (!folder.isEmpty())
+        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
