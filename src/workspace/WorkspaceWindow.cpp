@@ -4,7 +4,10 @@
 #include "document/ProjectDocument.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
+#include "workspace/EditingLayout.h"
 #include "workspace/InteractionWatchdog.h"
+#include "workspace/NewCompositionSheet.h"
+#include "workspace/StatusTip.h"
 #include "workspace/WindowCommands.h"
 
 #include <QApplication>
@@ -67,6 +70,11 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
     }
     if (!hooks.reveal)
         hooks.reveal = FileRevealer::reveal;
+    if (!hooks.newCompositionSheet) {
+        hooks.newCompositionSheet = [](WorkspaceContext& context, QWidget* parent) -> QDialog* {
+            return new NewCompositionSheet(&context.document(), &context.editor(), context.undoManager(), parent);
+        };
+    }
     return hooks;
 }
 
@@ -93,7 +101,13 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument* document, Options options, QWi
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
-    setCentralWidget(makePlaceholderBody());
+    // The window's own status-tip controller, active while the window is key.
+    auto* tips = new StatusTipController(this);
+    m_context->setStatusTips(tips);
+    StatusTipController::install(this, tips);
+    auto* layout = new EditingLayout(document, &editor(), &playback(), tips, m_hooks.panels);
+    connect(layout, &EditingLayout::newCompositionRequested, this, &WorkspaceWindow::showNewComposition);
+    setCentralWidget(layout);
 
     // The open panel for a packaged project's media folder is this window's.
     document->setFolderPrompt([this, choose = m_hooks.choosePackagedMediaFolder](
@@ -387,6 +401,8 @@ void WorkspaceWindow::onCapturePresentationChanged()
 
 void WorkspaceWindow::becomeLastActive()
 {
+    if (StatusTipController* tips = m_context->statusTips())
+        StatusTipController::setActive(tips);
     WorkspaceActions::setLastActive(this, [window = QPointer<const WorkspaceWindow>(this)] {
         return window ? window->actions() : WorkspaceActions{};
     });

@@ -27,5 +27,13 @@ WorkspaceWindowHooks WorkspaceWindowHooks::withDefaults(WorkspaceWindowHooks hoo
     fill(hooks.choosePackagedMediaFolder, fallback.choosePackagedMediaFolder);
     fill(hooks.reveal, fallback.reveal);
     fill(hooks.presentAlert, fallback.presentAlert);
+    fill(hooks.panels.viewer, fallback.panels.viewer);
+    fill(hooks.panels.transportBar, fallback.panels.transportBar);
+    fill(hooks.panels.timeline, fallback.panels.timeline);
+    fill(hooks.panels.inspector, fallback.panels.inspector);
+    fill(hooks.panels.mediaBrowser, fallback.panels.mediaBrowser);
+    fill(hooks.panels.projectTree, fallback.panels.projectTree);
+    fill(hooks.panels.fileBrowser, fallback.panels.fileBrowser);
+    fill(hooks.panels.behaviors, fallback.panels.behaviors);
     return hooks;
 }

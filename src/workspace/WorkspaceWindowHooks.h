@@ -9,6 +9,7 @@
 // or window that nobody provides leaves its command unavailable.
 
 #include "document/ProjectDocument.h"
+#include "workspace/EditingLayoutPanels.h"
 #include "workspace/EditorState.h"
 #include "workspace/FileRevealer.h"
 
@@ -34,6 +35,9 @@ struct WorkspaceWindowHooks {
     std::function<QDialog*(WorkspaceContext& context, EditorState::CapturePresentation sheet, QWidget* parent)>
         recordSheet;
 
+    // The panels of the editing layout (viewer, timeline, inspector,
+    // library); each one left empty is a named stand-in.
+    PanelFactories panels;
     // Windows and actions of other parts of the program.
     std::function<void(PlaybackController& playback)> present;
     std::function<void(WorkspaceContext& context)> captureScreenSnapshot;

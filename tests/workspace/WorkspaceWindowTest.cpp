@@ -1,6 +1,8 @@
 #include "WorkspaceWindowFixture.h"
 
 #include "document/LayerFactory.h"
+#include "Snapshot.h"
+#include "workspace/EditingLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,10 +219,12 @@ TEST_F(WorkspaceWindowTest, SheetsThatNobodyProvidesLeaveTheirCommandsUnavailabl
 {
     open();
     using Slot = WorkspaceActions::Slot;
-    for (const Slot slot : {Slot::present, Slot::newComposition, Slot::showExport, Slot::showCameraRecord,
-                            Slot::showScreenRecord, Slot::captureScreenSnapshot, Slot::showAIAssistant})
+    for (const Slot slot : {Slot::present, Slot::showExport, Slot::showCameraRecord, Slot::showScreenRecord,
+                            Slot::captureScreenSnapshot, Slot::showAIAssistant})
         EXPECT_FALSE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
-    for (const Slot slot : {Slot::togglePlayback, Slot::packageProject, Slot::paste, Slot::clearWorkArea})
+    // The new-composition sheet is the window's own.
+    for (const Slot slot :
+         {Slot::newComposition, Slot::togglePlayback, Slot::packageProject, Slot::paste, Slot::clearWorkArea})
         EXPECT_TRUE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
 }
 
@@ -320,4 +324,18 @@ TEST_F(WorkspaceWindowTest, SeekFunctionMovesThePlayheadAfterTheCallerReturns)
     seek(seconds(1.5));
     EXPECT_EQ(playhead(), QMTime::zero);
     ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == seconds(1.5); }));
+}
+
+TEST_F(WorkspaceWindowTest, TheBodyIsTheEditingLayoutWithTheWindowsOwnStatusTips)
+{
+    open();
+    auto* layout = qobject_cast<EditingLayout*>(window->body());
+    ASSERT_TRUE(layout);
+    ASSERT_TRUE(window->context().statusTips());
+    saveSnapshot(*window, QStringLiteral("workspace-window"));
+    // The project's empty-state button asks the window for its sheet.
+    if (layout->isShowingEmptyProject()) {
+        Q_EMIT layout->newCompositionRequested();
+        EXPECT_TRUE(window->isShowingNewComposition());
+    }
 }
