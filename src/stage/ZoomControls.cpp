@@ -36,6 +36,7 @@ QString ZoomControls::zoomLabel(double effectiveZoom, bool isAutomatic)
 
 ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(parent), m_editor(editor)
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(2);
@@ -53,6 +54,7 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
     m_menuButton->setFocusPolicy(Qt::NoFocus);
     m_menuButton->setFont(Style::valueFont());
     m_menuButton->setMinimumWidth(52);
+    m_menuButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }"
                                                "QToolButton::menu-indicator { image: none; width: 0; }")
                                     .arg(Style::textSecondary().name()));

@@ -55,7 +55,6 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("arrow.right.to.line"), QStringLiteral("align-horizontal-right-to-anchor")},
         {QStringLiteral("smallcircle.filled.circle"), QStringLiteral("keyframe-record")},
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("snap")},
-        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
     };
     return table;
 }
