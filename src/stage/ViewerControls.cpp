@@ -188,7 +188,8 @@ void SurroundColorSwatch::openColorPanel()
         panel->setWindowTitle(tr("Stage Surround"));
         panel->setModal(false);
     }
-    panel->disconnect(this);
+    // The panel edits the swatch that opened it last.
+    QObject::disconnect(panel.data(), &QColorDialog::currentColorChanged, nullptr, nullptr);
     panel->setCurrentColor(color().toQColor());
     connect(panel.data(), &QColorDialog::currentColorChanged, this, [this](const QColor& picked) {
         const QColor rgb = picked.toRgb();

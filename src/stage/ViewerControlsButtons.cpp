@@ -113,10 +113,22 @@ void StageIconButton::paintEvent(QPaintEvent*)
     }
     // Symbols are sized in points like text; icons look right a little larger.
     const int side = qRound(m_symbolSize * 1.3);
-    const QPixmap symbol = tintedSymbol(m_symbol, side, devicePixelRatioF(), symbolColor);
+    const QPixmap& symbol = symbolPixmap(side, symbolColor);
     if (!symbol.isNull()) {
         QRectF target(0, 0, side, side);
         target.moveCenter(frame.center());
         painter.drawPixmap(target.topLeft(), symbol);
     }
+}
+
+const QPixmap& StageIconButton::symbolPixmap(int side, const QColor& color)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(m_symbol).arg(side).arg(ratio).arg(color.name(QColor::HexArgb));
+    if (key != m_pixmapKey) {
+        m_pixmap = tintedSymbol(m_symbol, side, ratio, color);
+        m_pixmapKey = key;
+    }
+    return m_pixmap;
 }

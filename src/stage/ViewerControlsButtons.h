@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 class StageIconButton : public QAbstractButton {
@@ -43,6 +44,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The tinted symbol, drawn again only when what it shows changes.
+    const QPixmap& symbolPixmap(int side, const QColor& color);
+
     QString m_symbol;
     Look m_look = Look::plain;
     bool m_on = false;
@@ -51,4 +55,6 @@ private:
     int m_fillRadius = 4;
     QSize m_frame{22, 22};
     int m_symbolSize = 10;
+    QPixmap m_pixmap;
+    QString m_pixmapKey;
 };
