@@ -1,6 +1,7 @@
 #include "stage/ViewerControlsSettings.h"
 
 #include <QSettings>
+#include <QVariant>
 
 namespace {
 
@@ -20,7 +21,8 @@ ViewerControlsSettings& ViewerControlsSettings::shared()
 
 QString ViewerControlsSettings::surroundHex() const
 {
-    return viewerSettingsFile().value(surroundColorKey, QString()).toString();
+    const QVariant value = viewerSettingsFile().value(surroundColorKey);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
 void ViewerControlsSettings::setSurroundHex(const QString& hex)
@@ -31,7 +33,17 @@ void ViewerControlsSettings::setSurroundHex(const QString& hex)
 
 bool ViewerControlsSettings::flag(const QString& key) const
 {
-    return viewerSettingsFile().value(key, true).toBool();
+    // Anything but a stored boolean (an INI file gives one back as its
+    // text) reads as the default, on.
+    const QVariant value = viewerSettingsFile().value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString stored = value.toString();
+        if (stored == QLatin1String("false"))
+            return false;
+    }
+    return true;
 }
 
 void ViewerControlsSettings::setFlag(const QString& key, bool value)

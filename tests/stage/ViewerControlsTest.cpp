@@ -245,3 +245,29 @@ TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksTh
     ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isBuilding(); }));
     EXPECT_FALSE(badge->isVisible());
 }
+
+TEST_F(ViewerControlsTest, StoredFlagsThatAreNoBooleansReadAsOn)
+{
+    struct Case {
+        QVariant stored;
+        bool reads;
+    };
+    const Case cases[] = {
+        {QVariant(), true},
+        {QVariant(false), false},
+        {QVariant(true), true},
+        {QVariant(QStringLiteral("false")), false},
+        {QVariant(QStringLiteral("no")), true},
+        {QVariant(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        QSettings settings = stageTestSettings();
+        if (c.stored.isValid())
+            settings.setValue(ViewerControlsSettings::smartGuidesKey, c.stored);
+        else
+            settings.remove(ViewerControlsSettings::smartGuidesKey);
+        settings.sync();
+        EXPECT_EQ(ViewerControlsSettings::shared().smartGuidesEnabled(), c.reads);
+    }
+}
