@@ -7,7 +7,7 @@ namespace ViewerControlsStyle {
 
 namespace {
 
-QColor grey(double white)
+QColor themeGrey(double white)
 {
     return QColor::fromRgbF(float(white), float(white), float(white));
 }
@@ -41,31 +41,31 @@ protected:
 
 QColor canvasBackground()
 {
-    return grey(0.08);
+    return themeGrey(0.08);
 }
 QColor panelHeader()
 {
-    return grey(0.15);
+    return themeGrey(0.15);
 }
 QColor panelElevated()
 {
-    return grey(0.17);
+    return themeGrey(0.17);
 }
 QColor divider()
 {
-    return grey(0.26);
+    return themeGrey(0.26);
 }
 QColor textPrimary()
 {
-    return grey(0.94);
+    return themeGrey(0.94);
 }
 QColor textSecondary()
 {
-    return grey(0.62);
+    return themeGrey(0.62);
 }
 QColor textTertiary()
 {
-    return grey(0.45);
+    return themeGrey(0.45);
 }
 QColor accent()
 {
