@@ -7,7 +7,10 @@
 #include "stage/ZoomControls.h"
 #include "workspace/EditorState.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QHBoxLayout>
+#include <QTest>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -270,4 +273,27 @@ TEST_F(ViewerControlsTest, StoredFlagsThatAreNoBooleansReadAsOn)
         settings.sync();
         EXPECT_EQ(ViewerControlsSettings::shared().smartGuidesEnabled(), c.reads);
     }
+}
+
+TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUserPicks)
+{
+    QWidget window;
+    auto* controls = new ViewerControls(&editor, playback.controller.get(), &window);
+    window.show();
+    QTest::mouseClick(controls->surroundSwatch(), Qt::LeftButton);
+    QColorDialog* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QColorDialog*>(widget); dialog && dialog->isVisible())
+            panel = dialog;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(panel->isModal());
+    // Opening shows the canvas colour and stores nothing: the surround still follows the theme.
+    EXPECT_EQ(panel->currentColor().rgb(), ViewerControlsStyle::canvasBackground().rgb());
+    EXPECT_FALSE(stageTestSettings().contains(ViewerControlsSettings::surroundColorKey));
+
+    panel->setCurrentColor(QColor(255, 128, 0));
+    EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), "FF8000");
+    panel->close();
 }
