@@ -20,6 +20,10 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace Style = ViewerControlsStyle;
 
 namespace {
@@ -31,7 +35,7 @@ struct ToggleSpec {
     const char* offTip; // null: the same tip either way
 };
 
-const ToggleSpec viewerToggleSpecs[] = {
+constexpr ToggleSpec viewerToggleSpecs[] = {
     {ViewerControls::Toggle::grid, "grid", QT_TRANSLATE_NOOP("ViewerControls", "Show grid"), nullptr},
     {ViewerControls::Toggle::safeAreas, "viewfinder", QT_TRANSLATE_NOOP("ViewerControls", "Show safe areas"), nullptr},
     {ViewerControls::Toggle::centreGuides, "plus.viewfinder",
@@ -53,6 +57,17 @@ const ToggleSpec viewerToggleSpecs[] = {
                        "GPU stage preview on \u2014 drags move cached layers (turn off to render every frame)"),
      QT_TRANSLATE_NOOP("ViewerControls", "GPU stage preview off \u2014 every drag frame is re-rendered")},
 };
+
+// The table is indexed by the switch.
+constexpr bool toggleSpecsInOrder()
+{
+    for (size_t i = 0; i < std::size(viewerToggleSpecs); ++i) {
+        if (size_t(viewerToggleSpecs[i].toggle) != i)
+            return false;
+    }
+    return std::size(viewerToggleSpecs) == size_t(ViewerControls::Toggle::gpuStagePreview) + 1;
+}
+static_assert(toggleSpecsInOrder());
 
 const ToggleSpec& toggleSpec(ViewerControls::Toggle toggle)
 {
@@ -203,7 +218,9 @@ void SurroundColorSwatch::openColorPanel()
 
 QString ViewerControls::sizeText(const QSizeF& compositionSize)
 {
-    return QStringLiteral("%1 \u00D7 %2").arg(qint64(compositionSize.width())).arg(qint64(compositionSize.height()));
+    // Truncated toward zero; a side that is no finite number reads 0.
+    auto side = [](double length) { return std::isfinite(length) ? qint64(std::clamp(length, -9.0e15, 9.0e15)) : 0; };
+    return QStringLiteral("%1 \u00D7 %2").arg(side(compositionSize.width())).arg(side(compositionSize.height()));
 }
 
 ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent)
