@@ -263,6 +263,7 @@ ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback
     m_resolution = new ResolutionMenuButton(this);
     m_resolution->setObjectName(QStringLiteral("previewResolution"));
     m_resolution->setMenu(new QMenu(m_resolution));
+    buildResolutionMenu();
     Style::setTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
     row->addWidget(m_resolution);
 
@@ -412,7 +413,9 @@ void ViewerControls::refresh()
     m_problemText->setText(problem.value_or(QString()));
     m_size->setText(sizeText(m_compositionSize));
     m_resolution->setText(displayName(m_playback->previewResolution()));
-    rebuildResolutionMenu();
+    const QString current = rawValue(m_playback->previewResolution());
+    for (QAction* action : m_resolution->menu()->actions())
+        action->setChecked(action->data().toString() == current);
     for (const ToggleSpec& spec : viewerToggleSpecs) {
         StageIconButton* button = toggleButton(spec.toggle);
         button->setOn(isToggleOn(spec.toggle));
@@ -422,18 +425,19 @@ void ViewerControls::refresh()
     m_assistant->setEnabled(bool(m_assistantAction));
 }
 
-void ViewerControls::rebuildResolutionMenu()
+void ViewerControls::buildResolutionMenu()
 {
     QMenu* menu = m_resolution->menu();
-    menu->clear();
-    const PreviewResolution current = m_playback->previewResolution();
     for (PreviewResolution resolution : allCases<PreviewResolution>()) {
-        QAction* action = menu->addAction(displayName(resolution), this,
-                                          [this, resolution] { m_playback->setPreviewResolution(resolution); });
+        QAction* action = menu->addAction(displayName(resolution), this, [this, resolution] {
+            m_playback->setPreviewResolution(resolution);
+            // Choosing the current case changes nothing, yet the menu has
+            // already flipped its check mark.
+            refresh();
+        });
         action->setData(rawValue(resolution));
         // The menu draws the check mark beside the current case.
         action->setCheckable(true);
-        action->setChecked(resolution == current);
     }
 }
 

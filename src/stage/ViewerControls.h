@@ -98,7 +98,7 @@ public:
 
 private:
     void refresh();
-    void rebuildResolutionMenu();
+    void buildResolutionMenu();
 
     EditorState* m_editor;
     PlaybackController* m_playback;

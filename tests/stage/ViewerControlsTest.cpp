@@ -85,6 +85,7 @@ TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurr
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(controls.resolutionButton()->text(), "Half");
+    EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
 }
 
 TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
