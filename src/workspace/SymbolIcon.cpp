@@ -20,6 +20,24 @@ namespace {
 const QHash<QString, QString>& symbolTable()
 {
     static const QHash<QString, QString> table{
+        // The viewer's header, zoom group and transport bar.
+        {QStringLiteral("grid"), QStringLiteral("grid-rectangular")},
+        {QStringLiteral("viewfinder"), QStringLiteral("snap-page")},
+        {QStringLiteral("plus.viewfinder"), QStringLiteral("crosshairs")},
+        {QStringLiteral("ruler"), QStringLiteral("measure")},
+        {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("draw-bezier-curves")},
+        {QStringLiteral("circle.dashed"), QStringLiteral("path-mask-edit")},
+        {QStringLiteral("selection.pin.in.out"), QStringLiteral("transform-scale")},
+        {QStringLiteral("bolt.fill"), QStringLiteral("flashlight-on")},
+        {QStringLiteral("play.rectangle.fill"), QStringLiteral("view-presentation")},
+        {QStringLiteral("sparkles"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        {QStringLiteral("rectangle.arrowtriangle.2.inward"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("arrow.left.to.line"), QStringLiteral("align-horizontal-left-to-anchor")},
+        {QStringLiteral("arrow.right.to.line"), QStringLiteral("align-horizontal-right-to-anchor")},
+        {QStringLiteral("smallcircle.filled.circle"), QStringLiteral("keyframe-record")},
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("snap")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
         {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
         {QStringLiteral("backward.end.fill"), QStringLiteral("media-skip-backward")},

@@ -1,0 +1,123 @@
+#pragma once
+
+// The strip under the viewer: the playhead as an editable timecode, jumps,
+// frame steps, play and pause, the scrubber, looping, the work area, the
+// animation-mode and snapping switches and the composition's frame rate, with
+// the choice between clean and editing playback on the play button. It owns
+// no model data: every change goes to the playback controller, the editor
+// state or the document, and the bar redraws from what they publish.
+
+#include "model/project/Composition.h"
+
+#include <QString>
+#include <QWidget>
+
+class EditorState;
+class PlaybackController;
+class ProjectDocument;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolButton;
+class StageIconButton;
+class UndoManager;
+
+class TransportBar : public QWidget {
+    Q_OBJECT
+
+public:
+    // A press on the play button held this long, moving no further than the
+    // slop, opens the playback options.
+    static constexpr int longPressMilliseconds = 400;
+    static constexpr int longPressSlop = 10;
+
+    // Follows the document's active composition.
+    TransportBar(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
+                 QWidget* parent = nullptr);
+    ~TransportBar() override;
+
+    // The window's undo manager, passed to every work-area edit (none: the
+    // edits are not undoable).
+    void setUndoManager(UndoManager* undoManager) { m_undoManager = undoManager; }
+
+    const Composition& composition() const { return m_composition; }
+    QString timecodeText() const { return m_timecodeText; }
+    bool isEditingTimecode() const { return m_isEditingTimecode; }
+    bool showsPlaybackOptions() const { return m_showsPlaybackOptions; }
+    bool cleanPlayback() const;
+    void setCleanPlayback(bool clean);
+
+    // Reads the field's text as a timecode: seeks there when it can be read,
+    // else puts the playhead's timecode back. Ends editing either way.
+    void commitTimecode();
+    // Opens or closes the playback-options popover.
+    void setShowsPlaybackOptions(bool shows);
+
+    // The bar's parts, for the window and for tests.
+    QLineEdit* timecodeField() const { return m_timecodeField; }
+    QLabel* durationLabel() const { return m_durationLabel; }
+    StageIconButton* goToStartButton() const { return m_goToStart; }
+    StageIconButton* stepBackwardButton() const { return m_stepBackward; }
+    StageIconButton* playButton() const { return m_play; }
+    StageIconButton* stepForwardButton() const { return m_stepForward; }
+    StageIconButton* goToEndButton() const { return m_goToEnd; }
+    QSlider* scrubber() const { return m_scrubber; }
+    StageIconButton* loopButton() const { return m_loop; }
+    StageIconButton* inPointButton() const { return m_inPoint; }
+    StageIconButton* outPointButton() const { return m_outPoint; }
+    QToolButton* workAreaButton() const { return m_workAreaButton; }
+    StageIconButton* animationModeButton() const { return m_animationMode; }
+    StageIconButton* snappingButton() const { return m_snapping; }
+    QLabel* frameRateLabel() const { return m_frameRate; }
+    // The play button's context menu: the two playback choices.
+    QMenu* playbackModeMenu() const { return m_modeMenu; }
+    // The open popover, or null.
+    QWidget* playbackOptionsPopover() const { return m_popover; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followComposition();
+    void followPlayhead();
+    void refreshPlayState();
+    void refreshWorkArea();
+    void refreshModes();
+    void refreshPlaybackChoice();
+    void toggleWorkArea();
+    QWidget* makePopover();
+
+    ProjectDocument* m_document;
+    EditorState* m_editor;
+    PlaybackController* m_playback;
+    Composition m_composition;
+    UndoManager* m_undoManager = nullptr;
+    bool m_showsPlaybackOptions = false;
+    QString m_timecodeText;
+    bool m_isEditingTimecode = false;
+    // The last playhead the field followed: it follows changes only.
+    QMTime m_shownPlayhead;
+
+    QLineEdit* m_timecodeField = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    StageIconButton* m_goToStart = nullptr;
+    StageIconButton* m_stepBackward = nullptr;
+    StageIconButton* m_play = nullptr;
+    StageIconButton* m_stepForward = nullptr;
+    StageIconButton* m_goToEnd = nullptr;
+    QSlider* m_scrubber = nullptr;
+    StageIconButton* m_loop = nullptr;
+    StageIconButton* m_inPoint = nullptr;
+    StageIconButton* m_outPoint = nullptr;
+    QToolButton* m_workAreaButton = nullptr;
+    StageIconButton* m_animationMode = nullptr;
+    StageIconButton* m_snapping = nullptr;
+    QLabel* m_frameRate = nullptr;
+    QMenu* m_modeMenu = nullptr;
+    QWidget* m_popover = nullptr;
+    QTimer* m_longPress = nullptr;
+    QPoint m_pressPosition;
+};

@@ -1,0 +1,534 @@
+#include "stage/ViewerControls.h"
+
+#include "playback/PlaybackController.h"
+#include "stage/ViewerControlsButtons.h"
+#include "stage/ViewerControlsSettings.h"
+#include "stage/ViewerControlsStyle.h"
+#include "stage/ZoomControls.h"
+#include "workspace/EditorState.h"
+#include "workspace/SymbolIcon.h"
+
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimerEvent>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Style = ViewerControlsStyle;
+
+namespace {
+
+struct ToggleSpec {
+    ViewerControls::Toggle toggle;
+    const char* symbol;
+    const char* onTip;
+    const char* offTip; // null: the same tip either way
+};
+
+constexpr ToggleSpec viewerToggleSpecs[] = {
+    {ViewerControls::Toggle::grid, "grid", QT_TRANSLATE_NOOP("ViewerControls", "Show grid"), nullptr},
+    {ViewerControls::Toggle::safeAreas, "viewfinder", QT_TRANSLATE_NOOP("ViewerControls", "Show safe areas"), nullptr},
+    {ViewerControls::Toggle::centreGuides, "plus.viewfinder",
+     QT_TRANSLATE_NOOP("ViewerControls", "Show centre guides"), nullptr},
+    {ViewerControls::Toggle::smartGuides, "ruler",
+     QT_TRANSLATE_NOOP(
+         "ViewerControls",
+         "Smart guides on \u2014 dragged layers snap to other layers and the frame (hold Ctrl to bypass)"),
+     QT_TRANSLATE_NOOP("ViewerControls", "Smart guides off \u2014 dragged layers move freely")},
+    {ViewerControls::Toggle::motionPaths, "point.topleft.down.to.point.bottomright.curvepath",
+     QT_TRANSLATE_NOOP("ViewerControls", "Hide motion paths"),
+     QT_TRANSLATE_NOOP("ViewerControls", "Show motion paths (Position keyframe routes)")},
+    {ViewerControls::Toggle::masks, "circle.dashed", QT_TRANSLATE_NOOP("ViewerControls", "Hide mask paths"),
+     QT_TRANSLATE_NOOP("ViewerControls", "Show mask paths")},
+    {ViewerControls::Toggle::transformHandles, "selection.pin.in.out",
+     QT_TRANSLATE_NOOP("ViewerControls", "Show transform handles"), nullptr},
+    {ViewerControls::Toggle::gpuStagePreview, "bolt.fill",
+     QT_TRANSLATE_NOOP("ViewerControls",
+                       "GPU stage preview on \u2014 drags move cached layers (turn off to render every frame)"),
+     QT_TRANSLATE_NOOP("ViewerControls", "GPU stage preview off \u2014 every drag frame is re-rendered")},
+};
+
+// The table is indexed by the switch.
+constexpr bool toggleSpecsInOrder()
+{
+    for (size_t i = 0; i < std::size(viewerToggleSpecs); ++i) {
+        if (size_t(viewerToggleSpecs[i].toggle) != i)
+            return false;
+    }
+    return std::size(viewerToggleSpecs) == size_t(ViewerControls::Toggle::gpuStagePreview) + 1;
+}
+static_assert(toggleSpecsInOrder());
+
+const ToggleSpec& toggleSpec(ViewerControls::Toggle toggle)
+{
+    return viewerToggleSpecs[int(toggle)];
+}
+
+// A text in a colour and font of the theme.
+QLabel* themedLabel(const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A borderless menu button on a soft rounded fill.
+class ResolutionMenuButton final : public QToolButton {
+public:
+    explicit ResolutionMenuButton(QWidget* parent) : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setPopupMode(QToolButton::InstantPopup);
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(Style::valueFont());
+        setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 4px; }"
+                                     "QToolButton::menu-indicator { image: none; width: 0; }")
+                          .arg(Style::textSecondary().name()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath background;
+            background.addRoundedRect(QRectF(rect()), Style::radiusSmall, Style::radiusSmall);
+            painter.fillPath(background, Style::withOpacity(Style::panelElevated(), 0.6));
+        }
+        QToolButton::paintEvent(event);
+    }
+};
+
+} // namespace
+
+// ---- Surround colour swatch ----
+
+QMColor SurroundColorSwatch::colorForHex(const QString& hex)
+{
+    if (const std::optional<QMColor> parsed = QMColor::fromHex(hex))
+        return *parsed;
+    const QColor canvas = Style::canvasBackground().toRgb();
+    return QMColor(canvas.redF(), canvas.greenF(), canvas.blueF(), canvas.alphaF());
+}
+
+SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(Style::iconButton, Style::iconButton);
+    Style::setTip(this, tr("Stage surround colour \u2014 right-click for presets"));
+    m_presets = new QMenu(this);
+    struct Preset {
+        const char* title;
+        const char* hex;
+    };
+    static const Preset presets[] = {
+        {QT_TR_NOOP("Reset to Default"), ""},
+        {QT_TR_NOOP("Black"), "000000"},
+        {QT_TR_NOOP("Mid Grey"), "808080"},
+        {QT_TR_NOOP("White"), "FFFFFF"},
+    };
+    for (const Preset& preset : presets) {
+        const QString hex = QString::fromLatin1(preset.hex);
+        m_presets->addAction(tr(preset.title), this, [hex] { ViewerControlsSettings::shared().setSurroundHex(hex); });
+    }
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
+        if (key == ViewerControlsSettings::surroundColorKey)
+            update();
+    });
+}
+
+QMColor SurroundColorSwatch::color() const
+{
+    return colorForHex(ViewerControlsSettings::shared().surroundHex());
+}
+
+void SurroundColorSwatch::chooseColor(const QMColor& color)
+{
+    ViewerControlsSettings::shared().setSurroundHex(color.hexString());
+}
+
+void SurroundColorSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF swatch(0, 0, 18, 18);
+    swatch.moveCenter(QRectF(rect()).center());
+    QPainterPath shape;
+    shape.addRoundedRect(swatch, 3, 3);
+    painter.fillPath(shape, color().withAlpha(1).toQColor());
+    painter.setPen(QPen(Style::divider(), 1));
+    painter.drawPath(shape);
+}
+
+void SurroundColorSwatch::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        openColorPanel();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SurroundColorSwatch::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_presets->popup(event->globalPos());
+    event->accept();
+}
+
+void SurroundColorSwatch::openColorPanel()
+{
+    // One panel per swatch; it edits the setting live and stays open beside
+    // the window, like a colour wheel would.
+    static QPointer<QColorDialog> panel;
+    if (!panel) {
+        panel = new QColorDialog(window());
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+        panel->setOption(QColorDialog::ShowAlphaChannel, false);
+        panel->setOption(QColorDialog::NoButtons, true);
+        panel->setWindowTitle(tr("Stage Surround"));
+        panel->setModal(false);
+    }
+    // The panel edits the swatch that opened it last.
+    QObject::disconnect(panel.data(), &QColorDialog::currentColorChanged, nullptr, nullptr);
+    panel->setCurrentColor(color().toQColor());
+    connect(panel.data(), &QColorDialog::currentColorChanged, this, [this](const QColor& picked) {
+        const QColor rgb = picked.toRgb();
+        chooseColor(QMColor(rgb.redF(), rgb.greenF(), rgb.blueF()));
+    });
+    panel->show();
+    panel->raise();
+}
+
+// ---- Viewer controls row ----
+
+QString ViewerControls::sizeText(const QSizeF& compositionSize)
+{
+    // Truncated toward zero; a side that is no finite number reads 0.
+    auto side = [](double length) { return std::isfinite(length) ? qint64(std::clamp(length, -9.0e15, 9.0e15)) : 0; };
+    return QStringLiteral("%1 \u00D7 %2").arg(side(compositionSize.width())).arg(side(compositionSize.height()));
+}
+
+ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_playback(playback)
+{
+    // As wide as its items: the panel's header places it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Style::spacingSmall);
+
+    // 1. The build problem.
+    m_problem = new QWidget(this);
+    m_problem->setObjectName(QStringLiteral("buildProblem"));
+    auto* problemRow = new QHBoxLayout(m_problem);
+    problemRow->setContentsMargins(0, 0, 0, 0);
+    problemRow->setSpacing(4);
+    auto* problemIcon = new QLabel(m_problem);
+    {
+        QPixmap icon = SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill")).pixmap(12, 12);
+        if (!icon.isNull()) {
+            QPainter tint(&icon);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(icon.rect(), Style::warning());
+        }
+        problemIcon->setPixmap(icon);
+    }
+    m_problemText = themedLabel(Style::labelFont(), Style::warning(), m_problem);
+    m_problemText->setWordWrap(false);
+    problemRow->addWidget(problemIcon);
+    problemRow->addWidget(m_problemText);
+    row->addWidget(m_problem);
+
+    // 2. The composition size.
+    m_size = themedLabel(Style::valueFont(), Style::textTertiary(), this);
+    m_size->setObjectName(QStringLiteral("compositionSize"));
+    row->addWidget(m_size);
+
+    // 3. The preview resolution.
+    m_resolution = new ResolutionMenuButton(this);
+    m_resolution->setObjectName(QStringLiteral("previewResolution"));
+    m_resolution->setMenu(new QMenu(m_resolution));
+    buildResolutionMenu();
+    Style::setTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
+    row->addWidget(m_resolution);
+
+    // 4. Zoom.
+    m_zoom = new ZoomControls(editor, this);
+    row->addWidget(m_zoom);
+
+    // 5. The surround colour.
+    m_swatch = new SurroundColorSwatch(this);
+    row->addWidget(m_swatch);
+
+    // 6–13. The display switches.
+    for (const ToggleSpec& spec : viewerToggleSpecs) {
+        auto* button = new StageIconButton(QString::fromLatin1(spec.symbol), this);
+        button->setLook(StageIconButton::Look::toggle);
+        button->setObjectName(QString::fromLatin1(spec.symbol));
+        const Toggle toggle = spec.toggle;
+        connect(button, &QAbstractButton::clicked, this, [this, toggle] { flip(toggle); });
+        m_toggles.push_back(button);
+        row->addWidget(button);
+    }
+
+    // 14. Presentation.
+    m_present = new StageIconButton(QStringLiteral("play.rectangle.fill"), this);
+    m_present->setObjectName(QStringLiteral("present"));
+    Style::setTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
+    connect(m_present, &QAbstractButton::clicked, this, [this] {
+        if (m_presentAction)
+            m_presentAction();
+    });
+    row->addWidget(m_present);
+
+    // 15. Divider.
+    row->addWidget(Style::verticalDivider(14, this), 0, Qt::AlignVCenter);
+
+    // 16. The assistant.
+    m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
+    m_assistant->setObjectName(QStringLiteral("assistant"));
+    m_assistant->setSymbolSize(11);
+    m_assistant->setColor(Style::accent());
+    Style::setTip(m_assistant, tr("Open AI Assistant"));
+    connect(m_assistant, &QAbstractButton::clicked, this, [this] {
+        if (m_assistantAction)
+            m_assistantAction();
+    });
+    row->addWidget(m_assistant);
+
+    connect(m_editor, &EditorState::changed, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
+    refresh();
+}
+
+void ViewerControls::setCompositionSize(const QSizeF& compositionSize)
+{
+    m_compositionSize = compositionSize;
+    m_zoom->setCompositionSize(compositionSize);
+    refresh();
+}
+
+void ViewerControls::setPresentAction(std::function<void()> action)
+{
+    m_presentAction = std::move(action);
+    refresh();
+}
+
+void ViewerControls::setAssistantAction(std::function<void()> action)
+{
+    m_assistantAction = std::move(action);
+    refresh();
+}
+
+StageIconButton* ViewerControls::toggleButton(Toggle toggle) const
+{
+    return m_toggles[size_t(toggle)];
+}
+
+bool ViewerControls::isToggleOn(Toggle toggle) const
+{
+    const ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+    switch (toggle) {
+    case Toggle::grid:
+        return m_editor->showsGrid();
+    case Toggle::safeAreas:
+        return m_editor->showsSafeAreas();
+    case Toggle::centreGuides:
+        return m_editor->showsGuides();
+    case Toggle::smartGuides:
+        return settings.smartGuidesEnabled();
+    case Toggle::motionPaths:
+        return m_editor->showsMotionPaths();
+    case Toggle::masks:
+        return m_editor->showsMasks();
+    case Toggle::transformHandles:
+        return m_editor->showsTransformHandles();
+    case Toggle::gpuStagePreview:
+        return settings.usesGPUStagePreview();
+    }
+    return false;
+}
+
+QString ViewerControls::toggleTip(Toggle toggle) const
+{
+    const ToggleSpec& spec = toggleSpec(toggle);
+    if (!spec.offTip || isToggleOn(toggle))
+        return tr(spec.onTip);
+    return tr(spec.offTip);
+}
+
+void ViewerControls::flip(Toggle toggle)
+{
+    const bool on = isToggleOn(toggle);
+    ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+    switch (toggle) {
+    case Toggle::grid:
+        m_editor->setShowsGrid(!on);
+        break;
+    case Toggle::safeAreas:
+        m_editor->setShowsSafeAreas(!on);
+        break;
+    case Toggle::centreGuides:
+        m_editor->setShowsGuides(!on);
+        break;
+    case Toggle::smartGuides:
+        settings.setSmartGuidesEnabled(!on);
+        break;
+    case Toggle::motionPaths:
+        m_editor->setShowsMotionPaths(!on);
+        break;
+    case Toggle::masks:
+        m_editor->setShowsMasks(!on);
+        break;
+    case Toggle::transformHandles:
+        m_editor->setShowsTransformHandles(!on);
+        break;
+    case Toggle::gpuStagePreview:
+        settings.setUsesGPUStagePreview(!on);
+        break;
+    }
+}
+
+void ViewerControls::refresh()
+{
+    const std::optional<QString>& problem = m_playback->errorMessage();
+    m_problem->setVisible(problem.has_value());
+    m_problemText->setText(problem.value_or(QString()));
+    m_size->setText(sizeText(m_compositionSize));
+    m_resolution->setText(displayName(m_playback->previewResolution()));
+    const QString current = rawValue(m_playback->previewResolution());
+    for (QAction* action : m_resolution->menu()->actions())
+        action->setChecked(action->data().toString() == current);
+    for (const ToggleSpec& spec : viewerToggleSpecs) {
+        StageIconButton* button = toggleButton(spec.toggle);
+        button->setOn(isToggleOn(spec.toggle));
+        Style::setTip(button, toggleTip(spec.toggle));
+    }
+    m_present->setEnabled(bool(m_presentAction));
+    m_assistant->setEnabled(bool(m_assistantAction));
+}
+
+void ViewerControls::buildResolutionMenu()
+{
+    QMenu* menu = m_resolution->menu();
+    for (PreviewResolution resolution : allCases<PreviewResolution>()) {
+        QAction* action = menu->addAction(displayName(resolution), this, [this, resolution] {
+            m_playback->setPreviewResolution(resolution);
+            // Choosing the current case changes nothing, yet the menu has
+            // already flipped its check mark.
+            refresh();
+        });
+        action->setData(rawValue(resolution));
+        // The menu draws the check mark beside the current case.
+        action->setCheckable(true);
+    }
+}
+
+// ---- Building indicator ----
+
+namespace {
+
+constexpr int badgeSpinnerSide = 14;
+
+} // namespace
+
+BuildingIndicator::BuildingIndicator(PlaybackController* playback, QWidget* parent)
+    : QWidget(parent), m_playback(playback)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(Style::labelFont());
+    resize(sizeHint());
+    connect(m_playback, &PlaybackController::isBuildingChanged, this, &BuildingIndicator::follow);
+    follow();
+}
+
+QSize BuildingIndicator::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(tr("Preparing preview"));
+    const int contentHeight = qMax(badgeSpinnerSide, metrics.height());
+    const int width =
+        Style::spacingMedium * 2 + badgeSpinnerSide + Style::spacingSmall + textWidth + Style::spacingMedium * 2;
+    const int height = Style::spacingMedium * 2 + Style::spacingSmall * 2 + contentHeight;
+    return {width, height};
+}
+
+void BuildingIndicator::follow()
+{
+    resize(sizeHint());
+    setVisible(m_playback->isBuilding());
+    if (isVisible())
+        raise();
+}
+
+void BuildingIndicator::showEvent(QShowEvent*)
+{
+    if (!m_spinTimer)
+        m_spinTimer = startTimer(80);
+}
+
+void BuildingIndicator::hideEvent(QHideEvent*)
+{
+    if (m_spinTimer) {
+        killTimer(m_spinTimer);
+        m_spinTimer = 0;
+    }
+}
+
+void BuildingIndicator::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_spinTimer)
+        return QWidget::timerEvent(event);
+    m_spinStep = (m_spinStep + 1) % 12;
+    update();
+}
+
+void BuildingIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge = QRectF(rect()).adjusted(Style::spacingMedium, Style::spacingMedium, -Style::spacingMedium,
+                                                 -Style::spacingMedium);
+    QPainterPath background;
+    background.addRoundedRect(badge, Style::radiusMedium, Style::radiusMedium);
+    painter.fillPath(background, Style::withOpacity(Style::panelElevated(), 0.9));
+
+    const QRectF content =
+        badge.adjusted(Style::spacingMedium, Style::spacingSmall, -Style::spacingMedium, -Style::spacingSmall);
+    // An indeterminate spinner: twelve spokes, the newest brightest.
+    QRectF spinner(0, 0, badgeSpinnerSide, badgeSpinnerSide);
+    spinner.moveCenter(QPointF(content.left() + badgeSpinnerSide / 2.0, content.center().y()));
+    painter.save();
+    painter.translate(spinner.center());
+    for (int spoke = 0; spoke < 12; ++spoke) {
+        const int age = (m_spinStep - spoke + 12) % 12;
+        painter.setPen(
+            QPen(Style::withOpacity(Style::textSecondary(), 1.0 - age / 13.0), 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0, -badgeSpinnerSide / 4.0), QPointF(0, -badgeSpinnerSide / 2.0));
+        painter.rotate(30);
+    }
+    painter.restore();
+
+    painter.setPen(Style::textSecondary());
+    const QRectF text = content.adjusted(badgeSpinnerSide + Style::spacingSmall, 0, 0, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, tr("Preparing preview"));
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// The viewer's header row: the player's last build problem, the composition
+// size, the preview resolution, the zoom group, the stage surround colour, the
+// stage's display switches, full-screen presentation and the assistant. It
+// keeps nothing of its own: every control reads and writes the editor state,
+// the playback controller or the shared stored settings, and redraws when
+// they change. Also the "Preparing preview" badge the viewer lays over the
+// stage while the player builds.
+
+#include "model/animation/QMColor.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class EditorState;
+class PlaybackController;
+class QLabel;
+class QMenu;
+class QToolButton;
+class StageIconButton;
+class ZoomControls;
+
+// A colour swatch for the stage surround: a click opens a colour panel
+// without opacity, a secondary click offers presets.
+class SurroundColorSwatch : public QWidget {
+    Q_OBJECT
+
+public:
+    // The colour a stored value stands for: the parsed six digits, else the
+    // theme's canvas colour.
+    static QMColor colorForHex(const QString& hex);
+
+    explicit SurroundColorSwatch(QWidget* parent = nullptr);
+
+    QMColor color() const;
+    // Stores the colour's six digits (its alpha is dropped).
+    void chooseColor(const QMColor& color);
+    // "Reset to Default", "Black", "Mid Grey", "White".
+    QMenu* presetMenu() const { return m_presets; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void openColorPanel();
+
+    QMenu* m_presets = nullptr;
+};
+
+class ViewerControls : public QWidget {
+    Q_OBJECT
+
+public:
+    // The display switches of the row, in its order.
+    enum class Toggle {
+        grid,
+        safeAreas,
+        centreGuides,
+        smartGuides,
+        motionPaths,
+        masks,
+        transformHandles,
+        gpuStagePreview,
+    };
+
+    // "1920 × 1080": each side truncated toward zero.
+    static QString sizeText(const QSizeF& compositionSize);
+
+    ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent = nullptr);
+
+    void setCompositionSize(const QSizeF& compositionSize);
+    // What the presentation and assistant buttons run; each button is
+    // disabled while it has nothing to run.
+    void setPresentAction(std::function<void()> action);
+    void setAssistantAction(std::function<void()> action);
+
+    ZoomControls* zoomControls() const { return m_zoom; }
+    StageIconButton* toggleButton(Toggle toggle) const;
+    // Whether the switch is on, as the model says.
+    bool isToggleOn(Toggle toggle) const;
+    QString toggleTip(Toggle toggle) const;
+    void flip(Toggle toggle);
+
+    QWidget* buildProblem() const { return m_problem; }
+    QLabel* buildProblemLabel() const { return m_problemText; }
+    QLabel* sizeLabel() const { return m_size; }
+    QToolButton* resolutionButton() const { return m_resolution; }
+    SurroundColorSwatch* surroundSwatch() const { return m_swatch; }
+    StageIconButton* presentButton() const { return m_present; }
+    StageIconButton* assistantButton() const { return m_assistant; }
+
+private:
+    void refresh();
+    void buildResolutionMenu();
+
+    EditorState* m_editor;
+    PlaybackController* m_playback;
+    QSizeF m_compositionSize;
+    std::function<void()> m_presentAction;
+    std::function<void()> m_assistantAction;
+
+    QWidget* m_problem = nullptr;
+    QLabel* m_problemText = nullptr;
+    QLabel* m_size = nullptr;
+    QToolButton* m_resolution = nullptr;
+    ZoomControls* m_zoom = nullptr;
+    SurroundColorSwatch* m_swatch = nullptr;
+    std::vector<StageIconButton*> m_toggles;
+    StageIconButton* m_present = nullptr;
+    StageIconButton* m_assistant = nullptr;
+};
+
+// The badge that says the player is assembling the composition. It shows
+// itself exactly while the controller builds and lets every click through
+// to the stage beneath.
+class BuildingIndicator : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BuildingIndicator(PlaybackController* playback, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void follow();
+
+    PlaybackController* m_playback;
+    int m_spinTimer = 0;
+    int m_spinStep = 0;
+};

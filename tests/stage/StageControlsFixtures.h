@@ -1,0 +1,91 @@
+#pragma once
+
+// Test support for the viewer's controls and the transport bar: the stored
+// settings in a private folder, and a playback controller on its own clock
+// playing a small document of one solid.
+
+#include "document/ProjectDocument.h"
+#include "playback/PlaybackClock.h"
+#include "playback/PlaybackController.h"
+#include "render/CacheFolder.h"
+#include "render/CompositionFixtures.h"
+#include "support/EventLoop.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+// The application's settings file, in a folder of this test process.
+inline QSettings stageTestSettings()
+{
+    static QTemporaryDir folder;
+    static const bool set = [] {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        return true;
+    }();
+    (void)set;
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                     QStringLiteral("Quillmoor"));
+}
+
+inline void clearStageTestSettings()
+{
+    QSettings settings = stageTestSettings();
+    settings.clear();
+    settings.sync();
+}
+
+// A clock that moves only when the test moves it.
+class StageTestClock final : public PlaybackClock {
+public:
+    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(m_now.load()); }
+    void advance(double seconds) { m_now += std::llround(seconds * 1e9); }
+
+private:
+    std::atomic<qint64> m_now = 0;
+};
+
+// A document of one 32 × 24 composition at 30 fps holding one solid, and a
+// controller that has built it.
+struct StagePlayback {
+    StageTestClock* clock = nullptr;
+    std::unique_ptr<ProjectDocument> document;
+    std::unique_ptr<PlaybackController> controller;
+
+    explicit StagePlayback(QMTime duration = QMTime::fromSeconds(fixtures::seconds), bool build = true)
+    {
+        ensureCoreApplication();
+        useTemporaryCacheFolder();
+        auto ownedClock = std::make_unique<StageTestClock>();
+        clock = ownedClock.get();
+        controller = std::make_unique<PlaybackController>(
+            std::make_unique<Player>(std::move(ownedClock), std::unique_ptr<AudioOutput>()));
+        const QMSize size(32, 24);
+        Composition composition =
+            fixtures::compositionOf(size, {fixtures::solidLayer(QMColor(1, 0, 0, 1), size, {16, 12})});
+        composition.duration = duration;
+        document = std::make_unique<ProjectDocument>(
+            QMProject::make({.compositions = CowVector<Composition>({composition})}));
+        if (build)
+            sync();
+    }
+
+    // Hands the document's state to the controller and waits for its build.
+    void sync()
+    {
+        controller->update(document->project(), *document->activeComposition());
+        EXPECT_TRUE(runEventLoopUntil([&] { return !controller->isBuilding(); }));
+    }
+
+    bool seekTo(const QMTime& t)
+    {
+        QFuture<bool> seeking = controller->seek(t);
+        EXPECT_TRUE(runEventLoopUntil([&] { return seeking.isFinished(); }));
+        return seeking.result();
+    }
+};

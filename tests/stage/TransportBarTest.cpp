@@ -1,0 +1,336 @@
+#include "stage/TransportBar.h"
+
+#include "StageControlsFixtures.h"
+#include "platform/undo/UndoManager.h"
+#include "stage/ViewerControlsButtons.h"
+#include "stage/ViewerControlsSettings.h"
+#include "workspace/EditorState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QMTime frame(qint64 index)
+{
+    return FrameRate::fps30.timeForFrame(index);
+}
+
+class TransportBarTest : public testing::Test {
+protected:
+    void SetUp() override { clearStageTestSettings(); }
+    void TearDown() override { clearStageTestSettings(); }
+
+    // Types into the field as a user would: a click, then the text, then Return.
+    void type(TransportBar& bar, const QString& text)
+    {
+        QTest::mouseClick(bar.timecodeField(), Qt::LeftButton);
+        bar.timecodeField()->selectAll();
+        QTest::keyClicks(bar.timecodeField(), text);
+        EXPECT_TRUE(bar.isEditingTimecode());
+        QTest::keyClick(bar.timecodeField(), Qt::Key_Return);
+        EXPECT_FALSE(bar.isEditingTimecode());
+    }
+    // Lets the seek a commit started land.
+    void settle() { runEventLoop(std::chrono::milliseconds(30)); }
+
+    StagePlayback playback;
+    EditorState editor;
+    UndoManager undo;
+};
+
+std::optional<QMTimeRange> workArea(const StagePlayback& playback)
+{
+    return playback.document->activeComposition()->workArea;
+}
+
+} // namespace
+
+TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.show();
+    EXPECT_EQ(bar.timecodeText(), "00:00:00:00");
+    EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:10:00");
+    EXPECT_EQ(bar.frameRateLabel()->text(), "30 fps");
+
+    struct Case {
+        const char* typed;
+        QMTime playhead;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2:10", QMTime::fromSeconds(2) + frame(10), "00:00:02:10"},
+        {"1:2:3:30", QMTime::fromSeconds(2) + frame(10), "00:00:02:10"}, // frames reach the rate
+        {"15", QMTime::fromSeconds(2) + frame(10), "00:00:02:10"},       // a lone number
+        {"1:x", QMTime::fromSeconds(2) + frame(10), "00:00:02:10"},
+        {" 1 : 5 ", QMTime::fromSeconds(1) + frame(5), "00:00:01:05"},
+        {"0:9:0", QMTime::fromSeconds(9), "00:00:09:00"},
+        {"1::5", QMTime::fromSeconds(1) + frame(5), "00:00:01:05"},
+        {"0:90:0", QMTime::fromSeconds(10), "00:00:10:00"}, // 90 s, past the end
+        {"99999999999999999:0:0:0", QMTime::fromSeconds(10), "00:00:10:00"},
+        {"0:0", QMTime::zero, "00:00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(bar, QString::fromLatin1(c.typed));
+        settle();
+        EXPECT_EQ(playback.controller->currentTime(), c.playhead);
+        EXPECT_EQ(bar.timecodeText(), c.shown);
+        EXPECT_EQ(bar.timecodeField()->text(), c.shown);
+    }
+}
+
+TEST_F(TransportBarTest, TextThatResolvesToThePlayheadStaysAsTyped)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.show();
+    ASSERT_TRUE(playback.seekTo(frame(45)));
+    EXPECT_EQ(bar.timecodeText(), "00:00:01:15");
+    type(bar, "1:15");
+    settle();
+    EXPECT_EQ(bar.timecodeText(), "1:15");
+    // Until the playhead next moves.
+    ASSERT_TRUE(playback.seekTo(frame(46)));
+    EXPECT_EQ(bar.timecodeText(), "00:00:01:16");
+}
+
+TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.show();
+    QTest::mouseClick(bar.timecodeField(), Qt::LeftButton);
+    EXPECT_TRUE(bar.isEditingTimecode());
+    bar.timecodeField()->selectAll();
+    QTest::keyClicks(bar.timecodeField(), "3:0");
+    ASSERT_TRUE(playback.seekTo(frame(12)));
+    EXPECT_EQ(bar.timecodeField()->text(), "3:0");
+    // Clicking elsewhere does not end editing.
+    bar.timecodeField()->clearFocus();
+    ASSERT_TRUE(playback.seekTo(frame(13)));
+    EXPECT_EQ(bar.timecodeField()->text(), "3:0");
+    bar.commitTimecode();
+    settle();
+    EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(3));
+    EXPECT_EQ(bar.timecodeText(), "00:00:03:00");
+}
+
+TEST_F(TransportBarTest, TransportButtonsDriveTheController)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.show();
+    struct Case {
+        StageIconButton* button;
+        QMTime playhead;
+    };
+    ASSERT_TRUE(playback.seekTo(frame(60)));
+    const Case cases[] = {
+        {bar.stepForwardButton(), frame(61)},
+        {bar.stepBackwardButton(), frame(60)},
+        {bar.goToEndButton(), frame(299)},
+        {bar.goToStartButton(), QMTime::zero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->symbol().toStdString());
+        c.button->click();
+        ASSERT_TRUE(runEventLoopUntil([&] { return playback.controller->currentTime() == c.playhead; }));
+        EXPECT_EQ(bar.timecodeText(), playback.document->activeComposition()->timecode().stringFor(c.playhead));
+        EXPECT_EQ(bar.scrubber()->value(), qRound(c.playhead.seconds() * 1000));
+    }
+    EXPECT_EQ(bar.playButton()->symbol(), "play.fill");
+    bar.playButton()->click();
+    EXPECT_TRUE(playback.controller->isPlaying());
+    EXPECT_EQ(bar.playButton()->symbol(), "pause.fill");
+    // Stepping pauses first.
+    bar.stepForwardButton()->click();
+    EXPECT_FALSE(playback.controller->isPlaying());
+    EXPECT_EQ(bar.playButton()->symbol(), "play.fill");
+}
+
+TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.resize(1200, 44);
+    bar.show();
+    QSlider* scrubber = bar.scrubber();
+    EXPECT_EQ(scrubber->minimum(), 0);
+    EXPECT_EQ(scrubber->maximum(), 10000);
+    EXPECT_GE(scrubber->width(), 80);
+    EXPECT_LE(scrubber->width(), 220);
+
+    const int y = scrubber->height() / 2;
+    QTest::mousePress(scrubber, Qt::LeftButton, {}, QPoint(scrubber->width() / 2, y));
+    EXPECT_TRUE(playback.controller->isScrubbing());
+    const QMTime middle = playback.controller->currentTime();
+    EXPECT_GT(middle, QMTime::fromSeconds(3));
+    EXPECT_LT(middle, QMTime::fromSeconds(7));
+    QTest::mouseMove(scrubber, QPoint(scrubber->width() - 1, y));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(scrubber->width() - 1, y),
+                     scrubber->mapToGlobal(QPointF(scrubber->width() - 1, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(scrubber, &drag);
+    EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(10));
+    QTest::mouseRelease(scrubber, Qt::LeftButton, {}, QPoint(scrubber->width() - 1, y));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isScrubbing(); }));
+    EXPECT_TRUE(
+        runEventLoopUntil([&] { return playback.controller->player().currentTime() == QMTime::fromSeconds(10); }));
+}
+
+TEST_F(TransportBarTest, ZeroDurationKeepsTheScrubberRangeValid)
+{
+    StagePlayback empty(QMTime::zero, false);
+    TransportBar bar(empty.document.get(), &editor, empty.controller.get());
+    EXPECT_EQ(bar.scrubber()->minimum(), 0);
+    EXPECT_EQ(bar.scrubber()->maximum(), 1);
+    EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:00:00");
+}
+
+TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.setUndoManager(&undo);
+    ASSERT_TRUE(playback.seekTo(QMTime::fromSeconds(4)));
+    EXPECT_EQ(bar.workAreaButton()->text(), "Enable Work Area");
+    EXPECT_EQ(bar.workAreaButton()->toolTip(), "Limit playback and export to a range you choose");
+    EXPECT_FALSE(bar.inPointButton()->isOn());
+    EXPECT_FALSE(bar.outPointButton()->isOn());
+
+    struct Case {
+        std::function<void()> act;
+        std::optional<QMTimeRange> workArea;
+        QString undoName;
+    };
+    const Case cases[] = {
+        // Without a work area the in point runs to the end, the out point from zero.
+        {[&] { bar.inPointButton()->click(); },
+         QMTimeRange::fromStartEnd(QMTime::fromSeconds(4), QMTime::fromSeconds(10)), "Set In Point"},
+        {[&] { bar.workAreaButton()->click(); }, std::nullopt, "Set Work Area"},
+        {[&] { bar.outPointButton()->click(); }, QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)), "Set Out Point"},
+        {[&] { bar.workAreaButton()->click(); }, std::nullopt, "Set Work Area"},
+        {[&] { bar.workAreaButton()->click(); }, QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)), "Set Work Area"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        cases[i].act();
+        EXPECT_EQ(workArea(playback), cases[i].workArea);
+        EXPECT_EQ(undo.undoActionName(), cases[i].undoName);
+        const bool set = cases[i].workArea.has_value();
+        // Both points are marked whenever there is a work area.
+        EXPECT_EQ(bar.inPointButton()->isOn(), set);
+        EXPECT_EQ(bar.outPointButton()->isOn(), set);
+        EXPECT_EQ(bar.workAreaButton()->text(), set ? "Clear Work Area" : "Enable Work Area");
+        EXPECT_EQ(bar.workAreaButton()->toolTip(), set ? "Play and export the whole composition again"
+                                                       : "Limit playback and export to a range you choose");
+    }
+    undo.undo();
+    EXPECT_EQ(workArea(playback), std::nullopt);
+}
+
+TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    struct Case {
+        StageIconButton* button;
+        std::function<bool()> state;
+        bool initially;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {bar.loopButton(), [&] { return playback.controller->isLooping(); }, false, "Loop playback"},
+        {bar.animationModeButton(), [&] { return editor.isAnimationModeEnabled(); }, false,
+         "Animation mode: property edits create keyframes"},
+        {bar.snappingButton(), [&] { return editor.isSnappingEnabled(); }, true,
+         "Snap clips and the playhead to nearby edges"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        EXPECT_EQ(c.button->toolTip(), c.tip);
+        for (bool expected : {c.initially, !c.initially, c.initially}) {
+            EXPECT_EQ(c.state(), expected);
+            EXPECT_EQ(c.button->isOn(), expected);
+            c.button->click();
+        }
+    }
+    // The loop is the controller's alone: the document is untouched.
+    EXPECT_EQ(playback.document->revision(), 0);
+}
+
+TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    bar.show();
+    StageIconButton* play = bar.playButton();
+    const QPoint centre = play->rect().center();
+
+    // A short click plays, and opens nothing.
+    QTest::mousePress(play, Qt::LeftButton, {}, centre);
+    runEventLoop(std::chrono::milliseconds(100));
+    QTest::mouseRelease(play, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(bar.showsPlaybackOptions());
+    EXPECT_TRUE(playback.controller->isPlaying());
+    playback.controller->pause();
+
+    // Moving away by more than the slop cancels the hold.
+    QTest::mousePress(play, Qt::LeftButton, {}, centre);
+    QMouseEvent moved(QEvent::MouseMove, QPointF(centre + QPoint(11, 0)),
+                      play->mapToGlobal(QPointF(centre + QPoint(11, 0))), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(play, &moved);
+    runEventLoop(std::chrono::milliseconds(500));
+    EXPECT_FALSE(bar.showsPlaybackOptions());
+    QTest::mouseRelease(play, Qt::LeftButton, {}, centre);
+    playback.controller->pause();
+
+    QTest::mousePress(play, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(runEventLoopUntil([&] { return bar.showsPlaybackOptions(); }, std::chrono::seconds(2)));
+    QTest::mouseRelease(play, Qt::LeftButton, {}, centre);
+    ASSERT_NE(bar.playbackOptionsPopover(), nullptr);
+    EXPECT_TRUE(bar.playbackOptionsPopover()->isVisible());
+
+    bar.playbackOptionsPopover()->close();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bar.showsPlaybackOptions(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(bar.playbackOptionsPopover(), nullptr);
+}
+
+TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
+{
+    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    const QString cleanTip =
+        QString::fromUtf8("Play or pause (Space) \u2014 overlays hide while playing \u00B7 hold for options");
+    const QString editingTip =
+        QString::fromUtf8("Play or pause (Space) \u2014 overlays stay on screen \u00B7 hold for options");
+    // Nothing stored: clean playback.
+    EXPECT_TRUE(bar.cleanPlayback());
+    EXPECT_EQ(bar.playButton()->toolTip(), cleanTip);
+
+    QList<QAction*> choices = bar.playbackModeMenu()->actions();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[0]->text(), QString::fromUtf8("Clean playback \u2014 hide handles and guides"));
+    EXPECT_EQ(choices[1]->text(), QString::fromUtf8("Editing playback \u2014 keep them on screen"));
+    EXPECT_TRUE(choices[0]->isChecked());
+
+    choices[1]->trigger();
+    EXPECT_EQ(stageTestSettings().value(ViewerControlsSettings::cleanPlaybackKey), QVariant(false));
+    EXPECT_EQ(bar.playButton()->toolTip(), editingTip);
+    EXPECT_TRUE(choices[1]->isChecked());
+    EXPECT_FALSE(choices[0]->isChecked());
+
+    // The popover's choices show and write the same setting.
+    bar.setShowsPlaybackOptions(true);
+    const QList<QRadioButton*> options = bar.playbackOptionsPopover()->findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_TRUE(options[1]->isChecked());
+    options[0]->click();
+    EXPECT_EQ(stageTestSettings().value(ViewerControlsSettings::cleanPlaybackKey), QVariant(true));
+    EXPECT_EQ(bar.playButton()->toolTip(), cleanTip);
+    EXPECT_TRUE(choices[0]->isChecked());
+    bar.setShowsPlaybackOptions(false);
+    EXPECT_EQ(bar.playbackOptionsPopover(), nullptr);
+}

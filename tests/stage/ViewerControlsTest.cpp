@@ -1,0 +1,300 @@
+#include "stage/ViewerControls.h"
+
+#include "StageControlsFixtures.h"
+#include "stage/ViewerControlsButtons.h"
+#include "stage/ViewerControlsSettings.h"
+#include "stage/ViewerControlsStyle.h"
+#include "stage/ZoomControls.h"
+#include "workspace/EditorState.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Toggle = ViewerControls::Toggle;
+
+class ViewerControlsTest : public testing::Test {
+protected:
+    void SetUp() override { clearStageTestSettings(); }
+    void TearDown() override { clearStageTestSettings(); }
+
+    QVariant stored(const QString& key) { return stageTestSettings().value(key); }
+
+    StagePlayback playback{QMTime::fromSeconds(1), false};
+    EditorState editor;
+};
+
+QMenu* resolutionMenu(ViewerControls& controls)
+{
+    return controls.resolutionButton()->menu();
+}
+
+QStringList checkedResolutions(ViewerControls& controls)
+{
+    // The menu is rebuilt whenever the row is: the current case carries the check mark.
+    QStringList checked;
+    for (QAction* action : resolutionMenu(controls)->actions()) {
+        if (action->isChecked())
+            checked << action->text();
+    }
+    return checked;
+}
+
+} // namespace
+
+TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
+{
+    ViewerControls controls(&editor, playback.controller.get());
+    controls.setCompositionSize({1920.7, 1080});
+    EXPECT_EQ(controls.sizeLabel()->text(), QString::fromUtf8("1920 × 1080"));
+    EXPECT_EQ(ViewerControls::sizeText({1080, 1920}), QString::fromUtf8("1080 × 1920"));
+    controls.show();
+    EXPECT_FALSE(controls.buildProblem()->isVisible());
+    EXPECT_EQ(controls.layout()->itemAt(0)->widget(), controls.buildProblem());
+    EXPECT_EQ(controls.layout()->itemAt(1)->widget(), controls.sizeLabel());
+    // The zoom group hears the composition size too.
+    EXPECT_EQ(controls.zoomControls()->compositionSize(), QSizeF(1920.7, 1080));
+}
+
+TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
+{
+    ViewerControls controls(&editor, playback.controller.get());
+    EXPECT_EQ(controls.resolutionButton()->text(), "Full");
+    QStringList titles;
+    for (QAction* action : resolutionMenu(controls)->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({"Full", "Half", "Third", "Quarter"}));
+    EXPECT_EQ(checkedResolutions(controls), QStringList{"Full"});
+
+    QSignalSpy changes(playback.controller.get(), &PlaybackController::previewResolutionChanged);
+    resolutionMenu(controls)->actions()[1]->trigger();
+    EXPECT_EQ(playback.controller->previewResolution(), PreviewResolution::half);
+    EXPECT_EQ(controls.resolutionButton()->text(), "Half");
+    EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
+    EXPECT_EQ(changes.count(), 1);
+
+    resolutionMenu(controls)->actions()[1]->trigger();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(controls.resolutionButton()->text(), "Half");
+    EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
+}
+
+TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
+{
+    const QMColor canvas = SurroundColorSwatch::colorForHex(QString());
+    EXPECT_EQ(canvas.toQColor(), ViewerControlsStyle::canvasBackground());
+    struct Case {
+        const char* stored;
+        std::optional<QMColor> shown; // none: the canvas colour
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"808080", QMColor(128 / 255.0, 128 / 255.0, 128 / 255.0)},
+        {"#00FF00", QMColor(0, 1, 0)},
+        {" 0000ff ", QMColor(0, 0, 1)},
+        {"ABC", std::nullopt},
+        {"12345G", std::nullopt},
+        {"##000000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(SurroundColorSwatch::colorForHex(QString::fromLatin1(c.stored)), c.shown.value_or(canvas));
+    }
+}
+
+TEST_F(ViewerControlsTest, SurroundPresetsAndEditsStoreUpperCaseDigitsWithoutHash)
+{
+    ViewerControls controls(&editor, playback.controller.get());
+    SurroundColorSwatch* swatch = controls.surroundSwatch();
+    QStringList titles;
+    for (QAction* action : swatch->presetMenu()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({"Reset to Default", "Black", "Mid Grey", "White"}));
+
+    const QString key = ViewerControlsSettings::surroundColorKey;
+    const QStringList expected{"", "000000", "808080", "FFFFFF"};
+    for (int i = 3; i >= 0; --i) {
+        swatch->presetMenu()->actions()[i]->trigger();
+        EXPECT_EQ(stored(key).toString(), expected[i]);
+    }
+
+    // Half of 255 rounds away from zero; alpha is dropped.
+    swatch->chooseColor(QMColor(1, 0.5, 0, 0.3));
+    EXPECT_EQ(stored(key).toString(), "FF8000");
+
+    stageTestSettings().setValue(key, "#336699");
+    EXPECT_EQ(swatch->color().hexString(), "336699");
+    swatch->chooseColor(swatch->color());
+    EXPECT_EQ(stored(key).toString(), "336699");
+}
+
+TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
+{
+    struct Case {
+        Toggle toggle;
+        const char* symbol;
+        bool (EditorState::*flag)() const;
+        bool initially;
+        const char* tipWhileOn;
+        const char* tipWhileOff;
+    };
+    const Case cases[] = {
+        {Toggle::grid, "grid", &EditorState::showsGrid, false, "Show grid", "Show grid"},
+        {Toggle::safeAreas, "viewfinder", &EditorState::showsSafeAreas, false, "Show safe areas", "Show safe areas"},
+        {Toggle::centreGuides, "plus.viewfinder", &EditorState::showsGuides, false, "Show centre guides",
+         "Show centre guides"},
+        {Toggle::motionPaths, "point.topleft.down.to.point.bottomright.curvepath", &EditorState::showsMotionPaths,
+         true, "Hide motion paths", "Show motion paths (Position keyframe routes)"},
+        {Toggle::masks, "circle.dashed", &EditorState::showsMasks, true, "Hide mask paths", "Show mask paths"},
+        {Toggle::transformHandles, "selection.pin.in.out", &EditorState::showsTransformHandles, true,
+         "Show transform handles", "Show transform handles"},
+    };
+    ViewerControls controls(&editor, playback.controller.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        StageIconButton* button = controls.toggleButton(c.toggle);
+        EXPECT_EQ(button->symbol(), c.symbol);
+        for (bool expected : {c.initially, !c.initially, c.initially}) {
+            EXPECT_EQ((editor.*c.flag)(), expected);
+            EXPECT_EQ(button->isOn(), expected);
+            EXPECT_EQ(button->toolTip(), expected ? c.tipWhileOn : c.tipWhileOff);
+            button->click();
+        }
+    }
+    // A change made elsewhere (a menu command) shows at once.
+    editor.setShowsGrid(true);
+    EXPECT_TRUE(controls.toggleButton(Toggle::grid)->isOn());
+}
+
+TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)
+{
+    struct Case {
+        Toggle toggle;
+        QString key;
+        const char* tipWhileOn;
+        const char* tipWhileOff;
+    };
+    const Case cases[] = {
+        {Toggle::smartGuides, ViewerControlsSettings::smartGuidesKey,
+         "Smart guides on \u2014 dragged layers snap to other layers and the frame (hold Ctrl to bypass)",
+         "Smart guides off \u2014 dragged layers move freely"},
+        {Toggle::gpuStagePreview, ViewerControlsSettings::gpuStagePreviewKey,
+         "GPU stage preview on \u2014 drags move cached layers (turn off to render every frame)",
+         "GPU stage preview off \u2014 every drag frame is re-rendered"},
+    };
+    ViewerControls first(&editor, playback.controller.get());
+    EditorState otherEditor;
+    ViewerControls second(&otherEditor, playback.controller.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        // Nothing stored reads as on.
+        EXPECT_TRUE(first.toggleButton(c.toggle)->isOn());
+        first.toggleButton(c.toggle)->click();
+        EXPECT_EQ(stored(c.key), QVariant(false));
+        EXPECT_EQ(first.toggleButton(c.toggle)->toolTip(), QString::fromUtf8(c.tipWhileOff));
+        EXPECT_FALSE(second.toggleButton(c.toggle)->isOn());
+
+        second.toggleButton(c.toggle)->click();
+        EXPECT_EQ(stored(c.key), QVariant(true));
+        for (ViewerControls* controls : {&first, &second}) {
+            EXPECT_TRUE(controls->toggleButton(c.toggle)->isOn());
+            EXPECT_EQ(controls->toggleButton(c.toggle)->toolTip(), QString::fromUtf8(c.tipWhileOn));
+        }
+    }
+}
+
+TEST_F(ViewerControlsTest, PresentationAndAssistantRunWhatTheWindowGivesAndWaitForIt)
+{
+    ViewerControls controls(&editor, playback.controller.get());
+    EXPECT_FALSE(controls.presentButton()->isEnabled());
+    EXPECT_FALSE(controls.assistantButton()->isEnabled());
+    int presented = 0;
+    int assisted = 0;
+    controls.setPresentAction([&] { ++presented; });
+    controls.setAssistantAction([&] { ++assisted; });
+    controls.presentButton()->click();
+    controls.assistantButton()->click();
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(assisted, 1);
+    EXPECT_EQ(controls.presentButton()->toolTip(),
+              QString::fromUtf8("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
+    EXPECT_EQ(controls.assistantButton()->toolTip(), "Open AI Assistant");
+}
+
+TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksThrough)
+{
+    QWidget stage;
+    stage.resize(400, 300);
+    auto* badge = new BuildingIndicator(playback.controller.get(), &stage);
+    stage.show();
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    playback.controller->update(playback.document->project(), *playback.document->activeComposition());
+    EXPECT_TRUE(playback.controller->isBuilding());
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->pos(), QPoint(0, 0));
+    // The badge's fill starts 12 points in; a click there still reaches the stage.
+    EXPECT_EQ(stage.childAt(QPoint(20, 20)), nullptr);
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isBuilding(); }));
+    EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(ViewerControlsTest, StoredFlagsThatAreNoBooleansReadAsOn)
+{
+    struct Case {
+        QVariant stored;
+        bool reads;
+    };
+    const Case cases[] = {
+        {QVariant(), true},
+        {QVariant(false), false},
+        {QVariant(true), true},
+        {QVariant(QStringLiteral("false")), false},
+        {QVariant(QStringLiteral("no")), true},
+        {QVariant(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        QSettings settings = stageTestSettings();
+        if (c.stored.isValid())
+            settings.setValue(ViewerControlsSettings::smartGuidesKey, c.stored);
+        else
+            settings.remove(ViewerControlsSettings::smartGuidesKey);
+        settings.sync();
+        EXPECT_EQ(ViewerControlsSettings::shared().smartGuidesEnabled(), c.reads);
+    }
+}
+
+TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUserPicks)
+{
+    QWidget window;
+    auto* controls = new ViewerControls(&editor, playback.controller.get(), &window);
+    window.show();
+    QTest::mouseClick(controls->surroundSwatch(), Qt::LeftButton);
+    QColorDialog* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QColorDialog*>(widget); dialog && dialog->isVisible())
+            panel = dialog;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(panel->isModal());
+    // Opening shows the canvas colour and stores nothing: the surround still follows the theme.
+    EXPECT_EQ(panel->currentColor().rgb(), ViewerControlsStyle::canvasBackground().rgb());
+    EXPECT_FALSE(stageTestSettings().contains(ViewerControlsSettings::surroundColorKey));
+
+    panel->setCurrentColor(QColor(255, 128, 0));
+    EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), "FF8000");
+    panel->close();
+}

@@ -1,0 +1,144 @@
+#include "stage/ZoomControls.h"
+
+#include "stage/ViewerControlsButtons.h"
+#include "stage/ViewerControlsStyle.h"
+#include "workspace/EditorState.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Zoom {
+    EditorState editor;
+    ZoomControls controls{&editor};
+
+    Zoom(QSizeF view, QSizeF composition)
+    {
+        controls.setViewSize(view);
+        controls.setCompositionSize(composition);
+    }
+    void manual(double zoom) { editor.setViewerZoom(zoom); }
+    QString label() const { return controls.zoomMenuButton()->text(); }
+    bool canZoomOut() const { return controls.zoomOutButton()->isEnabled(); }
+    bool canZoomIn() const { return controls.zoomInButton()->isEnabled(); }
+};
+
+} // namespace
+
+TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
+{
+    Zoom zoom({800, 600}, {1920, 1080});
+    EXPECT_NEAR(zoom.controls.fitScale(), 800.0 / 1920, 1e-12);
+    EXPECT_EQ(zoom.label(), "Fit 42%");
+    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::accent());
+
+    zoom.controls.zoomInButton()->click();
+    EXPECT_FALSE(zoom.editor.isViewerZoomAutomatic());
+    EXPECT_NEAR(zoom.editor.viewerZoom(), 0.5208333333, 1e-9);
+    EXPECT_EQ(zoom.label(), "52%");
+    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::textSecondary());
+
+    // Out after in comes back to the same zoom.
+    zoom.controls.zoomOutButton()->click();
+    EXPECT_NEAR(zoom.editor.viewerZoom(), 800.0 / 1920, 1e-12);
+
+    zoom.controls.fitButton()->click();
+    EXPECT_TRUE(zoom.editor.isViewerZoomAutomatic());
+    EXPECT_EQ(zoom.label(), "Fit 42%");
+}
+
+TEST(ZoomControlsTest, StepButtonsDisableWithinAThousandthOfTheRange)
+{
+    struct Case {
+        const char* name;
+        QSizeF view;
+        QSizeF composition;
+        std::optional<double> manualZoom;
+        bool zoomIn; // the step taken
+        QString labelBefore;
+        bool canOutBefore, canInBefore;
+        double storedAfter;
+        QString labelAfter;
+        bool canOutAfter, canInAfter;
+    };
+    const Case cases[] = {
+        {"manual 0.06 out", {800, 600}, {1920, 1080}, 0.06, false, "6%", true, true, 0.05, "5%", false, true},
+        {"manual 7 in", {800, 600}, {1920, 1080}, 7, true, "700%", true, true, 8, "800%", true, false},
+        {"fit 10 out",
+         {2000, 1000},
+         {200, 100},
+         std::nullopt,
+         false,
+         "Fit 1000%",
+         true,
+         false,
+         8,
+         "800%",
+         true,
+         false},
+        {"fit 0.03 in", {30, 30}, {1000, 1000}, std::nullopt, true, "Fit 3%", false, true, 0.05, "5%", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zoom zoom(c.view, c.composition);
+        if (c.manualZoom)
+            zoom.manual(*c.manualZoom);
+        EXPECT_EQ(zoom.label(), c.labelBefore);
+        EXPECT_EQ(zoom.canZoomOut(), c.canOutBefore);
+        EXPECT_EQ(zoom.canZoomIn(), c.canInBefore);
+        if (c.zoomIn)
+            zoom.controls.zoomIn();
+        else
+            zoom.controls.zoomOut();
+        EXPECT_DOUBLE_EQ(zoom.editor.viewerZoom(), c.storedAfter);
+        EXPECT_EQ(zoom.label(), c.labelAfter);
+        EXPECT_EQ(zoom.canZoomOut(), c.canOutAfter);
+        EXPECT_EQ(zoom.canZoomIn(), c.canInAfter);
+    }
+    Zoom almostMax({800, 600}, {1920, 1080});
+    almostMax.manual(7.9995);
+    EXPECT_FALSE(almostMax.canZoomIn());
+}
+
+TEST(ZoomControlsTest, LabelsRoundHalvesAwayFromZeroAndPresetsTruncate)
+{
+    EXPECT_EQ(ZoomControls::zoomLabel(0.125, false), "13%");
+    EXPECT_EQ(ZoomControls::zoomLabel(0.124, false), "12%");
+    EXPECT_EQ(ZoomControls::zoomLabel(0.41666, true), "Fit 42%");
+    EXPECT_EQ(ZoomControls::presetLabel(0.25), "25%");
+    EXPECT_EQ(ZoomControls::presetLabel(2), "200%");
+}
+
+TEST(ZoomControlsTest, MenuOffersPresetsThenFit)
+{
+    Zoom zoom({800, 600}, {1920, 1080});
+    QMenu* menu = zoom.controls.zoomMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(titles, QStringList({"25%", "50%", "100%", "200%", "—", "Fit"}));
+
+    menu->actions()[3]->trigger();
+    EXPECT_FALSE(zoom.editor.isViewerZoomAutomatic());
+    EXPECT_EQ(zoom.editor.viewerZoom(), 2);
+    EXPECT_EQ(zoom.label(), "200%");
+
+    menu->actions()[5]->trigger();
+    EXPECT_TRUE(zoom.editor.isViewerZoomAutomatic());
+    EXPECT_NEAR(zoom.editor.viewerZoom(), 800.0 / 1920, 1e-12);
+    EXPECT_EQ(zoom.label(), "Fit 42%");
+}
+
+TEST(ZoomControlsTest, BeforeTheFirstLayoutFitMeansOneHundredPercent)
+{
+    Zoom zoom({0, 0}, {1920, 1080});
+    EXPECT_EQ(zoom.label(), "Fit 100%");
+    zoom.manual(3);
+    zoom.controls.fit();
+    EXPECT_EQ(zoom.editor.viewerZoom(), 1);
+    EXPECT_EQ(zoom.label(), "Fit 100%");
+}
