@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 PlayerLayerView::PlayerLayerView(Player* player, QWidget* parent) : QWidget(parent)
 {
     makePictureOnly(this);
@@ -47,7 +49,16 @@ void PlayerLayerView::paintEvent(QPaintEvent*)
     if (frame.isNull())
         return;
     QPainter painter(this);
-    painter.setOpacity(m_opacity);
+    paintFrame(painter, frame, rect(), m_opacity);
+}
+
+void PlayerLayerView::paintFrame(QPainter& painter, const QImage& frame, const QRectF& bounds, double opacity)
+{
+    if (frame.isNull() || opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(std::min(1.0, opacity));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(aspectFitRect(frame.size(), rect()), frame);
+    painter.drawImage(aspectFitRect(frame.size(), bounds), frame);
+    painter.restore();
 }

@@ -8,6 +8,7 @@
 #include "playback/Player.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
     // Where a frame of `frameSize` lands in `bounds`: as large as fits,
     // centred.
     static QRectF aspectFitRect(const QSizeF& frameSize, const QRectF& bounds);
+    // Paints `frame` as the view does, fitted into `bounds`.
+    static void paintFrame(QPainter& painter, const QImage& frame, const QRectF& bounds, double opacity = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

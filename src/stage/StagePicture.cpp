@@ -113,8 +113,11 @@ void StagePicture::refresh()
 
 void StagePicture::placeViews()
 {
+    // Views lie on whole points; the sprites are drawn at the canvas's own.
     const QRect canvas = m_geometry.canvasRect.toAlignedRect();
     m_playerView->setGeometry(canvas);
     if (m_coverView)
         m_coverView->setGeometry(canvas);
+    if (StagePreviewLayerView* sprites = spriteView())
+        sprites->setCanvasRect(m_geometry.canvasRect.translated(-QPointF(canvas.topLeft())));
 }

@@ -153,8 +153,21 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
     painter.restore();
 }
 
+void StagePreviewLayerView::setCanvasRect(const std::optional<QRectF>& rect)
+{
+    if (m_canvasRect == rect)
+        return;
+    m_canvasRect = rect;
+    update();
+}
+
 void StagePreviewLayerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintScene(painter, QSizeF(size()));
+    if (m_canvasRect) {
+        painter.translate(m_canvasRect->topLeft());
+        paintScene(painter, m_canvasRect->size());
+    } else {
+        paintScene(painter, QSizeF(size()));
+    }
 }

@@ -52,6 +52,10 @@ public:
     // source-over for none or a name it does not know.
     static QPainter::CompositionMode compositionMode(const std::optional<QString>& filter);
 
+    // Where the canvas lies in the view when it does not fill it exactly (a
+    // canvas at fractional points in a view of whole ones); none: the view.
+    void setCanvasRect(const std::optional<QRectF>& rect);
+
     // Draws the scene as it stands into `painter`, whose device is `size`
     // (points, y down) and shows the whole view.
     void paintScene(QPainter& painter, const QSizeF& size) const;
@@ -65,6 +69,7 @@ private:
 
     std::map<QUuid, SpriteLayer> m_spriteLayers;
     std::optional<QMColor> m_backgroundColor;
+    std::optional<QRectF> m_canvasRect;
     quint64 m_contentsUpdates = 0;
     // Where the sprites of a transparent scene are put together before they
     // are laid over what lies beneath, so that blend modes work on the

@@ -109,7 +109,6 @@ ViewerPanel::ViewerPanel(ProjectDocument* document, EditorState* editor, Playbac
     m_scrollArea->setToolTip(surroundTip());
     m_scrollArea->installEventFilter(this);
     m_scrollArea->viewport()->installEventFilter(this);
-    m_scrollArea->viewport()->grabGesture(Qt::PinchGesture);
     fill(m_scrollArea, viewerGrey(panelBackgroundLevel));
     column->addWidget(m_scrollArea, 1);
 

@@ -82,6 +82,10 @@ public:
                 const Composition& composition, QWidget* parent = nullptr);
     ~ViewerPanel() override;
 
+    ProjectDocument* document() const { return m_document; }
+    EditorState* editor() const { return m_editor; }
+    PlaybackController* playback() const { return m_playback; }
+
     void setComposition(const Composition& composition);
     const Composition& composition() const { return m_composition; }
     void setUndoManager(UndoManager* undoManager) { m_undoManager = undoManager; }
