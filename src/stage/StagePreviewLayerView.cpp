@@ -76,6 +76,22 @@ const QImage& StagePreviewLayerView::fadedPicture(const SpriteLayer& layer, doub
     return layer.fadedContents;
 }
 
+const QImage& StagePreviewLayerView::shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size)
+{
+    if (layer.shrunkSourceKey != source.cacheKey() || layer.shrunkContents.size() != size) {
+        QImage shrunk(size, QImage::Format_ARGB32_Premultiplied);
+        shrunk.fill(Qt::transparent);
+        {
+            QPainter painter(&shrunk);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source);
+        }
+        layer.shrunkContents = std::move(shrunk);
+        layer.shrunkSourceKey = source.cacheKey();
+    }
+    return layer.shrunkContents;
+}
+
 void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
 {
     std::vector<const SpriteLayer*> order;
@@ -85,9 +101,12 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
     std::stable_sort(order.begin(), order.end(),
                      [](const SpriteLayer* a, const SpriteLayer* b) { return a->zPosition < b->zPosition; });
 
-    // The view's y-up space to the painter's y-down one.
+    // The view's y-up space to the painter's y-down one, and on to pixels.
     const QTransform upsideDown(1, 0, 0, -1, 0, height);
     const QTransform base = painter.transform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    const QTransform fromPixels = QTransform::fromScale(1 / ratio, 1 / ratio);
     // Filtered pixels and smooth edges where a sprite is turned or scaled.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,17 +115,43 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
             continue;
         const QPainter::CompositionMode mode = compositionMode(layer->compositingFilter);
         painter.setCompositionMode(mode);
-        painter.setTransform(layer->transform * upsideDown * base);
         const double opacity = std::min(1.0, layer->opacity);
-        if (mode == QPainter::CompositionMode_Plus && opacity < 1) {
-            // The painter would mix the full sum with what lies beneath; the
-            // layer's faded pixels are what is added.
-            painter.setOpacity(1);
-            painter.drawImage(QPointF(0, 0), fadedPicture(*layer, opacity));
-        } else {
-            painter.setOpacity(opacity);
-            painter.drawImage(QPointF(0, 0), layer->contents);
+        // The painter would mix the full sum with what lies beneath; the
+        // layer's faded pixels are what the additive mode adds.
+        const bool addsFaded = mode == QPainter::CompositionMode_Plus && opacity < 1;
+        const QImage& source = addsFaded ? fadedPicture(*layer, opacity) : layer->contents;
+        painter.setOpacity(addsFaded ? 1 : opacity);
+
+        const QTransform toDevice = layer->transform * upsideDown * base * toPixels;
+        // A sprite drawn smaller than its bitmap is shrunk once for the
+        // zoom, so that moving it costs a plain blend of the pixels shown
+        // rather than filtering the whole bitmap again on every step.
+        const double sx = std::hypot(toDevice.m11(), toDevice.m12());
+        const double sy = std::hypot(toDevice.m21(), toDevice.m22());
+        const QSize shrunkSize(int(std::lround(source.width() * sx)), int(std::lround(source.height() * sy)));
+        const bool shrinks = (sx < 1 || sy < 1) && shrunkSize.width() >= 1 && shrunkSize.height() >= 1
+                          && shrunkSize.width() <= source.width() && shrunkSize.height() <= source.height()
+                          && shrunkSize != source.size();
+        if (!shrinks) {
+            painter.setTransform(toDevice * fromPixels);
+            painter.drawImage(QPointF(0, 0), source);
+            continue;
         }
+        const QImage& shrunk = shrunkPicture(*layer, source, shrunkSize);
+        const QTransform rest =
+            QTransform::fromScale(double(source.width()) / shrunk.width(), double(source.height()) / shrunk.height())
+            * toDevice;
+        // What is left is a move by whole pixels when the axes stay put
+        // within half a pixel over the whole picture.
+        const double drift =
+            std::max(std::abs(rest.m11() - 1) * shrunk.width() + std::abs(rest.m21()) * shrunk.height(),
+                     std::abs(rest.m12()) * shrunk.width() + std::abs(rest.m22() - 1) * shrunk.height());
+        if (drift < 0.5 && !rest.isRotating()) {
+            painter.setTransform(QTransform::fromTranslate(std::round(rest.dx()), std::round(rest.dy())) * fromPixels);
+        } else {
+            painter.setTransform(rest * fromPixels);
+        }
+        painter.drawImage(QPointF(0, 0), shrunk);
     }
     painter.setTransform(base);
     painter.setOpacity(1);

@@ -35,6 +35,10 @@ public:
         // mode, which adds the faded picture (made on first use).
         mutable QImage fadedContents;
         mutable double fadedOpacity = -1;
+        // The picture drawn (contents or faded) shrunk to the size it is
+        // shown at, kept while neither changes.
+        mutable QImage shrunkContents;
+        mutable qint64 shrunkSourceKey = 0;
     };
 
     explicit StagePreviewLayerView(QWidget* parent = nullptr);
@@ -66,6 +70,7 @@ protected:
 private:
     void drawSprites(QPainter& painter, double height) const;
     static const QImage& fadedPicture(const SpriteLayer& layer, double opacity);
+    static const QImage& shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size);
 
     std::map<QUuid, SpriteLayer> m_spriteLayers;
     std::optional<QMColor> m_backgroundColor;

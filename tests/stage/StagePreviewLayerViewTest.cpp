@@ -170,15 +170,16 @@ struct BlendFixture {
 };
 
 // The scene as the view paints it into a transparent window of the
-// composition's size, at zoom 1.
-QImage spritePicture(const StageScene& scene)
+// composition's size times `zoom`.
+QImage spritePicture(const StageScene& scene, double zoom = 1)
 {
     StagePreviewLayerView view;
-    view.apply(scene, 1);
-    QImage drawn(scene.compositionSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    view.apply(scene, zoom);
+    const QSizeF size = scene.compositionSize * zoom;
+    QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    view.paintScene(painter, scene.compositionSize);
+    view.paintScene(painter, size);
     return drawn;
 }
 
@@ -218,5 +219,24 @@ TEST(StagePreviewLayerViewTest, TurnedAndScaledSpritesMatchTheRenderedFrameUpToT
         EXPECT_LE(d.mean, 1.0) << displayName(mode).toStdString();
         EXPECT_LE(d.shareBeyond3, 0.03) << displayName(mode).toStdString();
         EXPECT_LE(d.largest, 48) << displayName(mode).toStdString();
+    }
+}
+
+TEST(StagePreviewLayerViewTest, AZoomedOutSceneMatchesTheFrameRenderedAtThatScale)
+{
+    const BlendFixture fixture;
+    const QMTime t = QMTime::fromSeconds(1);
+    for (const bool turned : {false, true}) {
+        RenderPlan plan = fixture.plan(QMBlendMode::multiply, false, turned);
+        const std::optional<StageScene> scene = StageSceneBuilder::shared().scene(plan, t);
+        ASSERT_TRUE(scene);
+        plan.renderScale = 0.5;
+        const QImage rendered = FrameCompositor::composeFrame(plan, t, {}).toQImage();
+        ASSERT_EQ(rendered.size(), QSize(80, 60));
+        // Shrunk bitmaps are filtered differently from a frame drawn small,
+        // but land in the same place with the same colours.
+        const stagetest::Differences d = stagetest::differences(spritePicture(*scene, 0.5), rendered);
+        EXPECT_LE(d.mean, 2.0) << (turned ? "turned" : "upright");
+        EXPECT_LE(d.shareBeyond3, 0.1) << (turned ? "turned" : "upright");
     }
 }
