@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 using namespace fixtures;
@@ -150,6 +152,22 @@ TEST(ViewerPanelTest, APinchScalesTheZoomItStartedFromWithinTheRange)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(v.panel.scrollArea()->viewport(), &wheel);
     EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 5);
+
+    // A trackpad pinch: each event carries its change of scale; changes
+    // under 0.01 are not followed until they add up.
+    const auto pinch = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(10, 10), QPointF(10, 10),
+                                  QPointF(10, 10), value, QPointF());
+        QCoreApplication::sendEvent(v.panel.scrollArea()->viewport(), &event);
+    };
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, 0.5);
+    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 7.5);
+    pinch(Qt::ZoomNativeGesture, -0.004);
+    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 7.5);
+    pinch(Qt::ZoomNativeGesture, -0.5);
+    EXPECT_NEAR(v.editor.viewerZoom(), 5 * 1.5 * 0.996 * 0.5, 1e-9);
+    pinch(Qt::EndNativeGesture, 0);
 }
 
 TEST(ViewerPanelTest, TheSurroundColourParsesSixHexDigitsOrFallsBackToTheCanvasGrey)
