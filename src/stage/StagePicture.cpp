@@ -65,16 +65,16 @@ std::optional<StageScene> StagePicture::liveScene() const
     plan->composition = m_interaction->applying(m_composition);
     std::optional<StageScene> scene = StageSceneBuilder::shared().scene(*plan, m_playback->overlayTime());
     if (scene) {
-        StageDiagnostics::note([&] {
-            const QUuid layerID = m_interaction->edits().front().first.layerID();
-            const auto sprite = std::find_if(scene->sprites.begin(), scene->sprites.end(),
-                                             [&](const StageSprite& s) { return s.id == layerID; });
-            if (sprite == scene->sprites.end())
-                return QString();
-            return QStringLiteral("live: sprite at (%1, %2)")
-                .arg(qint64(sprite->placement.dx()))
-                .arg(qint64(sprite->placement.dy()));
-        });
+        const QUuid layerID = m_interaction->edits().front().first.layerID();
+        const auto sprite = std::find_if(scene->sprites.begin(), scene->sprites.end(),
+                                         [&](const StageSprite& s) { return s.id == layerID; });
+        if (sprite != scene->sprites.end()) {
+            StageDiagnostics::note([&] {
+                return QStringLiteral("live: sprite at (%1, %2)")
+                    .arg(qint64(sprite->placement.dx()))
+                    .arg(qint64(sprite->placement.dy()));
+            });
+        }
     }
     return scene;
 }

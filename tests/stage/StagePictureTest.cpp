@@ -10,6 +10,7 @@
 #include "stage/StageInteraction.h"
 #include "stage/StagePreviewLayerView.h"
 #include "support/EventLoop.h"
+#include "support/StderrCapture.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,13 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
     EXPECT_EQ(s.picture.scrubView()->geometry(), s.picture.viewerGeometry().canvasRect.toAlignedRect());
     EXPECT_EQ(s.picture.playerView()->opacity(), 0);
 
-    // A drag wins even over the scrub image, and follows each new value.
-    s.drag(40);
+    // A drag wins even over the scrub image, and follows each new value;
+    // with diagnostics on, each live scene notes where the dragged sprite is.
+    {
+        const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
+        const QStringList lines = stderrLinesOf([&] { s.drag(40); });
+        EXPECT_TRUE(lines.contains(QStringLiteral("live: sprite at (24, 12)"))) << lines.join('|').toStdString();
+    }
     EXPECT_TRUE(s.picture.showsLiveScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::sprites);
     EXPECT_DOUBLE_EQ(s.spriteX(), 40 - 16);
