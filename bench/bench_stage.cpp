@@ -12,8 +12,8 @@
 // Each is reported against one plain copy of a 1920 × 1080 frame
 // ("copies", see CopyTiming.h), on one thread and on all cores. The
 // painting of the player's frame is also compared with ffmpeg scaling the
-// same picture to 1280 × 720 (bilinear), timed per frame as the difference
-// between a long and a short run.
+// same picture (converted to BGRA once) to 1280 × 720 (bilinear), timed per
+// frame as the difference between a long and a short run.
 
 #include "CopyTiming.h"
 #include "FfmpegCommand.h"
@@ -128,7 +128,7 @@ double ffmpegScaleRun(const QString& input, int count, bool oneThread)
         arguments << QStringLiteral("-filter_threads") << QStringLiteral("1") << QStringLiteral("-threads")
                   << QStringLiteral("1");
     arguments << QStringLiteral("-i") << input << QStringLiteral("-vf")
-              << QStringLiteral("loop=loop=-1:size=1,format=bgra,scale=%1:%2:flags=bilinear")
+              << QStringLiteral("format=bgra,loop=loop=-1:size=1,scale=%1:%2:flags=bilinear")
                      .arg(viewerSize.width())
                      .arg(viewerSize.height())
               << QStringLiteral("-frames:v") << QString::number(count) << QStringLiteral("-f")
