@@ -1,0 +1,43 @@
+#include "stage/StageInteraction.h"
+
+#include "document/ProjectDocument.h"
+#include "model/project/Composition.h"
+
+#include <algorithm>
+
+StageInteraction::StageInteraction(QObject* parent) : QObject(parent)
+{
+}
+
+void StageInteraction::setEdit(const PropertyAddress& address, const PropertyValue& value)
+{
+    const auto held = std::find_if(m_edits.begin(), m_edits.end(), [&](const Edit& e) { return e.first == address; });
+    if (held != m_edits.end())
+        held->second = value;
+    else
+        m_edits.emplace_back(address, value);
+    Q_EMIT editsChanged();
+}
+
+void StageInteraction::clear()
+{
+    if (m_edits.empty())
+        return;
+    m_edits.clear();
+    Q_EMIT editsChanged();
+}
+
+Composition StageInteraction::applying(const Composition& composition) const
+{
+    Composition result = composition;
+    for (const auto& [address, value] : m_edits) {
+        if (!result.layer(address.layerID()))
+            continue;
+        result.update(address.layerID(), [&](Layer& layer) {
+            ProjectDocument::mutateProperty(layer, address, [&](AnimatedProperty& property) {
+                property.setValue(value, m_time, m_animationEnabled);
+            });
+        });
+    }
+    return result;
+}

@@ -1,0 +1,154 @@
+#include "stage/StagePicture.h"
+
+#include "StageTestSupport.h"
+#include "playback/PlaybackClock.h"
+#include "playback/PlaybackController.h"
+#include "render/CacheFolder.h"
+#include "render/CompositionFixtures.h"
+#include "stage/PlayerLayerView.h"
+#include "stage/ScrubPreviewLayerView.h"
+#include "stage/StageInteraction.h"
+#include "stage/StagePreviewLayerView.h"
+#include "support/EventLoop.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+class StillClock final : public PlaybackClock {
+public:
+    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
+};
+
+struct Stage {
+    PlaybackController playback{std::make_unique<Player>(std::make_unique<StillClock>(), nullptr)};
+    StageInteraction interaction;
+    Composition composition = compositionOf(QMSize(64, 48), {solidLayer(QMColor(1, 0, 0, 1), {32, 24}, {32, 24})});
+    QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});
+    StagePicture picture{&playback, &interaction};
+
+    Stage()
+    {
+        composition.duration = QMTime::fromSeconds(1);
+        project = QMProject::make({.compositions = CowVector<Composition>({composition})});
+        picture.resize(200, 100);
+        picture.setComposition(composition);
+        picture.setViewerGeometry(ViewerGeometry({200, 100}, {64, 48}));
+    }
+
+    bool build()
+    {
+        playback.update(project, composition);
+        return runEventLoopUntil([&] { return !playback.isBuilding() && playback.currentRenderPlan(); });
+    }
+
+    void drag(double x)
+    {
+        interaction.setEdit(PropertyAddress::transform(composition.layers[0].id, LayerTransform::Channel::position),
+                            PropertyValue::fromPoint(QMPoint(x, 24)));
+    }
+
+    double spriteX() const
+    {
+        const StagePreviewLayerView* view = picture.spriteView();
+        if (!view || view->spriteLayers().empty())
+            return -1;
+        // The sprite's left edge at zoom 1 in the view's y-up space.
+        return view->spriteLayers().begin()->second.transform.map(QPointF(0, 0)).x() / picture.viewerGeometry().scale;
+    }
+};
+
+void setup()
+{
+    ensureCoreApplication();
+    useTemporaryCacheFolder();
+    stagetest::clearSettings();
+}
+
+} // namespace
+
+TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenPlayer)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    setup();
+    Stage s;
+
+    // Before the first build a drag has nothing to show live.
+    s.drag(40);
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none);
+    EXPECT_FALSE(s.picture.showsLiveScene());
+    s.interaction.clear();
+
+    ASSERT_TRUE(s.build());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none) << "the player's picture alone";
+    EXPECT_EQ(s.picture.playerView()->opacity(), 1);
+    EXPECT_EQ(s.picture.playerView()->player(), &s.playback.player());
+
+    // Scrubbing a plan without footage: the controller's frame covers the canvas.
+    s.playback.beginScrub();
+    s.playback.scrub(QMTime::fromSeconds(0.5));
+    ASSERT_FALSE(s.playback.scrubPreviewImage().isNull());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::scrubImage);
+    ASSERT_NE(s.picture.scrubView(), nullptr);
+    EXPECT_EQ(s.picture.scrubView()->image().cacheKey(), s.playback.scrubPreviewImage().cacheKey());
+    EXPECT_EQ(s.picture.scrubView()->geometry(), s.picture.viewerGeometry().canvasRect.toAlignedRect());
+    EXPECT_EQ(s.picture.playerView()->opacity(), 0);
+
+    // A drag wins even over the scrub image, and follows each new value;
+    // with diagnostics on, each live scene notes where the dragged sprite is.
+    {
+        const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
+        const QStringList lines = stderrLinesOf([&] { s.drag(40); });
+        EXPECT_TRUE(lines.contains(QStringLiteral("live: sprite at (24, 12)"))) << lines.join('|').toStdString();
+    }
+    EXPECT_TRUE(s.picture.showsLiveScene());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::sprites);
+    EXPECT_DOUBLE_EQ(s.spriteX(), 40 - 16);
+    const StagePreviewLayerView* spriteView = s.picture.spriteView();
+    s.drag(44);
+    EXPECT_EQ(s.picture.spriteView(), spriteView) << "the same sprite view is updated in place";
+    EXPECT_DOUBLE_EQ(s.spriteX(), 44 - 16);
+    EXPECT_EQ(spriteView->contentsUpdates(), 1u) << "a move reads no new pixels";
+
+    // With sprite previews switched off the drag is not shown live.
+    stagetest::settings().setValue(StageSceneBuilder::preferenceKey, false);
+    s.picture.refresh();
+    EXPECT_FALSE(s.picture.showsLiveScene());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::scrubImage);
+    stagetest::clearSettings();
+    s.interaction.clear();
+
+    // After the scrub, a published scene covers the player until it catches up.
+    s.playback.endScrub();
+    ASSERT_TRUE(runEventLoopUntil([&] { return s.playback.scrubPreviewImage().isNull(); }));
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none);
+    s.playback.showStageScene(s.composition, s.playback.currentTime());
+    ASSERT_TRUE(s.playback.stageScene());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::sprites);
+    EXPECT_FALSE(s.picture.showsLiveScene());
+    EXPECT_EQ(s.picture.playerView()->opacity(), 0);
+    EXPECT_DOUBLE_EQ(s.spriteX(), 32 - 16);
+}
+
+TEST(StagePictureTest, AnUnrepresentableCompositionShowsNoLiveScene)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    setup();
+    Stage s;
+    ASSERT_TRUE(s.build());
+    // Motion blur above one degree cannot be shown as sprites.
+    Composition blurred = s.composition;
+    blurred.motionBlurEnabled = true;
+    blurred.motionBlurShutterAngle = 180;
+    s.picture.setComposition(blurred);
+    s.drag(40);
+    EXPECT_FALSE(s.picture.showsLiveScene());
+    EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none);
+    EXPECT_EQ(s.picture.playerView()->opacity(), 1);
+}

@@ -1,0 +1,242 @@
+#include "stage/StagePreviewLayerView.h"
+
+#include "StageTestSupport.h"
+#include "render/CompositionFixtures.h"
+#include "render/FrameCompositor.h"
+
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace fixtures;
+
+namespace {
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+StageSprite spriteOf(const QUuid& id, const QImage& image, QTransform placement = {}, QPointF origin = {})
+{
+    StageSprite sprite;
+    sprite.id = id;
+    sprite.image = image;
+    sprite.imageOrigin = origin;
+    sprite.placement = placement;
+    return sprite;
+}
+
+StageScene sceneOf(std::vector<StageSprite> sprites, std::optional<QMColor> background = QMColor::black)
+{
+    StageScene scene;
+    scene.sprites = std::move(sprites);
+    scene.compositionSize = QSizeF(200, 100);
+    scene.backgroundColor = background;
+    return scene;
+}
+
+} // namespace
+
+TEST(StagePreviewLayerViewTest, SpritesAreReusedAcrossScenesAndOnlyNewPicturesAreRead)
+{
+    StagePreviewLayerView view;
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    const QImage red = filled({10, 10}, Qt::red), blue = filled({10, 10}, Qt::blue);
+
+    view.apply(sceneOf({spriteOf(a, red), spriteOf(b, blue)}), 1);
+    ASSERT_EQ(view.spriteLayers().size(), 2u);
+    EXPECT_EQ(view.contentsUpdates(), 2u);
+    EXPECT_EQ(view.spriteLayers().at(a).zPosition, 0);
+    EXPECT_EQ(view.spriteLayers().at(b).zPosition, 1);
+
+    // Moved: the same pictures, a new placement for one sprite.
+    view.apply(sceneOf({spriteOf(a, red, QTransform::fromTranslate(5, 0)), spriteOf(b, blue)}), 1);
+    EXPECT_EQ(view.spriteLayers().size(), 2u);
+    EXPECT_EQ(view.contentsUpdates(), 2u) << "moving reads no pixels";
+    EXPECT_DOUBLE_EQ(view.spriteLayers().at(a).transform.map(QPointF(0, 10)).x(), 5);
+
+    // Reordered: only the stacking changes.
+    view.apply(sceneOf({spriteOf(b, blue), spriteOf(a, red, QTransform::fromTranslate(5, 0))}), 1);
+    EXPECT_EQ(view.spriteLayers().at(b).zPosition, 0);
+    EXPECT_EQ(view.spriteLayers().at(a).zPosition, 1);
+    EXPECT_EQ(view.contentsUpdates(), 2u);
+
+    // A new picture of another size replaces the contents.
+    const QImage bigger = filled({30, 20}, Qt::green);
+    view.apply(sceneOf({spriteOf(b, blue), spriteOf(a, bigger)}), 1);
+    EXPECT_EQ(view.contentsUpdates(), 3u);
+    EXPECT_EQ(view.spriteLayers().at(a).contents.size(), QSize(30, 20));
+
+    // Dropped sprites lose their entry; an empty scene keeps its background.
+    view.apply(sceneOf({}, QMColor(1, 0, 0, 1)), 1);
+    EXPECT_TRUE(view.spriteLayers().empty());
+    ASSERT_TRUE(view.backgroundColor());
+    view.apply(sceneOf({}, std::nullopt), 1);
+    EXPECT_FALSE(view.backgroundColor());
+}
+
+TEST(StagePreviewLayerViewTest, ASpriteLandsWhereItsOriginPlacementAndZoomPutIt)
+{
+    // Zoom 0.5, image origin (10, 20), 100 × 50 pixels: it covers (5, 10) to
+    // (55, 35) in the view's y-up space.
+    StagePreviewLayerView view;
+    view.resize(100, 50);
+    const QUuid id = QUuid::createUuid();
+    view.apply(sceneOf({spriteOf(id, filled({100, 50}, Qt::white), {}, {10, 20})}, QMColor::black), 0.5);
+    const QImage picture = view.grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(100, 50));
+    const auto at = [&](double x, double yUp) { return QColor(picture.pixel(int(x), int(50 - yUp))); };
+    EXPECT_EQ(at(6, 11), QColor(Qt::white));
+    EXPECT_EQ(at(54, 34), QColor(Qt::white));
+    EXPECT_EQ(at(4, 20), QColor(Qt::black));
+    EXPECT_EQ(at(56, 20), QColor(Qt::black));
+    EXPECT_EQ(at(30, 9), QColor(Qt::black));
+    EXPECT_EQ(at(30, 36), QColor(Qt::black));
+}
+
+TEST(StagePreviewLayerViewTest, CompositingFilterNamesMapToPainterModes)
+{
+    EXPECT_EQ(StagePreviewLayerView::compositionMode(std::nullopt), QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(StagePreviewLayerView::compositionMode(QStringLiteral("multiplyBlendMode")),
+              QPainter::CompositionMode_Multiply);
+    EXPECT_EQ(StagePreviewLayerView::compositionMode(QStringLiteral("additionCompositing")),
+              QPainter::CompositionMode_Plus);
+    EXPECT_EQ(StagePreviewLayerView::compositionMode(QStringLiteral("unknown")), QPainter::CompositionMode_SourceOver);
+}
+
+namespace {
+
+// A small composition whose top layer blends in `mode` at 60 % over a
+// textured, partly covered backdrop: a colour ramp still, a star at 80 %.
+struct BlendFixture {
+    QTemporaryDir folder;
+    QString rampPath, greyPath;
+
+    BlendFixture()
+    {
+        rampPath = folder.filePath(QStringLiteral("ramp.png"));
+        greyPath = folder.filePath(QStringLiteral("grey.png"));
+        QImage ramp(160, 120, QImage::Format_ARGB32);
+        QPainter rampPainter(&ramp);
+        QLinearGradient horizontal(0, 0, 160, 0);
+        horizontal.setColorAt(0, QColor(20, 200, 40));
+        horizontal.setColorAt(0.5, QColor(240, 120, 10));
+        horizontal.setColorAt(1, QColor(30, 40, 230));
+        rampPainter.fillRect(ramp.rect(), horizontal);
+        rampPainter.end();
+        ramp.save(rampPath);
+        QImage grey(160, 120, QImage::Format_ARGB32);
+        QPainter greyPainter(&grey);
+        QLinearGradient vertical(0, 0, 0, 120);
+        vertical.setColorAt(0, QColor(0, 0, 0));
+        vertical.setColorAt(1, QColor(255, 255, 255));
+        greyPainter.fillRect(grey.rect(), vertical);
+        greyPainter.end();
+        grey.save(greyPath);
+    }
+
+    RenderPlan plan(QMBlendMode mode, bool transparent, bool turned = false) const
+    {
+        const QMTimeRange whole(QMTime::zero, QMTime::fromSeconds(seconds));
+        Layer top(QStringLiteral("Top"), LayerContent::image(QUuid::createUuid()), whole);
+        top.transform.position = AnimatedProperty::fromPoint(80, 60);
+        top.transform.opacity = AnimatedProperty::fromDouble(60);
+        top.blendMode = mode;
+        ShapeContent star;
+        star.type = ShapeContent::ShapeType::star;
+        star.size = QMSize(90, 90);
+        star.fillColor = QMColor(0.9, 0.3, 0.5, 1);
+        Layer shape(QStringLiteral("Star"), LayerContent::shape(star), whole);
+        shape.transform.position = AnimatedProperty::fromPoint(60, 70);
+        shape.transform.opacity = AnimatedProperty::fromDouble(80);
+        if (turned) {
+            shape.transform.rotation = AnimatedProperty::fromDouble(23);
+            top.transform.rotation = AnimatedProperty::fromDouble(-8);
+            top.transform.scale = AnimatedProperty::fromPoint(85, 70);
+        }
+        Layer ramp(QStringLiteral("Ramp"), LayerContent::image(QUuid::createUuid()), whole);
+        ramp.transform.position = AnimatedProperty::fromPoint(100, 60);
+        Composition composition = compositionOf(QMSize(160, 120), {top, shape, ramp}, QMColor(0.2, 0.3, 0.5, 1));
+        composition.isTransparent = transparent;
+        RenderPlan plan(composition);
+        plan.stillImagePaths = {{top.id, greyPath}, {ramp.id, rampPath}};
+        return plan;
+    }
+};
+
+// The scene as the view paints it into a transparent window of the
+// composition's size times `zoom`.
+QImage spritePicture(const StageScene& scene, double zoom = 1)
+{
+    StagePreviewLayerView view;
+    view.apply(scene, zoom);
+    const QSizeF size = scene.compositionSize * zoom;
+    QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    view.paintScene(painter, size);
+    return drawn;
+}
+
+} // namespace
+
+TEST(StagePreviewLayerViewTest, TheSpriteSceneMatchesTheRenderedFrameInEveryBlendMode)
+{
+    const BlendFixture fixture;
+    const QMTime t = QMTime::fromSeconds(1);
+    for (const QMBlendMode mode : allCases<QMBlendMode>()) {
+        for (const bool transparent : {false, true}) {
+            const RenderPlan plan = fixture.plan(mode, transparent);
+            const std::optional<StageScene> scene = StageSceneBuilder::shared().scene(plan, t);
+            ASSERT_TRUE(scene);
+            ASSERT_EQ(scene->sprites.size(), 3u);
+
+            const QImage rendered = FrameCompositor::composeFrame(plan, t, {}).toQImage();
+            ASSERT_EQ(rendered.size(), QSize(160, 120));
+            EXPECT_LE(stagetest::differences(spritePicture(*scene), rendered).largest, 3)
+                << displayName(mode).toStdString() << (transparent ? " transparent" : " opaque");
+        }
+    }
+}
+
+TEST(StagePreviewLayerViewTest, TurnedAndScaledSpritesMatchTheRenderedFrameUpToTheirEdges)
+{
+    const BlendFixture fixture;
+    const QMTime t = QMTime::fromSeconds(1);
+    for (const QMBlendMode mode : {QMBlendMode::normal, QMBlendMode::screen, QMBlendMode::add}) {
+        const RenderPlan plan = fixture.plan(mode, false, true);
+        const std::optional<StageScene> scene = StageSceneBuilder::shared().scene(plan, t);
+        ASSERT_TRUE(scene);
+        const QImage rendered = FrameCompositor::composeFrame(plan, t, {}).toQImage();
+        const stagetest::Differences d = stagetest::differences(spritePicture(*scene), rendered);
+        // Only the one-pixel band along a turned layer's outline, which the
+        // two rasterisers cover a little differently, is beyond a few levels.
+        EXPECT_LE(d.mean, 1.0) << displayName(mode).toStdString();
+        EXPECT_LE(d.shareBeyond3, 0.03) << displayName(mode).toStdString();
+        EXPECT_LE(d.largest, 48) << displayName(mode).toStdString();
+    }
+}
+
+TEST(StagePreviewLayerViewTest, AZoomedOutSceneMatchesTheFrameRenderedAtThatScale)
+{
+    const BlendFixture fixture;
+    const QMTime t = QMTime::fromSeconds(1);
+    for (const bool turned : {false, true}) {
+        RenderPlan plan = fixture.plan(QMBlendMode::multiply, false, turned);
+        const std::optional<StageScene> scene = StageSceneBuilder::shared().scene(plan, t);
+        ASSERT_TRUE(scene);
+        plan.renderScale = 0.5;
+        const QImage rendered = FrameCompositor::composeFrame(plan, t, {}).toQImage();
+        ASSERT_EQ(rendered.size(), QSize(80, 60));
+        // Shrunk bitmaps are filtered differently from a frame drawn small,
+        // but land in the same place with the same colours.
+        const stagetest::Differences d = stagetest::differences(spritePicture(*scene, 0.5), rendered);
+        EXPECT_LE(d.mean, 2.0) << (turned ? "turned" : "upright");
+        EXPECT_LE(d.shareBeyond3, 0.1) << (turned ? "turned" : "upright");
+    }
+}
