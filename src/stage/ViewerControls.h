@@ -76,6 +76,7 @@ public:
     ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent = nullptr);
 
     void setCompositionSize(const QSizeF& compositionSize);
+    const QSizeF& compositionSize() const { return m_compositionSize; }
     // What the presentation and assistant buttons run; each button is
     // disabled while it has nothing to run.
     void setPresentAction(std::function<void()> action);

@@ -12,10 +12,11 @@ QColor themeGrey(double white)
     return QColor::fromRgbF(float(white), float(white), float(white));
 }
 
+// Sizes are in pixels, as the theme's are, whatever the screen's resolution.
 QFont sizedFont(const QString& family, double points, int weight)
 {
     QFont font(family);
-    font.setPointSizeF(points);
+    font.setPixelSize(qRound(points));
     font.setWeight(QFont::Weight(weight));
     return font;
 }
@@ -89,7 +90,7 @@ QColor withOpacity(QColor color, double opacity)
 QFont labelFont()
 {
     QFont font;
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     return font;
 }
 
@@ -106,7 +107,7 @@ QFont timecodeFont()
 QFont panelTitleFont()
 {
     QFont font;
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     font.setStretch(QFont::SemiCondensed);
     return font;

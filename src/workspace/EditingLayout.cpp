@@ -68,8 +68,15 @@ QSplitterHandle* LayoutSplitter::createHandle()
 
 EditingLayout::EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
                              StatusTipController* tips, const PanelFactories& factories, QWidget* parent)
-    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback), m_tips(tips),
-      m_factories(factories)
+    : EditingLayout(document, editor, playback, nullptr, tips, factories, parent)
+{
+}
+
+EditingLayout::EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
+                             UndoManager* undoManager, StatusTipController* tips, const PanelFactories& factories,
+                             QWidget* parent)
+    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback), m_undoManager(undoManager),
+      m_tips(tips), m_factories(factories)
 {
     setObjectName(QStringLiteral("editingLayout"));
     setPalette(ThemePalette::standardPalette());
@@ -91,7 +98,7 @@ EditingLayout::~EditingLayout() = default;
 
 PanelContext EditingLayout::panelContext() const
 {
-    return PanelContext{m_document, m_editor, m_playback, {}};
+    return PanelContext{m_document, m_editor, m_playback, {}, m_undoManager};
 }
 
 void EditingLayout::showForm()

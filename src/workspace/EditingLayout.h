@@ -26,6 +26,7 @@ class ProjectDocument;
 class QVBoxLayout;
 class StatusBar;
 class StatusTipController;
+class UndoManager;
 
 // A split view whose dividers are thin lines of the theme's divider colour.
 class LayoutSplitter : public QSplitter {
@@ -52,6 +53,10 @@ public:
 
     EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
                   StatusTipController* tips, const PanelFactories& factories = {}, QWidget* parent = nullptr);
+    // With the window's undo manager, which panels' edits go through.
+    EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
+                  UndoManager* undoManager, StatusTipController* tips, const PanelFactories& factories = {},
+                  QWidget* parent = nullptr);
     ~EditingLayout() override;
 
     bool isShowingEmptyProject() const { return m_emptyState != nullptr; }
@@ -87,6 +92,7 @@ private:
     QPointer<ProjectDocument> m_document;
     QPointer<EditorState> m_editor;
     PlaybackController* m_playback;
+    UndoManager* m_undoManager = nullptr;
     QPointer<StatusTipController> m_tips;
     PanelFactories m_factories;
 

@@ -14,6 +14,7 @@ class EditorState;
 class PlaybackController;
 class ProjectDocument;
 class QWidget;
+class UndoManager;
 
 // The window's objects a panel is built with. The behaviours panel gets no
 // playback controller (it is null there). A panel that shows the active
@@ -25,6 +26,8 @@ struct PanelContext {
     // Asks the window for its new-composition sheet (the project tree's
     // "new composition" request); empty where a panel has no such request.
     std::function<void()> newComposition;
+    // The window's undo manager; none: edits are not undoable.
+    UndoManager* undoManager = nullptr;
 };
 
 struct PanelFactories {
