@@ -5,6 +5,7 @@
 #include "document/ErrorDescription.h"
 #include "document/ProjectDocument.h"
 #include "platform/file/AtomicFile.h"
+#include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
 
 #include <QCloseEvent>
@@ -142,6 +143,9 @@ ProjectDocument* DocumentController::adopt(std::unique_ptr<ProjectDocument> docu
             window->show();
             window->raise();
             window->activateWindow();
+            StageDiagnostics::note([&] {
+                return QStringLiteral("document window opened: ") + path.value_or(QStringLiteral("(untitled)"));
+            });
         }
     }
     Q_EMIT documentsChanged();
