@@ -1,5 +1,6 @@
 #include "workspace/WelcomeWindow.h"
 
+#include "workspace/SoftwareUpdateHook.h"
 #include "workspace/WelcomePresenter.h"
 #include "workspace/WelcomeStyle.h"
 #include "workspace/WelcomeView.h"
@@ -41,6 +42,14 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
         if (const auto& action = WelcomePresenter::actions().showHelp)
             action();
     });
+
+    help->addSeparator();
+    UpdaterController& updater = UpdaterController::shared();
+    QAction* updates = help->addAction(tr("Check for &Updates…"));
+    updates->setObjectName(QStringLiteral("checkForUpdates"));
+    updates->setEnabled(updater.canCheckForUpdates());
+    connect(&updater, &UpdaterController::canCheckForUpdatesChanged, updates, &QAction::setEnabled);
+    connect(updates, &QAction::triggered, &updater, &UpdaterController::checkForUpdates);
 
     // The content keeps its size: the window is not resizable.
     const QSize content(1000, 660);

@@ -112,4 +112,26 @@ TEST_F(ExecutableTest, ALockLeftByACrashedRunIsTakenOver)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+TEST_F(ExecutableTest, TheSelfTestStartsAProjectOfItsOwnAndOffersNoRecovery)
+{
+    {
+        // Work left by a crashed run stays untouched during the self-test.
+        AutosaveService crashed(10ms);
+        crashed.beginSession();
+        crashed.writeSnapshot(QMProject::starter());
+        crashed.waitForPendingWrites();
+    }
+    QProcessEnvironment env = environment();
+    env.insert("QM_STAGE_SELFTEST", "1");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QM_EXECUTABLE_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(waitForLine(program, "document window opened: (untitled)")) << log.toStdString();
+    EXPECT_EQ(AutosaveService(10ms).loadRecoveryRecords().size(), 1u);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/EventLoop.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -193,6 +194,10 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
     ASSERT_TRUE(first);
     EXPECT_TRUE(WelcomePresenter::isVisible());
     EXPECT_EQ(first->windowTitle(), "Welcome to Quillmoor");
+    // Updates come from the system's package manager: the item stays off.
+    QAction* updates = first->findChild<QAction*>("checkForUpdates");
+    ASSERT_TRUE(updates);
+    EXPECT_FALSE(updates->isEnabled());
     EXPECT_FALSE(first->isWindowModified());
 
     auto* view = static_cast<WelcomeWindow*>(first)->view();
