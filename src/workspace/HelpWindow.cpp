@@ -25,6 +25,7 @@ HelpBrowser::HelpBrowser(const QString& helpFolder, ExternalOpener opener, QWidg
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    document()->setDocumentMargin(20);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
 }
 

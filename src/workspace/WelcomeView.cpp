@@ -123,7 +123,12 @@ public:
         row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(spacingSmall);
         auto* icon = new QLabel(this);
-        icon->setPixmap(QFileIconProvider().icon(info).pixmap(28, 28));
+        QIcon fileIcon = QFileIconProvider().icon(info);
+        // Project files carry the application's own picture where the
+        // desktop has none for them.
+        if (fileIcon.pixmap(28, 28).isNull())
+            fileIcon = WelcomeView::appIcon();
+        icon->setPixmap(fileIcon.pixmap(28, 28));
         icon->setFixedSize(28, 28);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);

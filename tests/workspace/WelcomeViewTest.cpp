@@ -214,6 +214,34 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
     EXPECT_EQ(static_cast<WelcomeWindow*>(second)->view()->chooser()->editingMode(), EditingMode::layers);
 }
 
+TEST_F(WelcomeFixture, TheMenuBarReachesNewOpenHelpAndQuit)
+{
+    int quits = 0, helps = 0;
+    WelcomePresenter::Actions actions = WelcomePresenter::actions();
+    actions.quit = [&] { ++quits; };
+    actions.showHelp = [&] { ++helps; };
+    WelcomePresenter::setActions(actions);
+    WelcomePresenter::show();
+    QMainWindow* window = WelcomePresenter::window();
+    QStringList shortcuts;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            shortcuts.append(action->shortcut().toString());
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Q)
+            || action->shortcut() == QKeySequence(QKeySequence::HelpContents)
+            || action->shortcut() == QKeySequence(QKeySequence::New)
+            || action->shortcut() == QKeySequence(QKeySequence::Open))
+            action->trigger();
+    }
+    EXPECT_TRUE(shortcuts.contains("Ctrl+Q"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(helps, 1);
+    EXPECT_EQ(recorded.openPanels, 1);
+    ASSERT_EQ(recorded.created.size(), 1u);
+    EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
+    EXPECT_EQ(recorded.created[0].second, EditingMode::layers);
+}
+
 TEST_F(WelcomeFixture, CreatingHidesTheWindowBeforeTheProjectOpens)
 {
     WelcomePresenter::show();
