@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -94,8 +95,11 @@ void QuillmoorApp::openFiles(const QStringList& files)
 {
     for (const QString& file : files) {
         if (const std::optional<QString> failure = m_documents.openFile(file)) {
-            DialogPrompter::showError(tr("The document “%1” could not be opened.").arg(QFileInfo(file).fileName()),
-                                      *failure);
+            // Shown from the event loop: at launch the loop is not running yet.
+            QTimer::singleShot(0, this, [file, reason = *failure] {
+                DialogPrompter::showError(tr("The document “%1” could not be opened.").arg(QFileInfo(file).fileName()),
+                                          reason);
+            });
         }
     }
     if (!files.isEmpty())
@@ -106,6 +110,7 @@ bool QuillmoorApp::requestQuit()
 {
     if (!m_documents.closeAllForQuit())
         return false;
+    m_quitting = true;
     QApplication::quit();
     return true;
 }

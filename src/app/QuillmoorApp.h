@@ -30,6 +30,9 @@ public:
     void openFiles(const QStringList& files);
     // Asks about unsaved documents, then quits; false when the user kept them.
     bool requestQuit();
+    // A quit was agreed to; the event loop must not be (re)started then,
+    // e.g. when it came while a launch-time alert was up.
+    bool isQuitting() const { return m_quitting; }
     // At the end of the event loop.
     void terminate();
 
@@ -45,4 +48,5 @@ private:
     AppDelegate m_delegate;
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;
+    bool m_quitting = false;
 };

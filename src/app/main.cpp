@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     QuillmoorApp quillmoor(&instance);
     quillmoor.handleTerminationSignals();
     quillmoor.launch(files);
-    const int status = QApplication::exec();
+    const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();
     quillmoor.terminate();
     return status;
 }

@@ -112,6 +112,19 @@ TEST_F(ExecutableTest, ALockLeftByACrashedRunIsTakenOver)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+TEST_F(ExecutableTest, AnAlertAboutAFileThatCannotBeOpenedDoesNotKeepItFromQuitting)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral(QM_EXECUTABLE_PATH), {folders.file("Missing.quillmoor")});
+    ASSERT_TRUE(program.waitForStarted());
+    runEventLoop(1500ms);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000)) << "still running with its alert up";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
+}
+
 TEST_F(ExecutableTest, TheSelfTestStartsAProjectOfItsOwnAndOffersNoRecovery)
 {
     {
