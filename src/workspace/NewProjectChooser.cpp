@@ -41,7 +41,7 @@ QLabel* chooserIcon(const QString& symbolName, int side, const QColor& color, QW
     return label;
 }
 
-void setTip(QWidget* widget, const QString& tip)
+void chooserSetTip(QWidget* widget, const QString& tip)
 {
     widget->setToolTip(tip);
     widget->setStatusTip(tip);
@@ -100,7 +100,7 @@ public:
         text->addWidget(blurbLabel);
         text->addStretch(1);
         row->addLayout(text, 1);
-        setTip(this, displayName(mode) + QStringLiteral(" — ") + detail(mode));
+        chooserSetTip(this, displayName(mode) + QStringLiteral(" — ") + detail(mode));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, mode] { chooser->setEditingMode(mode); });
         refresh();
     }
@@ -144,7 +144,7 @@ public:
         setText(rawValue(group));
         setFont(labelStrongFont());
         setCursor(Qt::PointingHandCursor);
-        setTip(this, QStringLiteral("Show ") + rawValue(group) + QStringLiteral(" sizes"));
+        chooserSetTip(this, QStringLiteral("Show ") + rawValue(group) + QStringLiteral(" sizes"));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, group] { chooser->setSelectedGroup(group); });
     }
 
@@ -236,8 +236,8 @@ public:
 
     void refreshTip()
     {
-        setTip(this, QStringLiteral("New ") + displayName(m_chooser->editingMode()).toLower() + QStringLiteral(" at ")
-                         + m_preset.name + QStringLiteral(" — ") + m_preset.detail);
+        chooserSetTip(this, QStringLiteral("New ") + displayName(m_chooser->editingMode()).toLower()
+                                + QStringLiteral(" at ") + m_preset.name + QStringLiteral(" — ") + m_preset.detail);
     }
 
 protected:

@@ -79,6 +79,8 @@ TEST_F(ExecutableTest, OpensTheFileItIsGivenHandsLaterFilesOverAndQuitsCleanly)
     later.start(QStringLiteral(QM_EXECUTABLE_PATH), {second});
     ASSERT_TRUE(later.waitForFinished(30000));
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    // The later launch left the running program's session alone.
+    EXPECT_TRUE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
     EXPECT_TRUE(waitForLine(program, "document window opened: " + second)) << log.toStdString();
 
     program.terminate();
