@@ -12,6 +12,8 @@
 WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(tr("Welcome to Quillmoor"));
+    // Titled and closable only: no resizing, no minimising.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("WelcomeWindow"));
     m_view = new WelcomeView(this);
     setCentralWidget(m_view);
