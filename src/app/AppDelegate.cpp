@@ -1,0 +1,117 @@
+#include "app/AppDelegate.h"
+
+#include "app/DocumentController.h"
+#include "app/RecoveryStore.h"
+#include "document/AutosaveService.h"
+#include "platform/media/MediaAccessManager.h"
+#include "workspace/SoftwareUpdateHook.h"
+#include "workspace/WelcomePresenter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Open panels a previous launch step may have left up.
+void dismissOpenPanels()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QFileDialog*>(window) && window->isVisible())
+            window->close();
+    }
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(DocumentController& documents, QObject* parent) : QObject(parent), m_documents(documents)
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_observingCloses && qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool AppDelegate::selfTestRequested()
+{
+    static const bool requested = qEnvironmentVariable("QM_STAGE_SELFTEST") == QLatin1String("1");
+    return requested;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    QTimer::singleShot(0, this, &dismissOpenPanels);
+    (void)UpdaterController::shared();
+
+    std::vector<RecoveryRecord> records = AutosaveService::shared().beginSession();
+    // Work the user put off at an earlier launch is offered again.
+    for (RecoveryRecord& record : RecoveryStore::deferredRecords())
+        records.push_back(std::move(record));
+    if (!records.empty() && !selfTestRequested()) {
+        QTimer::singleShot(0, this, [this, records] { RecoveryPresenter::present(records, m_recoveryHooks); });
+    }
+
+    qApp->installEventFilter(this);
+    m_observingCloses = true;
+
+    QTimer::singleShot(0, this, [this] {
+        dismissOpenPanels();
+        showWelcomeIfNoDocuments();
+    });
+
+    if (selfTestRequested()) {
+        QTimer::singleShot(selfTestProjectDelay, this, [this] {
+            if (!m_documents.hasDocuments())
+                WelcomePresenter::createNewProject();
+        });
+    }
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_observingCloses) {
+        qApp->removeEventFilter(this);
+        m_observingCloses = false;
+    }
+    AutosaveService::shared().endSession();
+    MediaAccessManager::shared().releaseAll();
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    bool anyVisible = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        anyVisible = anyVisible || (window->isVisible() && !window->isMinimized());
+    if (!anyVisible || !m_documents.hasDocuments())
+        WelcomePresenter::show();
+}
+
+void AppDelegate::showWelcomeIfNoDocuments()
+{
+    if (m_terminated)
+        return;
+    if (m_documents.hasDocuments())
+        WelcomePresenter::close();
+    else
+        WelcomePresenter::show();
+}
+
+void AppDelegate::scheduleWelcomeCheck()
+{
+    QTimer::singleShot(welcomeCheckDelay, this, &AppDelegate::showWelcomeIfNoDocuments);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any window about to close, whichever it is.
+    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        scheduleWelcomeCheck();
+    return QObject::eventFilter(watched, event);
+}

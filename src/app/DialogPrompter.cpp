@@ -1,0 +1,102 @@
+#include "app/DialogPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString projectFilter()
+{
+    return QCoreApplication::translate("DialogPrompter", "Quillmoor Projects (*.quillmoor)");
+}
+
+QString promptText(const char* text)
+{
+    return QCoreApplication::translate("DialogPrompter", text);
+}
+
+} // namespace
+
+namespace DialogPrompter {
+
+void showError(const QString& message, const QString& details)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillmoor"), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(details);
+    box.exec();
+}
+
+DocumentController::Prompter documentPrompter()
+{
+    DocumentController::Prompter prompter;
+    prompter.askToSaveChanges = [](const QString& name) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),
+                        promptText("Do you want to save the changes made to the document “%1”?").arg(name),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+        box.setInformativeText(promptText("Your changes will be lost if you don’t save them."));
+        box.button(QMessageBox::Discard)->setText(promptText("Don’t Save"));
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            return DocumentController::SaveChoice::save;
+        case QMessageBox::Discard:
+            return DocumentController::SaveChoice::discard;
+        default:
+            return DocumentController::SaveChoice::cancel;
+        }
+    };
+    prompter.askSavePath = [](const QString& suggested) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), promptText("Save Project"),
+                                                          suggested, projectFilter());
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+    prompter.askOpenPaths = [] {
+        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"), QString(),
+                                             projectFilter());
+    };
+    prompter.confirmRevert = [](const QString& name) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),
+                        promptText("Revert “%1” to the last saved version?").arg(name), QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        QPushButton* revert = box.addButton(promptText("Revert"), QMessageBox::DestructiveRole);
+        box.setInformativeText(promptText("The changes made since then will be lost."));
+        box.exec();
+        return box.clickedButton() == revert;
+    };
+    prompter.showError = &showError;
+    return prompter;
+}
+
+RecoveryPresenter::Hooks recoveryHooks()
+{
+    RecoveryPresenter::Hooks hooks;
+    hooks.ask = [](const QString& message, const QString& informative) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"), message, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setInformativeText(informative);
+        QPushButton* recover = box.addButton(promptText("Recover"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(promptText("Discard"), QMessageBox::DestructiveRole);
+        box.addButton(promptText("Decide Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(recover);
+        box.exec();
+        if (box.clickedButton() == recover)
+            return RecoveryPresenter::Response::recover;
+        if (box.clickedButton() == discard)
+            return RecoveryPresenter::Response::discard;
+        return RecoveryPresenter::Response::decideLater;
+    };
+    hooks.alert = [](const QString& message, const QString& informative) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillmoor"), message, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setInformativeText(informative);
+        box.exec();
+    };
+    return hooks;
+}
+
+} // namespace DialogPrompter

@@ -1,0 +1,141 @@
+#include "app/QuillmoorApp.h"
+
+#include "app/DialogPrompter.h"
+#include "app/PendingNewProject.h"
+#include "app/SingleInstance.h"
+#include "app/StandInDocumentWindow.h"
+#include "workspace/HelpPresenter.h"
+#include "workspace/WelcomePresenter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop does the rest.
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
+}
+
+} // namespace
+
+QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
+    : QObject(parent), m_documents(), m_delegate(m_documents), m_instance(instance)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_documents.setPrompter(DialogPrompter::documentPrompter());
+    m_documents.setWindowFactory(standInWindowFactory());
+
+    RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
+    recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
+    m_delegate.setRecoveryHooks(std::move(recovery));
+
+    WelcomePresenter::Actions actions;
+    actions.createNewProject = [this](const CompositionPreset& preset, EditingMode mode) {
+        PendingNewProject::setChoice({preset, mode});
+        m_documents.newDocument();
+    };
+    actions.openExisting = [this] {
+        m_documents.openDocumentsFromPanel();
+        // A cancelled panel leaves no window open: the welcome window returns.
+        m_delegate.scheduleWelcomeCheck();
+    };
+    actions.openFile = [this](const QString& path) { return m_documents.openFile(path); };
+    actions.recentDocuments = [this] { return m_documents.recentDocuments().paths(); };
+    actions.showError = &DialogPrompter::showError;
+    actions.showHelp = [] { HelpPresenter::show(); };
+    actions.quit = [this] { requestQuit(); };
+    WelcomePresenter::setActions(std::move(actions));
+
+    if (m_instance) {
+        connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
+            if (files.isEmpty())
+                m_delegate.applicationShouldHandleReopen();
+            else
+                openFiles(files);
+        });
+    }
+}
+
+QuillmoorApp::~QuillmoorApp()
+{
+    WelcomePresenter::setActions({});
+}
+
+DocumentController::WindowFactory QuillmoorApp::standInWindowFactory()
+{
+    return [this](const DocumentController::WindowContext& context) -> QWidget* {
+        StandInDocumentWindow::Commands commands;
+        commands.newProject = [this] { m_documents.newDocument(); };
+        commands.openProject = [this] { m_documents.openDocumentsFromPanel(); };
+        commands.showHelp = [] { HelpPresenter::show(); };
+        commands.showWelcome = [] { WelcomePresenter::show(); };
+        commands.quit = [this] { requestQuit(); };
+        return new StandInDocumentWindow(context, std::move(commands));
+    };
+}
+
+void QuillmoorApp::launch(const QStringList& files)
+{
+    m_delegate.applicationDidFinishLaunching();
+    openFiles(files);
+}
+
+void QuillmoorApp::openFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (const std::optional<QString> failure = m_documents.openFile(file)) {
+            // Shown from the event loop: at launch the loop is not running yet.
+            QTimer::singleShot(0, this, [file, reason = *failure] {
+                DialogPrompter::showError(tr("The document “%1” could not be opened.").arg(QFileInfo(file).fileName()),
+                                          reason);
+            });
+        }
+    }
+    if (!files.isEmpty())
+        m_delegate.scheduleWelcomeCheck();
+}
+
+bool QuillmoorApp::requestQuit()
+{
+    if (!m_documents.closeAllForQuit())
+        return false;
+    m_quitting = true;
+    QApplication::quit();
+    return true;
+}
+
+void QuillmoorApp::terminate()
+{
+    m_delegate.applicationWillTerminate();
+    if (m_instance)
+        m_instance->release();
+}
+
+void QuillmoorApp::handleTerminationSignals()
+{
+    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(terminationPipe[1], &byte, 1);
+        requestQuit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = &onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}

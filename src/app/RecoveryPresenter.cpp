@@ -1,0 +1,102 @@
+#include "app/RecoveryPresenter.h"
+
+#include "app/RecoveryStore.h"
+#include "platform/file/FileError.h"
+#include "platform/file/PrivateFolder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+
+QString recoveryText(const char* text)
+{
+    return QCoreApplication::translate("RecoveryPresenter", text);
+}
+
+void recoverOne(const RecoveryRecord& record, const RecoveryPresenter::Hooks& hooks)
+{
+    QString copy;
+    try {
+        copy = RecoveryPresenter::copyForRecovery(record);
+    } catch (const FileError& error) {
+        if (hooks.alert)
+            hooks.alert(recoveryText("Could not recover \"%1\"").arg(record.projectName), error.description());
+        return;
+    }
+    const std::optional<QString> failure = hooks.open ? hooks.open(copy) : std::optional(QString());
+    // The copy holds the work now; the snapshot is no longer needed.
+    RecoveryStore::discard(record);
+    if (failure && hooks.alert) {
+        hooks.alert(recoveryText("The recovered copy of \"%1\" could not be opened").arg(record.projectName),
+                    recoveryText("It was kept at %1.\n%2").arg(copy, *failure));
+    }
+}
+
+} // namespace
+
+namespace RecoveryPresenter {
+
+QString message(const std::vector<RecoveryRecord>& records)
+{
+    if (records.size() == 1)
+        return recoveryText("Recover unsaved work?");
+    return recoveryText("Recover %1 projects with unsaved work?").arg(records.size());
+}
+
+QString summary(const std::vector<RecoveryRecord>& records)
+{
+    QStringList lines;
+    const QLocale locale;
+    for (const RecoveryRecord& record : records) {
+        lines.append(record.projectName + QStringLiteral(" - autosaved ")
+                     + locale.toString(record.savedAt.toLocalTime(), QLocale::ShortFormat));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString recoveredFileName(const QString& projectName, const QString& folder)
+{
+    QString base = projectName;
+    base.replace(QLatin1Char('/'), QLatin1Char('-'));
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("Untitled");
+    QString name = base + QStringLiteral(" (Recovered).quillmoor");
+    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
+        name = base + QStringLiteral(" (Recovered %1).quillmoor").arg(n);
+    return name;
+}
+
+QString copyForRecovery(const RecoveryRecord& record)
+{
+    const QString folder = RecoveryStore::recoveredDirectory();
+    if (const auto failure = files::ensurePrivateFolder(folder))
+        throw FileError(folder, QFileDevice::WriteError, *failure, FileError::Operation::createFolder);
+    const QString target = folder + QLatin1Char('/') + recoveredFileName(record.projectName, folder);
+    files::writePrivateFile(target, files::readAll(record.snapshotURL.toLocalFile()));
+    return target;
+}
+
+void present(const std::vector<RecoveryRecord>& records, const Hooks& hooks)
+{
+    if (records.empty() || !hooks.ask)
+        return;
+    switch (hooks.ask(message(records), summary(records))) {
+    case Response::recover:
+        for (const RecoveryRecord& record : records)
+            recoverOne(record, hooks);
+        break;
+    case Response::discard:
+        for (const RecoveryRecord& record : records)
+            RecoveryStore::discard(record);
+        break;
+    case Response::decideLater:
+        RecoveryStore::defer(records);
+        break;
+    }
+}
+
+} // namespace RecoveryPresenter

@@ -1,0 +1,488 @@
+#include "workspace/NewProjectChooser.h"
+
+#include "workspace/WelcomeElidedText.h"
+#include "workspace/WelcomeStyle.h"
+#include "workspace/WelcomeSymbols.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using namespace WelcomeStyle;
+
+QLabel* chooserLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel* chooserIcon(const QString& symbolName, int side, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(WelcomeSymbols::tinted(symbolName, side, color, parent->devicePixelRatioF()));
+    label->setFixedSize(side, side);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void chooserSetTip(QWidget* widget, const QString& tip)
+{
+    widget->setToolTip(tip);
+    widget->setStatusTip(tip);
+}
+
+// A button whose label is laid out by child widgets; it paints only the
+// card behind them and dims to 0.6 while pressed.
+class ChooserCardButton : public QAbstractButton {
+public:
+    explicit ChooserCardButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintCard(QPainter& painter, int radius, const QColor& fill, const QColor& border, double borderWidth)
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown())
+            painter.setOpacity(0.6);
+        const QRectF r = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+        painter.setBrush(fill);
+        painter.setPen(QPen(border, borderWidth));
+        painter.drawRoundedRect(r, radius, radius);
+    }
+    void nextCheckState() override {}
+};
+
+class NewProjectKindCard : public ChooserCardButton {
+public:
+    NewProjectKindCard(NewProjectChooser* chooser, EditingMode mode, const QString& blurb)
+        : ChooserCardButton(chooser), m_chooser(chooser), m_mode(mode)
+    {
+        setObjectName(QStringLiteral("kindCard.") + rawValue(mode));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(spacingMedium, spacingMedium, spacingMedium, spacingMedium);
+        row->setSpacing(spacingMedium);
+        m_tile = chooserIcon(symbolName(mode), 22, textSecondary(), this);
+        m_tile->setFixedSize(40, 40);
+        row->addWidget(m_tile, 0, Qt::AlignTop);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(4);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(spacingSmall);
+        titleRow->addWidget(chooserLabel(displayName(mode), systemFont(15, QFont::DemiBold), textPrimary(), this));
+        m_check = chooserIcon(QStringLiteral("checkmark.circle.fill"), 14, brandGold(), this);
+        QSizePolicy keep = m_check->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_check->setSizePolicy(keep);
+        titleRow->addWidget(m_check);
+        titleRow->addStretch(1);
+        text->addLayout(titleRow);
+        QLabel* blurbLabel = chooserLabel(blurb, labelFont(), textSecondary(), this);
+        blurbLabel->setWordWrap(true);
+        text->addWidget(blurbLabel);
+        text->addStretch(1);
+        row->addLayout(text, 1);
+        chooserSetTip(this, displayName(mode) + QStringLiteral(" — ") + detail(mode));
+        connect(this, &QAbstractButton::clicked, chooser, [chooser, mode] { chooser->setEditingMode(mode); });
+        refresh();
+    }
+
+    void refresh()
+    {
+        m_check->setVisible(isSelected());
+        m_tile->setPixmap(WelcomeSymbols::tinted(symbolName(m_mode), 22, isSelected() ? brandGold() : textSecondary(),
+                                                 devicePixelRatioF()));
+        update();
+    }
+
+protected:
+    bool isSelected() const { return m_chooser->editingMode() == m_mode; }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool selected = isSelected();
+        paintCard(painter, radiusLarge, selected ? panelElevated() : panelBackground(),
+                  selected ? withAlpha(brandGold(), 0.8) : divider(), selected ? 1.5 : 1);
+        // The icon tile behind the symbol.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected ? withAlpha(brandGold(), 0.14) : panelHeader());
+        painter.drawRoundedRect(QRectF(m_tile->geometry()), radiusMedium, radiusMedium);
+    }
+
+private:
+    NewProjectChooser* m_chooser;
+    EditingMode m_mode;
+    QLabel* m_tile = nullptr;
+    QLabel* m_check = nullptr;
+};
+
+class NewProjectGroupTab : public QAbstractButton {
+public:
+    NewProjectGroupTab(NewProjectChooser* chooser, CompositionPreset::Group group)
+        : QAbstractButton(chooser), m_chooser(chooser), m_group(group)
+    {
+        setObjectName(QStringLiteral("groupTab.") + rawValue(group));
+        setText(rawValue(group));
+        setFont(labelStrongFont());
+        setCursor(Qt::PointingHandCursor);
+        chooserSetTip(this, QStringLiteral("Show ") + rawValue(group) + QStringLiteral(" sizes"));
+        connect(this, &QAbstractButton::clicked, chooser, [chooser, group] { chooser->setSelectedGroup(group); });
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 20, fontMetrics().height() + 10};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown())
+            painter.setOpacity(0.6);
+        const bool selected = m_chooser->selectedGroup() == m_group;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected ? accentMuted() : panelElevated());
+        painter.drawRoundedRect(QRectF(rect()), radiusSmall, radiusSmall);
+        painter.setPen(selected ? accent() : textSecondary());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    NewProjectChooser* m_chooser;
+    CompositionPreset::Group m_group;
+};
+
+// The preset's proportions drawn as a small frame, with the glyph of the
+// chosen kind in its corner.
+class NewProjectSizePreview : public QWidget {
+public:
+    NewProjectSizePreview(NewProjectChooser* chooser, const CompositionPreset& preset,
+                          std::function<bool()> highlighted, QWidget* parent)
+        : QWidget(parent), m_chooser(chooser), m_size(preset.size.width, preset.size.height),
+          m_highlighted(std::move(highlighted))
+    {
+        setFixedHeight(58);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), radiusSmall, radiusSmall);
+        painter.fillPath(clip, canvasBackground());
+        const QSizeF drawn = NewProjectChooser::previewSize(m_size, QSizeF(size()));
+        const QRectF frame(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
+        painter.setBrush(panelHeader());
+        painter.setPen(QPen(m_highlighted() ? accent() : withAlpha(accent(), 0.55), 1));
+        painter.drawRoundedRect(frame, 3, 3);
+        const QPixmap glyph =
+            WelcomeSymbols::tinted(symbolName(m_chooser->editingMode()), 10, textTertiary(), devicePixelRatioF());
+        if (!glyph.isNull())
+            painter.drawPixmap(QPointF(frame.left() + 4, frame.bottom() - 4 - 10), glyph);
+    }
+
+private:
+    NewProjectChooser* m_chooser;
+    QSizeF m_size;
+    std::function<bool()> m_highlighted;
+};
+
+class NewProjectSizeCard : public ChooserCardButton {
+public:
+    NewProjectSizeCard(NewProjectChooser* chooser, const CompositionPreset& preset, QWidget* parent)
+        : ChooserCardButton(parent), m_chooser(chooser), m_preset(preset)
+    {
+        setObjectName(QStringLiteral("sizeCard.") + preset.id);
+        setProperty("presetID", preset.id);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(spacingSmall, spacingSmall, spacingSmall, spacingSmall);
+        column->setSpacing(spacingSmall);
+        column->addWidget(new NewProjectSizePreview(
+            chooser, preset, [this] { return isHighlighted(); }, this));
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addWidget(new WelcomeElidedText(preset.name, labelStrongFont(), textPrimary(), Qt::ElideRight, this));
+        text->addWidget(new WelcomeElidedText(preset.detail, labelFont(), textTertiary(), Qt::ElideRight, this));
+        column->addLayout(text);
+        connect(this, &QAbstractButton::clicked, chooser,
+                [chooser, preset] { Q_EMIT chooser->presetChosen(preset, chooser->editingMode()); });
+        refreshTip();
+    }
+
+    void refreshTip()
+    {
+        chooserSetTip(this, QStringLiteral("New ") + displayName(m_chooser->editingMode()).toLower()
+                                + QStringLiteral(" at ") + m_preset.name + QStringLiteral(" — ") + m_preset.detail);
+    }
+
+protected:
+    bool isHighlighted() const { return m_chooser->hoveredPresetID() == m_preset.id; }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool highlighted = isHighlighted();
+        paintCard(painter, radiusMedium, highlighted ? panelHeader() : panelElevated(),
+                  highlighted ? withAlpha(accent(), 0.7) : divider(), 1);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        m_chooser->presetEntered(m_preset.id);
+        ChooserCardButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        m_chooser->presetLeft(m_preset.id);
+        ChooserCardButton::leaveEvent(event);
+    }
+
+private:
+    NewProjectChooser* m_chooser;
+    CompositionPreset m_preset;
+};
+
+} // namespace
+
+NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(spacingXLarge, spacingXLarge + spacingMedium, spacingXLarge, spacingXLarge);
+    column->setSpacing(spacingLarge);
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(chooserLabel(tr("Start a new project"), systemFont(20, QFont::DemiBold), textPrimary(), this));
+    heading->addWidget(chooserLabel(tr("Choose the kind of timeline you want to work in, then a size."), labelFont(),
+                                    textSecondary(), this));
+    column->addLayout(heading);
+
+    column->addWidget(makeStepLabel(1, tr("Timeline")));
+
+    auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(spacingMedium);
+    const std::pair<EditingMode, QString> blurbs[] = {
+        {EditingMode::layers, tr("Every layer on its own row, free to overlap in time. Keyframes, behaviours, effects "
+                                 "and masks — for titles, motion graphics and compositing.")},
+        {EditingMode::sequence, tr("Clips laid end to end on video and audio tracks. Cuts stay on the track and gaps "
+                                   "close up — for assembling footage into an edit.")},
+    };
+    for (const auto& [mode, blurb] : blurbs) {
+        auto* card = new NewProjectKindCard(this, mode, blurb);
+        m_kindCards.append(card);
+        kinds->addWidget(card, 1);
+    }
+    column->addLayout(kinds);
+
+    auto* info = new QHBoxLayout;
+    info->setSpacing(spacingSmall);
+    info->addWidget(chooserIcon(QStringLiteral("info.circle"), 14, accent(), this), 0, Qt::AlignTop);
+    const QString shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText);
+    QLabel* infoText =
+        chooserLabel(tr("A project holds as many compositions and sequences as you like. Add more at any time with "
+                        "<b>Composition › New Composition…</b> (%1), and drop one inside another as a layer.")
+                         .arg(shortcut),
+                     labelFont(), textSecondary(), this);
+    infoText->setObjectName(QStringLiteral("infoLine"));
+    infoText->setTextFormat(Qt::RichText);
+    infoText->setWordWrap(true);
+    info->addWidget(infoText, 1);
+    column->addLayout(info);
+
+    auto* sizeHeader = new QHBoxLayout;
+    sizeHeader->addWidget(makeStepLabel(2, tr("Size")));
+    sizeHeader->addStretch(1);
+    auto* tabs = new QHBoxLayout;
+    tabs->setSpacing(spacingTight);
+    for (CompositionPreset::Group group : visibleGroups()) {
+        auto* tab = new NewProjectGroupTab(this, group);
+        m_groupTabs.append(tab);
+        tabs->addWidget(tab);
+    }
+    sizeHeader->addLayout(tabs);
+    column->addLayout(sizeHeader);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(css(divider())));
+    m_grid = new QWidget;
+    auto* gridColumn = new QVBoxLayout(m_grid);
+    gridColumn->setContentsMargins(0, 0, 0, spacingMedium);
+    m_gridLayout = new QGridLayout;
+    m_gridLayout->setHorizontalSpacing(spacingSmall);
+    m_gridLayout->setVerticalSpacing(spacingSmall);
+    for (int c = 0; c < 4; ++c)
+        m_gridLayout->setColumnStretch(c, 1);
+    gridColumn->addLayout(m_gridLayout);
+    gridColumn->addStretch(1);
+    scroll->setWidget(m_grid);
+    column->addWidget(scroll, 1);
+
+    m_footnote = chooserLabel(QString(), labelFont(), textTertiary(), this);
+    m_footnote->setObjectName(QStringLiteral("footnote"));
+    column->addWidget(m_footnote);
+
+    rebuildGrid();
+    refreshLooks();
+}
+
+QWidget* NewProjectChooser::makeStepLabel(int step, const QString& title)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacingSmall);
+    auto* badge = new QLabel(QString::number(step), row);
+    badge->setFixedSize(18, 18);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFont(systemFont(11, QFont::Bold));
+    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; }")
+                             .arg(css(brandGold()), css(canvasBackground())));
+    layout->addWidget(badge);
+    layout->addWidget(chooserLabel(title.toUpper(), panelTitleFont(), textTertiary(), row));
+    layout->addStretch(1);
+    return row;
+}
+
+std::vector<CompositionPreset::Group> NewProjectChooser::visibleGroups()
+{
+    std::vector<CompositionPreset::Group> groups = allCases<CompositionPreset::Group>();
+    std::erase(groups, CompositionPreset::Group::custom);
+    return groups;
+}
+
+std::vector<CompositionPreset> NewProjectChooser::presetsInGroup() const
+{
+    std::vector<CompositionPreset> presets;
+    for (const CompositionPreset& preset : CompositionPreset::all()) {
+        if (rawValue(preset.group) == rawValue(m_selectedGroup))
+            presets.push_back(preset);
+    }
+    return presets;
+}
+
+QString NewProjectChooser::footnote() const
+{
+    return tr("Click a size to create the %1. Size, frame rate and duration can all be changed later.")
+        .arg(displayName(m_editingMode).toLower());
+}
+
+QSizeF NewProjectChooser::previewSize(const QSizeF& presetSize, const QSizeF& space)
+{
+    const double ratio = std::max(presetSize.width() / std::max(presetSize.height(), 1.0), 0.01);
+    const double roomWidth = space.width() - 16;
+    const double roomHeight = space.height() - 16;
+    const double width = std::min(roomWidth, roomHeight * ratio);
+    return {width, width / ratio};
+}
+
+void NewProjectChooser::setEditingMode(EditingMode mode)
+{
+    if (m_editingMode == mode)
+        return;
+    m_editingMode = mode;
+    refreshLooks();
+    Q_EMIT editingModeChanged(mode);
+}
+
+void NewProjectChooser::setSelectedGroup(CompositionPreset::Group group)
+{
+    if (m_selectedGroup == group)
+        return;
+    m_selectedGroup = group;
+    rebuildGrid();
+    refreshLooks();
+    Q_EMIT selectedGroupChanged(group);
+}
+
+void NewProjectChooser::presetEntered(const QString& presetID)
+{
+    m_hoveredPresetID = presetID;
+    for (QAbstractButton* card : std::as_const(m_sizeCards))
+        card->update();
+    Q_EMIT hoveredPresetChanged();
+}
+
+void NewProjectChooser::presetLeft(const QString& presetID)
+{
+    if (m_hoveredPresetID != presetID)
+        return;
+    m_hoveredPresetID.reset();
+    for (QAbstractButton* card : std::as_const(m_sizeCards))
+        card->update();
+    Q_EMIT hoveredPresetChanged();
+}
+
+void NewProjectChooser::rebuildGrid()
+{
+    // Seven cards at most per group: building them when the tab changes is
+    // cheaper than keeping every group's cards around.
+    for (QAbstractButton* card : std::as_const(m_sizeCards))
+        delete card;
+    m_sizeCards.clear();
+    int index = 0;
+    for (const CompositionPreset& preset : presetsInGroup()) {
+        auto* card = new NewProjectSizeCard(this, preset, m_grid);
+        m_sizeCards.append(card);
+        m_gridLayout->addWidget(card, index / 4, index % 4);
+        ++index;
+    }
+}
+
+void NewProjectChooser::refreshLooks()
+{
+    for (QAbstractButton* card : std::as_const(m_kindCards))
+        static_cast<NewProjectKindCard*>(card)->refresh();
+    for (QAbstractButton* tab : std::as_const(m_groupTabs))
+        tab->update();
+    for (QAbstractButton* card : std::as_const(m_sizeCards)) {
+        static_cast<NewProjectSizeCard*>(card)->refreshTip();
+        card->update();
+    }
+    m_footnote->setText(footnote());
+}
+
+QList<QAbstractButton*> NewProjectChooser::kindCards() const
+{
+    return m_kindCards;
+}
+QList<QAbstractButton*> NewProjectChooser::groupTabs() const
+{
+    return m_groupTabs;
+}
+QList<QAbstractButton*> NewProjectChooser::sizeCards() const
+{
+    return m_sizeCards;
+}

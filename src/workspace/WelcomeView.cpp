@@ -1,0 +1,314 @@
+#include "workspace/WelcomeView.h"
+
+#include "model/project/CompositionPreset.h"
+#include "workspace/NewProjectChooser.h"
+#include "workspace/WelcomeElidedText.h"
+#include "workspace/WelcomePresenter.h"
+#include "workspace/WelcomeStyle.h"
+#include "workspace/WelcomeSymbols.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace WelcomeStyle;
+
+QLabel* welcomeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The column behind the brand: a gradient from the panel colour at the top
+// to the canvas at the bottom.
+class WelcomeLeftColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, panelBackground());
+        gradient.setColorAt(1, canvasBackground());
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+// The application icon with rounded corners and a soft shadow below it.
+class WelcomeAppIcon : public QWidget {
+public:
+    explicit WelcomeAppIcon(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(96, 96);
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor(0, 0, 0, 102));
+        shadow->setBlurRadius(28);
+        shadow->setOffset(0, 8);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 22, 22);
+        painter.setClipPath(clip);
+        const qreal ratio = devicePixelRatioF();
+        QPixmap picture = WelcomeView::appIcon().pixmap(QSize(96, 96), ratio);
+        painter.drawPixmap(rect(), picture);
+    }
+};
+
+// The product name in two colours.
+class WelcomeWordmark : public QWidget {
+public:
+    WelcomeWordmark(double size, QWidget* parent) : QWidget(parent)
+    {
+        QFont f = systemFont(size, QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+        setFont(f);
+        setAccessibleName(QStringLiteral("Quillmoor"));
+        setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("Quillmoor")) + 4, fontMetrics().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        const QString first = QStringLiteral("Quill");
+        const int baseline = fontMetrics().ascent();
+        painter.setPen(brandGold());
+        painter.drawText(0, baseline, first);
+        painter.setPen(textPrimary());
+        painter.drawText(fontMetrics().horizontalAdvance(first), baseline, QStringLiteral("moor"));
+    }
+};
+
+// One recent project: its file icon, its name and the folder it lies in.
+class WelcomeRecentRow : public QAbstractButton {
+public:
+    WelcomeRecentRow(const QString& path, QWidget* parent) : QAbstractButton(parent)
+    {
+        const QFileInfo info(path);
+        setObjectName(QStringLiteral("recentRow"));
+        setProperty("path", path);
+        setCursor(Qt::PointingHandCursor);
+        const QString tip = QStringLiteral("Open ") + info.fileName();
+        setToolTip(tip);
+        setStatusTip(tip);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 6, 8, 6);
+        row->setSpacing(spacingSmall);
+        auto* icon = new QLabel(this);
+        QIcon fileIcon = QFileIconProvider().icon(info);
+        // Project files carry the application's own picture where the
+        // desktop has none for them.
+        if (fileIcon.pixmap(28, 28).isNull())
+            fileIcon = WelcomeView::appIcon();
+        icon->setPixmap(fileIcon.pixmap(28, 28));
+        icon->setFixedSize(28, 28);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(icon);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(1);
+        text->addWidget(
+            new WelcomeElidedText(info.completeBaseName(), labelStrongFont(), textPrimary(), Qt::ElideRight, this));
+        text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()), labelFont(),
+                                              textTertiary(), Qt::ElideMiddle, this));
+        row->addLayout(text, 1);
+        connect(this, &QAbstractButton::clicked, this, [path] { WelcomePresenter::openRecent(path); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // The label alone; pressing dims it.
+        if (isDown()) {
+            QPainter painter(this);
+            painter.fillRect(rect(), withAlpha(canvasBackground(), 0.4));
+        }
+    }
+};
+
+QPushButton* welcomeActionButton(const QString& objectName, bool prominent, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setFont(labelStrongFont());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(16, 16));
+    const QColor fill = prominent ? accent() : panelElevated();
+    const QColor border = prominent ? accent() : divider();
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 6px; padding: 8px 10px; }"
+                                         "QPushButton:pressed { background: %4; }")
+                              .arg(css(fill), css(prominent ? QColor(Qt::white) : textPrimary()), css(border),
+                                   css(withAlpha(fill, 0.6))));
+    return button;
+}
+
+} // namespace
+
+WelcomeView::WelcomeView(QWidget* parent) : QWidget(parent)
+{
+    setMinimumSize(940, 600);
+    setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(makeLeftColumn());
+    auto* line = new QWidget(this);
+    line->setFixedWidth(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(css(divider())));
+    row->addWidget(line);
+    m_chooser = new NewProjectChooser(this);
+    row->addWidget(m_chooser, 1);
+
+    connect(m_chooser, &NewProjectChooser::editingModeChanged, this, &WelcomeView::updatePrimaryButton);
+    connect(m_chooser, &NewProjectChooser::presetChosen, this, [](const CompositionPreset& preset, EditingMode mode) {
+        WelcomePresenter::createNewProject(preset, mode);
+    });
+    updatePrimaryButton(m_chooser->editingMode());
+    refreshRecents();
+}
+
+QWidget* WelcomeView::makeLeftColumn()
+{
+    m_leftColumn = new WelcomeLeftColumn(this);
+    m_leftColumn->setFixedWidth(350);
+    auto* column = new QVBoxLayout(m_leftColumn);
+    column->setContentsMargins(spacingXLarge, spacingXLarge + spacingMedium, spacingXLarge, spacingXLarge);
+    column->setSpacing(spacingXLarge);
+    column->addWidget(makeBrandHeader(m_leftColumn));
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(spacingSmall);
+    m_primary = welcomeActionButton(QStringLiteral("primaryButton"), true, m_leftColumn);
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        WelcomePresenter::createNewProject(CompositionPreset::defaultPreset(), m_chooser->editingMode());
+    });
+    m_open = welcomeActionButton(QStringLiteral("openButton"), false, m_leftColumn);
+    m_open->setText(tr("Open…"));
+    m_open->setIcon(QIcon(WelcomeSymbols::tinted(QStringLiteral("folder"), 16, textPrimary(), devicePixelRatioF())));
+    m_open->setToolTip(tr("Open an existing project"));
+    m_open->setStatusTip(m_open->toolTip());
+    connect(m_open, &QPushButton::clicked, this, [] { WelcomePresenter::openExisting(); });
+    actions->addWidget(m_primary, 1);
+    actions->addWidget(m_open, 1);
+    column->addLayout(actions);
+
+    auto* recents = new QVBoxLayout;
+    recents->setSpacing(spacingSmall);
+    recents->addWidget(welcomeLabel(tr("RECENT"), panelTitleFont(), textTertiary(), m_leftColumn));
+    m_placeholder =
+        welcomeLabel(tr("Projects you open will be listed here."), labelFont(), textTertiary(), m_leftColumn);
+    m_placeholder->setContentsMargins(0, spacingSmall, 0, spacingSmall);
+    recents->addWidget(m_placeholder);
+    m_recentsList = new QVBoxLayout;
+    m_recentsList->setSpacing(2);
+    recents->addLayout(m_recentsList);
+    column->addLayout(recents);
+    column->addStretch(1);
+
+    auto* credit = new QHBoxLayout;
+    credit->setSpacing(spacingTight);
+    for (const QString& text : {QStringLiteral("Quorvale"), QStringLiteral("·"), QStringLiteral("quorvale.com")})
+        credit->addWidget(welcomeLabel(text, labelFont(), textTertiary(), m_leftColumn));
+    credit->addStretch(1);
+    column->addLayout(credit);
+    return m_leftColumn;
+}
+
+QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    auto* stack = new QVBoxLayout(header);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacingLarge);
+    stack->addWidget(new WelcomeAppIcon(header));
+    auto* title = new QVBoxLayout;
+    title->setSpacing(6);
+    title->addWidget(new WelcomeWordmark(34, header));
+    title->addWidget(welcomeLabel(tr("Motion graphics, made by hand.\nTitles, edits and effects in one place."),
+                                  systemFont(14, QFont::Medium), textSecondary(), header));
+    title->addWidget(
+        welcomeLabel(tr("Compositing, motion graphics and editing for Linux."), labelFont(), textTertiary(), header));
+    stack->addLayout(title);
+    return header;
+}
+
+void WelcomeView::updatePrimaryButton(EditingMode mode)
+{
+    m_primary->setText(QStringLiteral("New ") + displayName(mode));
+    m_primary->setIcon(QIcon(WelcomeSymbols::tinted(symbolName(mode), 16, Qt::white, devicePixelRatioF())));
+    const QString tip = QStringLiteral("Create a project with one ") + displayName(mode).toLower()
+                      + QStringLiteral(" at ") + CompositionPreset::defaultPreset().name;
+    m_primary->setToolTip(tip);
+    m_primary->setStatusTip(tip);
+}
+
+void WelcomeView::refreshRecents()
+{
+    m_recents = WelcomePresenter::recentProjectURLs();
+    for (QAbstractButton* row : std::as_const(m_recentRows))
+        delete row;
+    m_recentRows.clear();
+    for (const QString& path : std::as_const(m_recents)) {
+        auto* row = new WelcomeRecentRow(path, m_leftColumn);
+        m_recentRows.append(row);
+        m_recentsList->addWidget(row);
+    }
+    m_placeholder->setVisible(m_recents.isEmpty());
+}
+
+QString WelcomeView::displayFolder(const QString& filePath, const QString& homePath)
+{
+    QString folder = QFileInfo(filePath).path();
+    if (!homePath.isEmpty() && homePath != QLatin1String("/"))
+        folder.replace(homePath, QStringLiteral("~"));
+    return folder;
+}
+
+QIcon WelcomeView::appIcon()
+{
+    const QString resource = QStringLiteral(":/app/AppIcon.svg");
+    if (QFile::exists(resource))
+        return QIcon(resource);
+    const QIcon application = QApplication::windowIcon();
+    if (!application.isNull())
+        return application;
+    QPixmap empty(128, 128);
+    empty.fill(Qt::transparent);
+    return QIcon(empty);
+}
+
+void WelcomeView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), canvasBackground());
+}

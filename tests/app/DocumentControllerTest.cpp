@@ -1,0 +1,284 @@
+#include "app/DocumentController.h"
+#include "app/PendingNewProject.h"
+
+#include "FreshUserFolders.h"
+#include "document/ProjectDocument.h"
+#include "platform/undo/UndoManager.h"
+#include "support/EventLoop.h"
+
+#include <QFile>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SaveChoice = DocumentController::SaveChoice;
+
+// A controller whose windows are plain main windows and whose questions
+// are answered from the test's script.
+class DocumentControllerTest : public testing::Test {
+protected:
+    DocumentControllerTest()
+    {
+        controller.setWindowFactory([this](const DocumentController::WindowContext& context) {
+            contexts.push_back({context.document.project().name, context.filePath});
+            auto* window = new QMainWindow;
+            return window;
+        });
+        DocumentController::Prompter prompter;
+        prompter.askToSaveChanges = [this](const QString& name) {
+            asked.append(name);
+            return answers.empty() ? SaveChoice::cancel : takeFront(answers);
+        };
+        prompter.askSavePath = [this](const QString& suggested) -> std::optional<QString> {
+            suggestedPaths.append(suggested);
+            if (savePaths.empty())
+                return std::nullopt;
+            return takeFront(savePaths);
+        };
+        prompter.askOpenPaths = [this] { return openPaths; };
+        prompter.confirmRevert = [this](const QString&) { return confirmRevert; };
+        prompter.showError = [this](const QString& message, const QString& details) {
+            errors.append(message + QLatin1Char('|') + details);
+        };
+        controller.setPrompter(prompter);
+    }
+
+    template <class T>
+    static T takeFront(std::vector<T>& list)
+    {
+        T first = list.front();
+        list.erase(list.begin());
+        return first;
+    }
+
+    // A project file on disk named `name`.
+    QString projectFile(const QString& name, const QString& projectName = QStringLiteral("Saved"))
+    {
+        QMProject project = QMProject::starter();
+        project.name = projectName;
+        const QString path = folders.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ProjectDocument::fileContents(project));
+        return path;
+    }
+
+    void edit(ProjectDocument* document, const QString& name = QStringLiteral("Edited"))
+    {
+        document->perform(QStringLiteral("Rename"), controller.undoManager(document),
+                          [&](QMProject& project) { project.name = name; });
+    }
+
+    FreshUserFolders folders;
+    DocumentController controller;
+    struct Made {
+        QString projectName;
+        std::optional<QString> path;
+    };
+    std::vector<Made> contexts;
+    QStringList asked;
+    std::vector<SaveChoice> answers;
+    std::vector<QString> savePaths;
+    QStringList suggestedPaths;
+    QStringList openPaths;
+    QStringList errors;
+    bool confirmRevert = true;
+};
+
+TEST_F(DocumentControllerTest, NewDocumentTakesThePendingChoiceOnce)
+{
+    PendingNewProject::setChoice({CompositionPreset::tikTok(), EditingMode::sequence});
+    ProjectDocument* first = controller.newDocument();
+    ProjectDocument* second = controller.newDocument();
+
+    const Composition* chosen = first->project().activeComposition();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(first->project().name, "Untitled");
+    EXPECT_EQ(first->project().compositions.size(), 1u);
+    EXPECT_EQ(chosen->editingMode, EditingMode::sequence);
+    EXPECT_EQ(chosen->size, CompositionPreset::tikTok().size);
+
+    const Composition* plain = second->project().activeComposition();
+    EXPECT_EQ(plain->editingMode, EditingMode::layers);
+    EXPECT_EQ(plain->size, CompositionPreset::defaultPreset().size);
+
+    ASSERT_EQ(contexts.size(), 2u);
+    EXPECT_FALSE(contexts[0].path);
+    EXPECT_EQ(controller.displayName(first), "Untitled");
+    EXPECT_TRUE(controller.window(first)->isVisible());
+}
+
+TEST_F(DocumentControllerTest, OpeningAFileTwiceBringsTheOneWindowForward)
+{
+    const QString path = projectFile("Promo.quillmoor", "Promo");
+    ProjectDocument* opened = controller.openDocument(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->project().name, "Promo");
+    ASSERT_EQ(contexts.size(), 1u);
+    EXPECT_EQ(contexts[0].path, path);
+    EXPECT_EQ(controller.displayName(opened), "Promo");
+    EXPECT_TRUE(controller.window(opened)->windowTitle().startsWith("Promo"));
+
+    EXPECT_EQ(controller.openDocument(folders.path("files/../files/Promo.quillmoor")), opened);
+    EXPECT_EQ(controller.documents().size(), 1u);
+    EXPECT_EQ(contexts.size(), 1u);
+    EXPECT_EQ(controller.recentDocuments().paths(), QStringList{path});
+}
+
+TEST_F(DocumentControllerTest, FilesThatCannotBeOpenedGiveAReasonAndNoWindow)
+{
+    QFile corrupt(folders.file("Broken.quillmoor"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("{ not json");
+    corrupt.close();
+    for (const QString& path :
+         {folders.file("Broken.quillmoor"), folders.file("Missing.quillmoor"), folders.path("files")}) {
+        const std::optional<QString> failure = controller.openFile(path);
+        ASSERT_TRUE(failure) << path.toStdString();
+        EXPECT_FALSE(failure->isEmpty());
+    }
+    EXPECT_FALSE(controller.hasDocuments());
+    EXPECT_TRUE(contexts.empty());
+
+    openPaths = {folders.file("Missing.quillmoor")};
+    controller.openDocumentsFromPanel();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The document “Missing.quillmoor” could not be opened."));
+}
+
+TEST_F(DocumentControllerTest, SavingANewDocumentAsksForAPathOnceAndAddsTheExtension)
+{
+    ProjectDocument* document = controller.newDocument();
+    edit(document);
+    EXPECT_TRUE(controller.isEdited(document));
+    EXPECT_TRUE(controller.window(document)->isWindowModified());
+
+    savePaths = {folders.file("Trailer")};
+    ASSERT_TRUE(controller.save(document));
+    const QString path = folders.file("Trailer.quillmoor");
+    EXPECT_EQ(controller.filePath(document), path);
+    EXPECT_FALSE(controller.isEdited(document));
+    EXPECT_FALSE(controller.window(document)->isWindowModified());
+    EXPECT_TRUE(suggestedPaths.front().endsWith("/Edited.quillmoor"));
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Edited");
+
+    edit(document, QStringLiteral("Again"));
+    ASSERT_TRUE(controller.save(document));
+    EXPECT_EQ(suggestedPaths.size(), 1); // no second question
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Again");
+    EXPECT_EQ(controller.recentDocuments().paths(), QStringList{path});
+}
+
+TEST_F(DocumentControllerTest, SaveAsOverAFileOpenInAnotherWindowIsRefused)
+{
+    const QString taken = projectFile("Taken.quillmoor");
+    ASSERT_TRUE(controller.openDocument(taken));
+    ProjectDocument* document = controller.newDocument();
+    edit(document);
+    savePaths = {taken};
+    EXPECT_FALSE(controller.saveAs(document));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("is open in another window"));
+    EXPECT_TRUE(controller.isEdited(document));
+    EXPECT_EQ(ProjectDocument::openFile(taken)->project().name, "Saved");
+}
+
+TEST_F(DocumentControllerTest, AFailedWriteKeepsTheChangesUnsaved)
+{
+    ProjectDocument* document = controller.newDocument();
+    edit(document);
+    savePaths = {folders.file("no-such-folder/Trailer.quillmoor")};
+    EXPECT_FALSE(controller.save(document));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The document “Untitled” could not be saved."));
+    EXPECT_TRUE(controller.isEdited(document));
+    EXPECT_FALSE(controller.filePath(document));
+}
+
+TEST_F(DocumentControllerTest, ClosingAskWithUnsavedChangesOnly)
+{
+    struct Case {
+        SaveChoice answer;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {SaveChoice::cancel, false, false},
+        {SaveChoice::discard, true, false},
+        {SaveChoice::save, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = projectFile("Close.quillmoor");
+        ProjectDocument* document = controller.openDocument(path);
+        ASSERT_TRUE(document);
+        edit(document);
+        answers = {c.answer};
+        asked.clear();
+        // Through the window's own close, as the title bar's button does.
+        QWidget* window = controller.window(document);
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(asked, QStringList{"Close"});
+        EXPECT_EQ(controller.hasDocuments(), !c.closes);
+        EXPECT_EQ(ProjectDocument::openFile(path)->project().name == "Edited", c.saved);
+        if (!c.closes) {
+            EXPECT_TRUE(controller.window(document)->isVisible());
+        }
+        while (controller.hasDocuments()) {
+            answers = {SaveChoice::discard};
+            controller.closeDocument(controller.documents().front());
+        }
+    }
+    // An unchanged document closes without a question.
+    ProjectDocument* clean = controller.newDocument();
+    asked.clear();
+    EXPECT_TRUE(controller.closeDocument(clean));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(DocumentControllerTest, QuitAsksAboutEachEditedDocumentAndStopsAtCancel)
+{
+    ProjectDocument* first = controller.openDocument(projectFile("First.quillmoor"));
+    ProjectDocument* clean = controller.openDocument(projectFile("Clean.quillmoor"));
+    ProjectDocument* second = controller.openDocument(projectFile("Second.quillmoor"));
+    edit(first);
+    edit(second);
+    (void)clean;
+
+    answers = {SaveChoice::discard, SaveChoice::cancel};
+    EXPECT_FALSE(controller.closeAllForQuit());
+    EXPECT_EQ(asked, (QStringList{"First", "Second"}));
+    EXPECT_EQ(controller.documents().size(), 3u);
+
+    asked.clear();
+    answers = {SaveChoice::discard, SaveChoice::save};
+    EXPECT_TRUE(controller.closeAllForQuit());
+    EXPECT_EQ(asked, (QStringList{"First", "Second"}));
+    EXPECT_FALSE(controller.hasDocuments());
+    EXPECT_EQ(ProjectDocument::openFile(folders.file("Second.quillmoor"))->project().name, "Edited");
+    EXPECT_EQ(ProjectDocument::openFile(folders.file("First.quillmoor"))->project().name, "Saved");
+}
+
+TEST_F(DocumentControllerTest, RevertReadsTheSavedFileAgainAfterAsking)
+{
+    const QString path = projectFile("Revert.quillmoor");
+    ProjectDocument* document = controller.openDocument(path);
+    edit(document);
+
+    confirmRevert = false;
+    EXPECT_FALSE(controller.revert(document));
+    EXPECT_EQ(controller.documents().front()->project().name, "Edited");
+
+    confirmRevert = true;
+    EXPECT_TRUE(controller.revert(document));
+    ASSERT_EQ(controller.documents().size(), 1u);
+    ProjectDocument* reverted = controller.documents().front();
+    EXPECT_EQ(reverted->project().name, "Saved");
+    EXPECT_FALSE(controller.isEdited(reverted));
+    EXPECT_EQ(controller.filePath(reverted), path);
+
+    // A document never saved has nothing to go back to.
+    EXPECT_FALSE(controller.revert(controller.newDocument()));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "workspace/NewProjectChooser.h"
+#include "workspace/WelcomePresenter.h"
+#include "workspace/WelcomeSymbols.h"
+#include "workspace/WelcomeView.h"
+#include "workspace/WelcomeWindow.h"
+
+#include "support/EventLoop.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the welcome window asked of the application.
+struct RecordedActions {
+    std::vector<std::pair<CompositionPreset, EditingMode>> created;
+    int openPanels = 0;
+    QStringList opened;
+    QStringList errors;
+    QStringList recents;
+    std::optional<QString> openFailure;
+};
+
+class WelcomeFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WelcomePresenter::Actions actions;
+        actions.createNewProject = [this](const CompositionPreset& preset, EditingMode mode) {
+            recorded.created.emplace_back(preset, mode);
+        };
+        actions.openExisting = [this] { ++recorded.openPanels; };
+        actions.openFile = [this](const QString& path) {
+            recorded.opened.append(path);
+            return recorded.openFailure;
+        };
+        actions.recentDocuments = [this] { return recorded.recents; };
+        actions.showError = [this](const QString& message, const QString& details) {
+            recorded.errors.append(message + QLatin1Char('|') + details);
+        };
+        WelcomePresenter::setActions(actions);
+    }
+    void TearDown() override
+    {
+        WelcomePresenter::close();
+        WelcomePresenter::setActions({});
+    }
+
+    static QAbstractButton* button(const QList<QAbstractButton*>& buttons, const QString& objectName)
+    {
+        for (QAbstractButton* b : buttons) {
+            if (b->objectName() == objectName)
+                return b;
+        }
+        return nullptr;
+    }
+
+    RecordedActions recorded;
+};
+
+TEST_F(WelcomeFixture, ChooserStartsOnTheGeneralSizesForACompositionAndOffersThreeTabs)
+{
+    NewProjectChooser chooser;
+    QStringList tabs;
+    for (QAbstractButton* tab : chooser.groupTabs())
+        tabs.append(tab->text());
+    EXPECT_EQ(tabs, (QStringList{"YouTube", "Social Media", "General"}));
+
+    const QList<QAbstractButton*> cards = chooser.sizeCards();
+    ASSERT_EQ(cards.size(), 7);
+    EXPECT_EQ(cards.front()->property("presetID").toString(), CompositionPreset::sd480().id);
+    EXPECT_EQ(cards.back()->property("presetID").toString(), CompositionPreset::vertical1080().id);
+    EXPECT_EQ(chooser.editingMode(), EditingMode::layers);
+    EXPECT_FALSE(chooser.hoveredPresetID());
+    EXPECT_EQ(chooser.findChild<QLabel*>("footnote")->text(),
+              "Click a size to create the composition. Size, frame rate and duration can all be changed later.");
+}
+
+TEST_F(WelcomeFixture, ChoosingSequenceChangesWordingButKeepsTabAndHighlight)
+{
+    NewProjectChooser chooser;
+    button(chooser.groupTabs(), "groupTab.Social Media")->click();
+    chooser.presetEntered(CompositionPreset::tikTok().id);
+    button(chooser.kindCards(), "kindCard.sequence")->click();
+
+    EXPECT_EQ(chooser.editingMode(), EditingMode::sequence);
+    EXPECT_EQ(chooser.selectedGroup(), CompositionPreset::Group::social);
+    EXPECT_EQ(chooser.hoveredPresetID(), CompositionPreset::tikTok().id);
+    EXPECT_TRUE(chooser.footnote().startsWith("Click a size to create the sequence."));
+    QAbstractButton* tikTok = button(chooser.sizeCards(), "sizeCard." + CompositionPreset::tikTok().id);
+    ASSERT_TRUE(tikTok);
+    EXPECT_EQ(tikTok->toolTip(), "New sequence at TikTok — " + CompositionPreset::tikTok().detail);
+
+    std::optional<std::pair<CompositionPreset, EditingMode>> chosen;
+    QObject::connect(&chooser, &NewProjectChooser::presetChosen,
+                     [&](const CompositionPreset& preset, EditingMode mode) { chosen.emplace(preset, mode); });
+    tikTok->click();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->first, CompositionPreset::tikTok());
+    EXPECT_EQ(chosen->second, EditingMode::sequence);
+}
+
+TEST_F(WelcomeFixture, HoverFollowsTheCardEnteredLast)
+{
+    NewProjectChooser chooser;
+    chooser.presetEntered("a");
+    chooser.presetEntered("b");
+    chooser.presetLeft("a"); // A's exit arrives after B's entry
+    EXPECT_EQ(chooser.hoveredPresetID(), "b");
+    chooser.presetLeft("b");
+    EXPECT_FALSE(chooser.hoveredPresetID());
+}
+
+TEST_F(WelcomeFixture, PreviewKeepsTheProportionsInsideTheRoom)
+{
+    struct Case {
+        QSizeF preset, space, expected;
+    } cases[] = {
+        {{1080, 1920}, {200, 58}, {23.625, 42}},
+        {{1920, 1080}, {200, 58}, {1920.0 / 1080 * 42, 42}},
+        {{1920, 1080}, {66, 58}, {50, 50 / (1920.0 / 1080)}},
+        {{100, 0.5}, {200, 58}, {184, 184 / 100.0}}, // height under 1 counts as 1
+        {{0.001, 100}, {200, 58}, {0.42, 42}},       // ratio under 0.01 counts as 0.01
+    };
+    for (const Case& c : cases) {
+        const QSizeF drawn = NewProjectChooser::previewSize(c.preset, c.space);
+        EXPECT_NEAR(drawn.width(), c.expected.width(), 1e-9) << c.preset.width() << "x" << c.preset.height();
+        EXPECT_NEAR(drawn.height(), c.expected.height(), 1e-9) << c.preset.width() << "x" << c.preset.height();
+    }
+}
+
+TEST_F(WelcomeFixture, PrimaryButtonFollowsTheKindAndAlwaysUsesTheDefaultSize)
+{
+    WelcomeView view;
+    EXPECT_EQ(view.primaryButton()->text(), "New Composition");
+    EXPECT_EQ(view.primaryButton()->toolTip(), "Create a project with one composition at Full HD 1080p");
+
+    button(view.chooser()->groupTabs(), "groupTab.YouTube")->click();
+    button(view.chooser()->kindCards(), "kindCard.sequence")->click();
+    EXPECT_EQ(view.primaryButton()->text(), "New Sequence");
+    EXPECT_EQ(view.primaryButton()->toolTip(), "Create a project with one sequence at Full HD 1080p");
+
+    view.primaryButton()->click();
+    ASSERT_EQ(recorded.created.size(), 1u);
+    EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
+    EXPECT_EQ(recorded.created[0].second, EditingMode::sequence);
+
+    view.openButton()->click();
+    EXPECT_EQ(recorded.openPanels, 1);
+}
+
+TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
+{
+    {
+        WelcomeView empty;
+        EXPECT_TRUE(empty.recentRows().isEmpty());
+        EXPECT_FALSE(empty.recentsPlaceholder()->isHidden());
+        EXPECT_EQ(empty.recentsPlaceholder()->text(), "Projects you open will be listed here.");
+    }
+    recorded.recents = {"/p/Clip.mov", "/p/Upper.QUILLMOOR"};
+    for (int i = 0; i < 20; ++i)
+        recorded.recents.append(QStringLiteral("/p/Project %1.quillmoor").arg(i));
+    WelcomeView view;
+    ASSERT_EQ(view.recentRows().size(), 12);
+    EXPECT_TRUE(view.recentsPlaceholder()->isHidden());
+    EXPECT_EQ(view.recents().front(), "/p/Upper.QUILLMOOR");
+    EXPECT_EQ(view.recents().back(), "/p/Project 10.quillmoor");
+    EXPECT_EQ(view.recentRows().front()->toolTip(), "Open Upper.QUILLMOOR");
+
+    view.recentRows()[1]->click();
+    EXPECT_EQ(recorded.opened, QStringList{"/p/Project 0.quillmoor"});
+}
+
+TEST_F(WelcomeFixture, RecentFolderShowsTheHomeFolderAsTilde)
+{
+    EXPECT_EQ(WelcomeView::displayFolder("/home/ann/Movies/Promo.quillmoor", "/home/ann"), "~/Movies");
+    EXPECT_EQ(WelcomeView::displayFolder("/home/ann/x/home/ann/Promo.quillmoor", "/home/ann"), "~/x~");
+    EXPECT_EQ(WelcomeView::displayFolder("/srv/Promo.quillmoor", "/home/ann"), "/srv");
+}
+
+TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
+{
+    WelcomePresenter::show();
+    QMainWindow* first = WelcomePresenter::window();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_EQ(first->windowTitle(), "Welcome to Quillmoor");
+    // Updates come from the system's package manager: the item stays off.
+    QAction* updates = first->findChild<QAction*>("checkForUpdates");
+    ASSERT_TRUE(updates);
+    EXPECT_FALSE(updates->isEnabled());
+    EXPECT_FALSE(first->isWindowModified());
+
+    auto* view = static_cast<WelcomeWindow*>(first)->view();
+    button(view->chooser()->kindCards(), "kindCard.sequence")->click();
+    WelcomePresenter::show();
+    EXPECT_EQ(WelcomePresenter::window(), first);
+
+    WelcomePresenter::close();
+    EXPECT_FALSE(WelcomePresenter::isVisible());
+    WelcomePresenter::show();
+    QMainWindow* second = WelcomePresenter::window();
+    EXPECT_NE(second, first);
+    // A new window starts afresh.
+    EXPECT_EQ(static_cast<WelcomeWindow*>(second)->view()->chooser()->editingMode(), EditingMode::layers);
+}
+
+TEST_F(WelcomeFixture, TheMenuBarReachesNewOpenHelpAndQuit)
+{
+    int quits = 0, helps = 0;
+    WelcomePresenter::Actions actions = WelcomePresenter::actions();
+    actions.quit = [&] { ++quits; };
+    actions.showHelp = [&] { ++helps; };
+    WelcomePresenter::setActions(actions);
+    WelcomePresenter::show();
+    QMainWindow* window = WelcomePresenter::window();
+    QStringList shortcuts;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            shortcuts.append(action->shortcut().toString());
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Q)
+            || action->shortcut() == QKeySequence(QKeySequence::HelpContents)
+            || action->shortcut() == QKeySequence(QKeySequence::New)
+            || action->shortcut() == QKeySequence(QKeySequence::Open))
+            action->trigger();
+    }
+    EXPECT_TRUE(shortcuts.contains("Ctrl+Q"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(helps, 1);
+    EXPECT_EQ(recorded.openPanels, 1);
+    ASSERT_EQ(recorded.created.size(), 1u);
+    EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
+    EXPECT_EQ(recorded.created[0].second, EditingMode::layers);
+}
+
+TEST_F(WelcomeFixture, CreatingHidesTheWindowBeforeTheProjectOpens)
+{
+    WelcomePresenter::show();
+    bool visibleWhenCreated = true;
+    WelcomePresenter::Actions actions = WelcomePresenter::actions();
+    actions.createNewProject = [&](const CompositionPreset&, EditingMode) {
+        visibleWhenCreated = WelcomePresenter::isVisible();
+    };
+    WelcomePresenter::setActions(actions);
+    WelcomePresenter::createNewProject(CompositionPreset::hd720(), EditingMode::sequence);
+    EXPECT_FALSE(visibleWhenCreated);
+}
+
+TEST_F(WelcomeFixture, AFailedRecentOpenShowsTheErrorThenTheWelcomeWindowAgain)
+{
+    recorded.openFailure = QStringLiteral("The file is empty or is a folder.");
+    WelcomePresenter::show();
+    WelcomePresenter::openRecent("/p/Gone.quillmoor");
+    EXPECT_FALSE(WelcomePresenter::isVisible());
+    ASSERT_TRUE(runEventLoopUntil([&] { return WelcomePresenter::isVisible(); }, std::chrono::seconds(5)));
+    ASSERT_EQ(recorded.errors.size(), 1);
+    EXPECT_TRUE(recorded.errors[0].contains("Gone.quillmoor"));
+    EXPECT_TRUE(recorded.errors[0].endsWith("The file is empty or is a folder."));
+}
+
+TEST_F(WelcomeFixture, SnapshotIsWrittenOnlyWhenAskedFor)
+{
+    QTemporaryDir data;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    for (const char* value : {"0", "1"}) {
+        qputenv("QM_WELCOME_SNAPSHOT", value);
+        WelcomePresenter::close();
+        WelcomePresenter::show();
+        runEventLoop(std::chrono::milliseconds(1700));
+        EXPECT_EQ(QFile::exists(WelcomePresenter::snapshotPath()), QByteArray(value) == "1") << value;
+    }
+    EXPECT_TRUE(WelcomePresenter::snapshotPath().startsWith(data.path()));
+    EXPECT_EQ(QFile::permissions(WelcomePresenter::snapshotPath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
+    qunsetenv("QM_WELCOME_SNAPSHOT");
+    qputenv("XDG_DATA_HOME", savedData);
+}
+
+TEST_F(WelcomeFixture, EverySymbolOfTheWelcomeWindowHasAnIcon)
+{
+    for (const char* name : {"rectangle.on.rectangle", "film.stack", "folder", "info.circle", "checkmark.circle.fill"})
+        EXPECT_FALSE(WelcomeSymbols::icon(name).isNull()) << name;
+}
+
+} // namespace
