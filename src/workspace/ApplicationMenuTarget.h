@@ -46,6 +46,7 @@ public:
     Action quit;
 
     // ---- Application-wide windows and services. ----
+    // No entry: the application's own about panel (AboutPanelPresenter).
     Action showAbout;
     Action showWelcome;
     Action showHelp;

@@ -3,6 +3,7 @@
 #include "platform/undo/UndoManager.h"
 #include "render/StageScene.h"
 #include "workspace/ApplicationMenuTarget.h"
+#include "workspace/MenuAboutPanel.h"
 #include "workspace/WindowCommands.h"
 #include "workspace/WorkspaceContext.h"
 #include "workspace/WorkspaceWindow.h"
@@ -298,8 +299,14 @@ void MenuCommands::addApplicationActions()
         addAction(QString::fromLatin1(redo), QT_TRANSLATE_NOOP("MenuCommands", "Redo"), {keys(ctrlShift, Qt::Key_Z)}),
         &QAction::triggered, this, runUndo(true));
 
+    // The panel is the application's own unless the application gives another.
     connect(addAction(QString::fromLatin1(about), QT_TRANSLATE_NOOP("MenuCommands", "About Quillmoor"), {}),
-            &QAction::triggered, this, runApp(&Target::showAbout));
+            &QAction::triggered, this, [] {
+                if (const Target::Action run = ApplicationMenuTarget::shared().showAbout)
+                    run();
+                else
+                    AboutPanelPresenter::show();
+            });
     connect(
         addAction(QString::fromLatin1(checkForUpdates), QT_TRANSLATE_NOOP("MenuCommands", "Check for Updates…"), {}),
         &QAction::triggered, this, [] {
@@ -443,7 +450,6 @@ void MenuCommands::refresh()
     setEnabled(save, window && target.save);
     setEnabled(saveAs, window && target.saveAs);
     setEnabled(revert, window && target.revert && (!target.canRevert || target.canRevert(*window)));
-    setEnabled(about, bool(target.showAbout));
     setEnabled(welcome, bool(target.showWelcome));
     setEnabled(help, bool(target.showHelp));
     setEnabled(checkForUpdates, target.checkForUpdates && target.canCheckForUpdates && target.canCheckForUpdates());

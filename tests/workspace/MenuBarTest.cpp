@@ -6,6 +6,7 @@
 #include "WorkspaceWindowFixture.h"
 #include "support/EventLoop.h"
 #include "workspace/ApplicationMenuTarget.h"
+#include "workspace/MenuAboutPanel.h"
 #include "workspace/MenuBar.h"
 #include "workspace/MenuCommands.h"
 
@@ -13,6 +14,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -451,7 +457,7 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationTargetAndNeedNoWindow)
     activate(&welcome);
     ApplicationMenuTarget& target = ApplicationMenuTarget::shared();
     const char* const applicationItems[] = {MenuCommands::newProject, MenuCommands::openProject, MenuCommands::quit,
-                                            MenuCommands::about,      MenuCommands::welcome,     MenuCommands::help};
+                                            MenuCommands::welcome, MenuCommands::help};
     // Unset: disabled.
     for (const char* id : applicationItems)
         EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
@@ -461,7 +467,6 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationTargetAndNeedNoWindow)
     target.newProject = record("new");
     target.openProject = record("open");
     target.quit = record("quit");
-    target.showAbout = record("about");
     target.showWelcome = record("welcome");
     target.showHelp = record("help");
     target.checkForUpdates = record("update");
@@ -472,7 +477,7 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationTargetAndNeedNoWindow)
         EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
         menuAction(id)->trigger();
     }
-    EXPECT_EQ(calls, QStringList({"new", "open", "quit", "about", "welcome", "help"}));
+    EXPECT_EQ(calls, QStringList({"new", "open", "quit", "welcome", "help"}));
 
     // The update check and the recording's stop follow their predicates.
     calls.clear();
@@ -543,6 +548,50 @@ TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere
         action->trigger();
         EXPECT_FALSE(action->isChecked());
     }
+}
+
+TEST_F(MenuBarTest, AboutIsAlwaysUsableAndShowsOnePanel)
+{
+    activate(&welcome);
+    QAction* about = menuAction(MenuCommands::about);
+    ASSERT_TRUE(about->isEnabled());
+
+    // Without an icon resource the panel shows the application's own icon,
+    // and without that none.
+    ASSERT_FALSE(QFile::exists(QString::fromLatin1(AboutPanelPresenter::iconResource)));
+    QPixmap appIcon(32, 32);
+    appIcon.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(appIcon));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    about->trigger();
+    QDialog* panel = AboutPanelPresenter::panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_NE(panel->findChild<QLabel*>(QStringLiteral("aboutIcon")), nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("aboutName"))->text(), QStringLiteral("Quillmoor"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("aboutVersion"))->text(), QStringLiteral("Version 1.2"));
+    saveSnapshot(*panel, QStringLiteral("about-panel"));
+    about->trigger();
+    EXPECT_EQ(AboutPanelPresenter::panel(), panel);
+    panel->close();
+    runEventLoop(std::chrono::milliseconds(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AboutPanelPresenter::panel(), nullptr);
+
+    QApplication::setWindowIcon(QIcon());
+    QApplication::setApplicationVersion(QString());
+    AboutPanelPresenter::show();
+    panel = AboutPanelPresenter::panel();
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("aboutIcon")), nullptr);
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The application may give its own panel.
+    bool own = false;
+    ApplicationMenuTarget::shared().showAbout = [&own] { own = true; };
+    about->trigger();
+    EXPECT_TRUE(own);
+    EXPECT_EQ(AboutPanelPresenter::panel(), nullptr);
 }
 
 class MenuBarWorkspaceTest : public WorkspaceWindowTest {
