@@ -653,6 +653,14 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(composition().layers.size(), layers + 2);
 
+    // The window's own smart-guides command shows in the menu's check mark.
+    QAction* smart = menuAction(MenuCommands::smartGuides);
+    MenuCommands::shared().refresh();
+    ASSERT_TRUE(smart->isChecked());
+    run(Slot::toggleSmartGuides);
+    MenuCommands::shared().refresh();
+    EXPECT_FALSE(smart->isChecked());
+
     saveSnapshot(*window->menuBar(), QStringLiteral("menu-bar"));
     for (QAction* menu : window->menuBar()->actions())
         saveSnapshot(*menu->menu(), QStringLiteral("menu-") + plainTitle(menu->text()));
