@@ -2,6 +2,7 @@
 
 #include "document/ProjectDocument.h"
 #include "document/QMClipboard.h"
+#include "playback/PlaybackController.h"
 #include "workspace/EditorState.h"
 #include "workspace/WorkspaceContext.h"
 
