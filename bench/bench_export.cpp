@@ -50,10 +50,21 @@ struct Media {
     bool ok = false;
 };
 
+// Made on first use and removed, with the gigabytes of drawn frames in its
+// folder, when the program ends.
+std::unique_ptr<Media>& mediaInstance()
+{
+    static std::unique_ptr<Media> instance;
+    return instance;
+}
+
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    std::unique_ptr<Media>& made = mediaInstance();
+    if (made)
+        return *made;
+    made = [] {
+        auto m = std::make_unique<Media>();
         const QString clipPath = m->folder.filePath(QStringLiteral("footage.mp4"));
         const QString stillPath = m->folder.filePath(QStringLiteral("still.png"));
         stillPicture().save(stillPath);
@@ -264,5 +275,6 @@ int main(int argc, char** argv)
     for (const std::string& pair : pairs)
         reporter.printRatio("export / ffmpeg encoding the same frames, " + pair.substr(0, pair.find('/')),
                             "BM_Export/" + pair, "BM_Export_Ffmpeg_Baseline/" + pair);
+    mediaInstance().reset();
     return reporter.anyFailed() ? 1 : 0;
 }
