@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
+#include <QSoundEffect>
 #include <QStandardPaths>
 
 #include <memory>
@@ -168,12 +171,36 @@ TEST_F(ExportCompletionNotifierTest, WithoutANotificationServerOrABusTheRestStil
     EXPECT_EQ(m_log, (std::vector<std::string>{"complete sound", "informational", "failed sound", "critical"}));
 }
 
-TEST(ExportCompletionSoundsTest, TheSoundsAreWaveFilesInTheResources)
+TEST(ExportCompletionSoundsTest, WithoutAnAudioOutputNothingIsPlayedAndTheRestHappens)
+{
+    ensureCoreApplication();
+    if (!QMediaDevices::defaultAudioOutput().isNull())
+        GTEST_SKIP() << "this machine has an audio output";
+    ExportCompletionNotifier notifier;
+    int attention = 0;
+    notifier.setAttentionRequest([&](ExportCompletionNotifier::Attention) { ++attention; });
+    notifier.setNotificationBus(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")));
+    ExportJob job;
+    job.outputURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Intro.mp4"));
+    job.state = ExportJob::State::completed();
+    notifier.announce(job);
+    job.state = ExportJob::State::failed(QStringLiteral("M"));
+    notifier.announce(job);
+    EXPECT_EQ(attention, 2);
+}
+
+TEST(ExportCompletionSoundsTest, TheSoundsAreWaveFilesQtCanLoad)
 {
     for (const char* path : {":/export/sounds/complete.wav", ":/export/sounds/failed.wav"}) {
         QFile file{QString::fromLatin1(path)};
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
         const QByteArray header = file.read(12);
         EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << path;
+        ensureCoreApplication();
+        QSoundEffect effect;
+        effect.setSource(QUrl(QStringLiteral("qrc") + QLatin1String(path)));
+        EXPECT_TRUE(runEventLoopUntil([&] { return effect.status() != QSoundEffect::Loading; }, 10s));
+        EXPECT_EQ(effect.status(), QSoundEffect::Ready) << path;
     }
 }

@@ -36,10 +36,18 @@ public:
         double lateProgress = -1;          // reported from another thread after the export ended
     };
 
-    ~ScriptedExports()
+    ~ScriptedExports() { joinLateReports(); }
+
+    // Waits until every late report has been sent.
+    void joinLateReports()
     {
-        for (std::thread& late : m_late)
-            late.join();
+        std::vector<std::thread> late;
+        {
+            const std::lock_guard guard(m_lock);
+            late.swap(m_late);
+        }
+        for (std::thread& thread : late)
+            thread.join();
     }
 
     ExportQueue::ExportRunner runner()
@@ -235,7 +243,8 @@ TEST_F(ExportQueueTest, ProgressIsShownOnTheGuiThreadAndDroppedOnceFinished)
     m_exports.end(QStringLiteral("A"), {.progress = {0.25, 0.5, 0.75}, .lateProgress = 0.4});
     ASSERT_TRUE(waitUntilFinished(QStringLiteral("A")));
     EXPECT_EQ(seen, (std::vector<double>{0, 0.25, 0.5, 0.75}));
-    runEventLoop(300ms); // the late report arrives and is dropped
+    m_exports.joinLateReports();
+    runEventLoop(50ms); // the late report arrives and is dropped
     EXPECT_EQ(job(QStringLiteral("A")).state, ExportJob::State::completed());
 }
 
