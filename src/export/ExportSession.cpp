@@ -5,6 +5,7 @@
 #include "model/project/QMProject.h"
 #include "platform/media/AudioMixEngine.h"
 #include "platform/media/MovieFileWriter.h"
+#include "platform/image/ParallelRows.h"
 #include "platform/media/VideoReaderPool.h"
 
 #include <QCoreApplication>
@@ -171,7 +172,10 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (!range.duration.isPositive())
         throw ExportError::nothingToRender();
     settings.validate();
-    const media::VideoEncoding videoEncoding = settings.videoOutputSettings();
+    media::VideoEncoding videoEncoding = settings.videoOutputSettings();
+    // The encoder codes on as many threads as drawing may use, so one
+    // export does not take more of the machine than its pictures do.
+    videoEncoding.threads = std::max(1, imaging::imagePool().maxThreadCount());
     // Refused before anything is made, rather than writing an opaque file
     // that claims to keep transparency.
     if (settings.includeVideo() && videoEncoding.keepsAlpha && !media::videoEncoderKeepsAlpha(videoEncoding.encoder))

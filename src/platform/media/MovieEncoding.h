@@ -30,6 +30,8 @@ struct VideoEncoding {
     // The picture's alpha is written beside its colour (straight, not
     // premultiplied); only an encoder with an alpha pixel format can.
     bool keepsAlpha = false;
+    // Threads the encoder may code on; 0: as many as it finds useful.
+    int threads = 0;
 
     bool operator==(const VideoEncoding&) const = default;
 };

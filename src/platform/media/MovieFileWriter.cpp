@@ -184,6 +184,7 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     context->height = encoding.height;
     context->pix_fmt = format;
     context->time_base = AVRational{encoding.frameRateDenominator, encoding.frameRateNumerator};
+    context->thread_count = std::max(0, encoding.threads);
     context->framerate = AVRational{encoding.frameRateNumerator, encoding.frameRateDenominator};
     context->sample_aspect_ratio = AVRational{1, 1};
     if (encoding.averageBitRate)
