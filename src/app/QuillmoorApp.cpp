@@ -3,9 +3,16 @@
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
-#include "app/StandInDocumentWindow.h"
+#include "document/AutosaveService.h"
+#include "stage/StagePanels.h"
+#include "workspace/ApplicationMenuTarget.h"
 #include "workspace/HelpPresenter.h"
+#include "workspace/MenuBar.h"
+#include "workspace/SoftwareUpdateHook.h"
 #include "workspace/WelcomePresenter.h"
+#include "workspace/WelcomeWindow.h"
+#include "playback/Player.h"
+#include "workspace/WorkspaceWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,7 +41,10 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_documents.setPrompter(DialogPrompter::documentPrompter());
-    m_documents.setWindowFactory(standInWindowFactory());
+    m_documents.setWindowFactory(workspaceWindowFactory());
+    // Every document window shows the viewer and its transport bar.
+    StagePanels::install(WorkspaceWindowHooks::defaults().panels);
+    connectMenus();
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
@@ -70,19 +80,59 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
 QuillmoorApp::~QuillmoorApp()
 {
     WelcomePresenter::setActions({});
+    WelcomeWindow::setMenuBarInstaller({});
+    ApplicationMenuTarget::shared().reset();
+    WorkspaceWindowHooks::defaults().panels = {};
 }
 
-DocumentController::WindowFactory QuillmoorApp::standInWindowFactory()
+DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
 {
     return [this](const DocumentController::WindowContext& context) -> QWidget* {
-        StandInDocumentWindow::Commands commands;
-        commands.newProject = [this] { m_documents.newDocument(); };
-        commands.openProject = [this] { m_documents.openDocumentsFromPanel(); };
-        commands.showHelp = [] { HelpPresenter::show(); };
-        commands.showWelcome = [] { WelcomePresenter::show(); };
-        commands.quit = [this] { requestQuit(); };
-        return new StandInDocumentWindow(context, std::move(commands));
+        ProjectDocument* document = &context.document;
+        WorkspaceWindow::Options options;
+        options.filePath = context.filePath;
+        options.undoManager = &context.undoManager;
+        // Snapshots name the document's file as it is when each is taken.
+        options.hooks.scheduleAutosave = [this, document](const QMProject& project) {
+            AutosaveService::shared().scheduleSnapshot(project, m_documents.filePath(document));
+        };
+        auto* window = new WorkspaceWindow(document, std::move(options));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        MenuBar::install(window);
+        connect(&m_documents, &DocumentController::filePathChanged, window,
+                [window, document](ProjectDocument* saved, const QString& path) {
+                    if (saved == document)
+                        window->context().setFilePath(path);
+                });
+        return window;
     };
+}
+
+void QuillmoorApp::connectMenus()
+{
+    ApplicationMenuTarget& menus = ApplicationMenuTarget::shared();
+    menus.newProject = [this] { m_documents.newDocument(); };
+    menus.openProject = [this] { m_documents.openDocumentsFromPanel(); };
+    menus.recentProjects = [this] { return m_documents.recentDocuments().paths(); };
+    menus.openRecentProject = [this](const QString& path) { openFiles({path}); };
+    menus.clearRecentProjects = [this] {
+        m_documents.recentDocuments().clear();
+        ApplicationMenuTarget::shared().notifyChanged();
+    };
+    menus.save = [this](WorkspaceWindow& window) { m_documents.save(&window.document()); };
+    menus.saveAs = [this](WorkspaceWindow& window) { m_documents.saveAs(&window.document()); };
+    menus.revert = [this](WorkspaceWindow& window) { m_documents.revert(&window.document()); };
+    menus.canRevert = [this](WorkspaceWindow& window) { return m_documents.filePath(&window.document()).has_value(); };
+    menus.closeDocument = [](WorkspaceWindow& window) { window.close(); };
+    menus.quit = [this] { requestQuit(); };
+    menus.showWelcome = [] { WelcomePresenter::show(); };
+    menus.showHelp = [] { HelpPresenter::show(); };
+    menus.checkForUpdates = [] { UpdaterController::shared().checkForUpdates(); };
+    menus.canCheckForUpdates = [] { return UpdaterController::shared().canCheckForUpdates(); };
+    connect(&m_documents, &DocumentController::documentsChanged, &menus, &ApplicationMenuTarget::notifyChanged);
+    connect(&m_documents, &DocumentController::filePathChanged, &menus, &ApplicationMenuTarget::notifyChanged);
+    // The welcome window carries the same menus, its document items disabled.
+    WelcomeWindow::setMenuBarInstaller([](QMainWindow* window) { MenuBar::install(window); });
 }
 
 void QuillmoorApp::launch(const QStringList& files)

@@ -40,10 +40,14 @@ public:
     // quit request on the event loop.
     void handleTerminationSignals();
 
-    // The stand-in document window's factory.
-    DocumentController::WindowFactory standInWindowFactory();
+    // Document windows: a workspace window with the menu bar for each document.
+    DocumentController::WindowFactory workspaceWindowFactory();
 
 private:
+    // The menu bar's application commands, on the document controller and
+    // the application's windows.
+    void connectMenus();
+
     DocumentController m_documents;
     AppDelegate m_delegate;
     SingleInstance* m_instance;

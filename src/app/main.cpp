@@ -1,6 +1,7 @@
 // The program's entry: one instance per user, which opens the project files
 // named on the command line; a later launch hands its files to it and ends.
 
+#include "workspace/ThemePalette.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.quorvale.quillmoor"));
     application.setProperty("buildVersion", QStringLiteral(QM_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/AppIcon.svg")));
+    // The program is dark throughout, whatever the desktop's colours.
+    QApplication::setPalette(ThemePalette::standardPalette());
 
     const QStringList files = fileArguments(QApplication::arguments());
     SingleInstance instance;

@@ -304,7 +304,7 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
     const QString shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText);
     QLabel* infoText =
         chooserLabel(tr("A project holds as many compositions and sequences as you like. Add more at any time with "
-                        "<b>Composition › New Composition…</b> (%1), and drop one inside another as a layer.")
+                        "<b>File › New Composition…</b> (%1), and drop one inside another as a layer.")
                          .arg(shortcut),
                      labelFont(), textSecondary(), this);
     infoText->setObjectName(QStringLiteral("infoLine"));

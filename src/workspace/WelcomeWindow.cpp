@@ -9,6 +9,21 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace {
+
+std::function<void(QMainWindow*)>& welcomeMenuBarInstaller()
+{
+    static std::function<void(QMainWindow*)> installer;
+    return installer;
+}
+
+} // namespace
+
+void WelcomeWindow::setMenuBarInstaller(std::function<void(QMainWindow*)> installer)
+{
+    welcomeMenuBarInstaller() = std::move(installer);
+}
+
 WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(tr("Welcome to Quillmoor"));
@@ -21,6 +36,19 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
     palette.setColor(QPalette::Window, WelcomeStyle::canvasBackground());
     setPalette(palette);
 
+    if (const auto& installer = welcomeMenuBarInstaller())
+        installer(this);
+    else
+        addOwnMenus();
+
+    // The content keeps its size: the window is not resizable.
+    const QSize content(1000, 660);
+    m_view->setFixedSize(content);
+    setFixedSize(content.width(), content.height() + menuBar()->sizeHint().height());
+}
+
+void WelcomeWindow::addOwnMenus()
+{
     QMenu* file = menuBar()->addMenu(tr("&File"));
     QAction* newProject = file->addAction(tr("&New Project"));
     newProject->setShortcut(QKeySequence::New);
@@ -52,9 +80,4 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
     updates->setEnabled(updater.canCheckForUpdates());
     connect(&updater, &UpdaterController::canCheckForUpdatesChanged, updates, &QAction::setEnabled);
     connect(updates, &QAction::triggered, &updater, &UpdaterController::checkForUpdates);
-
-    // The content keeps its size: the window is not resizable.
-    const QSize content(1000, 660);
-    m_view->setFixedSize(content);
-    setFixedSize(content.width(), content.height() + menuBar()->sizeHint().height());
 }

@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class WelcomeView;
 
 class WelcomeWindow : public QMainWindow {
@@ -16,6 +18,12 @@ public:
 
     WelcomeView* view() const { return m_view; }
 
+    // Puts the application's menu bar on each welcome window made from now
+    // on; none: the window's own File and Help menus.
+    static void setMenuBarInstaller(std::function<void(QMainWindow*)> installer);
+
 private:
+    void addOwnMenus();
+
     WelcomeView* m_view = nullptr;
 };
