@@ -12,6 +12,10 @@ public:
     virtual ~PlaybackClock() = default;
     // A monotonic reading; only differences between readings matter.
     virtual std::chrono::nanoseconds now() const = 0;
+    // A clock that moves only when told to (a test's): no time passes while
+    // frames are drawn, so the player asks for each at the current time
+    // instead of aiming at when it will be ready.
+    virtual bool movesOnlyWhenTold() const { return false; }
 };
 
 // The process's steady clock.

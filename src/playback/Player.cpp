@@ -230,7 +230,7 @@ void Player::scheduleFrames(const QMTime& now)
         // one frame after another), with a quarter more for the drawing
         // times that vary around their mean.
         QMTime ready = now;
-        if (m_drawingEstimate > frameDuration().seconds())
+        if (m_drawingEstimate > frameDuration().seconds() && !m_clock->movesOnlyWhenTold())
             ready = now
                   + QMTime::fromSeconds(1.25 * m_drawingEstimate * double(m_inFlight + 1), frameDuration().timescale);
         m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(ready));

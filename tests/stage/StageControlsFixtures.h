@@ -43,6 +43,7 @@ inline void clearStageTestSettings()
 // A clock that moves only when the test moves it.
 class StageTestClock final : public PlaybackClock {
 public:
+    bool movesOnlyWhenTold() const override { return true; }
     std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(m_now.load()); }
     void advance(double seconds) { m_now += std::llround(seconds * 1e9); }
 

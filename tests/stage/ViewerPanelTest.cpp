@@ -29,6 +29,7 @@ namespace {
 
 class StillClock final : public PlaybackClock {
 public:
+    bool movesOnlyWhenTold() const override { return true; }
     std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
 };
 

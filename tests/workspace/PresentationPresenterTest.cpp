@@ -15,6 +15,7 @@ namespace {
 
 class FrozenClock final : public PlaybackClock {
 public:
+    bool movesOnlyWhenTold() const override { return true; }
     std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
 };
 

@@ -35,6 +35,7 @@ inline void PrintTo(const QMTime& time, std::ostream* os)
 
 class StoppedClock final : public PlaybackClock {
 public:
+    bool movesOnlyWhenTold() const override { return true; }
     std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
 };
 
