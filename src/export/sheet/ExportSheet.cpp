@@ -447,7 +447,9 @@ void ExportSheet::refresh()
     const bool hasBanner = m_queue.activeJob() || m_queue.latestFinishedJob();
     m_bannerDivider->setVisible(hasBanner);
     m_banner->setVisible(hasBanner);
-    m_runningNote->setVisible(m_queue.isExporting());
+    // The queue lowers its running flag only after its last report of a
+    // finished job, so a queue without a pending job counts as idle.
+    m_runningNote->setVisible(m_queue.isExporting() && m_queue.activeJob().has_value());
     m_exportButton->setEnabled(!m_composition.layers.empty());
     m_refreshing = false;
 }
