@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -460,4 +461,22 @@ TEST(ExportSheetTextTest, ByteCountsReadAsFileSizes)
     for (const auto& c : cases)
         EXPECT_EQ(ExportSheet::byteCountText(c.bytes), QLatin1String(c.text)) << c.bytes;
     QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(ExportSheetTest, ReturnExportsAgainAndEscapeCloses)
+{
+    ExportSheet& sheet = open(composition(QStringLiteral("Loop")));
+    m_destination = QStringLiteral("/tmp/loop-1.mp4");
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    m_destination = QStringLiteral("/tmp/loop-2.mp4");
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_queued.queue.jobs().size(), 2u);
+    EXPECT_TRUE(sheet.isVisible());
+
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    // The jobs run on in the queue.
+    EXPECT_EQ(m_queued.queue.jobs().size(), 2u);
 }

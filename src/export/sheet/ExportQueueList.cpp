@@ -55,7 +55,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
         QStringLiteral("xmark.circle.fill"), tr("Cancel or remove this export"), Palette::textTertiary(),
         [&queue, jobID] { queue.removeJob(jobID); }, this);
     // The symbol is one of the export states' own drawings.
-    auto* symbol = new ExportSymbol(QStringLiteral("xmark.circle.fill"), 13, Palette::textTertiary());
+    auto* symbol = new ExportSymbol(QStringLiteral("xmark.circle.fill"), 15, Palette::textTertiary());
     m_cancel->setLabel(symbol);
     m_cancel->setFixedSize(int(Metrics::iconButton), int(Metrics::iconButton));
     row->addWidget(m_cancel);

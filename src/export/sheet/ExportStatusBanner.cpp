@@ -26,7 +26,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(Spacing::small));
-    m_icon = new ExportSymbol(QStringLiteral("clock"), 14, Palette::accent(), this);
+    m_icon = new ExportSymbol(QStringLiteral("clock"), 15, Palette::accent(), this);
     row->addWidget(m_icon);
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     row->addWidget(m_title, 1);

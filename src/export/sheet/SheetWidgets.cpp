@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
+#include <QImage>
 #include <QToolButton>
 
 #include <algorithm>
@@ -26,8 +26,9 @@ QColor withOpacity(QColor color, double opacity)
 void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    // Inside a button a label's text takes the button's text role.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
     widget->setPalette(palette);
 }
 
@@ -180,16 +181,6 @@ QAbstractButton* SegmentedPicker::segment(int index) const
 
 namespace {
 
-// A stroke of `path` as an outline that can be cut out of a filled shape.
-QPainterPath exportSymbolCut(const QPainterPath& path, double width)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path);
-}
-
 QPainterPath exportSymbolCross(QPointF centre, double arm)
 {
     QPainterPath cross;
@@ -216,27 +207,38 @@ bool ExportSymbol::isKnown(const QString& name)
 void ExportSymbol::paint(QPainter& painter, const QString& name, const QRectF& frame, const QColor& color)
 {
     const double side = std::min(frame.width(), frame.height());
-    const QPointF c = frame.center();
+    if (side <= 0)
+        return;
+    // Drawn on a canvas of its own, so that the marks of the filled symbols
+    // can be cut out of them.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = int(std::ceil(side * ratio));
+    QImage canvas(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / 2, side / 2);
     const double r = side * 0.44;
     const double line = std::max(1.2, side * 0.09);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    QPainterPath circle;
-    circle.addEllipse(c, r, r);
     const auto outlined = [&](const QPainterPath& inner) {
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(c, r - line / 2, r - line / 2);
-        painter.drawPath(inner);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, r - line / 2, r - line / 2);
+        p.drawPath(inner);
     };
     const auto filled = [&](const QPainterPath& shape, const QPainterPath& cut) {
-        QPainterPath solid = shape.subtracted(exportSymbolCut(cut, line * 1.3));
-        solid.setFillRule(Qt::WindingFill);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawPath(solid);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(shape);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::black, std::max(1.5, side * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(cut);
     };
+    QPainterPath circle;
+    circle.addEllipse(c, r, r);
     if (name == QLatin1String("clock")) {
         QPainterPath hands;
         hands.moveTo(c + QPointF(0, -r * 0.58));
@@ -264,7 +266,7 @@ void ExportSymbol::paint(QPainter& painter, const QString& name, const QRectF& f
         check.lineTo(c + QPointF(r * 0.45, -r * 0.3));
         filled(circle, check);
     } else if (name == QLatin1String("xmark.circle.fill")) {
-        filled(circle, exportSymbolCross(c, r * 0.32));
+        filled(circle, exportSymbolCross(c, r * 0.36));
     } else if (name == QLatin1String("xmark.octagon.fill")) {
         QPolygonF octagon;
         for (int i = 0; i < 8; ++i) {
@@ -274,9 +276,11 @@ void ExportSymbol::paint(QPainter& painter, const QString& name, const QRectF& f
         QPainterPath shape;
         shape.addPolygon(octagon);
         shape.closeSubpath();
-        filled(shape, exportSymbolCross(c, r * 0.32));
+        filled(shape, exportSymbolCross(c, r * 0.36));
     }
-    painter.restore();
+    p.end();
+    painter.drawImage(
+        QRectF(frame.x() + (frame.width() - side) / 2, frame.y() + (frame.height() - side) / 2, side, side), canvas);
 }
 
 ExportSymbol::ExportSymbol(const QString& name, double side, const QColor& color, QWidget* parent)

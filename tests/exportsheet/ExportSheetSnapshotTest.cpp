@@ -1,0 +1,76 @@
+// Pictures of the sheet, its queue list and its banner for a person to look
+// at (saved when QM_UI_SNAPSHOTS names a folder), and the layout facts that
+// hold whatever the pictures show.
+
+#include "export/sheet/ExportSheet.h"
+
+#include "SheetFixtures.h"
+#include "document/ProjectDocument.h"
+#include "export/UserExportPresetStore.h"
+#include "export/sheet/ExportQueueList.h"
+#include "export/sheet/ExportStatusBanner.h"
+#include "workspace/EditorState.h"
+#include "workspace/Snapshot.h"
+
+#include "export/sheet/SheetWidgets.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace sheetfixtures;
+
+TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
+{
+    PrivateSettings settings;
+    ProjectDocument document;
+    EditorState editor;
+    ScriptedQueue queued;
+    ASSERT_TRUE(UserExportPresetStore::add(
+        UserExportPreset(QStringLiteral("Client review"), std::nullopt, 8, 160, ExportMediaChannels::videoAndAudio)));
+
+    Composition c = composition(QStringLiteral("Launch Teaser"), QMSize(1920, 1080), true);
+    c.workArea = QMTimeRange(QMTime::fromSeconds(1), QMTime::fromSeconds(4));
+    ExportSheet sheet(document, editor, queued.queue, c);
+    sheet.show();
+    sheet.setMotionBlurEnabled(true);
+    // Everything fits the sheet's width; the settings scroll.
+    EXPECT_LE(sheet.scrollArea()->widget()->minimumSizeHint().width(), sheet.scrollArea()->viewport()->width());
+    saveSnapshot(sheet, QStringLiteral("export-sheet"));
+    sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
+    saveSnapshot(sheet, QStringLiteral("export-sheet-bottom"));
+
+    queued.fillWithEveryState(0.42);
+    sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(sheet.queueList()->isVisible());
+    EXPECT_TRUE(sheet.statusBanner()->isVisible());
+    EXPECT_TRUE(sheet.runningNote()->isVisible());
+    saveSnapshot(sheet, QStringLiteral("export-sheet-queue"));
+
+    ExportQueueList list(queued.queue);
+    list.setAutoFillBackground(true);
+    list.setPalette(sheet.palette());
+    list.resize(516, list.sizeHint().height());
+    list.show();
+    saveSnapshot(list, QStringLiteral("export-queue-list"));
+
+    ExportStatusBanner banner(queued.queue);
+    banner.resize(540, banner.sizeHint().height());
+    banner.show();
+    saveSnapshot(banner, QStringLiteral("export-banner-rendering"));
+    queued.exports.complete(QStringLiteral("running.mp4"));
+    queued.exports.fail(QStringLiteral("next.mp4"), QStringLiteral("The disk is full."));
+    ASSERT_TRUE(queued.waitFor(QStringLiteral("next.mp4"), ExportJob::State::Kind::failed));
+    banner.resize(540, banner.sizeHint().height());
+    saveSnapshot(banner, QStringLiteral("export-banner-failed"));
+    queued.enqueue(QStringLiteral("final cut with a rather long name for the path.mp4"));
+    queued.exports.complete(QStringLiteral("final cut with a rather long name for the path.mp4"));
+    ASSERT_TRUE(queued.waitFor(QStringLiteral("final cut with a rather long name for the path.mp4"),
+                               ExportJob::State::Kind::completed));
+    banner.resize(260, banner.sizeHint().height());
+    saveSnapshot(banner, QStringLiteral("export-banner-completed"));
+    // The path is cut in the middle to fit.
+    EXPECT_TRUE(banner.pathLabel()->displayedText().contains(QChar(0x2026)));
+}
