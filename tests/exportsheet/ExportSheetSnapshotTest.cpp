@@ -22,6 +22,17 @@
 
 using namespace sheetfixtures;
 
+namespace {
+
+// After the layouts have caught up with what was shown or hidden.
+void saveSettledSnapshot(QWidget& widget, const QString& name)
+{
+    runEventLoop(std::chrono::milliseconds(20));
+    saveSnapshot(widget, name);
+}
+
+} // namespace
+
 TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
 {
     PrivateSettings settings;
@@ -38,39 +49,50 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     sheet.setMotionBlurEnabled(true);
     // Everything fits the sheet's width; the settings scroll.
     EXPECT_LE(sheet.scrollArea()->widget()->minimumSizeHint().width(), sheet.scrollArea()->viewport()->width());
-    saveSnapshot(sheet, QStringLiteral("export-sheet"));
+    saveSettledSnapshot(sheet, QStringLiteral("export-sheet"));
     sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
-    saveSnapshot(sheet, QStringLiteral("export-sheet-bottom"));
+    saveSettledSnapshot(sheet, QStringLiteral("export-sheet-bottom"));
+
+    // A saved preset selected, and the alert that saves one.
+    sheet.scrollArea()->verticalScrollBar()->setValue(0);
+    sheet.setPresetID(sheet.allPresets().back().id);
+    EXPECT_TRUE(sheet.deletePresetButton()->isVisible());
+    saveSettledSnapshot(sheet, QStringLiteral("export-sheet-saved-preset"));
+    sheet.openSavePresetAlert();
+    ASSERT_NE(sheet.savePresetAlert(), nullptr);
+    sheet.savePresetAlert()->adjustSize();
+    saveSettledSnapshot(*sheet.savePresetAlert(), QStringLiteral("export-save-preset-alert"));
+    sheet.savePresetAlert()->reject();
 
     queued.fillWithEveryState(0.42);
     sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
     EXPECT_TRUE(sheet.queueList()->isVisible());
     EXPECT_TRUE(sheet.statusBanner()->isVisible());
     EXPECT_TRUE(sheet.runningNote()->isVisible());
-    saveSnapshot(sheet, QStringLiteral("export-sheet-queue"));
+    saveSettledSnapshot(sheet, QStringLiteral("export-sheet-queue"));
 
     ExportQueueList list(queued.queue);
     list.setAutoFillBackground(true);
     list.setPalette(sheet.palette());
     list.resize(516, list.sizeHint().height());
     list.show();
-    saveSnapshot(list, QStringLiteral("export-queue-list"));
+    saveSettledSnapshot(list, QStringLiteral("export-queue-list"));
 
     ExportStatusBanner banner(queued.queue);
     banner.resize(540, banner.sizeHint().height());
     banner.show();
-    saveSnapshot(banner, QStringLiteral("export-banner-rendering"));
+    saveSettledSnapshot(banner, QStringLiteral("export-banner-rendering"));
     queued.exports.complete(QStringLiteral("running.mp4"));
     queued.exports.fail(QStringLiteral("next.mp4"), QStringLiteral("The disk is full."));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("next.mp4"), ExportJob::State::Kind::failed));
     banner.resize(540, banner.sizeHint().height());
-    saveSnapshot(banner, QStringLiteral("export-banner-failed"));
+    saveSettledSnapshot(banner, QStringLiteral("export-banner-failed"));
     queued.enqueue(QStringLiteral("final cut with a rather long name for the path.mp4"));
     queued.exports.complete(QStringLiteral("final cut with a rather long name for the path.mp4"));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("final cut with a rather long name for the path.mp4"),
                                ExportJob::State::Kind::completed));
     banner.resize(260, banner.sizeHint().height());
-    saveSnapshot(banner, QStringLiteral("export-banner-completed"));
+    saveSettledSnapshot(banner, QStringLiteral("export-banner-completed"));
     // The path is cut in the middle to fit.
     EXPECT_TRUE(banner.pathLabel()->displayedText().contains(QChar(0x2026)));
 }

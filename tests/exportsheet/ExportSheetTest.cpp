@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -479,4 +482,39 @@ TEST_F(ExportSheetTest, ReturnExportsAgainAndEscapeCloses)
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     // The jobs run on in the queue.
     EXPECT_EQ(m_queued.queue.jobs().size(), 2u);
+}
+
+TEST_F(ExportSheetTest, DraggingTheWidthFieldWritesEveryStep)
+{
+    ExportSheet& sheet = open(composition(QStringLiteral("A")));
+    sheet.setPresetID(QStringLiteral("match"));
+    NumericField* field = sheet.widthField();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, field->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(field, &event);
+    };
+    const QPointF start(field->width() / 2.0, field->height() / 2.0);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(10, 0), Qt::LeftButton);
+    EXPECT_EQ(sheet.settings()->size.width, 1290);
+    send(QEvent::MouseMove, start + QPointF(25, 0), Qt::LeftButton);
+    EXPECT_EQ(sheet.settings()->size.width, 1305);
+    send(QEvent::MouseButtonRelease, start + QPointF(25, 0), Qt::NoButton);
+    EXPECT_EQ(sheet.settings()->size.width, 1305);
+    EXPECT_EQ(sheet.settings()->size.height, 720);
+}
+
+TEST_F(ExportSheetTest, APresetTheStoreCannotKeepIsReportedNotSelected)
+{
+    // A stored value that is no list of presets is never overwritten.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"), QStringLiteral("Quillmoor"))
+        .setValue(QLatin1String(UserExportPresetStore::settingsKey), QStringLiteral("{not a list"));
+    ExportSheet& sheet = open(composition(QStringLiteral("A")));
+    sheet.setNewPresetName(QStringLiteral("Kept?"));
+    sheet.saveCurrentAsPreset();
+    EXPECT_EQ(sheet.presetID(), QLatin1String("youtube.1080"));
+    EXPECT_TRUE(sheet.userPresets().empty());
+    EXPECT_FALSE(m_editor.statusMessage().has_value());
+    EXPECT_EQ(m_editor.errorMessage(), UserExportPresetStore::unreadableMessage());
 }

@@ -17,23 +17,6 @@
 
 using namespace exportsheet;
 
-namespace {
-
-// A thin bar, the small size of the platform's progress indicator.
-QProgressBar* makeQueueProgressBar(QWidget* parent)
-{
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 1000);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(6);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
-                                      "QProgressBar::chunk { border-radius: 3px; background: %2; }")
-                           .arg(QMTheme::grey(0.26).name(), QMTheme::Palette::accent().name()));
-    return bar;
-}
-
-} // namespace
-
 // ---- ExportQueueCard ----
 
 ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget* parent)
@@ -61,7 +44,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     row->addWidget(m_cancel);
     lines->addLayout(row);
 
-    m_progress = makeQueueProgressBar(this);
+    m_progress = thinProgressBar(this);
     lines->addWidget(m_progress);
     m_message = styledLabel(QString(), Typography::label(), Palette::danger(), this);
     m_message->setWordWrap(true);

@@ -313,6 +313,7 @@ void ExportSheet::openSavePresetAlert()
     alert->setWindowTitle(tr("Save Export Preset"));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    applySheetPalette(alert);
     auto* column = new QVBoxLayout(alert);
     column->setSpacing(int(Spacing::small));
     column->addWidget(styledLabel(tr("Save Export Preset"), Typography::sectionHeading(), Palette::textPrimary()));

@@ -36,13 +36,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     row->addWidget(m_revealButton);
     stack->addLayout(row);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 1000);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(6);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
-                                             "QProgressBar::chunk { border-radius: 3px; background: %2; }")
-                                  .arg(grey(0.26).name(), Palette::accent().name()));
+    m_progress = thinProgressBar(this);
     stack->addWidget(m_progress);
     m_percentage = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
     stack->addWidget(m_percentage);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QImage>
 #include <QToolButton>
 
@@ -38,6 +39,18 @@ QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color,
     label->setFont(font);
     setTextColor(label, color);
     return label;
+}
+
+QProgressBar* thinProgressBar(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 1000);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
+                                      "QProgressBar::chunk { border-radius: 3px; background: %2; }")
+                           .arg(QMTheme::Palette::divider().name(), QMTheme::Palette::accent().name()));
+    return bar;
 }
 
 void applySheetPalette(QWidget* sheet)

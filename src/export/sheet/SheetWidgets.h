@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QProgressBar;
 
 namespace exportsheet {
 
@@ -26,6 +27,10 @@ QColor withOpacity(QColor color, double opacity);
 // A label in one font and colour.
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 void setTextColor(QWidget* widget, const QColor& color);
+
+// A thin progress bar, the small size of the platform's indicator, that
+// counts in thousandths.
+QProgressBar* thinProgressBar(QWidget* parent = nullptr);
 
 // Dark dialog colours for a sheet and the standard controls in it.
 void applySheetPalette(QWidget* sheet);
