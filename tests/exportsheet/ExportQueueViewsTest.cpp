@@ -231,11 +231,27 @@ TEST(ExportStatusBannerTest, AFailedJobShowsItsMessageInTwoLinesAtMost)
     queued.exports.fail(QStringLiteral("long.mp4"), message);
     ASSERT_TRUE(queued.waitFor(QStringLiteral("long.mp4"), Kind::failed));
     banner.show();
+    // As tall as its width asks for, as in the sheet.
+    banner.resize(300, banner.heightForWidth(300));
     EXPECT_TRUE(banner.messageLabel()->isVisible());
     EXPECT_EQ(banner.messageLabel()->text(), QStringLiteral("Writing the output file failed. ") + message);
     EXPECT_EQ(banner.icon()->name(), QLatin1String("xmark.octagon.fill"));
     EXPECT_FALSE(banner.revealButton()->isVisible());
     EXPECT_FALSE(banner.pathLabel()->isVisible());
+    runEventLoop(std::chrono::milliseconds(20));
     const int twoLines = 2 * QFontMetrics(banner.messageLabel()->font()).lineSpacing();
-    EXPECT_LE(banner.messageLabel()->height(), twoLines);
+    EXPECT_EQ(banner.messageLabel()->height(), twoLines);
+    const QStringList shown = banner.messageLabel()->displayedText().split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("Writing the output file failed.")));
+    EXPECT_TRUE(shown[1].endsWith(QChar(0x2026)));
+
+    // A short message takes one line.
+    queued.enqueue(QStringLiteral("short.mp4"));
+    queued.exports.fail(QStringLiteral("short.mp4"), QStringLiteral("No room."));
+    ASSERT_TRUE(queued.waitFor(QStringLiteral("short.mp4"), Kind::failed));
+    banner.resize(300, banner.heightForWidth(300));
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_EQ(banner.messageLabel()->displayedText(), QLatin1String("Writing the output file failed. No room."));
+    EXPECT_EQ(banner.messageLabel()->height(), twoLines / 2);
 }

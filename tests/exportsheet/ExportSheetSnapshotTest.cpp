@@ -83,8 +83,14 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     banner.show();
     saveSettledSnapshot(banner, QStringLiteral("export-banner-rendering"));
     queued.exports.complete(QStringLiteral("running.mp4"));
-    queued.exports.fail(QStringLiteral("next.mp4"), QStringLiteral("The disk is full."));
+    queued.exports.fail(QStringLiteral("next.mp4"),
+                        QStringLiteral("The disk is full. Free some space on the destination's drive, or choose "
+                                       "another folder, and export again; nothing of the movie was kept."));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("next.mp4"), ExportJob::State::Kind::failed));
+    saveSettledSnapshot(sheet, QStringLiteral("export-sheet-failed"));
+    // The sheet gives the banner room for the message's two lines.
+    EXPECT_EQ(sheet.statusBanner()->messageLabel()->height(),
+              2 * QFontMetrics(sheet.statusBanner()->messageLabel()->font()).lineSpacing());
     banner.resize(540, banner.sizeHint().height());
     saveSettledSnapshot(banner, QStringLiteral("export-banner-failed"));
     queued.enqueue(QStringLiteral("final cut with a rather long name for the path.mp4"));

@@ -18,7 +18,8 @@ using namespace exportsheet;
 ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QWidget(parent), m_queue(queue)
 {
     using namespace QMTheme;
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed: a wrapped failure message makes it taller for its width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(int(Spacing::medium), int(Spacing::small), int(Spacing::medium), int(Spacing::small));
     stack->setSpacing(int(Spacing::tight));
@@ -40,11 +41,8 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     stack->addWidget(m_progress);
     m_percentage = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
     stack->addWidget(m_percentage);
-    m_message = styledLabel(QString(), Typography::label(), Palette::danger(), this);
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // At most two lines.
-    m_message->setMaximumHeight(2 * QFontMetrics(Typography::label()).lineSpacing());
+    m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
+    m_message->setMaximumLines(2);
     stack->addWidget(m_message);
     m_path = new ElidedLabel(Typography::label(), Palette::textSecondary(), Qt::ElideMiddle, this);
     stack->addWidget(m_path);

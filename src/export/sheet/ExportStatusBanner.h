@@ -51,7 +51,7 @@ public:
     QProgressBar* progressBar() const { return m_progress; }
     // The line under the row: percentage and file name, failure message or path.
     QLabel* percentageLabel() const { return m_percentage; }
-    QLabel* messageLabel() const { return m_message; }
+    exportsheet::ElidedLabel* messageLabel() const { return m_message; }
     exportsheet::ElidedLabel* pathLabel() const { return m_path; }
 
 protected:
@@ -70,6 +70,6 @@ private:
     exportsheet::LinkButton* m_revealButton;
     QProgressBar* m_progress;
     QLabel* m_percentage;
-    QLabel* m_message;
+    exportsheet::ElidedLabel* m_message;
     exportsheet::ElidedLabel* m_path;
 };

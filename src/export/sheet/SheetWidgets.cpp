@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QImage>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -102,9 +103,50 @@ void ElidedLabel::setColor(const QColor& color)
     update();
 }
 
+void ElidedLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = std::max(1, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_maximumLines > 1);
+    // A fixed height would hold the label to a single line's.
+    policy.setVerticalPolicy(m_maximumLines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QStringList ElidedLabel::linesFor(int width) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (m_maximumLines <= 1 || width <= 0)
+        return {metrics.elidedText(m_text, m_mode, width)};
+    QStringList lines;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == m_maximumLines) {
+            // The last line shown holds the rest, cut at its end.
+            lines << metrics.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
 QString ElidedLabel::displayedText() const
 {
-    return fontMetrics().elidedText(m_text, m_mode, width());
+    return linesFor(width()).join(QLatin1Char('\n'));
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    return int(linesFor(width).size()) * fontMetrics().lineSpacing();
 }
 
 QSize ElidedLabel::sizeHint() const
@@ -123,7 +165,14 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(m_color);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, displayedText());
+    const QStringList lines = linesFor(width());
+    if (m_maximumLines == 1) {
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, lines.front());
+        return;
+    }
+    const int step = fontMetrics().lineSpacing();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(0, int(i) * step, width(), step), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
 }
 
 // ---- LinkButton ----

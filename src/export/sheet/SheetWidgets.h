@@ -35,8 +35,9 @@ QProgressBar* thinProgressBar(QWidget* parent = nullptr);
 // Dark dialog colours for a sheet and the standard controls in it.
 void applySheetPalette(QWidget* sheet);
 
-// One line of text that never asks for more width than it is given: what
-// does not fit is cut with an ellipsis at the end or in the middle.
+// Text that never asks for more width than it is given: one line by default,
+// or wrapped onto up to `maximumLines`; what does not fit is cut with an
+// ellipsis at the end or in the middle.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 
@@ -47,19 +48,25 @@ public:
     void setText(const QString& text);
     void setColor(const QColor& color);
     const QColor& color() const { return m_color; }
-    // The text as it is drawn at the current width.
+    void setMaximumLines(int lines);
+    // The text as it is drawn at the current width, lines joined by "\n".
     QString displayedText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList linesFor(int width) const;
+
     QString m_text;
     QColor m_color;
     Qt::TextElideMode m_mode;
+    int m_maximumLines = 1;
 };
 
 // A button that looks like a link: its text in the accent colour, or in the
