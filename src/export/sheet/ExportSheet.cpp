@@ -97,8 +97,9 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     stack->addWidget(new DividerLine);
     stack->addWidget(makeButtonRow());
 
-    connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportSheet::refresh);
-    connect(&m_queue, &ExportQueue::latestFinishedJobChanged, this, &ExportSheet::refresh);
+    // Progress reports come often: they change only what shows the queue.
+    connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportSheet::refreshQueueParts);
+    connect(&m_queue, &ExportQueue::latestFinishedJobChanged, this, &ExportSheet::refreshQueueParts);
     refresh();
 }
 
@@ -441,7 +442,13 @@ void ExportSheet::refresh()
     m_presetDetail->setText(current.detail);
     m_deletePresetButton->setVisible(selectedUserPresetID().has_value());
     refreshPanes(resolvedSettings());
+    m_exportButton->setEnabled(!m_composition.layers.empty());
+    refreshQueueParts();
+    m_refreshing = false;
+}
 
+void ExportSheet::refreshQueueParts()
+{
     const bool hasJobs = !m_queue.jobs().empty();
     m_queueDivider->setVisible(hasJobs);
     m_queueList->setVisible(hasJobs);
@@ -451,8 +458,6 @@ void ExportSheet::refresh()
     // The queue lowers its running flag only after its last report of a
     // finished job, so a queue without a pending job counts as idle.
     m_runningNote->setVisible(m_queue.isExporting() && m_queue.activeJob().has_value());
-    m_exportButton->setEnabled(!m_composition.layers.empty());
-    m_refreshing = false;
 }
 
 void ExportSheet::refreshPresetPicker()

@@ -193,6 +193,8 @@ private:
     // Shows the current state in every control.
     void refresh();
     void refreshPresetPicker();
+    // The queue list, the banner and the running note.
+    void refreshQueueParts();
     void refreshPanes(const ExportSettings& resolved);
     // Applies the preset change handler when `id` differs from the current one.
     void changePreset(const QString& id);
