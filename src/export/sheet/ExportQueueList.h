@@ -1,0 +1,76 @@
+#pragma once
+
+// The jobs of a window's export queue as a list of small cards: the output
+// file name, the state, a progress bar while the job renders, the failure
+// message after a failure, and a button that cancels or removes the job,
+// under a header with "Clear Finished". It keeps no state of its own and
+// follows the queue's job list.
+
+#include "export/ExportJob.h"
+
+#include <QColor>
+#include <QUuid>
+#include <QWidget>
+
+#include <vector>
+
+class ExportQueue;
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace exportsheet {
+class ElidedLabel;
+class LinkButton;
+} // namespace exportsheet
+class IconButton;
+
+// One job's card.
+class ExportQueueCard : public QWidget {
+    Q_OBJECT
+
+public:
+    ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget* parent = nullptr);
+
+    const QUuid& jobID() const { return m_jobID; }
+    void display(const ExportJob& job);
+
+    exportsheet::ElidedLabel* fileNameLabel() const { return m_fileName; }
+    QLabel* stateLabel() const { return m_state; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* messageLabel() const { return m_message; }
+    IconButton* cancelButton() const { return m_cancel; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QUuid m_jobID;
+    exportsheet::ElidedLabel* m_fileName;
+    QLabel* m_state;
+    QProgressBar* m_progress;
+    QLabel* m_message;
+    IconButton* m_cancel;
+};
+
+class ExportQueueList : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ExportQueueList(ExportQueue& queue, QWidget* parent = nullptr);
+
+    // The colour of a state's name.
+    static QColor color(const ExportJob::State& state);
+
+    exportsheet::LinkButton* clearFinishedButton() const { return m_clearFinished; }
+    // The cards in the queue's order.
+    const std::vector<ExportQueueCard*>& cards() const { return m_cards; }
+
+private:
+    void refresh();
+
+    ExportQueue& m_queue;
+    exportsheet::LinkButton* m_clearFinished;
+    QVBoxLayout* m_stack;
+    std::vector<ExportQueueCard*> m_cards;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+// Small controls the export sheet, its queue list and its status banner are
+// built from: styled and elided text, link buttons, a segmented picker and
+// the status symbols of export jobs. Colours and fonts come from QMTheme.
+
+#include "workspace/SharedControls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QProgressBar;
+
+namespace exportsheet {
+
+// `color` with its opacity replaced.
+QColor withOpacity(QColor color, double opacity);
+
+// A label in one font and colour.
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+void setTextColor(QWidget* widget, const QColor& color);
+
+// A thin progress bar, the small size of the platform's indicator, that
+// counts in thousandths.
+QProgressBar* thinProgressBar(QWidget* parent = nullptr);
+
+// Dark dialog colours for a sheet and the standard controls in it.
+void applySheetPalette(QWidget* sheet);
+
+// Text that never asks for more width than it is given: one line by default,
+// or wrapped onto up to `maximumLines`; what does not fit is cut with an
+// ellipsis at the end or in the middle.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    ElidedLabel(const QFont& font, const QColor& color, Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    const QColor& color() const { return m_color; }
+    void setMaximumLines(int lines);
+    // The text as it is drawn at the current width, lines joined by "\n".
+    QString displayedText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList linesFor(int width) const;
+
+    QString m_text;
+    QColor m_color;
+    Qt::TextElideMode m_mode;
+    int m_maximumLines = 1;
+};
+
+// A button that looks like a link: its text in the accent colour, or in the
+// danger colour for a destructive action.
+class LinkButton : public QMPlainButton {
+    Q_OBJECT
+
+public:
+    LinkButton(const QString& text, bool destructive = false, QWidget* parent = nullptr);
+    QString text() const;
+
+private:
+    QLabel* m_text;
+};
+
+// A row of segments of which one is chosen. The picker keeps no choice of
+// its own apart from what it shows: the owner passes the current segment
+// with `setCurrent` and hears of a click through `picked`.
+class SegmentedPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    SegmentedPicker(const QStringList& titles, QWidget* parent = nullptr);
+
+    int current() const { return m_current; }
+    void setCurrent(int index);
+    QAbstractButton* segment(int index) const;
+    int count() const { return int(m_segments.size()); }
+
+Q_SIGNALS:
+    void picked(int index);
+
+private:
+    std::vector<QAbstractButton*> m_segments;
+    QButtonGroup* m_group;
+    int m_current = -1;
+};
+
+// The symbols of export states, drawn in one colour like glyphs of a font:
+// "clock", "arrow.down.circle", "checkmark.circle.fill",
+// "xmark.octagon.fill", "slash.circle" and "xmark.circle.fill".
+class ExportSymbol : public QWidget {
+    Q_OBJECT
+
+public:
+    ExportSymbol(const QString& name, double side, const QColor& color, QWidget* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name);
+    const QColor& color() const { return m_color; }
+    void setColor(const QColor& color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Draws the symbol into the square `frame`.
+    static void paint(QPainter& painter, const QString& name, const QRectF& frame, const QColor& color);
+    static bool isKnown(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    double m_side;
+    QColor m_color;
+};
+
+} // namespace exportsheet

@@ -1,0 +1,58 @@
+// The export sheet in a real workspace window: opened by the window's export
+// command on the window's own queue, and a finished export reported by the
+// window through the adapter.
+
+#include "export/sheet/ExportQueueAdapter.h"
+#include "export/sheet/ExportSheet.h"
+#include "export/sheet/ExportSheetHooks.h"
+
+#include "SheetFixtures.h"
+#include "workspace/WorkspaceWindowFixture.h"
+
+#include <QPushButton>
+
+using sheetfixtures::PrivateSettings;
+using sheetfixtures::ScriptedExports;
+
+namespace {
+class ExportSheetWindowTest : public WorkspaceWindowTest {};
+} // namespace
+
+TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
+{
+    PrivateSettings settings;
+    addSolid();
+    WorkspaceWindowHooks hooks;
+    std::vector<QString> proposed;
+    ExportSheetHooks::install(hooks, [&](QWidget*, const ExportSheet::SaveRequest& request) {
+        proposed.push_back(request.proposedName);
+        return std::optional<QString>(QStringLiteral("/tmp/holiday-cut.mp4"));
+    });
+    open(std::nullopt, hooks);
+    ExportQueueAdapter* adapter = ExportSheetHooks::installExportQueue(window->context(), window.get());
+    ScriptedExports exports;
+    adapter->queue().setExportRunner(exports.runner());
+    adapter->queue().setAnnouncer([](const ExportJob&) {});
+
+    run(WorkspaceActions::Slot::showExport);
+    ASSERT_TRUE(window->isShowingExport());
+    auto* sheet = window->findChild<ExportSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->composition().id, composition().id);
+    // 320 x 180: the recommended preset for a wide composition.
+    EXPECT_EQ(sheet->presetID(), QLatin1String("youtube.1080"));
+
+    sheet->exportButton()->click();
+    EXPECT_EQ(proposed, std::vector<QString>{composition().name + QStringLiteral(".mp4")});
+    ASSERT_EQ(adapter->queue().jobs().size(), 1u);
+    exports.complete(QStringLiteral("holiday-cut.mp4"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return adapter->latestFinishedJob().has_value(); }));
+    // The window reports the finished export in its status bar.
+    EXPECT_EQ(editor().statusMessage(), QStringLiteral("Export complete — holiday-cut.mp4"));
+
+    sheet->closeButton()->click();
+    settle();
+    EXPECT_FALSE(window->isShowingExport());
+}
