@@ -4,6 +4,7 @@
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
 #include "document/AutosaveService.h"
+#include "export/sheet/ExportSheetHooks.h"
 #include "stage/StagePanels.h"
 #include "workspace/ApplicationMenuTarget.h"
 #include "workspace/HelpPresenter.h"
@@ -44,6 +45,8 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     m_documents.setWindowFactory(workspaceWindowFactory());
     // Every document window shows the viewer and its transport bar.
     StagePanels::install(WorkspaceWindowHooks::defaults().panels);
+    // Every document window exports through the export sheet and its queue.
+    ExportSheetHooks::install(WorkspaceWindowHooks::defaults());
     connectMenus();
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
@@ -82,7 +85,7 @@ QuillmoorApp::~QuillmoorApp()
     WelcomePresenter::setActions({});
     WelcomeWindow::setMenuBarInstaller({});
     ApplicationMenuTarget::shared().reset();
-    WorkspaceWindowHooks::defaults().panels = {};
+    WorkspaceWindowHooks::defaults() = {};
 }
 
 DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
@@ -98,6 +101,7 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
         };
         auto* window = new WorkspaceWindow(document, std::move(options));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        ExportSheetHooks::installExportQueue(window->context(), window);
         MenuBar::install(window);
         connect(&m_documents, &DocumentController::filePathChanged, window,
                 [window, document](ProjectDocument* saved, const QString& path) {
