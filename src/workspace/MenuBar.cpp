@@ -2,6 +2,7 @@
 
 #include "workspace/MenuCommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
