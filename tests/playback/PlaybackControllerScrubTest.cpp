@@ -1,3 +1,4 @@
+#include "support/TestClocks.h"
 #include "playback/PlaybackController.h"
 
 #include "playback/PlaybackClock.h"
@@ -20,11 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class StillClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
+using StillClock = ManualClock;
 
 std::unique_ptr<PlaybackController> makeController()
 {

@@ -1,3 +1,4 @@
+#include "support/TestClocks.h"
 #include "playback/PlaybackController.h"
 
 #include "playback/PlaybackClock.h"
@@ -16,16 +17,7 @@ using namespace fixtures;
 
 namespace {
 
-// A clock that moves only when the test moves it.
-class FakeClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(m_now.load()); }
-    void advance(double seconds) { m_now += std::llround(seconds * 1e9); }
-
-private:
-    std::atomic<qint64> m_now = 0;
-};
+using FakeClock = ManualClock;
 
 QMTime frame(qint64 index)
 {

@@ -4,6 +4,7 @@
 // settings in a private folder, and a playback controller on its own clock
 // playing a small document of one solid.
 
+#include "support/TestClocks.h"
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackClock.h"
 #include "playback/PlaybackController.h"
@@ -40,16 +41,7 @@ inline void clearStageTestSettings()
     settings.sync();
 }
 
-// A clock that moves only when the test moves it.
-class StageTestClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(m_now.load()); }
-    void advance(double seconds) { m_now += std::llround(seconds * 1e9); }
-
-private:
-    std::atomic<qint64> m_now = 0;
-};
+using StageTestClock = ManualClock;
 
 // A document of one 32 × 24 composition at 30 fps holding one solid, and a
 // controller that has built it.

@@ -1,3 +1,4 @@
+#include "support/TestClocks.h"
 #include "stage/StagePicture.h"
 
 #include "StageTestSupport.h"
@@ -19,11 +20,7 @@ using namespace fixtures;
 
 namespace {
 
-class StillClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
+using StillClock = ManualClock;
 
 struct Stage {
     PlaybackController playback{std::make_unique<Player>(std::make_unique<StillClock>(), nullptr)};

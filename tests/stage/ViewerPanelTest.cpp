@@ -1,3 +1,4 @@
+#include "support/TestClocks.h"
 #include "stage/ViewerPanel.h"
 
 #include "StageTestSupport.h"
@@ -27,11 +28,7 @@ using namespace fixtures;
 
 namespace {
 
-class StillClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
+using StillClock = ManualClock;
 
 Composition sized(QMSize size)
 {

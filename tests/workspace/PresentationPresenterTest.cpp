@@ -1,3 +1,4 @@
+#include "support/TestClocks.h"
 #include "workspace/PresentationPresenter.h"
 
 #include "playback/AudioOutput.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-class FrozenClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
+using FrozenClock = ManualClock;
 
 class PresentationPresenterTest : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 // file manager, media access and autosave. The player runs on a clock that
 // stands still and without sound.
 
+#include "support/TestClocks.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
@@ -33,11 +34,7 @@ inline void PrintTo(const QMTime& time, std::ostream* os)
     *os << time.value << '/' << time.timescale;
 }
 
-class StoppedClock final : public PlaybackClock {
-public:
-    bool movesOnlyWhenTold() const override { return true; }
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
+using StoppedClock = ManualClock;
 
 inline QMTime seconds(double s)
 {
