@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -248,6 +249,10 @@ void E2EDriver::installChoosers()
     WorkspaceWindowHooks& hooks = WorkspaceWindowHooks::defaults();
     ExportSheetHooks::install(
         hooks, [this](QWidget*, const ExportSheet::SaveRequest&) { return nextAnswer(QStringLiteral("export")); });
+    hooks.chooseMediaFiles = [this](QWidget*, const QString&) {
+        const std::optional<QString> path = nextAnswer(QStringLiteral("media"));
+        return path ? QList<QUrl>{QUrl::fromLocalFile(*path)} : QList<QUrl>{};
+    };
     hooks.chooseFolder = [this](QWidget*, const QString&) { return nextAnswer(QStringLiteral("folder")); };
     hooks.choosePackagedMediaFolder = [this](QWidget*, const ProjectDocument::FolderRequest&) {
         return nextAnswer(QStringLiteral("folder"));
@@ -302,6 +307,10 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return triggerAction(request);
     if (command == QLatin1String("click"))
         return click(request);
+    if (command == QLatin1String("items"))
+        return menuItems(request);
+    if (command == QLatin1String("select"))
+        return selectItem(request);
     if (command == QLatin1String("type"))
         return typeText(request);
     if (command == QLatin1String("key"))
@@ -463,4 +472,57 @@ QJsonObject E2EDriver::widgetText(const QJsonObject& request)
     if (!widget)
         return driverFailure(QStringLiteral("no visible widget like that"));
     return driverSuccess({{QStringLiteral("text"), widgetTextOf(widget)}});
+}
+
+QJsonObject E2EDriver::selectItem(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    auto* combo = qobject_cast<QComboBox*>(findVisibleWidget(window, request));
+    if (!combo || !combo->isEnabled())
+        return driverFailure(QStringLiteral("no enabled list box like that"));
+    const int index = combo->findText(request.value(QStringLiteral("item")).toString());
+    if (index < 0)
+        return driverFailure(QStringLiteral("the list has no such item"));
+    // As a person's choice: the list reports the item as chosen.
+    QTimer::singleShot(0, combo, [combo = QPointer<QComboBox>(combo), index] {
+        if (!combo)
+            return;
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        Q_EMIT combo->textActivated(combo->itemText(index));
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::menuItems(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar)
+        return driverFailure(QStringLiteral("the window has no menu bar"));
+    QList<QAction*> actions = bar->actions();
+    for (const QJsonValue& title : request.value(QStringLiteral("path")).toArray()) {
+        QMenu* menu = nullptr;
+        for (QAction* action : actions) {
+            if (action->menu() && plainTitle(action->text()) == title.toString())
+                menu = action->menu();
+        }
+        if (!menu)
+            return driverFailure(QStringLiteral("no menu \"%1\"").arg(title.toString()));
+        Q_EMIT menu->aboutToShow();
+        actions = menu->actions();
+    }
+    QJsonArray items;
+    for (const QAction* action : actions) {
+        if (!action->isSeparator() && action->isVisible())
+            items.append(QJsonObject{{QStringLiteral("title"), plainTitle(action->text())},
+                                     {QStringLiteral("enabled"), action->isEnabled()}});
+    }
+    return driverSuccess({{QStringLiteral("items"), items}});
 }

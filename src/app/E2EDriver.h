@@ -4,10 +4,11 @@
 // variable QM_E2E_DRIVER names a local socket path. A test process connects
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
-// their titles, clicks on visible widgets, typing and keys into the focused
+// their titles, clicks on visible widgets, choices in list boxes, typing
+// and keys into the focused
 // widget, and answers for the next file chooser (the desktop dialogs are
 // replaced by those answers while the driver runs, so nothing blocks on
-// them). It reports the visible windows, widget texts and the alerts,
+// them). It reports the visible windows, menu items, widget texts and the alerts,
 // recovery offers and choosers the program showed.
 //
 // The socket must lie in a folder of its own inside the temporary folder;
@@ -63,6 +64,8 @@ private:
     QJsonObject windows() const;
     QJsonObject triggerAction(const QJsonObject& request);
     QJsonObject click(const QJsonObject& request);
+    QJsonObject menuItems(const QJsonObject& request);
+    QJsonObject selectItem(const QJsonObject& request);
     QJsonObject typeText(const QJsonObject& request);
     QJsonObject pressKeys(const QJsonObject& request);
     QJsonObject answer(const QJsonObject& request);
