@@ -31,6 +31,7 @@ public:
     ~AppDelegate() override;
 
     void setRecoveryHooks(RecoveryPresenter::Hooks hooks) { m_recoveryHooks = std::move(hooks); }
+    const RecoveryPresenter::Hooks& recoveryHooks() const { return m_recoveryHooks; }
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();

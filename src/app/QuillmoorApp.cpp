@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "document/AutosaveService.h"
 #include "export/sheet/ExportSheetHooks.h"
+#include "library/MediaPicker.h"
 #include "stage/StagePanels.h"
 #include "workspace/ApplicationMenuTarget.h"
 #include "workspace/HelpPresenter.h"
@@ -47,6 +48,10 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     StagePanels::install(WorkspaceWindowHooks::defaults().panels);
     // Every document window exports through the export sheet and its queue.
     ExportSheetHooks::install(WorkspaceWindowHooks::defaults());
+    // Footage comes in through the media picker's file dialog.
+    WorkspaceWindowHooks::defaults().chooseMediaFiles = [](QWidget* parent, const QString& title) {
+        return MediaPicker::chooseFiles(title, true, parent);
+    };
     connectMenus();
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();

@@ -2,6 +2,7 @@
 // named on the command line; a later launch hands its files to it and ends.
 
 #include "workspace/ThemePalette.h"
+#include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
 
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -66,6 +68,8 @@ int main(int argc, char* argv[])
 
     QuillmoorApp quillmoor(&instance);
     quillmoor.handleTerminationSignals();
+    // Off unless a test asks for it through the environment.
+    const std::unique_ptr<E2EDriver> driver = E2EDriver::startIfRequested(quillmoor);
     quillmoor.launch(files);
     const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();
     quillmoor.terminate();

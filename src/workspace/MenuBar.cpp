@@ -107,8 +107,9 @@ void buildViewMenu(QMenuBar* bar)
 void buildLayerMenu(QMenuBar* bar)
 {
     QMenu* layer = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&Layer"));
-    addMenuRows(layer, {Slot::addTextLayer, Slot::addSolidLayer, Slot::addAdjustmentLayer, menuDivider,
-                        Slot::splitAtPlayhead, Slot::cropSelection, Slot::resetTransform});
+    addMenuRows(layer,
+                {Slot::importFootage, menuDivider, Slot::addTextLayer, Slot::addSolidLayer, Slot::addAdjustmentLayer,
+                 menuDivider, Slot::splitAtPlayhead, Slot::cropSelection, Slot::resetTransform});
     QMenu* mask = layer->addMenu(barTitle(QT_TRANSLATE_NOOP("MenuBar", "Add Mask")));
     mask->setObjectName(QStringLiteral("addMask"));
     addMenuRows(mask, {Slot::addMaskRectangle, Slot::addMaskEllipse});

@@ -132,6 +132,7 @@ MenuCommands::MenuCommands() : QObject(qApp)
                      {keys(ctrlShift, Qt::Key_A)});
 
     // Layer. Control-Alt-T opens a terminal on most desktops.
+    addWindowCommand(Slot::importFootage, QT_TRANSLATE_NOOP("MenuCommands", "Import Footage…"));
     addWindowCommand(Slot::addTextLayer, QT_TRANSLATE_NOOP("MenuCommands", "New Text Layer"),
                      {keys(ctrlShift, Qt::Key_T)});
     addWindowCommand(Slot::addSolidLayer, QT_TRANSLATE_NOOP("MenuCommands", "New Solid Layer"),

@@ -109,6 +109,8 @@ WorkspaceActions WindowCommands::actions()
     a.paste = bind([](C& c) { c.paste(); });
     a.pasteTextPlain = bind([](C& c) { c.pasteIntoTextLayer(false); });
     a.pasteTextKeepingLayout = bind([](C& c) { c.pasteIntoTextLayer(true); });
+    if (hooks.chooseMediaFiles)
+        a.importFootage = bind([](C& c) { c.importFootage(); });
     a.addTextLayer = bind([](C& c) { c.addTextLayer(); });
     a.addSolidLayer = bind([](C& c) { c.addSolidLayer(); });
     a.addAdjustmentLayer = bind([](C& c) { c.addAdjustmentLayer(); });

@@ -60,6 +60,11 @@ public:
     void paste();
     void addTextLayer();
     void addSolidLayer();
+    // Asks for media files, imports them off the GUI thread, adds the new
+    // ones to the library (one undo step) and one layer per file at the
+    // playhead, selects the last and reports the first failure
+    // (WindowCommandsImport.cpp).
+    void importFootage();
     void addAdjustmentLayer();
     void showCameraRecord();
     void showScreenRecord();

@@ -41,6 +41,7 @@ const std::array<SlotEntry, WorkspaceActions::slotCount>& actionSlotTable()
         QM_ACTION_SLOT(paste),
         QM_ACTION_SLOT(pasteTextPlain),
         QM_ACTION_SLOT(pasteTextKeepingLayout),
+        QM_ACTION_SLOT(importFootage),
         QM_ACTION_SLOT(addTextLayer),
         QM_ACTION_SLOT(addSolidLayer),
         QM_ACTION_SLOT(addAdjustmentLayer),

@@ -37,6 +37,7 @@ struct WorkspaceActions {
     Command paste;
     Command pasteTextPlain;
     Command pasteTextKeepingLayout;
+    Command importFootage;
     Command addTextLayer;
     Command addSolidLayer;
     Command addAdjustmentLayer;
@@ -92,6 +93,7 @@ struct WorkspaceActions {
         paste,
         pasteTextPlain,
         pasteTextKeepingLayout,
+        importFootage,
         addTextLayer,
         addSolidLayer,
         addAdjustmentLayer,
@@ -130,7 +132,7 @@ struct WorkspaceActions {
         setWorkAreaEnd,
         clearWorkArea,
     };
-    static constexpr int slotCount = 52;
+    static constexpr int slotCount = 53;
     static const std::array<Slot, slotCount>& allSlots();
     // The field's name ("togglePlayback"), for logs and tests.
     static const char* slotName(Slot slot);

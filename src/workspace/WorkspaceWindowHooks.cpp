@@ -24,6 +24,7 @@ WorkspaceWindowHooks WorkspaceWindowHooks::withDefaults(WorkspaceWindowHooks hoo
     fill(hooks.restoreMediaAccess, fallback.restoreMediaAccess);
     fill(hooks.scheduleAutosave, fallback.scheduleAutosave);
     fill(hooks.chooseFolder, fallback.chooseFolder);
+    fill(hooks.chooseMediaFiles, fallback.chooseMediaFiles);
     fill(hooks.choosePackagedMediaFolder, fallback.choosePackagedMediaFolder);
     fill(hooks.reveal, fallback.reveal);
     fill(hooks.presentAlert, fallback.presentAlert);

@@ -13,7 +13,9 @@
 #include "workspace/EditorState.h"
 #include "workspace/FileRevealer.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -55,6 +57,9 @@ struct WorkspaceWindowHooks {
     // folder of a packaged project's media), the file manager
     // (FileRevealer::reveal) and a window-modal message box.
     std::function<std::optional<QString>(QWidget* parent, const QString& message)> chooseFolder;
+    // The media files to import (chosen folders already turned into the
+    // media files they hold); empty when cancelled. None: no import command.
+    std::function<QList<QUrl>(QWidget* parent, const QString& title)> chooseMediaFiles;
     std::function<std::optional<QString>(QWidget* parent, const ProjectDocument::FolderRequest& request)>
         choosePackagedMediaFolder;
     FileRevealer::Reveal reveal;

@@ -228,6 +228,8 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
         QStringLiteral("View/Guides & Overlays/Smart Guides | "),
         QStringLiteral("View/Guides & Overlays/GPU Stage Preview | "),
         QStringLiteral("View/Snap in Timeline | Ctrl+Alt+S"),
+        QStringLiteral("Layer/Import Footage… | "),
+        QStringLiteral("Layer/—"),
         QStringLiteral("Layer/New Text Layer | Ctrl+Shift+T"),
         QStringLiteral("Layer/New Solid Layer | Ctrl+Alt+Y"),
         QStringLiteral("Layer/New Adjustment Layer | Ctrl+Alt+Shift+Y"),

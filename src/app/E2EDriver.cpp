@@ -1,0 +1,528 @@
+#include "app/E2EDriver.h"
+
+#include "app/QuillmoorApp.h"
+#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/WorkspaceWindowHooks.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+QJsonObject driverFailure(const QString& message)
+{
+    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}};
+}
+
+QJsonObject driverSuccess(QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("ok"), true);
+    return fields;
+}
+
+// A menu or button title as a person reads it: mnemonics dropped.
+QString plainTitle(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? text : text.left(tab);
+}
+
+QString widgetTextOf(const QWidget* widget)
+{
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    const QVariant text = widget->property("text");
+    if (text.isValid())
+        return text.toString();
+    const QVariant current = widget->property("currentText");
+    if (current.isValid())
+        return current.toString();
+    return widget->windowTitle();
+}
+
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow() && !qobject_cast<QMenu*>(widget))
+            windows.append(widget);
+    }
+    return windows;
+}
+
+// The window a request names by object name or title; by default the
+// active modal dialog, else the active window, else the only visible one.
+QWidget* requestedWindow(const QJsonObject& request, QString* failure)
+{
+    const QString name = request.value(QStringLiteral("window")).toString();
+    const QList<QWidget*> windows = visibleWindows();
+    if (!name.isEmpty()) {
+        for (QWidget* window : windows) {
+            if (window->objectName() == name || window->windowTitle() == name
+                || QString::fromLatin1(window->metaObject()->className()) == name)
+                return window;
+        }
+        *failure = QStringLiteral("no visible window named \"%1\"").arg(name);
+        return nullptr;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (windows.size() == 1)
+        return windows.front();
+    *failure = QStringLiteral("no window named and no active window");
+    return nullptr;
+}
+
+QWidget* findVisibleWidget(QWidget* window, const QJsonObject& request)
+{
+    const QString name = request.value(QStringLiteral("name")).toString();
+    const QString text = request.value(QStringLiteral("text")).toString();
+    if (!name.isEmpty() && window->objectName() == name)
+        return window;
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (!child->isVisible())
+            continue;
+        if (!name.isEmpty() && child->objectName() == name)
+            return child;
+        if (name.isEmpty() && !text.isEmpty()) {
+            if (const auto* button = qobject_cast<QAbstractButton*>(child);
+                button && plainTitle(button->text()) == text)
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+void sendClick(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->click();
+        return;
+    }
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    if (!widget)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    if (!guard)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+std::unique_ptr<E2EDriver> E2EDriver::startIfRequested(QuillmoorApp& app)
+{
+    const QString socketPath = qEnvironmentVariable(environmentVariable);
+    if (socketPath.isEmpty())
+        return nullptr;
+    const std::optional<QString> root = rootForSocket(socketPath, QDir::tempPath());
+    if (!root) {
+        std::fprintf(stderr, "quillmoor: %s must be a socket path in a folder of its own inside %s\n",
+                     environmentVariable, qPrintable(QDir::tempPath()));
+        return nullptr;
+    }
+    std::unique_ptr<E2EDriver> driver(new E2EDriver(app, *root));
+    if (!driver->listen(socketPath))
+        return nullptr;
+    driver->installChoosers();
+    return driver;
+}
+
+E2EDriver::E2EDriver(QuillmoorApp& app, QString root) : m_app(app), m_root(std::move(root))
+{
+}
+
+E2EDriver::~E2EDriver() = default;
+
+bool E2EDriver::isInside(const QString& root, const QString& path)
+{
+    if (!QDir::isAbsolutePath(path) || root.isEmpty())
+        return false;
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return false;
+    // Resolve the part that exists; the rest is plain names after cleaning.
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + rest;
+        const QString parent = info.path();
+        if (parent == existing)
+            return false;
+        existing = parent;
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (!rest.isEmpty())
+        resolved += QLatin1Char('/') + rest;
+    return resolved.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+std::optional<QString> E2EDriver::rootForSocket(const QString& socketPath, const QString& temporaryFolder)
+{
+    if (!QDir::isAbsolutePath(socketPath))
+        return std::nullopt;
+    const QString folder = QFileInfo(QDir::cleanPath(socketPath)).path();
+    if (!QFileInfo(folder).isDir() || !isInside(temporaryFolder, folder))
+        return std::nullopt;
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+bool E2EDriver::listen(const QString& socketPath)
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketPath);
+    if (!m_server->listen(socketPath)) {
+        std::fprintf(stderr, "quillmoor: the test driver cannot listen: %s\n", qPrintable(m_server->errorString()));
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &E2EDriver::onConnection);
+    return true;
+}
+
+void E2EDriver::installChoosers()
+{
+    DocumentController& documents = m_app.documents();
+    DocumentController::Prompter prompter = documents.prompter();
+    prompter.askSavePath = [this](const QString&) { return nextAnswer(QStringLiteral("save")); };
+    prompter.askOpenPaths = [this] {
+        const std::optional<QString> path = nextAnswer(QStringLiteral("open"));
+        return path ? QStringList{*path} : QStringList{};
+    };
+    auto showError = prompter.showError;
+    prompter.showError = [this, showError](const QString& message, const QString& details) {
+        record(QStringLiteral("error"), message + QLatin1Char('\n') + details);
+        if (showError)
+            showError(message, details);
+    };
+    documents.setPrompter(std::move(prompter));
+
+    RecoveryPresenter::Hooks recovery = m_app.delegate().recoveryHooks();
+    auto ask = recovery.ask;
+    recovery.ask = [this, ask](const QString& message, const QString& informative) {
+        record(QStringLiteral("recovery"), message);
+        return ask ? ask(message, informative) : RecoveryPresenter::Response::decideLater;
+    };
+    m_app.delegate().setRecoveryHooks(std::move(recovery));
+
+    WorkspaceWindowHooks& hooks = WorkspaceWindowHooks::defaults();
+    ExportSheetHooks::install(
+        hooks, [this](QWidget*, const ExportSheet::SaveRequest&) { return nextAnswer(QStringLiteral("export")); });
+    hooks.chooseMediaFiles = [this](QWidget*, const QString&) {
+        const std::optional<QString> path = nextAnswer(QStringLiteral("media"));
+        return path ? QList<QUrl>{QUrl::fromLocalFile(*path)} : QList<QUrl>{};
+    };
+    hooks.chooseFolder = [this](QWidget*, const QString&) { return nextAnswer(QStringLiteral("folder")); };
+    hooks.choosePackagedMediaFolder = [this](QWidget*, const ProjectDocument::FolderRequest&) {
+        return nextAnswer(QStringLiteral("folder"));
+    };
+}
+
+void E2EDriver::record(const QString& kind, const QString& detail)
+{
+    m_events.append(QJsonObject{{QStringLiteral("kind"), kind}, {QStringLiteral("detail"), detail}});
+}
+
+std::optional<QString> E2EDriver::nextAnswer(const QString& kind)
+{
+    if (m_answers.empty() || !isInside(m_root, m_answers.front())) {
+        m_answers.clear();
+        record(QStringLiteral("chooser"), kind + QStringLiteral(": cancelled"));
+        return std::nullopt;
+    }
+    QString path = m_answers.front();
+    m_answers.pop_front();
+    record(QStringLiteral("chooser"), kind + QStringLiteral(": ") + path);
+    return path;
+}
+
+void E2EDriver::onConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void E2EDriver::onReadable(QLocalSocket* socket)
+{
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        const QJsonObject reply =
+            document.isObject() ? handle(document.object()) : driverFailure(QStringLiteral("not a JSON object"));
+        socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+        socket->flush();
+    }
+}
+
+QJsonObject E2EDriver::handle(const QJsonObject& request)
+{
+    const QString command = request.value(QStringLiteral("cmd")).toString();
+    if (command == QLatin1String("windows"))
+        return windows();
+    if (command == QLatin1String("action"))
+        return triggerAction(request);
+    if (command == QLatin1String("click"))
+        return click(request);
+    if (command == QLatin1String("items"))
+        return menuItems(request);
+    if (command == QLatin1String("select"))
+        return selectItem(request);
+    if (command == QLatin1String("type"))
+        return typeText(request);
+    if (command == QLatin1String("key"))
+        return pressKeys(request);
+    if (command == QLatin1String("answer"))
+        return answer(request);
+    if (command == QLatin1String("text"))
+        return widgetText(request);
+    if (command == QLatin1String("events"))
+        return driverSuccess({{QStringLiteral("events"), m_events}});
+    return driverFailure(QStringLiteral("unknown command \"%1\"").arg(command));
+}
+
+QJsonObject E2EDriver::windows() const
+{
+    QJsonArray list;
+    const QWidget* active = QApplication::activeWindow();
+    for (QWidget* window : visibleWindows()) {
+        QJsonArray buttons;
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty())
+                buttons.append(plainTitle(button->text()));
+        }
+        QJsonObject entry{{QStringLiteral("class"), QString::fromLatin1(window->metaObject()->className())},
+                          {QStringLiteral("name"), window->objectName()},
+                          {QStringLiteral("title"), window->windowTitle()},
+                          {QStringLiteral("modal"), window->isModal()},
+                          {QStringLiteral("active"), window == active},
+                          {QStringLiteral("buttons"), buttons}};
+        const QVariant text = window->property("text");
+        if (text.isValid())
+            entry.insert(QStringLiteral("text"), text.toString());
+        list.append(entry);
+    }
+    return driverSuccess({{QStringLiteral("windows"), list}});
+}
+
+QJsonObject E2EDriver::triggerAction(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar)
+        return driverFailure(QStringLiteral("the window has no menu bar"));
+    const QJsonArray path = request.value(QStringLiteral("path")).toArray();
+    if (path.isEmpty())
+        return driverFailure(QStringLiteral("no menu path"));
+    window->activateWindow();
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        const QString title = path.at(level).toString();
+        found = nullptr;
+        for (QAction* action : actions) {
+            if (!action->isSeparator() && plainTitle(action->text()) == title) {
+                found = action;
+                break;
+            }
+        }
+        if (!found)
+            return driverFailure(QStringLiteral("no menu item \"%1\"").arg(title));
+        if (level + 1 < path.size()) {
+            QMenu* menu = found->menu();
+            if (!menu)
+                return driverFailure(QStringLiteral("\"%1\" is not a menu").arg(title));
+            // As when a person opens it: the menu brings its items up to date.
+            Q_EMIT menu->aboutToShow();
+            actions = menu->actions();
+        }
+    }
+    if (!found->isEnabled() || !found->isVisible())
+        return driverFailure(QStringLiteral("\"%1\" is disabled").arg(found->text()));
+    // Run from the event loop, so a dialog it opens does not hold the reply.
+    QTimer::singleShot(0, found, [action = QPointer<QAction>(found)] {
+        if (action)
+            action->trigger();
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::click(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    QWidget* widget = findVisibleWidget(window, request);
+    if (!widget)
+        return driverFailure(
+            QStringLiteral("no visible widget like %1 in \"%2\"")
+                .arg(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), window->windowTitle()));
+    if (!widget->isEnabled())
+        return driverFailure(QStringLiteral("the widget is disabled"));
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget)] {
+        if (target)
+            sendClick(target);
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::typeText(const QJsonObject& request)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return driverFailure(QStringLiteral("nothing has the keyboard focus"));
+    const QString text = request.value(QStringLiteral("text")).toString();
+    QTimer::singleShot(0, focus, [target = QPointer<QWidget>(focus), text] {
+        for (const QChar character : text) {
+            if (!target)
+                return;
+            sendKey(target, character.unicode(), Qt::NoModifier, QString(character));
+        }
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::pressKeys(const QJsonObject& request)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) {
+        QString failure;
+        target = requestedWindow(request, &failure);
+        if (!target)
+            return driverFailure(failure);
+    }
+    const QKeySequence sequence =
+        QKeySequence::fromString(request.value(QStringLiteral("keys")).toString(), QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return driverFailure(QStringLiteral("no keys"));
+    QTimer::singleShot(0, target, [guard = QPointer<QWidget>(target), sequence] {
+        for (int index = 0; index < sequence.count(); ++index) {
+            if (!guard)
+                return;
+            const QKeyCombination combination = sequence[index];
+            sendKey(guard, combination.key(), combination.keyboardModifiers(), QString());
+        }
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::answer(const QJsonObject& request)
+{
+    const QString path = request.value(QStringLiteral("path")).toString();
+    if (!isInside(m_root, path))
+        return driverFailure(QStringLiteral("\"%1\" is not inside the driver's folder").arg(path));
+    m_answers.push_back(QDir::cleanPath(path));
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::widgetText(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    QWidget* widget = findVisibleWidget(window, request);
+    if (!widget)
+        return driverFailure(QStringLiteral("no visible widget like that"));
+    return driverSuccess({{QStringLiteral("text"), widgetTextOf(widget)}});
+}
+
+QJsonObject E2EDriver::selectItem(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    auto* combo = qobject_cast<QComboBox*>(findVisibleWidget(window, request));
+    if (!combo || !combo->isEnabled())
+        return driverFailure(QStringLiteral("no enabled list box like that"));
+    const int index = combo->findText(request.value(QStringLiteral("item")).toString());
+    if (index < 0)
+        return driverFailure(QStringLiteral("the list has no such item"));
+    // As a person's choice: the list reports the item as chosen.
+    QTimer::singleShot(0, combo, [combo = QPointer<QComboBox>(combo), index] {
+        if (!combo)
+            return;
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        Q_EMIT combo->textActivated(combo->itemText(index));
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::menuItems(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar)
+        return driverFailure(QStringLiteral("the window has no menu bar"));
+    QList<QAction*> actions = bar->actions();
+    for (const QJsonValue& title : request.value(QStringLiteral("path")).toArray()) {
+        QMenu* menu = nullptr;
+        for (QAction* action : actions) {
+            if (action->menu() && plainTitle(action->text()) == title.toString())
+                menu = action->menu();
+        }
+        if (!menu)
+            return driverFailure(QStringLiteral("no menu \"%1\"").arg(title.toString()));
+        Q_EMIT menu->aboutToShow();
+        actions = menu->actions();
+    }
+    QJsonArray items;
+    for (const QAction* action : actions) {
+        if (!action->isSeparator() && action->isVisible())
+            items.append(QJsonObject{{QStringLiteral("title"), plainTitle(action->text())},
+                                     {QStringLiteral("enabled"), action->isEnabled()}});
+    }
+    return driverSuccess({{QStringLiteral("items"), items}});
+}

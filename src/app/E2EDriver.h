@@ -1,0 +1,79 @@
+#pragma once
+
+// A test-only remote for the running program, off unless the environment
+// variable QM_E2E_DRIVER names a local socket path. A test process connects
+// and sends one JSON object per line; each gets one JSON line back. The
+// driver acts only through what a person can reach: menu bar actions by
+// their titles, clicks on visible widgets, choices in list boxes, typing
+// and keys into the focused
+// widget, and answers for the next file chooser (the desktop dialogs are
+// replaced by those answers while the driver runs, so nothing blocks on
+// them). It reports the visible windows, menu items, widget texts and the alerts,
+// recovery offers and choosers the program showed.
+//
+// The socket must lie in a folder of its own inside the temporary folder;
+// every path a chooser is answered with must lie inside that same folder.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+class QuillmoorApp;
+class QWidget;
+
+class E2EDriver : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* environmentVariable = "QM_E2E_DRIVER";
+
+    // Starts the driver when the variable is set; none otherwise. A refused
+    // or unusable socket path is reported on stderr and leaves it off.
+    static std::unique_ptr<E2EDriver> startIfRequested(QuillmoorApp& app);
+
+    ~E2EDriver() override;
+
+    // Whether `path` is an absolute path inside `root` (after resolving
+    // "..", symbolic links of the existing part and the root's own links).
+    static bool isInside(const QString& root, const QString& path);
+    // The folder the driver may act in for a socket at `socketPath`; none
+    // when the socket is not in a folder of its own inside `temporaryFolder`.
+    static std::optional<QString> rootForSocket(const QString& socketPath, const QString& temporaryFolder);
+
+    // One request, answered; public for the unit tests.
+    QJsonObject handle(const QJsonObject& request);
+
+private:
+    E2EDriver(QuillmoorApp& app, QString root);
+    bool listen(const QString& socketPath);
+    void installChoosers();
+    void onConnection();
+    void onReadable(QLocalSocket* socket);
+    void record(const QString& kind, const QString& detail);
+    // The next queued answer for a chooser of `kind`; none when the queue is empty.
+    std::optional<QString> nextAnswer(const QString& kind);
+
+    QJsonObject windows() const;
+    QJsonObject triggerAction(const QJsonObject& request);
+    QJsonObject click(const QJsonObject& request);
+    QJsonObject menuItems(const QJsonObject& request);
+    QJsonObject selectItem(const QJsonObject& request);
+    QJsonObject typeText(const QJsonObject& request);
+    QJsonObject pressKeys(const QJsonObject& request);
+    QJsonObject answer(const QJsonObject& request);
+    QJsonObject widgetText(const QJsonObject& request);
+
+    QuillmoorApp& m_app;
+    QString m_root;
+    QLocalServer* m_server = nullptr;
+    std::deque<QString> m_answers;
+    QJsonArray m_events;
+};

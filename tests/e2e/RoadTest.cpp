@@ -1,0 +1,217 @@
+// The first whole road through the real program, as a person takes it: a
+// project from a preset in the welcome window, layers from the Layer menu,
+// a clip through the import command, a second of playing, an H.264 export
+// through the export sheet, save, quit, start again and open the file.
+
+#include "RunningProgram.h"
+
+#include "document/ProjectDocument.h"
+#include "export/ExportFixtures.h"
+#include "support/EventLoop.h"
+#include "support/TestMedia.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool hasWindow(const QJsonArray& windows, const QString& className)
+{
+    for (const QJsonValue& value : windows) {
+        if (value.toObject().value(QStringLiteral("class")).toString() == className)
+            return true;
+    }
+    return false;
+}
+
+QJsonObject menu(std::initializer_list<const char*> path)
+{
+    QJsonArray titles;
+    for (const char* title : path)
+        titles.append(QString::fromUtf8(title));
+    return {{"cmd", "action"}, {"path", titles}};
+}
+
+QString eventText(const QJsonArray& events)
+{
+    return QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact));
+}
+
+// What the program wrote to stderr beyond the expected.
+QString unexpectedOutput(const QString& output)
+{
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The offscreen platform's notes about what it cannot do, and the sound
+    // server a test machine need not run.
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("This plugin does not support"))
+            || line.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"));
+    });
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::unique_ptr<ProjectDocument> readProject(const QString& path)
+{
+    return ProjectDocument::openFile(path);
+}
+
+class RoadTest : public testing::Test {
+protected:
+    TestHome home;
+    Watchdog watchdog{std::chrono::seconds(120)};
+};
+
+TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    // A clip with sound, as a person would have one on disk.
+    const QString clip = home.work("clip.mp4");
+    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f",
+                                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
+                                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString saved = home.work("Road.quillmoor");
+    const QString movie = home.work("Road.mp4");
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(program.start()) << program.failure().toStdString();
+        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+
+        // A project from a preset of the welcome window.
+        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        if (!program.ok(card)) {
+            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}))
+                << program.lastWindows().toStdString();
+            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+        }
+        ASSERT_TRUE(program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
+            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        })) << program.lastWindows().toStdString();
+
+        // Layers from the Layer menu, then the clip through the import command.
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+        ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
+        // The import is done when its layer is the last edit, as the Edit menu shows.
+        ASSERT_TRUE(program.waitUntil("the clip's layer is added", [&] {
+            const QJsonArray items =
+                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                    .value("items")
+                    .toArray();
+            return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
+        }));
+
+        // One second from the transport, then pause.
+        const QJsonObject play{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "play"}};
+        ASSERT_TRUE(program.ok(play));
+        runEventLoop(1000ms);
+        ASSERT_TRUE(program.ok(play));
+        runEventLoop(300ms);
+        const QString timecode = program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
+                                     .value("text")
+                                     .toString();
+        EXPECT_NE(timecode, "00:00:00:00");
+        EXPECT_FALSE(timecode.isEmpty());
+        // The work area ends where playing stopped: the export is that second.
+        ASSERT_TRUE(program.ok(menu({"Playback", "Set Work Area End"})));
+
+        // H.264 at the composition's size through the export sheet.
+        ASSERT_TRUE(program.ok(menu({"File", "Export..."})));
+        ASSERT_TRUE(program.waitForWindow("ExportSheet")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{"cmd", "select"},
+                                {"window", "exportSheet"},
+                                {"name", "presetPicker"},
+                                {"item", "High Quality Master"}}));
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", movie}}));
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Export..."}}));
+        ASSERT_TRUE(program.waitUntil(
+            "the movie is written",
+            [&] {
+                const exportfixtures::Probe probe = exportfixtures::probe(movie);
+                return !probe.video.isEmpty() && !probe.audio.isEmpty();
+            },
+            120s));
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Close"}}));
+        ASSERT_TRUE(program.waitForWindows("the sheet closes", [](const QJsonArray& w) {
+            return !hasWindow(w, "ExportSheet");
+        })) << program.lastWindows().toStdString();
+
+        // Save, answering the save dialog; then quit.
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        const QJsonArray events = program.events();
+        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        const std::optional<int> exit = program.waitForExit();
+        ASSERT_TRUE(exit.has_value()) << program.lastWindows().toStdString();
+        EXPECT_EQ(*exit, 0);
+        EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
+    }
+
+    const std::unique_ptr<ProjectDocument> first = readProject(saved);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->project().compositions.size(), 1u);
+    const Composition composition = first->project().compositions[0];
+    EXPECT_EQ(composition.size.width, 854);
+    EXPECT_EQ(composition.layers.size(), 3u);
+    EXPECT_EQ(first->project().assets.size(), 1u);
+
+    // The movie: H.264 and AAC, the second that was played, and pictures
+    // the compositor draws for the saved project.
+    const exportfixtures::Probe probe = exportfixtures::probe(movie);
+    EXPECT_EQ(exportfixtures::text(probe.video, "codec_name"), "h264");
+    EXPECT_EQ(exportfixtures::text(probe.audio, "codec_name"), "aac");
+    EXPECT_EQ(exportfixtures::number(probe.video, "width"), 854);
+    EXPECT_EQ(exportfixtures::number(probe.video, "height"), 480);
+    const double seconds = exportfixtures::number(probe.format, "duration");
+    EXPECT_GT(seconds, 0.8);
+    EXPECT_LT(seconds, 1.3);
+    const std::vector<QImage> frames = exportfixtures::decodedFrames(movie, 854, 480);
+    ASSERT_GT(frames.size(), 15u);
+    const exportfixtures::ExpectedFrames expected(composition, first->project());
+    EXPECT_LT(exportfixtures::meanDifference(frames[15], expected.at(QMTime(15, 30))), 6.0);
+    // ...and a picture with something in it, which a blank frame would not match.
+    QImage blank(854, 480, QImage::Format_ARGB32);
+    blank.fill(Qt::black);
+    EXPECT_GT(exportfixtures::meanDifference(frames[15], blank), 12.0);
+
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(program.start()) << program.failure().toStdString();
+        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"text", "Open…"}}))
+            << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
+        // A clean quit leaves nothing to recover.
+        const QJsonArray events = program.events();
+        EXPECT_FALSE(eventText(events).contains("recovery")) << eventText(events).toStdString();
+
+        // The project as it came back, written out again.
+        const QString copy = home.work("Road copy.quillmoor");
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", copy}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save As…"})));
+        ASSERT_TRUE(program.waitUntil("the copy is saved", [&] { return QFile::exists(copy); }));
+        const std::unique_ptr<ProjectDocument> reopened = readProject(copy);
+        ASSERT_TRUE(reopened);
+        // Every save stamps its own time; the rest is what was saved.
+        QMProject expectedProject = first->project();
+        expectedProject.modifiedAt = reopened->project().modifiedAt;
+        EXPECT_TRUE(reopened->project() == expectedProject)
+            << ProjectDocument::fileContents(first->project()).toStdString() << "\n----\n"
+            << ProjectDocument::fileContents(reopened->project()).toStdString();
+
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+        EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
+    }
+}
+
+} // namespace
