@@ -129,8 +129,10 @@ void sendClick(QWidget* widget)
     const QPointF local = QRectF(widget->rect()).center();
     const QPointF global = widget->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointer<QWidget> guard(widget);
     QApplication::sendEvent(widget, &press);
-    if (!widget)
+    // The press may have closed and deleted it.
+    if (!guard)
         return;
     QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);

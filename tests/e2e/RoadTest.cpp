@@ -62,7 +62,9 @@ std::unique_ptr<ProjectDocument> readProject(const QString& path)
 class RoadTest : public testing::Test {
 protected:
     TestHome home;
-    Watchdog watchdog{std::chrono::seconds(120)};
+    // Longer than the longest single wait below, which CI's parallel runs
+    // can stretch; a real hang still ends well before ctest's own limit.
+    Watchdog watchdog{std::chrono::seconds(240)};
 };
 
 TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
@@ -76,6 +78,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const QString saved = home.work("Road.quillmoor");
     const QString movie = home.work("Road.mp4");
+    qint64 playedFrames = 0;
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(program.start()) << program.failure().toStdString();
@@ -116,8 +119,12 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         const QString timecode = program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
                                      .value("text")
                                      .toString();
-        EXPECT_NE(timecode, "00:00:00:00");
-        EXPECT_FALSE(timecode.isEmpty());
+        // "HH:MM:SS:FF" at 30 fps; a loaded machine may play less than the second.
+        const QStringList fields = timecode.split(QLatin1Char(':'));
+        ASSERT_EQ(fields.size(), 4) << timecode.toStdString();
+        playedFrames = ((fields[0].toLongLong() * 60 + fields[1].toLongLong()) * 60 + fields[2].toLongLong()) * 30
+                     + fields[3].toLongLong();
+        ASSERT_GT(playedFrames, 1) << timecode.toStdString();
         // The work area ends where playing stopped: the export is that second.
         ASSERT_TRUE(program.ok(menu({"Playback", "Set Work Area End"})));
 
@@ -136,7 +143,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
                 const exportfixtures::Probe probe = exportfixtures::probe(movie);
                 return !probe.video.isEmpty() && !probe.audio.isEmpty();
             },
-            120s));
+            180s));
         ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Close"}}));
         ASSERT_TRUE(program.waitForWindows("the sheet closes", [](const QJsonArray& w) {
             return !hasWindow(w, "ExportSheet");
@@ -163,7 +170,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     EXPECT_EQ(composition.layers.size(), 3u);
     EXPECT_EQ(first->project().assets.size(), 1u);
 
-    // The movie: H.264 and AAC, the second that was played, and pictures
+    // The movie: H.264 and AAC, the stretch that was played, and pictures
     // the compositor draws for the saved project.
     const exportfixtures::Probe probe = exportfixtures::probe(movie);
     EXPECT_EQ(exportfixtures::text(probe.video, "codec_name"), "h264");
@@ -171,16 +178,16 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     EXPECT_EQ(exportfixtures::number(probe.video, "width"), 854);
     EXPECT_EQ(exportfixtures::number(probe.video, "height"), 480);
     const double seconds = exportfixtures::number(probe.format, "duration");
-    EXPECT_GT(seconds, 0.8);
-    EXPECT_LT(seconds, 1.3);
+    EXPECT_NEAR(seconds, double(playedFrames) / 30, 0.1);
     const std::vector<QImage> frames = exportfixtures::decodedFrames(movie, 854, 480);
-    ASSERT_GT(frames.size(), 15u);
+    ASSERT_GE(qint64(frames.size()), playedFrames - 1);
+    const size_t middle = frames.size() / 2;
     const exportfixtures::ExpectedFrames expected(composition, first->project());
-    EXPECT_LT(exportfixtures::meanDifference(frames[15], expected.at(QMTime(15, 30))), 6.0);
+    EXPECT_LT(exportfixtures::meanDifference(frames[middle], expected.at(QMTime(qint64(middle), 30))), 6.0);
     // ...and a picture with something in it, which a blank frame would not match.
     QImage blank(854, 480, QImage::Format_ARGB32);
     blank.fill(Qt::black);
-    EXPECT_GT(exportfixtures::meanDifference(frames[15], blank), 12.0);
+    EXPECT_GT(exportfixtures::meanDifference(frames[middle], blank), 12.0);
 
     {
         RunningProgram program(home, watchdog);

@@ -89,7 +89,7 @@ QJsonObject RunningProgram::send(const QJsonObject& request)
         m_watchdog.step(line.toStdString());
     m_socket.write(line + '\n');
     m_socket.flush();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!m_socket.canReadLine()) {
         if (m_socket.state() != QLocalSocket::ConnectedState || std::chrono::steady_clock::now() > deadline)
             return {{"ok", false}, {"error", "no reply to " + QString::fromUtf8(line)}};

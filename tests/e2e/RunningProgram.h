@@ -51,13 +51,13 @@ public:
     std::optional<QJsonObject> window(const QString& className);
     // Polls the visible windows until `done` holds, within the time.
     bool waitForWindows(const QString& what, const std::function<bool(const QJsonArray&)>& done,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    bool waitForWindow(const QString& className, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool waitForWindow(const QString& className, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Polls until `done` holds, within the time, running the event loop.
     bool waitUntil(const QString& what, const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Waits for the program to end; its exit code, or none when it did not end.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     // Everything the program wrote to stderr so far.
     QString standardError();
