@@ -4,6 +4,7 @@
 // settings in a private folder, and a playback controller on its own clock
 // playing a small document of one solid.
 
+#include "StageTestSupport.h"
 #include "support/TestClocks.h"
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackClock.h"
@@ -24,21 +25,12 @@
 // The application's settings file, in a folder of this test process.
 inline QSettings stageTestSettings()
 {
-    static QTemporaryDir folder;
-    static const bool set = [] {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-        return true;
-    }();
-    (void)set;
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                     QStringLiteral("Quillmoor"));
+    return stagetest::settings();
 }
 
 inline void clearStageTestSettings()
 {
-    QSettings settings = stageTestSettings();
-    settings.clear();
-    settings.sync();
+    stagetest::clearSettings();
 }
 
 using StageTestClock = ManualClock;
