@@ -10,6 +10,7 @@
 #include "workspace/ApplicationMenuTarget.h"
 #include "workspace/HelpPresenter.h"
 #include "workspace/MenuBar.h"
+#include "workspace/PresentationPresenter.h"
 #include "workspace/SoftwareUpdateHook.h"
 #include "workspace/WelcomePresenter.h"
 #include "workspace/WelcomeWindow.h"
@@ -48,6 +49,10 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     StagePanels::install(WorkspaceWindowHooks::defaults().panels);
     // Every document window exports through the export sheet and its queue.
     ExportSheetHooks::install(WorkspaceWindowHooks::defaults());
+    // Present Full Screen plays the composition on a window of its own.
+    WorkspaceWindowHooks::defaults().present = [](PlaybackController& playback) {
+        PresentationPresenter::present(&playback);
+    };
     // Footage comes in through the media picker's file dialog.
     WorkspaceWindowHooks::defaults().chooseMediaFiles = [](QWidget* parent, const QString& title) {
         return MediaPicker::chooseFiles(title, true, parent);

@@ -7,6 +7,8 @@
 #include "stage/ViewerControlsSettings.h"
 #include "stage/ViewerPanel.h"
 #include "stage/ZoomControls.h"
+#include "workspace/WorkspaceActions.h"
+#include "workspace/WorkspaceWindowHooks.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -66,6 +68,9 @@ QWidget* makeViewer(const PanelContext& context)
     panel->setUndoManager(context.undoManager);
 
     auto* controls = new ViewerControls(context.editor, context.playback);
+    // The buttons act as the window's own commands, where the window has them.
+    if (WorkspaceWindowHooks::defaults().present)
+        controls->setPresentAction([] { WorkspaceActions::perform(WorkspaceActions::Slot::present); });
     panel->setViewerControls(controls);
     auto* follower = new ZoomSizeFollower(panel, controls);
 
