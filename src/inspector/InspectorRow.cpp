@@ -10,7 +10,7 @@
 
 namespace {
 
-// The title, cut at its end with an ellipsis when its column is too narrow.
+// The property's name, painted with "…" in place of what does not fit.
 class InspectorRowTitle : public QWidget {
 public:
     InspectorRowTitle(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
@@ -36,10 +36,9 @@ private:
     QString m_text;
 };
 
-// Lays out leading widget, title and control from the left. The title takes
-// what the others leave, between its minimum and ideal width; only when it
-// is down to its minimum does the control give up width. A control that
-// asks to expand takes the free width, any other keeps its preferred width.
+// Places the widgets left to right. Width is taken from the name column
+// first (down to its minimum) and only then from the editor. An editor whose
+// size policy expands gets the spare width; others stay at their size hint.
 class InspectorRowLayout : public QLayout {
 public:
     explicit InspectorRowLayout(QWidget* parent) : QLayout(parent)

@@ -1,9 +1,10 @@
 #pragma once
 
-// One labelled line of the inspector: an optional leading widget (keyframe
-// controls of an animatable property), a title column between 44 and 84
-// pixels wide that gives up width before the control does, the row's control,
-// and free space after it. The row holds no model data; its control edits.
+// A property line in the inspector. From the left: whatever the caller puts
+// first (a keyframe button, say), the property's name, its editor widget,
+// then empty space. The name column is 84 px when there is room and shrinks
+// to 44 px, eliding the name, before the editor is squeezed. Values are read
+// and written by the editor widget; the line only arranges it.
 
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,8 @@ public:
     static constexpr int titleMinimumWidth = 44;
     static constexpr int titleIdealWidth = 84;
 
-    // The row takes ownership of `content` and of `leading` (none leaves the
-    // title first). The status tip is `tip`, else the title.
+    // Takes ownership of both widgets; without `leading` the name comes
+    // first. Hovering the line shows `tip` in the status bar, or the name.
     InspectorRow(const QString& title, const std::optional<QString>& tip, QWidget* content, QWidget* leading = nullptr,
                  QWidget* parent = nullptr);
     InspectorRow(const QString& title, QWidget* content, QWidget* parent = nullptr)

@@ -16,8 +16,8 @@ namespace {
 constexpr int chevronSide = 8;
 constexpr int symbolSide = 10;
 
-// A disclosure chevron, drawn rather than taken from an icon theme so that
-// it has the weight of the heading beside it in any theme.
+// The fold arrow, painted with a pen so its stroke matches the heading's
+// text whatever icon theme is installed.
 void drawChevron(QPainter& painter, const QRectF& box, bool expanded, const QColor& color)
 {
     const QPointF c = box.center();
@@ -38,7 +38,7 @@ void drawChevron(QPainter& painter, const QRectF& box, bool expanded, const QCol
     painter.drawPath(path);
 }
 
-// A theme symbol drawn in one colour, as the heading text is.
+// The heading's icon, recoloured to the heading's text colour.
 QPixmap tintedSymbol(const QString& name, int side, qreal devicePixelRatio, const QColor& color)
 {
     const QIcon icon = SymbolIcon::icon(name);
@@ -53,8 +53,8 @@ QPixmap tintedSymbol(const QString& name, int side, qreal devicePixelRatio, cons
 
 } // namespace
 
-// The header button: its whole rectangle, insets and free space included,
-// answers clicks, and its label dims while pressed.
+// The clickable heading. Clicks anywhere in its rectangle count, margins
+// included; it dims while held down.
 class InspectorSectionHeader : public QAbstractButton {
 public:
     InspectorSectionHeader(InspectorSection* section) : QAbstractButton(section), m_section(section)
@@ -176,8 +176,7 @@ void InspectorSection::showContentState(bool animated)
         m_content->setVisible(m_isExpanded);
         return;
     }
-    // The content grows from nothing or shrinks to nothing, and everything
-    // below moves with it.
+    // Animate the group's height; widgets below follow as the layout updates.
     const int fullHeight = m_content->sizeHint().height();
     if (m_isExpanded) {
         m_content->setMaximumHeight(0);

@@ -1,9 +1,9 @@
 #pragma once
 
-// A collapsible block of the inspector: a header button with a disclosure
-// chevron, an optional symbol and the title; below it, while expanded, the
-// section's rows; and a divider line that closes the block whether expanded
-// or not. The expanded state lives only as long as the section on screen.
+// A group of property lines under a clickable heading (arrow, optional
+// icon, name) that folds the group away and back. A thin rule marks the end
+// of the group in both states. Whether it is folded is not remembered once
+// the widget goes away.
 
 #include <QString>
 #include <QWidget>
@@ -18,25 +18,25 @@ class InspectorSection : public QWidget {
     Q_OBJECT
 
 public:
-    // Expanding and collapsing are animated over this time.
+    // Length of the fold and unfold animation.
     static constexpr int toggleDurationMs = 120;
 
     InspectorSection(const QString& title, const std::optional<QString>& systemImage = std::nullopt,
                      bool initiallyExpanded = true, QWidget* parent = nullptr);
     ~InspectorSection() override;
 
-    // Appends a row (any widget) to the content; the section owns it.
+    // Adds a line at the bottom of the group; the section takes ownership.
     void addRow(QWidget* row);
 
     QString title() const { return m_title; }
     const std::optional<QString>& systemImage() const { return m_systemImage; }
     bool isExpanded() const { return m_isExpanded; }
-    // What pressing the header does: flips the expanded state.
+    // Folds or unfolds (what a click on the heading does).
     void toggle();
 
     QWidget* header() const;
     QWidget* content() const { return m_content; }
-    // "Collapse <title>" while expanded, "Expand <title>" while collapsed.
+    // The hint the status bar shows for the heading, naming what a click does.
     QString headerStatusTip() const;
 
 Q_SIGNALS:
