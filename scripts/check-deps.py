@@ -27,7 +27,7 @@ RANKS = [
     ["document"],
     ["playback"],
     ["export"],
-    ["workspace", "stage", "timeline", "inspector", "library", "capture", "assistant", "export/sheet"],
+    ["workspace", "stage", "timeline", "inspector", "library", "capture", "assistant"],
     ["app"],
     ["diagnostics"],
 ]
@@ -52,9 +52,6 @@ def area_of(relative):
         if len(parts) >= 2 and "model/" + parts[1] in RANK:
             return "model/" + parts[1]
         return None
-    # The export sheet is an interface area inside the export folder.
-    if parts[0] == "export" and len(parts) >= 2 and parts[1] == "sheet":
-        return "export/sheet"
     return parts[0] if parts[0] in RANK else None
 
 

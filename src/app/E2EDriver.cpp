@@ -1,7 +1,7 @@
 #include "app/E2EDriver.h"
 
 #include "app/QuillmoorApp.h"
-#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/ExportSheetHooks.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
 #include "document/AutosaveService.h"
-#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/ExportSheetHooks.h"
 #include "library/MediaPicker.h"
 #include "stage/StagePanels.h"
 #include "workspace/ApplicationMenuTarget.h"

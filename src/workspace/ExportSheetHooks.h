@@ -3,7 +3,7 @@
 // How the application gives its workspace windows an export queue and the
 // export sheet.
 
-#include "export/sheet/ExportSheet.h"
+#include "workspace/ExportSheet.h"
 
 class ExportQueueAdapter;
 class QWidget;

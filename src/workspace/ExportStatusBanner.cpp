@@ -1,7 +1,7 @@
-#include "export/sheet/ExportStatusBanner.h"
+#include "workspace/ExportStatusBanner.h"
 
 #include "export/ExportQueue.h"
-#include "export/sheet/SheetWidgets.h"
+#include "workspace/SheetWidgets.h"
 #include "model/animation/Rounding.h"
 #include "workspace/StatusTip.h"
 #include "workspace/Theme.h"

@@ -2,9 +2,9 @@
 // command on the window's own queue, and a finished export reported by the
 // window through the adapter.
 
-#include "export/sheet/ExportQueueAdapter.h"
-#include "export/sheet/ExportSheet.h"
-#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/ExportQueueAdapter.h"
+#include "workspace/ExportSheet.h"
+#include "workspace/ExportSheetHooks.h"
 
 #include "SheetFixtures.h"
 #include "workspace/WorkspaceWindowFixture.h"

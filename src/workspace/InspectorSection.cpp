@@ -1,6 +1,6 @@
-#include "inspector/InspectorSection.h"
+#include "workspace/InspectorSection.h"
 
-#include "inspector/InspectorStyle.h"
+#include "workspace/InspectorStyle.h"
 #include "workspace/SymbolIcon.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
-#include "export/sheet/ExportQueueList.h"
-#include "export/sheet/ExportStatusBanner.h"
+#include "workspace/ExportQueueList.h"
+#include "workspace/ExportStatusBanner.h"
 
 #include "SheetFixtures.h"
-#include "export/sheet/SheetWidgets.h"
+#include "workspace/SheetWidgets.h"
 #include "workspace/SharedControls.h"
 #include "workspace/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "export/sheet/SheetWidgets.h"
+#include "workspace/SheetWidgets.h"
 
 #include "workspace/Theme.h"
 
@@ -64,7 +64,7 @@ void applySheetPalette(QWidget* sheet)
     palette.setColor(QPalette::Base, Palette::panelElevated());
     palette.setColor(QPalette::AlternateBase, Palette::panelHeader());
     palette.setColor(QPalette::Text, Palette::textPrimary());
-    palette.setColor(QPalette::Button, grey(0.22));
+    palette.setColor(QPalette::Button, QMTheme::grey(0.22));
     palette.setColor(QPalette::ButtonText, Palette::textPrimary());
     palette.setColor(QPalette::Highlight, Palette::accent());
     palette.setColor(QPalette::HighlightedText, Qt::white);
@@ -206,7 +206,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
             "QToolButton { border: 1px solid %1; background: %2; color: %3;"
             " padding: 2px 10px; }"
             "QToolButton:checked { background: %4; border-color: %4; color: white; }")
-            .arg(Palette::divider().name(), grey(0.2).name(), Palette::textPrimary().name(), Palette::accent().name());
+            .arg(Palette::divider().name(), QMTheme::grey(0.2).name(), Palette::textPrimary().name(), Palette::accent().name());
     m_group->setExclusive(true);
     for (int i = 0; i < titles.size(); ++i) {
         auto* segment = new QToolButton(this);

@@ -1,6 +1,6 @@
-#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/ExportSheetHooks.h"
 
-#include "export/sheet/ExportQueueAdapter.h"
+#include "workspace/ExportQueueAdapter.h"
 #include "workspace/WorkspaceContext.h"
 #include "workspace/WorkspaceWindowHooks.h"
 

@@ -1,4 +1,4 @@
-#include "export/sheet/ExportQueueAdapter.h"
+#include "workspace/ExportQueueAdapter.h"
 
 ExportQueueAdapter::ExportQueueAdapter(QObject* parent) : WorkspaceExportQueue(parent), m_queue(new ExportQueue(this))
 {

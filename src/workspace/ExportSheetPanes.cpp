@@ -1,10 +1,10 @@
 // The settings panes of the export sheet: output channels, video, audio,
 // range and the summary, and what their controls write.
 
-#include "export/sheet/ExportSheet.h"
+#include "workspace/ExportSheet.h"
 
-#include "export/sheet/SheetWidgets.h"
-#include "inspector/NumericField.h"
+#include "workspace/SheetWidgets.h"
+#include "workspace/NumericField.h"
 #include "workspace/StatusTip.h"
 #include "workspace/Theme.h"
 

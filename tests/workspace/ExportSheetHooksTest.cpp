@@ -1,13 +1,13 @@
 // The sheet as a workspace window gets it: through the hooks, on the
 // window's own queue, exporting a real file.
 
-#include "export/sheet/ExportSheetHooks.h"
+#include "workspace/ExportSheetHooks.h"
 
 #include "document/ProjectDocument.h"
 #include "export/ExportFixtures.h"
-#include "export/sheet/ExportQueueAdapter.h"
-#include "export/sheet/ExportSheet.h"
-#include "export/sheet/ExportStatusBanner.h"
+#include "workspace/ExportQueueAdapter.h"
+#include "workspace/ExportSheet.h"
+#include "workspace/ExportStatusBanner.h"
 #include "playback/Player.h"
 #include "SheetFixtures.h"
 #include "workspace/EditorState.h"

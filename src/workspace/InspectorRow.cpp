@@ -1,6 +1,6 @@
-#include "inspector/InspectorRow.h"
+#include "workspace/InspectorRow.h"
 
-#include "inspector/InspectorStyle.h"
+#include "workspace/InspectorStyle.h"
 
 #include <QLayout>
 #include <QPainter>

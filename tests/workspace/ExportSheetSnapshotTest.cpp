@@ -2,17 +2,17 @@
 // at (saved when QM_UI_SNAPSHOTS names a folder), and the layout facts that
 // hold whatever the pictures show.
 
-#include "export/sheet/ExportSheet.h"
+#include "workspace/ExportSheet.h"
 
 #include "SheetFixtures.h"
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
-#include "export/sheet/ExportQueueList.h"
-#include "export/sheet/ExportStatusBanner.h"
+#include "workspace/ExportQueueList.h"
+#include "workspace/ExportStatusBanner.h"
 #include "workspace/EditorState.h"
 #include "workspace/Snapshot.h"
 
-#include "export/sheet/SheetWidgets.h"
+#include "workspace/SheetWidgets.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,12 +1,12 @@
-#include "export/sheet/ExportSheet.h"
+#include "workspace/ExportSheet.h"
 
 #include "SheetFixtures.h"
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
-#include "export/sheet/ExportQueueList.h"
-#include "export/sheet/ExportStatusBanner.h"
-#include "export/sheet/SheetWidgets.h"
-#include "inspector/NumericField.h"
+#include "workspace/ExportQueueList.h"
+#include "workspace/ExportStatusBanner.h"
+#include "workspace/SheetWidgets.h"
+#include "workspace/NumericField.h"
 #include "workspace/EditorState.h"
 
 #include <QAbstractButton>

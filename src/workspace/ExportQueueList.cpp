@@ -1,7 +1,7 @@
-#include "export/sheet/ExportQueueList.h"
+#include "workspace/ExportQueueList.h"
 
 #include "export/ExportQueue.h"
-#include "export/sheet/SheetWidgets.h"
+#include "workspace/SheetWidgets.h"
 #include "workspace/SharedControls.h"
 #include "workspace/StatusTip.h"
 #include "workspace/Theme.h"

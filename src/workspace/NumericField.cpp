@@ -1,6 +1,6 @@
-#include "inspector/NumericField.h"
+#include "workspace/NumericField.h"
 
-#include "inspector/InspectorStyle.h"
+#include "workspace/InspectorStyle.h"
 
 #include <QEvent>
 #include <QFocusEvent>
