@@ -170,6 +170,8 @@ TEST_F(InteractionWatchdogTest, ChecksFollowTheLatestInstallAndSkipAClosedWindow
 TEST_F(InteractionWatchdogTest, AReleaseInAWindowClosesTheInteractionOnItsOwnTimer)
 {
     InteractionWatchdog::setScheduler(nullptr);
+    // A check left by an earlier test's release in this process fires first.
+    runEventLoop(std::chrono::milliseconds(450));
     QWidget window;
     window.resize(200, 120);
     window.show();
