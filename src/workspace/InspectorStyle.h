@@ -1,8 +1,10 @@
 #pragma once
 
-// The colours, fonts and spacings the inspector's controls are drawn with,
-// in one place so that the rows, sections and fields stay alike. Sizes are
-// in logical pixels, which stand for the interface's points.
+// The theme's values under the names the property controls use, with the
+// spacings as whole pixels for Qt's layouts.
+
+#include "workspace/StatusTip.h"
+#include "workspace/Theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,76 +13,56 @@
 
 namespace InspectorStyle {
 
-// Opaque greys by white level, and the accent colours.
-inline QColor grey(double white)
-{
-    return QColor::fromRgbF(float(white), float(white), float(white));
-}
-inline QColor panelBackground()
-{
-    return grey(0.13);
-}
 inline QColor panelElevated()
 {
-    return grey(0.17);
+    return QMTheme::Palette::panelElevated();
 }
 inline QColor divider()
 {
-    return grey(0.26);
+    return QMTheme::Palette::divider();
 }
 inline QColor textTertiary()
 {
-    return grey(0.45);
+    return QMTheme::Palette::textTertiary();
 }
 inline QColor textSecondary()
 {
-    return grey(0.62);
+    return QMTheme::Palette::textSecondary();
 }
 inline QColor textPrimary()
 {
-    return grey(0.94);
+    return QMTheme::Palette::textPrimary();
 }
 inline QColor accent()
 {
-    return QColor::fromRgbF(0.31f, 0.6f, 1.0f);
+    return QMTheme::Palette::accent();
 }
 
-constexpr int spacingTight = 4;
-constexpr int spacingSmall = 8;
-constexpr int spacingMedium = 12;
-constexpr qreal radiusSmall = 4;
-constexpr int propertyRowHeight = 24;
+constexpr int spacingTight = int(QMTheme::Spacing::tight);
+constexpr int spacingSmall = int(QMTheme::Spacing::small);
+constexpr int spacingMedium = int(QMTheme::Spacing::medium);
+constexpr qreal radiusSmall = QMTheme::Radius::small;
+constexpr int propertyRowHeight = int(QMTheme::Metrics::propertyRowHeight);
 
-inline QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
 inline QFont labelFont()
 {
-    return systemFont(11);
+    return QMTheme::Typography::label();
 }
 inline QFont sectionHeadingFont()
 {
-    return systemFont(12, QFont::DemiBold);
+    return QMTheme::Typography::sectionHeading();
 }
-// Numbers in fields: a face whose digits all have one width, so values do
-// not jitter while they are scrubbed.
+// Numbers in fields: digits of one width, so values do not jitter while
+// they are scrubbed.
 inline QFont valueFont()
 {
-    QFont font = systemFont(11);
-    font.setFamily(QStringLiteral("DejaVu Sans"));
-    return font;
+    return QMTheme::Typography::value();
 }
 
-// Attaches a one-line help text to a widget: its tooltip, and the text the
-// window's status bar shows while the pointer is over it.
+// The control's help text, as tooltip and in the window's status bar.
 inline void setStatusTip(QWidget* widget, const QString& tip)
 {
-    widget->setToolTip(tip);
-    widget->setStatusTip(tip);
+    applyStatusTip(widget, tip);
 }
 
 } // namespace InspectorStyle

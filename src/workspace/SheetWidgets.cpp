@@ -201,12 +201,12 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // The chosen segment on the accent, the others plain, drawn as one control.
-    const QString style =
-        QStringLiteral(
-            "QToolButton { border: 1px solid %1; background: %2; color: %3;"
-            " padding: 2px 10px; }"
-            "QToolButton:checked { background: %4; border-color: %4; color: white; }")
-            .arg(Palette::divider().name(), QMTheme::grey(0.2).name(), Palette::textPrimary().name(), Palette::accent().name());
+    const QString style = QStringLiteral(
+                              "QToolButton { border: 1px solid %1; background: %2; color: %3;"
+                              " padding: 2px 10px; }"
+                              "QToolButton:checked { background: %4; border-color: %4; color: white; }")
+                              .arg(Palette::divider().name(), QMTheme::grey(0.2).name(), Palette::textPrimary().name(),
+                                   Palette::accent().name());
     m_group->setExclusive(true);
     for (int i = 0; i < titles.size(); ++i) {
         auto* segment = new QToolButton(this);
