@@ -333,9 +333,9 @@ TEST_F(WorkspaceWindowTest, TheBodyIsTheEditingLayoutWithTheWindowsOwnStatusTips
     ASSERT_TRUE(layout);
     ASSERT_TRUE(window->context().statusTips());
     saveSnapshot(*window, QStringLiteral("workspace-window"));
-    // The project's empty-state button asks the window for its sheet.
-    if (layout->isShowingEmptyProject()) {
-        Q_EMIT layout->newCompositionRequested();
-        EXPECT_TRUE(window->isShowingNewComposition());
-    }
+    // The layout's request for a new composition (the empty state's button,
+    // the project tree) opens the window's sheet.
+    EXPECT_FALSE(window->isShowingNewComposition());
+    Q_EMIT layout->newCompositionRequested();
+    EXPECT_TRUE(window->isShowingNewComposition());
 }
