@@ -359,12 +359,6 @@ ProjectDocument* DocumentController::documentForWindow(const QWidget* window) co
     return nullptr;
 }
 
-UndoManager* DocumentController::undoManager(const ProjectDocument* document) const
-{
-    const Entry* e = entry(document);
-    return e ? e->undoManager.get() : nullptr;
-}
-
 std::optional<QString> DocumentController::filePath(const ProjectDocument* document) const
 {
     const Entry* e = entry(document);

@@ -95,7 +95,6 @@ public:
     bool hasDocuments() const { return !m_documents.empty(); }
     QWidget* window(const ProjectDocument* document) const;
     ProjectDocument* documentForWindow(const QWidget* window) const;
-    UndoManager* undoManager(const ProjectDocument* document) const;
     std::optional<QString> filePath(const ProjectDocument* document) const;
     bool isEdited(const ProjectDocument* document) const;
     // The file's name without its extension, or "Untitled".

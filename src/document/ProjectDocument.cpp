@@ -97,7 +97,7 @@ QByteArray ProjectDocument::fileContents(const QMProject& snapshot)
     return ProjectCodec::encode(snapshot);
 }
 
-void ProjectDocument::finishPerform(QMProject before, const QString& actionName, UndoManager* undoManager)
+void ProjectDocument::finishPerform(QMProject before, const QString& actionName, UndoManager& undoManager)
 {
     if (m_project == before)
         return;
@@ -113,21 +113,20 @@ void ProjectDocument::finishUntracked(const QMProject& before)
     raiseRevision();
 }
 
-void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager* undoManager)
+void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager)
 {
-    if (!undoManager)
-        return;
     // The history may outlive the document (and the other way round): a step
     // whose document is gone does nothing.
-    undoManager->registerUndo([document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
-                               manager = QPointer<UndoManager>(undoManager)] {
-        if (document)
-            document->runUndoStep(state, actionName, manager.data());
+    undoManager.registerUndo([document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
+                              manager = QPointer<UndoManager>(&undoManager)] {
+        // The history runs its own steps, so it is alive here.
+        if (document && manager)
+            document->runUndoStep(state, actionName, *manager);
     });
-    undoManager->setActionName(actionName);
+    undoManager.setActionName(actionName);
 }
 
-void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager* undoManager)
+void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager)
 {
     QMProject current = std::exchange(m_project, state);
     raiseRevision();
@@ -165,7 +164,7 @@ void ProjectDocument::beginInteraction()
     StageDiagnostics::note([&] { return QStringLiteral("beginInteraction depth=%1").arg(m_interactionDepth); });
 }
 
-void ProjectDocument::endInteraction(const QString& actionName, UndoManager* undoManager)
+void ProjectDocument::endInteraction(const QString& actionName, UndoManager& undoManager)
 {
     m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
     StageDiagnostics::note([&] {
@@ -200,7 +199,7 @@ void ProjectDocument::cancelInteraction()
     raiseRevision();
 }
 
-void ProjectDocument::recoverOrphanedInteraction(UndoManager* undoManager)
+void ProjectDocument::recoverOrphanedInteraction(UndoManager& undoManager)
 {
     if (!m_isInteracting || !m_interactionBeganWithMouse || anyMouseButtonPressed())
         return;

@@ -10,6 +10,7 @@
 // their unchanged compositions and layers.
 
 #include "document/EasingPreset.h"
+#include "document/EditStep.h"
 #include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
 #include "model/animation/GraphComponent.h"
@@ -76,9 +77,9 @@ public:
     // One named, undoable change step: `body` changes the project in place.
     // A body that changes nothing leaves no trace; otherwise the project is
     // stamped as modified, `revision` rises, and one undo step is registered
-    // with `undoManager` (none given: the change is not undoable).
+    // with `undoManager`.
     template <class F>
-    void perform(const QString& actionName, UndoManager* undoManager, F&& body)
+    void perform(const QString& actionName, UndoManager& undoManager, F&& body)
     {
         QMProject before = m_project;
         applyRestoringOnThrow(before, std::forward<F>(body));
@@ -95,6 +96,17 @@ public:
         finishUntracked(before);
     }
 
+    // One change as `step` says: a named undo step, or a live step of the
+    // caller's open interaction.
+    template <class F>
+    void perform(const EditStep& step, const QString& actionName, F&& body)
+    {
+        if (step.isLive())
+            updateInteraction(std::forward<F>(body));
+        else
+            perform(actionName, step.undoManager(), std::forward<F>(body));
+    }
+
     // The interaction bracket: the whole gesture becomes at most one undo step.
     void beginInteraction();
     // A live step of a gesture; the same as `performWithoutUndo`, whether or
@@ -104,7 +116,7 @@ public:
     {
         performWithoutUndo(std::forward<F>(body));
     }
-    void endInteraction(const QString& actionName, UndoManager* undoManager);
+    void endInteraction(const QString& actionName, UndoManager& undoManager);
     void cancelInteraction();
     // Every continuous edit below comes in two forms: `op(…, undoManager)`
     // is one named undo step, and `opInteractively(…)` is the same change as
@@ -115,18 +127,18 @@ public:
     // being passed where it would be ignored.
     // Closes, as one step named "Edit", an interaction that began with a
     // mouse button down whose gesture ended without closing it.
-    void recoverOrphanedInteraction(UndoManager* undoManager);
+    void recoverOrphanedInteraction(UndoManager& undoManager);
 
     // The active composition (the stored one, else the first); none without compositions.
     const Composition* activeComposition() const { return m_project.activeComposition(); }
     std::optional<QUuid> activeCompositionID() const;
     template <class F>
-    void updateActiveComposition(const QString& actionName, UndoManager* undoManager, F&& body)
+    void updateActiveComposition(const QString& actionName, UndoManager& undoManager, F&& body)
     {
         perform(actionName, undoManager, [&](QMProject& project) { project.updateActiveComposition(body); });
     }
     template <class F>
-    void updateLayer(const QUuid& id, const QString& actionName, UndoManager* undoManager, F&& body)
+    void updateLayer(const QUuid& id, const QString& actionName, UndoManager& undoManager, F&& body)
     {
         updateActiveComposition(actionName, undoManager,
                                 [&](Composition& composition) { composition.update(id, body); });
@@ -153,36 +165,36 @@ public:
     // layer could not be cut at its end. "Add <asset name>".
     std::optional<QUuid> addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart,
                                   const std::optional<QMTime>& sourceDuration, std::optional<qint64> index,
-                                  const std::optional<QUuid>& track, UndoManager* undoManager);
+                                  const std::optional<QUuid>& track, UndoManager& undoManager);
     // Generated layers go on top ("Add Text Layer", "Add <shape type>",
     // "Add Solid Layer", "Add Adjustment Layer"). A colour that is not finite
     // is refused.
-    std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager* undoManager);
-    std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start, UndoManager* undoManager);
-    std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager* undoManager);
-    std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager* undoManager);
+    std::optional<QUuid> addTextLayer(const QMTime& start, UndoManager& undoManager);
+    std::optional<QUuid> addShapeLayer(ShapeContent::ShapeType type, const QMTime& start, UndoManager& undoManager);
+    std::optional<QUuid> addSolidLayer(const QMColor& color, const QMTime& start, UndoManager& undoManager);
+    std::optional<QUuid> addAdjustmentLayer(const QMTime& start, UndoManager& undoManager);
     // Nests another composition of the project; refused when it is missing
     // or would end up containing the active one. "Add <composition name>".
     std::optional<QUuid> addPrecompositionLayer(const QUuid& compositionID, const QMTime& start,
                                                 std::optional<qint64> index, const std::optional<QUuid>& track,
-                                                UndoManager* undoManager);
+                                                UndoManager& undoManager);
     // Each copy lands right above its source (sequence mode: on its track),
     // with the next free name and solo off; parent links are not remapped.
-    void duplicateLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void duplicateLayers(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Removes the layers and unparents their children; other clips stay put.
-    void deleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void deleteLayers(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Stores the trimmed name; a blank one is refused. A nested-composition
     // layer renames its composition instead, and the layers that carry its
     // name follow ("Rename Composition").
-    void renameLayer(const QUuid& id, const QString& name, UndoManager* undoManager);
+    void renameLayer(const QUuid& id, const QString& name, UndoManager& undoManager);
     // Moves a layer to a stacking index, clamped to the list.
-    void moveLayer(const QUuid& id, qint64 toIndex, UndoManager* undoManager);
+    void moveLayer(const QUuid& id, qint64 toIndex, UndoManager& undoManager);
     // Moves the layers as one block, in their stacking order, to `toIndex`
     // counted in the list without them (clamped).
-    void moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager* undoManager);
+    void moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager& undoManager);
 
 private:
-    std::optional<QUuid> addGeneratedLayer(const QString& actionName, UndoManager* undoManager,
+    std::optional<QUuid> addGeneratedLayer(const QString& actionName, UndoManager& undoManager,
                                            const std::function<Layer(const Composition&)>& make);
 
 public:
@@ -200,50 +212,50 @@ public:
     // mode it goes no earlier than the previous clip of the track allows
     // (its end, less the permitted crossfade). Nothing is snapped, no other
     // clip moves.
-    void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager);
+    void trimLayerStart(const QUuid& id, const QMTime& start, UndoManager& undoManager);
     void trimLayerStartInteractively(const QUuid& id, const QMTime& start)
     {
-        trimLayerStart(id, start, true, nullptr);
+        trimLayerStart(id, start, EditStep::live());
     }
     // Moves the out point ("Trim Layer"): at least one frame after the start,
     // within the source media when it has a length, and in sequence mode no
     // later than the next clip of the track allows.
-    void trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager* undoManager);
-    void trimLayerEndInteractively(const QUuid& id, const QMTime& end) { trimLayerEnd(id, end, true, nullptr); }
+    void trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager& undoManager);
+    void trimLayerEndInteractively(const QUuid& id, const QMTime& end) { trimLayerEnd(id, end, EditStep::live()); }
     // "Set Fade In" / "Set Fade Out": clamped to what the other fade leaves
     // of the layer. Crossfades are not recomputed.
-    void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager);
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager& undoManager);
     void setLayerFadeInInteractively(const QUuid& id, const QMTime& length)
     {
-        setLayerFadeIn(id, length, true, nullptr);
+        setLayerFadeIn(id, length, EditStep::live());
     }
-    void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager);
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager& undoManager);
     void setLayerFadeOutInteractively(const QUuid& id, const QMTime& length)
     {
-        setLayerFadeOut(id, length, true, nullptr);
+        setLayerFadeOut(id, length, EditStep::live());
     }
     // Cuts each layer that spans `time` by more than a frame on both sides
     // into a head (keeping its identifier) and a tail (a new identifier),
     // as one step "Split Layer". Returns how many layers were cut.
-    qint64 splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager* undoManager);
+    qint64 splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager& undoManager);
     // Turns a video layer's own sound off and adds it as an audio layer of
     // its own ("Unlink Audio"); nothing when the asset has no audio track.
-    void unlinkAudio(const QUuid& videoLayerID, UndoManager* undoManager);
+    void unlinkAudio(const QUuid& videoLayerID, UndoManager& undoManager);
     // Turns the layer's own sound back on ("Link Audio"); an audio layer
     // unlinked from it earlier stays.
-    void relinkAudio(const QUuid& layerID, UndoManager* undoManager);
+    void relinkAudio(const QUuid& layerID, UndoManager& undoManager);
     // "Set Parent"; none clears. Refused when it would make a parent loop.
-    void setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager* undoManager);
+    void setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager& undoManager);
     // Composition markers, kept in time order ("Add Marker", "Delete Marker").
-    void addCompositionMarker(const QMTime& time, const QString& name, UndoManager* undoManager);
-    void removeCompositionMarker(const QUuid& id, UndoManager* undoManager);
+    void addCompositionMarker(const QMTime& time, const QString& name, UndoManager& undoManager);
+    void removeCompositionMarker(const QUuid& id, UndoManager& undoManager);
     // Sequence mode: moves a clip to another track ("Move to Track"), at the
     // nearest start that fits there (crossfades allowed), frame-aligned with
     // its keyframes. Nothing when there is no room.
-    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager* undoManager);
+    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager& undoManager);
     void moveLayerToTrackInteractively(const QUuid& id, const QUuid& trackID)
     {
-        moveLayerToTrack(id, trackID, true, nullptr);
+        moveLayerToTrack(id, trackID, EditStep::live());
     }
 
     // Only chooses the default name and position of a new track; a track's
@@ -254,23 +266,23 @@ public:
     // that track exists, else video on top and audio above the first audio
     // track. Returns its identifier; none outside sequence mode.
     std::optional<QUuid> addTrack(TrackKind kind, const std::optional<QString>& name,
-                                  const std::optional<QUuid>& above, UndoManager* undoManager);
+                                  const std::optional<QUuid>& above, UndoManager& undoManager);
     // "Remove Track"; never the last track. Its clips move to the track
     // below (the new bottom track when it was the bottom one), each at the
     // nearest start that fits there, else after that track's last clip.
-    void removeTrack(const QUuid& id, UndoManager* undoManager);
-    void renameTrack(const QUuid& id, const QString& name, UndoManager* undoManager);
+    void removeTrack(const QUuid& id, UndoManager& undoManager);
+    void renameTrack(const QUuid& id, const QString& name, UndoManager& undoManager);
     // The track's switch and the same switch on every clip of the track:
     // muting disables the clips, unmuting enables all of them.
-    void setTrackMuted(bool muted, const QUuid& id, UndoManager* undoManager);
-    void setTrackLocked(bool locked, const QUuid& id, UndoManager* undoManager);
+    void setTrackMuted(bool muted, const QUuid& id, UndoManager& undoManager);
+    void setTrackLocked(bool locked, const QUuid& id, UndoManager& undoManager);
     // Sequence mode: deletes the clips and pulls the later clips of each
     // one's track in by its length ("Ripple Delete"). Otherwise the same as
     // deleting the layers.
-    void rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // "Enable Crossfades" / "Disable Crossfades". Disabling pushes
     // overlapping clips apart and clears the fades that crossfades had set.
-    void setOverlapsCrossfade(bool enabled, UndoManager* undoManager);
+    void setOverlapsCrossfade(bool enabled, UndoManager& undoManager);
 
     // ---- Compositions, work area, playhead and layer content
     // (ProjectDocumentCompositions.cpp, ProjectDocumentContent.cpp). ----
@@ -281,10 +293,10 @@ public:
     // the default tracks. Returns its identifier; none, and nothing changes,
     // when the preset's size is not a finite number.
     std::optional<QUuid> createComposition(const CompositionPreset& preset, const std::optional<QString>& name,
-                                           EditingMode editingMode, UndoManager* undoManager);
+                                           EditingMode editingMode, UndoManager& undoManager);
     // Stores `id` as the active composition ("Switch Composition"); an
     // identifier of no composition leaves the first one active.
-    void setActiveComposition(const QUuid& id, UndoManager* undoManager);
+    void setActiveComposition(const QUuid& id, UndoManager& undoManager);
     // The active composition's settings, as one step "Composition Settings".
     // A blank name keeps the old one; a new name also renames the layers that
     // nest this composition under its old name. The duration is at least one
@@ -292,25 +304,25 @@ public:
     // their times. A size or colour that is not finite changes nothing.
     void updateCompositionSettings(const QString& name, const QMSize& size, const FrameRate& frameRate,
                                    const QMTime& duration, const QMColor& backgroundColor, bool isTransparent,
-                                   UndoManager* undoManager);
+                                   UndoManager& undoManager);
     // The angle is clamped to 1…360 degrees; a non-finite one changes
     // nothing. One step "Motion Blur"; the live form carries the angle
     // field's intermediate values.
-    void setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager);
+    void setMotionBlur(bool enabled, double shutterAngle, UndoManager& undoManager);
     void setMotionBlurInteractively(bool enabled, double shutterAngle);
     // The duration becomes the end of the last layer, and a work area that
     // reaches beyond it ends there ("Fit Composition to Layers"). Nothing
     // without layers or when they end at zero.
-    void fitCompositionToContent(UndoManager* undoManager);
+    void fitCompositionToContent(UndoManager& undoManager);
     // Stores the work area as given (none clears it): "Set Work Area", or a
     // live step of an open interaction.
-    void setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager* undoManager);
+    void setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager& undoManager);
     void setWorkAreaInteractively(const std::optional<QMTimeRange>& workArea);
     // Move one edge of the work area (the whole timeline when there is
     // none), keeping it at least one frame long and inside 0…duration:
     // "Set In Point" and "Set Out Point". Times are not snapped to frames.
-    void setWorkAreaStart(const QMTime& start, UndoManager* undoManager);
-    void setWorkAreaEnd(const QMTime& end, UndoManager* undoManager);
+    void setWorkAreaStart(const QMTime& start, UndoManager& undoManager);
+    void setWorkAreaEnd(const QMTime& end, UndoManager& undoManager);
     // Stores the playhead, clamped to 0…duration, without an undo step: the
     // position is saved with the project but never undone.
     void setPlayhead(const QMTime& time);
@@ -319,29 +331,29 @@ public:
     // ("Edit Text", "Edit Shape", "Edit Solid"), whatever it showed before
     // and locked or not; name, timing, transform, effects and masks stay.
     // A content holding a number that is not finite changes nothing.
-    void setTextContent(const TextContent& text, const QUuid& layerID, UndoManager* undoManager)
+    void setTextContent(const TextContent& text, const QUuid& layerID, UndoManager& undoManager)
     {
-        setTextContent(text, layerID, false, undoManager);
+        setTextContent(text, layerID, EditStep::named(undoManager));
     }
     void setTextContentInteractively(const TextContent& text, const QUuid& layerID)
     {
-        setTextContent(text, layerID, true, nullptr);
+        setTextContent(text, layerID, EditStep::live());
     }
-    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, UndoManager* undoManager)
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, UndoManager& undoManager)
     {
-        setShapeContent(shape, layerID, false, undoManager);
+        setShapeContent(shape, layerID, EditStep::named(undoManager));
     }
     void setShapeContentInteractively(const ShapeContent& shape, const QUuid& layerID)
     {
-        setShapeContent(shape, layerID, true, nullptr);
+        setShapeContent(shape, layerID, EditStep::live());
     }
-    void setSolidContent(const SolidContent& solid, const QUuid& layerID, UndoManager* undoManager)
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, UndoManager& undoManager)
     {
-        setSolidContent(solid, layerID, false, undoManager);
+        setSolidContent(solid, layerID, EditStep::named(undoManager));
     }
     void setSolidContentInteractively(const SolidContent& solid, const QUuid& layerID)
     {
-        setSolidContent(solid, layerID, true, nullptr);
+        setSolidContent(solid, layerID, EditStep::live());
     }
 
     // ---- Layer switches, label colours, audio and time moves
@@ -352,17 +364,17 @@ public:
     // leaves no trace. Switches and label colours apply to locked layers too.
 
     // "Set Label Colour".
-    void setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager& undoManager);
     // The listed layers all take the opposite of the first listed layer that
     // exists, so a mixed selection becomes uniform ("Toggle Visibility",
     // "Toggle Lock", "Toggle Solo", "Toggle Mute").
-    void toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager);
-    void toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager);
-    void toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager);
-    void toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void toggleVisibility(const std::vector<QUuid>& ids, UndoManager& undoManager);
+    void toggleLock(const std::vector<QUuid>& ids, UndoManager& undoManager);
+    void toggleSolo(const std::vector<QUuid>& ids, UndoManager& undoManager);
+    void toggleMute(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Applies `change` to the layer's audio settings ("Audio Effect"). A
     // change that leaves a number that is not finite changes nothing.
-    void setAudioEffect(const QUuid& layerID, UndoManager* undoManager,
+    void setAudioEffect(const QUuid& layerID, UndoManager& undoManager,
                         const std::function<void(AudioProperties&)>& change);
     // Measures, off this thread, the peak of the layer's source audio over
     // the stretch it plays, then multiplies the layer's normalisation gain
@@ -371,14 +383,14 @@ public:
     // message for the user, "Normalized (+6.0 dB)." or why nothing changed;
     // it is finished on this object's thread, and cancelled when the
     // document goes away first.
-    QFuture<QString> normalizeAudio(const QUuid& layerID, UndoManager* undoManager);
+    QFuture<QString> normalizeAudio(const QUuid& layerID, UndoManager& undoManager);
     // Sets the normalisation gain back to 1 ("Reset Normalize").
-    void resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager);
+    void resetNormalizeGain(const QUuid& layerID, UndoManager& undoManager);
     // Moves the unlocked layers by `offset`, not before zero, their
     // keyframes with them, and aligns their keyframes to frames ("Move
     // Layers"). Starts are not snapped and no other clip moves, in sequence
     // mode too.
-    void shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager);
+    void shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager& undoManager);
     // A live step of a drag: each unlocked layer with a wanted start goes
     // there (in sequence mode: the nearest start its track allows, else it
     // stays), at least zero and snapped down to its frame, keyframes aligned
@@ -408,14 +420,14 @@ public:
     // "Set <display name>", or a live step. A value holding a number that is
     // not finite changes nothing.
     void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
-                          bool animationEnabled, UndoManager* undoManager)
+                          bool animationEnabled, UndoManager& undoManager)
     {
-        setPropertyValue(value, at, time, animationEnabled, false, undoManager);
+        setPropertyValue(value, at, time, animationEnabled, EditStep::named(undoManager));
     }
     void setPropertyValueInteractively(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
                                        bool animationEnabled)
     {
-        setPropertyValue(value, at, time, animationEnabled, true, nullptr);
+        setPropertyValue(value, at, time, animationEnabled, EditStep::live());
     }
     // Applies `change` once to the addressed property of `layer`, a value
     // that need not be in any document; not at all when the layer lacks the
@@ -427,7 +439,7 @@ public:
     // Applies `change` to the addressed property in the active composition
     // as one step named `actionName`. Times are used as given. A result
     // holding a number that is not finite is refused and changes nothing.
-    void modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager* undoManager,
+    void modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager& undoManager,
                         const std::function<void(AnimatedProperty&)>& change);
 
 private:
@@ -449,25 +461,25 @@ public:
     // "Add Keyframe": a keyframe at the time holding the property's value
     // there; a keyframe already there keeps its identifier and easing, a new
     // one continues the easing of the keyframe before it.
-    void addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
+    void addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager);
     // "Delete Keyframe": every keyframe standing exactly at the time.
-    void removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
+    void removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager);
     // Deletes the keyframe at the time when there is one, else adds one.
-    void toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
+    void toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager);
     // "Enable Animation": a first keyframe at the time, holding the base
     // value; nothing when the property is animated already. "Remove
     // Animation": the property becomes constant at the value it shows at
     // the time.
-    void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time, UndoManager* undoManager);
+    void setAnimated(bool animated, const PropertyAddress& at, const QMTime& time, UndoManager& undoManager);
     // "Move Keyframe": only the keyframe's time changes, not clamped; any
     // other keyframe of the property standing at the target is replaced.
-    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager* undoManager)
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, UndoManager& undoManager)
     {
-        moveKeyframe(at, id, to, false, undoManager);
+        moveKeyframe(at, id, to, EditStep::named(undoManager));
     }
     void moveKeyframeInteractively(const PropertyAddress& at, const QUuid& id, const QMTime& to)
     {
-        moveKeyframe(at, id, to, true, nullptr);
+        moveKeyframe(at, id, to, EditStep::live());
     }
     // Moves each keyframe to its target ("Move Keyframe" for one entry, else
     // "Move Keyframes"), across properties and layers. The listed keyframes
@@ -475,45 +487,45 @@ public:
     // group drag never replaces one of its own keyframes; keyframes not
     // listed that stand at a target are replaced. When listed keyframes land
     // on one time, the one that stood latest stays.
-    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, UndoManager* undoManager)
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, UndoManager& undoManager)
     {
-        moveKeyframes(targets, false, undoManager);
+        moveKeyframes(targets, EditStep::named(undoManager));
     }
     void moveKeyframesInteractively(const QHash<KeyframeRef, QMTime>& targets)
     {
-        moveKeyframes(targets, true, nullptr);
+        moveKeyframes(targets, EditStep::live());
     }
     // "Set Interpolation". Switching to bezier gives a keyframe without
     // handles the smooth ones; handles it has are kept, whatever the mode.
     void setKeyframeInterpolation(const PropertyAddress& at, const QUuid& id, InterpolationMode mode,
-                                  UndoManager* undoManager);
+                                  UndoManager& undoManager);
     // "Adjust Easing": the keyframe becomes bezier with these handles.
     void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
-                            UndoManager* undoManager)
+                            UndoManager& undoManager)
     {
-        setKeyframeHandles(at, id, handles, false, undoManager);
+        setKeyframeHandles(at, id, handles, EditStep::named(undoManager));
     }
     void setKeyframeHandlesInteractively(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles)
     {
-        setKeyframeHandles(at, id, handles, true, nullptr);
+        setKeyframeHandles(at, id, handles, EditStep::live());
     }
     // "Set Spatial Interpolation" for one keyframe or a selection, as one
     // step; linear also zeroes the motion-path tangents, and the automatic
     // tangents of each touched property are recomputed.
     void setSpatialInterpolation(SpatialInterpolation mode, const PropertyAddress& at, const QUuid& id,
-                                 UndoManager* undoManager);
+                                 UndoManager& undoManager);
     void setSpatialInterpolation(SpatialInterpolation mode, const std::vector<KeyframeRef>& refs,
-                                 UndoManager* undoManager);
+                                 UndoManager& undoManager);
     // "Adjust Motion Path": the keyframe's motion path becomes bezier with
     // these tangents.
     void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
-                           UndoManager* undoManager)
+                           UndoManager& undoManager)
     {
-        setSpatialHandles(at, id, handles, false, undoManager);
+        setSpatialHandles(at, id, handles, EditStep::named(undoManager));
     }
     void setSpatialHandlesInteractively(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles)
     {
-        setSpatialHandles(at, id, handles, true, nullptr);
+        setSpatialHandles(at, id, handles, EditStep::live());
     }
 
     // ---- Easing presets and keyframe selection edits
@@ -525,13 +537,13 @@ public:
 
     // The preset's mode, and its handles when it has any, for every
     // referenced keyframe (`setInterpolation`).
-    void applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager* undoManager);
+    void applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager& undoManager);
     // Each referenced keyframe takes `mode` and, when given, `handles`;
     // without them a keyframe made `bezier` that has no handles gets the
     // smooth ones, and stored handles otherwise stay for later. One step
     // "Set Easing" over all properties and layers; nothing for an empty list.
     void setInterpolation(InterpolationMode mode, const std::optional<BezierHandles>& handles,
-                          const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
+                          const std::vector<KeyframeRef>& refs, UndoManager& undoManager);
     // The mode all resolving keyframes share; none when they differ or none resolves.
     std::optional<InterpolationMode> sharedInterpolation(const std::vector<KeyframeRef>& of) const;
     // A copy of the referenced keyframe, or none.
@@ -548,25 +560,25 @@ public:
     // else of it changes. One step "Set <display name>", or a live step. A
     // value holding a number that is not finite changes nothing.
     void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
-                          UndoManager* undoManager)
+                          UndoManager& undoManager)
     {
-        setKeyframeValue(value, at, id, false, undoManager);
+        setKeyframeValue(value, at, id, EditStep::named(undoManager));
     }
     void setKeyframeValueInteractively(const PropertyValue& value, const PropertyAddress& at, const QUuid& id)
     {
-        setKeyframeValue(value, at, id, true, nullptr);
+        setKeyframeValue(value, at, id, EditStep::live());
     }
     // The same with one component of the keyframe's value replaced
     // (`replacing`); nothing when the value has no such component.
     void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
-                              UndoManager* undoManager)
+                              UndoManager& undoManager)
     {
-        setKeyframeComponent(value, component, at, id, false, undoManager);
+        setKeyframeComponent(value, component, at, id, EditStep::named(undoManager));
     }
     void setKeyframeComponentInteractively(double value, GraphComponent component, const PropertyAddress& at,
                                            const QUuid& id)
     {
-        setKeyframeComponent(value, component, at, id, true, nullptr);
+        setKeyframeComponent(value, component, at, id, EditStep::live());
     }
 
     // ---- Flips, blend mode and transform and crop resets
@@ -577,14 +589,14 @@ public:
 
     // Sets the flips that are given and leaves an absent one as it is ("Flip Layer").
     void setFlip(std::optional<bool> horizontal, std::optional<bool> vertical, const QUuid& layerID,
-                 UndoManager* undoManager);
+                 UndoManager& undoManager);
     // Every listed layer takes the mode ("Set Blend Mode").
-    void setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
+    void setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager& undoManager);
     // Centres the layer in the composition with the default transform and
     // no keyframes; the flips stay ("Reset Transform").
-    void resetTransform(const QUuid& layerID, UndoManager* undoManager);
+    void resetTransform(const QUuid& layerID, UndoManager& undoManager);
     // Takes every crop edge back to 0, without keyframes ("Reset Crop").
-    void resetCrop(const QUuid& layerID, UndoManager* undoManager);
+    void resetCrop(const QUuid& layerID, UndoManager& undoManager);
 
     // ---- Effect instances (ProjectDocumentEffects.cpp). ----
     // [effect instance operations]
@@ -594,20 +606,20 @@ public:
 
     // Appends a new instance of the effect, with its default parameters, to
     // each listed layer ("Add <effect name>").
-    void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
+    void addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs, UndoManager& undoManager);
     // Removes every instance with the identifier ("Delete Effect").
-    void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void removeEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
     // Switches the instance on or off ("Toggle Effect").
-    void toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
     // Moves the instance so that it ends at `toIndex` of the stack, clamped
     // to the stack ("Reorder Effects").
-    void moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager* undoManager);
+    void moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager& undoManager);
     // Gives the instance its effect's default parameters, un-animated; an
     // effect the catalog does not know is left alone ("Reset Effect").
-    void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void resetEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
     // Appends copies of the source layer's whole stack, with new instance
     // identifiers, to each listed layer but the source ("Paste Effects").
-    void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs, UndoManager* undoManager);
+    void copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs, UndoManager& undoManager);
 
     // ---- Masks (ProjectDocumentMasks.cpp). ----
     // [mask operations]
@@ -619,23 +631,23 @@ public:
     // Appends an enabled mask of the shape covering the layer's bounds,
     // named "Mask <count + 1>" ("Add Mask"). Returns its identifier; none,
     // and nothing changes, for a layer without bounds (audio, missing media).
-    std::optional<QUuid> addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager* undoManager);
+    std::optional<QUuid> addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager& undoManager);
     // Removes every mask with the identifier ("Delete Mask").
-    void removeMask(const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void removeMask(const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
     // "Toggle Mask" and "Invert Mask", whichever way the flag goes.
-    void setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
-    void setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager* undoManager);
+    void setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
+    void setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager& undoManager);
     // Writes the path through setPropertyValue: "Set Mask Path", or a live
     // step.
     void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
-                     bool animationEnabled, UndoManager* undoManager)
+                     bool animationEnabled, UndoManager& undoManager)
     {
-        setMaskPath(path, maskID, layerID, time, animationEnabled, false, undoManager);
+        setMaskPath(path, maskID, layerID, time, animationEnabled, EditStep::named(undoManager));
     }
     void setMaskPathInteractively(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
                                   bool animationEnabled)
     {
-        setMaskPath(path, maskID, layerID, time, animationEnabled, true, nullptr);
+        setMaskPath(path, maskID, layerID, time, animationEnabled, EditStep::live());
     }
 
     // ---- Behaviour stamping (ProjectDocumentBehaviors.cpp). ----
@@ -648,10 +660,10 @@ public:
     // keyed parameters, the behaviour's fades are set, and every keyframe of
     // the layer is aligned to frames. Returns how many layers were stamped;
     // 0, and nothing changes, when none was eligible.
-    qint64 applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager);
+    qint64 applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager& undoManager);
     // The same for the catalog behaviour with exactly this identifier; 0 for
     // an identifier the catalog does not hold.
-    qint64 applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to, UndoManager* undoManager);
+    qint64 applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to, UndoManager& undoManager);
 
     // ---- Copy, cut and paste of layers and keyframes
     // (ProjectDocumentClipboard.cpp). ----
@@ -667,7 +679,7 @@ public:
     // Copies the layers, then deletes them ("Delete Layer", "Delete Layers").
     // False, with nothing done, for an empty list or without an active
     // composition; otherwise true, also when no listed layer exists.
-    bool cutLayers(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    bool cutLayers(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Pastes the layer payload on the clipboard so that its earliest layer
     // starts at the frame holding `at` ("Paste Layer", "Paste Layers"),
     // adding the media it brings that the project lacks and that lie at an
@@ -677,7 +689,7 @@ public:
     // ("Paste Keyframes"). Returns the new
     // layers' identifiers in payload order; empty after a keyframe paste or
     // when nothing could be pasted.
-    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers, UndoManager* undoManager);
+    std::vector<QUuid> paste(const QMTime& at, const std::vector<QUuid>& ontoLayers, UndoManager& undoManager);
     // Puts the referenced keyframes on the clipboard, grouped by the kind of
     // property they belong to, with their earliest time. Mask keyframes have
     // no clipboard form and are left out.
@@ -685,10 +697,10 @@ public:
     // Copies the keyframes, then deletes exactly those that were copied
     // (named as `removeKeyframes` names it); the others stay. Whether any
     // keyframe was cut.
-    bool cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
+    bool cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager& undoManager);
     // Deletes the referenced keyframes, of any property ("Delete Keyframe"
     // for one reference, else "Delete Keyframes").
-    void removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager);
+    void removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager& undoManager);
 
     // ---- Pasting text into text layers (ProjectDocumentTextPaste.cpp). ----
     // [text paste operations]
@@ -700,7 +712,7 @@ public:
     // changes, for a missing or non-text layer or a clipboard without text.
     // Throws ClipboardError (for the user), changing nothing, when the
     // clipboard's text is too long or its HTML too large or deeply nested.
-    bool pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager);
+    bool pasteText(const QUuid& into, bool keepingLayout, UndoManager& undoManager);
 
     // ---- The media library: assets, media folders and the file browser's
     // folders (ProjectDocumentMediaLibrary.cpp). ----
@@ -714,57 +726,57 @@ public:
     // Adds the assets in list order ("Import Media" for one, "Import Media
     // Files" for more); an asset whose identifier is already in the project
     // replaces it in its place. Nothing for an empty list.
-    void addAssets(const std::vector<MediaAsset>& assets, UndoManager* undoManager);
+    void addAssets(const std::vector<MediaAsset>& assets, UndoManager& undoManager);
     // The same with every asset put in `toFolder` (none: the library root),
     // whatever folder it carried; the folder is not looked up.
-    void addAssets(std::vector<MediaAsset> assets, const std::optional<QUuid>& toFolder, UndoManager* undoManager);
+    void addAssets(std::vector<MediaAsset> assets, const std::optional<QUuid>& toFolder, UndoManager& undoManager);
     // Removes the assets and, in every composition, the layers that show
     // them, also layers whose asset is already gone ("Remove Media"). The
     // removal is direct: children keep their parent identifier, and sequence
     // placement and crossfades are left as they are.
-    void removeAssets(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    void removeAssets(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Adds a folder ("New Folder") with the trimmed name, or the next free
     // "Untitled Folder" when that is blank, under `parentFolderID` (not
     // looked up). Returns its identifier.
     QUuid createMediaFolder(const std::optional<QString>& name, const std::optional<QUuid>& parentFolderID,
-                            UndoManager* undoManager);
+                            UndoManager& undoManager);
     // "Rename Folder" with the trimmed name; a blank one is refused. Names
     // need not be unique.
-    void renameMediaFolder(const QUuid& id, const QString& name, UndoManager* undoManager);
+    void renameMediaFolder(const QUuid& id, const QString& name, UndoManager& undoManager);
     // "Delete Folder": what it holds moves up to its parent.
-    void deleteMediaFolder(const QUuid& id, UndoManager* undoManager);
+    void deleteMediaFolder(const QUuid& id, UndoManager& undoManager);
     // Puts the assets in the folder ("Move to Folder"), or at the library
     // root when it is none ("Move to Library Root").
-    void moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder, UndoManager* undoManager);
+    void moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder, UndoManager& undoManager);
     // Points the asset at the file `url` from now on ("Relink Media"), with
     // a new bookmark (none when it cannot be made). Kind and media facts are
     // kept as measured at import. The file becomes the asset's reachable
     // location, the cache of opened media forgets the old and the new path,
     // and the previews are made again; all of this also for an identifier of
     // no asset.
-    void relinkAsset(const QUuid& id, const QUrl& url, UndoManager* undoManager);
+    void relinkAsset(const QUuid& id, const QUrl& url, UndoManager& undoManager);
     // Takes the file and every measured fact of `replacement` (an asset just
     // imported from the new file) onto the asset, which keeps its identity,
     // name, date and folder ("Replace Media"). Layers using it are left as
     // they were. Caches and previews follow as for a relink; nothing at all
     // happens for an identifier of no asset.
-    void replaceAsset(const QUuid& id, const MediaAsset& replacement, UndoManager* undoManager);
+    void replaceAsset(const QUuid& id, const MediaAsset& replacement, UndoManager& undoManager);
     // "Rename Media" with the trimmed name; a blank one is refused. The file
     // keeps its name.
-    void renameAsset(const QUuid& id, const QString& name, UndoManager* undoManager);
+    void renameAsset(const QUuid& id, const QString& name, UndoManager& undoManager);
     // Moves the assets' files to the Trash, then removes the assets and their
     // layers as removeAssets does, failed files included. Only a regular file
     // is moved (a symbolic link as the link itself); a file that is gone, or
     // a path still relative to a package, is passed over. Returns one line
     // per file that could not be moved ("<file name>: <reason>"), in asset
     // order.
-    QStringList deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager* undoManager);
+    QStringList deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager& undoManager);
     // Lists a disk folder in the file browser ("Add Folder") under its path
     // with "." and ".." resolved; nothing when that path is listed already.
-    void addBrowseFolder(const QUrl& url, UndoManager* undoManager);
+    void addBrowseFolder(const QUrl& url, UndoManager& undoManager);
     // "Remove Folder": every browse folder with the identifier; the disk is
     // not touched.
-    void removeBrowseFolder(const QUuid& id, UndoManager* undoManager);
+    void removeBrowseFolder(const QUuid& id, UndoManager& undoManager);
 
     // A service that keeps one preview per asset (a thumbnail, a waveform).
     // The document sits below the services, so the window hands them in.
@@ -791,30 +803,29 @@ Q_SIGNALS:
 
 private:
     // The shared bodies of the one-step and live forms of the continuous
-    // edits: `interactive` picks a live step over a named undo step.
-    void trimLayerStart(const QUuid& id, const QMTime& start, bool interactive, UndoManager* undoManager);
-    void trimLayerEnd(const QUuid& id, const QMTime& end, bool interactive, UndoManager* undoManager);
-    void setLayerFadeIn(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager);
-    void setLayerFadeOut(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager);
-    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive, UndoManager* undoManager);
-    void setTextContent(const TextContent& text, const QUuid& layerID, bool interactive, UndoManager* undoManager);
-    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive, UndoManager* undoManager);
-    void setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive, UndoManager* undoManager);
+    // edits, landing as `step` says.
+    void trimLayerStart(const QUuid& id, const QMTime& start, const EditStep& step);
+    void trimLayerEnd(const QUuid& id, const QMTime& end, const EditStep& step);
+    void setLayerFadeIn(const QUuid& id, const QMTime& length, const EditStep& step);
+    void setLayerFadeOut(const QUuid& id, const QMTime& length, const EditStep& step);
+    void moveLayerToTrack(const QUuid& id, const QUuid& trackID, const EditStep& step);
+    void setTextContent(const TextContent& text, const QUuid& layerID, const EditStep& step);
+    void setShapeContent(const ShapeContent& shape, const QUuid& layerID, const EditStep& step);
+    void setSolidContent(const SolidContent& solid, const QUuid& layerID, const EditStep& step);
     void setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
-                          bool animationEnabled, bool interactive, UndoManager* undoManager);
-    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
-                      UndoManager* undoManager);
-    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive, UndoManager* undoManager);
-    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles, bool interactive,
-                            UndoManager* undoManager);
-    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles, bool interactive,
-                           UndoManager* undoManager);
-    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id, bool interactive,
-                          UndoManager* undoManager);
+                          bool animationEnabled, const EditStep& step);
+    void moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, const EditStep& step);
+    void moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, const EditStep& step);
+    void setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
+                            const EditStep& step);
+    void setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
+                           const EditStep& step);
+    void setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
+                          const EditStep& step);
     void setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at, const QUuid& id,
-                              bool interactive, UndoManager* undoManager);
+                              const EditStep& step);
     void setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
-                     bool animationEnabled, bool interactive, UndoManager* undoManager);
+                     bool animationEnabled, const EditStep& step);
 
     template <class F>
     void applyRestoringOnThrow(QMProject& before, F&& body)
@@ -828,13 +839,13 @@ private:
             throw;
         }
     }
-    void finishPerform(QMProject before, const QString& actionName, UndoManager* undoManager);
+    void finishPerform(QMProject before, const QString& actionName, UndoManager& undoManager);
     void finishUntracked(const QMProject& before);
     // Drops the asset's previews and, given an asset, asks for new ones; on
     // the document's thread, after the work it is doing now.
     void invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh);
-    void registerUndo(QMProject restoring, const QString& actionName, UndoManager* undoManager);
-    void runUndoStep(const QMProject& state, const QString& actionName, UndoManager* undoManager);
+    void registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager);
+    void runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager);
     void raiseRevision();
     void setInteracting(bool interacting);
     bool anyMouseButtonPressed() const;

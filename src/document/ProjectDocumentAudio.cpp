@@ -57,7 +57,7 @@ void setNormalizeGain(Composition& composition, const QUuid& layerID, double gai
 
 } // namespace
 
-void ProjectDocument::setAudioEffect(const QUuid& layerID, UndoManager* undoManager,
+void ProjectDocument::setAudioEffect(const QUuid& layerID, UndoManager& undoManager,
                                      const std::function<void(AudioProperties&)>& change)
 {
     const Composition* active = activeComposition();
@@ -72,13 +72,13 @@ void ProjectDocument::setAudioEffect(const QUuid& layerID, UndoManager* undoMana
                             [&](Composition& c) { changeLayer(c, layerID, [&](Layer& l) { l.audio = audio; }); });
 }
 
-void ProjectDocument::resetNormalizeGain(const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::resetNormalizeGain(const QUuid& layerID, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Reset Normalize"), undoManager,
                             [&](Composition& c) { setNormalizeGain(c, layerID, 1); });
 }
 
-QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManager* undoManager)
+QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManager& undoManager)
 {
     const Composition* composition = activeComposition();
     const Layer* layer = composition ? composition->layer(layerID) : nullptr;
@@ -104,7 +104,7 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
     auto* watcher = new QFutureWatcher<double>(this);
     connect(
         watcher, &QFutureWatcherBase::finished, this,
-        [this, watcher, promise, compositionID, layerID, gainBefore, manager = QPointer<UndoManager>(undoManager)] {
+        [this, watcher, promise, compositionID, layerID, gainBefore, manager = QPointer<UndoManager>(&undoManager)] {
             watcher->deleteLater();
             const auto measured = measuredGain(watcher->future());
             QString message;
@@ -119,10 +119,16 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
                 } else if (!std::isfinite(newGain)) {
                     message = QStringLiteral("The normalized gain would be out of range.");
                 } else {
-                    perform(QStringLiteral("Normalize Audio"), manager.data(), [&](QMProject& project) {
+                    const auto apply = [&](QMProject& project) {
                         project.updateComposition(compositionID,
                                                   [&](Composition& c) { setNormalizeGain(c, layerID, newGain); });
-                    });
+                    };
+                    // The history that asked may have closed with its window
+                    // meanwhile; the measured gain still applies.
+                    if (manager)
+                        perform(QStringLiteral("Normalize Audio"), *manager, apply);
+                    else
+                        performWithoutUndo(apply);
                     message = QString::asprintf("Normalized (%+.1f dB).", 20 * std::log10(std::max(gain, 0.0001)));
                 }
             }

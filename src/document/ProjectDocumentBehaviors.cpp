@@ -127,13 +127,13 @@ void stamp(const Behavior& behavior, Layer& layer, const FrameRate& frameRate)
 } // namespace
 
 qint64 ProjectDocument::applyBehavior(const QString& behaviorID, const std::vector<QUuid>& to,
-                                      UndoManager* undoManager)
+                                      UndoManager& undoManager)
 {
     const Behavior* behavior = BehaviorCatalog::behavior(behaviorID);
     return behavior ? applyBehavior(*behavior, to, undoManager) : 0;
 }
 
-qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager* undoManager)
+qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vector<QUuid>& to, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active)

@@ -196,7 +196,7 @@ void cutParentLoops(std::vector<Layer>& layers)
 }
 
 std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::LayerPayload& payload, const QMTime& at,
-                               UndoManager* undoManager)
+                               UndoManager& undoManager)
 {
     const Composition* active = document.activeComposition();
     if (!active)
@@ -269,7 +269,7 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
 }
 
 void pasteKeyframes(ProjectDocument& document, const QMClipboard::KeyframePayload& payload, const QMTime& at,
-                    const std::vector<QUuid>& onto, UndoManager* undoManager)
+                    const std::vector<QUuid>& onto, UndoManager& undoManager)
 {
     const Composition* active = document.activeComposition();
     if (!active)
@@ -312,7 +312,7 @@ void ProjectDocument::copyLayers(const std::vector<QUuid>& ids) const
     }
 }
 
-bool ProjectDocument::cutLayers(const std::vector<QUuid>& ids, UndoManager* undoManager)
+bool ProjectDocument::cutLayers(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     if (ids.empty() || !activeComposition())
         return false;
@@ -324,7 +324,7 @@ bool ProjectDocument::cutLayers(const std::vector<QUuid>& ids, UndoManager* undo
 }
 
 std::vector<QUuid> ProjectDocument::paste(const QMTime& at, const std::vector<QUuid>& ontoLayers,
-                                          UndoManager* undoManager)
+                                          UndoManager& undoManager)
 {
     if (const std::optional<QMClipboard::LayerPayload> layers = QMClipboard::layers())
         return pasteLayers(*this, *layers, at, undoManager);
@@ -347,7 +347,7 @@ void ProjectDocument::copyKeyframes(const std::vector<KeyframeRef>& refs) const
     }
 }
 
-bool ProjectDocument::cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager)
+bool ProjectDocument::cutKeyframes(const std::vector<KeyframeRef>& refs, UndoManager& undoManager)
 {
     const std::optional<CopiedKeyframes> copied = keyframePayload(*this, refs);
     if (!copied)
@@ -358,7 +358,7 @@ bool ProjectDocument::cutKeyframes(const std::vector<KeyframeRef>& refs, UndoMan
     return true;
 }
 
-void ProjectDocument::removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager* undoManager)
+void ProjectDocument::removeKeyframes(const std::vector<KeyframeRef>& refs, UndoManager& undoManager)
 {
     if (refs.empty())
         return;

@@ -38,7 +38,7 @@ void replaceActiveComposition(QMProject& project, const Composition& edited)
 
 // `edit` on the active composition as one named undo step.
 template <class Edit>
-void editActiveComposition(ProjectDocument& document, const QString& actionName, UndoManager* undoManager, Edit&& edit)
+void editActiveComposition(ProjectDocument& document, const QString& actionName, UndoManager& undoManager, Edit&& edit)
 {
     if (const auto edited = editedActiveComposition(document, std::forward<Edit>(edit))) {
         document.updateActiveComposition(actionName, undoManager,
@@ -69,7 +69,7 @@ QMTime later(const QMTime& a, const QMTime& b)
 
 std::optional<QUuid> ProjectDocument::createComposition(const CompositionPreset& preset,
                                                         const std::optional<QString>& name, EditingMode editingMode,
-                                                        UndoManager* undoManager)
+                                                        UndoManager& undoManager)
 {
     if (!isFinite(preset.size))
         return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<QUuid> ProjectDocument::createComposition(const CompositionPreset&
     return id;
 }
 
-void ProjectDocument::setActiveComposition(const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::setActiveComposition(const QUuid& id, UndoManager& undoManager)
 {
     perform(QStringLiteral("Switch Composition"), undoManager,
             [&](QMProject& project) { project.activeCompositionID = id; });
@@ -93,7 +93,7 @@ void ProjectDocument::setActiveComposition(const QUuid& id, UndoManager* undoMan
 
 void ProjectDocument::updateCompositionSettings(const QString& name, const QMSize& size, const FrameRate& frameRate,
                                                 const QMTime& duration, const QMColor& backgroundColor,
-                                                bool isTransparent, UndoManager* undoManager)
+                                                bool isTransparent, UndoManager& undoManager)
 {
     if (!isFinite(size) || !isFinite(backgroundColor))
         return;
@@ -138,7 +138,7 @@ std::optional<std::function<void(Composition&)>> motionBlurEdit(bool enabled, do
 
 } // namespace
 
-void ProjectDocument::setMotionBlur(bool enabled, double shutterAngle, UndoManager* undoManager)
+void ProjectDocument::setMotionBlur(bool enabled, double shutterAngle, UndoManager& undoManager)
 {
     if (const auto edit = motionBlurEdit(enabled, shutterAngle))
         editActiveComposition(*this, QStringLiteral("Motion Blur"), undoManager, *edit);
@@ -150,7 +150,7 @@ void ProjectDocument::setMotionBlurInteractively(bool enabled, double shutterAng
         editActiveCompositionLive(*this, *edit);
 }
 
-void ProjectDocument::fitCompositionToContent(UndoManager* undoManager)
+void ProjectDocument::fitCompositionToContent(UndoManager& undoManager)
 {
     editActiveComposition(*this, QStringLiteral("Fit Composition to Layers"), undoManager,
                           [](Composition& composition) {
@@ -163,7 +163,7 @@ void ProjectDocument::fitCompositionToContent(UndoManager* undoManager)
                           });
 }
 
-void ProjectDocument::setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager* undoManager)
+void ProjectDocument::setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager& undoManager)
 {
     editActiveComposition(*this, QStringLiteral("Set Work Area"), undoManager,
                           [&](Composition& composition) { composition.workArea = workArea; });
@@ -174,7 +174,7 @@ void ProjectDocument::setWorkAreaInteractively(const std::optional<QMTimeRange>&
     editActiveCompositionLive(*this, [&](Composition& composition) { composition.workArea = workArea; });
 }
 
-void ProjectDocument::setWorkAreaStart(const QMTime& start, UndoManager* undoManager)
+void ProjectDocument::setWorkAreaStart(const QMTime& start, UndoManager& undoManager)
 {
     editActiveComposition(*this, QStringLiteral("Set In Point"), undoManager, [&](Composition& composition) {
         const QMTime end = composition.workArea ? composition.workArea->end() : composition.duration;
@@ -183,7 +183,7 @@ void ProjectDocument::setWorkAreaStart(const QMTime& start, UndoManager* undoMan
     });
 }
 
-void ProjectDocument::setWorkAreaEnd(const QMTime& end, UndoManager* undoManager)
+void ProjectDocument::setWorkAreaEnd(const QMTime& end, UndoManager& undoManager)
 {
     editActiveComposition(*this, QStringLiteral("Set Out Point"), undoManager, [&](Composition& composition) {
         const QMTime start = composition.workArea ? composition.workArea->start : QMTime::zero;

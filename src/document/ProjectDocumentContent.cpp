@@ -25,12 +25,12 @@ bool isFinite(const SolidContent& s)
 }
 
 // Sets the content of the layer in the active composition, as one named undo
-// step or, when interactive, as a live step of the caller's interaction. The
+// step or as a live step of the caller's interaction. The
 // kind of the old content and the layer's lock play no part. A layer that is
 // missing or already shows this content is not touched, so it stays shared
 // with earlier copies of the project.
 void applyContent(ProjectDocument& document, const LayerContent& content, const QUuid& layerID,
-                  const QString& actionName, bool interactive, UndoManager* undoManager)
+                  const QString& actionName, const EditStep& step)
 {
     const Composition* active = document.activeComposition();
     const Layer* layer = active ? active->layer(layerID) : nullptr;
@@ -40,34 +40,26 @@ void applyContent(ProjectDocument& document, const LayerContent& content, const 
         project.updateActiveComposition(
             [&](Composition& composition) { composition.update(layerID, [&](Layer& l) { l.content = content; }); });
     };
-    if (interactive)
-        document.updateInteraction(change);
-    else
-        document.perform(actionName, undoManager, change);
+    document.perform(step, actionName, change);
 }
 
 } // namespace
 
-void ProjectDocument::setTextContent(const TextContent& text, const QUuid& layerID, bool interactive,
-                                     UndoManager* undoManager)
+void ProjectDocument::setTextContent(const TextContent& text, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(text))
-        applyContent(*this, LayerContent::text(text), layerID, QStringLiteral("Edit Text"), interactive, undoManager);
+        applyContent(*this, LayerContent::text(text), layerID, QStringLiteral("Edit Text"), step);
 }
 
-void ProjectDocument::setShapeContent(const ShapeContent& shape, const QUuid& layerID, bool interactive,
-                                      UndoManager* undoManager)
+void ProjectDocument::setShapeContent(const ShapeContent& shape, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(shape)) {
-        applyContent(*this, LayerContent::shape(shape), layerID, QStringLiteral("Edit Shape"), interactive,
-                     undoManager);
+        applyContent(*this, LayerContent::shape(shape), layerID, QStringLiteral("Edit Shape"), step);
     }
 }
 
-void ProjectDocument::setSolidContent(const SolidContent& solid, const QUuid& layerID, bool interactive,
-                                      UndoManager* undoManager)
+void ProjectDocument::setSolidContent(const SolidContent& solid, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(solid))
-        applyContent(*this, LayerContent::solid(solid), layerID, QStringLiteral("Edit Solid"), interactive,
-                     undoManager);
+        applyContent(*this, LayerContent::solid(solid), layerID, QStringLiteral("Edit Solid"), step);
 }

@@ -21,7 +21,7 @@ std::vector<EffectInstance>::iterator findEffect(Layer& layer, const QUuid& id)
 } // namespace
 
 void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs,
-                                UndoManager* undoManager)
+                                UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Add ") + descriptor.name, undoManager, [&](Composition& c) {
         for (const QUuid& id : layerIDs)
@@ -29,13 +29,13 @@ void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::v
     });
 }
 
-void ProjectDocument::removeEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::removeEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Delete Effect"), undoManager,
                 [&](Layer& l) { std::erase_if(l.effects, [&](const EffectInstance& e) { return e.id == id; }); });
 }
 
-void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Toggle Effect"), undoManager, [&](Layer& l) {
         if (const auto effect = findEffect(l, id); effect != l.effects.end())
@@ -43,7 +43,7 @@ void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoMa
     });
 }
 
-void ProjectDocument::moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager* undoManager)
+void ProjectDocument::moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Reorder Effects"), undoManager, [&](Layer& l) {
         const auto effect = findEffect(l, id);
@@ -60,7 +60,7 @@ void ProjectDocument::moveEffect(const QUuid& id, const QUuid& layerID, qint64 t
     });
 }
 
-void ProjectDocument::resetEffect(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::resetEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Reset Effect"), undoManager, [&](Layer& l) {
         const auto effect = findEffect(l, id);
@@ -72,7 +72,7 @@ void ProjectDocument::resetEffect(const QUuid& id, const QUuid& layerID, UndoMan
 }
 
 void ProjectDocument::copyEffects(const QUuid& sourceLayerID, const std::vector<QUuid>& layerIDs,
-                                  UndoManager* undoManager)
+                                  UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     const Layer* source = active ? active->layer(sourceLayerID) : nullptr;

@@ -20,13 +20,13 @@ std::optional<QMTime> neighbourTime(const std::optional<AnimatedProperty>& prope
 
 } // namespace
 
-void ProjectDocument::applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager* undoManager)
+void ProjectDocument::applyEasing(EasingPreset preset, const std::vector<KeyframeRef>& to, UndoManager& undoManager)
 {
     setInterpolation(mode(preset), handles(preset), to, undoManager);
 }
 
 void ProjectDocument::setInterpolation(InterpolationMode mode, const std::optional<BezierHandles>& handles,
-                                       const std::vector<KeyframeRef>& refs, UndoManager* undoManager)
+                                       const std::vector<KeyframeRef>& refs, UndoManager& undoManager)
 {
     // Only keyframes that resolve are edited: run through the write path, a
     // reference into an effect parameter the instance lacks would still
@@ -113,7 +113,7 @@ std::optional<QMTime> ProjectDocument::keyframeTimeAfter(const PropertyAddress& 
 }
 
 void ProjectDocument::setKeyframeValue(const PropertyValue& value, const PropertyAddress& at, const QUuid& id,
-                                       bool interactive, UndoManager* undoManager)
+                                       const EditStep& step)
 {
     // As above: an identifier that names nothing must not store a parameter.
     if (!keyframe(KeyframeRef(at, id)))
@@ -123,18 +123,15 @@ void ProjectDocument::setKeyframeValue(const PropertyValue& value, const Propert
             property.updateKeyframe(id, [&](Keyframe& keyframe) { keyframe.value = value; });
         });
     };
-    if (interactive)
-        updateInteraction(body);
-    else
-        perform(QStringLiteral("Set ") + at.displayName(), undoManager, body);
+    perform(step, QStringLiteral("Set ") + at.displayName(), body);
 }
 
 void ProjectDocument::setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at,
-                                           const QUuid& id, bool interactive, UndoManager* undoManager)
+                                           const QUuid& id, const EditStep& step)
 {
     const std::optional<Keyframe> found = keyframe(KeyframeRef(at, id));
     if (!found)
         return;
     if (const std::optional<PropertyValue> replaced = replacing(found->value, component, value))
-        setKeyframeValue(*replaced, at, id, interactive, undoManager);
+        setKeyframeValue(*replaced, at, id, step);
 }

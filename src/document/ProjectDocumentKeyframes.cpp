@@ -63,26 +63,16 @@ void moveWithin(AnimatedProperty& property, const QHash<QUuid, QMTime>& targets)
     property.setKeyframes(std::move(staying));
 }
 
-// One named undo step, or a live step of the caller's open interaction.
-template <class F>
-void step(ProjectDocument& document, bool interactive, const QString& actionName, UndoManager* undoManager, F&& body)
-{
-    if (interactive)
-        document.updateInteraction(std::forward<F>(body));
-    else
-        document.perform(actionName, undoManager, std::forward<F>(body));
-}
-
 } // namespace
 
-void ProjectDocument::addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager)
+void ProjectDocument::addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager)
 {
     const QMTime t = frameSnapped(time);
     modifyProperty(at, QStringLiteral("Add Keyframe"), undoManager,
                    [&](AnimatedProperty& property) { property.addKeyframe(t); });
 }
 
-void ProjectDocument::removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager)
+void ProjectDocument::removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager)
 {
     if (!hasKeyframe(at, time))
         return;
@@ -91,7 +81,7 @@ void ProjectDocument::removeKeyframe(const PropertyAddress& at, const QMTime& ti
                    [&](AnimatedProperty& property) { property.removeKeyframeAt(t); });
 }
 
-void ProjectDocument::toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager* undoManager)
+void ProjectDocument::toggleKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager)
 {
     if (!property(at))
         return;
@@ -102,7 +92,7 @@ void ProjectDocument::toggleKeyframe(const PropertyAddress& at, const QMTime& ti
 }
 
 void ProjectDocument::setAnimated(bool animated, const PropertyAddress& at, const QMTime& time,
-                                  UndoManager* undoManager)
+                                  UndoManager& undoManager)
 {
     const QMTime t = frameSnapped(time);
     if (animated) {
@@ -119,19 +109,17 @@ void ProjectDocument::setAnimated(bool animated, const PropertyAddress& at, cons
                    [&](AnimatedProperty& property) { property.removeAllKeyframes(t); });
 }
 
-void ProjectDocument::moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, bool interactive,
-                                   UndoManager* undoManager)
+void ProjectDocument::moveKeyframe(const PropertyAddress& at, const QUuid& id, const QMTime& to, const EditStep& step)
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
     const QHash<QUuid, QMTime> target{{id, frameSnapped(to)}};
-    step(*this, interactive, QStringLiteral("Move Keyframe"), undoManager, [&](QMProject& project) {
+    perform(step, QStringLiteral("Move Keyframe"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) { moveWithin(property, target); });
     });
 }
 
-void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, bool interactive,
-                                    UndoManager* undoManager)
+void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, const EditStep& step)
 {
     if (targets.isEmpty())
         return;
@@ -144,7 +132,7 @@ void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, b
     // Named after what the caller asked for, not after what was found.
     const QString actionName =
         targets.size() == 1 ? QStringLiteral("Move Keyframe") : QStringLiteral("Move Keyframes");
-    step(*this, interactive, actionName, undoManager, [&](QMProject& project) {
+    perform(step, actionName, [&](QMProject& project) {
         for (auto group = groups.begin(); group != groups.end(); ++group) {
             writeProperty(project, group.key(),
                           [&](AnimatedProperty& property) { moveWithin(property, group.value()); });
@@ -153,7 +141,7 @@ void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, b
 }
 
 void ProjectDocument::setKeyframeInterpolation(const PropertyAddress& at, const QUuid& id, InterpolationMode mode,
-                                               UndoManager* undoManager)
+                                               UndoManager& undoManager)
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
@@ -167,11 +155,11 @@ void ProjectDocument::setKeyframeInterpolation(const PropertyAddress& at, const 
 }
 
 void ProjectDocument::setKeyframeHandles(const PropertyAddress& at, const QUuid& id, const BezierHandles& handles,
-                                         bool interactive, UndoManager* undoManager)
+                                         const EditStep& step)
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
-    step(*this, interactive, QStringLiteral("Adjust Easing"), undoManager, [&](QMProject& project) {
+    perform(step, QStringLiteral("Adjust Easing"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) {
             property.updateKeyframe(id, [&](Keyframe& k) {
                 k.mode = InterpolationMode::bezier;
@@ -182,13 +170,13 @@ void ProjectDocument::setKeyframeHandles(const PropertyAddress& at, const QUuid&
 }
 
 void ProjectDocument::setSpatialInterpolation(SpatialInterpolation mode, const PropertyAddress& at, const QUuid& id,
-                                              UndoManager* undoManager)
+                                              UndoManager& undoManager)
 {
     setSpatialInterpolation(mode, std::vector<KeyframeRef>{KeyframeRef(at, id)}, undoManager);
 }
 
 void ProjectDocument::setSpatialInterpolation(SpatialInterpolation mode, const std::vector<KeyframeRef>& refs,
-                                              UndoManager* undoManager)
+                                              UndoManager& undoManager)
 {
     if (refs.empty())
         return;
@@ -208,11 +196,11 @@ void ProjectDocument::setSpatialInterpolation(SpatialInterpolation mode, const s
 }
 
 void ProjectDocument::setSpatialHandles(const PropertyAddress& at, const QUuid& id, const SpatialHandles& handles,
-                                        bool interactive, UndoManager* undoManager)
+                                        const EditStep& step)
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
-    step(*this, interactive, QStringLiteral("Adjust Motion Path"), undoManager, [&](QMProject& project) {
+    perform(step, QStringLiteral("Adjust Motion Path"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) {
             property.updateKeyframe(id, [&](Keyframe& k) {
                 k.spatialMode = SpatialInterpolation::bezier;

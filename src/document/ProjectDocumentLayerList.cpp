@@ -23,7 +23,7 @@ qint64 stackingIndex(std::optional<qint64> index, size_t count)
 std::optional<QUuid> ProjectDocument::addLayer(const MediaAsset& asset, const QMTime& start, const QMTime& sourceStart,
                                                const std::optional<QMTime>& sourceDuration,
                                                std::optional<qint64> index, const std::optional<QUuid>& track,
-                                               UndoManager* undoManager)
+                                               UndoManager& undoManager)
 {
     const Composition* composition = activeComposition();
     if (!composition)
@@ -43,7 +43,7 @@ std::optional<QUuid> ProjectDocument::addLayer(const MediaAsset& asset, const QM
     return id;
 }
 
-std::optional<QUuid> ProjectDocument::addGeneratedLayer(const QString& actionName, UndoManager* undoManager,
+std::optional<QUuid> ProjectDocument::addGeneratedLayer(const QString& actionName, UndoManager& undoManager,
                                                         const std::function<Layer(const Composition&)>& make)
 {
     const Composition* composition = activeComposition();
@@ -56,21 +56,21 @@ std::optional<QUuid> ProjectDocument::addGeneratedLayer(const QString& actionNam
     return id;
 }
 
-std::optional<QUuid> ProjectDocument::addTextLayer(const QMTime& start, UndoManager* undoManager)
+std::optional<QUuid> ProjectDocument::addTextLayer(const QMTime& start, UndoManager& undoManager)
 {
     return addGeneratedLayer(QStringLiteral("Add Text Layer"), undoManager,
                              [&](const Composition& c) { return LayerFactory::textLayer(c, start); });
 }
 
 std::optional<QUuid> ProjectDocument::addShapeLayer(ShapeContent::ShapeType type, const QMTime& start,
-                                                    UndoManager* undoManager)
+                                                    UndoManager& undoManager)
 {
     return addGeneratedLayer(QStringLiteral("Add ") + displayName(type), undoManager,
                              [&](const Composition& c) { return LayerFactory::shapeLayer(type, c, start); });
 }
 
 std::optional<QUuid> ProjectDocument::addSolidLayer(const QMColor& color, const QMTime& start,
-                                                    UndoManager* undoManager)
+                                                    UndoManager& undoManager)
 {
     if (!isFinite(color))
         return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<QUuid> ProjectDocument::addSolidLayer(const QMColor& color, const 
                              [&](const Composition& c) { return LayerFactory::solidLayer(color, c, start); });
 }
 
-std::optional<QUuid> ProjectDocument::addAdjustmentLayer(const QMTime& start, UndoManager* undoManager)
+std::optional<QUuid> ProjectDocument::addAdjustmentLayer(const QMTime& start, UndoManager& undoManager)
 {
     return addGeneratedLayer(QStringLiteral("Add Adjustment Layer"), undoManager,
                              [&](const Composition& c) { return LayerFactory::adjustmentLayer(c, start); });
@@ -87,7 +87,7 @@ std::optional<QUuid> ProjectDocument::addAdjustmentLayer(const QMTime& start, Un
 std::optional<QUuid> ProjectDocument::addPrecompositionLayer(const QUuid& compositionID, const QMTime& start,
                                                              std::optional<qint64> index,
                                                              const std::optional<QUuid>& track,
-                                                             UndoManager* undoManager)
+                                                             UndoManager& undoManager)
 {
     const Composition* host = activeComposition();
     if (!host)
@@ -105,7 +105,7 @@ std::optional<QUuid> ProjectDocument::addPrecompositionLayer(const QUuid& compos
     return id;
 }
 
-void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     if (ids.empty())
         return;
@@ -133,7 +133,7 @@ void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager
     });
 }
 
-void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     if (ids.empty())
         return;
@@ -144,7 +144,7 @@ void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager* u
     });
 }
 
-void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoManager* undoManager)
+void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoManager& undoManager)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -171,13 +171,13 @@ void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoMana
     updateLayer(id, QStringLiteral("Rename Layer"), undoManager, [&](Layer& l) { l.name = trimmed; });
 }
 
-void ProjectDocument::moveLayer(const QUuid& id, qint64 toIndex, UndoManager* undoManager)
+void ProjectDocument::moveLayer(const QUuid& id, qint64 toIndex, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Reorder Layers"), undoManager,
                             [&](Composition& c) { c.move(id, toIndex); });
 }
 
-void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager* undoManager)
+void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager& undoManager)
 {
     if (ids.empty())
         return;

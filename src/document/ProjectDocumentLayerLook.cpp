@@ -8,7 +8,7 @@
 using namespace timeline_editing;
 
 void ProjectDocument::setFlip(std::optional<bool> horizontal, std::optional<bool> vertical, const QUuid& layerID,
-                              UndoManager* undoManager)
+                              UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Flip Layer"), undoManager, [&](Layer& l) {
         l.transform.flipHorizontally = horizontal.value_or(l.transform.flipHorizontally);
@@ -16,7 +16,7 @@ void ProjectDocument::setFlip(std::optional<bool> horizontal, std::optional<bool
     });
 }
 
-void ProjectDocument::setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager* undoManager)
+void ProjectDocument::setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Set Blend Mode"), undoManager, [&](Composition& c) {
         for (const QUuid& id : layerIDs)
@@ -24,7 +24,7 @@ void ProjectDocument::setBlendMode(QMBlendMode mode, const std::vector<QUuid>& l
     });
 }
 
-void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active)
@@ -40,7 +40,7 @@ void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager* undoMana
     });
 }
 
-void ProjectDocument::resetCrop(const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::resetCrop(const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Reset Crop"), undoManager, [&](Layer& l) { l.crop = LayerCrop::zero(); });
 }

@@ -21,7 +21,7 @@ void changeMask(Layer& layer, const QUuid& id, F&& change)
 
 } // namespace
 
-std::optional<QUuid> ProjectDocument::addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager* undoManager)
+std::optional<QUuid> ProjectDocument::addMask(MaskShapePreset shape, const QUuid& layerID, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     const Layer* layer = active ? active->layer(layerID) : nullptr;
@@ -40,27 +40,27 @@ std::optional<QUuid> ProjectDocument::addMask(MaskShapePreset shape, const QUuid
     return mask.id;
 }
 
-void ProjectDocument::removeMask(const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::removeMask(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Delete Mask"), undoManager,
                 [&](Layer& l) { std::erase_if(l.masks, [&](const LayerMask& m) { return m.id == id; }); });
 }
 
-void ProjectDocument::setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Toggle Mask"), undoManager,
                 [&](Layer& l) { changeMask(l, id, [&](LayerMask& m) { m.isEnabled = enabled; }); });
 }
 
-void ProjectDocument::setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
     updateLayer(layerID, QStringLiteral("Invert Mask"), undoManager,
                 [&](Layer& l) { changeMask(l, id, [&](LayerMask& m) { m.inverted = inverted; }); });
 }
 
 void ProjectDocument::setMaskPath(const MaskPath& path, const QUuid& maskID, const QUuid& layerID, const QMTime& time,
-                                  bool animationEnabled, bool interactive, UndoManager* undoManager)
+                                  bool animationEnabled, const EditStep& step)
 {
     setPropertyValue(PropertyValue::fromMaskPath(path), PropertyAddress::maskPath(layerID, maskID), time,
-                     animationEnabled, interactive, undoManager);
+                     animationEnabled, step);
 }

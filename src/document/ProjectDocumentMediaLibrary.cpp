@@ -47,7 +47,7 @@ void forgetOpenedMedia(const QString& path)
 
 } // namespace
 
-void ProjectDocument::addAssets(const std::vector<MediaAsset>& assets, UndoManager* undoManager)
+void ProjectDocument::addAssets(const std::vector<MediaAsset>& assets, UndoManager& undoManager)
 {
     if (assets.empty())
         return;
@@ -60,14 +60,14 @@ void ProjectDocument::addAssets(const std::vector<MediaAsset>& assets, UndoManag
 }
 
 void ProjectDocument::addAssets(std::vector<MediaAsset> assets, const std::optional<QUuid>& toFolder,
-                                UndoManager* undoManager)
+                                UndoManager& undoManager)
 {
     for (MediaAsset& asset : assets)
         asset.folderID = toFolder;
     addAssets(assets, undoManager);
 }
 
-void ProjectDocument::removeAssets(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::removeAssets(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     if (ids.empty())
         return;
@@ -79,7 +79,7 @@ void ProjectDocument::removeAssets(const std::vector<QUuid>& ids, UndoManager* u
 }
 
 QUuid ProjectDocument::createMediaFolder(const std::optional<QString>& name,
-                                         const std::optional<QUuid>& parentFolderID, UndoManager* undoManager)
+                                         const std::optional<QUuid>& parentFolderID, UndoManager& undoManager)
 {
     QString folderName = name.value_or(QString()).trimmed();
     if (folderName.isEmpty())
@@ -89,7 +89,7 @@ QUuid ProjectDocument::createMediaFolder(const std::optional<QString>& name,
     return folder.id;
 }
 
-void ProjectDocument::renameMediaFolder(const QUuid& id, const QString& name, UndoManager* undoManager)
+void ProjectDocument::renameMediaFolder(const QUuid& id, const QString& name, UndoManager& undoManager)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -99,13 +99,13 @@ void ProjectDocument::renameMediaFolder(const QUuid& id, const QString& name, Un
     });
 }
 
-void ProjectDocument::deleteMediaFolder(const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::deleteMediaFolder(const QUuid& id, UndoManager& undoManager)
 {
     perform(QStringLiteral("Delete Folder"), undoManager, [&](QMProject& project) { project.removeMediaFolder(id); });
 }
 
 void ProjectDocument::moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder,
-                                 UndoManager* undoManager)
+                                 UndoManager& undoManager)
 {
     if (ids.empty())
         return;
@@ -119,7 +119,7 @@ void ProjectDocument::moveAssets(const std::vector<QUuid>& ids, const std::optio
     });
 }
 
-void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager* undoManager)
+void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager& undoManager)
 {
     MediaAccessManager& access = MediaAccessManager::shared();
     const std::optional<QByteArray> bookmark = access.makeBookmark(url);
@@ -144,7 +144,7 @@ void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager*
     invalidatePreviewCaches(id, after ? std::optional<MediaAsset>(*after) : std::nullopt);
 }
 
-void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacement, UndoManager* undoManager)
+void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacement, UndoManager& undoManager)
 {
     const MediaAsset* before = m_project.asset(id);
     if (!before)
@@ -175,7 +175,7 @@ void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacemen
     invalidatePreviewCaches(id, *m_project.asset(id));
 }
 
-void ProjectDocument::renameAsset(const QUuid& id, const QString& name, UndoManager* undoManager)
+void ProjectDocument::renameAsset(const QUuid& id, const QString& name, UndoManager& undoManager)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -184,7 +184,7 @@ void ProjectDocument::renameAsset(const QUuid& id, const QString& name, UndoMana
             [&](QMProject& project) { project.updateAsset(id, [&](MediaAsset& asset) { asset.name = trimmed; }); });
 }
 
-QStringList ProjectDocument::deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager* undoManager)
+QStringList ProjectDocument::deleteAssetsFromDisk(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     QStringList failures;
     if (ids.empty())
@@ -213,7 +213,7 @@ QStringList ProjectDocument::deleteAssetsFromDisk(const std::vector<QUuid>& ids,
     return failures;
 }
 
-void ProjectDocument::addBrowseFolder(const QUrl& url, UndoManager* undoManager)
+void ProjectDocument::addBrowseFolder(const QUrl& url, UndoManager& undoManager)
 {
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (path.isEmpty())
@@ -234,7 +234,7 @@ void ProjectDocument::addBrowseFolder(const QUrl& url, UndoManager* undoManager)
             [&](QMProject& project) { project.browseFolders.push_back(folder); });
 }
 
-void ProjectDocument::removeBrowseFolder(const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::removeBrowseFolder(const QUuid& id, UndoManager& undoManager)
 {
     perform(QStringLiteral("Remove Folder"), undoManager, [&](QMProject& project) {
         std::erase_if(project.browseFolders, [&](const BrowseFolder& folder) { return folder.id == id; });

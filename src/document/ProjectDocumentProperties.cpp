@@ -151,20 +151,17 @@ void ProjectDocument::writeProperty(QMProject& project, const PropertyAddress& a
 }
 
 void ProjectDocument::setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,
-                                       bool animationEnabled, bool interactive, UndoManager* undoManager)
+                                       bool animationEnabled, const EditStep& step)
 {
     const QMTime snapped = frameSnapped(time);
     const auto body = [&](QMProject& project) {
         writeProperty(project, at,
                       [&](AnimatedProperty& property) { property.setValue(value, snapped, animationEnabled); });
     };
-    if (interactive)
-        updateInteraction(body);
-    else
-        perform(QStringLiteral("Set ") + at.displayName(), undoManager, body);
+    perform(step, QStringLiteral("Set ") + at.displayName(), body);
 }
 
-void ProjectDocument::modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager* undoManager,
+void ProjectDocument::modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager& undoManager,
                                      const std::function<void(AnimatedProperty&)>& change)
 {
     perform(actionName, undoManager, [&](QMProject& project) { writeProperty(project, at, change); });

@@ -14,7 +14,7 @@ namespace {
 // layer, const or not.
 template <class Flag>
 void toggleFlag(ProjectDocument& document, const std::vector<QUuid>& ids, const QString& actionName,
-                UndoManager* undoManager, Flag flag)
+                UndoManager& undoManager, Flag flag)
 {
     const Composition* active = document.activeComposition();
     if (!active)
@@ -35,7 +35,7 @@ void toggleFlag(ProjectDocument& document, const std::vector<QUuid>& ids, const 
 
 } // namespace
 
-void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Set Label Colour"), undoManager, [&](Composition& c) {
         for (const QUuid& id : ids)
@@ -43,33 +43,33 @@ void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUu
     });
 }
 
-void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
         *this, ids, QStringLiteral("Toggle Visibility"), undoManager,
         [](auto& layer) -> auto& { return layer.isEnabled; });
 }
 
-void ProjectDocument::toggleLock(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::toggleLock(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
         *this, ids, QStringLiteral("Toggle Lock"), undoManager, [](auto& layer) -> auto& { return layer.isLocked; });
 }
 
-void ProjectDocument::toggleSolo(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::toggleSolo(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
         *this, ids, QStringLiteral("Toggle Solo"), undoManager, [](auto& layer) -> auto& { return layer.isSolo; });
 }
 
-void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
         *this, ids, QStringLiteral("Toggle Mute"), undoManager,
         [](auto& layer) -> auto& { return layer.audio.isMuted; });
 }
 
-void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager* undoManager)
+void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager& undoManager)
 {
     if (offset.isZero())
         return;

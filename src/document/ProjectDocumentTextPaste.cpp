@@ -4,7 +4,7 @@
 
 #include "document/TextPasteboard.h"
 
-bool ProjectDocument::pasteText(const QUuid& into, bool keepingLayout, UndoManager* undoManager)
+bool ProjectDocument::pasteText(const QUuid& into, bool keepingLayout, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     const Layer* layer = active ? active->layer(into) : nullptr;
@@ -23,6 +23,6 @@ bool ProjectDocument::pasteText(const QUuid& into, bool keepingLayout, UndoManag
         if (const std::optional<QString> bold = TextPasteboard::boldFace(content.fontName))
             content.fontName = *bold;
     }
-    setTextContent(content, into, false, undoManager);
+    setTextContent(content, into, undoManager);
     return true;
 }

@@ -83,18 +83,18 @@ void insertSplitTail(Composition& composition, Layer tail, size_t index)
 
 } // namespace
 
-void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, UndoManager* undoManager)
+void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, UndoManager& undoManager)
 {
-    trimLayerStart(id, start, false, undoManager);
+    trimLayerStart(id, start, EditStep::named(undoManager));
 }
 
-void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, bool interactive, UndoManager* undoManager)
+void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, const EditStep& step)
 {
     const Composition* active = activeComposition();
     if (!active)
         return;
     const QMTime minimum = active->minimumLayerDuration();
-    editActiveComposition(*this, interactive, QStringLiteral("Trim Layer"), undoManager, [&](Composition& c) {
+    editActiveComposition(*this, step, QStringLiteral("Trim Layer"), [&](Composition& c) {
         QMTime bound = start;
         const Layer* layer = c.layer(id);
         if (c.isSequence() && layer && layer->trackID) {
@@ -111,12 +111,12 @@ void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, bool 
     });
 }
 
-void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager* undoManager)
+void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, UndoManager& undoManager)
 {
-    trimLayerEnd(id, end, false, undoManager);
+    trimLayerEnd(id, end, EditStep::named(undoManager));
 }
 
-void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, bool interactive, UndoManager* undoManager)
+void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, const EditStep& step)
 {
     const Composition* active = activeComposition();
     const Layer* trimmed = active ? active->layer(id) : nullptr;
@@ -124,7 +124,7 @@ void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, bool inte
         return;
     const QMTime minimum = active->minimumLayerDuration();
     const std::optional<QMTime> source = sourceDuration(*trimmed, m_project);
-    editActiveComposition(*this, interactive, QStringLiteral("Trim Layer"), undoManager, [&](Composition& c) {
+    editActiveComposition(*this, step, QStringLiteral("Trim Layer"), [&](Composition& c) {
         QMTime bound = end;
         const Layer* layer = c.layer(id);
         if (c.isSequence() && layer && layer->trackID) {
@@ -141,14 +141,14 @@ void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, bool inte
     });
 }
 
-void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager* undoManager)
+void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, UndoManager& undoManager)
 {
-    setLayerFadeIn(id, length, false, undoManager);
+    setLayerFadeIn(id, length, EditStep::named(undoManager));
 }
 
-void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, bool interactive, UndoManager* undoManager)
+void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, const EditStep& step)
 {
-    editActiveComposition(*this, interactive, QStringLiteral("Set Fade In"), undoManager, [&](Composition& c) {
+    editActiveComposition(*this, step, QStringLiteral("Set Fade In"), [&](Composition& c) {
         changeLayer(c, id, [&](Layer& l) {
             if (!l.isLocked)
                 l.setFadeIn(length);
@@ -156,15 +156,14 @@ void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, bool
     });
 }
 
-void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager* undoManager)
+void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, UndoManager& undoManager)
 {
-    setLayerFadeOut(id, length, false, undoManager);
+    setLayerFadeOut(id, length, EditStep::named(undoManager));
 }
 
-void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, bool interactive,
-                                      UndoManager* undoManager)
+void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, const EditStep& step)
 {
-    editActiveComposition(*this, interactive, QStringLiteral("Set Fade Out"), undoManager, [&](Composition& c) {
+    editActiveComposition(*this, step, QStringLiteral("Set Fade Out"), [&](Composition& c) {
         changeLayer(c, id, [&](Layer& l) {
             if (!l.isLocked)
                 l.setFadeOut(length);
@@ -172,7 +171,7 @@ void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, boo
     });
 }
 
-qint64 ProjectDocument::splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager* undoManager)
+qint64 ProjectDocument::splitLayers(const std::vector<QUuid>& ids, const QMTime& time, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active)
@@ -201,7 +200,7 @@ qint64 ProjectDocument::splitLayers(const std::vector<QUuid>& ids, const QMTime&
     return count;
 }
 
-void ProjectDocument::unlinkAudio(const QUuid& videoLayerID, UndoManager* undoManager)
+void ProjectDocument::unlinkAudio(const QUuid& videoLayerID, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     const Layer* video = active ? active->layer(videoLayerID) : nullptr;
@@ -224,14 +223,14 @@ void ProjectDocument::unlinkAudio(const QUuid& videoLayerID, UndoManager* undoMa
     });
 }
 
-void ProjectDocument::relinkAudio(const QUuid& layerID, UndoManager* undoManager)
+void ProjectDocument::relinkAudio(const QUuid& layerID, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Link Audio"), undoManager, [&](Composition& c) {
         changeLayer(c, layerID, [](Layer& l) { l.usesSourceAudio = true; });
     });
 }
 
-void ProjectDocument::setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager* undoManager)
+void ProjectDocument::setParent(const QUuid& layerID, const std::optional<QUuid>& parentID, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active || (parentID && active->wouldCreateParentCycle(layerID, *parentID)))
@@ -241,7 +240,7 @@ void ProjectDocument::setParent(const QUuid& layerID, const std::optional<QUuid>
     });
 }
 
-void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& name, UndoManager* undoManager)
+void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& name, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Add Marker"), undoManager, [&](Composition& c) {
         c.markers.push_back(Marker(time, name));
@@ -251,22 +250,21 @@ void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& na
     });
 }
 
-void ProjectDocument::removeCompositionMarker(const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::removeCompositionMarker(const QUuid& id, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Delete Marker"), undoManager, [&](Composition& c) {
         std::erase_if(c.markers, [&](const Marker& m) { return m.id == id; });
     });
 }
 
-void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager* undoManager)
+void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, UndoManager& undoManager)
 {
-    moveLayerToTrack(id, trackID, false, undoManager);
+    moveLayerToTrack(id, trackID, EditStep::named(undoManager));
 }
 
-void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, bool interactive,
-                                       UndoManager* undoManager)
+void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, const EditStep& step)
 {
-    editActiveComposition(*this, interactive, QStringLiteral("Move to Track"), undoManager, [&](Composition& c) {
+    editActiveComposition(*this, step, QStringLiteral("Move to Track"), [&](Composition& c) {
         const auto index = c.indexOf(id);
         if (!c.isSequence() || !c.track(trackID) || !index)
             return;

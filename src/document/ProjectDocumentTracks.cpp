@@ -59,7 +59,7 @@ void pushOverlapsApart(Composition& composition, const QUuid& trackID)
 } // namespace
 
 std::optional<QUuid> ProjectDocument::addTrack(TrackKind kind, const std::optional<QString>& name,
-                                               const std::optional<QUuid>& above, UndoManager* undoManager)
+                                               const std::optional<QUuid>& above, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active || !active->isSequence())
@@ -79,7 +79,7 @@ std::optional<QUuid> ProjectDocument::addTrack(TrackKind kind, const std::option
     return track.id;
 }
 
-void ProjectDocument::removeTrack(const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::removeTrack(const QUuid& id, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Remove Track"), undoManager, [&](Composition& c) {
         if (c.tracks.size() < 2)
@@ -107,7 +107,7 @@ void ProjectDocument::removeTrack(const QUuid& id, UndoManager* undoManager)
     });
 }
 
-void ProjectDocument::renameTrack(const QUuid& id, const QString& name, UndoManager* undoManager)
+void ProjectDocument::renameTrack(const QUuid& id, const QString& name, UndoManager& undoManager)
 {
     updateActiveComposition(QStringLiteral("Rename Track"), undoManager, [&](Composition& c) {
         if (const auto index = c.trackIndexOf(id))
@@ -115,7 +115,7 @@ void ProjectDocument::renameTrack(const QUuid& id, const QString& name, UndoMana
     });
 }
 
-void ProjectDocument::setTrackMuted(bool muted, const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::setTrackMuted(bool muted, const QUuid& id, UndoManager& undoManager)
 {
     const QString actionName = muted ? QStringLiteral("Mute Track") : QStringLiteral("Unmute Track");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
@@ -131,7 +131,7 @@ void ProjectDocument::setTrackMuted(bool muted, const QUuid& id, UndoManager* un
     });
 }
 
-void ProjectDocument::setTrackLocked(bool locked, const QUuid& id, UndoManager* undoManager)
+void ProjectDocument::setTrackLocked(bool locked, const QUuid& id, UndoManager& undoManager)
 {
     const QString actionName = locked ? QStringLiteral("Lock Track") : QStringLiteral("Unlock Track");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
@@ -147,7 +147,7 @@ void ProjectDocument::setTrackLocked(bool locked, const QUuid& id, UndoManager* 
     });
 }
 
-void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager* undoManager)
+void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     const Composition* active = activeComposition();
     if (!active || !active->isSequence()) {
@@ -185,7 +185,7 @@ void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoMana
     });
 }
 
-void ProjectDocument::setOverlapsCrossfade(bool enabled, UndoManager* undoManager)
+void ProjectDocument::setOverlapsCrossfade(bool enabled, UndoManager& undoManager)
 {
     const QString actionName = enabled ? QStringLiteral("Enable Crossfades") : QStringLiteral("Disable Crossfades");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {

@@ -53,13 +53,9 @@ inline std::vector<size_t> clipIndicesOnTrack(const Composition& composition, co
 // A change of the active composition: a live step of an open gesture, or
 // one named undo step.
 template <class F>
-void editActiveComposition(ProjectDocument& document, bool interactive, const QString& actionName,
-                           UndoManager* undoManager, F&& body)
+void editActiveComposition(ProjectDocument& document, const EditStep& step, const QString& actionName, F&& body)
 {
-    if (interactive)
-        document.updateInteraction([&](QMProject& project) { project.updateActiveComposition(body); });
-    else
-        document.updateActiveComposition(actionName, undoManager, body);
+    document.perform(step, actionName, [&](QMProject& project) { project.updateActiveComposition(body); });
 }
 
 } // namespace timeline_editing

@@ -267,9 +267,9 @@ TransportBar::TransportBar(ProjectDocument* document, EditorState* editor, Playb
     };
     m_loop = toggleButton("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
     m_inPoint = toggleButton("arrow.left.to.line", tr("Work area start at playhead (B)"),
-                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
+                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), *m_undoManager); });
     m_outPoint = toggleButton("arrow.right.to.line", tr("Work area end at playhead (N)"),
-                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
+                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), *m_undoManager); });
     m_workAreaButton = linkButton(this);
     m_workAreaButton->setObjectName(QStringLiteral("workArea"));
     connect(m_workAreaButton, &QToolButton::clicked, this, &TransportBar::toggleWorkArea);
@@ -407,9 +407,9 @@ void TransportBar::refreshWorkArea()
 void TransportBar::toggleWorkArea()
 {
     if (m_composition.workArea)
-        m_document->setWorkArea(std::nullopt, m_undoManager);
+        m_document->setWorkArea(std::nullopt, *m_undoManager);
     else
-        m_document->setWorkArea(QMTimeRange(QMTime::zero, m_composition.duration), m_undoManager);
+        m_document->setWorkArea(QMTimeRange(QMTime::zero, m_composition.duration), *m_undoManager);
 }
 
 void TransportBar::refreshModes()

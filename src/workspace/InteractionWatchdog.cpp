@@ -34,8 +34,9 @@ WatchdogState& watchdogState()
 void checkWatchedDocument()
 {
     WatchdogState& watchdog = watchdogState();
-    if (ProjectDocument* document = watchdog.document)
-        document->recoverOrphanedInteraction(watchdog.undoManager);
+    // Both go with their window; a closed window leaves nothing to recover.
+    if (watchdog.document && watchdog.undoManager)
+        watchdog.document->recoverOrphanedInteraction(*watchdog.undoManager);
 }
 
 void scheduleCheck()
@@ -62,11 +63,11 @@ bool ReleaseFilter::eventFilter(QObject* watched, QEvent* event)
 
 namespace InteractionWatchdog {
 
-void install(ProjectDocument* document, UndoManager* undoManager)
+void install(ProjectDocument* document, UndoManager& undoManager)
 {
     WatchdogState& watchdog = watchdogState();
     watchdog.document = document;
-    watchdog.undoManager = undoManager;
+    watchdog.undoManager = &undoManager;
     if (watchdog.monitor)
         return;
     QCoreApplication* application = QCoreApplication::instance();

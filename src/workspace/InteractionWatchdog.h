@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds checkDelay{400};
 // Watches `document` from now on, replacing the one watched before. Neither
 // is kept alive: once the document is gone the checks do nothing. The event
 // filter is added on the first install made while an application exists.
-void install(ProjectDocument* document, UndoManager* undoManager);
+void install(ProjectDocument* document, UndoManager& undoManager);
 
 // Runs `check` after `delay` on the GUI thread. The default is a single-shot
 // timer; tests put their own clock in its place (none restores the default).

@@ -285,7 +285,7 @@ void MenuCommands::addApplicationActions()
     const auto runUndo = [](bool redoing) {
         return [redoing] {
             WorkspaceWindow* window = targetWindow();
-            UndoManager* undoManager = window ? window->context().undoManager() : nullptr;
+            UndoManager* undoManager = window ? &window->context().undoManager() : nullptr;
             if (!undoManager)
                 return;
             if (redoing && undoManager->canRedo())
@@ -456,7 +456,7 @@ void MenuCommands::refresh()
     setEnabled(checkForUpdates, target.checkForUpdates && target.canCheckForUpdates && target.canCheckForUpdates());
     setEnabled(stopScreenRecording, target.stopScreenRecording && target.isRecording && target.isRecording());
 
-    UndoManager* undoManager = window ? window->context().undoManager() : nullptr;
+    UndoManager* undoManager = window ? &window->context().undoManager() : nullptr;
     watchUndoManager(undoManager);
     QAction* undoItem = action(QString::fromLatin1(undo));
     QAction* redoItem = action(QString::fromLatin1(redo));

@@ -188,7 +188,7 @@ private:
 
 } // namespace
 
-NewCompositionSheet::NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager* undoManager,
+NewCompositionSheet::NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager& undoManager,
                                          QWidget* parent)
     : QDialog(parent), m_document(document), m_editor(editor), m_undoManager(undoManager),
       m_selectedPresetID(CompositionPreset::defaultPreset().id),

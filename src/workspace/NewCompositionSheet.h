@@ -38,7 +38,7 @@ public:
     static constexpr double maximumSide = 16384;
 
     // `undoManager` may be none: the composition is then added without an undo step.
-    NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager* undoManager,
+    NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager& undoManager,
                         QWidget* parent = nullptr);
     ~NewCompositionSheet() override;
 
@@ -106,7 +106,7 @@ private:
 
     ProjectDocument* m_document;
     EditorState* m_editor;
-    UndoManager* m_undoManager;
+    UndoManager& m_undoManager;
 
     QString m_selectedPresetID;
     QString m_name;

@@ -67,7 +67,7 @@ PlaybackController& WindowCommands::playback() const
     return context().playback();
 }
 
-UndoManager* WindowCommands::undoManager() const
+UndoManager& WindowCommands::undoManager() const
 {
     return context().undoManager();
 }

@@ -107,7 +107,7 @@ private:
     ProjectDocument& document() const;
     EditorState& editor() const;
     PlaybackController& playback() const;
-    UndoManager* undoManager() const;
+    UndoManager& undoManager() const;
     std::vector<QUuid> selectedLayers() const;
     // Offers the standard edit action to the focused text widget of the key
     // window; whether it took it.

@@ -56,13 +56,11 @@ void WindowCommands::resetTransform()
     if (ids.empty() || !context().composition())
         return;
     // One undo step for the whole selection; layers already reset add nothing.
-    UndoManager* undo = undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
+    UndoManager& undo = undoManager();
+    undo.beginUndoGrouping();
     for (const QUuid& id : ids)
         document().resetTransform(id, undo);
-    if (undo)
-        undo->endUndoGrouping();
+    undo.endUndoGrouping();
 }
 
 void WindowCommands::setWorkAreaStart()

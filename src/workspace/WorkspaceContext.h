@@ -64,7 +64,7 @@ public:
     ProjectDocument* documentPointer() const { return m_document.data(); }
     EditorState& editor() const { return *m_editor; }
     PlaybackController& playback() const { return *m_playback; }
-    UndoManager* undoManager() const { return m_undoManager; }
+    UndoManager& undoManager() const { return *m_undoManager; }
 
     // The window's export queue; none until one is handed in, and the
     // export commands are unavailable until then.

@@ -105,7 +105,8 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument* document, Options options, QWi
     auto* tips = new StatusTipController(this);
     m_context->setStatusTips(tips);
     StatusTipController::install(this, tips);
-    auto* layout = new EditingLayout(document, &editor(), &playback(), m_context->undoManager(), tips, m_hooks.panels);
+    auto* layout =
+        new EditingLayout(document, &editor(), &playback(), &m_context->undoManager(), tips, m_hooks.panels);
     connect(layout, &EditingLayout::newCompositionRequested, this, &WorkspaceWindow::showNewComposition);
     setCentralWidget(layout);
 

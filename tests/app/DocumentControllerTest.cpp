@@ -23,6 +23,7 @@ protected:
     {
         controller.setWindowFactory([this](const DocumentController::WindowContext& context) {
             contexts.push_back({context.document.project().name, context.filePath});
+            histories[&context.document] = &context.undoManager;
             auto* window = new QMainWindow;
             return window;
         });
@@ -67,7 +68,7 @@ protected:
 
     void edit(ProjectDocument* document, const QString& name = QStringLiteral("Edited"))
     {
-        document->perform(QStringLiteral("Rename"), controller.undoManager(document),
+        document->perform(QStringLiteral("Rename"), *histories.at(document),
                           [&](QMProject& project) { project.name = name; });
     }
 
@@ -78,6 +79,7 @@ protected:
         std::optional<QString> path;
     };
     std::vector<Made> contexts;
+    std::map<const ProjectDocument*, UndoManager*> histories;
     QStringList asked;
     std::vector<SaveChoice> answers;
     std::vector<QString> savePaths;

@@ -74,7 +74,7 @@ protected:
         return future.result();
     }
 
-    std::optional<QString> normalize(const QUuid& id) { return await(document->normalizeAudio(id, &undo)); }
+    std::optional<QString> normalize(const QUuid& id) { return await(document->normalizeAudio(id, undo)); }
 
     double gain(const QUuid& id) const { return layer(id).audio.normalizeGain; }
 
@@ -188,17 +188,17 @@ TEST_F(AudioOperationsTest, NormalizeAppliesTheResultToTheLayerAsTheMeasurementF
     openLayers({l, other}, {asset});
 
     // A gain set while the measurement runs is replaced by the result.
-    QFuture<QString> result = document->normalizeAudio(l.id, &undo);
-    document->setAudioEffect(l.id, &undo, [](AudioProperties& a) { a.normalizeGain = 3; });
+    QFuture<QString> result = document->normalizeAudio(l.id, undo);
+    document->setAudioEffect(l.id, undo, [](AudioProperties& a) { a.normalizeGain = 3; });
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(gain(l.id), 2.0, 1e-4);
 
     // The layer's own composition is changed, even when another one has
     // become active in the meantime.
     const QUuid home = composition().id;
-    result = document->normalizeAudio(l.id, &undo);
+    result = document->normalizeAudio(l.id, undo);
     const std::optional<QUuid> second =
-        document->createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, &undo);
+        document->createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, undo);
     ASSERT_TRUE(second);
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(document->project().composition(home)->layer(l.id)->audio.normalizeGain, 4.0, 2e-4);
@@ -211,8 +211,8 @@ TEST_F(AudioOperationsTest, NormalizeReportsALayerRemovedDuringTheMeasurement)
     const Layer l = audioLayer(asset, 0, 1);
     openLayers({l}, {asset});
 
-    const QFuture<QString> result = document->normalizeAudio(l.id, &undo);
-    document->deleteLayers({l.id}, &undo);
+    const QFuture<QString> result = document->normalizeAudio(l.id, undo);
+    document->deleteLayers({l.id}, undo);
     expectRefused([&] {
         const std::optional<QString> message = await(result);
         ASSERT_TRUE(message);
@@ -229,13 +229,13 @@ TEST_F(AudioOperationsTest, NormalizeOutlivedByItsMeasurement)
 
     // The undo manager goes away first: the change is made, just not undoable.
     auto manager = std::make_unique<UndoManager>();
-    QFuture<QString> result = document->normalizeAudio(l.id, manager.get());
+    QFuture<QString> result = document->normalizeAudio(l.id, *manager);
     manager.reset();
     EXPECT_EQ(await(result), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(gain(l.id), 2.0, 1e-4);
 
     // The document goes away first: the result is dropped.
-    result = document->normalizeAudio(l.id, &undo);
+    result = document->normalizeAudio(l.id, undo);
     document.reset();
     EXPECT_EQ(await(result), std::nullopt);
     EXPECT_TRUE(result.isCanceled());
@@ -249,11 +249,11 @@ TEST_F(AudioOperationsTest, ResetNormalizeSetsTheGainBackToOne)
     Layer plain = clip(0, 1, LayerKind::audio);
     openLayers({l, plain}, {});
 
-    document->resetNormalizeGain(l.id, &undo);
+    document->resetNormalizeGain(l.id, undo);
     EXPECT_EQ(gain(l.id), 1.0);
     EXPECT_EQ(undo.undoActionName(), "Reset Normalize");
-    expectRefused([&] { document->resetNormalizeGain(plain.id, &undo); });
-    expectRefused([&] { document->resetNormalizeGain(QUuid::createUuid(), &undo); });
+    expectRefused([&] { document->resetNormalizeGain(plain.id, undo); });
+    expectRefused([&] { document->resetNormalizeGain(QUuid::createUuid(), undo); });
 }
 
 TEST_F(AudioOperationsTest, AudioEffectAppliesTheCallersChange)
@@ -261,7 +261,7 @@ TEST_F(AudioOperationsTest, AudioEffectAppliesTheCallersChange)
     const Layer l = clip(0, 1, LayerKind::audio);
     openLayers({l}, {});
 
-    document->setAudioEffect(l.id, &undo, [](AudioProperties& a) {
+    document->setAudioEffect(l.id, undo, [](AudioProperties& a) {
         a.echoMix = 40;
         a.pitchSemitones = -3;
     });
@@ -284,7 +284,7 @@ TEST_F(AudioOperationsTest, AudioEffectAppliesTheCallersChange)
         },
     };
     for (const auto& change : refused)
-        expectRefused([&] { document->setAudioEffect(l.id, &undo, change); });
+        expectRefused([&] { document->setAudioEffect(l.id, undo, change); });
     expectRefused(
-        [&] { document->setAudioEffect(QUuid::createUuid(), &undo, [](AudioProperties& a) { a.echoMix = 10; }); });
+        [&] { document->setAudioEffect(QUuid::createUuid(), undo, [](AudioProperties& a) { a.echoMix = 10; }); });
 }

@@ -160,7 +160,7 @@ TEST_F(BehaviorStampingTest, EveryCatalogBehaviourStampsWhatItDescribes)
         for (const Layer& layer : layers)
             applicable += behavior.applies(layer.kind()) ? 1 : 0;
         ASSERT_GT(applicable, 0);
-        EXPECT_EQ(document->applyBehavior(behavior.id, ids, &undo), applicable);
+        EXPECT_EQ(document->applyBehavior(behavior.id, ids, undo), applicable);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Apply ") + behavior.name);
 
         for (size_t i = 0; i < layers.size(); ++i) {
@@ -216,7 +216,7 @@ TEST_F(BehaviorStampingTest, EveryCatalogBehaviourStampsWhatItDescribes)
 TEST_F(BehaviorStampingTest, SlideInLeftLandsOnTheFramesItsProgressGives)
 {
     open({sampleLayer(LayerKind::image, 2, 8)});
-    ASSERT_EQ(document->applyBehavior(QStringLiteral("entrance.slide-left"), {id(0)}, &undo), 1);
+    ASSERT_EQ(document->applyBehavior(QStringLiteral("entrance.slide-left"), {id(0)}, undo), 1);
     const Layer& stamped = layer(0);
 
     // 0.35 of the 0.7 s window is 2.245 s, inside frame 67 of 30 fps.
@@ -245,7 +245,7 @@ TEST_F(BehaviorStampingTest, LineRevealOffsetsTheRightCrop)
     Layer fresh = sampleLayer(LayerKind::text, 1, 3);
     fresh.crop.right = AnimatedProperty::fromDouble(0);
     open({fresh, sampleLayer(LayerKind::text, 1, 3)});
-    ASSERT_EQ(document->applyBehavior(QStringLiteral("text.line-reveal"), {id(0), id(1)}, &undo), 2);
+    ASSERT_EQ(document->applyBehavior(QStringLiteral("text.line-reveal"), {id(0), id(1)}, undo), 2);
     for (const auto& [index, base] : {std::pair{0, 0.0}, std::pair{1, 25.0}}) {
         const auto& keys = layer(index).crop.right.keyframes;
         ASSERT_EQ(keys.size(), 2u);
@@ -266,7 +266,7 @@ TEST_F(BehaviorStampingTest, SkipsLockedMissingAndUnsuitedLayers)
                         {BehaviorTrack(BehaviorChannel::transform(Channel::opacity),
                                        {BehaviorKey(0, number(0)), BehaviorKey(1, number(100))})});
     const QMProject before = document->project();
-    EXPECT_EQ(document->applyBehavior(fade, {id(0), id(1), id(2), QUuid::createUuid()}, &undo), 1);
+    EXPECT_EQ(document->applyBehavior(fade, {id(0), id(1), id(2), QUuid::createUuid()}, undo), 1);
     EXPECT_EQ(layer(0), before.activeComposition()->layers[0]);
     EXPECT_EQ(layer(1), before.activeComposition()->layers[1]);
     EXPECT_EQ(layer(2).transform.opacity.keyframes.size(), 2u);
@@ -276,15 +276,15 @@ TEST_F(BehaviorStampingTest, SkipsLockedMissingAndUnsuitedLayers)
 
     // Nothing eligible, an unknown identifier, or no composition: no step.
     const qint64 revision = document->revision();
-    EXPECT_EQ(document->applyBehavior(fade, {id(0), id(1)}, &undo), 0);
-    EXPECT_EQ(document->applyBehavior(QStringLiteral("entrance.nothing"), {id(2)}, &undo), 0);
+    EXPECT_EQ(document->applyBehavior(fade, {id(0), id(1)}, undo), 0);
+    EXPECT_EQ(document->applyBehavior(QStringLiteral("entrance.nothing"), {id(2)}, undo), 0);
     EXPECT_EQ(document->project(), before);
     EXPECT_EQ(document->revision(), revision);
     EXPECT_FALSE(undo.canUndo());
 
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    EXPECT_EQ(empty.applyBehavior(fade, {id(2)}, &undo), 0);
+    EXPECT_EQ(empty.applyBehavior(fade, {id(2)}, undo), 0);
     EXPECT_FALSE(undo.canUndo());
 }
 
@@ -308,7 +308,7 @@ TEST_F(BehaviorStampingTest, ResolvesOffsetsAgainstTheValueAtTheLayerStart)
                       {BehaviorKey(0, point(1, 2))}),
         BehaviorTrack(BehaviorChannel::audioVolume(), BehaviorValueMode::offset, {BehaviorKey(1, number(-30))}),
     });
-    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, &undo), 1);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, undo), 1);
 
     const AnimatedProperty& scale = layer(0).transform.scale;
     EXPECT_EQ(scale.baseValue, point(100, 100));
@@ -337,7 +337,7 @@ TEST_F(BehaviorStampingTest, SnapsKeysDownToFramesAndFillsBezierHandles)
         BehaviorTrack(BehaviorChannel::textReveal(),
                       {BehaviorKey(0, number(0), InterpolationMode::bezier, BezierHandles::glide)}),
     });
-    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, &undo), 1);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, undo), 1);
     const auto& opacity = layer(0).transform.opacity.keyframes;
     ASSERT_EQ(opacity.size(), 2u);
     // 2.51 s lies in frame 75 (2.5 s); progress 1.2 counts as 1, 3.01 s in frame 90.
@@ -360,8 +360,8 @@ TEST_F(BehaviorStampingTest, AddsEffectsAsNewInstancesEveryTime)
                         {{QStringLiteral("radius"), {BehaviorKey(0, number(30)), BehaviorKey(1, number(0))}},
                          {QStringLiteral("madeUp"), {BehaviorKey(1, number(5))}}}),
          BehaviorEffect(QStringLiteral("no.such.effect"), {{QStringLiteral("x"), {BehaviorKey(0, number(1))}}})});
-    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, &undo), 1);
-    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, &undo), 1);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, undo), 1);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(0)}, undo), 1);
 
     const auto& effects = layer(0).effects;
     ASSERT_EQ(effects.size(), 2u);
@@ -396,14 +396,14 @@ TEST_F(BehaviorStampingTest, FadesStayWithinTheLayer)
     open({shortLayer, faded});
     Behavior behavior = custom({});
     behavior.fadeInSeconds = 0.5;
-    ASSERT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, &undo), 2);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, undo), 2);
     EXPECT_EQ(layer(0).fadeIn, seconds(0.3));
     EXPECT_EQ(layer(1).fadeIn, seconds(0.5));
     EXPECT_EQ(layer(1).fadeOut, seconds(0.2));
 
     behavior.fadeInSeconds.reset();
     behavior.fadeOutSeconds = 5;
-    ASSERT_EQ(document->applyBehavior(behavior, {id(1)}, &undo), 1);
+    ASSERT_EQ(document->applyBehavior(behavior, {id(1)}, undo), 1);
     EXPECT_EQ(layer(1).fadeIn, seconds(0.5));
     EXPECT_EQ(layer(1).fadeOut, seconds(1.5));
 }
@@ -414,7 +414,7 @@ TEST_F(BehaviorStampingTest, AlignsTheLayersOtherKeyframesToFrames)
     layer0.transform.skew = AnimatedProperty(number(0), {Keyframe(seconds(1.01), number(5))});
     open({layer0});
     ASSERT_EQ(document->applyBehavior(
-                  custom({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}), {id(0)}, &undo),
+                  custom({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}), {id(0)}, undo),
               1);
     EXPECT_EQ(layer(0).transform.skew.keyframes.at(0).time, QMTime(30, 30));
 }
@@ -430,7 +430,7 @@ TEST_F(BehaviorStampingTest, OffsetsThatWouldOverflowLeaveTheLayerAlone)
     const Layer before = layer(0);
     const Behavior behavior = custom({BehaviorTrack(BehaviorChannel::transform(Channel::position),
                                                     BehaviorValueMode::offset, {BehaviorKey(1, point(1e308, 0))})});
-    EXPECT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, &undo), 1);
+    EXPECT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, undo), 1);
     EXPECT_EQ(layer(0), before);
     EXPECT_EQ(layer(1).transform.position.keyframes.size(), 1u);
     EXPECT_NO_THROW(ProjectCodec::encode(document->project()));

@@ -86,7 +86,7 @@ TEST_F(CompositionOperationsTest, CreateCompositionNamesItAndMakesItActive)
         ProjectDocument doc{starterProject()};
         InvariantWatch docInvariants{doc};
         const CompositionPreset& preset = CompositionPreset::instagramStories();
-        const std::optional<QUuid> id = doc.createComposition(preset, c.given, EditingMode::layers, &manager);
+        const std::optional<QUuid> id = doc.createComposition(preset, c.given, EditingMode::layers, manager);
         ASSERT_TRUE(id);
         ASSERT_EQ(doc.project().compositions.size(), 2u);
         EXPECT_EQ(doc.activeCompositionID(), *id);
@@ -105,7 +105,7 @@ TEST_F(CompositionOperationsTest, CreateCompositionNamesItAndMakesItActive)
 
 TEST_F(CompositionOperationsTest, CreateCompositionInSequenceModeHasTheDefaultTracks)
 {
-    document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, &undo);
+    document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, undo);
     EXPECT_EQ(active().editingMode, EditingMode::sequence);
     QStringList names;
     for (const SequenceTrack& track : active().tracks)
@@ -118,8 +118,8 @@ TEST_F(CompositionOperationsTest, UndoingNewCompositionRestoresTheActiveOne)
 {
     const QMProject before = document.project();
     const QUuid first = active().id;
-    const std::optional<QUuid> id = document.createComposition(CompositionPreset::defaultPreset(), QStringLiteral("B"),
-                                                               EditingMode::layers, &undo);
+    const std::optional<QUuid> id =
+        document.createComposition(CompositionPreset::defaultPreset(), QStringLiteral("B"), EditingMode::layers, undo);
     ASSERT_TRUE(id);
     ASSERT_EQ(document.activeCompositionID(), *id);
 
@@ -137,7 +137,7 @@ TEST_F(CompositionOperationsTest, CreateCompositionRefusesAPresetOfNonFiniteSize
     for (const auto& [w, h] : {std::pair{nan, 1080.0}, std::pair{1920.0, infinity}}) {
         const CompositionPreset broken(QStringLiteral("x"), QStringLiteral("Broken"), CompositionPreset::Group::custom,
                                        w, h);
-        EXPECT_EQ(document.createComposition(broken, QStringLiteral("X"), EditingMode::layers, &undo), std::nullopt);
+        EXPECT_EQ(document.createComposition(broken, QStringLiteral("X"), EditingMode::layers, undo), std::nullopt);
     }
     expectUntouched(before);
 }
@@ -150,17 +150,17 @@ TEST_F(CompositionOperationsTest, SetActiveCompositionStoresTheIdentifierAsGiven
     const QUuid second = document.project().compositions[1].id;
     const qint64 revision = document.revision();
 
-    document.setActiveComposition(first, &undo); // already the stored one
+    document.setActiveComposition(first, undo); // already the stored one
     EXPECT_EQ(document.revision(), revision);
     EXPECT_FALSE(undo.canUndo());
 
-    document.setActiveComposition(second, &undo);
+    document.setActiveComposition(second, undo);
     EXPECT_EQ(document.activeCompositionID(), second);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Switch Composition"));
 
     // Not looked up: an unknown identifier is stored and the first composition shows.
     const QUuid unknown = QUuid::createUuid();
-    document.setActiveComposition(unknown, &undo);
+    document.setActiveComposition(unknown, undo);
     EXPECT_EQ(document.project().activeCompositionID, unknown);
     EXPECT_EQ(document.activeCompositionID(), first);
 
@@ -172,7 +172,7 @@ TEST_F(CompositionOperationsTest, SetActiveCompositionStoresTheIdentifierAsGiven
 TEST_F(CompositionOperationsTest, UpdateCompositionSettingsWritesEveryGivenValue)
 {
     document.updateCompositionSettings(QStringLiteral(" Film\n"), QMSize(1280, 720), FrameRate::fps25, seconds(4),
-                                       QMColor(0.1, 0.2, 0.3), true, &undo);
+                                       QMColor(0.1, 0.2, 0.3), true, undo);
     EXPECT_EQ(active().name, QStringLiteral("Film"));
     EXPECT_EQ(active().size, QMSize(1280, 720));
     EXPECT_EQ(active().frameRate, FrameRate::fps25);
@@ -184,7 +184,7 @@ TEST_F(CompositionOperationsTest, UpdateCompositionSettingsWritesEveryGivenValue
 
     // The same values again change nothing.
     document.updateCompositionSettings(QStringLiteral("Film"), QMSize(1280, 720), FrameRate::fps25, seconds(4),
-                                       QMColor(0.1, 0.2, 0.3), true, &undo);
+                                       QMColor(0.1, 0.2, 0.3), true, undo);
     EXPECT_EQ(document.revision(), 1);
 }
 
@@ -203,7 +203,7 @@ TEST_F(CompositionOperationsTest, UpdateCompositionSettingsKeepsAtLeastOneFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.description().toStdString());
         document.updateCompositionSettings(QStringLiteral("C"), QMSize(100, 100), c.rate, c.given, QMColor::black,
-                                           false, &undo);
+                                           false, undo);
         EXPECT_EQ(active().duration, c.expected);
     }
 }
@@ -220,7 +220,7 @@ TEST_F(CompositionOperationsTest, ShorterDurationLeavesEverythingTimedWhereItWas
     });
     const Composition before = active();
     document.updateCompositionSettings(before.name, before.size, FrameRate::fps24, seconds(3), before.backgroundColor,
-                                       before.isTransparent, &undo);
+                                       before.isTransparent, undo);
     EXPECT_EQ(active().duration, seconds(3));
     EXPECT_EQ(active().workArea, range(5, 9));
     EXPECT_EQ(active().playheadTime, seconds(7));
@@ -252,7 +252,7 @@ TEST_F(CompositionOperationsTest, RenamingACompositionRenamesItsNestingLayersInT
 
     // A blank name keeps the old one and touches no layer name.
     doc.updateCompositionSettings(QStringLiteral("  "), current.size, current.frameRate, current.duration,
-                                  QMColor::white, false, &undo);
+                                  QMColor::white, false, undo);
     EXPECT_EQ(doc.activeComposition()->name, QStringLiteral("Comp"));
     EXPECT_EQ(hostLayerNames(), (QStringList{QStringLiteral("Comp"), QStringLiteral("Comp 2"),
                                              QStringLiteral("My Comp"), QStringLiteral("Comp")}));
@@ -260,7 +260,7 @@ TEST_F(CompositionOperationsTest, RenamingACompositionRenamesItsNestingLayersInT
 
     const QMProject beforeRename = doc.project();
     doc.updateCompositionSettings(QStringLiteral("Main"), current.size, current.frameRate, current.duration,
-                                  QMColor::white, false, &undo);
+                                  QMColor::white, false, undo);
     EXPECT_EQ(doc.activeComposition()->name, QStringLiteral("Main"));
     EXPECT_EQ(hostLayerNames(), (QStringList{QStringLiteral("Main"), QStringLiteral("Main"), QStringLiteral("My Comp"),
                                              QStringLiteral("Comp")}));
@@ -274,7 +274,7 @@ TEST_F(CompositionOperationsTest, SetMotionBlurClampsTheAngle)
     const std::pair<double, double> cases[] = {{0, 1}, {-20, 1}, {0.5, 1}, {90, 90}, {360, 360}, {720, 360}};
     for (const auto& [given, stored] : cases) {
         SCOPED_TRACE(given);
-        document.setMotionBlur(true, given, &undo);
+        document.setMotionBlur(true, given, undo);
         EXPECT_TRUE(active().motionBlurEnabled);
         EXPECT_EQ(active().motionBlurShutterAngle, stored);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Motion Blur"));
@@ -293,7 +293,7 @@ TEST_F(CompositionOperationsTest, SetMotionBlurInteractivelyIsALiveStep)
     document.beginInteraction();
     document.setMotionBlurInteractively(true, 60);
     document.setMotionBlurInteractively(true, 75);
-    document.endInteraction(QStringLiteral("Motion Blur"), &undo);
+    document.endInteraction(QStringLiteral("Motion Blur"), undo);
     EXPECT_EQ(document.revision(), 3);
     undo.undo();
     EXPECT_EQ(active().motionBlurShutterAngle, 45);
@@ -305,15 +305,15 @@ TEST_F(CompositionOperationsTest, NonFiniteValuesChangeNothing)
     const QMProject before = document.project();
     const Composition& c = active();
     document.updateCompositionSettings(QStringLiteral("N"), QMSize(nan, 100), c.frameRate, c.duration, QMColor::white,
-                                       false, &undo);
+                                       false, undo);
     document.updateCompositionSettings(QStringLiteral("N"), QMSize(100, -infinity), c.frameRate, c.duration,
-                                       QMColor::white, false, &undo);
+                                       QMColor::white, false, undo);
     document.updateCompositionSettings(QStringLiteral("N"), QMSize(100, 100), c.frameRate, c.duration,
-                                       QMColor(0, nan, 0), false, &undo);
+                                       QMColor(0, nan, 0), false, undo);
     document.updateCompositionSettings(QStringLiteral("N"), QMSize(100, 100), c.frameRate, c.duration,
-                                       QMColor(0, 0, 0, infinity), false, &undo);
-    document.setMotionBlur(true, nan, &undo);
-    document.setMotionBlur(true, infinity, &undo);
+                                       QMColor(0, 0, 0, infinity), false, undo);
+    document.setMotionBlur(true, nan, undo);
+    document.setMotionBlur(true, infinity, undo);
     document.setMotionBlurInteractively(true, -infinity);
     expectUntouched(before);
 }
@@ -347,7 +347,7 @@ TEST_F(CompositionOperationsTest, FitCompositionToContent)
         });
         ProjectDocument doc{project};
         InvariantWatch docInvariants{doc};
-        doc.fitCompositionToContent(&manager);
+        doc.fitCompositionToContent(manager);
         EXPECT_EQ(doc.activeComposition()->duration, c.duration);
         EXPECT_EQ(doc.activeComposition()->workArea, c.expectedWorkArea);
         EXPECT_EQ(manager.undoActionName(), QStringLiteral("Fit Composition to Layers"));
@@ -357,7 +357,7 @@ TEST_F(CompositionOperationsTest, FitCompositionToContent)
 TEST_F(CompositionOperationsTest, FitCompositionToContentNeedsLayersEndingAfterZero)
 {
     const QMProject before = document.project();
-    document.fitCompositionToContent(&undo);
+    document.fitCompositionToContent(undo);
     expectUntouched(before);
 
     QMProject withEmptyLayer = document.project();
@@ -365,7 +365,7 @@ TEST_F(CompositionOperationsTest, FitCompositionToContentNeedsLayersEndingAfterZ
         [](Composition& c) { c.layers.push_back(adjustmentLayer(QStringLiteral("Empty"), 0, 0)); });
     ProjectDocument other{withEmptyLayer};
     InvariantWatch otherInvariants{other};
-    other.fitCompositionToContent(&undo);
+    other.fitCompositionToContent(undo);
     EXPECT_EQ(other.project(), withEmptyLayer);
     EXPECT_EQ(other.revision(), 0);
     EXPECT_FALSE(undo.canUndo());
@@ -373,14 +373,14 @@ TEST_F(CompositionOperationsTest, FitCompositionToContentNeedsLayersEndingAfterZ
 
 TEST_F(CompositionOperationsTest, SetWorkAreaStoresOrClearsTheRangeAsGiven)
 {
-    document.setWorkArea(range(3, 25), &undo); // beyond the duration: no clamping
+    document.setWorkArea(range(3, 25), undo); // beyond the duration: no clamping
     EXPECT_EQ(active().workArea, range(3, 25));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Work Area"));
-    document.setWorkArea(std::nullopt, &undo);
+    document.setWorkArea(std::nullopt, undo);
     EXPECT_EQ(active().workArea, std::nullopt);
     EXPECT_EQ(active().renderRange(), range(0, 10));
     EXPECT_EQ(document.revision(), 2);
-    document.setWorkArea(std::nullopt, &undo);
+    document.setWorkArea(std::nullopt, undo);
     EXPECT_EQ(document.revision(), 2);
     undo.undo();
     EXPECT_EQ(active().workArea, range(3, 25));
@@ -393,7 +393,7 @@ TEST_F(CompositionOperationsTest, WorkAreaDragIsOneUndoStep)
     document.setWorkAreaInteractively(range(1, 9));
     document.setWorkAreaInteractively(range(2, 8));
     EXPECT_FALSE(undo.canUndo());
-    document.endInteraction(QStringLiteral("Move Work Area"), &undo);
+    document.endInteraction(QStringLiteral("Move Work Area"), undo);
     EXPECT_EQ(active().workArea, range(2, 8));
     EXPECT_EQ(document.revision(), 2);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Work Area"));
@@ -403,7 +403,7 @@ TEST_F(CompositionOperationsTest, WorkAreaDragIsOneUndoStep)
 
 TEST_F(CompositionOperationsTest, WorkAreaEdgesKeepOneFrameInsideTheTimeline)
 {
-    using Setter = void (ProjectDocument::*)(const QMTime&, UndoManager*);
+    using Setter = void (ProjectDocument::*)(const QMTime&, UndoManager&);
     const Setter in = &ProjectDocument::setWorkAreaStart;
     const Setter out = &ProjectDocument::setWorkAreaEnd;
     const QMTime oneFrame(1, 30);
@@ -435,7 +435,7 @@ TEST_F(CompositionOperationsTest, WorkAreaEdgesKeepOneFrameInsideTheTimeline)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setActiveWorkArea(c.workArea);
-        (document.*c.set)(c.given, &undo);
+        (document.*c.set)(c.given, undo);
         EXPECT_EQ(active().workArea, c.expected);
         EXPECT_EQ(undo.undoActionName(),
                   c.set == in ? QStringLiteral("Set In Point") : QStringLiteral("Set Out Point"));
@@ -472,15 +472,15 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
     const std::function<void()> operations[] = {
         [&] {
             doc.updateCompositionSettings(QStringLiteral("X"), QMSize(10, 10), FrameRate::fps24, seconds(1),
-                                          QMColor::white, true, &undo);
+                                          QMColor::white, true, undo);
         },
-        [&] { doc.setMotionBlur(true, 90, &undo); },
+        [&] { doc.setMotionBlur(true, 90, undo); },
         [&] { doc.setMotionBlurInteractively(true, 90); },
-        [&] { doc.fitCompositionToContent(&undo); },
-        [&] { doc.setWorkArea(range(1, 2), &undo); },
+        [&] { doc.fitCompositionToContent(undo); },
+        [&] { doc.setWorkArea(range(1, 2), undo); },
         [&] { doc.setWorkAreaInteractively(range(1, 2)); },
-        [&] { doc.setWorkAreaStart(seconds(1), &undo); },
-        [&] { doc.setWorkAreaEnd(seconds(1), &undo); },
+        [&] { doc.setWorkAreaStart(seconds(1), undo); },
+        [&] { doc.setWorkAreaEnd(seconds(1), undo); },
         [&] { doc.setPlayhead(seconds(1)); },
     };
     for (const auto& operation : operations)
@@ -490,7 +490,7 @@ TEST_F(CompositionOperationsTest, WithoutACompositionOnlyCreatingChangesTheProje
     EXPECT_FALSE(undo.canUndo());
 
     const std::optional<QUuid> id =
-        doc.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, &undo);
+        doc.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, undo);
     ASSERT_TRUE(id);
     EXPECT_EQ(doc.activeComposition()->name, QStringLiteral("Composition 1"));
 }

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ContentOperationsTest, EditTextIsOneUndoableStep)
 {
-    document.setTextContent(text(QStringLiteral("Goodbye")), layerID(0), &undo);
+    document.setTextContent(text(QStringLiteral("Goodbye")), layerID(0), undo);
     EXPECT_EQ(layer(0).content.textContent()->string, QStringLiteral("Goodbye"));
     EXPECT_EQ(document.revision(), 1);
     EXPECT_GT(document.project().modifiedAt, longAgo);
@@ -81,7 +81,7 @@ TEST_F(ContentOperationsTest, LiveTypingInsideAnInteractionIsOneStep)
     for (const char* typed : {"H", "Hi", "Hi!"})
         document.setTextContentInteractively(text(QString::fromLatin1(typed)), id);
     EXPECT_FALSE(undo.canUndo());
-    document.endInteraction(QStringLiteral("Type"), &undo);
+    document.endInteraction(QStringLiteral("Type"), undo);
 
     EXPECT_EQ(document.revision(), 3);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Type"));
@@ -95,7 +95,7 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
     struct Case {
         const char* what;
         size_t index;
-        std::function<void(ProjectDocument&, const QUuid&, UndoManager*)> apply;
+        std::function<void(ProjectDocument&, const QUuid&, UndoManager&)> apply;
         LayerContent expected;
         QString actionName;
     };
@@ -105,16 +105,16 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
     const SolidContent red(QMColor(1, 0, 0), QMSize(640, 360));
     const Case cases[] = {
         {"video clip becomes a solid", 1,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setSolidContent(red, id, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager& u) { d.setSolidContent(red, id, u); },
          LayerContent::solid(red), QStringLiteral("Edit Solid")},
         {"shape becomes another shape", 2,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager& u) { d.setShapeContent(star, id, u); },
          LayerContent::shape(star), QStringLiteral("Edit Shape")},
         {"text becomes a shape", 0,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) { d.setShapeContent(star, id, u); },
+         [&](ProjectDocument& d, const QUuid& id, UndoManager& u) { d.setShapeContent(star, id, u); },
          LayerContent::shape(star), QStringLiteral("Edit Shape")},
         {"shape becomes a text", 2,
-         [&](ProjectDocument& d, const QUuid& id, UndoManager* u) {
+         [&](ProjectDocument& d, const QUuid& id, UndoManager& u) {
              d.setTextContent(text(QStringLiteral("T")), id, u);
          },
          LayerContent::text(text(QStringLiteral("T"))), QStringLiteral("Edit Text")},
@@ -125,7 +125,7 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
         ProjectDocument doc{sampleProject()};
         InvariantWatch docInvariants{doc};
         const Layer before = doc.activeComposition()->layers[c.index];
-        c.apply(doc, before.id, &manager);
+        c.apply(doc, before.id, manager);
         Layer expected = before;
         expected.content = c.expected;
         EXPECT_EQ(doc.activeComposition()->layers[c.index], expected); // name, time range and the rest stay
@@ -136,8 +136,8 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
 TEST_F(ContentOperationsTest, LockedLayersAreEditedLikeAnyOther)
 {
     const QUuid id = layerID(0);
-    document.updateLayer(id, QStringLiteral("Lock"), nullptr, [](Layer& l) { l.isLocked = true; });
-    document.setSolidContent(SolidContent(QMSize(10, 10)), id, &undo);
+    document.updateLayer(id, QStringLiteral("Lock"), undo, [](Layer& l) { l.isLocked = true; });
+    document.setSolidContent(SolidContent(QMSize(10, 10)), id, undo);
     EXPECT_EQ(layer(0).kind(), LayerKind::solid);
     EXPECT_TRUE(layer(0).isLocked);
 }
@@ -146,16 +146,16 @@ TEST_F(ContentOperationsTest, NothingToEditChangesNothing)
 {
     const QMProject before = document.project();
     const QUuid elsewhere = before.compositions[1].layers[0].id;
-    document.setTextContent(text(QStringLiteral("X")), elsewhere, &undo); // not the active composition
-    document.setTextContent(text(QStringLiteral("X")), QUuid::createUuid(), &undo);
+    document.setTextContent(text(QStringLiteral("X")), elsewhere, undo); // not the active composition
+    document.setTextContent(text(QStringLiteral("X")), QUuid::createUuid(), undo);
     document.setSolidContentInteractively(SolidContent(QMSize(1, 1)), QUuid::createUuid());
-    document.setTextContent(text(QStringLiteral("Hello")), layerID(0), &undo); // the same content
+    document.setTextContent(text(QStringLiteral("Hello")), layerID(0), undo); // the same content
     document.setShapeContentInteractively(ShapeContent(), layerID(2));
     expectUntouched(before);
 
     ProjectDocument empty{QMProject{}};
     InvariantWatch emptyInvariants{empty};
-    empty.setShapeContent(ShapeContent(), QUuid::createUuid(), &undo);
+    empty.setShapeContent(ShapeContent(), QUuid::createUuid(), undo);
     EXPECT_EQ(empty.revision(), 0);
 }
 
@@ -175,15 +175,15 @@ TEST_F(ContentOperationsTest, ContentWithNonFiniteNumbersIsRefused)
     const SolidContent badColor(QMColor(nan, 0, 0), QMSize(10, 10));
     const SolidContent badSize(QMSize(10, infinity));
     for (const TextContent& bad : {badFont, badBox, badShadow}) {
-        document.setTextContent(bad, layerID(0), &undo);
+        document.setTextContent(bad, layerID(0), undo);
         document.setTextContentInteractively(bad, layerID(0));
     }
     for (const ShapeContent& bad : {badCorner, badFill}) {
-        document.setShapeContent(bad, layerID(2), &undo);
+        document.setShapeContent(bad, layerID(2), undo);
         document.setShapeContentInteractively(bad, layerID(2));
     }
     for (const SolidContent& bad : {badColor, badSize}) {
-        document.setSolidContent(bad, layerID(1), &undo);
+        document.setSolidContent(bad, layerID(1), undo);
         document.setSolidContentInteractively(bad, layerID(1));
     }
     expectUntouched(before);
@@ -192,7 +192,7 @@ TEST_F(ContentOperationsTest, ContentWithNonFiniteNumbersIsRefused)
 TEST_F(ContentOperationsTest, OnlyTheEditedLayerIsCopied)
 {
     const QMProject before = document.project();
-    document.setTextContent(text(QStringLiteral("New")), layerID(0), &undo);
+    document.setTextContent(text(QStringLiteral("New")), layerID(0), undo);
     const CowVector<Layer>& now = document.activeComposition()->layers;
     const CowVector<Layer>& then = before.compositions[0].layers;
     EXPECT_NE(&now[0], &then[0]);
@@ -202,7 +202,7 @@ TEST_F(ContentOperationsTest, OnlyTheEditedLayerIsCopied)
 
     // Writing the content a layer already shows does not copy it either.
     const Layer* shape = &now[2];
-    document.setShapeContent(ShapeContent(), layerID(2), &undo);
+    document.setShapeContent(ShapeContent(), layerID(2), undo);
     EXPECT_EQ(&document.activeComposition()->layers[2], shape);
 }
 

@@ -88,7 +88,7 @@ QMProject richProject(Ids& ids, bool boardActive)
 
 // One edit, made as the user makes it: one step, or a gesture of live steps
 // closed as one step.
-using Edit = std::function<void(ProjectDocument&, const Ids&, UndoManager*)>;
+using Edit = std::function<void(ProjectDocument&, const Ids&, UndoManager&)>;
 
 struct EditCase {
     const char* name;
@@ -105,7 +105,7 @@ PropertyAddress opacity(const QUuid& layer)
 
 // A gesture of live steps, closed as one undo step.
 template <class F>
-void gesture(ProjectDocument& d, UndoManager* u, F&& liveSteps)
+void gesture(ProjectDocument& d, UndoManager& u, F&& liveSteps)
 {
     d.beginInteraction();
     liveSteps();
@@ -114,85 +114,85 @@ void gesture(ProjectDocument& d, UndoManager* u, F&& liveSteps)
 
 const EditCase editCases[] = {
     // Layer list.
-    {"add a text layer", false, [](auto& d, auto&, auto* u) { d.addTextLayer(sec(1), u); }},
+    {"add a text layer", false, [](auto& d, auto&, auto& u) { d.addTextLayer(sec(1), u); }},
     {"add footage onto a busy track", false,
-     [](auto& d, auto& x, auto* u) { d.addLayer(x.footage, sec(1), sec(0), sec(5), std::nullopt, x.v1, u); }},
+     [](auto& d, auto& x, auto& u) { d.addLayer(x.footage, sec(1), sec(0), sec(5), std::nullopt, x.v1, u); }},
     {"add a shape layer", true,
-     [](auto& d, auto&, auto* u) { d.addShapeLayer(ShapeContent::ShapeType::star, sec(1), u); }},
+     [](auto& d, auto&, auto& u) { d.addShapeLayer(ShapeContent::ShapeType::star, sec(1), u); }},
     {"nest a composition", true,
-     [](auto& d, auto& x, auto* u) { d.addPrecompositionLayer(x.cut, sec(3), 1, std::nullopt, u); }},
+     [](auto& d, auto& x, auto& u) { d.addPrecompositionLayer(x.cut, sec(3), 1, std::nullopt, u); }},
     {"duplicate crossfading clips", false,
-     [](auto& d, auto& x, auto* u) { d.duplicateLayers({x.opening, x.middle}, u); }},
-    {"delete a parent", false, [](auto& d, auto& x, auto* u) { d.deleteLayers({x.title}, u); }},
+     [](auto& d, auto& x, auto& u) { d.duplicateLayers({x.opening, x.middle}, u); }},
+    {"delete a parent", false, [](auto& d, auto& x, auto& u) { d.deleteLayers({x.title}, u); }},
     {"rename the nested composition", true,
-     [](auto& d, auto& x, auto* u) { d.renameLayer(x.nested, QStringLiteral("Edit"), u); }},
-    {"restack a layer", true, [](auto& d, auto& x, auto* u) { d.moveLayer(x.solid, 0, u); }},
-    {"restack layers", true, [](auto& d, auto& x, auto* u) { d.moveLayers({x.solid, x.nested}, 1, u); }},
+     [](auto& d, auto& x, auto& u) { d.renameLayer(x.nested, QStringLiteral("Edit"), u); }},
+    {"restack a layer", true, [](auto& d, auto& x, auto& u) { d.moveLayer(x.solid, 0, u); }},
+    {"restack layers", true, [](auto& d, auto& x, auto& u) { d.moveLayers({x.solid, x.nested}, 1, u); }},
 
     // Timing and tracks.
     {"trim a start into the previous clip", false,
-     [](auto& d, auto& x, auto* u) { d.trimLayerStart(x.middle, sec(0.5), u); }},
+     [](auto& d, auto& x, auto& u) { d.trimLayerStart(x.middle, sec(0.5), u); }},
     {"trim an end into the next clip", false,
-     [](auto& d, auto& x, auto* u) { d.trimLayerEnd(x.middle, sec(11.5), u); }},
+     [](auto& d, auto& x, auto& u) { d.trimLayerEnd(x.middle, sec(11.5), u); }},
     // A crossfade is written at the length of the overlap, whatever fade the
     // user gave the other end of the clip, so the two fades can together
     // outlast the clip. Which of them should give way is still to be decided.
     {"trim into a clip with a long fade-out", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          d.setLayerFadeOut(x.closing, sec(2.5), u);
          d.trimLayerEnd(x.middle, sec(10.5), u);
      },
      "together longer than its length"},
     {"trim an end live", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          gesture(d, u, [&] {
              d.trimLayerEndInteractively(x.middle, sec(9));
              d.trimLayerEndInteractively(x.middle, sec(11));
          });
      }},
-    {"fade in beyond the length", false, [](auto& d, auto& x, auto* u) { d.setLayerFadeIn(x.closing, sec(9), u); }},
+    {"fade in beyond the length", false, [](auto& d, auto& x, auto& u) { d.setLayerFadeIn(x.closing, sec(9), u); }},
     {"fade out a crossfading clip live", false,
-     [](auto& d, auto& x, auto* u) { gesture(d, u, [&] { d.setLayerFadeOutInteractively(x.opening, sec(3)); }); }},
+     [](auto& d, auto& x, auto& u) { gesture(d, u, [&] { d.setLayerFadeOutInteractively(x.opening, sec(3)); }); }},
     {"split clips", false,
-     [](auto& d, auto& x, auto* u) { d.splitLayers({x.opening, x.middle, x.title}, sec(6), u); }},
+     [](auto& d, auto& x, auto& u) { d.splitLayers({x.opening, x.middle, x.title}, sec(6), u); }},
     // Cutting inside a crossfade keeps the overlap while the pieces get
     // shorter, so the overlap outgrows half the shorter clip. Whether such a
     // cut should be refused or shorten the crossfade is still to be decided.
     {"split inside a crossfade", false,
-     [](auto& d, auto& x, auto* u) { d.splitLayers({x.middle}, sec(3.7), u); }, "overlaps"},
-    {"unlink audio", false, [](auto& d, auto& x, auto* u) { d.unlinkAudio(x.opening, u); }},
-    {"set a parent", false, [](auto& d, auto& x, auto* u) { d.setParent(x.closing, x.badge, u); }},
+     [](auto& d, auto& x, auto& u) { d.splitLayers({x.middle}, sec(3.7), u); }, "overlaps"},
+    {"unlink audio", false, [](auto& d, auto& x, auto& u) { d.unlinkAudio(x.opening, u); }},
+    {"set a parent", false, [](auto& d, auto& x, auto& u) { d.setParent(x.closing, x.badge, u); }},
     {"add a marker", false,
-     [](auto& d, auto&, auto* u) { d.addCompositionMarker(sec(2), QStringLiteral("Beat"), u); }},
+     [](auto& d, auto&, auto& u) { d.addCompositionMarker(sec(2), QStringLiteral("Beat"), u); }},
     {"move a clip onto a track where it crossfades", false,
-     [](auto& d, auto& x, auto* u) { d.moveLayerToTrack(x.title, x.v3, u); }},
+     [](auto& d, auto& x, auto& u) { d.moveLayerToTrack(x.title, x.v3, u); }},
     {"move a clip to another track live", false,
-     [](auto& d, auto& x, auto* u) { gesture(d, u, [&] { d.moveLayerToTrackInteractively(x.closing, x.v2); }); }},
+     [](auto& d, auto& x, auto& u) { gesture(d, u, [&] { d.moveLayerToTrackInteractively(x.closing, x.v2); }); }},
     {"add a track", false,
-     [](auto& d, auto&, auto* u) { d.addTrack(ProjectDocument::TrackKind::audio, std::nullopt, std::nullopt, u); }},
-    {"remove a track onto a busy one", false, [](auto& d, auto& x, auto* u) { d.removeTrack(x.v2, u); }},
-    {"mute a track", false, [](auto& d, auto& x, auto* u) { d.setTrackMuted(true, x.v1, u); }},
-    {"ripple delete a clip", false, [](auto& d, auto& x, auto* u) { d.rippleDeleteLayers({x.middle}, u); }},
+     [](auto& d, auto&, auto& u) { d.addTrack(ProjectDocument::TrackKind::audio, std::nullopt, std::nullopt, u); }},
+    {"remove a track onto a busy one", false, [](auto& d, auto& x, auto& u) { d.removeTrack(x.v2, u); }},
+    {"mute a track", false, [](auto& d, auto& x, auto& u) { d.setTrackMuted(true, x.v1, u); }},
+    {"ripple delete a clip", false, [](auto& d, auto& x, auto& u) { d.rippleDeleteLayers({x.middle}, u); }},
     // Ripple deletion pulls the later clips in by the deleted clip's whole
     // length, also where a clip that crossfaded with it stays in place, so a
     // later clip can land over that one. What it should pull in there is
     // still to be decided.
     {"ripple delete a crossfading clip", false,
-     [](auto& d, auto& x, auto* u) { d.rippleDeleteLayers({x.opening}, u); }, "overlaps"},
-    {"crossfades off", false, [](auto& d, auto&, auto* u) { d.setOverlapsCrossfade(false, u); }},
-    {"shift layers", true, [](auto& d, auto& x, auto* u) { d.shiftLayers({x.solid, x.shape}, sec(-0.5), u); }},
+     [](auto& d, auto& x, auto& u) { d.rippleDeleteLayers({x.opening}, u); }, "overlaps"},
+    {"crossfades off", false, [](auto& d, auto&, auto& u) { d.setOverlapsCrossfade(false, u); }},
+    {"shift layers", true, [](auto& d, auto& x, auto& u) { d.shiftLayers({x.solid, x.shape}, sec(-0.5), u); }},
     {"shift a clip within its gap", false,
-     [](auto& d, auto& x, auto* u) { d.shiftLayers({x.closing}, sec(-0.5), u); }},
+     [](auto& d, auto& x, auto& u) { d.shiftLayers({x.closing}, sec(-0.5), u); }},
     // The one-step shift moves clips by the offset without fitting them on
     // their track (unlike the live drag), so it can push a clip over its
     // neighbour; the timeline's commands only shift by what the drag allowed.
     {"shift a clip over its neighbour", false,
-     [](auto& d, auto& x, auto* u) { d.shiftLayers({x.closing}, sec(-4), u); }, "overlaps"},
+     [](auto& d, auto& x, auto& u) { d.shiftLayers({x.closing}, sec(-4), u); }, "overlaps"},
     // Restacking leaves the sequence order as it is; in a sequence the
     // stack is owned by the tracks, and the timeline restacks only layers.
-    {"restack a clip", false, [](auto& d, auto& x, auto* u) { d.moveLayer(x.sound, 0, u); }, "stacking order"},
+    {"restack a clip", false, [](auto& d, auto& x, auto& u) { d.moveLayer(x.sound, 0, u); }, "stacking order"},
     {"drag clips live", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          gesture(d, u, [&] {
              d.shiftLayersInteractively({x.closing}, {{x.closing, sec(7)}});
              d.shiftLayersInteractively({x.closing}, {{x.closing, sec(5)}});
@@ -201,52 +201,52 @@ const EditCase editCases[] = {
 
     // Compositions and content.
     {"new sequence", false,
-     [](auto& d, auto&, auto* u) {
+     [](auto& d, auto&, auto& u) {
          d.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, u);
      }},
-    {"switch composition", false, [](auto& d, auto& x, auto* u) { d.setActiveComposition(x.board, u); }},
+    {"switch composition", false, [](auto& d, auto& x, auto& u) { d.setActiveComposition(x.board, u); }},
     {"shorten the sequence", false,
-     [](auto& d, auto&, auto* u) {
+     [](auto& d, auto&, auto& u) {
          d.updateCompositionSettings(QStringLiteral("Short"), QMSize(640, 360), FrameRate::fps24, sec(2),
                                      QMColor::white, false, u);
      }},
     {"motion blur live", true,
-     [](auto& d, auto&, auto* u) { gesture(d, u, [&] { d.setMotionBlurInteractively(true, 90); }); }},
-    {"fit to content", true, [](auto& d, auto&, auto* u) { d.fitCompositionToContent(u); }},
-    {"work area", true, [](auto& d, auto&, auto* u) { d.setWorkAreaEnd(sec(3), u); }},
+     [](auto& d, auto&, auto& u) { gesture(d, u, [&] { d.setMotionBlurInteractively(true, 90); }); }},
+    {"fit to content", true, [](auto& d, auto&, auto& u) { d.fitCompositionToContent(u); }},
+    {"work area", true, [](auto& d, auto&, auto& u) { d.setWorkAreaEnd(sec(3), u); }},
     {"solid becomes text", true,
-     [](auto& d, auto& x, auto* u) { d.setTextContent(TextContent(), x.solid, u); }},
+     [](auto& d, auto& x, auto& u) { d.setTextContent(TextContent(), x.solid, u); }},
 
     // Switches.
-    {"lock", false, [](auto& d, auto& x, auto* u) { d.toggleLock({x.opening, x.title}, u); }},
-    {"solo", true, [](auto& d, auto& x, auto* u) { d.toggleSolo({x.shape}, u); }},
+    {"lock", false, [](auto& d, auto& x, auto& u) { d.toggleLock({x.opening, x.title}, u); }},
+    {"solo", true, [](auto& d, auto& x, auto& u) { d.toggleSolo({x.shape}, u); }},
 
     // Properties and keyframes.
     {"set a value at a new time", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          d.setPropertyValue(PropertyValue::fromDouble(10), opacity(x.title), sec(3), true, u);
      }},
     {"set a value live", true,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          gesture(d, u, [&] {
              const auto rotation = PropertyAddress::transform(x.solid, LayerTransform::Channel::rotation);
              d.setPropertyValueInteractively(PropertyValue::fromDouble(30), rotation, sec(2), true);
              d.setPropertyValueInteractively(PropertyValue::fromDouble(45), rotation, sec(2), true);
          });
      }},
-    {"add a keyframe", false, [](auto& d, auto& x, auto* u) { d.addKeyframe(opacity(x.title), sec(3.3), u); }},
+    {"add a keyframe", false, [](auto& d, auto& x, auto& u) { d.addKeyframe(opacity(x.title), sec(3.3), u); }},
     {"move a keyframe past others", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          const QUuid first = d.keyframeRefs(opacity(x.title)).front().id;
          d.moveKeyframe(opacity(x.title), first, sec(4), u);
      }},
     {"move keyframes onto each other", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          const auto refs = d.keyframeRefs(opacity(x.title));
          d.moveKeyframes({{refs[0], sec(5)}, {refs[1], sec(5)}}, u);
      }},
     {"drag a keyframe live", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          const QUuid last = d.keyframeRefs(opacity(x.title)).back().id;
          gesture(d, u, [&] {
              d.moveKeyframeInteractively(opacity(x.title), last, sec(1.5));
@@ -254,34 +254,34 @@ const EditCase editCases[] = {
          });
      }},
     {"ease keyframes", false,
-     [](auto& d, auto& x, auto* u) { d.applyEasing(EasingPreset::easeIn, d.keyframeRefs(opacity(x.title)), u); }},
+     [](auto& d, auto& x, auto& u) { d.applyEasing(EasingPreset::easeIn, d.keyframeRefs(opacity(x.title)), u); }},
     {"remove animation", true,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          d.setAnimated(false, PropertyAddress::transform(x.solid, LayerTransform::Channel::rotation), sec(2), u);
      }},
     {"delete keyframes", false,
-     [](auto& d, auto& x, auto* u) { d.removeKeyframes(d.keyframeRefs(opacity(x.title)), u); }},
+     [](auto& d, auto& x, auto& u) { d.removeKeyframes(d.keyframeRefs(opacity(x.title)), u); }},
 
     // Look, effects, masks and behaviours.
     {"flip and blend", true,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          d.setFlip(true, std::nullopt, x.shape, u);
          d.setBlendMode(QMBlendMode::screen, {x.shape, x.solid}, u);
      }},
-    {"reset the transform", true, [](auto& d, auto& x, auto* u) { d.resetTransform(x.solid, u); }},
+    {"reset the transform", true, [](auto& d, auto& x, auto& u) { d.resetTransform(x.solid, u); }},
     {"add an effect", true,
-     [](auto& d, auto& x, auto* u) { d.addEffect(EffectCatalog::gaussianBlur(), {x.solid, x.shape}, u); }},
-    {"add a mask", true, [](auto& d, auto& x, auto* u) { d.addMask(MaskShapePreset::ellipse, x.solid, u); }},
+     [](auto& d, auto& x, auto& u) { d.addEffect(EffectCatalog::gaussianBlur(), {x.solid, x.shape}, u); }},
+    {"add a mask", true, [](auto& d, auto& x, auto& u) { d.addMask(MaskShapePreset::ellipse, x.solid, u); }},
     {"apply a behaviour", false,
-     [](auto& d, auto& x, auto* u) { d.applyBehavior(QStringLiteral("entrance.slide-left"), {x.title}, u); }},
+     [](auto& d, auto& x, auto& u) { d.applyBehavior(QStringLiteral("entrance.slide-left"), {x.title}, u); }},
 
     // Clipboard.
     {"paste a clip", false,
-     [](auto& d, auto& x, auto* u) {
+     [](auto& d, auto& x, auto& u) {
          d.copyLayers({x.badge});
          d.paste(sec(11), {}, u);
      }},
-    {"cut a layer", true, [](auto& d, auto& x, auto* u) { d.cutLayers({x.shape}, u); }},
+    {"cut a layer", true, [](auto& d, auto& x, auto& u) { d.cutLayers({x.shape}, u); }},
 };
 
 // Each edit keeps the model's invariants, and undo and redo give back
@@ -301,7 +301,7 @@ TEST(EditInvariantsTest, EveryEditKeepsTheInvariantsThroughUndoAndRedo)
         if (!c.knownBreak)
             watchInvariants(document);
 
-        c.edit(document, ids, &undo);
+        c.edit(document, ids, undo);
         const QMProject after = document.project();
         ASSERT_NE(after, before) << "the edit changed nothing";
         const std::string report = invariantReport(projectInvariantViolations(after));

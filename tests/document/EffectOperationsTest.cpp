@@ -50,7 +50,7 @@ TEST_F(EffectOperationsTest, AddingGivesEachListedLayerItsOwnInstanceAtTheEndInO
 {
     const EffectDescriptor& blur = EffectCatalog::gaussianBlur();
     const std::vector<QUuid> before = effectIDs(first());
-    document->addEffect(blur, {ids[0], QUuid::createUuid(), ids[1], ids[2], otherLayerID}, &undo);
+    document->addEffect(blur, {ids[0], QUuid::createUuid(), ids[1], ids[2], otherLayerID}, undo);
 
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add ") + blur.name);
     EXPECT_EQ(document->revision(), 1);
@@ -90,7 +90,7 @@ TEST_F(EffectOperationsTest, MovingPutsTheInstanceAtTheClampedIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.toIndex);
         const qint64 revision = document->revision();
-        document->moveEffect(original[c.from], ids[0], c.toIndex, &undo);
+        document->moveEffect(original[c.from], ids[0], c.toIndex, undo);
         std::vector<QUuid> expected;
         for (size_t i : c.order)
             expected.push_back(original[i]);
@@ -109,18 +109,18 @@ TEST_F(EffectOperationsTest, EditsThatResolveNothingOrChangeNothingLeaveNoTrace)
     const QUuid missing = QUuid::createUuid();
     const EffectDescriptor& blur = EffectCatalog::gaussianBlur();
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"add to no layer", [&] { document->addEffect(blur, {}, &undo); }},
-        {"add to a missing layer", [&] { document->addEffect(blur, {missing}, &undo); }},
-        {"move onto its own index", [&] { document->moveEffect(effectAt(1), ids[0], 1, &undo); }},
-        {"move the last beyond the end", [&] { document->moveEffect(effectAt(2), ids[0], 9, &undo); }},
-        {"move a missing instance", [&] { document->moveEffect(missing, ids[0], 0, &undo); }},
-        {"remove a missing instance", [&] { document->removeEffect(missing, ids[0], &undo); }},
-        {"remove from the wrong layer", [&] { document->removeEffect(effectAt(0), ids[1], &undo); }},
-        {"toggle in another composition", [&] { document->toggleEffect(effectAt(0), otherLayerID, &undo); }},
-        {"reset at the defaults", [&] { document->resetEffect(effectAt(0), ids[0], &undo); }},
-        {"copy from a layer without effects", [&] { document->copyEffects(ids[1], {ids[2]}, &undo); }},
-        {"copy from a missing layer", [&] { document->copyEffects(missing, {ids[2]}, &undo); }},
-        {"copy onto the source only", [&] { document->copyEffects(ids[0], {ids[0]}, &undo); }},
+        {"add to no layer", [&] { document->addEffect(blur, {}, undo); }},
+        {"add to a missing layer", [&] { document->addEffect(blur, {missing}, undo); }},
+        {"move onto its own index", [&] { document->moveEffect(effectAt(1), ids[0], 1, undo); }},
+        {"move the last beyond the end", [&] { document->moveEffect(effectAt(2), ids[0], 9, undo); }},
+        {"move a missing instance", [&] { document->moveEffect(missing, ids[0], 0, undo); }},
+        {"remove a missing instance", [&] { document->removeEffect(missing, ids[0], undo); }},
+        {"remove from the wrong layer", [&] { document->removeEffect(effectAt(0), ids[1], undo); }},
+        {"toggle in another composition", [&] { document->toggleEffect(effectAt(0), otherLayerID, undo); }},
+        {"reset at the defaults", [&] { document->resetEffect(effectAt(0), ids[0], undo); }},
+        {"copy from a layer without effects", [&] { document->copyEffects(ids[1], {ids[2]}, undo); }},
+        {"copy from a missing layer", [&] { document->copyEffects(missing, {ids[2]}, undo); }},
+        {"copy onto the source only", [&] { document->copyEffects(ids[0], {ids[0]}, undo); }},
     };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
@@ -131,10 +131,10 @@ TEST_F(EffectOperationsTest, EditsThatResolveNothingOrChangeNothingLeaveNoTrace)
 TEST_F(EffectOperationsTest, TogglingTwiceRestoresTheStackInTwoSteps)
 {
     const Layer before = first();
-    document->toggleEffect(effectAt(1), ids[0], &undo);
+    document->toggleEffect(effectAt(1), ids[0], undo);
     EXPECT_FALSE(first().effects[1].isEnabled);
     EXPECT_TRUE(first().effects[0].isEnabled);
-    document->toggleEffect(effectAt(1), ids[0], &undo);
+    document->toggleEffect(effectAt(1), ids[0], undo);
     EXPECT_EQ(first(), before);
     EXPECT_EQ(document->revision(), 2);
     EXPECT_EQ(undo.undoActionName(), "Toggle Effect");
@@ -155,7 +155,7 @@ TEST_F(EffectOperationsTest, RemovingTakesEveryInstanceWithTheIdentifier)
     const QUuid kept1 = effectAt(1);
     const QUuid kept2 = effectAt(2);
 
-    document->removeEffect(twice, ids[0], &undo);
+    document->removeEffect(twice, ids[0], undo);
     EXPECT_EQ(effectIDs(first()), (std::vector<QUuid>{kept1, kept2}));
     EXPECT_EQ(undo.undoActionName(), "Delete Effect");
 }
@@ -175,7 +175,7 @@ TEST_F(EffectOperationsTest, ResettingGivesTheCatalogDefaultsAndKeepsTheSwitch)
     open(std::move(c));
     const EffectInstance stored = first().effects[0];
 
-    document->resetEffect(stored.id, ids[0], &undo);
+    document->resetEffect(stored.id, ids[0], undo);
     const EffectInstance& reset = first().effects[0];
     EXPECT_EQ(reset.parameters, EffectCatalog::gaussianBlur().makeDefaultParameters());
     EXPECT_FALSE(reset.isAnimated());
@@ -185,7 +185,7 @@ TEST_F(EffectOperationsTest, ResettingGivesTheCatalogDefaultsAndKeepsTheSwitch)
     EXPECT_EQ(undo.undoActionName(), "Reset Effect");
 
     // An effect the catalog does not know has no defaults to go back to.
-    expectRefused([&] { document->resetEffect(first().effects.back().id, ids[0], &undo); });
+    expectRefused([&] { document->resetEffect(first().effects.back().id, ids[0], undo); });
 }
 
 TEST_F(EffectOperationsTest, CopyingAppendsFreshCopiesOfTheWholeStackBehindEachTargetsOwn)
@@ -201,7 +201,7 @@ TEST_F(EffectOperationsTest, CopyingAppendsFreshCopiesOfTheWholeStackBehindEachT
     const Layer source = first();
     const EffectInstance own = layer(ids[2]).effects[0];
 
-    document->copyEffects(ids[0], {ids[0], ids[1], QUuid::createUuid(), ids[2]}, &undo);
+    document->copyEffects(ids[0], {ids[0], ids[1], QUuid::createUuid(), ids[2]}, undo);
     EXPECT_EQ(undo.undoActionName(), "Paste Effects");
     EXPECT_EQ(document->revision(), 1);
     EXPECT_EQ(first(), source);

@@ -139,7 +139,7 @@ TEST_F(KeyframeClipboardTest, PasteKeepsSpacingFromTheSnappedPasteTime)
     const QMProject before = document.project();
 
     // 10.01 s lies in the frame that starts at 10 s; an unknown target is skipped.
-    EXPECT_TRUE(document.paste(seconds(10.01), {text().id, QUuid::createUuid(), solid().id}, &undo).empty());
+    EXPECT_TRUE(document.paste(seconds(10.01), {text().id, QUuid::createUuid(), solid().id}, undo).empty());
 
     for (const Layer* target : {&text(), &solid()}) {
         const std::vector<Keyframe>& pasted = target->transform.opacity.keyframes;
@@ -185,7 +185,7 @@ TEST_F(KeyframeClipboardTest, ChannelsLandOnlyWhereTheLayerHasTheProperty)
         QMClipboard::write(QMClipboard::KeyframePayload(
             {Entry(c.channel, {Keyframe(seconds(1), PropertyValue::fromDouble(7))})}, seconds(1)));
         const QMProject before = fresh.project();
-        fresh.paste(seconds(2), {target.id}, &steps);
+        fresh.paste(seconds(2), {target.id}, steps);
 
         EXPECT_EQ(steps.canUndo(), c.pasted) << c.what;
         if (!c.pasted) {
@@ -204,7 +204,7 @@ TEST_F(KeyframeClipboardTest, EffectParametersGoToTheFirstInstanceOfTheirEffect)
 {
     // Copied from the second blur, pasted back onto the same layer.
     document.copyKeyframes({radiusKey()});
-    document.paste(seconds(8), {video().id}, &undo);
+    document.paste(seconds(8), {video().id}, undo);
 
     const EffectInstance& first = video().effects[0];
     const EffectInstance& second = video().effects[1];
@@ -223,7 +223,7 @@ TEST_F(KeyframeClipboardTest, PastingOntoAKeyframeKeepsItsIdentity)
         {Entry(Channel::transform(TChannel::position),
                {Keyframe(seconds(3), PropertyValue::fromPoint({9, 9}), InterpolationMode::hold)})},
         seconds(3)));
-    document.paste(seconds(1), {text().id}, &undo);
+    document.paste(seconds(1), {text().id}, undo);
 
     const std::vector<Keyframe>& keyframes = text().transform.position.keyframes;
     ASSERT_EQ(keyframes.size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
 {
     QMClipboard::write(QMClipboard::KeyframePayload(
         {Entry(Channel::transform(TChannel::position), farPositionKeyframes())}, seconds(0)));
-    document.paste(seconds(0), {solid().id}, &undo);
+    document.paste(seconds(0), {solid().id}, undo);
     ASSERT_EQ(solid().transform.position.keyframes.size(), 4u);
     // The values arrive as they are, and the middle keyframes get real,
     // finite tangents (neither clamped values nor zeroed handles).
@@ -276,11 +276,11 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
     // Deleting a keyframe and pasting the layer elsewhere (which moves its
     // keyframes) derive the tangents anew.
     const PropertyAddress position = PropertyAddress::transform(solid().id, TChannel::position);
-    document.removeKeyframes({KeyframeRef(position, solid().transform.position.keyframes[1].id)}, &undo);
+    document.removeKeyframes({KeyframeRef(position, solid().transform.position.keyframes[1].id)}, undo);
     ASSERT_EQ(solid().transform.position.keyframes.size(), 3u);
     expectSaves(document);
     document.copyLayers({solid().id});
-    ASSERT_EQ(document.paste(seconds(7), {}, &undo).size(), 1u);
+    ASSERT_EQ(document.paste(seconds(7), {}, undo).size(), 1u);
     expectSaves(document);
 
     // A file holding such keyframes opens, and an edit after that keeps it
@@ -291,7 +291,7 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
     ProjectDocument opened(ProjectCodec::decode(ProjectCodec::encode(stored)));
     const Layer& layer = opened.activeComposition()->layers[2];
     const PropertyAddress openedPosition = PropertyAddress::transform(layer.id, TChannel::position);
-    opened.moveKeyframe(openedPosition, layer.transform.position.keyframes[0].id, seconds(5), &undo);
+    opened.moveKeyframe(openedPosition, layer.transform.position.keyframes[0].id, seconds(5), undo);
     ASSERT_TRUE(opened.activeComposition()->layers[2].transform.position.keyframeAt(seconds(5)));
     expectSaves(opened);
 }
@@ -299,7 +299,7 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
 TEST_F(KeyframeClipboardTest, PasteWithoutTargetsChangesNothing)
 {
     document.copyKeyframes({opacityKey(0)});
-    expectNoChange([&] { EXPECT_TRUE(document.paste(seconds(1), {}, &undo).empty()); });
+    expectNoChange([&] { EXPECT_TRUE(document.paste(seconds(1), {}, undo).empty()); });
 }
 
 TEST_F(KeyframeClipboardTest, UnreadableLayerDataFallsThroughToKeyframes)
@@ -308,7 +308,7 @@ TEST_F(KeyframeClipboardTest, UnreadableLayerDataFallsThroughToKeyframes)
     const QByteArray keyframes = clipboardData(QMClipboard::keyframeType());
     putOnClipboard({{QMClipboard::layerType(), "{}"}, {QMClipboard::keyframeType(), keyframes}});
 
-    EXPECT_TRUE(document.paste(seconds(6), {solid().id}, &undo).empty());
+    EXPECT_TRUE(document.paste(seconds(6), {solid().id}, undo).empty());
     EXPECT_TRUE(solid().transform.opacity.keyframeAt(seconds(6)));
 }
 
@@ -318,11 +318,11 @@ TEST_F(KeyframeClipboardTest, RemovalNamesItsStepAndFindsEveryKindOfProperty)
     const KeyframeRef mask = maskKey();
     const KeyframeRef radius = radiusKey();
 
-    document.removeKeyframes({mask}, &undo);
+    document.removeKeyframes({mask}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_TRUE(video().masks[0].path.keyframes.empty());
 
-    document.removeKeyframes({opacity, opacity, radius}, &undo);
+    document.removeKeyframes({opacity, opacity, radius}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframes"));
     EXPECT_EQ(video().transform.opacity.keyframes.size(), 1u);
     EXPECT_TRUE(video().effects[1].parameters.at(QStringLiteral("radius")).keyframes.empty());
@@ -333,8 +333,8 @@ TEST_F(KeyframeClipboardTest, RemovalNamesItsStepAndFindsEveryKindOfProperty)
     const KeyframeRef absent(
         PropertyAddress::effectParameter(video().id, video().effects[0].id, QStringLiteral("radius")), opacity.id);
     expectNoChange([&] {
-        document.removeKeyframes({absent, opacity}, &undo);
-        document.removeKeyframes({}, &undo);
+        document.removeKeyframes({absent, opacity}, undo);
+        document.removeKeyframes({}, undo);
     });
 }
 
@@ -343,10 +343,10 @@ TEST_F(KeyframeClipboardTest, CutDeletesOnlyWhatWasCopied)
     const KeyframeRef opacity = opacityKey(0);
     const QUuid copiedID = opacity.id;
 
-    expectNoChange([&] { EXPECT_FALSE(document.cutKeyframes({maskKey()}, &undo)); });
+    expectNoChange([&] { EXPECT_FALSE(document.cutKeyframes({maskKey()}, undo)); });
     EXPECT_EQ(testClipboard()->text(), QStringLiteral("before"));
 
-    EXPECT_TRUE(document.cutKeyframes({maskKey(), opacity}, &undo));
+    EXPECT_TRUE(document.cutKeyframes({maskKey(), opacity}, undo));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_EQ(video().masks[0].path.keyframes.size(), 1u);
     ASSERT_EQ(video().transform.opacity.keyframes.size(), 1u);
@@ -370,7 +370,7 @@ TEST_F(KeyframeClipboardTest, CutThatCannotBeWrittenDeletesNothing)
 
     // A copy fails silently; a cut tells the user.
     EXPECT_NO_THROW(broken.copyKeyframes({ref}));
-    EXPECT_THROW(broken.cutKeyframes({ref}, &undo), ClipboardError);
+    EXPECT_THROW(broken.cutKeyframes({ref}, undo), ClipboardError);
     EXPECT_EQ(broken.activeComposition()->layers[0].transform.opacity.keyframes.size(), 2u);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(testClipboard()->text(), QStringLiteral("before"));

@@ -86,20 +86,20 @@ TEST_F(KeyframeOperationsTest, TogglingAddsAndThenDeletesTheKeyframeAtTheFrameSt
 {
     const QMProject before = document.project();
     // 1.05 s lies in frame 26; 1.07 s in the same frame.
-    document.toggleKeyframe(address(Channel::scale), seconds(1.05), &undo);
+    document.toggleKeyframe(address(Channel::scale), seconds(1.05), undo);
     ASSERT_EQ(keyframes(Channel::scale).size(), 1u);
     EXPECT_EQ(keyframes(Channel::scale)[0].time, frame(26));
     EXPECT_EQ(keyframes(Channel::scale)[0].value, PropertyValue::fromPoint({100, 100}));
     EXPECT_EQ(undo.undoActionName(), "Add Keyframe");
 
-    document.toggleKeyframe(address(Channel::scale), seconds(1.07), &undo);
+    document.toggleKeyframe(address(Channel::scale), seconds(1.07), undo);
     EXPECT_EQ(undo.undoActionName(), "Delete Keyframe");
     EXPECT_EQ(document.project().activeComposition()->layers, before.activeComposition()->layers);
     EXPECT_EQ(document.revision(), 2);
 
     // Between keyframes, a new one holds the value shown there and carries
     // on the easing of the keyframe before it.
-    document.toggleKeyframe(opacity(), seconds(2.5), &undo);
+    document.toggleKeyframe(opacity(), seconds(2.5), undo);
     ASSERT_EQ(keyframes(Channel::opacity).size(), 4u);
     const Keyframe& added = keyframes(Channel::opacity)[2];
     EXPECT_EQ(added.time, frame(62));
@@ -113,12 +113,12 @@ TEST_F(KeyframeOperationsTest, TogglingAddsAndThenDeletesTheKeyframeAtTheFrameSt
 TEST_F(KeyframeOperationsTest, TurningAnimationOffFreezesTheValueShownAndOnKeysTheBaseValue)
 {
     // 1.5 s lies in frame 37, 0.48 of the way from 20 to 40 on a linear segment.
-    document.setAnimated(false, opacity(), seconds(1.5), &undo);
+    document.setAnimated(false, opacity(), seconds(1.5), undo);
     EXPECT_FALSE(layer(0).transform.opacity.isAnimated());
     EXPECT_DOUBLE_EQ(*layer(0).transform.opacity.baseValue.doubleValue(), 29.6);
     EXPECT_EQ(undo.undoActionName(), "Remove Animation");
 
-    document.setAnimated(true, address(Channel::rotation), seconds(2.01), &undo);
+    document.setAnimated(true, address(Channel::rotation), seconds(2.01), undo);
     ASSERT_EQ(keyframes(Channel::rotation).size(), 1u);
     EXPECT_EQ(keyframes(Channel::rotation)[0].time, frame(50));
     EXPECT_EQ(keyframes(Channel::rotation)[0].value, layer(0).transform.rotation.baseValue);
@@ -131,7 +131,7 @@ TEST_F(KeyframeOperationsTest, MovingAKeyframeReplacesTheOneAtItsTargetAndKeepsE
     const QMProject before = document.project();
     const Keyframe moved = keyframes(Channel::opacity)[1];
     const QUuid replaced = opacityKey(2);
-    document.moveKeyframe(opacity(), moved.id, seconds(3.03), &undo);
+    document.moveKeyframe(opacity(), moved.id, seconds(3.03), undo);
     EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
     ASSERT_EQ(keyframes(Channel::opacity).size(), 2u);
     Keyframe expected = moved;
@@ -140,7 +140,7 @@ TEST_F(KeyframeOperationsTest, MovingAKeyframeReplacesTheOneAtItsTargetAndKeepsE
     EXPECT_NE(keyframes(Channel::opacity)[0].id, replaced);
 
     // Not clamped: the snapped negative time is stored.
-    document.moveKeyframe(opacity(), moved.id, seconds(-0.5), &undo);
+    document.moveKeyframe(opacity(), moved.id, seconds(-0.5), undo);
     EXPECT_EQ(keyframes(Channel::opacity)[0].id, moved.id);
     EXPECT_EQ(keyframes(Channel::opacity)[0].time, frame(-13));
 
@@ -161,7 +161,7 @@ TEST_F(KeyframeOperationsTest, AKeyframeLandedOnDuringADragStaysGoneUntilTheGest
     EXPECT_EQ(keyframes(Channel::opacity)[1].time, frame(62));
     EXPECT_EQ(document.revision(), 2);
     EXPECT_FALSE(undo.canUndo());
-    document.endInteraction(QStringLiteral("Move Keyframe"), &undo);
+    document.endInteraction(QStringLiteral("Move Keyframe"), undo);
 
     EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
     undo.undo();
@@ -181,24 +181,24 @@ TEST_F(KeyframeOperationsTest, LiveFormsLeaveTheUndoStepToTheGesture)
         {"Move Keyframe",
          [&](bool live) {
              live ? document.moveKeyframeInteractively(opacity(), first, seconds(1.5))
-                  : document.moveKeyframe(opacity(), first, seconds(1.5), &undo);
+                  : document.moveKeyframe(opacity(), first, seconds(1.5), undo);
          }},
         {"Move Keyframes",
          [&](bool live) {
              const QHash<KeyframeRef, QMTime> targets{{KeyframeRef(opacity(), first), seconds(0.5)},
                                                       {KeyframeRef(position(), middle), seconds(2.5)}};
-             live ? document.moveKeyframesInteractively(targets) : document.moveKeyframes(targets, &undo);
+             live ? document.moveKeyframesInteractively(targets) : document.moveKeyframes(targets, undo);
          }},
         {"Adjust Easing",
          [&](bool live) {
              live ? document.setKeyframeHandlesInteractively(opacity(), first, BezierHandles::glide)
-                  : document.setKeyframeHandles(opacity(), first, BezierHandles::glide, &undo);
+                  : document.setKeyframeHandles(opacity(), first, BezierHandles::glide, undo);
          }},
         {"Adjust Motion Path",
          [&](bool live) {
              const SpatialHandles handles({-5, 0}, {5, 0});
              live ? document.setSpatialHandlesInteractively(position(), middle, handles)
-                  : document.setSpatialHandles(position(), middle, handles, &undo);
+                  : document.setSpatialHandles(position(), middle, handles, undo);
          }},
     };
     for (const auto& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(KeyframeOperationsTest, LiveFormsLeaveTheUndoStepToTheGesture)
         EXPECT_EQ(document.project().activeComposition()->layers, oneShot.activeComposition()->layers);
         EXPECT_EQ(document.revision(), revision + 1);
         EXPECT_FALSE(undo.canUndo());
-        document.endInteraction(QString::fromLatin1(c.name), &undo);
+        document.endInteraction(QString::fromLatin1(c.name), undo);
         undo.undo();
         EXPECT_EQ(document.project().activeComposition()->layers, before.activeComposition()->layers);
         undo.removeAll();
@@ -229,7 +229,7 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
 {
     const QMProject before = document.project();
     // A fourth opacity keyframe, outside the selection, at 4 s.
-    document.addKeyframe(opacity(), seconds(4), &undo);
+    document.addKeyframe(opacity(), seconds(4), undo);
     const QUuid k1 = opacityKey(0), k2 = opacityKey(1), k3 = opacityKey(2), outside = opacityKey(3);
     const QUuid other = positionKey(0, 1);
 
@@ -239,7 +239,7 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
                             {KeyframeRef(opacity(), k2), seconds(3.01)},
                             {KeyframeRef(opacity(), k3), seconds(4.01)},
                             {KeyframeRef(position(1), other), seconds(0.5)}},
-                           &undo);
+                           undo);
     EXPECT_EQ(undo.undoActionName(), "Move Keyframes");
     const std::vector<Keyframe>& moved = keyframes(Channel::opacity);
     ASSERT_EQ(moved.size(), 3u);
@@ -253,16 +253,14 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
 
     // Of two selected keyframes landing on one time, the one that stood
     // later stays; the unselected one there goes.
-    document.moveKeyframes({{KeyframeRef(opacity(), k1), seconds(4)}, {KeyframeRef(opacity(), k2), seconds(4)}},
-                           &undo);
+    document.moveKeyframes({{KeyframeRef(opacity(), k1), seconds(4)}, {KeyframeRef(opacity(), k2), seconds(4)}}, undo);
     ASSERT_EQ(keyframes(Channel::opacity).size(), 1u);
     EXPECT_EQ(keyframes(Channel::opacity)[0].id, k2);
 
     // The name counts the entries, found or not.
-    document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(1)}, {KeyframeRef(opacity(), k1), seconds(9)}},
-                           &undo);
+    document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(1)}, {KeyframeRef(opacity(), k1), seconds(9)}}, undo);
     EXPECT_EQ(undo.undoActionName(), "Move Keyframes");
-    document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(2)}}, &undo);
+    document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(2)}}, undo);
     EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
 
     for (int i = 0; i < 4; ++i)
@@ -275,18 +273,18 @@ TEST_F(KeyframeOperationsTest, InterpolationKeepsHandlesAndHandlesMakeABezierKey
 {
     const QUuid first = opacityKey(0);
     const auto firstKeyframe = [&] { return keyframes(Channel::opacity)[0]; };
-    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::bezier, &undo);
+    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::bezier, undo);
     EXPECT_EQ(undo.undoActionName(), "Set Interpolation");
     EXPECT_EQ(firstKeyframe().handles, BezierHandles::smooth);
 
-    document.setKeyframeHandles(opacity(), first, BezierHandles::glide, &undo);
-    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::linear, &undo);
-    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::bezier, &undo);
+    document.setKeyframeHandles(opacity(), first, BezierHandles::glide, undo);
+    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::linear, undo);
+    document.setKeyframeInterpolation(opacity(), first, InterpolationMode::bezier, undo);
     EXPECT_EQ(firstKeyframe().mode, InterpolationMode::bezier);
     EXPECT_EQ(firstKeyframe().handles, BezierHandles::glide);
 
     const QUuid held = opacityKey(1);
-    document.setKeyframeHandles(opacity(), held, BezierHandles::overshoot, &undo);
+    document.setKeyframeHandles(opacity(), held, BezierHandles::overshoot, undo);
     EXPECT_EQ(undo.undoActionName(), "Adjust Easing");
     EXPECT_EQ(keyframes(Channel::opacity)[1].mode, InterpolationMode::bezier);
     EXPECT_EQ(keyframes(Channel::opacity)[1].handles, BezierHandles::overshoot);
@@ -299,28 +297,28 @@ TEST_F(KeyframeOperationsTest, SpatialInterpolationAndTangentsOfTheMotionPath)
     const SpatialHandles automatic = middleKeyframe().spatialHandles;
     ASSERT_NE(automatic, SpatialHandles::zero);
 
-    document.setSpatialInterpolation(SpatialInterpolation::linear, position(), middle, &undo);
+    document.setSpatialInterpolation(SpatialInterpolation::linear, position(), middle, undo);
     EXPECT_EQ(undo.undoActionName(), "Set Spatial Interpolation");
     EXPECT_EQ(middleKeyframe().spatialMode, SpatialInterpolation::linear);
     EXPECT_EQ(middleKeyframe().spatialHandles, SpatialHandles::zero);
-    document.setSpatialInterpolation(SpatialInterpolation::bezier, position(), middle, &undo);
+    document.setSpatialInterpolation(SpatialInterpolation::bezier, position(), middle, undo);
     EXPECT_EQ(middleKeyframe().spatialMode, SpatialInterpolation::bezier);
     EXPECT_EQ(middleKeyframe().spatialHandles, SpatialHandles::zero);
 
     const SpatialHandles tangents({-10, 2}, {10, -2});
-    document.setSpatialHandles(position(), middle, tangents, &undo);
+    document.setSpatialHandles(position(), middle, tangents, undo);
     EXPECT_EQ(undo.undoActionName(), "Adjust Motion Path");
     EXPECT_EQ(middleKeyframe().spatialHandles, tangents);
 
     // Back to auto Bézier: fresh tangents; keyframes of two layers in one step.
-    document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), middle, &undo);
+    document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), middle, undo);
     EXPECT_EQ(middleKeyframe().spatialHandles, automatic);
     const QMProject beforeSelection = document.project();
     const qint64 revision = document.revision();
     document.setSpatialInterpolation(SpatialInterpolation::linear,
                                      {KeyframeRef(position(), positionKey(0)), KeyframeRef(position(), middle),
                                       KeyframeRef(position(1), positionKey(1, 1)), KeyframeRef(position(1), middle)},
-                                     &undo);
+                                     undo);
     EXPECT_EQ(document.revision(), revision + 1);
     EXPECT_EQ(keyframes(Channel::position)[0].spatialMode, SpatialInterpolation::linear);
     EXPECT_EQ(middleKeyframe().spatialMode, SpatialInterpolation::linear);
@@ -346,39 +344,39 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
         const char* what;
         std::function<void()> edit;
     } cases[] = {
-        {"add on a deleted mask", [&] { document.addKeyframe(missingMask, seconds(1), &undo); }},
-        {"toggle on a missing layer", [&] { document.toggleKeyframe(otherLayer, seconds(1), &undo); }},
-        {"add where one stands", [&] { document.addKeyframe(opacity(), seconds(2.02), &undo); }},
-        {"delete where none stands", [&] { document.removeKeyframe(opacity(), seconds(1.5), &undo); }},
-        {"delete on an absent parameter", [&] { document.removeKeyframe(radius, seconds(1), &undo); }},
-        {"animate the animated", [&] { document.setAnimated(true, opacity(), seconds(5), &undo); }},
-        {"stop the constant", [&] { document.setAnimated(false, address(Channel::scale), seconds(1), &undo); }},
-        {"stop an absent parameter", [&] { document.setAnimated(false, radius, seconds(1), &undo); }},
-        {"move a stale keyframe onto another", [&] { document.moveKeyframe(opacity(), stale, seconds(2), &undo); }},
-        {"move on an absent parameter", [&] { document.moveKeyframe(radius, stale, seconds(2), &undo); }},
-        {"move onto its own frame", [&] { document.moveKeyframe(opacity(), first, seconds(1.02), &undo); }},
-        {"move nothing", [&] { document.moveKeyframes({}, &undo); }},
+        {"add on a deleted mask", [&] { document.addKeyframe(missingMask, seconds(1), undo); }},
+        {"toggle on a missing layer", [&] { document.toggleKeyframe(otherLayer, seconds(1), undo); }},
+        {"add where one stands", [&] { document.addKeyframe(opacity(), seconds(2.02), undo); }},
+        {"delete where none stands", [&] { document.removeKeyframe(opacity(), seconds(1.5), undo); }},
+        {"delete on an absent parameter", [&] { document.removeKeyframe(radius, seconds(1), undo); }},
+        {"animate the animated", [&] { document.setAnimated(true, opacity(), seconds(5), undo); }},
+        {"stop the constant", [&] { document.setAnimated(false, address(Channel::scale), seconds(1), undo); }},
+        {"stop an absent parameter", [&] { document.setAnimated(false, radius, seconds(1), undo); }},
+        {"move a stale keyframe onto another", [&] { document.moveKeyframe(opacity(), stale, seconds(2), undo); }},
+        {"move on an absent parameter", [&] { document.moveKeyframe(radius, stale, seconds(2), undo); }},
+        {"move onto its own frame", [&] { document.moveKeyframe(opacity(), first, seconds(1.02), undo); }},
+        {"move nothing", [&] { document.moveKeyframes({}, undo); }},
         {"move stale keyframes",
          [&] {
-             document.moveKeyframes({{KeyframeRef(radius, stale), seconds(2)}}, &undo);
+             document.moveKeyframes({{KeyframeRef(radius, stale), seconds(2)}}, undo);
          }},
         {"interpolate a stale keyframe",
-         [&] { document.setKeyframeInterpolation(opacity(), stale, InterpolationMode::bezier, &undo); }},
-        {"ease a stale keyframe", [&] { document.setKeyframeHandles(radius, stale, BezierHandles::glide, &undo); }},
+         [&] { document.setKeyframeInterpolation(opacity(), stale, InterpolationMode::bezier, undo); }},
+        {"ease a stale keyframe", [&] { document.setKeyframeHandles(radius, stale, BezierHandles::glide, undo); }},
         {"ease with NaN",
          [&] {
-             document.setKeyframeHandles(opacity(), first, BezierHandles({nan, 0}, {1, 1}), &undo);
+             document.setKeyframeHandles(opacity(), first, BezierHandles({nan, 0}, {1, 1}), undo);
          }},
         {"tangents to infinity",
          [&] {
-             document.setSpatialHandles(position(), positionKey(1), SpatialHandles({infinity, 0}, {0, 0}), &undo);
+             document.setSpatialHandles(position(), positionKey(1), SpatialHandles({infinity, 0}, {0, 0}), undo);
          }},
-        {"spatial for nothing", [&] { document.setSpatialInterpolation(SpatialInterpolation::linear, {}, &undo); }},
+        {"spatial for nothing", [&] { document.setSpatialInterpolation(SpatialInterpolation::linear, {}, undo); }},
         {"spatial for stale keyframes",
-         [&] { document.setSpatialInterpolation(SpatialInterpolation::linear, {KeyframeRef(radius, stale)}, &undo); }},
+         [&] { document.setSpatialInterpolation(SpatialInterpolation::linear, {KeyframeRef(radius, stale)}, undo); }},
         {"spatial mode it has",
          [&] {
-             document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), positionKey(1), &undo);
+             document.setSpatialInterpolation(SpatialInterpolation::autoBezier, position(), positionKey(1), undo);
          }},
     };
     const QMProject before = document.project();
@@ -392,8 +390,8 @@ TEST_F(KeyframeOperationsTest, EditsThatNameOrChangeNothingLeaveNoTrace)
 
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    empty.setAnimated(true, otherLayer, seconds(1), &undo);
-    empty.moveKeyframes({{KeyframeRef(otherLayer, stale), seconds(1)}}, &undo);
+    empty.setAnimated(true, otherLayer, seconds(1), undo);
+    empty.moveKeyframes({{KeyframeRef(otherLayer, stale), seconds(1)}}, undo);
     EXPECT_EQ(empty.revision(), 0);
     EXPECT_FALSE(undo.canUndo());
 }

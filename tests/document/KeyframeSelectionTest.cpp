@@ -100,23 +100,23 @@ TEST(EasingPresetTest, FiveChoicesInPanelOrder)
 TEST_F(KeyframeSelectionTest, PresetsKeepOrReplaceStoredHandles)
 {
     const KeyframeRef first = opacityRef(0);
-    document->applyEasing(EasingPreset::linear, {first}, &undo);
+    document->applyEasing(EasingPreset::linear, {first}, undo);
     EXPECT_EQ(opacityKeys()[0].mode, Mode::linear);
     EXPECT_EQ(opacityKeys()[0].handles, custom);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Easing"));
 
-    document->setInterpolation(Mode::bezier, std::nullopt, {first}, &undo);
+    document->setInterpolation(Mode::bezier, std::nullopt, {first}, undo);
     EXPECT_EQ(opacityKeys()[0].mode, Mode::bezier);
     EXPECT_EQ(opacityKeys()[0].handles, custom);
 
-    document->applyEasing(EasingPreset::easyEase, {first}, &undo);
+    document->applyEasing(EasingPreset::easyEase, {first}, undo);
     EXPECT_EQ(opacityKeys()[0].handles, BezierHandles::smooth);
 
     // A keyframe without handles made bezier gets the smooth ones; given
     // handles are stored whatever the mode.
-    document->setInterpolation(Mode::bezier, std::nullopt, {opacityRef(1)}, &undo);
+    document->setInterpolation(Mode::bezier, std::nullopt, {opacityRef(1)}, undo);
     EXPECT_EQ(opacityKeys()[1].handles, BezierHandles::smooth);
-    document->setInterpolation(Mode::hold, custom, {opacityRef(2)}, &undo);
+    document->setInterpolation(Mode::hold, custom, {opacityRef(2)}, undo);
     EXPECT_EQ(opacityKeys()[2].mode, Mode::hold);
     EXPECT_EQ(opacityKeys()[2].handles, custom);
     EXPECT_EQ(document->revision(), 5);
@@ -126,7 +126,7 @@ TEST_F(KeyframeSelectionTest, ASelectionAcrossPropertiesAndLayersIsOneStep)
 {
     const QMProject before = document->project();
     const std::vector<Keyframe> positionBefore = positionKeys();
-    document->applyEasing(EasingPreset::easeOut, {opacityRef(0), unresolved(), opacityRef(2), rotationRef()}, &undo);
+    document->applyEasing(EasingPreset::easeOut, {opacityRef(0), unresolved(), opacityRef(2), rotationRef()}, undo);
 
     EXPECT_EQ(opacityKeys()[0].mode, Mode::easeOut);
     EXPECT_EQ(opacityKeys()[1].mode, Mode::hold); // not referenced
@@ -144,18 +144,17 @@ TEST_F(KeyframeSelectionTest, ASelectionAcrossPropertiesAndLayersIsOneStep)
 TEST_F(KeyframeSelectionTest, EasingEditsThatResolveNothingOrChangeNothingLeaveNoTrace)
 {
     const PropertyAddress missingLayer = PropertyAddress::transform(QUuid::createUuid(), Channel::opacity);
-    expectRefused([&] { document->applyEasing(EasingPreset::hold, {}, &undo); });
+    expectRefused([&] { document->applyEasing(EasingPreset::hold, {}, undo); });
     expectRefused([&] {
-        document->applyEasing(EasingPreset::hold, {unresolved(), KeyframeRef(missingLayer, opacityRef(0).id)}, &undo);
+        document->applyEasing(EasingPreset::hold, {unresolved(), KeyframeRef(missingLayer, opacityRef(0).id)}, undo);
     });
-    expectRefused([&] { document->applyEasing(EasingPreset::hold, {opacityRef(1), rotationRef()}, &undo); });
+    expectRefused([&] { document->applyEasing(EasingPreset::hold, {opacityRef(1), rotationRef()}, undo); });
     // Naming a keyframe of a parameter the instance lacks does not add it.
-    expectRefused([&] {
-        document->applyEasing(EasingPreset::easyEase, {KeyframeRef(absentRadius(), opacityRef(0).id)}, &undo);
-    });
+    expectRefused(
+        [&] { document->applyEasing(EasingPreset::easyEase, {KeyframeRef(absentRadius(), opacityRef(0).id)}, undo); });
     const double nan = std::numeric_limits<double>::quiet_NaN();
     expectRefused([&] {
-        document->setInterpolation(Mode::bezier, BezierHandles({nan, 0}, {1, 1}), {opacityRef(0)}, &undo);
+        document->setInterpolation(Mode::bezier, BezierHandles({nan, 0}, {1, 1}), {opacityRef(0)}, undo);
     });
 }
 
@@ -210,12 +209,12 @@ TEST_F(KeyframeSelectionTest, SettingAKeyframeValueChangesOnlyItsValue)
     const QUuid id = opacityKeys()[0].id;
     Keyframe expected = opacityKeys()[0];
     expected.value = PropertyValue::fromDouble(25);
-    document->setKeyframeValue(PropertyValue::fromDouble(25), opacity(), id, &undo);
+    document->setKeyframeValue(PropertyValue::fromDouble(25), opacity(), id, undo);
     EXPECT_EQ(opacityKeys()[0], expected);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Opacity"));
 
     const QUuid positionKey = positionKeys()[1].id;
-    document->setKeyframeComponent(70, GraphComponent::y, position(), positionKey, &undo);
+    document->setKeyframeComponent(70, GraphComponent::y, position(), positionKey, undo);
     EXPECT_EQ(positionKeys()[1].value, PropertyValue::fromPoint({50, 70}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Position"));
     EXPECT_EQ(document->revision(), 2);
@@ -228,20 +227,20 @@ TEST_F(KeyframeSelectionTest, ComponentEditsTheValueCannotTakeChangeNothing)
 {
     const QUuid id = opacityKeys()[0].id;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    expectRefused([&] { document->setKeyframeComponent(5, GraphComponent::x, opacity(), id, &undo); });
+    expectRefused([&] { document->setKeyframeComponent(5, GraphComponent::x, opacity(), id, undo); });
     expectRefused(
-        [&] { document->setKeyframeComponent(5, GraphComponent::scalar, opacity(), QUuid::createUuid(), &undo); });
-    expectRefused([&] { document->setKeyframeComponent(nan, GraphComponent::scalar, opacity(), id, &undo); });
-    expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(0), opacity(), id, &undo); });
-    expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, &undo); });
+        [&] { document->setKeyframeComponent(5, GraphComponent::scalar, opacity(), QUuid::createUuid(), undo); });
+    expectRefused([&] { document->setKeyframeComponent(nan, GraphComponent::scalar, opacity(), id, undo); });
+    expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(0), opacity(), id, undo); });
+    expectRefused([&] { document->setKeyframeValue(PropertyValue::fromDouble(5), absentRadius(), id, undo); });
     expectRefused([&] {
         document->beginInteraction();
         document->setKeyframeValueInteractively(PropertyValue::fromDouble(5), absentRadius(), id);
-        document->endInteraction(QStringLiteral("Edit Keyframe"), &undo);
+        document->endInteraction(QStringLiteral("Edit Keyframe"), undo);
     });
     expectRefused([&] {
         const PropertyAddress missingLayer = PropertyAddress::transform(QUuid::createUuid(), Channel::opacity);
-        document->setKeyframeValue(PropertyValue::fromDouble(5), missingLayer, id, &undo);
+        document->setKeyframeValue(PropertyValue::fromDouble(5), missingLayer, id, undo);
     });
 }
 
@@ -249,10 +248,10 @@ TEST_F(KeyframeSelectionTest, ComponentEditsTheValueCannotTakeChangeNothing)
 TEST_F(KeyframeSelectionTest, IntegerKeyframesRoundTheComponent)
 {
     const QUuid id = opacityKeys()[2].id;
-    document->setKeyframeValue(PropertyValue::fromInteger(1), opacity(), id, &undo);
-    document->setKeyframeComponent(-2.5, GraphComponent::scalar, opacity(), id, &undo);
+    document->setKeyframeValue(PropertyValue::fromInteger(1), opacity(), id, undo);
+    document->setKeyframeComponent(-2.5, GraphComponent::scalar, opacity(), id, undo);
     EXPECT_EQ(opacityKeys()[2].value, PropertyValue::fromInteger(-3));
-    expectRefused([&] { document->setKeyframeComponent(1e300, GraphComponent::scalar, opacity(), id, &undo); });
+    expectRefused([&] { document->setKeyframeComponent(1e300, GraphComponent::scalar, opacity(), id, undo); });
 }
 
 TEST_F(KeyframeSelectionTest, LiveValueEditsBecomeTheInteractionsOneStep)
@@ -264,7 +263,7 @@ TEST_F(KeyframeSelectionTest, LiveValueEditsBecomeTheInteractionsOneStep)
     EXPECT_EQ(positionKeys()[0].value, PropertyValue::fromPoint({12, 30}));
     EXPECT_EQ(document->revision(), 2);
     EXPECT_FALSE(undo.canUndo());
-    document->endInteraction(QStringLiteral("Edit Keyframe"), &undo);
+    document->endInteraction(QStringLiteral("Edit Keyframe"), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Keyframe"));
 
     undo.undo();

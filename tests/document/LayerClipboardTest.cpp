@@ -145,7 +145,7 @@ TEST_F(LayerClipboardTest, PasteStacksCopiesOnTopKeepingTheirDistances)
     auto document = target();
 
     // 10.01 s lies in the 25 fps frame that starts at 10 s.
-    const std::vector<QUuid> ids = document->paste(sec(10.01), {}, &undo);
+    const std::vector<QUuid> ids = document->paste(sec(10.01), {}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layers"));
     const Composition& pasted = *document->activeComposition();
     EXPECT_EQ(layerNames(pasted), (std::vector<QString>{"Title", "Video", "Sound", "Existing"}));
@@ -166,7 +166,7 @@ TEST_F(LayerClipboardTest, PasteStacksCopiesOnTopKeepingTheirDistances)
 
     // The media came along once; pasting again adds none and new identities.
     EXPECT_EQ(document->project().assets, std::vector<MediaAsset>{media});
-    const std::vector<QUuid> again = document->paste(sec(0), {}, &undo);
+    const std::vector<QUuid> again = document->paste(sec(0), {}, undo);
     EXPECT_EQ(document->project().assets.size(), 1u);
     EXPECT_EQ(layerNames(*document->activeComposition()),
               (std::vector<QString>{"Title", "Video", "Sound", "Title", "Video", "Sound", "Existing"}));
@@ -183,7 +183,7 @@ TEST_F(LayerClipboardTest, PasteBeforeZeroStopsAtZeroWithItsKeyframes)
 {
     source->copyLayers({sourceID("Video"), sourceID("Title")});
     auto document = target();
-    const std::vector<QUuid> ids = document->paste(sec(-1), {}, &undo);
+    const std::vector<QUuid> ids = document->paste(sec(-1), {}, undo);
     ASSERT_EQ(ids.size(), 2u);
 
     const Layer& title = *document->activeComposition()->layer(ids[0]);
@@ -196,7 +196,7 @@ TEST_F(LayerClipboardTest, PasteBeforeZeroStopsAtZeroWithItsKeyframes)
 TEST_F(LayerClipboardTest, AChildPastedWithoutItsParentHasNone)
 {
     source->copyLayers({sourceID("Title")});
-    const std::vector<QUuid> ids = source->paste(sec(0), {}, &undo);
+    const std::vector<QUuid> ids = source->paste(sec(0), {}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layer"));
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_FALSE(source->activeComposition()->layer(ids[0])->parentLayerID);
@@ -216,7 +216,7 @@ TEST_F(LayerClipboardTest, ANestedCompositionIsNotPastedIntoItself)
     document.copyLayers({nested.id});
 
     document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = inner.id; });
-    EXPECT_TRUE(document.paste(sec(0), {}, &undo).empty());
+    EXPECT_TRUE(document.paste(sec(0), {}, undo).empty());
     EXPECT_TRUE(document.activeComposition()->layers.empty());
     EXPECT_FALSE(undo.canUndo());
 
@@ -224,14 +224,14 @@ TEST_F(LayerClipboardTest, ANestedCompositionIsNotPastedIntoItself)
     document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = host.id; });
     document.copyLayers({nested.id, solid.id});
     document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = inner.id; });
-    const std::vector<QUuid> ids = document.paste(sec(0), {}, &undo);
+    const std::vector<QUuid> ids = document.paste(sec(0), {}, undo);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(document.activeComposition()->layer(ids[0])->name, QStringLiteral("Solid"));
 
     // Elsewhere the nested layer pastes as usual.
     document.performWithoutUndo([&](QMProject& p) { p.activeCompositionID = host.id; });
     document.copyLayers({nested.id});
-    EXPECT_EQ(document.paste(sec(0), {}, &undo).size(), 1u);
+    EXPECT_EQ(document.paste(sec(0), {}, undo).size(), 1u);
 }
 
 TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
@@ -262,7 +262,7 @@ TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
         layers.push_back(layerOf(QStringLiteral("Footage"), LayerContent::video(asset.id), sec(0)));
     QMClipboard::write(QMClipboard::LayerPayload(layers, payloadAssets, sec(0)));
 
-    document->paste(sec(0), {}, &undo);
+    document->paste(sec(0), {}, undo);
     MediaAsset expected = media;
     expected.bookmark.reset();
     EXPECT_EQ(document->project().assets, std::vector<MediaAsset>{expected});
@@ -305,7 +305,7 @@ TEST_F(LayerClipboardTest, PastedMediaIsMeasuredFromItsFileByItsCanonicalPath)
         .name = QStringLiteral("still"), .kind = MediaKind::image, .path = QFileInfo(image).canonicalFilePath()});
     QMClipboard::write(QMClipboard::LayerPayload({}, {viaLink, viaDots, still}, sec(0)));
     auto document = target();
-    document->paste(sec(0), {}, &undo);
+    document->paste(sec(0), {}, undo);
 
     const auto expectedOf = [&](const MediaAsset& pasted, MediaAsset expected) {
         expected.id = pasted.id;
@@ -343,7 +343,7 @@ TEST_F(LayerClipboardTest, ParentLoopsInAPayloadAreCut)
     parentOf(4, 0);
     QMClipboard::write(QMClipboard::LayerPayload(layers, {}, sec(0)));
     auto document = target();
-    const std::vector<QUuid> ids = document->paste(sec(0), {}, &undo);
+    const std::vector<QUuid> ids = document->paste(sec(0), {}, undo);
     ASSERT_EQ(ids.size(), 5u);
 
     const Composition& pasted = *document->activeComposition();
@@ -373,7 +373,7 @@ TEST_F(LayerClipboardTest, PresentAssetsAreLeftAsTheyAre)
     // with no layers still adds the media it brings, as one step.
     MediaAsset extra = measured(QStringLiteral("extra"));
     QMClipboard::write(QMClipboard::LayerPayload({}, {elsewhere, extra}, sec(0)));
-    EXPECT_TRUE(source->paste(sec(0), {}, &undo).empty());
+    EXPECT_TRUE(source->paste(sec(0), {}, undo).empty());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layers"));
     ASSERT_EQ(source->project().assets.size(), 3u);
     EXPECT_EQ(source->project().assets[0], media);
@@ -390,7 +390,7 @@ TEST_F(LayerClipboardTest, SequencePasteFitsClipsOnTheirDefaultTracks)
     ASSERT_EQ(before.layers[0].trackID, v1);
 
     // The video would start at 2 s, on the existing clip (0–5 s) of V1.
-    const std::vector<QUuid> ids = document->paste(sec(2), {}, &undo);
+    const std::vector<QUuid> ids = document->paste(sec(2), {}, undo);
     ASSERT_EQ(ids.size(), 2u);
     const Layer& video = *document->activeComposition()->layer(ids[0]);
     const Layer& sound = *document->activeComposition()->layer(ids[1]);
@@ -411,7 +411,7 @@ TEST_F(LayerClipboardTest, CutRecordsTheDeletion)
         std::vector<QUuid> ids;
         for (const QString& name : c.names)
             ids.push_back(sourceID(name));
-        EXPECT_TRUE(source->cutLayers(ids, &undo));
+        EXPECT_TRUE(source->cutLayers(ids, undo));
         EXPECT_EQ(undo.undoActionName(), QString::fromUtf8(c.step));
         EXPECT_EQ(namesOf(QMClipboard::layers()->layers), c.names);
         for (const QUuid& id : ids)
@@ -424,12 +424,12 @@ TEST_F(LayerClipboardTest, CutRecordsTheDeletion)
 TEST_F(LayerClipboardTest, CutOfNothingReturnsFalse)
 {
     const QMProject before = source->project();
-    EXPECT_FALSE(source->cutLayers({}, &undo));
+    EXPECT_FALSE(source->cutLayers({}, undo));
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    EXPECT_FALSE(empty.cutLayers({sourceID("Video")}, &undo));
+    EXPECT_FALSE(empty.cutLayers({sourceID("Video")}, undo));
     // Identifiers that name no layer: carried out, with nothing to record.
-    EXPECT_TRUE(source->cutLayers({QUuid::createUuid()}, &undo));
+    EXPECT_TRUE(source->cutLayers({QUuid::createUuid()}, undo));
     EXPECT_EQ(source->project(), before);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(testClipboard()->text(), QStringLiteral("before"));
@@ -449,7 +449,7 @@ TEST_F(LayerClipboardTest, CutThatCannotBeWrittenDeletesNothing)
     // A copy fails silently; a cut tells the user.
     EXPECT_NO_THROW(broken.copyLayers({solid}));
     try {
-        broken.cutLayers({solid}, &undo);
+        broken.cutLayers({solid}, undo);
         FAIL() << "the cut went through";
     } catch (const ClipboardError& error) {
         EXPECT_FALSE(error.description().isEmpty());
@@ -464,12 +464,12 @@ TEST_F(LayerClipboardTest, NothingToPasteReturnsNoLayers)
     auto document = target();
     const QMProject before = document->project();
     putTextOnClipboard(QStringLiteral("just text"));
-    EXPECT_TRUE(document->paste(sec(1), {document->activeComposition()->layers[0].id}, &undo).empty());
+    EXPECT_TRUE(document->paste(sec(1), {document->activeComposition()->layers[0].id}, undo).empty());
 
     source->copyLayers({sourceID("Video")});
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    EXPECT_TRUE(empty.paste(sec(1), {}, &undo).empty());
+    EXPECT_TRUE(empty.paste(sec(1), {}, undo).empty());
     EXPECT_EQ(document->project(), before);
     EXPECT_FALSE(undo.canUndo());
 }

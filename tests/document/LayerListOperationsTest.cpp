@@ -103,7 +103,7 @@ TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotF
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt, std::nullopt,
-                                          std::nullopt, &undo);
+                                          std::nullopt, undo);
         ASSERT_TRUE(id.has_value());
         const Layer& added = active(document).layers[0];
         EXPECT_EQ(added.id, *id);
@@ -124,7 +124,7 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index,
-                                          std::nullopt, &undo);
+                                          std::nullopt, undo);
         EXPECT_EQ(active(document).indexOf(*id), expected);
         EXPECT_EQ(active(document).layers.size(), 4u);
     }
@@ -142,11 +142,11 @@ TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
 
     UndoManager undo;
     const auto onV2 =
-        document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, &undo);
+        document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, undo);
     const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
-                                             std::nullopt, std::nullopt, &undo);
+                                             std::nullopt, std::nullopt, undo);
     const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero, QMTime::zero, std::nullopt,
-                                         std::nullopt, std::nullopt, &undo);
+                                         std::nullopt, std::nullopt, undo);
 
     const Layer* placed = active(document).layer(*onV2);
     EXPECT_EQ(placed->trackID, v2);
@@ -166,13 +166,12 @@ TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
         LayerKind kind;
     };
     const Case cases[] = {
-        {[&] { return document.addTextLayer(seconds(1), &undo); }, "Add Text Layer", LayerKind::text},
-        {[&] { return document.addShapeLayer(ShapeContent::ShapeType::ellipse, seconds(1), &undo); }, "Add Ellipse",
+        {[&] { return document.addTextLayer(seconds(1), undo); }, "Add Text Layer", LayerKind::text},
+        {[&] { return document.addShapeLayer(ShapeContent::ShapeType::ellipse, seconds(1), undo); }, "Add Ellipse",
          LayerKind::shape},
-        {[&] { return document.addSolidLayer(QMColor(1, 0, 0, 1), seconds(1), &undo); }, "Add Solid Layer",
+        {[&] { return document.addSolidLayer(QMColor(1, 0, 0, 1), seconds(1), undo); }, "Add Solid Layer",
          LayerKind::solid},
-        {[&] { return document.addAdjustmentLayer(seconds(1), &undo); }, "Add Adjustment Layer",
-         LayerKind::adjustment},
+        {[&] { return document.addAdjustmentLayer(seconds(1), undo); }, "Add Adjustment Layer", LayerKind::adjustment},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actionName);
@@ -192,8 +191,8 @@ TEST(LayerListOperationsTest, TextLayersAddedInTurnAreNumberedAndStacked)
     ProjectDocument document{projectWith({})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
-    document.addTextLayer(QMTime::zero, &undo);
-    document.addTextLayer(QMTime::zero, &undo);
+    document.addTextLayer(QMTime::zero, undo);
+    document.addTextLayer(QMTime::zero, undo);
     EXPECT_EQ(namesOf(document), names({"Text 2", "Text"}));
 }
 
@@ -206,7 +205,7 @@ TEST(LayerListOperationsTest, SolidWithANonFiniteColourIsRefused)
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         const QMProject before = document.project();
-        EXPECT_FALSE(document.addSolidLayer(colour, QMTime::zero, &undo).has_value());
+        EXPECT_FALSE(document.addSolidLayer(colour, QMTime::zero, undo).has_value());
         expectUntouched(document, undo, before);
     }
 }
@@ -219,17 +218,17 @@ TEST(LayerListOperationsTest, EveryOperationIsRefusedWithoutAComposition)
     const QMProject before = document.project();
     const QUuid someID = QUuid::createUuid();
     EXPECT_FALSE(document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, std::nullopt,
-                                   std::nullopt, &undo));
-    EXPECT_FALSE(document.addTextLayer(QMTime::zero, &undo));
-    EXPECT_FALSE(document.addShapeLayer(ShapeContent::ShapeType::star, QMTime::zero, &undo));
-    EXPECT_FALSE(document.addSolidLayer(QMColor::white, QMTime::zero, &undo));
-    EXPECT_FALSE(document.addAdjustmentLayer(QMTime::zero, &undo));
-    EXPECT_FALSE(document.addPrecompositionLayer(someID, QMTime::zero, std::nullopt, std::nullopt, &undo));
-    document.duplicateLayers({someID}, &undo);
-    document.deleteLayers({someID}, &undo);
-    document.renameLayer(someID, QStringLiteral("Name"), &undo);
-    document.moveLayer(someID, 0, &undo);
-    document.moveLayers({someID}, 0, &undo);
+                                   std::nullopt, undo));
+    EXPECT_FALSE(document.addTextLayer(QMTime::zero, undo));
+    EXPECT_FALSE(document.addShapeLayer(ShapeContent::ShapeType::star, QMTime::zero, undo));
+    EXPECT_FALSE(document.addSolidLayer(QMColor::white, QMTime::zero, undo));
+    EXPECT_FALSE(document.addAdjustmentLayer(QMTime::zero, undo));
+    EXPECT_FALSE(document.addPrecompositionLayer(someID, QMTime::zero, std::nullopt, std::nullopt, undo));
+    document.duplicateLayers({someID}, undo);
+    document.deleteLayers({someID}, undo);
+    document.renameLayer(someID, QStringLiteral("Name"), undo);
+    document.moveLayer(someID, 0, undo);
+    document.moveLayers({someID}, 0, undo);
     expectUntouched(document, undo, before);
 }
 
@@ -259,7 +258,7 @@ protected:
 
 TEST_F(NestCompositionLayerTest, NestsAnotherCompositionAtTheGivenIndex)
 {
-    const auto id = document->addPrecompositionLayer(otherID, seconds(1), 5, std::nullopt, &undo);
+    const auto id = document->addPrecompositionLayer(otherID, seconds(1), 5, std::nullopt, undo);
     ASSERT_TRUE(id.has_value());
     const Composition& host = active(*document);
     EXPECT_EQ(host.indexOf(*id), 1u); // clamped to the bottom
@@ -274,7 +273,7 @@ TEST_F(NestCompositionLayerTest, RefusesMissingAndCyclicCompositions)
 {
     const QMProject before = document->project();
     for (const QUuid& id : {mainID, wrapperID, QUuid::createUuid()})
-        EXPECT_FALSE(document->addPrecompositionLayer(id, QMTime::zero, std::nullopt, std::nullopt, &undo));
+        EXPECT_FALSE(document->addPrecompositionLayer(id, QMTime::zero, std::nullopt, std::nullopt, undo));
     expectUntouched(*document, undo, before);
 }
 
@@ -289,7 +288,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     const QMProject before = document.project();
     const Composition& original = before.compositions[0];
 
-    document.duplicateLayers({original.layers[0].id, original.layers[2].id}, &undo);
+    document.duplicateLayers({original.layers[0].id, original.layers[2].id}, undo);
     EXPECT_EQ(namesOf(document), names({"A 2", "A", "B", "C 2", "C"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
     const Layer& copy = active(document).layers[0];
@@ -301,7 +300,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     // Layers the step did not touch are not copied.
     EXPECT_TRUE(sharesLayer(active(document), 2, original, 1));
 
-    document.duplicateLayers({a.id}, &undo);
+    document.duplicateLayers({a.id}, undo);
     EXPECT_EQ(namesOf(document), names({"A 2", "A 3", "A", "B", "C 2", "C"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layer"));
 }
@@ -314,7 +313,7 @@ TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
     ProjectDocument document{projectWith({child, parent})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
-    document.duplicateLayers({child.id, parent.id}, &undo);
+    document.duplicateLayers({child.id, parent.id}, undo);
 
     ASSERT_EQ(namesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
     const QUuid parentCopyID = active(document).layers[2].id;
@@ -329,9 +328,9 @@ TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack
     InvariantWatch documentInvariants{document};
     const QUuid v2 = active(document).tracks[1].id;
     UndoManager undo;
-    const auto source = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
-                                          std::nullopt, v2, &undo);
-    document.duplicateLayers({*source}, &undo);
+    const auto source =
+        document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, std::nullopt, v2, undo);
+    document.duplicateLayers({*source}, undo);
 
     const std::vector<Layer> onTrack = active(document).layersOnTrack(v2);
     ASSERT_EQ(onTrack.size(), 2u);
@@ -349,15 +348,15 @@ TEST(LayerListOperationsTest, ListOperationsWithNothingToActOnLeaveNoTrace)
     const QMProject before = document.project();
     const QUuid unknown = QUuid::createUuid();
 
-    document.duplicateLayers({}, &undo);
-    document.duplicateLayers({unknown}, &undo);
-    document.deleteLayers({}, &undo);
-    document.deleteLayers({unknown, QUuid::createUuid()}, &undo);
-    document.moveLayer(unknown, 0, &undo);
-    document.moveLayer(a.id, 0, &undo); // already there
-    document.moveLayers({}, 1, &undo);
-    document.moveLayers({unknown}, 1, &undo);
-    document.moveLayers({a.id}, -1, &undo); // already there
+    document.duplicateLayers({}, undo);
+    document.duplicateLayers({unknown}, undo);
+    document.deleteLayers({}, undo);
+    document.deleteLayers({unknown, QUuid::createUuid()}, undo);
+    document.moveLayer(unknown, 0, undo);
+    document.moveLayer(a.id, 0, undo); // already there
+    document.moveLayers({}, 1, undo);
+    document.moveLayers({unknown}, 1, undo);
+    document.moveLayers({a.id}, -1, undo); // already there
     expectUntouched(document, undo, before);
 }
 
@@ -372,13 +371,13 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
     InvariantWatch documentInvariants{document};
     UndoManager undo;
 
-    document.deleteLayers({parent.id}, &undo);
+    document.deleteLayers({parent.id}, undo);
     EXPECT_EQ(namesOf(document), names({"Child", "Other"}));
     EXPECT_FALSE(active(document).layers[0].parentLayerID.has_value());
     EXPECT_EQ(active(document).layers[0].transform, child.transform);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layer"));
 
-    document.deleteLayers({other.id, QUuid::createUuid(), child.id}, &undo);
+    document.deleteLayers({other.id, QUuid::createUuid(), child.id}, undo);
     EXPECT_TRUE(active(document).layers.empty());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
 
@@ -410,7 +409,7 @@ TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
         ProjectDocument document{projectWith({title, namedLayer("Other")})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
-        document.renameLayer(c.id, c.name, &undo);
+        document.renameLayer(c.id, c.name, undo);
         EXPECT_EQ(active(document).layers[0].name, c.expected);
         EXPECT_EQ(undo.canUndo(), c.registersStep);
         EXPECT_EQ(document.revision(), c.registersStep ? 1 : 0);
@@ -439,14 +438,14 @@ TEST(LayerListOperationsTest, RenamingANestedCompositionLayerRenamesTheCompositi
     InvariantWatch documentInvariants{document};
     UndoManager undo;
 
-    document.renameLayer(custom.id, QStringLiteral(" Opening "), &undo);
+    document.renameLayer(custom.id, QStringLiteral(" Opening "), undo);
     EXPECT_EQ(document.project().composition(intro.id)->name, QStringLiteral("Opening"));
     EXPECT_EQ(namesOf(document), names({"Opening", "Opening", "Custom"}));
     EXPECT_EQ(document.project().composition(elsewhere.id)->layers[0].name, QStringLiteral("Opening"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Composition"));
 
     // The composition already has the name: nothing happens.
-    document.renameLayer(first.id, QStringLiteral("Opening"), &undo);
+    document.renameLayer(first.id, QStringLiteral("Opening"), undo);
     EXPECT_EQ(document.revision(), 1);
 
     undo.undo();
@@ -461,7 +460,7 @@ TEST(LayerListOperationsTest, NestedLayerWhoseCompositionIsMissingIsRenamedItsel
     ProjectDocument document{projectWith({orphan})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
-    document.renameLayer(orphan.id, QStringLiteral("Found"), &undo);
+    document.renameLayer(orphan.id, QStringLiteral("Found"), undo);
     EXPECT_EQ(active(document).layers[0].name, QStringLiteral("Found"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Layer"));
 }
@@ -472,10 +471,10 @@ TEST(LayerListOperationsTest, MoveLayerClampsTheTargetIndex)
     ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
-    document.moveLayer(a.id, 99, &undo);
+    document.moveLayer(a.id, 99, undo);
     EXPECT_EQ(namesOf(document), names({"B", "C", "A"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
-    document.moveLayer(a.id, -4, &undo);
+    document.moveLayer(a.id, -4, undo);
     EXPECT_EQ(namesOf(document), names({"A", "B", "C"}));
 }
 
@@ -505,7 +504,7 @@ TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
                     ids.push_back(layer.id);
             }
         }
-        document.moveLayers(ids, c.index, &undo);
+        document.moveLayers(ids, c.index, undo);
         EXPECT_EQ(namesOf(document), c.expected);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
         // Reordering moves the layers without copying any of them.

@@ -36,19 +36,19 @@ TEST_F(LayerLookOperationsTest, FlipSetsOnlyTheGivenSwitches)
         comp.layers.mutableAt(0).transform.flipHorizontally = false;
         comp.layers.mutableAt(0).transform.flipVertically = true;
         open(std::move(comp));
-        document->setFlip(c.horizontal, c.vertical, ids[0], &undo);
+        document->setFlip(c.horizontal, c.vertical, ids[0], undo);
         EXPECT_EQ(layer(ids[0]).transform.flipHorizontally, c.expectHorizontal);
         EXPECT_EQ(layer(ids[0]).transform.flipVertically, c.expectVertical);
         EXPECT_EQ(undo.undoActionName(), "Flip Layer");
     }
-    expectRefused([&] { document->setFlip(std::nullopt, std::nullopt, ids[0], &undo); });
-    expectRefused([&] { document->setFlip(true, false, ids[0], &undo); });
-    expectRefused([&] { document->setFlip(false, true, QUuid::createUuid(), &undo); });
+    expectRefused([&] { document->setFlip(std::nullopt, std::nullopt, ids[0], undo); });
+    expectRefused([&] { document->setFlip(true, false, ids[0], undo); });
+    expectRefused([&] { document->setFlip(false, true, QUuid::createUuid(), undo); });
 }
 
 TEST_F(LayerLookOperationsTest, BlendModeChangesEveryListedLayerInOneStep)
 {
-    document->setBlendMode(QMBlendMode::screen, {ids[0], QUuid::createUuid(), ids[2]}, &undo);
+    document->setBlendMode(QMBlendMode::screen, {ids[0], QUuid::createUuid(), ids[2]}, undo);
     EXPECT_EQ(layer(ids[0]).blendMode, QMBlendMode::screen);
     EXPECT_EQ(layer(ids[1]).blendMode, QMBlendMode::normal);
     EXPECT_EQ(layer(ids[2]).blendMode, QMBlendMode::screen);
@@ -60,8 +60,8 @@ TEST_F(LayerLookOperationsTest, BlendModeChangesEveryListedLayerInOneStep)
     EXPECT_EQ(layer(ids[2]).blendMode, QMBlendMode::normal);
     EXPECT_FALSE(undo.canUndo());
 
-    expectRefused([&] { document->setBlendMode(QMBlendMode::add, {}, &undo); });
-    expectRefused([&] { document->setBlendMode(QMBlendMode::normal, ids, &undo); });
+    expectRefused([&] { document->setBlendMode(QMBlendMode::add, {}, undo); });
+    expectRefused([&] { document->setBlendMode(QMBlendMode::normal, ids, undo); });
 }
 
 TEST_F(LayerLookOperationsTest, ResetTransformCentresTheLayerAndKeepsItsFlips)
@@ -76,7 +76,7 @@ TEST_F(LayerLookOperationsTest, ResetTransformCentresTheLayerAndKeepsItsFlips)
     t.flipHorizontally = true;
     open(std::move(comp));
 
-    document->resetTransform(ids[0], &undo);
+    document->resetTransform(ids[0], undo);
     LayerTransform expected = LayerTransform::centered({1920, 1080});
     expected.flipHorizontally = true;
     EXPECT_EQ(layer(ids[0]).transform, expected);
@@ -84,12 +84,12 @@ TEST_F(LayerLookOperationsTest, ResetTransformCentresTheLayerAndKeepsItsFlips)
     EXPECT_FALSE(layer(ids[0]).transform.isAnimated());
     EXPECT_EQ(undo.undoActionName(), "Reset Transform");
 
-    expectRefused([&] { document->resetTransform(ids[0], &undo); });
-    expectRefused([&] { document->resetTransform(QUuid::createUuid(), &undo); });
+    expectRefused([&] { document->resetTransform(ids[0], undo); });
+    expectRefused([&] { document->resetTransform(QUuid::createUuid(), undo); });
 
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    empty.resetTransform(ids[0], &undo);
+    empty.resetTransform(ids[0], undo);
     EXPECT_EQ(empty.revision(), 0);
 }
 
@@ -102,11 +102,11 @@ TEST_F(LayerLookOperationsTest, ResetCropDropsEveryEdgeAndItsKeyframes)
     crop.top = AnimatedProperty::fromDouble(12);
     open(std::move(comp));
 
-    document->resetCrop(ids[0], &undo);
+    document->resetCrop(ids[0], undo);
     EXPECT_EQ(layer(ids[0]).crop, LayerCrop::zero());
     EXPECT_EQ(undo.undoActionName(), "Reset Crop");
     undo.undo();
     EXPECT_EQ(layer(ids[0]).crop.left.keyframes.size(), 2u);
 
-    expectRefused([&] { document->resetCrop(ids[1], &undo); });
+    expectRefused([&] { document->resetCrop(ids[1], undo); });
 }

@@ -58,7 +58,7 @@ TEST_F(MaskOperationsTest, ShapePresetsHaveTheirRawAndDisplayNames)
 
 TEST_F(MaskOperationsTest, ARectangleCoversTheLayerAndIsReturned)
 {
-    const std::optional<QUuid> id = document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), &undo);
+    const std::optional<QUuid> id = document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
     ASSERT_TRUE(id);
     EXPECT_EQ(undo.undoActionName(), "Add Mask");
     const LayerMask& added = mask(image());
@@ -73,14 +73,14 @@ TEST_F(MaskOperationsTest, ARectangleCoversTheLayerAndIsReturned)
     EXPECT_EQ(points(path), (std::vector<QMPoint>{{0, 0}, {1920, 0}, {1920, 1080}, {0, 1080}}));
 
     // Less than a pixel on a side still gives a pixel.
-    document->addMask(ProjectDocument::MaskShapePreset::rectangle, dot(), &undo);
+    document->addMask(ProjectDocument::MaskShapePreset::rectangle, dot(), undo);
     EXPECT_EQ(points(*mask(dot()).path.baseValue.maskPathValue()),
               (std::vector<QMPoint>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
 }
 
 TEST_F(MaskOperationsTest, AnEllipseTouchesTheMiddleOfEachSide)
 {
-    document->addMask(ProjectDocument::MaskShapePreset::ellipse, shape(), &undo);
+    document->addMask(ProjectDocument::MaskShapePreset::ellipse, shape(), undo);
     const MaskPath path = *mask(shape()).path.baseValue.maskPathValue();
     EXPECT_EQ(points(path), (std::vector<QMPoint>{{100, 0}, {200, 50}, {100, 100}, {0, 50}}));
     const double kx = 55.22847498;
@@ -110,25 +110,24 @@ TEST_F(MaskOperationsTest, LayersWithoutFiniteBoundsGetNoMask)
     open(std::move(c));
 
     for (const QUuid& id : {audio(), missingFootage(), overflowing.id, QUuid::createUuid()}) {
-        expectRefused(
-            [&] { EXPECT_FALSE(document->addMask(ProjectDocument::MaskShapePreset::rectangle, id, &undo)); });
+        expectRefused([&] { EXPECT_FALSE(document->addMask(ProjectDocument::MaskShapePreset::rectangle, id, undo)); });
     }
 }
 
 TEST_F(MaskOperationsTest, NamesCountTheMasksTheLayerHolds)
 {
-    const QUuid first = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), &undo);
-    document->addMask(ProjectDocument::MaskShapePreset::ellipse, image(), &undo);
+    const QUuid first = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
+    document->addMask(ProjectDocument::MaskShapePreset::ellipse, image(), undo);
     EXPECT_EQ(mask(image(), 1).name, "Mask 2");
 
-    document->removeMask(first, image(), &undo);
+    document->removeMask(first, image(), undo);
     EXPECT_EQ(undo.undoActionName(), "Delete Mask");
     ASSERT_EQ(layer(image()).masks.size(), 1u);
-    document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), &undo);
+    document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
     EXPECT_EQ(mask(image(), 0).name, "Mask 2");
     EXPECT_EQ(mask(image(), 1).name, "Mask 2");
 
-    expectRefused([&] { document->removeMask(first, image(), &undo); });
+    expectRefused([&] { document->removeMask(first, image(), undo); });
     undo.undo();
     undo.undo();
     EXPECT_EQ(layer(image()).masks.size(), 2u);
@@ -137,19 +136,19 @@ TEST_F(MaskOperationsTest, NamesCountTheMasksTheLayerHolds)
 
 TEST_F(MaskOperationsTest, SwitchesRecordAStepOnlyWhenTheyChange)
 {
-    const QUuid id = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), &undo);
-    expectRefused([&] { document->setMaskEnabled(true, id, image(), &undo); });
-    expectRefused([&] { document->setMaskInverted(false, id, image(), &undo); });
-    expectRefused([&] { document->setMaskEnabled(false, QUuid::createUuid(), image(), &undo); });
+    const QUuid id = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
+    expectRefused([&] { document->setMaskEnabled(true, id, image(), undo); });
+    expectRefused([&] { document->setMaskInverted(false, id, image(), undo); });
+    expectRefused([&] { document->setMaskEnabled(false, QUuid::createUuid(), image(), undo); });
 
-    document->setMaskEnabled(false, id, image(), &undo);
+    document->setMaskEnabled(false, id, image(), undo);
     EXPECT_FALSE(mask(image()).isEnabled);
     EXPECT_EQ(undo.undoActionName(), "Toggle Mask");
-    document->setMaskEnabled(true, id, image(), &undo);
+    document->setMaskEnabled(true, id, image(), undo);
     EXPECT_TRUE(mask(image()).isEnabled);
     EXPECT_EQ(undo.undoActionName(), "Toggle Mask");
 
-    document->setMaskInverted(true, id, image(), &undo);
+    document->setMaskInverted(true, id, image(), undo);
     EXPECT_TRUE(mask(image()).inverted);
     EXPECT_EQ(undo.undoActionName(), "Invert Mask");
     undo.undo();
@@ -158,16 +157,16 @@ TEST_F(MaskOperationsTest, SwitchesRecordAStepOnlyWhenTheyChange)
 
 TEST_F(MaskOperationsTest, PathWritesGoThroughThePropertyWritePath)
 {
-    const QUuid id = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), &undo);
+    const QUuid id = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
     const MaskPath square = MaskPath::rectangle({10, 10});
     const MaskPath wide = MaskPath::rectangle({40, 10});
 
-    document->setMaskPath(square, id, image(), sec(1), false, &undo);
+    document->setMaskPath(square, id, image(), sec(1), false, undo);
     EXPECT_EQ(mask(image()).path, AnimatedProperty(PropertyValue::fromMaskPath(square)));
     EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
 
     // With animation on, the keyframe lands at the start of the frame.
-    document->setMaskPath(wide, id, image(), sec(1.05), true, &undo);
+    document->setMaskPath(wide, id, image(), sec(1.05), true, undo);
     ASSERT_EQ(mask(image()).path.keyframes.size(), 1u);
     EXPECT_EQ(mask(image()).path.keyframes[0].time, QMTime(26, 25));
     EXPECT_EQ(mask(image()).path.keyframes[0].value, PropertyValue::fromMaskPath(wide));
@@ -179,13 +178,13 @@ TEST_F(MaskOperationsTest, PathWritesGoThroughThePropertyWritePath)
     EXPECT_EQ(document->revision(), revision + 1);
     EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
     document->setMaskPathInteractively(MaskPath::rectangle({10, 40}), id, image(), sec(1.05), true);
-    document->endInteraction(QStringLiteral("Edit Mask"), &undo);
+    document->endInteraction(QStringLiteral("Edit Mask"), undo);
     EXPECT_EQ(undo.undoActionName(), "Edit Mask");
     undo.undo();
     EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
 
     MaskPath broken = square;
     broken.vertices[1].outTangent.x = std::numeric_limits<double>::quiet_NaN();
-    expectRefused([&] { document->setMaskPath(broken, id, image(), sec(1), false, &undo); });
-    expectRefused([&] { document->setMaskPath(wide, QUuid::createUuid(), image(), sec(1), false, &undo); });
+    expectRefused([&] { document->setMaskPath(broken, id, image(), sec(1), false, undo); });
+    expectRefused([&] { document->setMaskPath(wide, QUuid::createUuid(), image(), sec(1), false, undo); });
 }

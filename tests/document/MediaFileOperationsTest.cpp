@@ -119,7 +119,7 @@ TEST_F(MediaFileOperationsTest, RelinkingPointsTheAssetAtTheNewFileAndKeepsWhatW
     const auto cachedOld = MediaAssetCache::shared().asset(clip.path);
     const auto cachedNew = MediaAssetCache::shared().asset(moved);
 
-    document.relinkAsset(clip.id, QUrl::fromLocalFile(moved), &undo);
+    document.relinkAsset(clip.id, QUrl::fromLocalFile(moved), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Relink Media"));
     MediaAsset expected = clip;
     expected.path = moved;
@@ -152,7 +152,7 @@ TEST_F(MediaFileOperationsTest, RelinkingAnIdentifierOfNoAssetChangesNothingButS
     const QMProject before = document.project();
     const qint64 revision = document.revision();
 
-    document.relinkAsset(nobody, QUrl::fromLocalFile(file), &undo);
+    document.relinkAsset(nobody, QUrl::fromLocalFile(file), undo);
     EXPECT_EQ(document.project(), before);
     EXPECT_EQ(document.revision(), revision);
     EXPECT_FALSE(undo.canUndo());
@@ -196,7 +196,7 @@ TEST_F(MediaFileOperationsTest, ReplacingTakesTheNewFilesFactsAndLeavesTheLayers
     };
     const auto cachedOld = MediaAssetCache::shared().asset(clip.path);
 
-    document.replaceAsset(clip.id, fresh, &undo);
+    document.replaceAsset(clip.id, fresh, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Replace Media"));
     MediaAsset expected = fresh;
     expected.id = clip.id;
@@ -224,7 +224,7 @@ TEST_F(MediaFileOperationsTest, ReplacingAnIdentifierOfNoAssetDoesNothingAtAll)
     const auto cached = MediaAssetCache::shared().asset(fresh.path);
     const QMProject before = document.project();
 
-    document.replaceAsset(nobody, fresh, &undo);
+    document.replaceAsset(nobody, fresh, undo);
     EXPECT_EQ(document.project(), before);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(MediaAssetCache::shared().asset(fresh.path), cached);
@@ -246,7 +246,7 @@ TEST_F(MediaFileOperationsTest, DeletingFromDiskTrashesTheFilesThenRemovesAssets
     });
     const qint64 revision = document.revision();
 
-    const QStringList failures = document.deleteAssetsFromDisk({clip.id, QUuid::createUuid(), song.id}, &undo);
+    const QStringList failures = document.deleteAssetsFromDisk({clip.id, QUuid::createUuid(), song.id}, undo);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     for (const MediaAsset& gone : {clip, song}) {
         EXPECT_FALSE(QFileInfo::exists(gone.path)) << gone.name.toStdString();
@@ -266,7 +266,7 @@ TEST_F(MediaFileOperationsTest, DeletingFromDiskTrashesTheFilesThenRemovesAssets
     EXPECT_EQ(document.activeComposition()->layers.size(), 2u);
     EXPECT_EQ(document.project().missingAssets().size(), 2u);
 
-    EXPECT_TRUE(document.deleteAssetsFromDisk({}, &undo).isEmpty());
+    EXPECT_TRUE(document.deleteAssetsFromDisk({}, undo).isEmpty());
 }
 
 TEST_F(MediaFileOperationsTest, AFileThatCannotBeTrashedIsReportedAndStaysWhereItWas)
@@ -280,7 +280,7 @@ TEST_F(MediaFileOperationsTest, AFileThatCannotBeTrashedIsReportedAndStaysWhereI
     const qint64 revision = document.revision();
 
     QStringList failures;
-    stderrLinesOf([&] { failures = document.deleteAssetsFromDisk({gone.id, stuck.id}, &undo); });
+    stderrLinesOf([&] { failures = document.deleteAssetsFromDisk({gone.id, stuck.id}, undo); });
     ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("stuck.mov: "))) << failures[0].toStdString();
     EXPECT_GT(failures[0].size(), QStringLiteral("stuck.mov: ").size());
@@ -326,8 +326,8 @@ TEST_F(MediaFileOperationsTest, OnlyRegularFilesAndLinksThemselvesGoToTheTrash)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const MediaAsset asset{.name = QStringLiteral("asset"), .path = c.path};
-        document.addAssets({asset}, &undo);
-        const QStringList failures = document.deleteAssetsFromDisk({asset.id}, &undo);
+        document.addAssets({asset}, undo);
+        const QStringList failures = document.deleteAssetsFromDisk({asset.id}, undo);
         EXPECT_EQ(failures.size(), c.failureLine ? 1 : 0) << failures.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(document.project().asset(asset.id), nullptr);
         c.check();

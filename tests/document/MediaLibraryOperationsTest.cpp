@@ -90,24 +90,24 @@ protected:
 TEST_F(MediaLibraryOperationsTest, AddingAssetsNamesTheStepByCountAndReplacesAnAssetWithItsIdentifierInPlace)
 {
     const QMProject empty = document.project();
-    document.addAssets(std::vector<MediaAsset>{}, &undo);
+    document.addAssets(std::vector<MediaAsset>{}, undo);
     expectUntouched(empty, 0);
 
     const MediaAsset a = asset(QStringLiteral("a.mov"));
-    document.addAssets({a}, &undo);
+    document.addAssets({a}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media"));
     EXPECT_EQ(document.revision(), 1);
     EXPECT_NE(document.project().modifiedAt, longAgo);
 
     // The same value again changes nothing, so no step is added.
-    document.addAssets({a}, &undo);
+    document.addAssets({a}, undo);
     EXPECT_EQ(document.revision(), 1);
 
     MediaAsset renamedA = a;
     renamedA.name = QStringLiteral("a again");
     const MediaAsset b = asset(QStringLiteral("b.wav"), MediaKind::audio);
     const std::vector<MediaAsset> second{b, renamedA};
-    document.addAssets(second, &undo);
+    document.addAssets(second, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media Files"));
     EXPECT_EQ(assetNames(document.project()), (QStringList{QStringLiteral("a again"), QStringLiteral("b.wav")}));
 
@@ -128,19 +128,19 @@ TEST_F(MediaLibraryOperationsTest, AddingAssetsToAFolderOverridesTheFolderEachOn
     inOther.folderID = other;
     const MediaAsset atRoot = asset(QStringLiteral("b.mov"));
 
-    document.addAssets({inOther, atRoot}, folder, &undo);
+    document.addAssets({inOther, atRoot}, folder, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media Files"));
     for (const MediaAsset& a : document.project().assets)
         EXPECT_EQ(a.folderID, folder) << a.name.toStdString();
 
     MediaAsset third = asset(QStringLiteral("c.png"), MediaKind::image);
     third.folderID = other;
-    document.addAssets({third}, std::nullopt, &undo);
+    document.addAssets({third}, std::nullopt, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media"));
     EXPECT_EQ(document.project().assets.back().folderID, std::nullopt);
 
     const qint64 revision = document.revision();
-    document.addAssets(std::vector<MediaAsset>{}, folder, &undo);
+    document.addAssets(std::vector<MediaAsset>{}, folder, undo);
     EXPECT_EQ(document.revision(), revision);
 }
 
@@ -158,7 +158,7 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     child.parentLayerID = parent.id;
     const QUuid firstID = document.activeComposition()->id;
     document.createComposition(CompositionPreset::defaultPreset(), QStringLiteral("Second"), EditingMode::layers,
-                               nullptr);
+                               undo);
     const QUuid secondID = *document.activeCompositionID();
     document.performWithoutUndo([&](QMProject& p) {
         p.updateComposition(firstID, [&](Composition& c) {
@@ -177,7 +177,7 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     const QMProject before = document.project();
     const qint64 revision = document.revision();
 
-    document.removeAssets({clip.id, song.id, vanished}, &undo);
+    document.removeAssets({clip.id, song.id, vanished}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Media"));
     EXPECT_EQ(document.revision(), revision + 1);
     EXPECT_EQ(assetNames(document.project()), (QStringList{QStringLiteral("kept.png"), QStringLiteral("unused.mov")}));
@@ -193,22 +193,22 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     EXPECT_EQ(document.project().assets, before.assets);
 
     // Cleaning up media that no layer uses leaves every layer in place.
-    document.removeAssets({unused.id}, &undo);
+    document.removeAssets({unused.id}, undo);
     EXPECT_EQ(document.project().compositions, before.compositions);
     EXPECT_EQ(assetNames(document.project()),
               (QStringList{QStringLiteral("clip.mov"), QStringLiteral("song.wav"), QStringLiteral("kept.png")}));
 
     // Identifiers that nothing uses change nothing; an empty list neither.
     const QMProject now = document.project();
-    document.removeAssets({QUuid::createUuid()}, &undo);
-    document.removeAssets({}, &undo);
+    document.removeAssets({QUuid::createUuid()}, undo);
+    document.removeAssets({}, undo);
     EXPECT_EQ(document.project(), now);
     EXPECT_EQ(document.revision(), revision + 3);
 }
 
 TEST_F(MediaLibraryOperationsTest, RemovingAClipLeavesTheOtherClipsOfASequenceWhereTheyAre)
 {
-    document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, nullptr);
+    document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, undo);
     const MediaAsset first = asset(QStringLiteral("first.mov"));
     const MediaAsset second = asset(QStringLiteral("second.mov"));
     seedAssets({first, second});
@@ -221,7 +221,7 @@ TEST_F(MediaLibraryOperationsTest, RemovingAClipLeavesTheOtherClipsOfASequenceWh
     const Layer secondClip = *document.activeComposition()->layers.begin();
     ASSERT_EQ(secondClip.name, QStringLiteral("Second"));
 
-    document.removeAssets({first.id}, &undo);
+    document.removeAssets({first.id}, undo);
     ASSERT_EQ(document.activeComposition()->layers.size(), 1u);
     EXPECT_EQ(document.activeComposition()->layers[0], secondClip);
 }
@@ -232,7 +232,7 @@ TEST_F(MediaLibraryOperationsTest, NewFoldersTakeTheTrimmedNameOrTheNextFreeUnti
     const std::optional<QString> blanks[] = {std::nullopt, QString(), QStringLiteral(" \n\t ")};
     QStringList made;
     for (const std::optional<QString>& name : blanks) {
-        const QUuid id = document.createMediaFolder(name, parent, &undo);
+        const QUuid id = document.createMediaFolder(name, parent, undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
         const MediaFolder* folder = document.project().mediaFolder(id);
         ASSERT_TRUE(folder);
@@ -243,8 +243,8 @@ TEST_F(MediaLibraryOperationsTest, NewFoldersTakeTheTrimmedNameOrTheNextFreeUnti
                                  QStringLiteral("Untitled Folder 3")}));
 
     // A typed name is used as it is, twice if need be; folders stay sorted.
-    document.createMediaFolder(QStringLiteral("  Clips "), std::nullopt, &undo);
-    const QUuid second = document.createMediaFolder(QStringLiteral("Clips"), std::nullopt, &undo);
+    document.createMediaFolder(QStringLiteral("  Clips "), std::nullopt, undo);
+    const QUuid second = document.createMediaFolder(QStringLiteral("Clips"), std::nullopt, undo);
     EXPECT_EQ(document.project().mediaFolder(second)->parentFolderID, std::nullopt);
     EXPECT_EQ(folderNames(document.project()),
               (QStringList{QStringLiteral("Clips"), QStringLiteral("Clips"), QStringLiteral("Untitled Folder"),
@@ -270,9 +270,9 @@ TEST_F(MediaLibraryOperationsTest, RenamingFoldersAndAssetsTrimsAndRefusesBlankN
         std::function<QString()> name;
     };
     const Rename renames[] = {
-        {"folder", [&](const QString& n) { document.renameMediaFolder(folder.id, n, &undo); },
+        {"folder", [&](const QString& n) { document.renameMediaFolder(folder.id, n, undo); },
          QStringLiteral("Rename Folder"), [&] { return document.project().mediaFolder(folder.id)->name; }},
-        {"asset", [&](const QString& n) { document.renameAsset(clip.id, n, &undo); }, QStringLiteral("Rename Media"),
+        {"asset", [&](const QString& n) { document.renameAsset(clip.id, n, undo); }, QStringLiteral("Rename Media"),
          [&] { return document.project().asset(clip.id)->name; }},
     };
     for (const Rename& r : renames) {
@@ -295,8 +295,8 @@ TEST_F(MediaLibraryOperationsTest, RenamingFoldersAndAssetsTrimsAndRefusesBlankN
 
     // Identifiers of nothing change nothing.
     const QMProject before = document.project();
-    document.renameMediaFolder(QUuid::createUuid(), QStringLiteral("X"), &undo);
-    document.renameAsset(QUuid::createUuid(), QStringLiteral("X"), &undo);
+    document.renameMediaFolder(QUuid::createUuid(), QStringLiteral("X"), undo);
+    document.renameAsset(QUuid::createUuid(), QStringLiteral("X"), undo);
     EXPECT_EQ(document.project(), before);
     EXPECT_EQ(document.revision(), seeded + 2);
 }
@@ -313,20 +313,20 @@ TEST_F(MediaLibraryOperationsTest, DeletingAFolderMovesWhatItHoldsToItsParent)
     inTop.folderID = top.id;
     seedAssets({inMiddle, inTop});
 
-    document.deleteMediaFolder(middle.id, &undo);
+    document.deleteMediaFolder(middle.id, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Folder"));
     EXPECT_EQ(document.project().mediaFolder(middle.id), nullptr);
     EXPECT_EQ(document.project().mediaFolder(inner.id)->parentFolderID, top.id);
     EXPECT_EQ(document.project().asset(inMiddle.id)->folderID, top.id);
 
-    document.deleteMediaFolder(top.id, &undo);
+    document.deleteMediaFolder(top.id, undo);
     EXPECT_EQ(document.project().mediaFolder(inner.id)->parentFolderID, std::nullopt);
     EXPECT_EQ(document.project().asset(inMiddle.id)->folderID, std::nullopt);
     EXPECT_EQ(document.project().asset(inTop.id)->folderID, std::nullopt);
     EXPECT_EQ(document.project().assets.size(), 2u);
 
     const qint64 revision = document.revision();
-    document.deleteMediaFolder(QUuid::createUuid(), &undo);
+    document.deleteMediaFolder(QUuid::createUuid(), undo);
     EXPECT_EQ(document.revision(), revision);
     undo.undo();
     undo.undo();
@@ -343,17 +343,17 @@ TEST_F(MediaLibraryOperationsTest, MovingAssetsNamesTheStepByDestinationAndSkips
     seedAssets({a, b, c});
     const qint64 seeded = document.revision();
 
-    document.moveAssets({a.id, b.id, QUuid::createUuid()}, folder, &undo);
+    document.moveAssets({a.id, b.id, QUuid::createUuid()}, folder, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Folder"));
     EXPECT_EQ(document.project().asset(a.id)->folderID, folder);
     EXPECT_EQ(document.project().asset(b.id)->folderID, folder);
     EXPECT_EQ(document.project().asset(c.id)->folderID, std::nullopt);
 
-    document.moveAssets({a.id, b.id}, folder, &undo); // all there already
-    document.moveAssets({}, std::nullopt, &undo);
+    document.moveAssets({a.id, b.id}, folder, undo); // all there already
+    document.moveAssets({}, std::nullopt, undo);
     EXPECT_EQ(document.revision(), seeded + 1);
 
-    document.moveAssets({a.id}, std::nullopt, &undo);
+    document.moveAssets({a.id}, std::nullopt, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Library Root"));
     EXPECT_EQ(document.project().asset(a.id)->folderID, std::nullopt);
     undo.undo();
@@ -366,7 +366,7 @@ TEST_F(MediaLibraryOperationsTest, BrowseFoldersAreListedOnceByTheirResolvedPath
     ASSERT_TRUE(QDir(disk.path()).mkpath(QStringLiteral("Footage/Day 1")));
     const QString footage = disk.path() + QStringLiteral("/Footage");
 
-    document.addBrowseFolder(QUrl::fromLocalFile(footage + QStringLiteral("/Day 1/../.")), &undo);
+    document.addBrowseFolder(QUrl::fromLocalFile(footage + QStringLiteral("/Day 1/../.")), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Folder"));
     ASSERT_EQ(document.project().browseFolders.size(), 1u);
     const BrowseFolder listed = document.project().browseFolders[0];
@@ -377,16 +377,16 @@ TEST_F(MediaLibraryOperationsTest, BrowseFoldersAreListedOnceByTheirResolvedPath
     // The same folder however it is reached is a duplicate.
     const qint64 revision = document.revision();
     for (const QString& again : {footage, footage + QStringLiteral("/"), footage + QStringLiteral("/Day 1/..")})
-        document.addBrowseFolder(QUrl::fromLocalFile(again), &undo);
+        document.addBrowseFolder(QUrl::fromLocalFile(again), undo);
     EXPECT_EQ(document.revision(), revision);
 
-    document.addBrowseFolder(QUrl::fromLocalFile(footage + QStringLiteral("/Day 1")), &undo);
+    document.addBrowseFolder(QUrl::fromLocalFile(footage + QStringLiteral("/Day 1")), undo);
     ASSERT_EQ(document.project().browseFolders.size(), 2u);
     EXPECT_EQ(document.project().browseFolders[1].name, QStringLiteral("Day 1"));
 
-    document.removeBrowseFolder(QUuid::createUuid(), &undo);
+    document.removeBrowseFolder(QUuid::createUuid(), undo);
     EXPECT_EQ(document.revision(), revision + 1);
-    document.removeBrowseFolder(listed.id, &undo);
+    document.removeBrowseFolder(listed.id, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Folder"));
     ASSERT_EQ(document.project().browseFolders.size(), 1u);
     EXPECT_EQ(document.project().browseFolders[0].name, QStringLiteral("Day 1"));

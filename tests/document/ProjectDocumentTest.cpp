@@ -74,30 +74,24 @@ protected:
 TEST_F(ProjectDocumentTest, PerformRecordsOnlyRealChanges)
 {
     const QMProject before = document.project();
-    document.perform(QStringLiteral("Nothing"), &undo, [](QMProject&) {});
-    document.perform(QStringLiteral("Same"), &undo, [](QMProject& p) { p.name = p.name; });
+    document.perform(QStringLiteral("Nothing"), undo, [](QMProject&) {});
+    document.perform(QStringLiteral("Same"), undo, [](QMProject& p) { p.name = p.name; });
     EXPECT_EQ(document.revision(), 0);
     EXPECT_EQ(document.project(), before);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(undo.isDocumentEdited());
 
-    document.perform(QStringLiteral("Rename Project"), &undo, [](QMProject& p) { p.name = QStringLiteral("Film"); });
+    document.perform(QStringLiteral("Rename Project"), undo, [](QMProject& p) { p.name = QStringLiteral("Film"); });
     EXPECT_EQ(document.revision(), 1);
     EXPECT_GT(document.project().modifiedAt, longAgo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
     EXPECT_TRUE(undo.isDocumentEdited());
-
-    // Without an undo manager: applied, counted and stamped, not undoable.
-    document.perform(QStringLiteral("Rename"), nullptr, [](QMProject& p) { p.name = QStringLiteral("Film 2"); });
-    EXPECT_EQ(document.project().name, QStringLiteral("Film 2"));
-    EXPECT_EQ(document.revision(), 2);
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Project"));
 }
 
 TEST_F(ProjectDocumentTest, UndoAndRedoAlternateRestoringWholeProjects)
 {
     const QMProject original = document.project();
-    document.updateLayer(layerID(1), QStringLiteral("Change Opacity"), &undo, [](Layer& l) { setOpacity(l, 40); });
+    document.updateLayer(layerID(1), QStringLiteral("Change Opacity"), undo, [](Layer& l) { setOpacity(l, 40); });
     const QMProject edited = document.project();
     ASSERT_EQ(document.revision(), 1);
 
@@ -122,20 +116,20 @@ TEST_F(ProjectDocumentTest, UndoAndRedoAlternateRestoringWholeProjects)
 TEST_F(ProjectDocumentTest, LayerAndCompositionUpdatesTouchOnlyTheActiveComposition)
 {
     const QMProject before = document.project();
-    document.updateLayer(QUuid::createUuid(), QStringLiteral("Change Opacity"), &undo,
+    document.updateLayer(QUuid::createUuid(), QStringLiteral("Change Opacity"), undo,
                          [](Layer& l) { setOpacity(l, 10); });
     EXPECT_EQ(document.project(), before);
     EXPECT_EQ(document.revision(), 0);
     EXPECT_FALSE(undo.canUndo());
 
-    document.updateLayer(layerID(2), QStringLiteral("Change Opacity"), &undo, [](Layer& l) { setOpacity(l, 10); });
+    document.updateLayer(layerID(2), QStringLiteral("Change Opacity"), undo, [](Layer& l) { setOpacity(l, 10); });
     EXPECT_EQ(opacityOf(layer(2)), 10);
     EXPECT_EQ(opacityOf(layer(0)), 100);
     EXPECT_EQ(document.project().compositions[1], before.compositions[1]);
 
     ProjectDocument empty{QMProject{}};
     InvariantWatch emptyInvariants{empty};
-    empty.updateActiveComposition(QStringLiteral("Rename"), &undo,
+    empty.updateActiveComposition(QStringLiteral("Rename"), undo,
                                   [](Composition& c) { c.name = QStringLiteral("X"); });
     EXPECT_EQ(empty.revision(), 0);
 }
@@ -173,7 +167,7 @@ TEST_F(ProjectDocumentTest, StepsWithoutUndoCountButNeitherStampNorRegister)
 TEST_F(ProjectDocumentTest, ABodyThatThrowsLeavesTheProjectAsItWas)
 {
     const QMProject before = document.project();
-    EXPECT_THROW(document.perform(QStringLiteral("Broken"), &undo,
+    EXPECT_THROW(document.perform(QStringLiteral("Broken"), undo,
                                   [](QMProject& p) {
                                       p.name = QStringLiteral("half");
                                       throw std::runtime_error("failed");
@@ -193,11 +187,11 @@ TEST_F(ProjectDocumentTest, NestedInteractionsBecomeOneUndoStep)
         dragOpacity(id, 90);
         document.beginInteraction();
         dragOpacity(id, 80);
-        document.endInteraction(QStringLiteral("Inner"), &undo);
+        document.endInteraction(QStringLiteral("Inner"), undo);
         EXPECT_TRUE(document.isInteracting());
         EXPECT_FALSE(undo.canUndo());
         EXPECT_EQ(document.project().modifiedAt, longAgo);
-        document.endInteraction(QStringLiteral("Change Opacity"), &undo);
+        document.endInteraction(QStringLiteral("Change Opacity"), undo);
     });
     EXPECT_EQ(notes,
               (QStringList{QStringLiteral("beginInteraction depth=1"), QStringLiteral("beginInteraction depth=2"),
@@ -221,7 +215,7 @@ TEST_F(ProjectDocumentTest, ADragReturnedToItsStartLeavesNoUndoStep)
     document.beginInteraction();
     for (double value : {50.0, 20.0, 100.0})
         dragOpacity(id, value);
-    document.endInteraction(QStringLiteral("Change Opacity"), &undo);
+    document.endInteraction(QStringLiteral("Change Opacity"), undo);
     EXPECT_EQ(document.revision(), 3);
     EXPECT_EQ(document.project().modifiedAt, longAgo);
     EXPECT_FALSE(undo.canUndo());
@@ -252,7 +246,7 @@ TEST_F(ProjectDocumentTest, CancelRestoresTheSnapshotAndAlwaysCounts)
 TEST_F(ProjectDocumentTest, ClosingWithoutAnOpenInteractionChangesNothing)
 {
     QStringList notes = notesOf([&] {
-        document.endInteraction(QStringLiteral("Move"), &undo);
+        document.endInteraction(QStringLiteral("Move"), undo);
         document.cancelInteraction();
         document.beginInteraction(); // the depth stayed at 0
     });
@@ -269,7 +263,7 @@ TEST_F(ProjectDocumentTest, InteractionNotesAreSilentWithoutTheSwitches)
     const ScopedEnv selftest("QM_STAGE_SELFTEST", std::nullopt);
     EXPECT_TRUE(stderrLinesOf([&] {
                     document.beginInteraction();
-                    document.endInteraction(QStringLiteral("Move"), &undo);
+                    document.endInteraction(QStringLiteral("Move"), undo);
                 }).isEmpty());
 }
 
@@ -283,11 +277,11 @@ TEST_F(ProjectDocumentTest, AnOrphanedMouseInteractionClosesAsOneEditStep)
     document.beginInteraction();
     document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Moved"); });
 
-    document.recoverOrphanedInteraction(&undo); // the button is still down
+    document.recoverOrphanedInteraction(undo); // the button is still down
     EXPECT_TRUE(document.isInteracting());
 
     pressed = false;
-    const QStringList notes = notesOf([&] { document.recoverOrphanedInteraction(&undo); });
+    const QStringList notes = notesOf([&] { document.recoverOrphanedInteraction(undo); });
     EXPECT_EQ(notes, (QStringList{QStringLiteral("recovering orphaned interaction depth=3"),
                                   QStringLiteral("endInteraction Edit depth=0")}));
     EXPECT_FALSE(document.isInteracting());
@@ -298,7 +292,7 @@ TEST_F(ProjectDocumentTest, AnOrphanedMouseInteractionClosesAsOneEditStep)
 
     // Closed: a further recovery does nothing.
     const qint64 revision = document.revision();
-    document.recoverOrphanedInteraction(&undo);
+    document.recoverOrphanedInteraction(undo);
     EXPECT_EQ(document.revision(), revision);
     EXPECT_TRUE(undo.canRedo());
 }
@@ -312,11 +306,11 @@ TEST_F(ProjectDocumentTest, InteractionsBegunWithoutTheMouseAreNeverRecovered)
     document.beginInteraction();
     pressed = false;
     document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Typed"); });
-    document.recoverOrphanedInteraction(&undo);
+    document.recoverOrphanedInteraction(undo);
     EXPECT_TRUE(document.isInteracting());
     EXPECT_FALSE(undo.canUndo());
-    document.endInteraction(QStringLiteral("Typing"), &undo);
-    document.endInteraction(QStringLiteral("Typing"), &undo);
+    document.endInteraction(QStringLiteral("Typing"), undo);
+    document.endInteraction(QStringLiteral("Typing"), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Typing"));
 }
 
@@ -331,7 +325,7 @@ TEST_F(ProjectDocumentTest, SignalsFollowTheChangeSteps)
 
     document.beginInteraction();
     document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("A"); });
-    document.endInteraction(QStringLiteral("Rename"), &undo); // the stamp: a project change, no revision
+    document.endInteraction(QStringLiteral("Rename"), undo); // the stamp: a project change, no revision
     EXPECT_EQ(revisions, std::vector<qint64>{1});
     EXPECT_EQ(interacting, (std::vector<bool>{true, false}));
     EXPECT_EQ(projectChanges, 2);
@@ -344,7 +338,7 @@ TEST_F(ProjectDocumentTest, SignalsFollowTheChangeSteps)
 TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 {
     auto doomed = std::make_unique<ProjectDocument>(sampleProject());
-    doomed->perform(QStringLiteral("Rename"), &undo, [](QMProject& p) { p.name = QStringLiteral("Gone"); });
+    doomed->perform(QStringLiteral("Rename"), undo, [](QMProject& p) { p.name = QStringLiteral("Gone"); });
     doomed.reset();
     undo.undo();
     EXPECT_FALSE(undo.canRedo());
@@ -590,9 +584,9 @@ TEST(ProjectDocumentPlatform, WithoutAGuiNoButtonIsPressedAndNoFolderIsChosen)
 
     document.beginInteraction();
     document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("x"); });
-    document.recoverOrphanedInteraction(&undo); // began without a button: stays open
+    document.recoverOrphanedInteraction(undo); // began without a button: stays open
     EXPECT_TRUE(document.isInteracting());
-    document.endInteraction(QStringLiteral("Rename"), &undo);
+    document.endInteraction(QStringLiteral("Rename"), undo);
 
     document.resolvePackagedMedia(QStringLiteral("/nonexistent/P/p.quillmoor"));
     EXPECT_EQ(document.project().assets[0].path, QStringLiteral("/nonexistent/P/Media/none.mov"));

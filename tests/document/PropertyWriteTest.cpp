@@ -123,7 +123,7 @@ TEST_F(PropertyWriteTest, EveryKindOfAddressReadsAndWritesItsOwnField)
         SCOPED_TRACE(c.actionName.toStdString());
         EXPECT_EQ(document.property(c.address), c.field(title()));
 
-        document.setPropertyValue(c.value, c.address, seconds(2), false, &undo);
+        document.setPropertyValue(c.value, c.address, seconds(2), false, undo);
         EXPECT_EQ(c.field(title()), AnimatedProperty(c.value));
         EXPECT_EQ(document.property(c.address), AnimatedProperty(c.value));
         EXPECT_EQ(document.revision(), ++revision);
@@ -141,7 +141,7 @@ TEST_F(PropertyWriteTest, AnimationModeOrExistingKeyframesWriteAKeyframeAtTheSna
     const auto opacity = PropertyAddress::transform(titleID(), Channel::opacity);
     const QMTime frame26(26, 25);
 
-    document.setPropertyValue(PropertyValue::fromDouble(50), opacity, seconds(1.05), true, &undo);
+    document.setPropertyValue(PropertyValue::fromDouble(50), opacity, seconds(1.05), true, undo);
     ASSERT_EQ(title().transform.opacity.keyframes.size(), 1u);
     EXPECT_EQ(title().transform.opacity.keyframes[0].time, frame26);
     // The first keyframe also becomes the base value.
@@ -150,8 +150,8 @@ TEST_F(PropertyWriteTest, AnimationModeOrExistingKeyframesWriteAKeyframeAtTheSna
     EXPECT_FALSE(document.hasKeyframe(opacity, seconds(1.0)));
 
     // Animation off: the property is animated now, so it keys all the same.
-    document.setPropertyValue(PropertyValue::fromDouble(70), opacity, seconds(1.07), false, &undo);
-    document.setPropertyValue(PropertyValue::fromDouble(20), opacity, seconds(3), false, &undo);
+    document.setPropertyValue(PropertyValue::fromDouble(70), opacity, seconds(1.07), false, undo);
+    document.setPropertyValue(PropertyValue::fromDouble(20), opacity, seconds(3), false, undo);
     const AnimatedProperty& keyed = title().transform.opacity;
     ASSERT_EQ(keyed.keyframes.size(), 2u);
     EXPECT_EQ(keyed.keyframes[0].value, PropertyValue::fromDouble(70));
@@ -165,8 +165,8 @@ TEST_F(PropertyWriteTest, WritingTheStoredValueLeavesNoTrace)
 {
     const QMProject before = document.project();
     document.setPropertyValue(PropertyValue::fromDouble(100), PropertyAddress::textReveal(titleID()), seconds(1),
-                              false, &undo);
-    document.modifyProperty(PropertyAddress::audioPan(titleID()), QStringLiteral("Nudge"), &undo,
+                              false, undo);
+    document.modifyProperty(PropertyAddress::audioPan(titleID()), QStringLiteral("Nudge"), undo,
                             [](AnimatedProperty&) {});
     expectUntouched(before);
     EXPECT_EQ(document.project().modifiedAt, longAgo);
@@ -190,9 +190,9 @@ TEST_F(PropertyWriteTest, AddressesThatDoNotResolveAreSilentlyPassedOver)
         SCOPED_TRACE(address.key().toStdString());
         EXPECT_FALSE(document.property(address));
         EXPECT_FALSE(document.hasKeyframe(address, QMTime::zero));
-        document.setPropertyValue(PropertyValue::fromDouble(1), address, QMTime::zero, true, &undo);
+        document.setPropertyValue(PropertyValue::fromDouble(1), address, QMTime::zero, true, undo);
         bool called = false;
-        document.modifyProperty(address, QStringLiteral("Edit"), &undo, [&](AnimatedProperty&) { called = true; });
+        document.modifyProperty(address, QStringLiteral("Edit"), undo, [&](AnimatedProperty&) { called = true; });
         EXPECT_FALSE(called);
     }
     expectUntouched(before);
@@ -205,7 +205,7 @@ TEST_F(PropertyWriteTest, AMissingParameterReadsAsTheCatalogDefaultAndAnyWriteAd
     EXPECT_TRUE(blur().parameters.empty());
 
     // Writing the default value still adds the parameter.
-    document.setPropertyValue(catalogRadius().baseValue, radius(), seconds(1), false, &undo);
+    document.setPropertyValue(catalogRadius().baseValue, radius(), seconds(1), false, undo);
     ASSERT_EQ(blur().parameters.count(QStringLiteral("radius")), 1u);
     EXPECT_EQ(blur().parameters.at(QStringLiteral("radius")), catalogRadius());
     EXPECT_EQ(document.revision(), 1);
@@ -223,8 +223,7 @@ TEST_F(PropertyWriteTest, AParameterUnknownToTheCatalogReadsAsNoneButWritesStart
     EXPECT_FALSE(document.property(unknownBlurParameter));
 
     std::optional<PropertyValue> start;
-    document.modifyProperty(address, QStringLiteral("Touch"), &undo,
-                            [&](AnimatedProperty& p) { start = p.baseValue; });
+    document.modifyProperty(address, QStringLiteral("Touch"), undo, [&](AnimatedProperty& p) { start = p.baseValue; });
     EXPECT_EQ(start, PropertyValue::fromDouble(0));
     EXPECT_EQ(unknown().parameters.at(QStringLiteral("amount")), AnimatedProperty::fromDouble(0));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Touch"));
@@ -240,7 +239,7 @@ TEST_F(PropertyWriteTest, LiveWritesInsideAnInteractionBecomeOneStep)
     EXPECT_EQ(document.revision(), 3);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(document.project().modifiedAt, longAgo);
-    document.endInteraction(QStringLiteral("Move"), &undo);
+    document.endInteraction(QStringLiteral("Move"), undo);
 
     EXPECT_EQ(title().transform.position, AnimatedProperty::fromPoint(30, 0));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
@@ -254,18 +253,11 @@ TEST_F(PropertyWriteTest, ModifyingUsesTheGivenNameAndTimeWithoutSnapping)
 {
     const auto rotation = PropertyAddress::transform(titleID(), Channel::rotation);
     const QMTime between = seconds(1.05);
-    document.modifyProperty(rotation, QStringLiteral("Add Keyframe"), &undo,
+    document.modifyProperty(rotation, QStringLiteral("Add Keyframe"), undo,
                             [&](AnimatedProperty& p) { p.addKeyframe(between); });
     ASSERT_EQ(title().transform.rotation.keyframes.size(), 1u);
     EXPECT_EQ(QMTime::compareExact(title().transform.rotation.keyframes[0].time, between),
               std::strong_ordering::equal);
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Keyframe"));
-
-    // Without an undo manager the change is made and stamped, but not undoable.
-    document.modifyProperty(rotation, QStringLiteral("Clear"), nullptr,
-                            [](AnimatedProperty& p) { p.removeAllKeyframes(std::nullopt); });
-    EXPECT_TRUE(title().transform.rotation.keyframes.empty());
-    EXPECT_EQ(document.revision(), 2);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Keyframe"));
 }
 
@@ -286,13 +278,13 @@ TEST_F(PropertyWriteTest, NonFiniteValuesAreRefused)
     const QMProject before = document.project();
     for (const auto& [address, value] : writes) {
         SCOPED_TRACE(address.key().toStdString());
-        document.setPropertyValue(value, address, seconds(1), false, &undo);
-        document.setPropertyValue(value, address, seconds(1), true, &undo);
+        document.setPropertyValue(value, address, seconds(1), false, undo);
+        document.setPropertyValue(value, address, seconds(1), true, undo);
         document.beginInteraction();
         document.setPropertyValueInteractively(value, address, seconds(1), false);
-        document.endInteraction(QStringLiteral("Drag"), &undo);
+        document.endInteraction(QStringLiteral("Drag"), undo);
     }
-    document.modifyProperty(PropertyAddress::transform(titleID(), Channel::opacity), QStringLiteral("Ease"), &undo,
+    document.modifyProperty(PropertyAddress::transform(titleID(), Channel::opacity), QStringLiteral("Ease"), undo,
                             [](AnimatedProperty& p) {
                                 p.upsertKeyframe(PropertyValue::fromDouble(1), QMTime::zero, std::nullopt,
                                                  BezierHandles({nan, 0}, {1, 1}));

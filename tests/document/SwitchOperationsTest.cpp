@@ -43,12 +43,12 @@ TEST_F(SwitchOperationsTest, ToggleMakesTheSelectionUniformFromItsFirstExistingL
 {
     openThree();
     const QUuid missing = QUuid::createUuid();
-    document->toggleVisibility({missing, ids[0], ids[1], ids[2]}, &undo);
+    document->toggleVisibility({missing, ids[0], ids[1], ids[2]}, undo);
     for (const QUuid& id : ids)
         EXPECT_FALSE(layer(id).isEnabled);
     EXPECT_EQ(undo.undoActionName(), "Toggle Visibility");
 
-    document->toggleVisibility(ids, &undo);
+    document->toggleVisibility(ids, undo);
     for (const QUuid& id : ids)
         EXPECT_TRUE(layer(id).isEnabled);
 
@@ -61,7 +61,7 @@ TEST_F(SwitchOperationsTest, EachToggleSetsItsOwnSwitchAndIgnoresLocks)
 {
     struct Case {
         const char* actionName;
-        std::function<void(ProjectDocument&, const std::vector<QUuid>&, UndoManager*)> toggle;
+        std::function<void(ProjectDocument&, const std::vector<QUuid>&, UndoManager&)> toggle;
         std::function<bool&(Layer&)> flag;
     };
     const Case cases[] = {
@@ -79,7 +79,7 @@ TEST_F(SwitchOperationsTest, EachToggleSetsItsOwnSwitchAndIgnoresLocks)
         c.flag(expected) = !c.flag(expected);
         const Layer others[] = {layer(ids[0]), layer(ids[2])};
 
-        c.toggle(*document, {locked}, &undo);
+        c.toggle(*document, {locked}, undo);
         EXPECT_EQ(layer(locked), expected);
         EXPECT_EQ(layer(ids[0]), others[0]);
         EXPECT_EQ(layer(ids[2]), others[1]);
@@ -91,26 +91,26 @@ TEST_F(SwitchOperationsTest, RefusedSwitchAndColourEditsLeaveNoTrace)
 {
     openThree();
     const std::vector<QUuid> none = {QUuid::createUuid()};
-    expectRefused([&] { document->toggleLock(none, &undo); });
-    expectRefused([&] { document->toggleMute({}, &undo); });
-    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, none, &undo); });
-    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, {}, &undo); });
+    expectRefused([&] { document->toggleLock(none, undo); });
+    expectRefused([&] { document->toggleMute({}, undo); });
+    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, none, undo); });
+    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, {}, undo); });
 
-    document->setLabelColor(LayerLabelColor::red, ids, &undo);
-    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, ids, &undo); });
+    document->setLabelColor(LayerLabelColor::red, ids, undo);
+    expectRefused([&] { document->setLabelColor(LayerLabelColor::red, ids, undo); });
 
     // Without compositions nothing is there to act on.
     document = std::make_unique<ProjectDocument>(QMProject::make({}));
     watchInvariants(*document);
-    expectRefused([&] { document->toggleSolo(ids, &undo); });
-    expectRefused([&] { document->setLabelColor(LayerLabelColor::blue, ids, &undo); });
+    expectRefused([&] { document->toggleSolo(ids, undo); });
+    expectRefused([&] { document->setLabelColor(LayerLabelColor::blue, ids, undo); });
 }
 
 TEST_F(SwitchOperationsTest, LabelColourColoursEveryListedLayerLockedOrNot)
 {
     openThree();
     const Layer untouched = layer(ids[2]);
-    document->setLabelColor(LayerLabelColor::teal, {ids[1], QUuid::createUuid(), ids[0]}, &undo);
+    document->setLabelColor(LayerLabelColor::teal, {ids[1], QUuid::createUuid(), ids[0]}, undo);
     EXPECT_EQ(layer(ids[0]).labelColor, LayerLabelColor::teal);
     EXPECT_EQ(layer(ids[1]).labelColor, LayerLabelColor::teal);
     EXPECT_EQ(layer(ids[2]), untouched);
@@ -137,7 +137,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
 
     // The start stops at zero and the keyframes move by what the start
     // moved (−2 s), then land on the frame they fall in.
-    document->shiftLayers({movedID, lockedID}, sec(-3), &undo);
+    document->shiftLayers({movedID, lockedID}, sec(-3), undo);
     EXPECT_EQ(layer(movedID).timeRange.start, QMTime::zero);
     EXPECT_EQ(keyframeTimes(layer(movedID).transform.opacity),
               (std::vector<QMTime>{sec(0.5), FrameRate::fps30.timeForFrame(30)}));
@@ -146,12 +146,12 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
     EXPECT_EQ(undo.undoActionName(), "Move Layers");
 
     // Starts are not snapped to frames.
-    document->shiftLayers({movedID}, sec(0.01), &undo);
+    document->shiftLayers({movedID}, sec(0.01), undo);
     EXPECT_EQ(layer(movedID).timeRange.start, sec(0.01));
 
-    expectRefused([&] { document->shiftLayers({movedID}, QMTime::zero, &undo); });
-    expectRefused([&] { document->shiftLayers({lockedID}, sec(1), &undo); });
-    expectRefused([&] { document->shiftLayers({QUuid::createUuid()}, sec(1), &undo); });
+    expectRefused([&] { document->shiftLayers({movedID}, QMTime::zero, undo); });
+    expectRefused([&] { document->shiftLayers({lockedID}, sec(1), undo); });
+    expectRefused([&] { document->shiftLayers({QUuid::createUuid()}, sec(1), undo); });
 }
 
 TEST_F(SwitchOperationsTest, MoveLayersByAnOffsetLeavesSequenceNeighboursAlone)
@@ -160,7 +160,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffsetLeavesSequenceNeighboursAlone)
     const QUuid first = place(c, clip(0, 4), QStringLiteral("V1"));
     const QUuid second = place(c, clip(4, 4), QStringLiteral("V1"));
     open(std::move(c));
-    document->shiftLayers({first}, sec(2), &undo);
+    document->shiftLayers({first}, sec(2), undo);
     EXPECT_EQ(layer(first).timeRange.start, sec(2));
     EXPECT_EQ(layer(second).timeRange.start, sec(4));
     EXPECT_FALSE(layer(second).crossfadeIn);
@@ -206,7 +206,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
     document->shiftLayersInteractively({movedID}, {{lockedID, sec(1)}});
     EXPECT_EQ(layer(movedID).timeRange.start, FrameRate::fps25.timeForFrame(76));
 
-    document->endInteraction(QStringLiteral("Move Layers"), &undo);
+    document->endInteraction(QStringLiteral("Move Layers"), undo);
     EXPECT_EQ(undo.undoActionName(), "Move Layers");
     undo.undo();
     EXPECT_EQ(layer(movedID).timeRange.start, sec(2));

@@ -200,7 +200,7 @@ TEST_F(TextPasteTest, KeepingLayoutCarriesLineBreaksAndBoldFaceAsOneUndoStep)
 {
     const TextContent before = title();
     putHtmlOnClipboard(QStringLiteral("<p><b>Grand</b></p><p><b>Opening</b> </p>"));
-    ASSERT_TRUE(document->pasteText(titleID, true, &undo));
+    ASSERT_TRUE(document->pasteText(titleID, true, undo));
 
     TextContent expected = before;
     expected.string = QStringLiteral("Grand\nOpening");
@@ -218,21 +218,21 @@ TEST_F(TextPasteTest, KeepingLayoutCarriesLineBreaksAndBoldFaceAsOneUndoStep)
 TEST_F(TextPasteTest, OnlyTheLayoutKeepingPasteOfBoldTextChangesTheFont)
 {
     putHtmlOnClipboard(QStringLiteral("<b>Grand\nOpening</b>"));
-    ASSERT_TRUE(document->pasteText(titleID, false, &undo));
+    ASSERT_TRUE(document->pasteText(titleID, false, undo));
     EXPECT_EQ(title().string, QStringLiteral("Grand Opening"));
     EXPECT_EQ(title().fontName, QStringLiteral("NimbusSans-Regular"));
 
     putHtmlOnClipboard(QStringLiteral("<b>Grand</b> opening"));
-    ASSERT_TRUE(document->pasteText(titleID, true, &undo));
+    ASSERT_TRUE(document->pasteText(titleID, true, undo));
     EXPECT_EQ(title().string, QStringLiteral("Grand opening"));
     EXPECT_EQ(title().fontName, QStringLiteral("NimbusSans-Regular"));
 
     // A font without a bold face stays; the text is still pasted.
     TextContent symbols = title();
     symbols.fontName = QStringLiteral("StandardSymbolsPS");
-    document->setTextContent(symbols, titleID, &undo);
+    document->setTextContent(symbols, titleID, undo);
     putHtmlOnClipboard(QStringLiteral("<b>abc</b>"));
-    ASSERT_TRUE(document->pasteText(titleID, true, &undo));
+    ASSERT_TRUE(document->pasteText(titleID, true, undo));
     EXPECT_EQ(title().string, QStringLiteral("abc"));
     EXPECT_EQ(title().fontName, QStringLiteral("StandardSymbolsPS"));
 }
@@ -241,7 +241,7 @@ TEST_F(TextPasteTest, RefusedPastesChangeNothing)
 {
     const auto expectRefused = [&](const QUuid& layer, bool keepingLayout) {
         const QMProject before = document->project();
-        EXPECT_FALSE(document->pasteText(layer, keepingLayout, &undo));
+        EXPECT_FALSE(document->pasteText(layer, keepingLayout, undo));
         EXPECT_EQ(document->project(), before);
         EXPECT_EQ(document->revision(), 0);
         EXPECT_FALSE(undo.canUndo());
@@ -259,13 +259,13 @@ TEST_F(TextPasteTest, RefusedPastesChangeNothing)
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
     putTextOnClipboard(QStringLiteral("words"));
-    EXPECT_FALSE(empty.pasteText(titleID, true, &undo));
+    EXPECT_FALSE(empty.pasteText(titleID, true, undo));
 }
 
 TEST_F(TextPasteTest, PastingWhatTheLayerHoldsIsNoStep)
 {
     putTextOnClipboard(QStringLiteral("Old"));
-    EXPECT_TRUE(document->pasteText(titleID, true, &undo));
+    EXPECT_TRUE(document->pasteText(titleID, true, undo));
     EXPECT_EQ(document->revision(), 0);
     EXPECT_FALSE(undo.canUndo());
 }
@@ -289,7 +289,7 @@ TEST_F(TextPasteTest, OversizedOrDeeplyNestedTextIsRefusedWithAMessage)
     };
     for (const QString& html : accepted) {
         putHtmlOnClipboard(html);
-        EXPECT_TRUE(document->pasteText(titleID, true, &undo)) << html.left(60).toStdString();
+        EXPECT_TRUE(document->pasteText(titleID, true, undo)) << html.left(60).toStdString();
     }
 
     struct Case {
@@ -314,7 +314,7 @@ TEST_F(TextPasteTest, OversizedOrDeeplyNestedTextIsRefusedWithAMessage)
         const qint64 revision = document->revision();
         for (const bool keepingLayout : {true, false}) {
             try {
-                document->pasteText(titleID, keepingLayout, &undo);
+                document->pasteText(titleID, keepingLayout, undo);
                 ADD_FAILURE() << "pasted";
             } catch (const ClipboardError& error) {
                 EXPECT_FALSE(error.description().isEmpty());

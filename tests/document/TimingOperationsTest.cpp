@@ -83,7 +83,7 @@ TEST_F(TimingOperationsTest, TrimStartIsBoundedByTheStartAndThePreviousClipOfThe
     for (const TrimCase& c : cases) {
         SCOPED_TRACE(c.name);
         openTrimScene(c.sequenceMode, c.crossfades);
-        document->trimLayerStart(trimmedID, sec(c.wanted), &undo);
+        document->trimLayerStart(trimmedID, sec(c.wanted), undo);
         const Layer& trimmed = layer(trimmedID);
         EXPECT_NEAR(trimmed.timeRange.start.seconds(), c.expected, 1e-9);
         EXPECT_EQ(trimmed.timeRange.end(), sec(9));
@@ -105,7 +105,7 @@ TEST_F(TimingOperationsTest, TrimEndIsBoundedByOneFrameAndTheNextClipOfTheTrack)
     for (const TrimCase& c : cases) {
         SCOPED_TRACE(c.name);
         openTrimScene(c.sequenceMode, c.crossfades);
-        document->trimLayerEnd(trimmedID, sec(c.wanted), &undo);
+        document->trimLayerEnd(trimmedID, sec(c.wanted), undo);
         const Layer& trimmed = layer(trimmedID);
         EXPECT_EQ(trimmed.timeRange.start, sec(5));
         EXPECT_NEAR(trimmed.timeRange.end().seconds(), c.expected, 1e-9);
@@ -129,7 +129,7 @@ TEST_F(TimingOperationsTest, TrimEndStaysWithinTheSourceMedia)
         l.sourceStart = sec(2);
         c.layers.push_back(l);
         open(std::move(c), {video, sound, still});
-        document->trimLayerEnd(l.id, sec(20), &undo);
+        document->trimLayerEnd(l.id, sec(20), undo);
         EXPECT_EQ(layer(l.id).timeRange.end(), sec(expectedEnd));
     }
 }
@@ -138,19 +138,19 @@ TEST_F(TimingOperationsTest, GestureVariantsMakeOneStepNamedByTheCaller)
 {
     struct Case {
         const char* actionName;
-        std::function<void(ProjectDocument&, const QUuid& id, const QUuid& v2, UndoManager*)> oneShot;
+        std::function<void(ProjectDocument&, const QUuid& id, const QUuid& v2, UndoManager&)> oneShot;
         std::function<void(ProjectDocument&, const QUuid& id, const QUuid& v2)> live;
     };
     const Case cases[] = {
-        {"Trim Layer", [](auto& d, auto& id, auto&, auto* u) { d.trimLayerStart(id, sec(1), u); },
+        {"Trim Layer", [](auto& d, auto& id, auto&, auto& u) { d.trimLayerStart(id, sec(1), u); },
          [](auto& d, auto& id, auto&) { d.trimLayerStartInteractively(id, sec(1)); }},
-        {"Trim Layer", [](auto& d, auto& id, auto&, auto* u) { d.trimLayerEnd(id, sec(7), u); },
+        {"Trim Layer", [](auto& d, auto& id, auto&, auto& u) { d.trimLayerEnd(id, sec(7), u); },
          [](auto& d, auto& id, auto&) { d.trimLayerEndInteractively(id, sec(7)); }},
-        {"Set Fade In", [](auto& d, auto& id, auto&, auto* u) { d.setLayerFadeIn(id, sec(1), u); },
+        {"Set Fade In", [](auto& d, auto& id, auto&, auto& u) { d.setLayerFadeIn(id, sec(1), u); },
          [](auto& d, auto& id, auto&) { d.setLayerFadeInInteractively(id, sec(1)); }},
-        {"Set Fade Out", [](auto& d, auto& id, auto&, auto* u) { d.setLayerFadeOut(id, sec(1), u); },
+        {"Set Fade Out", [](auto& d, auto& id, auto&, auto& u) { d.setLayerFadeOut(id, sec(1), u); },
          [](auto& d, auto& id, auto&) { d.setLayerFadeOutInteractively(id, sec(1)); }},
-        {"Move to Track", [](auto& d, auto& id, auto& v2, auto* u) { d.moveLayerToTrack(id, v2, u); },
+        {"Move to Track", [](auto& d, auto& id, auto& v2, auto& u) { d.moveLayerToTrack(id, v2, u); },
          [](auto& d, auto& id, auto& v2) { d.moveLayerToTrackInteractively(id, v2); }},
     };
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(TimingOperationsTest, GestureVariantsMakeOneStepNamedByTheCaller)
         const QMProject original = document->project();
         const QUuid v2 = track(QStringLiteral("V2"));
 
-        c.oneShot(*document, id, v2, &history);
+        c.oneShot(*document, id, v2, history);
         EXPECT_EQ(document->revision(), 1);
         EXPECT_EQ(history.undoActionName(), QString::fromLatin1(c.actionName));
         const QMProject edited = document->project();
@@ -175,7 +175,7 @@ TEST_F(TimingOperationsTest, GestureVariantsMakeOneStepNamedByTheCaller)
         c.live(*document, id, v2);
         EXPECT_EQ(document->revision(), 3);
         EXPECT_FALSE(history.canUndo());
-        document->endInteraction(QStringLiteral("Drag"), &history);
+        document->endInteraction(QStringLiteral("Drag"), history);
         EXPECT_EQ(history.undoActionName(), QStringLiteral("Drag"));
         // The live step changed the clip exactly as the one-shot call did.
         ASSERT_NE(edited.activeComposition()->layer(id), nullptr);
@@ -191,10 +191,10 @@ TEST_F(TimingOperationsTest, FadesAreClampedToWhatTheOtherFadeLeaves)
     c.layers.push_back(l);
     open(std::move(c));
 
-    document->setLayerFadeIn(l.id, sec(5), &undo);
+    document->setLayerFadeIn(l.id, sec(5), undo);
     EXPECT_EQ(layer(l.id).fadeIn, sec(3));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Fade In"));
-    document->setLayerFadeOut(l.id, sec(-1), &undo);
+    document->setLayerFadeOut(l.id, sec(-1), undo);
     EXPECT_EQ(layer(l.id).fadeOut, QMTime::zero);
     EXPECT_EQ(layer(l.id).fadeIn, sec(3));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Fade Out"));
@@ -208,7 +208,7 @@ TEST_F(TimingOperationsTest, FadesLeaveCrossfadesAsTheyAre)
     open(std::move(c));
     ASSERT_TRUE(layer(first).crossfadeOut);
 
-    document->setLayerFadeOut(first, sec(0.5), &undo);
+    document->setLayerFadeOut(first, sec(0.5), undo);
     EXPECT_EQ(layer(first).fadeOut, sec(0.5));
     EXPECT_TRUE(layer(first).crossfadeOut);
     EXPECT_EQ(layer(second).fadeIn, sec(1));
@@ -229,7 +229,7 @@ TEST_F(TimingOperationsTest, SplitCutsEveryLayerThatSpansTheTimeInOneStep)
     open(std::move(c));
     const QMProject original = document->project();
 
-    EXPECT_EQ(document->splitLayers({title.id, QUuid::createUuid(), back.id}, sec(3), &undo), 2);
+    EXPECT_EQ(document->splitLayers({title.id, QUuid::createUuid(), back.id}, sec(3), undo), 2);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Split Layer"));
     EXPECT_EQ(document->revision(), 1);
 
@@ -272,7 +272,7 @@ TEST_F(TimingOperationsTest, SplitTailKeepsItsSpanWhenTheClipCrossfadesIntoTheNe
         const QUuid next = place(c, clip(8, 10, LayerKind::video, QStringLiteral("B")), QStringLiteral("V1"));
         open(std::move(c));
 
-        EXPECT_EQ(document->splitLayers({cut}, sec(at), &undo), 1);
+        EXPECT_EQ(document->splitLayers({cut}, sec(at), undo), 1);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Split Layer"));
         const Composition& after = composition();
         ASSERT_EQ(after.layers.size(), 3u);
@@ -310,7 +310,7 @@ TEST_F(TimingOperationsTest, UnlinkedAudioBecomesAnIndependentLayer)
     c.layers.push_back(clip(0, 10, LayerKind::text, QStringLiteral("Below")));
     open(std::move(c), {source});
 
-    document->unlinkAudio(intro.id, &undo);
+    document->unlinkAudio(intro.id, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Unlink Audio"));
     EXPECT_EQ(document->revision(), 1);
     EXPECT_FALSE(layer(intro.id).usesSourceAudio);
@@ -322,7 +322,7 @@ TEST_F(TimingOperationsTest, UnlinkedAudioBecomesAnIndependentLayer)
     EXPECT_EQ(detached.sourceStart, sec(2));
     EXPECT_EQ(detached.audio, intro.audio);
 
-    document->relinkAudio(intro.id, &undo);
+    document->relinkAudio(intro.id, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Link Audio"));
     EXPECT_TRUE(layer(intro.id).usesSourceAudio);
     EXPECT_EQ(layer(detached.id), detached);
@@ -336,7 +336,7 @@ TEST_F(TimingOperationsTest, UnlinkedAudioGoesToTheAudioTrackWhereItFits)
     place(c, clip(0, 3, LayerKind::audio), QStringLiteral("A1"));
     open(std::move(c), {source});
 
-    document->unlinkAudio(video, &undo);
+    document->unlinkAudio(video, undo);
     const std::vector<Layer> onA1 = composition().layersOnTrack(track(QStringLiteral("A1")));
     ASSERT_EQ(onA1.size(), 2u);
     // No crossfade allowance: placed after the clip it would overlap.
@@ -353,10 +353,10 @@ TEST_F(TimingOperationsTest, SetParentSetsAndClears)
     c.layers.push_back(parent);
     open(std::move(c));
 
-    document->setParent(child.id, parent.id, &undo);
+    document->setParent(child.id, parent.id, undo);
     EXPECT_EQ(layer(child.id).parentLayerID, parent.id);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Parent"));
-    document->setParent(child.id, std::nullopt, &undo);
+    document->setParent(child.id, std::nullopt, undo);
     EXPECT_FALSE(layer(child.id).parentLayerID.has_value());
     EXPECT_EQ(document->revision(), 2);
 }
@@ -364,10 +364,10 @@ TEST_F(TimingOperationsTest, SetParentSetsAndClears)
 TEST_F(TimingOperationsTest, CompositionMarkersStayInTimeOrder)
 {
     open(Composition());
-    document->addCompositionMarker(sec(5), QStringLiteral("B"), &undo);
-    document->addCompositionMarker(sec(2), QStringLiteral("A"), &undo);
-    document->addCompositionMarker(sec(5), QStringLiteral("C"), &undo);
-    document->addCompositionMarker(sec(12.001), QString(), &undo); // neither snapped nor clamped
+    document->addCompositionMarker(sec(5), QStringLiteral("B"), undo);
+    document->addCompositionMarker(sec(2), QStringLiteral("A"), undo);
+    document->addCompositionMarker(sec(5), QStringLiteral("C"), undo);
+    document->addCompositionMarker(sec(12.001), QString(), undo); // neither snapped nor clamped
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Marker"));
 
     const std::vector<Marker>& markers = composition().markers;
@@ -380,7 +380,7 @@ TEST_F(TimingOperationsTest, CompositionMarkersStayInTimeOrder)
     EXPECT_EQ(markers[0].color, QMColor::redColor);
 
     const QUuid removed = markers[1].id;
-    document->removeCompositionMarker(removed, &undo);
+    document->removeCompositionMarker(removed, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Marker"));
     ASSERT_EQ(composition().markers.size(), 3u);
     EXPECT_EQ(composition().markers[1].name, QStringLiteral("C"));
@@ -410,7 +410,7 @@ TEST_F(TimingOperationsTest, MoveToTrackTakesTheNearestFittingFrameAlignedStart)
             place(scene, clip(c.occupied->first, c.occupied->second), QStringLiteral("V2"));
         open(std::move(scene));
 
-        document->moveLayerToTrack(moving.id, track(QStringLiteral("V2")), &undo);
+        document->moveLayerToTrack(moving.id, track(QStringLiteral("V2")), undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Track"));
         const Layer& moved = layer(moving.id);
         EXPECT_EQ(moved.trackID, track(QStringLiteral("V2")));
@@ -452,33 +452,33 @@ TEST_F(TimingOperationsTest, RefusalsLeaveNoTrace)
     const QUuid v2 = track(QStringLiteral("V2"));
 
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"trim start, locked", [&] { document->trimLayerStart(locked.id, sec(8), &undo); }},
-        {"trim end, locked", [&] { document->trimLayerEnd(locked.id, sec(9), &undo); }},
-        {"fade in, locked", [&] { document->setLayerFadeIn(locked.id, sec(1), &undo); }},
-        {"fade out, locked", [&] { document->setLayerFadeOut(locked.id, sec(1), &undo); }},
-        {"split, locked", [&] { EXPECT_EQ(document->splitLayers({locked.id}, sec(9), &undo), 0); }},
-        {"move, locked", [&] { document->moveLayerToTrack(locked.id, v1, &undo); }},
-        {"trim start, unknown", [&] { document->trimLayerStart(unknown, sec(1), &undo); }},
-        {"trim end, unknown", [&] { document->trimLayerEnd(unknown, sec(1), &undo); }},
-        {"fade, unknown", [&] { document->setLayerFadeIn(unknown, sec(1), &undo); }},
-        {"relink, unknown", [&] { document->relinkAudio(unknown, &undo); }},
-        {"parent, unknown", [&] { document->setParent(unknown, parent, &undo); }},
+        {"trim start, locked", [&] { document->trimLayerStart(locked.id, sec(8), undo); }},
+        {"trim end, locked", [&] { document->trimLayerEnd(locked.id, sec(9), undo); }},
+        {"fade in, locked", [&] { document->setLayerFadeIn(locked.id, sec(1), undo); }},
+        {"fade out, locked", [&] { document->setLayerFadeOut(locked.id, sec(1), undo); }},
+        {"split, locked", [&] { EXPECT_EQ(document->splitLayers({locked.id}, sec(9), undo), 0); }},
+        {"move, locked", [&] { document->moveLayerToTrack(locked.id, v1, undo); }},
+        {"trim start, unknown", [&] { document->trimLayerStart(unknown, sec(1), undo); }},
+        {"trim end, unknown", [&] { document->trimLayerEnd(unknown, sec(1), undo); }},
+        {"fade, unknown", [&] { document->setLayerFadeIn(unknown, sec(1), undo); }},
+        {"relink, unknown", [&] { document->relinkAudio(unknown, undo); }},
+        {"parent, unknown", [&] { document->setParent(unknown, parent, undo); }},
         {"split one frame after the start",
          [&] {
-             EXPECT_EQ(document->splitLayers({unknown, noRoom}, sec(1) + oneFrame, &undo), 0);
+             EXPECT_EQ(document->splitLayers({unknown, noRoom}, sec(1) + oneFrame, undo), 0);
          }},
-        {"split at the end", [&] { EXPECT_EQ(document->splitLayers({noRoom}, sec(3), &undo), 0); }},
-        {"move to its own track", [&] { document->moveLayerToTrack(noRoom, v1, &undo); }},
-        {"move to no track", [&] { document->moveLayerToTrack(noRoom, unknown, &undo); }},
-        {"move without room", [&] { document->moveLayerToTrack(noRoom, v2, &undo); }},
-        {"parent to itself", [&] { document->setParent(parent, parent, &undo); }},
-        {"parent to its own child", [&] { document->setParent(parent, child.id, &undo); }},
-        {"unlink an audio layer", [&] { document->unlinkAudio(sound, &undo); }},
-        {"unlink a silent video", [&] { document->unlinkAudio(noRoom, &undo); }},
-        {"unlink twice", [&] { document->unlinkAudio(unlinked.id, &undo); }},
-        {"unlink without the asset", [&] { document->unlinkAudio(orphan, &undo); }},
-        {"relink a linked layer", [&] { document->relinkAudio(noRoom, &undo); }},
-        {"remove an unknown marker", [&] { document->removeCompositionMarker(unknown, &undo); }},
+        {"split at the end", [&] { EXPECT_EQ(document->splitLayers({noRoom}, sec(3), undo), 0); }},
+        {"move to its own track", [&] { document->moveLayerToTrack(noRoom, v1, undo); }},
+        {"move to no track", [&] { document->moveLayerToTrack(noRoom, unknown, undo); }},
+        {"move without room", [&] { document->moveLayerToTrack(noRoom, v2, undo); }},
+        {"parent to itself", [&] { document->setParent(parent, parent, undo); }},
+        {"parent to its own child", [&] { document->setParent(parent, child.id, undo); }},
+        {"unlink an audio layer", [&] { document->unlinkAudio(sound, undo); }},
+        {"unlink a silent video", [&] { document->unlinkAudio(noRoom, undo); }},
+        {"unlink twice", [&] { document->unlinkAudio(unlinked.id, undo); }},
+        {"unlink without the asset", [&] { document->unlinkAudio(orphan, undo); }},
+        {"relink a linked layer", [&] { document->relinkAudio(noRoom, undo); }},
+        {"remove an unknown marker", [&] { document->removeCompositionMarker(unknown, undo); }},
     };
     for (const auto& [name, edit] : cases) {
         SCOPED_TRACE(name);
@@ -492,7 +492,7 @@ TEST_F(TimingOperationsTest, MoveToTrackOnlyInSequenceMode)
     const QUuid id = place(c, clip(0, 2), QStringLiteral("V1"));
     c.editingMode = EditingMode::layers;
     open(std::move(c));
-    expectRefused([&] { document->moveLayerToTrack(id, track(QStringLiteral("V2")), &undo); });
+    expectRefused([&] { document->moveLayerToTrack(id, track(QStringLiteral("V2")), undo); });
 }
 
 TEST_F(TimingOperationsTest, WithoutACompositionNothingHappens)
@@ -502,14 +502,14 @@ TEST_F(TimingOperationsTest, WithoutACompositionNothingHappens)
     ASSERT_EQ(document->activeComposition(), nullptr);
     const QUuid id = QUuid::createUuid();
     expectRefused([&] {
-        document->trimLayerStart(id, sec(1), &undo);
+        document->trimLayerStart(id, sec(1), undo);
         document->trimLayerEndInteractively(id, sec(1));
-        document->setLayerFadeIn(id, sec(1), &undo);
-        EXPECT_EQ(document->splitLayers({id}, sec(1), &undo), 0);
-        document->unlinkAudio(id, &undo);
-        document->setParent(id, std::nullopt, &undo);
-        document->addCompositionMarker(sec(1), QString(), &undo);
-        document->moveLayerToTrack(id, id, &undo);
+        document->setLayerFadeIn(id, sec(1), undo);
+        EXPECT_EQ(document->splitLayers({id}, sec(1), undo), 0);
+        document->unlinkAudio(id, undo);
+        document->setParent(id, std::nullopt, undo);
+        document->addCompositionMarker(sec(1), QString(), undo);
+        document->moveLayerToTrack(id, id, undo);
     });
 }
 

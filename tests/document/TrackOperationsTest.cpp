@@ -51,7 +51,7 @@ TEST_F(TrackOperationsTest, AddTrackNamesAndPlacesByKind)
         std::optional<QUuid> above;
         if (c.above)
             above = *c.above ? track(QString::fromLatin1(c.above)) : QUuid::createUuid();
-        const std::optional<QUuid> added = document->addTrack(c.kind, c.trackName, above, &undo);
+        const std::optional<QUuid> added = document->addTrack(c.kind, c.trackName, above, undo);
         ASSERT_TRUE(added.has_value());
         EXPECT_EQ(trackNames(composition()), c.expected);
         EXPECT_NE(composition().track(*added), nullptr);
@@ -65,11 +65,11 @@ TEST_F(TrackOperationsTest, AddTrackCountsTracksWithoutTestingForUniqueNames)
     Composition c = sequence();
     c.tracks = {SequenceTrack(QStringLiteral("V3")), SequenceTrack(QStringLiteral("V1"))};
     open(std::move(c));
-    document->addTrack(Kind::video, std::nullopt, std::nullopt, &undo);
+    document->addTrack(Kind::video, std::nullopt, std::nullopt, undo);
     // Without an audio track, audio goes to the bottom. An audio track
     // named "Music" counts as a video track from then on.
-    document->addTrack(Kind::audio, QStringLiteral("Music"), std::nullopt, &undo);
-    document->addTrack(Kind::audio, std::nullopt, std::nullopt, &undo);
+    document->addTrack(Kind::audio, QStringLiteral("Music"), std::nullopt, undo);
+    document->addTrack(Kind::audio, std::nullopt, std::nullopt, undo);
     EXPECT_EQ(trackNames(composition()), (std::vector<QString>{"V3", "V3", "V1", "Music", "A1"}));
 }
 
@@ -77,7 +77,7 @@ TEST_F(TrackOperationsTest, AddTrackOnlyInSequenceMode)
 {
     open(Composition());
     expectRefused([&] {
-        EXPECT_EQ(document->addTrack(ProjectDocument::TrackKind::video, std::nullopt, std::nullopt, &undo),
+        EXPECT_EQ(document->addTrack(ProjectDocument::TrackKind::video, std::nullopt, std::nullopt, undo),
                   std::nullopt);
     });
 }
@@ -107,7 +107,7 @@ TEST_F(TrackOperationsTest, RemovedTrackHandsItsClipsToTheTrackBelow)
         const QUuid id = place(scene, moving, QStringLiteral("V2"));
         open(std::move(scene));
 
-        document->removeTrack(track(QStringLiteral("V2")), &undo);
+        document->removeTrack(track(QStringLiteral("V2")), undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Track"));
         EXPECT_EQ(trackNames(composition()), (std::vector<QString>{"V3", "V1", "A1"}));
         const Layer& moved = layer(id);
@@ -131,7 +131,7 @@ TEST_F(TrackOperationsTest, RemovedTrackOfEitherKindAndPosition)
         open(std::move(scene));
         const QUuid receivingID = track(QString::fromLatin1(receiving));
 
-        document->removeTrack(track(QString::fromLatin1(removed)), &undo);
+        document->removeTrack(track(QString::fromLatin1(removed)), undo);
         // Clips move in stack order, the later one first, so the earlier
         // one no longer fits at its start and goes after it.
         EXPECT_EQ(spansOnTrack(composition(), receivingID), (std::vector<Span>{{1, 3}, {3, 5}}));
@@ -150,11 +150,11 @@ TEST_F(TrackOperationsTest, TheLastTrackAndUnknownTracksStay)
     const QUuid unknown = QUuid::createUuid();
 
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"remove the last track", [&] { document->removeTrack(only, &undo); }},
-        {"remove", [&] { document->removeTrack(unknown, &undo); }},
-        {"rename", [&] { document->renameTrack(unknown, QStringLiteral("X"), &undo); }},
-        {"mute", [&] { document->setTrackMuted(true, unknown, &undo); }},
-        {"lock", [&] { document->setTrackLocked(true, unknown, &undo); }},
+        {"remove the last track", [&] { document->removeTrack(only, undo); }},
+        {"remove", [&] { document->removeTrack(unknown, undo); }},
+        {"rename", [&] { document->renameTrack(unknown, QStringLiteral("X"), undo); }},
+        {"mute", [&] { document->setTrackMuted(true, unknown, undo); }},
+        {"lock", [&] { document->setTrackLocked(true, unknown, undo); }},
     };
     for (const auto& [name, edit] : cases) {
         SCOPED_TRACE(name);
@@ -166,10 +166,10 @@ TEST_F(TrackOperationsTest, RenameTrackTakesTheNameAsGiven)
 {
     open(sequence());
     const QUuid a1 = track(QStringLiteral("A1"));
-    document->renameTrack(a1, QStringLiteral("Music"), &undo);
+    document->renameTrack(a1, QStringLiteral("Music"), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Track"));
     EXPECT_FALSE(composition().track(a1)->isAudio());
-    document->renameTrack(a1, QString(), &undo);
+    document->renameTrack(a1, QString(), undo);
     EXPECT_EQ(composition().track(a1)->name, QString());
     EXPECT_EQ(document->revision(), 2);
 }
@@ -179,7 +179,7 @@ TEST_F(TrackOperationsTest, TrackSwitchesCarryOverToEveryClipOfTheTrack)
     struct Case {
         const char* onName;
         const char* offName;
-        std::function<void(ProjectDocument&, bool, const QUuid&, UndoManager*)> set;
+        std::function<void(ProjectDocument&, bool, const QUuid&, UndoManager&)> set;
         std::function<bool(const SequenceTrack&)> trackSwitch;
         // Whether the clip carries the track's switch when it is `on`.
         std::function<bool(const Layer&, bool on)> clipFollows;
@@ -187,11 +187,11 @@ TEST_F(TrackOperationsTest, TrackSwitchesCarryOverToEveryClipOfTheTrack)
     };
     const Case cases[] = {
         {"Mute Track", "Unmute Track",
-         [](ProjectDocument& d, bool on, const QUuid& id, UndoManager* u) { d.setTrackMuted(on, id, u); },
+         [](ProjectDocument& d, bool on, const QUuid& id, UndoManager& u) { d.setTrackMuted(on, id, u); },
          [](const SequenceTrack& t) { return t.isMuted; }, [](const Layer& l, bool on) { return l.isEnabled == !on; },
          [](Layer& l) { l.isEnabled = false; }},
         {"Lock Track", "Unlock Track",
-         [](ProjectDocument& d, bool on, const QUuid& id, UndoManager* u) { d.setTrackLocked(on, id, u); },
+         [](ProjectDocument& d, bool on, const QUuid& id, UndoManager& u) { d.setTrackLocked(on, id, u); },
          [](const SequenceTrack& t) { return t.isLocked; }, [](const Layer& l, bool on) { return l.isLocked == on; },
          [](Layer& l) { l.isLocked = true; }},
     };
@@ -207,7 +207,7 @@ TEST_F(TrackOperationsTest, TrackSwitchesCarryOverToEveryClipOfTheTrack)
         const QUuid v1 = track(QStringLiteral("V1"));
 
         for (bool on : {true, false}) {
-            c.set(*document, on, v1, &undo);
+            c.set(*document, on, v1, undo);
             EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(on ? c.onName : c.offName));
             EXPECT_EQ(c.trackSwitch(*composition().track(v1)), on);
             EXPECT_TRUE(c.clipFollows(layer(plain), on));
@@ -244,7 +244,7 @@ TEST_F(TrackOperationsTest, RippleDeleteClosesTheGapOnTheClipsTrack)
         place(scene, child, QStringLiteral("V3"));
         open(std::move(scene));
 
-        document->rippleDeleteLayers(ids, &undo);
+        document->rippleDeleteLayers(ids, undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Ripple Delete"));
         EXPECT_EQ(spansOnTrack(composition(), track(QStringLiteral("V1"))), c.expected);
         EXPECT_EQ(span(layer(otherTrack)), Span(7, 9));
@@ -267,7 +267,7 @@ TEST_F(TrackOperationsTest, RippleDeleteInLayersModeIsAPlainDelete)
         std::vector<QUuid> ids{first.id, second.id};
         ids.resize(count);
 
-        document->rippleDeleteLayers(ids, &undo);
+        document->rippleDeleteLayers(ids, undo);
         EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(actionName));
         EXPECT_EQ(composition().layers.size(), 3 - count);
         EXPECT_EQ(span(layer(later.id)), Span(4, 6));
@@ -279,7 +279,7 @@ TEST_F(TrackOperationsTest, RippleDeleteOfNothingChangesNothing)
     Composition c = sequence();
     place(c, clip(0, 2), QStringLiteral("V1"));
     open(std::move(c));
-    expectRefused([&] { document->rippleDeleteLayers({QUuid::createUuid()}, &undo); });
+    expectRefused([&] { document->rippleDeleteLayers({QUuid::createUuid()}, undo); });
 }
 
 TEST_F(TrackOperationsTest, DisablingCrossfadesPushesOverlappingClipsApart)
@@ -295,7 +295,7 @@ TEST_F(TrackOperationsTest, DisablingCrossfadesPushesOverlappingClipsApart)
     open(std::move(c));
     const QUuid v1 = track(QStringLiteral("V1"));
 
-    document->setOverlapsCrossfade(false, &undo);
+    document->setOverlapsCrossfade(false, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Disable Crossfades"));
     EXPECT_FALSE(composition().overlapsCrossfade);
     EXPECT_EQ(spansOnTrack(composition(), v1), (std::vector<Span>{{0, 10}, {10, 20}, {20, 30}, {31, 33}}));
@@ -314,7 +314,7 @@ TEST_F(TrackOperationsTest, EnablingCrossfadesMovesNoClip)
     const QUuid b = place(c, clip(3, 4), QStringLiteral("V1"));
     open(std::move(c));
 
-    document->setOverlapsCrossfade(true, &undo);
+    document->setOverlapsCrossfade(true, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Enable Crossfades"));
     EXPECT_EQ(span(layer(a)), Span(0, 4));
     EXPECT_EQ(span(layer(b)), Span(3, 7));

@@ -2,6 +2,7 @@
 
 #include "StageControlsFixtures.h"
 
+#include "platform/undo/UndoManager.h"
 #include "stage/StagePanels.h"
 #include "stage/TransportBar.h"
 #include "stage/ViewerControls.h"
@@ -31,6 +32,7 @@ TEST(StagePanelsTest, TheWindowShowsTheActiveCompositionInTheViewerWithItsContro
         fixtures::compositionOf(size, {fixtures::solidLayer(QMColor(1, 0, 0, 1), QMSize(160, 90), {160, 90})});
     ProjectDocument document(QMProject::make({.compositions = CowVector<Composition>({composition})}));
 
+    UndoManager setupSteps;
     WorkspaceWindow::Options options;
     options.player = stillPlayer();
     StagePanels::install(options.hooks.panels);
@@ -52,7 +54,7 @@ TEST(StagePanelsTest, TheWindowShowsTheActiveCompositionInTheViewerWithItsContro
     // An edit of the composition reaches the viewer.
     const Composition& active = *document.activeComposition();
     document.updateCompositionSettings(active.name, QMSize(640, 360), active.frameRate, active.duration,
-                                       active.backgroundColor, active.isTransparent, nullptr);
+                                       active.backgroundColor, active.isTransparent, setupSteps);
     EXPECT_EQ(viewer->compositionSize(), QSizeF(640, 360));
     EXPECT_EQ(window.findChild<ViewerControls*>()->compositionSize(), QSizeF(640, 360));
     ASSERT_TRUE(runEventLoopUntil([&] { return !window.playback().isBuilding(); }));

@@ -183,7 +183,7 @@ TEST(EditingLayoutTest, AProjectWithoutCompositionsInvitesToCreateOne)
 
     // The first composition brings the editing layout with its status bar.
     UndoManager undo;
-    window.document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, &undo);
+    window.document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::layers, undo);
     flushDeletions();
     EXPECT_FALSE(window.layout->isShowingEmptyProject());
     EXPECT_NE(window.layout->statusBar(), nullptr);

@@ -26,7 +26,7 @@ protected:
             delays.push_back(delay);
             checks.push_back(std::move(check));
         });
-        InteractionWatchdog::install(document.get(), &undo);
+        InteractionWatchdog::install(document.get(), undo);
     }
     ~InteractionWatchdogTest() override { InteractionWatchdog::setScheduler(nullptr); }
 
@@ -85,7 +85,7 @@ TEST_F(InteractionWatchdogTest, EveryButtonReleaseAndNothingElseSchedulesACheck)
         EXPECT_EQ(checks.size(), c.checks);
     }
     // Installing again, as another window does, adds no second filter.
-    InteractionWatchdog::install(document.get(), &undo);
+    InteractionWatchdog::install(document.get(), undo);
     checks.clear();
     release(&receiver);
     EXPECT_EQ(checks.size(), 1u);
@@ -127,13 +127,13 @@ TEST_F(InteractionWatchdogTest, OnlyAnInteractionBegunWithAButtonAndNoLongerHeld
     release(&receiver);
     runChecks();
     EXPECT_TRUE(document->isInteracting());
-    document->endInteraction(QStringLiteral("Type"), &undo);
+    document->endInteraction(QStringLiteral("Type"), undo);
 
     // A gesture that ends itself leaves nothing for the check: no second step.
     beginGesture(true);
     buttonHeld = false;
     release(&receiver);
-    document->endInteraction(QStringLiteral("Move"), &undo);
+    document->endInteraction(QStringLiteral("Move"), undo);
     runChecks();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
     undo.undo();
@@ -152,7 +152,7 @@ TEST_F(InteractionWatchdogTest, ChecksFollowTheLatestInstallAndSkipAClosedWindow
     buttonHeld = false;
 
     // The second window's start moves the watchdog there.
-    InteractionWatchdog::install(other.get(), &otherUndo);
+    InteractionWatchdog::install(other.get(), otherUndo);
     release(&receiver);
     runChecks();
     EXPECT_FALSE(other->isInteracting());
@@ -160,7 +160,7 @@ TEST_F(InteractionWatchdogTest, ChecksFollowTheLatestInstallAndSkipAClosedWindow
 
     // Once the watched document is gone, checks do nothing.
     beginGesture(true);
-    InteractionWatchdog::install(other.get(), &otherUndo);
+    InteractionWatchdog::install(other.get(), otherUndo);
     release(&receiver);
     other.reset();
     runChecks();

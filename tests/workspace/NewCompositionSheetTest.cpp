@@ -54,7 +54,7 @@ protected:
     // A sheet as the window presents it: on screen, the name filled in.
     std::unique_ptr<NewCompositionSheet> present()
     {
-        auto sheet = std::make_unique<NewCompositionSheet>(document.get(), &editor, &undo);
+        auto sheet = std::make_unique<NewCompositionSheet>(document.get(), &editor, undo);
         sheet->show();
         QApplication::setActiveWindow(sheet.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
@@ -104,7 +104,7 @@ TEST_F(NewCompositionSheetTest, OpensOnTheDefaultPresetWithTheSuggestedName)
 TEST_F(NewCompositionSheetTest, SuggestedNameFollowsTheModeUntilTheUserChoosesOne)
 {
     document->createComposition(CompositionPreset::hd720(), QStringLiteral("Composition 3"), EditingMode::layers,
-                                nullptr);
+                                undo);
     auto sheet = present();
     EXPECT_EQ(sheet->name(), "Composition 2");
     click(sheet->modeButton(EditingMode::sequence));

@@ -128,7 +128,7 @@ TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
     const QUuid a = addSolid();
     const QUuid k1 = addKeyframe(position(a), seconds(1));
     const QUuid k2 = addKeyframe(position(a), seconds(2));
-    const std::optional<QUuid> mask = document->addMask(MaskShapePreset::rectangle, a, nullptr);
+    const std::optional<QUuid> mask = document->addMask(MaskShapePreset::rectangle, a, setupSteps);
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
@@ -169,7 +169,7 @@ TEST_F(WindowCommandsTest, CutRemovesOnlyWhatReachedTheClipboard)
 {
     const QUuid a = addSolid(), b = addSolid();
     const QUuid k1 = addKeyframe(position(a), seconds(1));
-    const std::optional<QUuid> mask = document->addMask(MaskShapePreset::rectangle, a, nullptr);
+    const std::optional<QUuid> mask = document->addMask(MaskShapePreset::rectangle, a, setupSteps);
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
@@ -379,7 +379,8 @@ TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrA
     addKeyframe(position(a), seconds(1));
     addKeyframe(PropertyAddress::transform(b, LayerTransform::Channel::opacity), seconds(2));
     addKeyframe(PropertyAddress::transform(b, LayerTransform::Channel::rotation), seconds(3));
-    addKeyframe(PropertyAddress::maskPath(b, *document->addMask(MaskShapePreset::rectangle, b, nullptr)), seconds(5));
+    addKeyframe(PropertyAddress::maskPath(b, *document->addMask(MaskShapePreset::rectangle, b, setupSteps)),
+                seconds(5));
     open();
     settle();
 
@@ -438,8 +439,8 @@ TEST_F(WindowCommandsTest, MaskInsertionSelectsTheNewMaskAndShowsMasks)
 {
     const QUuid a = addSolid();
     const QUuid audio = addAudioLayer();
-    document->addMask(MaskShapePreset::rectangle, a, nullptr);
-    document->addMask(MaskShapePreset::rectangle, a, nullptr);
+    document->addMask(MaskShapePreset::rectangle, a, setupSteps);
+    document->addMask(MaskShapePreset::rectangle, a, setupSteps);
     open();
 
     run(Slot::addMaskRectangle);
@@ -488,11 +489,12 @@ TEST_F(WindowCommandsTest, CropEntersAndLeavesCropModeForTheTargetLayer)
 TEST_F(WindowCommandsTest, ResetTransformOfTheSelectionIsOneUndoStep)
 {
     const QUuid a = addSolid(), b = addSolid();
-    document->updateLayer(a, QStringLiteral("Flip"), nullptr, [](Layer& l) { l.transform.flipHorizontally = true; });
+    document->updateLayer(a, QStringLiteral("Flip"), setupSteps,
+                          [](Layer& l) { l.transform.flipHorizontally = true; });
     addKeyframe(position(a), seconds(1));
     document->setPropertyValue(PropertyValue::fromDouble(45),
                                PropertyAddress::transform(b, LayerTransform::Channel::rotation), QMTime::zero, false,
-                               nullptr);
+                               setupSteps);
     const Composition before = composition();
     open();
 

@@ -129,11 +129,14 @@ protected:
         ASSERT_TRUE(actions().run(slot)) << WorkspaceActions::slotName(slot);
     }
 
-    QUuid addSolid(double start = 0) { return *document->addSolidLayer(QMColor(1, 0, 0, 1), seconds(start), nullptr); }
+    QUuid addSolid(double start = 0)
+    {
+        return *document->addSolidLayer(QMColor(1, 0, 0, 1), seconds(start), setupSteps);
+    }
     QUuid addText(const QString& text = QStringLiteral("Text"))
     {
-        const QUuid id = *document->addTextLayer(QMTime::zero, nullptr);
-        document->updateLayer(id, QStringLiteral("Edit Text"), nullptr, [&](Layer& layer) {
+        const QUuid id = *document->addTextLayer(QMTime::zero, setupSteps);
+        document->updateLayer(id, QStringLiteral("Edit Text"), setupSteps, [&](Layer& layer) {
             TextContent content = *layer.content.textContent();
             content.string = text;
             layer.content = LayerContent::text(content);
@@ -146,7 +149,7 @@ protected:
         const std::optional<AnimatedProperty> property = document->property(address);
         Keyframe keyframe(time, property->valueAt(time));
         const QUuid id = keyframe.id;
-        document->modifyProperty(address, QStringLiteral("Add Keyframe"), nullptr, [&](AnimatedProperty& animated) {
+        document->modifyProperty(address, QStringLiteral("Add Keyframe"), setupSteps, [&](AnimatedProperty& animated) {
             std::vector<Keyframe> all = animated.keyframes;
             all.push_back(keyframe);
             animated.setKeyframes(std::move(all));
@@ -159,6 +162,8 @@ protected:
     QString status() const { return editor().statusMessage().value_or(QString()); }
 
     UndoManager undo;
+    // The fixture's own edits, kept out of the window's history.
+    UndoManager setupSteps;
     std::unique_ptr<ProjectDocument> document = std::make_unique<ProjectDocument>();
     std::unique_ptr<WorkspaceWindow> window;
 

@@ -114,7 +114,7 @@ TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGest
     const QUuid deleted = addSolid();
     open();
     editor().selectLayers({deleted, kept});
-    document->deleteLayers({deleted}, nullptr);
+    document->deleteLayers({deleted}, setupSteps);
     EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{kept});
     EXPECT_EQ(editor().primaryLayerID(), kept);
 
@@ -126,7 +126,7 @@ TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGest
                                                 QMTime::zero, false);
     }
     EXPECT_EQ(autosaves.size(), before);
-    document->endInteraction(QStringLiteral("Move Layer"), &undo);
+    document->endInteraction(QStringLiteral("Move Layer"), undo);
     settle();
     ASSERT_GT(autosaves.size(), before);
     EXPECT_EQ(autosaves.back(), document->project());
@@ -154,7 +154,7 @@ TEST_F(WorkspaceWindowTest, StructuralRebuildsWaitForTheEndOfAGesture)
     });
     settle();
     EXPECT_EQ(builds, 0);
-    document->endInteraction(QStringLiteral("Add Layer"), &undo);
+    document->endInteraction(QStringLiteral("Add Layer"), undo);
     ASSERT_TRUE(runEventLoopUntil([&] { return builds > 0; }, std::chrono::seconds(2)));
 }
 
