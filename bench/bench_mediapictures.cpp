@@ -16,11 +16,11 @@
 // threading. The media are made once per run in a temporary folder.
 
 #include "FfmpegCommand.h"
-#include "RatioReporter.h"
+#include "media/MediaPictureWork.h"
+#include "media/ThumbnailService.h"
+#include "media/Waveform.h"
 #include "platform/media/MediaAccessManager.h"
-#include "playback/MediaPictureWork.h"
-#include "playback/ThumbnailService.h"
-#include "playback/Waveform.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 

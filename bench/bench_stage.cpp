@@ -18,10 +18,10 @@
 #include "CopyTiming.h"
 #include "FfmpegCommand.h"
 #include "RatioReporter.h"
-#include "SevenLayerScene.h"
 #include "render/StageScene.h"
-#include "stage/PlayerLayerView.h"
-#include "stage/StagePreviewLayerView.h"
+#include "SevenLayerScene.h"
+#include "stage/views/PlayerLayerView.h"
+#include "stage/views/StagePreviewLayerView.h"
 
 #include <benchmark/benchmark.h>
 

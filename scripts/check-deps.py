@@ -2,11 +2,13 @@
 """Checks that dependencies between the areas under src/ point one way only.
 
 From the bottom up: platform, model (animation, layer, project), effects,
-render, document, playback, export, the UI areas, the application, and
-diagnostics on top. A file in one area may include headers of its own area
-and of the areas below it, never of one above; a library may link only
-libraries of its own area or below. Only the UI areas (and the executable that
-starts the widget application) may include or link Qt Widgets.
+render, document, playback beside the media services, export, the interface
+kit (ui), the panel areas side by side (stage, timeline, inspector, library,
+capture, assistant), the shell (workspace), the application, and diagnostics
+on top. A file in one area may include headers of its own area and of the
+areas below it, never of one above nor of another area on its own floor (what
+two panels share lives in ui); a library links the same way. Only the
+interface areas may include or link Qt Widgets.
 
 Prints one line per violation and exits with status 1 if there is any.
 Usage: scripts/check-deps.py [repository root]
@@ -16,7 +18,8 @@ import pathlib
 import re
 import sys
 
-# Areas from the bottom up; areas on the same rank may use each other.
+# Areas from the bottom up; areas on one floor stand side by side and never
+# use each other.
 RANKS = [
     ["platform"],
     ["model/animation"],
@@ -25,15 +28,26 @@ RANKS = [
     ["effects"],
     ["render"],
     ["document"],
-    ["playback"],
+    ["playback", "media"],
     ["export"],
-    ["workspace", "stage", "timeline", "inspector", "library", "capture", "assistant"],
+    ["ui"],
+    ["stage", "timeline", "inspector", "library", "capture", "assistant"],
+    ["workspace"],
     ["app"],
     ["diagnostics"],
 ]
 RANK = {area: i for i, areas in enumerate(RANKS) for area in areas}
-UI_AREAS = set(RANKS[RANK["workspace"]])
-WIDGET_AREAS = UI_AREAS | {"app"}
+PANEL_AREAS = set(RANKS[RANK["stage"]])
+WIDGET_AREAS = {"ui", "workspace", "app", "diagnostics"} | PANEL_AREAS
+
+
+def reaches(area, other):
+    """Why `area` may not use `other`, or None when it may."""
+    if RANK[other] > RANK[area]:
+        return "which sits above it"
+    if RANK[other] == RANK[area] and other != area:
+        return "which stands beside it on the same floor"
+    return None
 
 # Headers of Qt Widgets when the development files are not where we look.
 FALLBACK_WIDGET_HEADERS = {
@@ -89,8 +103,9 @@ def check_includes(src, problems):
                     problems.append(f"{where}: includes Qt Widgets ({target}), but only the UI areas may")
                 continue
             included = area_of(target) if "/" in target else None
-            if included is not None and RANK[included] > RANK[area]:
-                problems.append(f"{where}: {area} includes {target} from {included}, which sits above it")
+            why = reaches(area, included) if included is not None else None
+            if why:
+                problems.append(f"{where}: {area} includes {target} from {included}, {why}")
 
 
 def cmake_calls(text, command):
@@ -120,9 +135,9 @@ def check_links(src, problems):
                 if library == "Qt6::Widgets" and area not in WIDGET_AREAS:
                     problems.append(f"src/{relative}: {args[0]} ({area}) links Qt Widgets, but only the UI areas may")
                 linked = library_area.get(library)
-                if linked is not None and RANK[linked] > RANK[area]:
-                    problems.append(f"src/{relative}: {args[0]} ({area}) links {library} from {linked}, "
-                                    "which sits above it")
+                why = reaches(area, linked) if linked is not None else None
+                if why:
+                    problems.append(f"src/{relative}: {args[0]} ({area}) links {library} from {linked}, {why}")
 
 
 def main():
@@ -135,8 +150,10 @@ def main():
         print(problem)
     if problems:
         print(f"Dependency order broken in {len(problems)} place(s). From the bottom up the order is "
-              "platform, model (animation, layer, project), effects, render, document, playback, export, "
-              "the UI areas, app, diagnostics: move the piece a lower area needs down rather than reaching up.",
+              "platform, model (animation, layer, project), effects, render, document, playback and media, "
+              "export, ui, the panel areas (stage, timeline, inspector, library, capture, assistant), "
+              "workspace, app, diagnostics: move the piece a lower area needs down, and what two panels "
+              "share into ui, rather than reaching up or across.",
               file=sys.stderr)
         return 1
     return 0

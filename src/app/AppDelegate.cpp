@@ -5,7 +5,7 @@
 #include "document/AutosaveService.h"
 #include "platform/media/MediaAccessManager.h"
 #include "workspace/SoftwareUpdateHook.h"
-#include "workspace/WelcomePresenter.h"
+#include "workspace/welcome/WelcomePresenter.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,6 @@
 #include "app/E2EDriver.h"
 
 #include "app/QuillmoorApp.h"
-#include "workspace/ExportSheetHooks.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QAbstractButton>
@@ -248,9 +247,10 @@ void E2EDriver::installChoosers()
     };
     m_app.delegate().setRecoveryHooks(std::move(recovery));
 
-    WorkspaceWindowHooks& hooks = WorkspaceWindowHooks::defaults();
-    ExportSheetHooks::install(
-        hooks, [this](QWidget*, const ExportSheet::SaveRequest&) { return nextAnswer(QStringLiteral("export")); });
+    WorkspaceWindowHooks& hooks = m_app.windowHooks();
+    hooks.chooseExportDestination = [this](QWidget*, const ExportSheet::SaveRequest&) {
+        return nextAnswer(QStringLiteral("export"));
+    };
     hooks.chooseMediaFiles = [this](QWidget*, const QString&) {
         const std::optional<QString> path = nextAnswer(QStringLiteral("media"));
         return path ? QList<QUrl>{QUrl::fromLocalFile(*path)} : QList<QUrl>{};

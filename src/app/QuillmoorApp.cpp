@@ -4,17 +4,12 @@
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
 #include "document/AutosaveService.h"
-#include "workspace/ExportSheetHooks.h"
-#include "library/MediaPicker.h"
-#include "stage/StagePanels.h"
-#include "workspace/ApplicationMenuTarget.h"
-#include "workspace/HelpPresenter.h"
-#include "workspace/MenuBar.h"
-#include "workspace/PresentationPresenter.h"
+#include "workspace/commands/ApplicationMenuTarget.h"
+#include "workspace/commands/MenuBar.h"
+#include "workspace/help/HelpPresenter.h"
 #include "workspace/SoftwareUpdateHook.h"
-#include "workspace/WelcomePresenter.h"
-#include "workspace/WelcomeWindow.h"
-#include "playback/Player.h"
+#include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeWindow.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QApplication>
@@ -45,18 +40,6 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     QApplication::setQuitOnLastWindowClosed(false);
     m_documents.setPrompter(DialogPrompter::documentPrompter());
     m_documents.setWindowFactory(workspaceWindowFactory());
-    // Every document window shows the viewer and its transport bar.
-    StagePanels::install(WorkspaceWindowHooks::defaults().panels);
-    // Every document window exports through the export sheet and its queue.
-    ExportSheetHooks::install(WorkspaceWindowHooks::defaults());
-    // Present Full Screen plays the composition on a window of its own.
-    WorkspaceWindowHooks::defaults().present = [](PlaybackController& playback) {
-        PresentationPresenter::present(&playback);
-    };
-    // Footage comes in through the media picker's file dialog.
-    WorkspaceWindowHooks::defaults().chooseMediaFiles = [](QWidget* parent, const QString& title) {
-        return MediaPicker::chooseFiles(title, true, parent);
-    };
     connectMenus();
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
@@ -95,7 +78,6 @@ QuillmoorApp::~QuillmoorApp()
     WelcomePresenter::setActions({});
     WelcomeWindow::setMenuBarInstaller({});
     ApplicationMenuTarget::shared().reset();
-    WorkspaceWindowHooks::defaults() = {};
 }
 
 DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
@@ -104,14 +86,13 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
         ProjectDocument* document = &context.document;
         WorkspaceWindow::Options options;
         options.filePath = context.filePath;
-        options.undoManager = &context.undoManager;
+        options.hooks = m_windowHooks;
         // Snapshots name the document's file as it is when each is taken.
         options.hooks.scheduleAutosave = [this, document](const QMProject& project) {
             AutosaveService::shared().scheduleSnapshot(project, m_documents.filePath(document));
         };
-        auto* window = new WorkspaceWindow(document, std::move(options));
+        auto* window = new WorkspaceWindow(context.document, context.undoManager, std::move(options));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        ExportSheetHooks::installExportQueue(window->context(), window);
         MenuBar::install(window);
         connect(&m_documents, &DocumentController::filePathChanged, window,
                 [window, document](ProjectDocument* saved, const QString& path) {

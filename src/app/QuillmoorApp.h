@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DocumentController.h"
+#include "workspace/WorkspaceWindowHooks.h"
 
 #include <QObject>
 #include <QStringList>
@@ -42,12 +43,16 @@ public:
 
     // Document windows: a workspace window with the menu bar for each document.
     DocumentController::WindowFactory workspaceWindowFactory();
+    // What every document window made from now on is given of the program
+    // and the desktop (the test driver stands in for the choosers here).
+    WorkspaceWindowHooks& windowHooks() { return m_windowHooks; }
 
 private:
     // The menu bar's application commands, on the document controller and
     // the application's windows.
     void connectMenus();
 
+    WorkspaceWindowHooks m_windowHooks;
     DocumentController m_documents;
     AppDelegate m_delegate;
     SingleInstance* m_instance;

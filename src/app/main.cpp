@@ -1,10 +1,10 @@
 // The program's entry: one instance per user, which opens the project files
 // named on the command line; a later launch hands its files to it and ends.
 
-#include "workspace/ThemePalette.h"
 #include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
+#include "ui/theme/ThemePalette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "workspace/InspectorRow.h"
+#include "inspector/InspectorRow.h"
 
-#include "workspace/InspectorStyle.h"
+#include "inspector/InspectorStyle.h"
 
 #include <QLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "workspace/InspectorSection.h"
+#include "inspector/InspectorSection.h"
 
-#include "workspace/InspectorStyle.h"
-#include "workspace/SymbolIcon.h"
+#include "inspector/InspectorStyle.h"
+#include "ui/theme/SymbolIcon.h"
 
 #include <QAbstractButton>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // The theme's values under the names the property controls use, with the
 // spacings as whole pixels for Qt's layouts.
 
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QColor>
 #include <QFont>

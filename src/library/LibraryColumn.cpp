@@ -1,17 +1,55 @@
-#include "workspace/LibraryColumn.h"
+#include "library/LibraryColumn.h"
 
-#include "workspace/LibraryTabBar.h"
-#include "workspace/SharedControls.h"
-#include "workspace/Theme.h"
+#include "library/LibraryTabBar.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
-LeftLibraryPanel::LeftLibraryPanel(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                                   std::function<void()> newComposition, const PanelFactories& factories,
-                                   QWidget* parent)
-    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback),
-      m_newComposition(std::move(newComposition)), m_factories(factories)
+namespace {
+
+struct LibraryPanelStandIn {
+    EditorState::LeftLibraryTab tab;
+    const char* objectName;
+    const char* title;
+    const char* systemImage;
+};
+
+// Until the library's panels are built, each tab shows a panel frame with
+// nothing in it yet.
+const LibraryPanelStandIn libraryPanelStandIns[] = {
+    {EditorState::LeftLibraryTab::media, "mediaBrowserPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Project Media"),
+     "photo.on.rectangle"},
+    {EditorState::LeftLibraryTab::project, "projectTreePanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Project"),
+     "list.bullet.indent"},
+    {EditorState::LeftLibraryTab::browser, "fileBrowserPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Files"),
+     "folder"},
+    {EditorState::LeftLibraryTab::behaviors, "behaviorsPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Behaviors"),
+     "point.topleft.down.to.point.bottomright.curvepath"},
+};
+
+const LibraryPanelStandIn& libraryPanelStandIn(EditorState::LeftLibraryTab tab)
 {
+    for (const LibraryPanelStandIn& standIn : libraryPanelStandIns) {
+        if (standIn.tab == tab)
+            return standIn;
+    }
+    return libraryPanelStandIns[0];
+}
+
+} // namespace
+
+QString LeftLibraryPanel::panelObjectName(EditorState::LeftLibraryTab tab)
+{
+    return QString::fromLatin1(libraryPanelStandIn(tab).objectName);
+}
+
+LeftLibraryPanel::LeftLibraryPanel(WorkspaceContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_editor(&context.editor())
+{
+    EditorState* editor = m_editor;
     setObjectName(QStringLiteral("libraryColumn"));
     QPalette columnPalette = palette();
     columnPalette.setColor(QPalette::Window, QMTheme::Palette::panelBackground());
@@ -43,24 +81,10 @@ void LeftLibraryPanel::showChosenPanel()
         m_panel = nullptr;
     }
     m_panelTab = m_editor->leftLibraryTab();
-    PanelContext context{m_document, m_editor, m_playback, {}};
-    switch (m_panelTab) {
-    case EditorState::LeftLibraryTab::media:
-        m_panel = makePanel(m_factories.mediaBrowser, context, PanelObjectNames::mediaBrowser);
-        break;
-    case EditorState::LeftLibraryTab::project:
-        context.newComposition = m_newComposition;
-        m_panel = makePanel(m_factories.projectTree, context, PanelObjectNames::projectTree);
-        break;
-    case EditorState::LeftLibraryTab::browser:
-        m_panel = makePanel(m_factories.fileBrowser, context, PanelObjectNames::fileBrowser);
-        break;
-    case EditorState::LeftLibraryTab::behaviors:
-        // The behaviours panel works on the document alone, never the player.
-        context.playback = nullptr;
-        m_panel = makePanel(m_factories.behaviors, context, PanelObjectNames::behaviors);
-        break;
-    }
+    const LibraryPanelStandIn& standIn = libraryPanelStandIn(m_panelTab);
+    m_panel = new PanelContainer(QCoreApplication::translate("LeftLibraryPanel", standIn.title),
+                                 QString::fromLatin1(standIn.systemImage));
+    m_panel->setObjectName(QString::fromLatin1(standIn.objectName));
     m_panel->setParent(this);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_panel, 1);

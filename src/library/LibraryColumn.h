@@ -6,24 +6,23 @@
 // another tab discards the shown panel with its view state and builds the
 // new one from scratch, while choosing the shown tab again keeps it.
 
-#include "workspace/EditingLayoutPanels.h"
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class LibraryTabBar;
 class QVBoxLayout;
+class WorkspaceContext;
 
 class LeftLibraryPanel : public QWidget {
     Q_OBJECT
 
 public:
-    LeftLibraryPanel(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                     std::function<void()> newComposition, const PanelFactories& factories = {},
-                     QWidget* parent = nullptr);
+    // The object names of the tabs' panels.
+    static QString panelObjectName(EditorState::LeftLibraryTab tab);
+
+    explicit LeftLibraryPanel(WorkspaceContext& context, QWidget* parent = nullptr);
 
     LibraryTabBar* tabBar() const { return m_tabBar; }
     // The panel on show and the tab it was built for.
@@ -33,11 +32,8 @@ public:
 private:
     void showChosenPanel();
 
-    ProjectDocument* m_document;
+    WorkspaceContext& m_context;
     QPointer<EditorState> m_editor;
-    PlaybackController* m_playback;
-    std::function<void()> m_newComposition;
-    PanelFactories m_factories;
     LibraryTabBar* m_tabBar;
     QVBoxLayout* m_layout;
     QWidget* m_panel = nullptr;

@@ -1,8 +1,8 @@
-#include "workspace/LibraryTabBar.h"
+#include "library/LibraryTabBar.h"
 
-#include "workspace/StatusTip.h"
-#include "workspace/SymbolIcon.h"
-#include "workspace/Theme.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

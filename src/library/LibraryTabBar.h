@@ -5,8 +5,8 @@
 // background. It reads and writes the editor state's library tab, so the
 // window commands that open a given tab and the strip share one choice.
 
-#include "workspace/EditorState.h"
-#include "workspace/SharedControls.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/state/EditorState.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "library/MediaPicker.h"
 
-#include "playback/MediaPickerSelection.h"
+#include "media/MediaPickerSelection.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "playback/ClipFrameService.h"
+#include "media/ClipFrameService.h"
 
-#include "playback/MediaPictures.h"
+#include "media/MediaPictures.h"
 
 #include <QHashFunctions>
 

@@ -7,8 +7,8 @@
 // storing one more drops the frame stored longest ago, whether or not it was
 // read since. Every member is used on the GUI thread.
 
+#include "media/MediaPictureWork.h"
 #include "model/project/MediaAsset.h"
-#include "playback/MediaPictureWork.h"
 
 #include <QHash>
 #include <QImage>

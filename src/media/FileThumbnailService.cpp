@@ -1,6 +1,6 @@
-#include "playback/FileThumbnailService.h"
+#include "media/FileThumbnailService.h"
 
-#include "playback/MediaPictures.h"
+#include "media/MediaPictures.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -7,7 +7,7 @@
 // `thumbnailsChanged`. Files are read as they are, without the media access
 // manager. Every member is used on the GUI thread.
 
-#include "playback/MediaPictureWork.h"
+#include "media/MediaPictureWork.h"
 
 #include <QHash>
 #include <QImage>

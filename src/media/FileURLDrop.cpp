@@ -1,4 +1,4 @@
-#include "playback/FileURLDrop.h"
+#include "media/FileURLDrop.h"
 
 #include <QMetaObject>
 #include <QMimeData>

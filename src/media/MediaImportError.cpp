@@ -1,4 +1,4 @@
-#include "playback/MediaImportError.h"
+#include "media/MediaImportError.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "playback/MediaImportService.h"
+#include "media/MediaImportService.h"
 
 #include "model/project/ProjectDefaults.h"
 #include "platform/file/RegularFile.h"

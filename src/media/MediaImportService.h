@@ -5,8 +5,8 @@
 // rest of the program relies on (length, picture size, frame rate, audio
 // layout, file size). Holds no state; make one where it is needed.
 
+#include "media/MediaImportError.h"
 #include "model/project/MediaAsset.h"
-#include "playback/MediaImportError.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "playback/MediaPickerSelection.h"
+#include "media/MediaPickerSelection.h"
 
-#include "playback/MediaImportService.h"
+#include "media/MediaImportService.h"
 
 #include <QCollator>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "playback/MediaPictureWork.h"
+#include "media/MediaPictureWork.h"
 
 #include <QThread>
 

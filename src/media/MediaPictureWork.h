@@ -6,7 +6,7 @@
 // the renderer uses, and the way a worker's result reaches its service on
 // the GUI thread, or nowhere when the service is gone by then.
 
-#include "playback/InFlightRequests.h"
+#include "media/InFlightRequests.h"
 #include "model/project/MediaAssetAccess.h"
 #include "platform/thread/PoolHandOver.h"
 

@@ -1,4 +1,4 @@
-#include "playback/MediaPictures.h"
+#include "media/MediaPictures.h"
 
 #include "platform/image/ImageThumbnailReader.h"
 #include "platform/media/FrameGrabber.h"

@@ -1,6 +1,6 @@
-#include "playback/ThumbnailService.h"
+#include "media/ThumbnailService.h"
 
-#include "playback/MediaPictures.h"
+#include "media/MediaPictures.h"
 
 ThumbnailService& ThumbnailService::shared()
 {

@@ -7,8 +7,8 @@
 // failed generation is neither stored nor reported, so the next request
 // tries again. Every member is used on the GUI thread.
 
+#include "media/MediaPictureWork.h"
 #include "model/project/MediaAsset.h"
-#include "playback/MediaPictureWork.h"
 
 #include <QHash>
 #include <QImage>

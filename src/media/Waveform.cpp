@@ -1,4 +1,4 @@
-#include "playback/Waveform.h"
+#include "media/Waveform.h"
 
 #include "platform/media/MediaProbe.h"
 #include "platform/media/PcmReader.h"

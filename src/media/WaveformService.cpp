@@ -1,4 +1,4 @@
-#include "playback/WaveformService.h"
+#include "media/WaveformService.h"
 
 WaveformService& WaveformService::shared()
 {

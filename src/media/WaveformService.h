@@ -7,9 +7,9 @@
 // stored nor reported, so the next request tries again. Every member is used
 // on the GUI thread.
 
+#include "media/MediaPictureWork.h"
+#include "media/Waveform.h"
 #include "model/project/MediaAsset.h"
-#include "playback/MediaPictureWork.h"
-#include "playback/Waveform.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,14 +1,13 @@
 #include "stage/StagePanels.h"
 
 #include "document/ProjectDocument.h"
-#include "stage/GuideOverlay.h"
-#include "stage/TransportBar.h"
-#include "stage/ViewerControls.h"
-#include "stage/ViewerControlsSettings.h"
+#include "stage/controls/TransportBar.h"
+#include "stage/controls/ViewerControls.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "stage/controls/ZoomControls.h"
+#include "stage/overlays/GuideOverlay.h"
 #include "stage/ViewerPanel.h"
-#include "stage/ZoomControls.h"
-#include "workspace/WorkspaceActions.h"
-#include "workspace/WorkspaceWindowHooks.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -50,9 +49,9 @@ private:
 ViewerPanel::StageMember guide(GuideOverlay::View::Kind kind)
 {
     return ViewerPanel::StageMember{[kind](QWidget* stage) -> QWidget* { return new GuideOverlay::View(kind, stage); },
-                                    [](QWidget* member, const StageContext& context) {
+                                    [](QWidget* member, const StageView& view) {
                                         static_cast<GuideOverlay::View*>(member)->setCanvas(
-                                            context.geometry.canvasRect, context.geometry.compositionSize);
+                                            view.geometry.canvasRect, view.geometry.compositionSize);
                                     }};
 }
 
@@ -60,17 +59,10 @@ ViewerPanel::StageMember guide(GuideOverlay::View::Kind kind)
 
 namespace StagePanels {
 
-QWidget* makeViewer(const PanelContext& context)
+QWidget* makeViewer(WorkspaceContext& context)
 {
-    ProjectDocument* document = context.document;
-    const Composition* active = document->activeComposition();
-    auto* panel = new ViewerPanel(document, context.editor, context.playback, active ? *active : Composition{});
-    panel->setUndoManager(context.undoManager);
-
-    auto* controls = new ViewerControls(context.editor, context.playback);
-    // The buttons act as the window's own commands, where the window has them.
-    if (WorkspaceWindowHooks::defaults().present)
-        controls->setPresentAction([] { WorkspaceActions::perform(WorkspaceActions::Slot::present); });
+    auto* panel = new ViewerPanel(context);
+    auto* controls = new ViewerControls(context);
     panel->setViewerControls(controls);
     auto* follower = new ZoomSizeFollower(panel, controls);
 
@@ -78,33 +70,22 @@ QWidget* makeViewer(const PanelContext& context)
     panel->setStageMember(ViewerPanel::StageSlot::safeAreas, guide(GuideOverlay::View::Kind::safeAreas));
     panel->setStageMember(ViewerPanel::StageSlot::centreGuides, guide(GuideOverlay::View::Kind::centerGuides));
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
-                          ViewerPanel::StageMember{[playback = context.playback](QWidget* stage) -> QWidget* {
+                          ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {
                                                        return new BuildingIndicator(playback, stage);
                                                    },
                                                    {}});
 
-    // The panel shows the active composition as the document has it now.
-    QObject::connect(document, &ProjectDocument::revisionChanged, panel, [panel, document, follower] {
-        if (const Composition* now = document->activeComposition())
-            panel->setComposition(*now);
-        follower->sync();
-    });
+    // The zoom controls follow the composition's size after each edit.
+    QObject::connect(&context.document(), &ProjectDocument::revisionChanged, follower,
+                     [follower] { follower->sync(); });
     QObject::connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, panel,
                      [panel] { panel->reloadSettings(); });
     return panel;
 }
 
-QWidget* makeTransportBar(const PanelContext& context)
+QWidget* makeTransportBar(WorkspaceContext& context)
 {
-    auto* bar = new TransportBar(context.document, context.editor, context.playback);
-    bar->setUndoManager(context.undoManager);
-    return bar;
-}
-
-void install(PanelFactories& factories)
-{
-    factories.viewer = makeViewer;
-    factories.transportBar = makeTransportBar;
+    return new TransportBar(context);
 }
 
 } // namespace StagePanels

@@ -4,16 +4,12 @@
 // viewer panel with its header controls, the three guides and the building
 // badge on its stage, following the document's active composition.
 
-#include "workspace/EditingLayoutPanels.h"
-
-class ViewerPanel;
+class QWidget;
+class WorkspaceContext;
 
 namespace StagePanels {
 
-QWidget* makeViewer(const PanelContext& context);
-QWidget* makeTransportBar(const PanelContext& context);
-
-// Sets the viewer and transport-bar factories of `factories`.
-void install(PanelFactories& factories);
+QWidget* makeViewer(WorkspaceContext& context);
+QWidget* makeTransportBar(WorkspaceContext& context);
 
 } // namespace StagePanels

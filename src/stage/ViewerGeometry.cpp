@@ -1,4 +1,6 @@
-#include "workspace/ViewerGeometry.h"
+#include "stage/ViewerGeometry.h"
+
+#include "ui/state/EditorState.h"
 
 #include <algorithm>
 
@@ -18,11 +20,7 @@ ViewerGeometry::ViewerGeometry(const QSizeF& viewSize, const QSizeF& composition
 
 double ViewerGeometry::fitScale(const QSizeF& viewSize, const QSizeF& compositionSize)
 {
-    const bool allPositive =
-        viewSize.width() > 0 && viewSize.height() > 0 && compositionSize.width() > 0 && compositionSize.height() > 0;
-    if (!allPositive)
-        return 1;
-    return std::min(viewSize.width() / compositionSize.width(), viewSize.height() / compositionSize.height());
+    return EditorState::fitScale(viewSize, compositionSize);
 }
 
 QPointF ViewerGeometry::viewPoint(const QPointF& p) const

@@ -1,16 +1,18 @@
 #include "stage/ViewerPanel.h"
 
+#include "document/ProjectDocument.h"
 #include "model/layer/Layer.h"
 #include "model/project/EditingMode.h"
 #include "playback/PlaybackController.h"
 #include "render/StageScene.h"
 #include "stage/PlaybackAppearance.h"
 #include "stage/StageInteraction.h"
-#include "stage/StagePicture.h"
 #include "stage/StageSettings.h"
-#include "stage/TransparencyGrid.h"
-#include "workspace/EditorState.h"
-#include "workspace/SymbolIcon.h"
+#include "stage/views/StagePicture.h"
+#include "stage/views/TransparencyGrid.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -61,11 +63,14 @@ QString ViewerPanel::surroundTip()
     return tr("Stage surround — pinch to zoom, scroll to pan the stage");
 }
 
-ViewerPanel::ViewerPanel(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                         const Composition& composition, QWidget* parent)
-    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback), m_composition(composition),
+ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_editor(&context.editor()), m_playback(&context.playback()),
       m_interaction(new StageInteraction(this))
 {
+    if (const Composition* active = context.composition())
+        m_composition = *active;
+    EditorState* editor = m_editor;
+    PlaybackController* playback = m_playback;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -116,8 +121,14 @@ ViewerPanel::ViewerPanel(ProjectDocument* document, EditorState* editor, Playbac
     m_stage->setObjectName(QString::fromLatin1(ViewerCanvas::space));
     m_transparencyGrid = new TransparencyGrid(m_stage);
     m_picture = new StagePicture(playback, m_interaction, m_stage);
-    m_picture->setComposition(composition);
+    m_picture->setComposition(m_composition);
     m_scrollArea->setWidget(m_stage);
+
+    // The stage shows the active composition as the document has it now.
+    connect(&context.document(), &ProjectDocument::revisionChanged, this, [this] {
+        if (const Composition* now = m_context.composition())
+            setComposition(*now);
+    });
 
     connect(editor, &EditorState::viewerZoomChanged, this, &ViewerPanel::layoutStage);
     connect(editor, &EditorState::isViewerZoomAutomaticChanged, this, &ViewerPanel::layoutStage);
@@ -261,14 +272,10 @@ void ViewerPanel::layoutStage()
     updateMembers();
 }
 
-StageContext ViewerPanel::context() const
+StageView ViewerPanel::stageView() const
 {
-    StageContext c;
-    c.document = m_document;
-    c.editor = m_editor;
-    c.playback = m_playback;
+    StageView c;
     c.interaction = m_interaction;
-    c.undoManager = m_undoManager;
     c.composition = &m_composition;
     c.time = m_playback->overlayTime();
     c.geometry = m_geometry;
@@ -280,7 +287,7 @@ StageContext ViewerPanel::context() const
     return c;
 }
 
-bool ViewerPanel::memberShown(StageSlot slot, const StageContext& c) const
+bool ViewerPanel::memberShown(StageSlot slot, const StageView& c) const
 {
     if (slot == StageSlot::buildingIndicator)
         return m_playback->isBuilding();
@@ -313,7 +320,7 @@ void ViewerPanel::updateMembers()
 {
     m_transparencyGrid->setVisible(m_composition.isTransparent && m_editor->showsTransparencyGrid());
     m_transparencyGrid->setGridRect(m_geometry.canvasRect);
-    const StageContext c = context();
+    const StageView c = stageView();
     for (int i = 0; i < stageSlotCount; ++i) {
         const auto slot = StageSlot(i);
         Member& member = m_members[size_t(i)];

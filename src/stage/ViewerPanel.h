@@ -10,7 +10,7 @@
 // by other parts of the interface and handed in as stage members.
 
 #include "model/project/Composition.h"
-#include "workspace/ViewerGeometry.h"
+#include "stage/ViewerGeometry.h"
 
 #include <QColor>
 #include <QPointer>
@@ -24,21 +24,18 @@ class EditorState;
 struct Layer;
 class PlaybackController;
 class ProjectDocument;
+class WorkspaceContext;
 class QLabel;
 class QHBoxLayout;
 class QScrollArea;
 class StageInteraction;
 class StagePicture;
 class TransparencyGrid;
-class UndoManager;
 
-// What a member of the stage stack is given on every layout and change.
-struct StageContext {
-    ProjectDocument* document = nullptr;
-    EditorState* editor = nullptr;
-    PlaybackController* playback = nullptr;
+// What a member of the stage stack is given on every layout and change; the
+// window's objects it reaches through the context it was made with.
+struct StageView {
     StageInteraction* interaction = nullptr;
-    UndoManager* undoManager = nullptr;
     // As stored in the document, without a drag's held values.
     const Composition* composition = nullptr;
     // The time the stage follows.
@@ -72,24 +69,20 @@ public:
     // indicator, which sits at its size in the top-left corner.
     struct StageMember {
         std::function<QWidget*(QWidget* stage)> make;
-        std::function<void(QWidget* member, const StageContext& context)> update;
+        std::function<void(QWidget* member, const StageView& view)> update;
     };
 
     // The text shown as the stage area's tip.
     static QString surroundTip();
 
-    ViewerPanel(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                const Composition& composition, QWidget* parent = nullptr);
+    // Shows the document's active composition and follows its edits.
+    explicit ViewerPanel(WorkspaceContext& context, QWidget* parent = nullptr);
     ~ViewerPanel() override;
 
-    ProjectDocument* document() const { return m_document; }
-    EditorState* editor() const { return m_editor; }
-    PlaybackController* playback() const { return m_playback; }
+    WorkspaceContext& context() const { return m_context; }
 
     void setComposition(const Composition& composition);
     const Composition& composition() const { return m_composition; }
-    void setUndoManager(UndoManager* undoManager) { m_undoManager = undoManager; }
-    UndoManager* undoManager() const { return m_undoManager; }
 
     // The row of controls in the header, beside the title.
     void setViewerControls(QWidget* controls);
@@ -138,16 +131,15 @@ private:
     void layoutStage();
     void updateMembers();
     void restack();
-    bool memberShown(StageSlot slot, const StageContext& context) const;
-    StageContext context() const;
+    bool memberShown(StageSlot slot, const StageView& view) const;
+    StageView stageView() const;
     void applySurround();
     void updateHeader();
 
-    ProjectDocument* m_document;
+    WorkspaceContext& m_context;
     EditorState* m_editor;
     PlaybackController* m_playback;
     Composition m_composition;
-    UndoManager* m_undoManager = nullptr;
 
     bool m_usesGPUStagePreview = true;
     QString m_surroundHex;

@@ -1,21 +1,33 @@
-#include "workspace/WorkspaceContext.h"
+#include "ui/WorkspaceContext.h"
 
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
-#include "workspace/EditorState.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
 
 #include <QTimer>
 
-WorkspaceContext::WorkspaceContext(ProjectDocument* document, UndoManager* undoManager, std::unique_ptr<Player> player,
-                                   QObject* parent)
-    : QObject(parent), m_document(document), m_editor(new EditorState(this)),
+WorkspaceContext::WorkspaceContext(ProjectDocument& document, UndoManager& undoManager, WindowServices& services,
+                                   std::unique_ptr<Player> player, QObject* parent)
+    : QObject(parent), m_document(&document), m_undoManager(undoManager), m_services(services),
+      m_editor(new EditorState(this)),
       m_playback(player ? new PlaybackController(std::move(player), this) : new PlaybackController(this)),
-      m_undoManager(undoManager ? undoManager : new UndoManager(this))
+      m_statusTips(new StatusTipController(this))
 {
 }
 
 WorkspaceContext::~WorkspaceContext() = default;
+
+ProjectDocument& WorkspaceContext::document() const
+{
+    return *m_document;
+}
+
+ProjectDocument* WorkspaceContext::documentPointer() const
+{
+    return m_document.data();
+}
 
 void WorkspaceContext::setExportQueue(WorkspaceExportQueue* queue)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
 // The per-window objects of one document window, handed as one object to
-// every panel, sheet and command of that window: the document, the window's
-// editor state, player, undo manager, export queue and status-tip owner,
-// and the window's seek function. The window creates the context and the
-// objects it owns once and keeps them for its whole life.
+// every panel, sheet and command of that window: the document and its undo
+// history, the window's editor state, player, export queue, status-tip
+// owner and the services the shell offers its panels. The window creates
+// the context once and keeps it for its whole life; a panel is built from
+// it and from nothing else.
 
 #include "model/animation/QMTime.h"
 
@@ -23,6 +24,7 @@ class Player;
 class ProjectDocument;
 class StatusTipController;
 class UndoManager;
+class WindowServices;
 struct Composition;
 
 // What a window needs of its export queue: the job that finished last, and
@@ -53,27 +55,26 @@ class WorkspaceContext : public QObject {
     Q_OBJECT
 
 public:
-    // `undoManager` null: the context keeps one of its own. `player` null:
-    // the window plays through the system's audio output.
-    WorkspaceContext(ProjectDocument* document, UndoManager* undoManager, std::unique_ptr<Player> player,
-                     QObject* parent = nullptr);
+    // The document, its history and the services must outlive the context.
+    // `player` none: the window plays through the system's audio output.
+    WorkspaceContext(ProjectDocument& document, UndoManager& undoManager, WindowServices& services,
+                     std::unique_ptr<Player> player = {}, QObject* parent = nullptr);
     ~WorkspaceContext() override;
 
-    ProjectDocument& document() const { return *m_document; }
-    // The document, or none once it is gone.
-    ProjectDocument* documentPointer() const { return m_document.data(); }
+    ProjectDocument& document() const;
+    // The document, or none once it is gone (a window closing after it).
+    ProjectDocument* documentPointer() const;
+    UndoManager& undoManager() const { return m_undoManager; }
     EditorState& editor() const { return *m_editor; }
     PlaybackController& playback() const { return *m_playback; }
-    UndoManager& undoManager() const { return *m_undoManager; }
+    WindowServices& services() const { return m_services; }
+    // The owner of the window's hover tip, shown in its status bar.
+    StatusTipController& statusTips() const { return *m_statusTips; }
 
     // The window's export queue; none until one is handed in, and the
     // export commands are unavailable until then.
     WorkspaceExportQueue* exportQueue() const { return m_exportQueue.data(); }
     void setExportQueue(WorkspaceExportQueue* queue);
-    // The owner of the status bar's hover tip; none until one is handed in.
-    // The window that hands it in keeps it alive as long as the context.
-    StatusTipController* statusTips() const { return m_statusTips; }
-    void setStatusTips(StatusTipController* tips) { m_statusTips = tips; }
 
     // Where the document is stored; none for a document never saved.
     const std::optional<QString>& filePath() const { return m_filePath; }
@@ -94,10 +95,11 @@ Q_SIGNALS:
 
 private:
     QPointer<ProjectDocument> m_document;
+    UndoManager& m_undoManager;
+    WindowServices& m_services;
     EditorState* m_editor;
     PlaybackController* m_playback;
-    UndoManager* m_undoManager;
+    StatusTipController* m_statusTips;
     QPointer<WorkspaceExportQueue> m_exportQueue;
-    StatusTipController* m_statusTips = nullptr;
     std::optional<QString> m_filePath;
 };

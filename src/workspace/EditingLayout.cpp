@@ -1,13 +1,16 @@
 #include "workspace/EditingLayout.h"
 
 #include "document/ProjectDocument.h"
+#include "library/LibraryColumn.h"
+#include "stage/StagePanels.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/ThemePalette.h"
+#include "ui/WorkspaceContext.h"
 #include "workspace/EditingLayoutEmptyState.h"
-#include "workspace/EditorState.h"
-#include "workspace/LibraryColumn.h"
 #include "workspace/StatusBar.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
-#include "workspace/ThemePalette.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -36,6 +39,14 @@ protected:
             painter.fillRect(QRect(0, height() / 2, width(), 1), QMTheme::Palette::divider());
     }
 };
+
+// A panel's frame with nothing in it yet, for the panels still to be built.
+QWidget* makePanelFrame(const QString& title, const QString& systemImage, const char* objectName)
+{
+    auto* panel = new PanelContainer(title, systemImage);
+    panel->setObjectName(QLatin1String(objectName));
+    return panel;
+}
 
 // Takes a column out of its split view at once and frees it later: the
 // request to hide it may come from inside it.
@@ -66,46 +77,30 @@ QSplitterHandle* LayoutSplitter::createHandle()
 
 // ---- EditingLayout ----
 
-EditingLayout::EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                             StatusTipController* tips, const PanelFactories& factories, QWidget* parent)
-    : EditingLayout(document, editor, playback, nullptr, tips, factories, parent)
-{
-}
-
-EditingLayout::EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                             UndoManager* undoManager, StatusTipController* tips, const PanelFactories& factories,
-                             QWidget* parent)
-    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback), m_undoManager(undoManager),
-      m_tips(tips), m_factories(factories)
+EditingLayout::EditingLayout(WorkspaceContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("editingLayout"));
     setPalette(ThemePalette::standardPalette());
     setAutoFillBackground(true);
-    if (tips)
-        StatusTipController::install(this, tips);
+    StatusTipController::install(this, &context.statusTips());
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    connect(document, &ProjectDocument::projectChanged, this, &EditingLayout::showForm);
-    connect(editor, &EditorState::isMediaBrowserVisibleChanged, this, &EditingLayout::updateSideColumns);
-    connect(editor, &EditorState::isInspectorVisibleChanged, this, &EditingLayout::updateSideColumns);
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &EditingLayout::showForm);
+    connect(&context.editor(), &EditorState::isMediaBrowserVisibleChanged, this, &EditingLayout::updateSideColumns);
+    connect(&context.editor(), &EditorState::isInspectorVisibleChanged, this, &EditingLayout::updateSideColumns);
     showForm();
 }
 
 EditingLayout::~EditingLayout() = default;
 
-PanelContext EditingLayout::panelContext() const
-{
-    return PanelContext{m_document, m_editor, m_playback, {}, m_undoManager};
-}
-
 void EditingLayout::showForm()
 {
-    if (!m_document)
+    if (!m_context.documentPointer())
         return;
-    const bool hasComposition = m_document->activeComposition() != nullptr;
+    const bool hasComposition = m_context.composition() != nullptr;
     if (hasComposition && !m_editing) {
         clearForm();
         buildEditingLayout();
@@ -157,19 +152,21 @@ void EditingLayout::buildEditingLayout()
     m_centre->setObjectName(QStringLiteral("centreColumn"));
     m_centre->setMinimumWidth(centreMinimumWidth);
 
-    const PanelContext context = panelContext();
     m_viewerStack = new QWidget(m_centre);
     m_viewerStack->setObjectName(QStringLiteral("viewerStack"));
     m_viewerStack->setMinimumHeight(viewerStackMinimumHeight);
     auto* stackLayout = new QVBoxLayout(m_viewerStack);
     stackLayout->setContentsMargins(0, 0, 0, 0);
     stackLayout->setSpacing(0);
-    QWidget* viewer = makePanel(m_factories.viewer, context, PanelObjectNames::viewer);
+    QWidget* viewer = StagePanels::makeViewer(m_context);
+    viewer->setObjectName(QLatin1String(viewerName));
     viewer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stackLayout->addWidget(viewer, 1);
-    stackLayout->addWidget(makePanel(m_factories.transportBar, context, PanelObjectNames::transportBar));
+    QWidget* transportBar = StagePanels::makeTransportBar(m_context);
+    transportBar->setObjectName(QLatin1String(transportBarName));
+    stackLayout->addWidget(transportBar);
 
-    m_timeline = makePanel(m_factories.timeline, context, PanelObjectNames::timeline);
+    m_timeline = makePanelFrame(tr("Timeline"), QStringLiteral("film"), timelineName);
     m_timeline->setMinimumHeight(timelineMinimumHeight);
     m_centre->addWidget(m_viewerStack);
     m_centre->addWidget(m_timeline);
@@ -182,7 +179,7 @@ void EditingLayout::buildEditingLayout()
     m_columns->addWidget(m_centre);
     editingLayout->addWidget(m_columns, 1);
 
-    m_statusBar = new StatusBar(m_editor, m_tips, m_editing);
+    m_statusBar = new StatusBar(&m_context.editor(), &m_context.statusTips(), m_editing);
     editingLayout->addWidget(m_statusBar);
     m_layout->addWidget(m_editing);
 
@@ -209,28 +206,28 @@ bool EditingLayout::eventFilter(QObject* watched, QEvent* event)
 
 void EditingLayout::updateSideColumns()
 {
-    if (!m_columns || !m_editor)
+    if (!m_columns)
         return;
+    const EditorState& editor = m_context.editor();
     bool changed = false;
-    if (m_editor->isMediaBrowserVisible() && !m_library) {
-        m_library = new LeftLibraryPanel(
-            m_document, m_editor, m_playback, [this] { Q_EMIT newCompositionRequested(); }, m_factories);
+    if (editor.isMediaBrowserVisible() && !m_library) {
+        m_library = new LeftLibraryPanel(m_context);
         m_library->setMinimumWidth(libraryMinimumWidth);
         m_library->setMaximumWidth(int(QMTheme::Metrics::mediaBrowserMaxWidth));
         m_columns->insertWidget(0, m_library);
         changed = true;
-    } else if (!m_editor->isMediaBrowserVisible() && m_library) {
+    } else if (!editor.isMediaBrowserVisible() && m_library) {
         discardLayoutWidget(m_library);
         m_library = nullptr;
         changed = true;
     }
-    if (m_editor->isInspectorVisible() && !m_inspector) {
-        m_inspector = makePanel(m_factories.inspector, panelContext(), PanelObjectNames::inspector);
+    if (editor.isInspectorVisible() && !m_inspector) {
+        m_inspector = makePanelFrame(tr("Inspector"), QStringLiteral("slider.horizontal.3"), inspectorName);
         m_inspector->setMinimumWidth(inspectorMinimumWidth);
         m_inspector->setMaximumWidth(int(QMTheme::Metrics::inspectorMaxWidth));
         m_columns->insertWidget(m_columns->indexOf(m_centre) + 1, m_inspector);
         changed = true;
-    } else if (!m_editor->isInspectorVisible() && m_inspector) {
+    } else if (!editor.isInspectorVisible() && m_inspector) {
         discardLayoutWidget(m_inspector);
         m_inspector = nullptr;
         changed = true;

@@ -9,10 +9,8 @@
 // columns follow the editor state's visibility flags, a hidden column not
 // existing at all and a shown one being built anew.
 //
-// The window hands in its own objects; the panels come from the factories
-// (named stand-ins where a factory is empty).
-
-#include "workspace/EditingLayoutPanels.h"
+// The panels are built from the window's context; the timeline and the
+// inspector are named, empty frames until they are built.
 
 #include <QPointer>
 #include <QSplitter>
@@ -21,12 +19,9 @@
 class EditorState;
 class EmptyProjectState;
 class LeftLibraryPanel;
-class PlaybackController;
-class ProjectDocument;
 class QVBoxLayout;
 class StatusBar;
-class StatusTipController;
-class UndoManager;
+class WorkspaceContext;
 
 // A split view whose dividers are thin lines of the theme's divider colour.
 class LayoutSplitter : public QSplitter {
@@ -51,12 +46,13 @@ public:
     static constexpr int viewerStackMinimumHeight = 240;
     static constexpr int timelineMinimumHeight = 180;
 
-    EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                  StatusTipController* tips, const PanelFactories& factories = {}, QWidget* parent = nullptr);
-    // With the window's undo manager, which panels' edits go through.
-    EditingLayout(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                  UndoManager* undoManager, StatusTipController* tips, const PanelFactories& factories = {},
-                  QWidget* parent = nullptr);
+    // The object names of the panels.
+    static constexpr const char* viewerName = "viewerPanel";
+    static constexpr const char* transportBarName = "transportBar";
+    static constexpr const char* timelineName = "timelinePanel";
+    static constexpr const char* inspectorName = "inspectorPanel";
+
+    explicit EditingLayout(WorkspaceContext& context, QWidget* parent = nullptr);
     ~EditingLayout() override;
 
     bool isShowingEmptyProject() const { return m_emptyState != nullptr; }
@@ -87,14 +83,8 @@ private:
     void clearForm();
     void updateSideColumns();
     void fitColumnSizes();
-    PanelContext panelContext() const;
 
-    QPointer<ProjectDocument> m_document;
-    QPointer<EditorState> m_editor;
-    PlaybackController* m_playback;
-    UndoManager* m_undoManager = nullptr;
-    QPointer<StatusTipController> m_tips;
-    PanelFactories m_factories;
+    WorkspaceContext& m_context;
 
     QVBoxLayout* m_layout;
     EmptyProjectState* m_emptyState = nullptr;

@@ -1,8 +1,8 @@
 #include "workspace/EditingLayoutEmptyState.h"
 
-#include "workspace/SharedControls.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "workspace/StatusBar.h"
 
-#include "workspace/EditorState.h"
-#include "workspace/StatusTip.h"
-#include "workspace/SymbolIcon.h"
-#include "workspace/Theme.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 
 #include <QPainter>
 

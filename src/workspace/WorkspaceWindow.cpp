@@ -2,13 +2,17 @@
 
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
+#include "library/MediaPicker.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/StatusTip.h"
+#include "workspace/commands/WindowCommands.h"
 #include "workspace/EditingLayout.h"
 #include "workspace/InteractionWatchdog.h"
-#include "workspace/NewCompositionSheet.h"
-#include "workspace/StatusTip.h"
-#include "workspace/WindowCommands.h"
+#include "workspace/PresentationPresenter.h"
+#include "workspace/sheets/ExportQueueAdapter.h"
+#include "workspace/sheets/ExportSheet.h"
+#include "workspace/sheets/NewCompositionSheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,45 +74,41 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
     }
     if (!hooks.reveal)
         hooks.reveal = FileRevealer::reveal;
-    if (!hooks.newCompositionSheet) {
-        hooks.newCompositionSheet = [](WorkspaceContext& context, QWidget* parent) -> QDialog* {
-            return new NewCompositionSheet(&context.document(), &context.editor(), context.undoManager(), parent);
+    if (!hooks.present)
+        hooks.present = [](PlaybackController& playback) { PresentationPresenter::present(&playback); };
+    if (!hooks.chooseMediaFiles) {
+        hooks.chooseMediaFiles = [](QWidget* parent, const QString& title) {
+            return MediaPicker::chooseFiles(title, true, parent);
         };
     }
     return hooks;
 }
 
-// The plain stand-in for the editing layout.
-QWidget* makePlaceholderBody()
-{
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("workspacePlaceholder"));
-    body->setAutoFillBackground(true);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Window, QColor(0x1c, 0x1c, 0x1f));
-    body->setPalette(palette);
-    return body;
-}
-
 } // namespace
 
-WorkspaceWindow::WorkspaceWindow(ProjectDocument* document, Options options, QWidget* parent)
-    : QMainWindow(parent), m_hooks(withBuiltInHooks(WorkspaceWindowHooks::withDefaults(std::move(options.hooks)))),
-      m_context(new WorkspaceContext(document, options.undoManager, std::move(options.player), this)),
-      m_commands(new WindowCommands(this))
+WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undoManager, Options options,
+                                 QWidget* parent)
+    : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))),
+      m_context(new WorkspaceContext(documentRef, undoManager, *this, std::move(options.player), this)),
+      m_exportQueue(new ExportQueueAdapter(m_context)), m_commands(new WindowCommands(this))
 {
+    ProjectDocument* document = &documentRef;
     m_context->setFilePath(std::move(options.filePath));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
     // The window's own status-tip controller, active while the window is key.
-    auto* tips = new StatusTipController(this);
-    m_context->setStatusTips(tips);
-    StatusTipController::install(this, tips);
-    auto* layout =
-        new EditingLayout(document, &editor(), &playback(), &m_context->undoManager(), tips, m_hooks.panels);
+    StatusTipController::install(this, &m_context->statusTips());
+    auto* layout = new EditingLayout(*m_context, this);
     connect(layout, &EditingLayout::newCompositionRequested, this, &WorkspaceWindow::showNewComposition);
     setCentralWidget(layout);
+
+    // Finished exports ask for the window's attention.
+    m_exportQueue->queue().completionNotifier().setAttentionRequest(
+        [window = QPointer<QWidget>(this)](ExportCompletionNotifier::Attention attention) {
+            if (window)
+                QApplication::alert(window, attention == ExportCompletionNotifier::Attention::critical ? 0 : 3000);
+        });
 
     // The open panel for a packaged project's media folder is this window's.
     document->setFolderPrompt([this, choose = m_hooks.choosePackagedMediaFolder](
@@ -127,6 +127,7 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument* document, Options options, QWi
     connect(&editor(), &EditorState::errorMessageChanged, this, &WorkspaceWindow::onErrorMessageChanged);
     connect(&editor(), &EditorState::capturePresentationChanged, this, &WorkspaceWindow::onCapturePresentationChanged);
     connect(m_context, &WorkspaceContext::exportQueueChanged, this, &WorkspaceWindow::observeExportQueue);
+    m_context->setExportQueue(m_exportQueue);
 
     workspaceWindowList().append(this);
     WorkspaceActions::registerWindow(this, [window = QPointer<const WorkspaceWindow>(this)] {
@@ -149,16 +150,6 @@ WorkspaceWindow::~WorkspaceWindow()
 WorkspaceActions WorkspaceWindow::actions() const
 {
     return m_commands->actions();
-}
-
-void WorkspaceWindow::setBody(QWidget* body)
-{
-    setCentralWidget(body ? body : makePlaceholderBody());
-}
-
-QWidget* WorkspaceWindow::body() const
-{
-    return centralWidget();
 }
 
 QList<WorkspaceWindow*> WorkspaceWindow::openWindows()
@@ -345,10 +336,14 @@ void WorkspaceWindow::presentSheet(QDialog* sheet, bool* showing)
 
 void WorkspaceWindow::showNewComposition()
 {
-    if (m_isShowingNewComposition || !m_hooks.newCompositionSheet)
+    if (m_isShowingNewComposition)
         return;
-    if (QDialog* sheet = m_hooks.newCompositionSheet(*m_context, this))
-        presentSheet(sheet, &m_isShowingNewComposition);
+    presentSheet(new NewCompositionSheet(*m_context, this), &m_isShowingNewComposition);
+}
+
+bool WorkspaceWindow::canShowExport() const
+{
+    return m_context->exportQueue() == m_exportQueue;
 }
 
 void WorkspaceWindow::showExport()
@@ -357,7 +352,10 @@ void WorkspaceWindow::showExport()
         return;
     QDialog* sheet = nullptr;
     if (const Composition* composition = m_context->composition()) {
-        sheet = m_hooks.exportSheet(*m_context, *composition, this);
+        auto* exportSheet = new ExportSheet(document(), editor(), m_exportQueue->queue(), *composition, this);
+        if (m_hooks.chooseExportDestination)
+            exportSheet->setDestinationChooser(m_hooks.chooseExportDestination);
+        sheet = exportSheet;
     } else {
         // Nothing to export: an empty sheet the user can close.
         sheet = new QDialog(this);
@@ -398,12 +396,25 @@ void WorkspaceWindow::onCapturePresentationChanged()
     presentSheet(sheet, nullptr);
 }
 
+// ---- What the panels ask of the window. ----
+
+void WorkspaceWindow::present()
+{
+    if (m_hooks.present)
+        m_hooks.present(playback());
+}
+
+void WorkspaceWindow::showAssistant()
+{
+    if (m_hooks.showAssistant)
+        m_hooks.showAssistant(*m_context);
+}
+
 // ---- Which window the menus act on. ----
 
 void WorkspaceWindow::becomeLastActive()
 {
-    if (StatusTipController* tips = m_context->statusTips())
-        StatusTipController::setActive(tips);
+    StatusTipController::setActive(&m_context->statusTips());
     WorkspaceActions::setLastActive(this, [window = QPointer<const WorkspaceWindow>(this)] {
         return window ? window->actions() : WorkspaceActions{};
     });

@@ -1,18 +1,18 @@
 #pragma once
 
 // The window of one open project document. It creates and owns the window's
-// objects (editor state, player, undo manager unless one is handed in) in
-// one WorkspaceContext, runs a start step each time it is shown, and from
-// then on keeps the player, the selection and autosave in step with the
-// document after every change. It presents the window's sheets and its
-// error alert, reports finished exports, and publishes its commands for the
+// objects (editor state, player, export queue, status tips) in one
+// WorkspaceContext, builds the editing layout from it, runs a start step
+// each time it is shown, and from then on keeps the player, the selection and
+// autosave in step with the document after every change. It presents the
+// window's sheets and its error alert, reports finished exports, serves what
+// its panels ask of it (WindowServices) and publishes its commands for the
 // menus (WorkspaceActions).
-//
-// The editing layout is set with setBody(); until then a plain placeholder
-// fills the window.
 
-#include "workspace/WorkspaceActions.h"
-#include "workspace/WorkspaceContext.h"
+#include "playback/Player.h"
+#include "ui/WindowServices.h"
+#include "ui/WorkspaceContext.h"
+#include "workspace/commands/WorkspaceActions.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QDialog>
@@ -22,20 +22,19 @@
 #include <memory>
 #include <optional>
 
+class ExportQueueAdapter;
 class QMessageBox;
 class WindowCommands;
 
 struct WorkspaceWindowOptions {
     // Where the document is stored; none for a document never saved.
     std::optional<QString> filePath;
-    // The document's undo history in this window; none: the window keeps its own.
-    UndoManager* undoManager = nullptr;
     // The player to play through; none: the system's audio output.
     std::unique_ptr<Player> player;
     WorkspaceWindowHooks hooks;
 };
 
-class WorkspaceWindow : public QMainWindow {
+class WorkspaceWindow : public QMainWindow, private WindowServices {
     Q_OBJECT
 
 public:
@@ -46,8 +45,10 @@ public:
 
     using Options = WorkspaceWindowOptions;
 
-    // The window does not own the document; it must outlive the window.
-    explicit WorkspaceWindow(ProjectDocument* document, Options options = {}, QWidget* parent = nullptr);
+    // The window owns neither the document nor its undo history; both must
+    // outlive the window.
+    WorkspaceWindow(ProjectDocument& document, UndoManager& undoManager, Options options = {},
+                    QWidget* parent = nullptr);
     ~WorkspaceWindow() override;
 
     WorkspaceContext& context() const { return *m_context; }
@@ -59,20 +60,21 @@ public:
     // A fresh value of the window's 52 commands, bound to this window.
     WorkspaceActions actions() const;
 
-    // Puts the editing layout in the window (the window owns it from now
-    // on), replacing the one before.
-    void setBody(QWidget* body);
-    QWidget* body() const;
-
-    // The sheets. Each is shown while its flag is set; a sheet that nobody
-    // provides is not shown and its flag stays false.
+    // The sheets. Each is shown while its flag is set.
     bool isShowingNewComposition() const { return m_isShowingNewComposition; }
-    void showNewComposition();
+    void showNewComposition() override;
     bool isShowingExport() const { return m_isShowingExport; }
     void showExport();
-    bool canShowNewComposition() const { return bool(m_hooks.newCompositionSheet); }
-    bool canShowExport() const { return m_hooks.exportSheet && m_context->exportQueue(); }
+    // The export sheet works on the window's own queue; a queue handed in
+    // from elsewhere has no sheet.
+    bool canShowExport() const;
     QDialog* recordSheet() const { return m_recordSheet.data(); }
+
+    // What the panels ask of the window.
+    bool canPresent() const override { return bool(m_hooks.present); }
+    void present() override;
+    bool canShowAssistant() const override { return bool(m_hooks.showAssistant); }
+    void showAssistant() override;
 
     // Whether the error alert is on show.
     bool isShowingAlert() const { return m_alertShowing; }
@@ -106,6 +108,7 @@ private:
 
     WorkspaceWindowHooks m_hooks;
     WorkspaceContext* m_context;
+    ExportQueueAdapter* m_exportQueue;
     WindowCommands* m_commands;
     bool m_isShowingNewComposition = false;
     bool m_isShowingExport = false;

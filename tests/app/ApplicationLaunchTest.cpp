@@ -1,12 +1,12 @@
 #include "app/QuillmoorApp.h"
 
-#include "FreshUserFolders.h"
 #include "app/RecoveryStore.h"
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
+#include "FreshUserFolders.h"
 #include "support/EventLoop.h"
 #include "workspace/SoftwareUpdateHook.h"
-#include "workspace/WelcomePresenter.h"
+#include "workspace/welcome/WelcomePresenter.h"
 
 #include <QFile>
 #include <QMainWindow>

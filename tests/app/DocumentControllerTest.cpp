@@ -1,8 +1,8 @@
 #include "app/DocumentController.h"
 #include "app/PendingNewProject.h"
 
-#include "FreshUserFolders.h"
 #include "document/ProjectDocument.h"
+#include "FreshUserFolders.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
 

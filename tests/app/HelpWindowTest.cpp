@@ -1,5 +1,5 @@
-#include "workspace/HelpPresenter.h"
-#include "workspace/HelpWindow.h"
+#include "workspace/help/HelpPresenter.h"
+#include "workspace/help/HelpWindow.h"
 
 #include "FreshUserFolders.h"
 

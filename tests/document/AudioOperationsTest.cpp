@@ -1,9 +1,9 @@
 #include "TimelineDocumentFixture.h"
 
 #include "effects/AudioNormalizer.h"
+#include "InvariantWatch.h"
 #include "support/EventLoop.h"
 #include "support/TestMedia.h"
-#include "InvariantWatch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "effects/Behavior.h"
 #include "effects/BehaviorCatalog.h"
 #include "effects/EffectCatalog.h"
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

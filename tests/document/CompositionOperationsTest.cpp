@@ -1,7 +1,7 @@
 #include "document/ProjectDocument.h"
 
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "document/ProjectInvariants.h"
 
 #include "effects/EffectCatalog.h"
+#include "InvariantWatch.h"
 #include "model/project/ClipFixtures.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
-#include "InvariantWatch.h"
 
 #include <gtest/gtest.h>
 

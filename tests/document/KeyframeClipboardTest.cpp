@@ -2,8 +2,8 @@
 
 #include "ClipboardFixtures.h"
 #include "document/ProjectCodec.h"
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "document/ProjectDocument.h"
 
 #include "ClipboardFixtures.h"
+#include "InvariantWatch.h"
 #include "model/project/ClipFixtures.h"
+#include "model/project/ProjectDefaults.h"
 #include "platform/undo/UndoManager.h"
 #include "support/TestFiles.h"
-#include "InvariantWatch.h"
 #include "support/TestMedia.h"
-#include "model/project/ProjectDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "TimelineDocumentFixture.h"
 #include "support/MaskPoints.h"
+#include "TimelineDocumentFixture.h"
 
 #include <limits>
 

@@ -4,13 +4,13 @@
 
 #include "document/ProjectDocument.h"
 
+#include "InvariantWatch.h"
 #include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
 #include "render/MediaAssetCache.h"
 #include "support/EventLoop.h"
 #include "support/StderrCapture.h"
 #include "support/TestFiles.h"
-#include "InvariantWatch.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "document/ProjectDocument.h"
 
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <QDir>
 #include <QFileInfo>

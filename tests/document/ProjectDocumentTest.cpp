@@ -1,10 +1,10 @@
 #include "document/ProjectDocument.h"
 
 #include "document/ProjectCodec.h"
+#include "InvariantWatch.h"
 #include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
 #include "support/StderrCapture.h"
-#include "InvariantWatch.h"
 
 #include <QDir>
 #include <QFile>

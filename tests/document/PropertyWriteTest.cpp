@@ -1,8 +1,8 @@
 #include "document/ProjectDocument.h"
 
 #include "effects/EffectCatalog.h"
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

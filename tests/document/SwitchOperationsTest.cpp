@@ -1,5 +1,5 @@
-#include "TimelineDocumentFixture.h"
 #include "InvariantWatch.h"
+#include "TimelineDocumentFixture.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 #include "ClipboardFixtures.h"
 #include "document/ProjectDocument.h"
-#include "platform/undo/UndoManager.h"
 #include "InvariantWatch.h"
+#include "platform/undo/UndoManager.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Inspector rows (title column, status tips, height) and sections (the
 // header's toggle, its tip, the content and the divider).
 
-#include "workspace/InspectorRow.h"
-#include "workspace/InspectorSection.h"
+#include "inspector/InspectorRow.h"
+#include "inspector/InspectorSection.h"
 
 #include "support/EventLoop.h"
 

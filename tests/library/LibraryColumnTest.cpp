@@ -1,11 +1,10 @@
-#include "workspace/LibraryColumn.h"
+#include "library/LibraryColumn.h"
 
-#include "document/ProjectDocument.h"
-#include "playback/PlaybackController.h"
-#include "workspace/LibraryTabBar.h"
-#include "workspace/StatusTip.h"
+#include "library/LibraryTabBar.h"
+#include "ui/controls/StatusTip.h"
 
 #include "support/EventLoop.h"
+#include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +12,16 @@
 #include <QPointer>
 #include <QTest>
 
-#include <map>
-
 namespace {
 
 using Tab = EditorState::LeftLibraryTab;
 
-// A column whose panel factories count what they build and keep the
-// context each panel got.
+// A column in a window's context, with the window's status tips.
 class LibraryColumnTest : public testing::Test {
 protected:
     LibraryColumnTest()
     {
-        const auto factory = [this](Tab tab) {
-            return [this, tab](const PanelContext& context) {
-                ++builds[tab];
-                contexts[tab] = context;
-                return new QWidget;
-            };
-        };
-        factories.mediaBrowser = factory(Tab::media);
-        factories.projectTree = factory(Tab::project);
-        factories.fileBrowser = factory(Tab::browser);
-        factories.behaviors = factory(Tab::behaviors);
-        column = std::make_unique<LeftLibraryPanel>(
-            &document, &editor, &playback, [this] { ++newCompositions; }, factories);
+        column = std::make_unique<LeftLibraryPanel>(workspace.context);
         StatusTipController::install(column.get(), &tips);
         column->resize(320, 600);
         column->show();
@@ -49,22 +33,16 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ProjectDocument document;
-    EditorState editor;
-    PlaybackController playback;
+    TestWorkspace workspace;
+    EditorState& editor = workspace.editor();
     StatusTipController tips;
-    PanelFactories factories;
-    std::map<Tab, int> builds;
-    std::map<Tab, PanelContext> contexts;
-    int newCompositions = 0;
     std::unique_ptr<LeftLibraryPanel> column;
 };
 
 TEST_F(LibraryColumnTest, ANewWindowShowsTheMediaBrowserOnTheFirstTab)
 {
     EXPECT_EQ(column->panelTab(), Tab::media);
-    EXPECT_EQ(column->panel()->objectName(), PanelObjectNames::mediaBrowser);
-    EXPECT_EQ(builds[Tab::media], 1);
+    EXPECT_EQ(column->panel()->objectName(), QStringLiteral("mediaBrowserPanel"));
     EXPECT_TRUE(column->tabBar()->button(Tab::media)->isSelected());
     EXPECT_FALSE(column->tabBar()->button(Tab::project)->isSelected());
     EXPECT_EQ(column->tabBar()->height(), 60);
@@ -78,21 +56,21 @@ TEST_F(LibraryColumnTest, ChoosingATabBuildsOnlyThatPanelAfresh)
     clickTab(Tab::project);
     EXPECT_EQ(editor.leftLibraryTab(), Tab::project);
     EXPECT_TRUE(media.isNull()) << "the media browser is discarded with its view state";
-    EXPECT_EQ(column->panel()->objectName(), PanelObjectNames::projectTree);
+    EXPECT_EQ(column->panel()->objectName(), QStringLiteral("projectTreePanel"));
     EXPECT_TRUE(column->tabBar()->button(Tab::project)->isSelected());
 
     // The chosen tab again: the same panel stays.
     QPointer<QWidget> tree = column->panel();
     clickTab(Tab::project);
     EXPECT_EQ(column->panel(), tree.data());
-    EXPECT_EQ(builds[Tab::project], 1);
 
-    // Back to media: a new media browser, in its initial state.
+    // Back to media: a new media browser, in its initial state; only the
+    // chosen panel exists.
     clickTab(Tab::media);
     EXPECT_TRUE(tree.isNull());
-    EXPECT_EQ(builds[Tab::media], 2);
-    EXPECT_EQ(builds[Tab::browser], 0);
-    EXPECT_EQ(builds[Tab::behaviors], 0);
+    EXPECT_NE(column->panel(), media.data());
+    EXPECT_EQ(column->findChildren<QWidget*>(QStringLiteral("mediaBrowserPanel")).size(), 1);
+    EXPECT_EQ(column->findChildren<QWidget*>(QStringLiteral("projectTreePanel")).size(), 0);
 }
 
 TEST_F(LibraryColumnTest, TheColumnFollowsTabChangesFromElsewhere)
@@ -101,23 +79,6 @@ TEST_F(LibraryColumnTest, TheColumnFollowsTabChangesFromElsewhere)
     EXPECT_EQ(column->panelTab(), Tab::behaviors);
     EXPECT_TRUE(column->tabBar()->button(Tab::behaviors)->isSelected());
     EXPECT_FALSE(column->tabBar()->button(Tab::media)->isSelected());
-}
-
-TEST_F(LibraryColumnTest, PanelsGetTheWindowsObjectsButBehavioursNoPlayer)
-{
-    for (const Tab tab : {Tab::project, Tab::browser, Tab::behaviors})
-        clickTab(tab);
-    for (const Tab tab : {Tab::media, Tab::project, Tab::browser, Tab::behaviors}) {
-        SCOPED_TRACE(rawValue(tab).toStdString());
-        EXPECT_EQ(contexts[tab].document, &document);
-        EXPECT_EQ(contexts[tab].editor, &editor);
-        EXPECT_EQ(contexts[tab].playback, tab == Tab::behaviors ? nullptr : &playback);
-    }
-    // Only the project tree asks for new compositions, through the column's action.
-    EXPECT_FALSE(contexts[Tab::media].newComposition);
-    ASSERT_TRUE(contexts[Tab::project].newComposition);
-    contexts[Tab::project].newComposition();
-    EXPECT_EQ(newCompositions, 1);
 }
 
 TEST_F(LibraryColumnTest, TabsShowTheirHelpAsTipAndTooltip)

@@ -11,29 +11,10 @@
 
 #include <functional>
 
-// Fontconfig, loaded for the dialogs' text, loses a small block while it
-// parses its configuration; in a sanitizer build that would fail the whole
-// binary.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 class MediaPickerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "quillmoor-tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* const application = new QApplication(argc, argv);
-        (void)application;
-    }
-
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QUrl url(const QString& name) const { return QUrl::fromLocalFile(path(name)); }
 

@@ -1,7 +1,7 @@
-#include "playback/ClipFrameService.h"
+#include "media/ClipFrameService.h"
 
+#include "media/MediaPictures.h"
 #include "MediaPictureFixtures.h"
-#include "playback/MediaPictures.h"
 #include "support/VideoFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "playback/FileThumbnailService.h"
+#include "media/FileThumbnailService.h"
 
 #include "MediaPictureFixtures.h"
 #include "support/StillFixtures.h"

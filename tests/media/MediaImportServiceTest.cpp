@@ -1,4 +1,4 @@
-#include "playback/MediaImportService.h"
+#include "media/MediaImportService.h"
 
 #include "support/EventLoop.h"
 #include "support/StillFixtures.h"

@@ -1,4 +1,4 @@
-#include "playback/MediaPickerSelection.h"
+#include "media/MediaPickerSelection.h"
 
 #include "support/TestFiles.h"
 

@@ -1,7 +1,7 @@
-#include "playback/ThumbnailService.h"
+#include "media/ThumbnailService.h"
 
+#include "media/MediaPictures.h"
 #include "MediaPictureFixtures.h"
-#include "playback/MediaPictures.h"
 #include "support/StillFixtures.h"
 
 #include <gtest/gtest.h>

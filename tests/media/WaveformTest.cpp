@@ -1,5 +1,5 @@
-#include "playback/Waveform.h"
-#include "playback/WaveformService.h"
+#include "media/Waveform.h"
+#include "media/WaveformService.h"
 
 #include "MediaPictureFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "stage/GuideOverlay.h"
+#include "stage/overlays/GuideOverlay.h"
 
 #include <QImage>
 #include <QPainter>

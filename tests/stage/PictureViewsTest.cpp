@@ -1,6 +1,6 @@
-#include "stage/PlayerLayerView.h"
-#include "stage/ScrubPreviewLayerView.h"
-#include "stage/TransparencyGrid.h"
+#include "stage/views/PlayerLayerView.h"
+#include "stage/views/ScrubPreviewLayerView.h"
+#include "stage/views/TransparencyGrid.h"
 
 #include <gtest/gtest.h>
 

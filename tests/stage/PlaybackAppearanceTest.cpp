@@ -1,6 +1,6 @@
 #include "stage/PlaybackAppearance.h"
 
-#include "StageTestSupport.h"
+#include "support/StageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "stage/StagePreviewLayerView.h"
+#include "stage/views/StagePreviewLayerView.h"
 
-#include "StageTestSupport.h"
 #include "render/CompositionFixtures.h"
 #include "render/FrameCompositor.h"
+#include "support/StageTestSupport.h"
 
 #include <gtest/gtest.h>
 

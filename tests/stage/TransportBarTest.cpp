@@ -1,10 +1,10 @@
-#include "stage/TransportBar.h"
+#include "stage/controls/TransportBar.h"
 
-#include "StageControlsFixtures.h"
 #include "platform/undo/UndoManager.h"
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsSettings.h"
-#include "workspace/EditorState.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "support/StageControlsFixtures.h"
+#include "ui/state/EditorState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +42,8 @@ protected:
     void settle() { runEventLoop(std::chrono::milliseconds(30)); }
 
     StagePlayback playback;
-    EditorState editor;
-    UndoManager undo;
+    EditorState& editor = playback.editor();
+    UndoManager& undo = playback.undo();
 };
 
 std::optional<QMTimeRange> workArea(const StagePlayback& playback)
@@ -55,7 +55,7 @@ std::optional<QMTimeRange> workArea(const StagePlayback& playback)
 
 TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.show();
     EXPECT_EQ(bar.timecodeText(), "00:00:00:00");
     EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:10:00");
@@ -90,7 +90,7 @@ TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
 
 TEST_F(TransportBarTest, TextThatResolvesToThePlayheadStaysAsTyped)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.show();
     ASSERT_TRUE(playback.seekTo(frame(45)));
     EXPECT_EQ(bar.timecodeText(), "00:00:01:15");
@@ -104,7 +104,7 @@ TEST_F(TransportBarTest, TextThatResolvesToThePlayheadStaysAsTyped)
 
 TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.show();
     QTest::mouseClick(bar.timecodeField(), Qt::LeftButton);
     EXPECT_TRUE(bar.isEditingTimecode());
@@ -124,7 +124,7 @@ TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
 
 TEST_F(TransportBarTest, TransportButtonsDriveTheController)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.show();
     struct Case {
         StageIconButton* button;
@@ -156,7 +156,7 @@ TEST_F(TransportBarTest, TransportButtonsDriveTheController)
 
 TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.resize(1200, 44);
     bar.show();
     QSlider* scrubber = bar.scrubber();
@@ -186,7 +186,7 @@ TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
 TEST_F(TransportBarTest, ZeroDurationKeepsTheScrubberRangeValid)
 {
     StagePlayback empty(QMTime::zero, false);
-    TransportBar bar(empty.document.get(), &editor, empty.controller.get());
+    TransportBar bar(empty.context());
     EXPECT_EQ(bar.scrubber()->minimum(), 0);
     EXPECT_EQ(bar.scrubber()->maximum(), 1);
     EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:00:00");
@@ -194,8 +194,7 @@ TEST_F(TransportBarTest, ZeroDurationKeepsTheScrubberRangeValid)
 
 TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
-    bar.setUndoManager(&undo);
+    TransportBar bar(playback.context());
     ASSERT_TRUE(playback.seekTo(QMTime::fromSeconds(4)));
     EXPECT_EQ(bar.workAreaButton()->text(), "Enable Work Area");
     EXPECT_EQ(bar.workAreaButton()->toolTip(), "Limit playback and export to a range you choose");
@@ -235,7 +234,7 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
 
 TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     struct Case {
         StageIconButton* button;
         std::function<bool()> state;
@@ -264,7 +263,7 @@ TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
 
 TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     bar.show();
     StageIconButton* play = bar.playButton();
     const QPoint centre = play->rect().center();
@@ -301,7 +300,7 @@ TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
 
 TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
 {
-    TransportBar bar(playback.document.get(), &editor, playback.controller.get());
+    TransportBar bar(playback.context());
     const QString cleanTip =
         QString::fromUtf8("Play or pause (Space) \u2014 overlays hide while playing \u00B7 hold for options");
     const QString editingTip =

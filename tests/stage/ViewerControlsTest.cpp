@@ -1,11 +1,11 @@
-#include "stage/ViewerControls.h"
+#include "stage/controls/ViewerControls.h"
 
-#include "StageControlsFixtures.h"
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsSettings.h"
-#include "stage/ViewerControlsStyle.h"
-#include "stage/ZoomControls.h"
-#include "workspace/EditorState.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "stage/controls/ZoomControls.h"
+#include "support/StageControlsFixtures.h"
+#include "ui/state/EditorState.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -30,7 +30,7 @@ protected:
     QVariant stored(const QString& key) { return stageTestSettings().value(key); }
 
     StagePlayback playback{QMTime::fromSeconds(1), false};
-    EditorState editor;
+    EditorState& editor = playback.editor();
 };
 
 QMenu* resolutionMenu(ViewerControls& controls)
@@ -53,7 +53,7 @@ QStringList checkedResolutions(ViewerControls& controls)
 
 TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
 {
-    ViewerControls controls(&editor, playback.controller.get());
+    ViewerControls controls(playback.context());
     controls.setCompositionSize({1920.7, 1080});
     EXPECT_EQ(controls.sizeLabel()->text(), QString::fromUtf8("1920 × 1080"));
     EXPECT_EQ(ViewerControls::sizeText({1080, 1920}), QString::fromUtf8("1080 × 1920"));
@@ -67,7 +67,7 @@ TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
 
 TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
 {
-    ViewerControls controls(&editor, playback.controller.get());
+    ViewerControls controls(playback.context());
     EXPECT_EQ(controls.resolutionButton()->text(), "Full");
     QStringList titles;
     for (QAction* action : resolutionMenu(controls)->actions())
@@ -75,7 +75,7 @@ TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurr
     EXPECT_EQ(titles, QStringList({"Full", "Half", "Third", "Quarter"}));
     EXPECT_EQ(checkedResolutions(controls), QStringList{"Full"});
 
-    QSignalSpy changes(playback.controller.get(), &PlaybackController::previewResolutionChanged);
+    QSignalSpy changes(playback.controller, &PlaybackController::previewResolutionChanged);
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(playback.controller->previewResolution(), PreviewResolution::half);
     EXPECT_EQ(controls.resolutionButton()->text(), "Half");
@@ -113,7 +113,7 @@ TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
 
 TEST_F(ViewerControlsTest, SurroundPresetsAndEditsStoreUpperCaseDigitsWithoutHash)
 {
-    ViewerControls controls(&editor, playback.controller.get());
+    ViewerControls controls(playback.context());
     SurroundColorSwatch* swatch = controls.surroundSwatch();
     QStringList titles;
     for (QAction* action : swatch->presetMenu()->actions())
@@ -158,7 +158,7 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
         {Toggle::transformHandles, "selection.pin.in.out", &EditorState::showsTransformHandles, true,
          "Show transform handles", "Show transform handles"},
     };
-    ViewerControls controls(&editor, playback.controller.get());
+    ViewerControls controls(playback.context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
         StageIconButton* button = controls.toggleButton(c.toggle);
@@ -191,9 +191,10 @@ TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)
          "GPU stage preview on \u2014 drags move cached layers (turn off to render every frame)",
          "GPU stage preview off \u2014 every drag frame is re-rendered"},
     };
-    ViewerControls first(&editor, playback.controller.get());
-    EditorState otherEditor;
-    ViewerControls second(&otherEditor, playback.controller.get());
+    ViewerControls first(playback.context());
+    // Another window's controls.
+    StagePlayback other{QMTime::fromSeconds(1), false};
+    ViewerControls second(other.context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         // Nothing stored reads as on.
@@ -212,19 +213,22 @@ TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)
     }
 }
 
-TEST_F(ViewerControlsTest, PresentationAndAssistantRunWhatTheWindowGivesAndWaitForIt)
+TEST_F(ViewerControlsTest, PresentationAndAssistantAskTheWindowAndWaitForIt)
 {
-    ViewerControls controls(&editor, playback.controller.get());
-    EXPECT_FALSE(controls.presentButton()->isEnabled());
-    EXPECT_FALSE(controls.assistantButton()->isEnabled());
-    int presented = 0;
-    int assisted = 0;
-    controls.setPresentAction([&] { ++presented; });
-    controls.setAssistantAction([&] { ++assisted; });
+    {
+        // A window that offers neither.
+        ViewerControls controls(playback.context());
+        EXPECT_FALSE(controls.presentButton()->isEnabled());
+        EXPECT_FALSE(controls.assistantButton()->isEnabled());
+    }
+    RecordingWindowServices& services = playback.workspace->services;
+    services.presentable = true;
+    services.assistantAvailable = true;
+    ViewerControls controls(playback.context());
     controls.presentButton()->click();
     controls.assistantButton()->click();
-    EXPECT_EQ(presented, 1);
-    EXPECT_EQ(assisted, 1);
+    EXPECT_EQ(services.presents, 1);
+    EXPECT_EQ(services.assistantShows, 1);
     EXPECT_EQ(controls.presentButton()->toolTip(),
               QString::fromUtf8("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
     EXPECT_EQ(controls.assistantButton()->toolTip(), "Open AI Assistant");
@@ -234,7 +238,7 @@ TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksTh
 {
     QWidget stage;
     stage.resize(400, 300);
-    auto* badge = new BuildingIndicator(playback.controller.get(), &stage);
+    auto* badge = new BuildingIndicator(playback.controller, &stage);
     stage.show();
     EXPECT_FALSE(badge->isVisible());
     EXPECT_TRUE(badge->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -279,7 +283,7 @@ TEST_F(ViewerControlsTest, StoredFlagsThatAreNoBooleansReadAsOn)
 TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUserPicks)
 {
     QWidget window;
-    auto* controls = new ViewerControls(&editor, playback.controller.get(), &window);
+    auto* controls = new ViewerControls(playback.context(), &window);
     window.show();
     QTest::mouseClick(controls->surroundSwatch(), Qt::LeftButton);
     QColorDialog* panel = nullptr;

@@ -1,4 +1,4 @@
-#include "workspace/ViewerGeometry.h"
+#include "stage/ViewerGeometry.h"
 
 #include <gtest/gtest.h>
 

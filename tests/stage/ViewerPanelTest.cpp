@@ -1,18 +1,19 @@
-#include "support/TestClocks.h"
 #include "stage/ViewerPanel.h"
+#include "support/TestClocks.h"
 
-#include "StageTestSupport.h"
 #include "playback/PlaybackClock.h"
 #include "playback/PlaybackController.h"
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "stage/PlaybackAppearance.h"
-#include "stage/PlayerLayerView.h"
-#include "stage/StagePicture.h"
-#include "stage/TransparencyGrid.h"
+#include "stage/views/PlayerLayerView.h"
+#include "stage/views/StagePicture.h"
+#include "stage/views/TransparencyGrid.h"
 #include "support/EventLoop.h"
+#include "support/StageTestSupport.h"
 #include "support/TestMedia.h"
-#include "workspace/EditorState.h"
+#include "support/TestWorkspace.h"
+#include "ui/state/EditorState.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,16 @@ Composition sized(QMSize size)
 }
 
 struct Viewer {
-    EditorState editor;
-    PlaybackController playback{std::make_unique<Player>(std::make_unique<StillClock>(), nullptr)};
+    TestWorkspace workspace;
+    EditorState& editor = workspace.editor();
+    PlaybackController& playback = workspace.playback();
     Composition composition;
     ViewerPanel panel;
 
-    explicit Viewer(const Composition& c) : composition(c), panel(nullptr, &editor, &playback, c)
+    explicit Viewer(const Composition& c)
+        : workspace(QMProject::make({.compositions = CowVector<Composition>({c})}),
+                    std::make_unique<Player>(std::make_unique<StillClock>(), nullptr)),
+          composition(c), panel(workspace.context)
     {
         // Every member is a plain widget that remembers the last context.
         for (int i = 0; i < ViewerPanel::stageSlotCount; ++i) {
@@ -54,13 +59,13 @@ struct Viewer {
                                       member->resize(20, 10);
                                       return member;
                                   },
-                                  [this](QWidget*, const StageContext& context) { last = context; }});
+                                  [this](QWidget*, const StageView& view) { last = view; }});
         }
     }
 
     bool shown(ViewerPanel::StageSlot slot) const { return !panel.stageMember(slot)->isHidden(); }
 
-    std::optional<StageContext> last;
+    std::optional<StageView> last;
 };
 
 void expectRect(const QRectF& actual, const QRectF& expected, const char* what)
@@ -320,10 +325,11 @@ TEST(ViewerPanelTest, APausedSceneAndAPlayingCompositionLookAlikeOnTheStage)
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     setup();
-    EditorState editor;
-    PlaybackController playback(std::make_unique<Player>(nullptr, nullptr));
     const Composition composition = titleCard();
-    ViewerPanel panel(nullptr, &editor, &playback, composition);
+    TestWorkspace workspace(QMProject::make({.compositions = CowVector<Composition>({composition})}),
+                            std::make_unique<Player>(nullptr, nullptr));
+    PlaybackController& playback = workspace.playback();
+    ViewerPanel panel(workspace.context);
     panel.resize(800, 500);
     panel.show();
     const QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});

@@ -1,8 +1,8 @@
-#include "stage/ZoomControls.h"
+#include "stage/controls/ZoomControls.h"
 
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsStyle.h"
-#include "workspace/EditorState.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "ui/state/EditorState.h"
 
 #include <QMenu>
 #include <QToolButton>

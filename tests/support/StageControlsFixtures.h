@@ -4,14 +4,15 @@
 // settings in a private folder, and a playback controller on its own clock
 // playing a small document of one solid.
 
-#include "StageTestSupport.h"
-#include "support/TestClocks.h"
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackClock.h"
 #include "playback/PlaybackController.h"
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "support/EventLoop.h"
+#include "support/StageTestSupport.h"
+#include "support/TestClocks.h"
+#include "support/TestWorkspace.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,12 +36,13 @@ inline void clearStageTestSettings()
 
 using StageTestClock = ManualClock;
 
-// A document of one 32 × 24 composition at 30 fps holding one solid, and a
-// controller that has built it.
+// A window's context on a document of one 32 × 24 composition at 30 fps
+// holding one solid, and its controller having built it.
 struct StagePlayback {
     StageTestClock* clock = nullptr;
-    std::unique_ptr<ProjectDocument> document;
-    std::unique_ptr<PlaybackController> controller;
+    std::unique_ptr<TestWorkspace> workspace;
+    ProjectDocument* document = nullptr;
+    PlaybackController* controller = nullptr;
 
     explicit StagePlayback(QMTime duration = QMTime::fromSeconds(fixtures::seconds), bool build = true)
     {
@@ -48,17 +50,22 @@ struct StagePlayback {
         useTemporaryCacheFolder();
         auto ownedClock = std::make_unique<StageTestClock>();
         clock = ownedClock.get();
-        controller = std::make_unique<PlaybackController>(
-            std::make_unique<Player>(std::move(ownedClock), std::unique_ptr<AudioOutput>()));
         const QMSize size(32, 24);
         Composition composition =
             fixtures::compositionOf(size, {fixtures::solidLayer(QMColor(1, 0, 0, 1), size, {16, 12})});
         composition.duration = duration;
-        document = std::make_unique<ProjectDocument>(
-            QMProject::make({.compositions = CowVector<Composition>({composition})}));
+        workspace = std::make_unique<TestWorkspace>(
+            QMProject::make({.compositions = CowVector<Composition>({composition})}),
+            std::make_unique<Player>(std::move(ownedClock), std::unique_ptr<AudioOutput>()));
+        document = &workspace->document;
+        controller = &workspace->playback();
         if (build)
             sync();
     }
+
+    WorkspaceContext& context() const { return workspace->context; }
+    EditorState& editor() const { return workspace->editor(); }
+    UndoManager& undo() const { return workspace->undo; }
 
     // Hands the document's state to the controller and waits for its build.
     void sync()

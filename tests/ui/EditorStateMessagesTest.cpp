@@ -1,4 +1,4 @@
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
 #include "support/EventLoop.h"
 

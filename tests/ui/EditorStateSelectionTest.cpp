@@ -1,4 +1,4 @@
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
 #include "model/project/Composition.h"
 

@@ -1,5 +1,5 @@
-#include "workspace/EditorState.h"
-#include "workspace/TimelineMetrics.h"
+#include "ui/state/EditorState.h"
+#include "ui/state/TimelineMetrics.h"
 
 #include "document/PropertyAddress.h"
 

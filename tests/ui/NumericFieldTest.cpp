@@ -1,7 +1,7 @@
 // The numeric field's brackets of begin, change and commit for typing, the
 // arrow keys and drags, driven through real key, focus and mouse events.
 
-#include "workspace/NumericField.h"
+#include "ui/controls/NumericField.h"
 
 #include "support/EventLoop.h"
 

@@ -1,9 +1,9 @@
-#include "workspace/SharedControls.h"
+#include "ui/controls/SharedControls.h"
 
-#include "workspace/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include "support/EventLoop.h"
-#include "Snapshot.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workspace/StatusTip.h"
+#include "ui/controls/StatusTip.h"
 
 #include "support/EventLoop.h"
 

@@ -1,6 +1,6 @@
-#include "workspace/SymbolIcon.h"
+#include "ui/theme/SymbolIcon.h"
 
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
 #include "workspace/EditingLayout.h"
 
 #include "document/ProjectDocument.h"
+#include "library/LibraryColumn.h"
 #include "model/project/QMProject.h"
 #include "platform/undo/UndoManager.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
 #include "workspace/EditingLayoutEmptyState.h"
-#include "workspace/EditorState.h"
-#include "workspace/LibraryColumn.h"
 #include "workspace/StatusBar.h"
-#include "workspace/StatusTip.h"
 
 #include "support/EventLoop.h"
-#include "Snapshot.h"
+#include "support/Snapshot.h"
+#include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,12 @@ void flushDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A window-sized layout over a document, with the stand-in panels.
+// A window-sized layout over a document in a window's context.
 struct LayoutWindow {
-    explicit LayoutWindow(QMProject project = QMProject::starter()) : document(std::move(project))
+    explicit LayoutWindow(QMProject project = QMProject::starter())
+        : workspace(std::move(project)), document(workspace.document), editor(workspace.editor())
     {
-        layout = std::make_unique<EditingLayout>(&document, &editor, nullptr, &tips);
+        layout = std::make_unique<EditingLayout>(workspace.context);
         layout->resize(1480, 896);
         layout->show();
     }
@@ -54,9 +56,9 @@ struct LayoutWindow {
     }
     void snapshot(const QString& name) const { saveSnapshot(*layout, name); }
 
-    ProjectDocument document;
-    EditorState editor;
-    StatusTipController tips;
+    TestWorkspace workspace;
+    ProjectDocument& document;
+    EditorState& editor;
     std::unique_ptr<EditingLayout> layout;
 };
 
@@ -64,7 +66,7 @@ TEST(EditingLayoutTest, ColumnsFollowThePanelFlags)
 {
     const QString library = QStringLiteral("libraryColumn");
     const QString centre = QStringLiteral("centreColumn");
-    const QString inspector = PanelObjectNames::inspector;
+    const QString inspector = QLatin1String(EditingLayout::inspectorName);
     struct FlagCase {
         bool library;
         bool inspector;
@@ -121,7 +123,8 @@ TEST(EditingLayoutTest, AHiddenColumnIsGoneAndComesBackNew)
     window.editor.setMediaBrowserVisible(true);
     ASSERT_NE(window.layout->libraryColumn(), nullptr);
     // Built anew, on the tab the editor state still holds.
-    EXPECT_EQ(window.layout->libraryColumn()->panel()->objectName(), PanelObjectNames::fileBrowser);
+    EXPECT_EQ(window.layout->libraryColumn()->panel()->objectName(),
+              LeftLibraryPanel::panelObjectName(EditorState::LeftLibraryTab::browser));
     EXPECT_EQ(window.columnNames().first(), QStringLiteral("libraryColumn"));
 }
 
@@ -132,9 +135,10 @@ TEST(EditingLayoutTest, TheCentreColumnStacksViewerAndTransportOverTheTimeline)
     ASSERT_EQ(centre->count(), 2);
     EXPECT_EQ(centre->widget(0), window.layout->viewerStack());
     EXPECT_EQ(centre->widget(1), window.layout->timeline());
-    EXPECT_EQ(window.layout->timeline()->objectName(), PanelObjectNames::timeline);
-    QWidget* viewer = window.layout->viewerStack()->findChild<QWidget*>(PanelObjectNames::viewer);
-    QWidget* transport = window.layout->viewerStack()->findChild<QWidget*>(PanelObjectNames::transportBar);
+    EXPECT_EQ(window.layout->timeline()->objectName(), QLatin1String(EditingLayout::timelineName));
+    QWidget* viewer = window.layout->viewerStack()->findChild<QWidget*>(QLatin1String(EditingLayout::viewerName));
+    QWidget* transport =
+        window.layout->viewerStack()->findChild<QWidget*>(QLatin1String(EditingLayout::transportBarName));
     ASSERT_TRUE(viewer && transport);
     EXPECT_EQ(transport->height(), 44);
     EXPECT_EQ(transport->y(), viewer->geometry().bottom() + 1) << "no gap under the viewer";
@@ -196,25 +200,6 @@ TEST(EditingLayoutTest, AStaleActiveIdentifierStillShowsTheFirstComposition)
     project.activeCompositionID = QUuid::createUuid();
     LayoutWindow window(project);
     EXPECT_FALSE(window.layout->isShowingEmptyProject());
-}
-
-TEST(EditingLayoutTest, TheLibrarysRequestForANewCompositionReachesTheWindow)
-{
-    ProjectDocument document;
-    EditorState editor;
-    StatusTipController tips;
-    PanelContext treeContext;
-    PanelFactories factories;
-    factories.projectTree = [&](const PanelContext& context) {
-        treeContext = context;
-        return new QWidget;
-    };
-    EditingLayout layout(&document, &editor, nullptr, &tips, factories);
-    QSignalSpy requests(&layout, &EditingLayout::newCompositionRequested);
-    editor.setLeftLibraryTab(EditorState::LeftLibraryTab::project);
-    ASSERT_TRUE(treeContext.newComposition);
-    treeContext.newComposition();
-    EXPECT_EQ(requests.count(), 1);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "workspace/ExportQueueList.h"
-#include "workspace/ExportStatusBanner.h"
+#include "workspace/sheets/ExportQueueList.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
 #include "SheetFixtures.h"
-#include "workspace/SheetWidgets.h"
-#include "workspace/SharedControls.h"
-#include "workspace/Theme.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/theme/Theme.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,17 +2,17 @@
 // at (saved when QM_UI_SNAPSHOTS names a folder), and the layout facts that
 // hold whatever the pictures show.
 
-#include "workspace/ExportSheet.h"
+#include "workspace/sheets/ExportSheet.h"
 
-#include "SheetFixtures.h"
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
-#include "workspace/ExportQueueList.h"
-#include "workspace/ExportStatusBanner.h"
-#include "workspace/EditorState.h"
-#include "workspace/Snapshot.h"
+#include "SheetFixtures.h"
+#include "support/Snapshot.h"
+#include "ui/state/EditorState.h"
+#include "workspace/sheets/ExportQueueList.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
-#include "workspace/SheetWidgets.h"
+#include "ui/controls/SheetWidgets.h"
 
 #include <QLabel>
 #include <QScrollArea>

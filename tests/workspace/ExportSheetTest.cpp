@@ -1,13 +1,13 @@
-#include "workspace/ExportSheet.h"
+#include "workspace/sheets/ExportSheet.h"
 
-#include "SheetFixtures.h"
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
-#include "workspace/ExportQueueList.h"
-#include "workspace/ExportStatusBanner.h"
-#include "workspace/SheetWidgets.h"
-#include "workspace/NumericField.h"
-#include "workspace/EditorState.h"
+#include "SheetFixtures.h"
+#include "ui/controls/NumericField.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/state/EditorState.h"
+#include "workspace/sheets/ExportQueueList.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,12 +2,11 @@
 // command on the window's own queue, and a finished export reported by the
 // window through the adapter.
 
-#include "workspace/ExportQueueAdapter.h"
-#include "workspace/ExportSheet.h"
-#include "workspace/ExportSheetHooks.h"
+#include "workspace/sheets/ExportQueueAdapter.h"
+#include "workspace/sheets/ExportSheet.h"
 
 #include "SheetFixtures.h"
-#include "workspace/WorkspaceWindowFixture.h"
+#include "WorkspaceWindowFixture.h"
 
 #include <QPushButton>
 
@@ -24,12 +23,13 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     addSolid();
     WorkspaceWindowHooks hooks;
     std::vector<QString> proposed;
-    ExportSheetHooks::install(hooks, [&](QWidget*, const ExportSheet::SaveRequest& request) {
+    hooks.chooseExportDestination = [&](QWidget*, const ExportSheet::SaveRequest& request) {
         proposed.push_back(request.proposedName);
         return std::optional<QString>(QStringLiteral("/tmp/holiday-cut.mp4"));
-    });
+    };
     open(std::nullopt, hooks);
-    ExportQueueAdapter* adapter = ExportSheetHooks::installExportQueue(window->context(), window.get());
+    auto* adapter = qobject_cast<ExportQueueAdapter*>(window->context().exportQueue());
+    ASSERT_NE(adapter, nullptr);
     ScriptedExports exports;
     adapter->queue().setExportRunner(exports.runner());
     adapter->queue().setAnnouncer([](const ExportJob&) {});

@@ -2,13 +2,13 @@
 // acts on with no, one and two document windows, the application-wide items,
 // the stored-setting toggles, and the keys a focused text field keeps.
 
-#include "Snapshot.h"
-#include "WorkspaceWindowFixture.h"
 #include "support/EventLoop.h"
-#include "workspace/ApplicationMenuTarget.h"
-#include "workspace/MenuAboutPanel.h"
-#include "workspace/MenuBar.h"
-#include "workspace/MenuCommands.h"
+#include "support/Snapshot.h"
+#include "workspace/commands/ApplicationMenuTarget.h"
+#include "workspace/commands/MenuBar.h"
+#include "workspace/commands/MenuCommands.h"
+#include "workspace/help/MenuAboutPanel.h"
+#include "WorkspaceWindowFixture.h"
 
 #include <gtest/gtest.h>
 

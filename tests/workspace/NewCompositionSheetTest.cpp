@@ -1,21 +1,17 @@
 // The new-composition sheet: its presets, the rules for the name, the
 // validation of the form, the summary and the composition it creates.
 
-#include "workspace/NewCompositionSheet.h"
+#include "workspace/sheets/NewCompositionSheet.h"
 
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
-#include "workspace/EditorState.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/TestWorkspace.h"
+#include "ui/state/EditorState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,30 +27,13 @@ namespace {
 
 class NewCompositionSheetTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Fontconfig's loader loses a small block while it reads its
-        // configuration; load it where the leak checker overlooks that.
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan::ScopedDisabler overlookLoaderLeak;
-#endif
-        (void)QFontDatabase::families();
-    }
-
-    void SetUp() override
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        document = std::make_unique<ProjectDocument>(); // holds "Composition 1"
-    }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     // A sheet as the window presents it: on screen, the name filled in.
     std::unique_ptr<NewCompositionSheet> present()
     {
-        auto sheet = std::make_unique<NewCompositionSheet>(document.get(), &editor, undo);
+        auto sheet = std::make_unique<NewCompositionSheet>(workspace.context);
         sheet->show();
         QApplication::setActiveWindow(sheet.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
@@ -75,9 +54,10 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
     }
 
-    std::unique_ptr<ProjectDocument> document;
-    EditorState editor;
-    UndoManager undo;
+    TestWorkspace workspace; // its document holds "Composition 1"
+    ProjectDocument* document = &workspace.document;
+    EditorState& editor = workspace.editor();
+    UndoManager& undo = workspace.undo;
 };
 
 TEST_F(NewCompositionSheetTest, OpensOnTheDefaultPresetWithTheSuggestedName)

@@ -1,13 +1,12 @@
 // The viewer and transport bar inside a real document window.
 
-#include "StageControlsFixtures.h"
+#include "support/StageControlsFixtures.h"
 
 #include "platform/undo/UndoManager.h"
-#include "stage/StagePanels.h"
-#include "stage/TransportBar.h"
-#include "stage/ViewerControls.h"
+#include "stage/controls/TransportBar.h"
+#include "stage/controls/ViewerControls.h"
+#include "stage/controls/ZoomControls.h"
 #include "stage/ViewerPanel.h"
-#include "stage/ZoomControls.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QDir>
@@ -32,11 +31,11 @@ TEST(StagePanelsTest, TheWindowShowsTheActiveCompositionInTheViewerWithItsContro
         fixtures::compositionOf(size, {fixtures::solidLayer(QMColor(1, 0, 0, 1), QMSize(160, 90), {160, 90})});
     ProjectDocument document(QMProject::make({.compositions = CowVector<Composition>({composition})}));
 
+    UndoManager undo;
     UndoManager setupSteps;
     WorkspaceWindow::Options options;
     options.player = stillPlayer();
-    StagePanels::install(options.hooks.panels);
-    WorkspaceWindow window(&document, std::move(options));
+    WorkspaceWindow window(document, undo, std::move(options));
     window.show();
     ASSERT_TRUE(runEventLoopUntil([&] { return !window.playback().isBuilding(); }));
 

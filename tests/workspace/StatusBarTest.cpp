@@ -1,8 +1,8 @@
 #include "workspace/StatusBar.h"
 
-#include "workspace/EditorState.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include "support/EventLoop.h"
 

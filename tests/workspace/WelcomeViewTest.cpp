@@ -1,8 +1,8 @@
-#include "workspace/NewProjectChooser.h"
-#include "workspace/WelcomePresenter.h"
-#include "workspace/WelcomeSymbols.h"
-#include "workspace/WelcomeView.h"
-#include "workspace/WelcomeWindow.h"
+#include "workspace/welcome/NewProjectChooser.h"
+#include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeSymbols.h"
+#include "workspace/welcome/WelcomeView.h"
+#include "workspace/welcome/WelcomeWindow.h"
 
 #include "support/EventLoop.h"
 

@@ -235,7 +235,7 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     auto* body = new QWidget;
     auto* field = new QLineEdit(QStringLiteral("field text"), body);
     (new QVBoxLayout(body))->addWidget(field);
-    window->setBody(body);
+    window->setCentralWidget(body);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     field->setFocus();

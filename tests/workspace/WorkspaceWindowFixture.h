@@ -5,14 +5,14 @@
 // file manager, media access and autosave. The player runs on a clock that
 // stands still and without sound.
 
-#include "support/TestClocks.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
 #include "support/EventLoop.h"
-#include "workspace/EditorState.h"
-#include "workspace/WindowCommands.h"
+#include "support/TestClocks.h"
+#include "ui/state/EditorState.h"
+#include "workspace/commands/WindowCommands.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +87,10 @@ protected:
             return std::optional<QString>();
         };
         hooks.reveal = [this](const QString& path) { revealed.push_back(path); };
+        hooks.present = [this](PlaybackController&) { ++presentations; };
+        hooks.chooseExportDestination = [](QWidget*, const ExportSheet::SaveRequest&) {
+            return std::optional<QString>();
+        };
         hooks.installDiagnosticsEventMonitor = [this] { startSteps.push_back(QStringLiteral("diagnostics")); };
         hooks.runSelfTestIfRequested = [this](WorkspaceContext&) {
             startSteps.push_back(QStringLiteral("self-test"));
@@ -109,14 +113,15 @@ protected:
         fill(hooks.chooseFolder, recording.chooseFolder);
         fill(hooks.choosePackagedMediaFolder, recording.choosePackagedMediaFolder);
         fill(hooks.reveal, recording.reveal);
+        fill(hooks.present, recording.present);
+        fill(hooks.chooseExportDestination, recording.chooseExportDestination);
         fill(hooks.installDiagnosticsEventMonitor, recording.installDiagnosticsEventMonitor);
         fill(hooks.runSelfTestIfRequested, recording.runSelfTestIfRequested);
         WorkspaceWindowOptions options;
         options.filePath = std::move(filePath);
-        options.undoManager = &undo;
         options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
         options.hooks = std::move(hooks);
-        window = std::make_unique<WorkspaceWindow>(document.get(), std::move(options));
+        window = std::make_unique<WorkspaceWindow>(*document, undo, std::move(options));
         window->show();
     }
 
@@ -173,6 +178,7 @@ protected:
     std::vector<QString> folderMessages;
     std::optional<QString> chosenFolder;
     std::vector<QString> revealed;
+    int presentations = 0;
     std::vector<QString> startSteps;
     bool builtInAlert = false;
 };

@@ -1,7 +1,8 @@
 #include "WorkspaceWindowFixture.h"
 
 #include "document/LayerFactory.h"
-#include "Snapshot.h"
+#include "support/Snapshot.h"
+#include "ui/controls/StatusTip.h"
 #include "workspace/EditingLayout.h"
 
 #include <QDir>
@@ -215,25 +216,27 @@ TEST_F(WorkspaceWindowTest, DefaultAlertIsAWindowModalMessageBoxWhoseOKClearsThe
     EXPECT_EQ(editor().errorMessage(), std::nullopt);
 }
 
-TEST_F(WorkspaceWindowTest, SheetsThatNobodyProvidesLeaveTheirCommandsUnavailable)
+TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailable)
 {
     open();
     using Slot = WorkspaceActions::Slot;
-    for (const Slot slot : {Slot::present, Slot::showExport, Slot::showCameraRecord, Slot::showScreenRecord,
-                            Slot::captureScreenSnapshot, Slot::showAIAssistant})
-        EXPECT_FALSE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
-    // The new-composition sheet is the window's own.
     for (const Slot slot :
-         {Slot::newComposition, Slot::togglePlayback, Slot::packageProject, Slot::paste, Slot::clearWorkArea})
+         {Slot::showCameraRecord, Slot::showScreenRecord, Slot::captureScreenSnapshot, Slot::showAIAssistant})
+        EXPECT_FALSE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+    // The sheets and the presentation window are the window's own.
+    for (const Slot slot : {Slot::newComposition, Slot::showExport, Slot::present, Slot::togglePlayback,
+                            Slot::packageProject, Slot::paste, Slot::clearWorkArea})
         EXPECT_TRUE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+    // A queue handed in from elsewhere has no export sheet.
+    FakeExportQueue queue;
+    window->context().setExportQueue(&queue);
+    EXPECT_FALSE(actions().isAvailable(Slot::showExport));
 }
 
 TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
 {
     WorkspaceWindowHooks hooks;
     std::vector<std::pair<EditorState::CapturePresentation, QPointer<QDialog>>> recordSheets;
-    hooks.newCompositionSheet = [](WorkspaceContext&, QWidget* parent) { return new QDialog(parent); };
-    hooks.exportSheet = [](WorkspaceContext&, const Composition&, QWidget* parent) { return new QDialog(parent); };
     hooks.recordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
         auto* dialog = new QDialog(parent);
         recordSheets.emplace_back(sheet, dialog);
@@ -241,9 +244,6 @@ TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
     };
     open(std::nullopt, hooks);
 
-    EXPECT_FALSE(actions().isAvailable(WorkspaceActions::Slot::showExport)); // no queue yet
-    FakeExportQueue queue;
-    window->context().setExportQueue(&queue);
     run(WorkspaceActions::Slot::showExport);
     EXPECT_TRUE(window->isShowingExport());
 
@@ -285,7 +285,8 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     WorkspaceWindowOptions options;
     options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
     options.hooks = recordingHooks();
-    auto other = std::make_unique<WorkspaceWindow>(otherDocument.get(), std::move(options));
+    UndoManager otherUndo;
+    auto other = std::make_unique<WorkspaceWindow>(*otherDocument, otherUndo, std::move(options));
     other->show();
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
 
@@ -329,9 +330,9 @@ TEST_F(WorkspaceWindowTest, SeekFunctionMovesThePlayheadAfterTheCallerReturns)
 TEST_F(WorkspaceWindowTest, TheBodyIsTheEditingLayoutWithTheWindowsOwnStatusTips)
 {
     open();
-    auto* layout = qobject_cast<EditingLayout*>(window->body());
+    auto* layout = qobject_cast<EditingLayout*>(window->centralWidget());
     ASSERT_TRUE(layout);
-    ASSERT_TRUE(window->context().statusTips());
+    EXPECT_EQ(StatusTipController::forWidget(layout), &window->context().statusTips());
     saveSnapshot(*window, QStringLiteral("workspace-window"));
     // The layout's request for a new composition (the empty state's button,
     // the project tree) opens the window's sheet.

@@ -1,11 +1,12 @@
-#include "stage/TransportBar.h"
+#include "stage/controls/TransportBar.h"
 
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackController.h"
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsSettings.h"
-#include "stage/ViewerControlsStyle.h"
-#include "workspace/EditorState.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "ui/state/EditorState.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -148,9 +149,9 @@ const char* editingChoiceTitle()
 
 } // namespace
 
-TransportBar::TransportBar(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                           QWidget* parent)
-    : QWidget(parent), m_document(document), m_editor(editor), m_playback(playback)
+TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
+    : QWidget(parent), m_document(&context.document()), m_editor(&context.editor()), m_playback(&context.playback()),
+      m_undoManager(context.undoManager())
 {
     setFixedHeight(Style::transportHeight);
     setAutoFillBackground(false);
@@ -267,9 +268,9 @@ TransportBar::TransportBar(ProjectDocument* document, EditorState* editor, Playb
     };
     m_loop = toggleButton("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
     m_inPoint = toggleButton("arrow.left.to.line", tr("Work area start at playhead (B)"),
-                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), *m_undoManager); });
+                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
     m_outPoint = toggleButton("arrow.right.to.line", tr("Work area end at playhead (N)"),
-                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), *m_undoManager); });
+                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
     m_workAreaButton = linkButton(this);
     m_workAreaButton->setObjectName(QStringLiteral("workArea"));
     connect(m_workAreaButton, &QToolButton::clicked, this, &TransportBar::toggleWorkArea);
@@ -407,9 +408,9 @@ void TransportBar::refreshWorkArea()
 void TransportBar::toggleWorkArea()
 {
     if (m_composition.workArea)
-        m_document->setWorkArea(std::nullopt, *m_undoManager);
+        m_document->setWorkArea(std::nullopt, m_undoManager);
     else
-        m_document->setWorkArea(QMTimeRange(QMTime::zero, m_composition.duration), *m_undoManager);
+        m_document->setWorkArea(QMTimeRange(QMTime::zero, m_composition.duration), m_undoManager);
 }
 
 void TransportBar::refreshModes()

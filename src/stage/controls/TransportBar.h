@@ -23,6 +23,7 @@ class QTimer;
 class QToolButton;
 class StageIconButton;
 class UndoManager;
+class WorkspaceContext;
 
 class TransportBar : public QWidget {
     Q_OBJECT
@@ -33,14 +34,10 @@ public:
     static constexpr int longPressMilliseconds = 400;
     static constexpr int longPressSlop = 10;
 
-    // Follows the document's active composition.
-    TransportBar(ProjectDocument* document, EditorState* editor, PlaybackController* playback,
-                 QWidget* parent = nullptr);
+    // Follows the document's active composition; its work-area edits are
+    // steps of the window's undo history.
+    explicit TransportBar(WorkspaceContext& context, QWidget* parent = nullptr);
     ~TransportBar() override;
-
-    // The window's undo manager, passed to every work-area edit (none: the
-    // edits are not undoable).
-    void setUndoManager(UndoManager* undoManager) { m_undoManager = undoManager; }
 
     const Composition& composition() const { return m_composition; }
     QString timecodeText() const { return m_timecodeText; }
@@ -93,8 +90,8 @@ private:
     ProjectDocument* m_document;
     EditorState* m_editor;
     PlaybackController* m_playback;
+    UndoManager& m_undoManager;
     Composition m_composition;
-    UndoManager* m_undoManager = nullptr;
     bool m_showsPlaybackOptions = false;
     QString m_timecodeText;
     bool m_isEditingTimecode = false;

@@ -1,12 +1,14 @@
-#include "stage/ViewerControls.h"
+#include "stage/controls/ViewerControls.h"
 
 #include "playback/PlaybackController.h"
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsSettings.h"
-#include "stage/ViewerControlsStyle.h"
-#include "stage/ZoomControls.h"
-#include "workspace/EditorState.h"
-#include "workspace/SymbolIcon.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "stage/controls/ZoomControls.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/WindowServices.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -223,9 +225,10 @@ QString ViewerControls::sizeText(const QSizeF& compositionSize)
     return QStringLiteral("%1 \u00D7 %2").arg(side(compositionSize.width())).arg(side(compositionSize.height()));
 }
 
-ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_playback(playback)
+ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
+    : QWidget(parent), m_services(context.services()), m_editor(&context.editor()), m_playback(&context.playback())
 {
+    EditorState* editor = m_editor;
     // As wide as its items: the panel's header places it.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
@@ -291,8 +294,8 @@ ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback
     m_present->setObjectName(QStringLiteral("present"));
     Style::setTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
     connect(m_present, &QAbstractButton::clicked, this, [this] {
-        if (m_presentAction)
-            m_presentAction();
+        if (m_services.canPresent())
+            m_services.present();
     });
     row->addWidget(m_present);
 
@@ -306,8 +309,8 @@ ViewerControls::ViewerControls(EditorState* editor, PlaybackController* playback
     m_assistant->setColor(Style::accent());
     Style::setTip(m_assistant, tr("Open AI Assistant"));
     connect(m_assistant, &QAbstractButton::clicked, this, [this] {
-        if (m_assistantAction)
-            m_assistantAction();
+        if (m_services.canShowAssistant())
+            m_services.showAssistant();
     });
     row->addWidget(m_assistant);
 
@@ -322,18 +325,6 @@ void ViewerControls::setCompositionSize(const QSizeF& compositionSize)
 {
     m_compositionSize = compositionSize;
     m_zoom->setCompositionSize(compositionSize);
-    refresh();
-}
-
-void ViewerControls::setPresentAction(std::function<void()> action)
-{
-    m_presentAction = std::move(action);
-    refresh();
-}
-
-void ViewerControls::setAssistantAction(std::function<void()> action)
-{
-    m_assistantAction = std::move(action);
     refresh();
 }
 
@@ -421,8 +412,8 @@ void ViewerControls::refresh()
         button->setOn(isToggleOn(spec.toggle));
         Style::setTip(button, toggleTip(spec.toggle));
     }
-    m_present->setEnabled(bool(m_presentAction));
-    m_assistant->setEnabled(bool(m_assistantAction));
+    m_present->setEnabled(m_services.canPresent());
+    m_assistant->setEnabled(m_services.canShowAssistant());
 }
 
 void ViewerControls::buildResolutionMenu()

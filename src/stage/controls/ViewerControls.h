@@ -19,6 +19,8 @@
 
 class EditorState;
 class PlaybackController;
+class WindowServices;
+class WorkspaceContext;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -73,14 +75,12 @@ public:
     // "1920 × 1080": each side truncated toward zero.
     static QString sizeText(const QSizeF& compositionSize);
 
-    ViewerControls(EditorState* editor, PlaybackController* playback, QWidget* parent = nullptr);
+    // The presentation and assistant buttons ask the window's services,
+    // and are disabled while the window offers nothing for them.
+    explicit ViewerControls(WorkspaceContext& context, QWidget* parent = nullptr);
 
     void setCompositionSize(const QSizeF& compositionSize);
     const QSizeF& compositionSize() const { return m_compositionSize; }
-    // What the presentation and assistant buttons run; each button is
-    // disabled while it has nothing to run.
-    void setPresentAction(std::function<void()> action);
-    void setAssistantAction(std::function<void()> action);
 
     ZoomControls* zoomControls() const { return m_zoom; }
     StageIconButton* toggleButton(Toggle toggle) const;
@@ -101,11 +101,10 @@ private:
     void refresh();
     void buildResolutionMenu();
 
+    WindowServices& m_services;
     EditorState* m_editor;
     PlaybackController* m_playback;
     QSizeF m_compositionSize;
-    std::function<void()> m_presentAction;
-    std::function<void()> m_assistantAction;
 
     QWidget* m_problem = nullptr;
     QLabel* m_problemText = nullptr;

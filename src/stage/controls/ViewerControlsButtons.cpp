@@ -1,7 +1,7 @@
-#include "stage/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsButtons.h"
 
-#include "stage/ViewerControlsStyle.h"
-#include "workspace/SymbolIcon.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "ui/theme/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "stage/ViewerControlsSettings.h"
+#include "stage/controls/ViewerControlsSettings.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "stage/ViewerControlsStyle.h"
+#include "stage/controls/ViewerControlsStyle.h"
 
 #include <QPainter>
 #include <QWidget>

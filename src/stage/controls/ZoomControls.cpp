@@ -1,9 +1,9 @@
-#include "stage/ZoomControls.h"
+#include "stage/controls/ZoomControls.h"
 
-#include "stage/ViewerControlsButtons.h"
-#include "stage/ViewerControlsStyle.h"
-#include "workspace/EditorState.h"
-#include "workspace/ViewerGeometry.h"
+#include "stage/controls/ViewerControlsButtons.h"
+#include "stage/controls/ViewerControlsStyle.h"
+#include "stage/ViewerGeometry.h"
+#include "ui/state/EditorState.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

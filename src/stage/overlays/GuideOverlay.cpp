@@ -1,6 +1,6 @@
-#include "stage/GuideOverlay.h"
+#include "stage/overlays/GuideOverlay.h"
 
-#include "stage/ViewerControlsStyle.h"
+#include "stage/controls/ViewerControlsStyle.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,7 +1,7 @@
-#include "stage/PlayerLayerView.h"
+#include "stage/views/PlayerLayerView.h"
 
 #include "playback/Player.h"
-#include "stage/PictureViewTraits.h"
+#include "stage/views/PictureViewTraits.h"
 
 #include <QPainter>
 

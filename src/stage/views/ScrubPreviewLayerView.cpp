@@ -1,6 +1,6 @@
-#include "stage/ScrubPreviewLayerView.h"
+#include "stage/views/ScrubPreviewLayerView.h"
 
-#include "stage/PictureViewTraits.h"
+#include "stage/views/PictureViewTraits.h"
 
 #include <QPainter>
 

@@ -1,12 +1,12 @@
-#include "stage/StagePicture.h"
+#include "stage/views/StagePicture.h"
 
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
-#include "stage/PictureViewTraits.h"
-#include "stage/PlayerLayerView.h"
-#include "stage/ScrubPreviewLayerView.h"
 #include "stage/StageInteraction.h"
-#include "stage/StagePreviewLayerView.h"
+#include "stage/views/PictureViewTraits.h"
+#include "stage/views/PlayerLayerView.h"
+#include "stage/views/ScrubPreviewLayerView.h"
+#include "stage/views/StagePreviewLayerView.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "model/project/Composition.h"
 #include "render/StageScene.h"
-#include "workspace/ViewerGeometry.h"
+#include "stage/ViewerGeometry.h"
 
 #include <QPointer>
 #include <QWidget>

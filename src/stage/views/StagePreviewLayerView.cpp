@@ -1,6 +1,6 @@
-#include "stage/StagePreviewLayerView.h"
+#include "stage/views/StagePreviewLayerView.h"
 
-#include "stage/PictureViewTraits.h"
+#include "stage/views/PictureViewTraits.h"
 
 #include <QHash>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
-#include "stage/TransparencyGrid.h"
+#include "stage/views/TransparencyGrid.h"
 
-#include "stage/PictureViewTraits.h"
+#include "stage/views/PictureViewTraits.h"
 
 #include <QPaintEvent>
 #include <QPainter>

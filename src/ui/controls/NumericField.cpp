@@ -1,6 +1,7 @@
-#include "workspace/NumericField.h"
+#include "ui/controls/NumericField.h"
 
-#include "workspace/InspectorStyle.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -35,24 +36,23 @@ NumericField::NumericField(double value, std::optional<Range> range, double drag
       m_suffix(std::move(suffix)), m_arrowStep(arrowStep), m_handlers(std::move(handlers))
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(InspectorStyle::spacingSmall, 3, InspectorStyle::spacingSmall, 3);
+    layout->setContentsMargins(int(QMTheme::Spacing::small), 3, int(QMTheme::Spacing::small), 3);
     layout->setSpacing(2);
 
     m_editBox = new QLineEdit(this);
     m_editBox->setObjectName(QStringLiteral("numericFieldEditBox"));
     m_editBox->setFrame(false);
-    m_editBox->setFont(InspectorStyle::valueFont());
+    m_editBox->setFont(QMTheme::Typography::value());
     m_editBox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_editBox->setMinimumWidth(16);
     m_editBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_editBox->setTextMargins(0, 0, 0, 0);
     QPalette editPalette = m_editBox->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
-    editPalette.setColor(QPalette::Text, InspectorStyle::accent());
+    editPalette.setColor(QPalette::Text, QMTheme::Palette::accent());
     m_editBox->setPalette(editPalette);
     m_editBox->setAutoFillBackground(false);
-    InspectorStyle::setStatusTip(m_editBox,
-                                 tr("Type a value, drag the label, or press ↑/↓ to nudge (Shift for bigger steps)"));
+    applyStatusTip(m_editBox, tr("Type a value, drag the label, or press ↑/↓ to nudge (Shift for bigger steps)"));
     m_editBox->installEventFilter(this);
     connect(m_editBox, &QLineEdit::returnPressed, this, &NumericField::commitText);
     layout->addWidget(m_editBox);
@@ -60,9 +60,9 @@ NumericField::NumericField(double value, std::optional<Range> range, double drag
     if (m_suffix) {
         m_suffixLabel = new QLabel(*m_suffix, this);
         m_suffixLabel->setObjectName(QStringLiteral("numericFieldSuffix"));
-        m_suffixLabel->setFont(InspectorStyle::labelFont());
+        m_suffixLabel->setFont(QMTheme::Typography::label());
         QPalette suffixPalette = m_suffixLabel->palette();
-        suffixPalette.setColor(QPalette::WindowText, InspectorStyle::textTertiary());
+        suffixPalette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
         m_suffixLabel->setPalette(suffixPalette);
         // Presses on the unit belong to the control's drag.
         m_suffixLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -70,7 +70,7 @@ NumericField::NumericField(double value, std::optional<Range> range, double drag
     }
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    InspectorStyle::setStatusTip(this, tr("↑/↓ to nudge · Shift for 10× · drag to scrub"));
+    applyStatusTip(this, tr("↑/↓ to nudge · Shift for 10× · drag to scrub"));
     setTextFromValue(m_value);
 }
 
@@ -184,7 +184,7 @@ QSize NumericField::sizeHint() const
     if (m_suffixLabel)
         width += 2 + m_suffixLabel->sizeHint().width();
     const int height = std::max(valueMetrics.height() + 2, 16);
-    return QSize(width + 2 * InspectorStyle::spacingSmall, height + 6);
+    return QSize(width + 2 * int(QMTheme::Spacing::small), height + 6);
 }
 
 bool NumericField::isEditBoxFocused() const
@@ -352,10 +352,10 @@ void NumericField::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(bounds, InspectorStyle::radiusSmall, InspectorStyle::radiusSmall);
-    painter.fillPath(shape, InspectorStyle::panelElevated());
+    shape.addRoundedRect(bounds, QMTheme::Radius::small, QMTheme::Radius::small);
+    painter.fillPath(shape, QMTheme::Palette::panelElevated());
     if (m_isDragging || isEditBoxFocused()) {
-        painter.setPen(QPen(InspectorStyle::accent(), 1));
+        painter.setPen(QPen(QMTheme::Palette::accent(), 1));
         painter.drawPath(shape);
     }
 }

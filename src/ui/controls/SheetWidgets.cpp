@@ -1,6 +1,6 @@
-#include "workspace/SheetWidgets.h"
+#include "ui/controls/SheetWidgets.h"
 
-#include "workspace/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

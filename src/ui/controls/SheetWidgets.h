@@ -4,7 +4,7 @@
 // built from: styled and elided text, link buttons, a segmented picker and
 // the status symbols of export jobs. Colours and fonts come from QMTheme.
 
-#include "workspace/SharedControls.h"
+#include "ui/controls/SharedControls.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "workspace/StatusTip.h"
+#include "ui/controls/StatusTip.h"
 
 #include <QEvent>
 #include <QWidget>

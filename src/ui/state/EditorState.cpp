@@ -1,6 +1,6 @@
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
-#include "workspace/TimelineMetrics.h"
+#include "ui/state/TimelineMetrics.h"
 
 #include <algorithm>
 #include <climits>

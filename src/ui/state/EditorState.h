@@ -132,6 +132,9 @@ public:
     // Steps the zoom by `multiplier` from the fit scale when the zoom is
     // automatic and a positive fit scale is given, else from the stored zoom.
     void zoomViewer(double multiplier, std::optional<double> aroundFitScale = std::nullopt);
+    // The scale at which the composition fills the view without spilling; 1
+    // when either size is empty.
+    static double fitScale(const QSizeF& viewSize, const QSizeF& compositionSize);
     // Stores the clamped fit scale of the composition in the view and turns
     // automatic zoom on.
     void fitViewer(const QSizeF& viewSize, const QSizeF& compositionSize);

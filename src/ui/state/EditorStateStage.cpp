@@ -1,6 +1,4 @@
-#include "workspace/EditorState.h"
-
-#include "workspace/ViewerGeometry.h"
+#include "ui/state/EditorState.h"
 
 #include <algorithm>
 
@@ -28,9 +26,18 @@ void EditorState::zoomViewer(double multiplier, std::optional<double> aroundFitS
     storeViewerZoom(base * multiplier);
 }
 
+double EditorState::fitScale(const QSizeF& viewSize, const QSizeF& compositionSize)
+{
+    const bool allPositive =
+        viewSize.width() > 0 && viewSize.height() > 0 && compositionSize.width() > 0 && compositionSize.height() > 0;
+    if (!allPositive)
+        return 1;
+    return std::min(viewSize.width() / compositionSize.width(), viewSize.height() / compositionSize.height());
+}
+
 void EditorState::fitViewer(const QSizeF& viewSize, const QSizeF& compositionSize)
 {
-    storeViewerZoom(ViewerGeometry::fitScale(viewSize, compositionSize));
+    storeViewerZoom(fitScale(viewSize, compositionSize));
     setViewerZoomAutomatic(true);
 }
 

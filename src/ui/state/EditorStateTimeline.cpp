@@ -1,7 +1,7 @@
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 
 #include "document/PropertyAddress.h"
-#include "workspace/TimelineMetrics.h"
+#include "ui/state/TimelineMetrics.h"
 
 void EditorState::zoomTimeline(double factor)
 {

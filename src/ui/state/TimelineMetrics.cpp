@@ -1,4 +1,4 @@
-#include "workspace/TimelineMetrics.h"
+#include "ui/state/TimelineMetrics.h"
 
 #include <algorithm>
 

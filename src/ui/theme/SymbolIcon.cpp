@@ -1,4 +1,4 @@
-#include "workspace/SymbolIcon.h"
+#include "ui/theme/SymbolIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "workspace/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include <QFontDatabase>
 

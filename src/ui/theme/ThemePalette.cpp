@@ -1,6 +1,6 @@
-#include "workspace/ThemePalette.h"
+#include "ui/theme/ThemePalette.h"
 
-#include "workspace/Theme.h"
+#include "ui/theme/Theme.h"
 
 namespace ThemePalette {
 

@@ -1,4 +1,4 @@
-#include "workspace/ApplicationMenuTarget.h"
+#include "workspace/commands/ApplicationMenuTarget.h"
 
 ApplicationMenuTarget& ApplicationMenuTarget::shared()
 {

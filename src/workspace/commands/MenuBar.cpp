@@ -1,6 +1,6 @@
-#include "workspace/MenuBar.h"
+#include "workspace/commands/MenuBar.h"
 
-#include "workspace/MenuCommands.h"
+#include "workspace/commands/MenuCommands.h"
 
 #include <QCoreApplication>
 #include <QAction>

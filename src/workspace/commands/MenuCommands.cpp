@@ -1,11 +1,11 @@
-#include "workspace/MenuCommands.h"
+#include "workspace/commands/MenuCommands.h"
 
 #include "platform/undo/UndoManager.h"
 #include "render/StageScene.h"
-#include "workspace/ApplicationMenuTarget.h"
-#include "workspace/MenuAboutPanel.h"
-#include "workspace/WindowCommands.h"
-#include "workspace/WorkspaceContext.h"
+#include "ui/WorkspaceContext.h"
+#include "workspace/commands/ApplicationMenuTarget.h"
+#include "workspace/commands/WindowCommands.h"
+#include "workspace/help/MenuAboutPanel.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>

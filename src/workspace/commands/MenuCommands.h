@@ -14,7 +14,7 @@
 //
 // Created on first use, after the QApplication; GUI thread only.
 
-#include "workspace/WorkspaceActions.h"
+#include "workspace/commands/WorkspaceActions.h"
 
 #include <QKeySequence>
 #include <QList>

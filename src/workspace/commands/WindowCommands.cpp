@@ -1,11 +1,11 @@
-#include "workspace/WindowCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
 #include "document/ProjectDocument.h"
 #include "document/QMClipboard.h"
 #include "document/TextPasteboard.h"
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -98,8 +98,8 @@ WorkspaceActions WindowCommands::actions()
     a.stepForward = bind([](C& c) { c.playback().stepFrames(1); });
     a.goToStart = bind([](C& c) { c.playback().goToStart(); });
     a.goToEnd = bind([](C& c) { c.playback().goToEnd(); });
-    if (hooks.present)
-        a.present = bind([](C& c) { c.m_window->hooks().present(c.playback()); });
+    if (m_window->canPresent())
+        a.present = bind([](C& c) { c.m_window->present(); });
     a.splitAtPlayhead = bind([](C& c) { c.splitAtPlayhead(); });
     a.duplicateSelection = bind([](C& c) { c.duplicateSelection(); });
     a.deleteSelection = bind([](C& c) { c.deleteSelection(); });
@@ -114,8 +114,7 @@ WorkspaceActions WindowCommands::actions()
     a.addTextLayer = bind([](C& c) { c.addTextLayer(); });
     a.addSolidLayer = bind([](C& c) { c.addSolidLayer(); });
     a.addAdjustmentLayer = bind([](C& c) { c.addAdjustmentLayer(); });
-    if (m_window->canShowNewComposition())
-        a.newComposition = bind([](C& c) { c.m_window->showNewComposition(); });
+    a.newComposition = bind([](C& c) { c.m_window->showNewComposition(); });
     if (m_window->canShowExport())
         a.showExport = bind([](C& c) { c.m_window->showExport(); });
     a.packageProject = bind([](C& c) { c.packageProject(); });
@@ -156,8 +155,8 @@ WorkspaceActions WindowCommands::actions()
     a.addMaskEllipse = bind([](C& c) { c.addMask(MaskShapePreset::ellipse); });
     a.cropSelection = bind([](C& c) { c.cropSelection(); });
     a.resetTransform = bind([](C& c) { c.resetTransform(); });
-    if (hooks.showAssistant)
-        a.showAIAssistant = bind([](C& c) { c.m_window->hooks().showAssistant(c.context()); });
+    if (m_window->canShowAssistant())
+        a.showAIAssistant = bind([](C& c) { c.m_window->showAssistant(); });
     a.setWorkAreaStart = bind([](C& c) { c.setWorkAreaStart(); });
     a.setWorkAreaEnd = bind([](C& c) { c.setWorkAreaEnd(); });
     a.clearWorkArea = bind([](C& c) { c.clearWorkArea(); });

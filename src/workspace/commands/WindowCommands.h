@@ -9,7 +9,7 @@
 
 #include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
-#include "workspace/WorkspaceActions.h"
+#include "workspace/commands/WorkspaceActions.h"
 
 #include <QObject>
 #include <QString>

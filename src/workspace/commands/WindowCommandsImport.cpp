@@ -1,9 +1,9 @@
-#include "workspace/WindowCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
 #include "document/ProjectDocument.h"
-#include "playback/MediaImportService.h"
+#include "media/MediaImportService.h"
 #include "playback/PlaybackController.h"
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QFutureWatcher>

@@ -1,8 +1,8 @@
-#include "workspace/WindowCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
 #include "document/ProjectDocument.h"
 #include "document/ProjectPackager.h"
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QFileInfo>

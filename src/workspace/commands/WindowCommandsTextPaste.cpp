@@ -1,10 +1,10 @@
-#include "workspace/WindowCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
 #include "document/ProjectDocument.h"
 #include "document/QMClipboard.h"
 #include "document/TextPasteboard.h"
-#include "workspace/EditorState.h"
-#include "workspace/WorkspaceContext.h"
+#include "ui/state/EditorState.h"
+#include "ui/WorkspaceContext.h"
 
 std::optional<QUuid> WindowCommands::textLayerForPasting() const
 {

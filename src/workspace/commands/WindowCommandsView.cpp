@@ -1,10 +1,10 @@
-#include "workspace/WindowCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
-#include "workspace/EditorState.h"
-#include "workspace/WorkspaceContext.h"
+#include "ui/state/EditorState.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "workspace/WorkspaceActions.h"
+#include "workspace/commands/WorkspaceActions.h"
 
 #include <QApplication>
 #include <QPointer>

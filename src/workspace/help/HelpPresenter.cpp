@@ -1,6 +1,6 @@
-#include "workspace/HelpPresenter.h"
+#include "workspace/help/HelpPresenter.h"
 
-#include "workspace/HelpWindow.h"
+#include "workspace/help/HelpWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

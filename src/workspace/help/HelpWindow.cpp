@@ -1,4 +1,4 @@
-#include "workspace/HelpWindow.h"
+#include "workspace/help/HelpWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "workspace/MenuAboutPanel.h"
+#include "workspace/help/MenuAboutPanel.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "workspace/ExportQueueAdapter.h"
+#include "workspace/sheets/ExportQueueAdapter.h"
 
 ExportQueueAdapter::ExportQueueAdapter(QObject* parent) : WorkspaceExportQueue(parent), m_queue(new ExportQueue(this))
 {

@@ -6,7 +6,7 @@
 
 #include "document/ProjectDocument.h" // WorkspaceContext guards a pointer to it
 #include "export/ExportQueue.h"
-#include "workspace/WorkspaceContext.h"
+#include "ui/WorkspaceContext.h"
 
 class ExportQueueAdapter : public WorkspaceExportQueue {
     Q_OBJECT

@@ -1,10 +1,10 @@
-#include "workspace/ExportQueueList.h"
+#include "workspace/sheets/ExportQueueList.h"
 
 #include "export/ExportQueue.h"
-#include "workspace/SheetWidgets.h"
-#include "workspace/SharedControls.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,16 @@
-#include "workspace/ExportSheet.h"
+#include "workspace/sheets/ExportSheet.h"
 
 #include "document/ProjectDocument.h"
 #include "export/ExportQueue.h"
 #include "export/UserExportPresetStore.h"
-#include "workspace/ExportQueueList.h"
-#include "workspace/ExportStatusBanner.h"
-#include "workspace/SheetWidgets.h"
 #include "platform/text/TextHelpers.h"
-#include "workspace/EditorState.h"
-#include "workspace/SharedControls.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "workspace/sheets/ExportQueueList.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

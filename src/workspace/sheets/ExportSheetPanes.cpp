@@ -1,12 +1,12 @@
 // The settings panes of the export sheet: output channels, video, audio,
 // range and the summary, and what their controls write.
 
-#include "workspace/ExportSheet.h"
+#include "workspace/sheets/ExportSheet.h"
 
-#include "workspace/SheetWidgets.h"
-#include "workspace/NumericField.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/NumericField.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

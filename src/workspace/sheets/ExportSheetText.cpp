@@ -1,7 +1,7 @@
 // The texts the export sheet makes from values: the proposed file name and
 // the estimated size.
 
-#include "workspace/ExportSheet.h"
+#include "workspace/sheets/ExportSheet.h"
 
 #include <QLocale>
 

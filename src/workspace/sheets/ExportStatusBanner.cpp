@@ -1,10 +1,10 @@
-#include "workspace/ExportStatusBanner.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
 #include "export/ExportQueue.h"
-#include "workspace/SheetWidgets.h"
 #include "model/animation/Rounding.h"
-#include "workspace/StatusTip.h"
-#include "workspace/Theme.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

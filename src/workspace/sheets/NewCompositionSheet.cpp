@@ -1,9 +1,10 @@
-#include "workspace/NewCompositionSheet.h"
+#include "workspace/sheets/NewCompositionSheet.h"
 
 #include "document/ProjectDocument.h"
 #include "model/animation/QMTime.h"
 #include "model/animation/Rounding.h"
-#include "workspace/EditorState.h"
+#include "ui/state/EditorState.h"
+#include "ui/WorkspaceContext.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -188,10 +189,9 @@ private:
 
 } // namespace
 
-NewCompositionSheet::NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager& undoManager,
-                                         QWidget* parent)
-    : QDialog(parent), m_document(document), m_editor(editor), m_undoManager(undoManager),
-      m_selectedPresetID(CompositionPreset::defaultPreset().id),
+NewCompositionSheet::NewCompositionSheet(WorkspaceContext& context, QWidget* parent)
+    : QDialog(parent), m_document(&context.document()), m_editor(&context.editor()),
+      m_undoManager(context.undoManager()), m_selectedPresetID(CompositionPreset::defaultPreset().id),
       m_width(CompositionPreset::defaultPreset().size.width), m_height(CompositionPreset::defaultPreset().size.height),
       m_frameRate(CompositionPreset::defaultPreset().frameRate),
       m_seconds(CompositionPreset::defaultPreset().duration.seconds())

@@ -23,6 +23,7 @@
 class EditorState;
 class ProjectDocument;
 class UndoManager;
+class WorkspaceContext;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -38,8 +39,7 @@ public:
     static constexpr double maximumSide = 16384;
 
     // `undoManager` may be none: the composition is then added without an undo step.
-    NewCompositionSheet(ProjectDocument* document, EditorState* editor, UndoManager& undoManager,
-                        QWidget* parent = nullptr);
+    explicit NewCompositionSheet(WorkspaceContext& context, QWidget* parent = nullptr);
     ~NewCompositionSheet() override;
 
     // The form's state.

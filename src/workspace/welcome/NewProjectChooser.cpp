@@ -1,8 +1,8 @@
-#include "workspace/NewProjectChooser.h"
+#include "workspace/welcome/NewProjectChooser.h"
 
-#include "workspace/WelcomeElidedText.h"
-#include "workspace/WelcomeStyle.h"
-#include "workspace/WelcomeSymbols.h"
+#include "workspace/welcome/WelcomeElidedText.h"
+#include "workspace/welcome/WelcomeStyle.h"
+#include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "workspace/WelcomeElidedText.h"
+#include "workspace/welcome/WelcomeElidedText.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "workspace/WelcomePresenter.h"
+#include "workspace/welcome/WelcomePresenter.h"
 
 #include "platform/file/FileError.h"
 #include "platform/file/PrivateFolder.h"
 #include "platform/log/SystemLog.h"
 #include "platform/paths/ApplicationFolders.h"
-#include "workspace/WelcomeWindow.h"
+#include "workspace/welcome/WelcomeWindow.h"
 
 #include <QBuffer>
 #include <QCursor>

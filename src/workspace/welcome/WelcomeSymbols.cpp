@@ -1,6 +1,6 @@
-#include "workspace/WelcomeSymbols.h"
+#include "workspace/welcome/WelcomeSymbols.h"
 
-#include "workspace/SymbolIcon.h"
+#include "ui/theme/SymbolIcon.h"
 
 #include <QDir>
 #include <QHash>

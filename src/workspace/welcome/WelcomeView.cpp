@@ -1,11 +1,11 @@
-#include "workspace/WelcomeView.h"
+#include "workspace/welcome/WelcomeView.h"
 
 #include "model/project/CompositionPreset.h"
-#include "workspace/NewProjectChooser.h"
-#include "workspace/WelcomeElidedText.h"
-#include "workspace/WelcomePresenter.h"
-#include "workspace/WelcomeStyle.h"
-#include "workspace/WelcomeSymbols.h"
+#include "workspace/welcome/NewProjectChooser.h"
+#include "workspace/welcome/WelcomeElidedText.h"
+#include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeStyle.h"
+#include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
 #include <QApplication>

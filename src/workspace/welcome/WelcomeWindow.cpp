@@ -1,9 +1,9 @@
-#include "workspace/WelcomeWindow.h"
+#include "workspace/welcome/WelcomeWindow.h"
 
 #include "workspace/SoftwareUpdateHook.h"
-#include "workspace/WelcomePresenter.h"
-#include "workspace/WelcomeStyle.h"
-#include "workspace/WelcomeView.h"
+#include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeStyle.h"
+#include "workspace/welcome/WelcomeView.h"
 
 #include <QKeySequence>
 #include <QMenu>

@@ -1,18 +1,16 @@
-// The sheet as a workspace window gets it: through the hooks, on the
-// window's own queue, exporting a real file.
+// A window's export queue as the window sees it, and the sheet on that
+// queue exporting a real file.
 
-#include "workspace/ExportSheetHooks.h"
+#include "workspace/sheets/ExportQueueAdapter.h"
 
 #include "document/ProjectDocument.h"
 #include "export/ExportFixtures.h"
-#include "workspace/ExportQueueAdapter.h"
-#include "workspace/ExportSheet.h"
-#include "workspace/ExportStatusBanner.h"
 #include "playback/Player.h"
 #include "SheetFixtures.h"
-#include "workspace/EditorState.h"
-#include "workspace/WorkspaceContext.h"
-#include "workspace/WorkspaceWindowHooks.h"
+#include "support/TestWorkspace.h"
+#include "ui/state/EditorState.h"
+#include "workspace/sheets/ExportSheet.h"
+#include "workspace/sheets/ExportStatusBanner.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,20 +22,9 @@ using namespace sheetfixtures;
 
 namespace {
 
-class StillClock final : public PlaybackClock {
-public:
-    std::chrono::nanoseconds now() const override { return std::chrono::nanoseconds(0); }
-};
-
-std::unique_ptr<WorkspaceContext> makeContext(ProjectDocument& document)
-{
-    return std::make_unique<WorkspaceContext>(
-        &document, nullptr, std::make_unique<Player>(std::make_unique<StillClock>(), std::unique_ptr<AudioOutput>()));
-}
-
 } // namespace
 
-TEST(ExportSheetHooksTest, TheAdapterReportsTheQueuesLastFinishedJob)
+TEST(ExportQueueAdapterTest, TheAdapterReportsTheQueuesLastFinishedJob)
 {
     ensureCoreApplication();
     ExportQueueAdapter adapter;
@@ -60,44 +47,38 @@ TEST(ExportSheetHooksTest, TheAdapterReportsTheQueuesLastFinishedJob)
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(ExportSheetHooksTest, TheSheetOfAWindowExportsAFileFfprobeReads)
+TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
 {
     ensureCoreApplication();
     PrivateSettings settings;
     const exportfixtures::Scene scene = exportfixtures::scene(0.5, false);
-    ProjectDocument document(scene.project);
-    std::unique_ptr<WorkspaceContext> context = makeContext(document);
-
-    WorkspaceWindowHooks hooks;
+    TestWorkspace workspace(scene.project);
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("Title card.mp4"));
     std::vector<QString> proposed;
-    ExportSheetHooks::install(hooks, [&](QWidget*, const ExportSheet::SaveRequest& request) {
+
+    ExportQueueAdapter adapter;
+    adapter.queue().completionNotifier().setSoundPlayer([](ExportCompletionNotifier::Sound) {});
+    adapter.queue().setAnnouncer([](const ExportJob&) {});
+    auto dialog =
+        std::make_unique<ExportSheet>(workspace.document, workspace.editor(), adapter.queue(), scene.composition);
+    ExportSheet* sheet = dialog.get();
+    sheet->setDestinationChooser([&](QWidget*, const ExportSheet::SaveRequest& request) {
         proposed.push_back(request.proposedName);
         return std::optional<QString>(output);
     });
-    // A window whose queue is not one of ours gets no sheet.
-    EXPECT_EQ(hooks.exportSheet(*context, scene.composition, nullptr), nullptr);
-
-    ExportQueueAdapter* adapter = ExportSheetHooks::installExportQueue(*context, nullptr);
-    ASSERT_EQ(context->exportQueue(), adapter);
-    adapter->queue().completionNotifier().setSoundPlayer([](ExportCompletionNotifier::Sound) {});
-    adapter->queue().setAnnouncer([](const ExportJob&) {});
-    std::unique_ptr<QDialog> dialog(hooks.exportSheet(*context, scene.composition, nullptr));
-    auto* sheet = qobject_cast<ExportSheet*>(dialog.get());
-    ASSERT_NE(sheet, nullptr);
     sheet->show();
     // The composition's own size, so that the export stays tiny.
     sheet->setPresetID(ExportPreset::matchComposition().id);
     sheet->exportButton()->click();
     ASSERT_EQ(proposed, std::vector<QString>{QStringLiteral("Composition 1.mp4")});
-    EXPECT_EQ(context->editor().statusMessage(), QStringLiteral("Export queued: Title card.mp4"));
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Export queued: Title card.mp4"));
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return adapter->latestFinishedJob().has_value(); }, std::chrono::seconds(60)));
-    const ExportJob& job = adapter->queue().jobs()[0];
+    ASSERT_TRUE(runEventLoopUntil([&] { return adapter.latestFinishedJob().has_value(); }, std::chrono::seconds(60)));
+    const ExportJob& job = adapter.queue().jobs()[0];
     ASSERT_EQ(job.state, ExportJob::State::completed()) << job.state.message().toStdString();
-    EXPECT_EQ(adapter->latestFinishedJob()->state, WorkspaceExportQueue::FinishedJob::State::completed);
-    EXPECT_EQ(adapter->latestFinishedJob()->outputPath, output);
+    EXPECT_EQ(adapter.latestFinishedJob()->state, WorkspaceExportQueue::FinishedJob::State::completed);
+    EXPECT_EQ(adapter.latestFinishedJob()->outputPath, output);
 
     const exportfixtures::Probe probe = exportfixtures::probe(output);
     EXPECT_EQ(exportfixtures::text(probe.video, "codec_name"), "h264");
