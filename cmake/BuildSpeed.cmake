@@ -16,6 +16,20 @@ if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# Linking the instrumented test programs is the longest serial step of a
+# cold build: link with mold (else lld) where Debian has it installed; both
+# are drop-in replacements for the default linker.
+option(QM_FAST_LINKER "Link with mold, else lld, when installed" ON)
+if(QM_FAST_LINKER AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  find_program(QM_MOLD mold)
+  find_program(QM_LLD ld.lld)
+  if(QM_MOLD)
+    add_link_options(-fuse-ld=mold)
+  elseif(QM_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Sanitizer reports only need function names, files and lines; full debug
 # information doubles the object files and makes linking the slowest step.
 option(QM_SANITIZE_FULL_DEBUG_INFO "Keep full debug information in sanitizer builds" OFF)
