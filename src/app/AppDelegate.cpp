@@ -26,7 +26,8 @@ void dismissOpenPanels()
 
 } // namespace
 
-AppDelegate::AppDelegate(DocumentController& documents, QObject* parent) : QObject(parent), m_documents(documents)
+AppDelegate::AppDelegate(DocumentController& documents, WelcomePresenter& welcome, QObject* parent)
+    : QObject(parent), m_documents(documents), m_welcome(welcome)
 {
 }
 
@@ -66,7 +67,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (selfTestRequested()) {
         QTimer::singleShot(selfTestProjectDelay, this, [this] {
             if (!m_documents.hasDocuments())
-                WelcomePresenter::createNewProject();
+                m_welcome.createNewProject();
         });
     }
 }
@@ -90,7 +91,7 @@ void AppDelegate::applicationShouldHandleReopen()
     for (QWidget* window : QApplication::topLevelWidgets())
         anyVisible = anyVisible || (window->isVisible() && !window->isMinimized());
     if (!anyVisible || !m_documents.hasDocuments())
-        WelcomePresenter::show();
+        m_welcome.show();
 }
 
 void AppDelegate::showWelcomeIfNoDocuments()
@@ -98,9 +99,9 @@ void AppDelegate::showWelcomeIfNoDocuments()
     if (m_terminated)
         return;
     if (m_documents.hasDocuments())
-        WelcomePresenter::close();
+        m_welcome.close();
     else
-        WelcomePresenter::show();
+        m_welcome.show();
 }
 
 void AppDelegate::scheduleWelcomeCheck()

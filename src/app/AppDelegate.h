@@ -17,6 +17,7 @@
 #include <chrono>
 
 class DocumentController;
+class WelcomePresenter;
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // The wait, during the self-test, before a project is made when none is open.
     static constexpr std::chrono::milliseconds selfTestProjectDelay{1500};
 
-    explicit AppDelegate(DocumentController& documents, QObject* parent = nullptr);
+    AppDelegate(DocumentController& documents, WelcomePresenter& welcome, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     void setRecoveryHooks(RecoveryPresenter::Hooks hooks) { m_recoveryHooks = std::move(hooks); }
@@ -52,6 +53,7 @@ protected:
 
 private:
     DocumentController& m_documents;
+    WelcomePresenter& m_welcome;
     RecoveryPresenter::Hooks m_recoveryHooks;
     bool m_observingCloses = false;
     bool m_terminated = false;

@@ -4,12 +4,9 @@
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
 #include "document/AutosaveService.h"
-#include "workspace/commands/ApplicationMenuTarget.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
 #include "workspace/SoftwareUpdateHook.h"
-#include "workspace/welcome/WelcomePresenter.h"
-#include "workspace/welcome/WelcomeWindow.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QApplication>
@@ -35,17 +32,34 @@ void onTerminationSignal(int)
 } // namespace
 
 QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
-    : QObject(parent), m_documents(), m_delegate(m_documents), m_instance(instance)
+    : QObject(parent), m_documents(), m_menus(*this), m_welcome(welcomeActions(), m_menus),
+      m_delegate(m_documents, m_welcome), m_instance(instance)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_documents.setPrompter(DialogPrompter::documentPrompter());
     m_documents.setWindowFactory(workspaceWindowFactory());
-    connectMenus();
+    // The document items follow the open documents and their files.
+    connect(&m_documents, &DocumentController::documentsChanged, &m_menus, &MenuCommands::refresh);
+    connect(&m_documents, &DocumentController::filePathChanged, &m_menus, &MenuCommands::refresh);
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
     m_delegate.setRecoveryHooks(std::move(recovery));
 
+    if (m_instance) {
+        connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
+            if (files.isEmpty())
+                m_delegate.applicationShouldHandleReopen();
+            else
+                openFiles(files);
+        });
+    }
+}
+
+QuillmoorApp::~QuillmoorApp() = default;
+
+WelcomePresenter::Actions QuillmoorApp::welcomeActions()
+{
     WelcomePresenter::Actions actions;
     actions.createNewProject = [this](const CompositionPreset& preset, EditingMode mode) {
         PendingNewProject::setChoice({preset, mode});
@@ -59,25 +73,7 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     actions.openFile = [this](const QString& path) { return m_documents.openFile(path); };
     actions.recentDocuments = [this] { return m_documents.recentDocuments().paths(); };
     actions.showError = &DialogPrompter::showError;
-    actions.showHelp = [] { HelpPresenter::show(); };
-    actions.quit = [this] { requestQuit(); };
-    WelcomePresenter::setActions(std::move(actions));
-
-    if (m_instance) {
-        connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
-            if (files.isEmpty())
-                m_delegate.applicationShouldHandleReopen();
-            else
-                openFiles(files);
-        });
-    }
-}
-
-QuillmoorApp::~QuillmoorApp()
-{
-    WelcomePresenter::setActions({});
-    WelcomeWindow::setMenuBarInstaller({});
-    ApplicationMenuTarget::shared().reset();
+    return actions;
 }
 
 DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
@@ -93,7 +89,7 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
         };
         auto* window = new WorkspaceWindow(context.document, context.undoManager, std::move(options));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        MenuBar::install(window);
+        MenuBar::install(window, m_menus);
         connect(&m_documents, &DocumentController::filePathChanged, window,
                 [window, document](ProjectDocument* saved, const QString& path) {
                     if (saved == document)
@@ -103,31 +99,82 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
     };
 }
 
-void QuillmoorApp::connectMenus()
+// ---- The menus' application items. ----
+
+void QuillmoorApp::newProject()
 {
-    ApplicationMenuTarget& menus = ApplicationMenuTarget::shared();
-    menus.newProject = [this] { m_documents.newDocument(); };
-    menus.openProject = [this] { m_documents.openDocumentsFromPanel(); };
-    menus.recentProjects = [this] { return m_documents.recentDocuments().paths(); };
-    menus.openRecentProject = [this](const QString& path) { openFiles({path}); };
-    menus.clearRecentProjects = [this] {
-        m_documents.recentDocuments().clear();
-        ApplicationMenuTarget::shared().notifyChanged();
-    };
-    menus.save = [this](WorkspaceWindow& window) { m_documents.save(&window.document()); };
-    menus.saveAs = [this](WorkspaceWindow& window) { m_documents.saveAs(&window.document()); };
-    menus.revert = [this](WorkspaceWindow& window) { m_documents.revert(&window.document()); };
-    menus.canRevert = [this](WorkspaceWindow& window) { return m_documents.filePath(&window.document()).has_value(); };
-    menus.closeDocument = [](WorkspaceWindow& window) { window.close(); };
-    menus.quit = [this] { requestQuit(); };
-    menus.showWelcome = [] { WelcomePresenter::show(); };
-    menus.showHelp = [] { HelpPresenter::show(); };
-    menus.checkForUpdates = [] { UpdaterController::shared().checkForUpdates(); };
-    menus.canCheckForUpdates = [] { return UpdaterController::shared().canCheckForUpdates(); };
-    connect(&m_documents, &DocumentController::documentsChanged, &menus, &ApplicationMenuTarget::notifyChanged);
-    connect(&m_documents, &DocumentController::filePathChanged, &menus, &ApplicationMenuTarget::notifyChanged);
-    // The welcome window carries the same menus, its document items disabled.
-    WelcomeWindow::setMenuBarInstaller([](QMainWindow* window) { MenuBar::install(window); });
+    m_documents.newDocument();
+}
+
+void QuillmoorApp::openProject()
+{
+    m_documents.openDocumentsFromPanel();
+}
+
+QStringList QuillmoorApp::recentProjects()
+{
+    return m_documents.recentDocuments().paths();
+}
+
+void QuillmoorApp::openRecentProject(const QString& path)
+{
+    openFiles({path});
+}
+
+void QuillmoorApp::clearRecentProjects()
+{
+    m_documents.recentDocuments().clear();
+    m_menus.refresh();
+}
+
+void QuillmoorApp::save(WorkspaceWindow& window)
+{
+    m_documents.save(&window.document());
+}
+
+void QuillmoorApp::saveAs(WorkspaceWindow& window)
+{
+    m_documents.saveAs(&window.document());
+}
+
+bool QuillmoorApp::canRevert(WorkspaceWindow& window) const
+{
+    return m_documents.filePath(&window.document()).has_value();
+}
+
+void QuillmoorApp::revert(WorkspaceWindow& window)
+{
+    m_documents.revert(&window.document());
+}
+
+void QuillmoorApp::closeDocument(WorkspaceWindow& window)
+{
+    window.close();
+}
+
+void QuillmoorApp::quit()
+{
+    requestQuit();
+}
+
+void QuillmoorApp::showWelcome()
+{
+    m_welcome.show();
+}
+
+void QuillmoorApp::showHelp()
+{
+    HelpPresenter::show();
+}
+
+bool QuillmoorApp::canCheckForUpdates() const
+{
+    return UpdaterController::shared().canCheckForUpdates();
+}
+
+void QuillmoorApp::checkForUpdates()
+{
+    UpdaterController::shared().checkForUpdates();
 }
 
 void QuillmoorApp::launch(const QStringList& files)

@@ -1,12 +1,17 @@
 #pragma once
 
 // The application: its document controller and delegate, wired to the
-// welcome window, the help and the one-instance lock. `launch` runs the
-// launch sequence and opens the files it was given; `requestQuit` asks about
-// unsaved documents and ends the event loop when the user lets it.
+// welcome window, the help and the one-instance lock. It owns the menus
+// every window shows and carries out their application items
+// (ApplicationCommands). `launch` runs the launch sequence and opens the
+// files it was given; `requestQuit` asks about unsaved documents and ends
+// the event loop when the user lets it.
 
 #include "app/AppDelegate.h"
 #include "app/DocumentController.h"
+#include "workspace/commands/ApplicationCommands.h"
+#include "workspace/commands/MenuCommands.h"
+#include "workspace/welcome/WelcomePresenter.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QObject>
@@ -15,7 +20,7 @@
 class SingleInstance;
 class QSocketNotifier;
 
-class QuillmoorApp : public QObject {
+class QuillmoorApp : public QObject, private ApplicationCommands {
     Q_OBJECT
 
 public:
@@ -25,6 +30,8 @@ public:
 
     DocumentController& documents() { return m_documents; }
     AppDelegate& delegate() { return m_delegate; }
+    WelcomePresenter& welcome() { return m_welcome; }
+    MenuCommands& menus() { return m_menus; }
 
     void launch(const QStringList& files);
     // Opens each file; failures are shown as alerts.
@@ -50,10 +57,33 @@ public:
 private:
     // The menu bar's application commands, on the document controller and
     // the application's windows.
-    void connectMenus();
+    void newProject() override;
+    void openProject() override;
+    QStringList recentProjects() override;
+    void openRecentProject(const QString& path) override;
+    void clearRecentProjects() override;
+    void save(WorkspaceWindow& window) override;
+    void saveAs(WorkspaceWindow& window) override;
+    bool canRevert(WorkspaceWindow& window) const override;
+    void revert(WorkspaceWindow& window) override;
+    void closeDocument(WorkspaceWindow& window) override;
+    void quit() override;
+    void showWelcome() override;
+    void showHelp() override;
+    bool canCheckForUpdates() const override;
+    void checkForUpdates() override;
+    // No screen recorder runs in this build.
+    bool isRecording() const override { return false; }
+    void stopScreenRecording() override {}
 
+    WelcomePresenter::Actions welcomeActions();
+
+    // Built in this order and taken down in reverse: the welcome window,
+    // then the menus, then the document windows.
     WorkspaceWindowHooks m_windowHooks;
     DocumentController m_documents;
+    MenuCommands m_menus;
+    WelcomePresenter m_welcome;
     AppDelegate m_delegate;
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;

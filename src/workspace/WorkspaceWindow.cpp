@@ -35,6 +35,12 @@ QList<QPointer<WorkspaceWindow>>& workspaceWindowList()
     return windows;
 }
 
+QPointer<WorkspaceWindow>& lastActiveWorkspaceWindow()
+{
+    static QPointer<WorkspaceWindow> window;
+    return window;
+}
+
 std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& message, const QString& prompt,
                                               const QString& startingFolder = {})
 {
@@ -130,9 +136,6 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
     m_context->setExportQueue(m_exportQueue);
 
     workspaceWindowList().append(this);
-    WorkspaceActions::registerWindow(this, [window = QPointer<const WorkspaceWindow>(this)] {
-        return window ? window->actions() : WorkspaceActions{};
-    });
     // One observer of the key window serves every workspace window.
     static const QMetaObject::Connection focusObserver =
         connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { WorkspaceWindow::onFocusWindowChanged(); });
@@ -147,11 +150,6 @@ WorkspaceWindow::~WorkspaceWindow()
         document->setFolderPrompt(nullptr);
 }
 
-WorkspaceActions WorkspaceWindow::actions() const
-{
-    return m_commands->actions();
-}
-
 QList<WorkspaceWindow*> WorkspaceWindow::openWindows()
 {
     QList<WorkspaceWindow*> open;
@@ -164,7 +162,7 @@ QList<WorkspaceWindow*> WorkspaceWindow::openWindows()
 
 WorkspaceWindow* WorkspaceWindow::lastActiveWindow()
 {
-    return qobject_cast<WorkspaceWindow*>(WorkspaceActions::lastActiveOwner());
+    return lastActiveWorkspaceWindow().data();
 }
 
 // ---- Start step and synchronisation. ----
@@ -415,16 +413,14 @@ void WorkspaceWindow::showAssistant()
 void WorkspaceWindow::becomeLastActive()
 {
     StatusTipController::setActive(&m_context->statusTips());
-    WorkspaceActions::setLastActive(this, [window = QPointer<const WorkspaceWindow>(this)] {
-        return window ? window->actions() : WorkspaceActions{};
-    });
+    lastActiveWorkspaceWindow() = this;
 }
 
 void WorkspaceWindow::handOverLastActive()
 {
-    if (WorkspaceActions::lastActiveOwner() != this)
+    if (lastActiveWorkspaceWindow() != this)
         return;
-    WorkspaceActions::clearLastActive(this);
+    lastActiveWorkspaceWindow() = nullptr;
     for (WorkspaceWindow* other : openWindows()) {
         if (other != this) {
             other->becomeLastActive();

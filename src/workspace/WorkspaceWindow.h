@@ -6,13 +6,12 @@
 // each time it is shown, and from then on keeps the player, the selection and
 // autosave in step with the document after every change. It presents the
 // window's sheets and its error alert, reports finished exports, serves what
-// its panels ask of it (WindowServices) and publishes its commands for the
-// menus (WorkspaceActions).
+// its panels ask of it (WindowServices) and carries out its commands
+// (WindowCommands) for the menus.
 
 #include "playback/Player.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
-#include "workspace/commands/WorkspaceActions.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QDialog>
@@ -57,8 +56,8 @@ public:
     PlaybackController& playback() const { return m_context->playback(); }
     const WorkspaceWindowHooks& hooks() const { return m_hooks; }
 
-    // A fresh value of the window's 52 commands, bound to this window.
-    WorkspaceActions actions() const;
+    // The window's commands, by the identifiers of their table's rows.
+    WindowCommands& commands() const { return *m_commands; }
 
     // The sheets. Each is shown while its flag is set.
     bool isShowingNewComposition() const { return m_isShowingNewComposition; }
@@ -79,8 +78,9 @@ public:
     // Whether the error alert is on show.
     bool isShowingAlert() const { return m_alertShowing; }
 
-    // The open workspace windows, and the one whose actions the menus fall
-    // back to when no workspace window is key.
+    // The open workspace windows, and the one the menus fall back to when
+    // no workspace window is key: the last one to become key, never a
+    // closed one.
     static QList<WorkspaceWindow*> openWindows();
     static WorkspaceWindow* lastActiveWindow();
 

@@ -8,8 +8,11 @@
 #include "workspace/SoftwareUpdateHook.h"
 #include "workspace/welcome/WelcomePresenter.h"
 
+#include <QAction>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +46,6 @@ protected:
             app->terminate();
         }
         app.reset();
-        WelcomePresenter::close();
     }
     // Lets the launch steps and the welcome check after a close run.
     static void settle() { runEventLoop(AppDelegate::welcomeCheckDelay + 150ms); }
@@ -67,7 +69,7 @@ TEST_F(ApplicationLaunchTest, ACleanLaunchShowsTheWelcomeWindowAndNoRecovery)
 {
     launch();
     settle();
-    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_TRUE(app->welcome().isVisible());
     EXPECT_TRUE(recoveryQuestions.isEmpty());
     EXPECT_FALSE(app->documents().hasDocuments()); // no untitled document by itself
     EXPECT_TRUE(QFile::exists(AutosaveService::sessionLockPath()));
@@ -83,7 +85,7 @@ TEST_F(ApplicationLaunchTest, AFileGivenAtLaunchOpensInsteadOfTheWelcomeWindow)
     const QString path = projectFile("Launch.quillmoor");
     launch({path});
     settle();
-    EXPECT_FALSE(WelcomePresenter::isVisible());
+    EXPECT_FALSE(app->welcome().isVisible());
     ASSERT_EQ(app->documents().documents().size(), 1u);
     EXPECT_EQ(app->documents().filePath(app->documents().documents().front()), path);
 }
@@ -103,7 +105,7 @@ TEST_F(ApplicationLaunchTest, AfterAnUncleanExitEveryLeftoverIsOfferedOnce)
     launch();
     settle();
     EXPECT_EQ(recoveryQuestions, QStringList{"Recover 2 projects with unsaved work?"});
-    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_TRUE(app->welcome().isVisible());
     EXPECT_EQ(RecoveryStore::deferredRecords().size(), 2u);
 }
 
@@ -111,51 +113,89 @@ TEST_F(ApplicationLaunchTest, TheWelcomeWindowReturnsWhenTheLastDocumentCloses)
 {
     launch();
     settle();
-    WelcomePresenter::createNewProject(CompositionPreset::hd720(), EditingMode::sequence);
+    app->welcome().createNewProject(CompositionPreset::hd720(), EditingMode::sequence);
     ASSERT_EQ(app->documents().documents().size(), 1u);
     ProjectDocument* first = app->documents().documents().front();
     EXPECT_EQ(first->project().activeComposition()->editingMode, EditingMode::sequence);
     EXPECT_EQ(first->project().activeComposition()->size, CompositionPreset::hd720().size);
-    EXPECT_FALSE(WelcomePresenter::isVisible());
+    EXPECT_FALSE(app->welcome().isVisible());
 
     ProjectDocument* second = app->documents().newDocument();
     EXPECT_EQ(second->project().activeComposition()->editingMode, EditingMode::layers);
 
     app->documents().window(first)->close();
     settle();
-    EXPECT_FALSE(WelcomePresenter::isVisible()); // one document is still open
+    EXPECT_FALSE(app->welcome().isVisible()); // one document is still open
 
     app->documents().window(second)->close();
     settle();
-    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_TRUE(app->welcome().isVisible());
 }
 
 TEST_F(ApplicationLaunchTest, ClosingTheWelcomeWindowBringsANewOneBack)
 {
     launch();
     settle();
-    QMainWindow* first = WelcomePresenter::window();
+    QMainWindow* first = app->welcome().window();
     ASSERT_TRUE(first);
     first->close();
-    EXPECT_FALSE(WelcomePresenter::isVisible());
+    EXPECT_FALSE(app->welcome().isVisible());
     settle();
-    EXPECT_TRUE(WelcomePresenter::isVisible());
-    EXPECT_NE(WelcomePresenter::window(), first);
+    EXPECT_TRUE(app->welcome().isVisible());
+    EXPECT_NE(app->welcome().window(), first);
 }
 
 TEST_F(ApplicationLaunchTest, AReopenRequestShowsTheWelcomeWindowWhenNothingIsOnScreen)
 {
     launch();
     settle();
-    WelcomePresenter::createNewProject();
+    app->welcome().createNewProject();
     ProjectDocument* document = app->documents().documents().front();
-    EXPECT_FALSE(WelcomePresenter::isVisible());
+    EXPECT_FALSE(app->welcome().isVisible());
     app->delegate().applicationShouldHandleReopen();
-    EXPECT_FALSE(WelcomePresenter::isVisible()); // a document window is on screen
+    EXPECT_FALSE(app->welcome().isVisible()); // a document window is on screen
 
     app->documents().window(document)->hide();
     app->delegate().applicationShouldHandleReopen();
-    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_TRUE(app->welcome().isVisible());
+}
+
+TEST_F(ApplicationLaunchTest, TheMenusOfEveryWindowReachTheApplication)
+{
+    const QString path = projectFile("Menus.quillmoor");
+    launch({path});
+    settle();
+    ASSERT_EQ(app->documents().documents().size(), 1u);
+    QWidget* window = app->documents().window(app->documents().documents().front());
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    MenuCommands& menus = app->menus();
+    menus.refresh();
+    // A saved document can go back to its file; the update check never starts here.
+    EXPECT_TRUE(menus.action(QStringLiteral("revert"))->isEnabled());
+    EXPECT_FALSE(menus.action(QStringLiteral("checkForUpdates"))->isEnabled());
+    EXPECT_FALSE(menus.action(QStringLiteral("stopScreenRecording"))->isEnabled());
+
+    // Open Recent lists the project just opened.
+    auto* recent = bar->findChild<QMenu*>(QStringLiteral("openRecent"));
+    ASSERT_TRUE(recent);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 3);
+    EXPECT_EQ(recent->actions()[0]->toolTip(), path);
+
+    // Help › Welcome to Quillmoor brings the welcome window, with the same menus.
+    EXPECT_FALSE(app->welcome().isVisible());
+    menus.action(QStringLiteral("welcome"))->trigger();
+    EXPECT_TRUE(app->welcome().isVisible());
+    EXPECT_TRUE(app->welcome().window()->menuBar()->findChild<QMenu*>(QStringLiteral("openRecent")));
+
+    // File › Close closes the document the menus act on; the welcome window stays.
+    menus.action(QStringLiteral("closeDocument"))->trigger();
+    settle();
+    EXPECT_FALSE(app->documents().hasDocuments());
+    EXPECT_TRUE(app->welcome().isVisible());
+    menus.refresh();
+    EXPECT_FALSE(menus.action(QStringLiteral("save"))->isEnabled());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     adapter->queue().setExportRunner(exports.runner());
     adapter->queue().setAnnouncer([](const ExportJob&) {});
 
-    run(WorkspaceActions::Slot::showExport);
+    run("showExport");
     ASSERT_TRUE(window->isShowingExport());
     auto* sheet = window->findChild<ExportSheet*>();
     ASSERT_NE(sheet, nullptr);

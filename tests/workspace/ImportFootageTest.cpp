@@ -10,8 +10,6 @@
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
 class ImportFootageTest : public WorkspaceWindowTest {
 protected:
     // Opens the window with a chooser that answers with `answer` and counts its calls.
@@ -46,7 +44,7 @@ TEST_F(ImportFootageTest, NewFilesJoinTheLibraryOnceAndEveryFileGetsALayerAtTheP
 
     // The missing file fails; the clip still comes in and is placed.
     answer = {QUrl::fromLocalFile(folder.filePath("missing.mp4")), QUrl::fromLocalFile(clip)};
-    run(Slot::importFootage);
+    run("importFootage");
     EXPECT_EQ(chooserTitles, QStringList{"Import Media"});
     ASSERT_TRUE(runEventLoopUntil([&] { return composition().layers.size() == layersBefore + 1; }));
     ASSERT_EQ(document->project().assets.size(), 1u);
@@ -58,7 +56,7 @@ TEST_F(ImportFootageTest, NewFilesJoinTheLibraryOnceAndEveryFileGetsALayerAtTheP
 
     // The same file again: no second library entry, but another layer.
     answer = {QUrl::fromLocalFile(clip)};
-    run(Slot::importFootage);
+    run("importFootage");
     ASSERT_TRUE(runEventLoopUntil([&] { return composition().layers.size() == layersBefore + 2; }));
     EXPECT_EQ(document->project().assets.size(), 1u);
     EXPECT_EQ(document->project().assets.front().id, asset.id);
@@ -70,7 +68,7 @@ TEST_F(ImportFootageTest, ACancelledChooserChangesNothing)
     openWithChooser();
     const size_t layersBefore = composition().layers.size();
     answer = {};
-    run(Slot::importFootage);
+    run("importFootage");
     runEventLoop(std::chrono::milliseconds(200));
     EXPECT_EQ(composition().layers.size(), layersBefore);
     EXPECT_TRUE(document->project().assets.empty());

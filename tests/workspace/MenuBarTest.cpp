@@ -2,9 +2,9 @@
 // acts on with no, one and two document windows, the application-wide items,
 // the stored-setting toggles, and the keys a focused text field keeps.
 
+#include "RecordingApplication.h"
 #include "support/EventLoop.h"
 #include "support/Snapshot.h"
-#include "workspace/commands/ApplicationMenuTarget.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/help/MenuAboutPanel.h"
@@ -30,12 +30,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-
-using Slot = WorkspaceActions::Slot;
 
 QString plainTitle(QString text)
 {
@@ -75,97 +74,118 @@ QStringList describeMenuBar(const QMenuBar* bar)
     return rows;
 }
 
-QAction* menuAction(Slot slot)
-{
-    return MenuCommands::shared().action(slot);
-}
-
-QAction* menuAction(const char* id)
-{
-    return MenuCommands::shared().action(QString::fromLatin1(id));
-}
-
 QSettings testUserDefaults()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
                      QStringLiteral("Quillmoor"));
 }
 
-// A top-level window standing in for a document window: it publishes a
-// command set whose every slot records which window ran which command.
-struct RecordingWindow {
-    QString name;
-    std::unique_ptr<QMainWindow> widget = std::make_unique<QMainWindow>();
-};
-
 struct RanCommand {
     QString window;
-    Slot slot;
+    QString command;
     bool operator==(const RanCommand&) const = default;
 };
 
 void PrintTo(const RanCommand& command, std::ostream* os)
 {
-    *os << command.window.toStdString() << ':' << WorkspaceActions::slotName(command.slot);
+    *os << command.window.toStdString() << ':' << command.command.toStdString();
 }
 
-class MenuBarTest : public testing::Test {
+// The menus of an application with document windows A and B (made as a
+// test needs them) and a window that is no document window, standing in
+// for the welcome window. Unless a test asks for the real commands, each
+// window command's row is the real one with a handler that records which
+// window ran it.
+class MenuBarTest : public WorkspaceWindowTest {
 protected:
-    MenuBarTest()
+    explicit MenuBarTest(bool recordingCommands = true)
+        : menus(application, recordingCommands ? recordingTable() : WindowCommands::table())
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-        ApplicationMenuTarget::shared().reset();
-        WorkspaceActions::clearLastActive();
         welcome.setWindowTitle(QStringLiteral("Welcome"));
-        MenuBar::install(&welcome);
+        MenuBar::install(&welcome, menus);
         welcome.resize(640, 80);
     }
-    ~MenuBarTest() override
+    ~MenuBarTest() override { closeDocumentWindows(); }
+
+    WindowCommands::Table recordingTable()
     {
-        windows.clear();
-        WorkspaceActions::clearLastActive();
-        ApplicationMenuTarget::shared().reset();
+        WindowCommands::Table rows = WindowCommands::table();
+        for (WindowCommands::Row& row : rows) {
+            row.handler = [this, id = QString::fromLatin1(row.id)](WindowCommands& commands) {
+                ran.push_back(RanCommand{names[&commands.window()], id});
+            };
+        }
+        return rows;
     }
 
-    RecordingWindow& addWindow(const QString& name, std::vector<Slot> unavailable = {})
+    // A document window that can carry out every command.
+    WorkspaceWindowHooks everyWindow()
     {
-        windows.push_back(std::make_unique<RecordingWindow>());
-        RecordingWindow& window = *windows.back();
-        window.name = name;
-        MenuBar::install(window.widget.get());
-        const WorkspaceActions::Source source = [this, name, unavailable] {
-            WorkspaceActions actions;
-            for (const Slot slot : WorkspaceActions::allSlots()) {
-                if (std::find(unavailable.begin(), unavailable.end(), slot) == unavailable.end())
-                    actions[slot] = [this, name, slot] { ran.push_back(RanCommand{name, slot}); };
-            }
-            return actions;
-        };
-        WorkspaceActions::registerWindow(window.widget.get(), source);
-        sources.push_back(source);
-        window.widget->show();
-        return window;
+        WorkspaceWindowHooks hooks;
+        hooks.recordSheet = [](WorkspaceContext&, EditorState::CapturePresentation, QWidget*) { return nullptr; };
+        hooks.captureScreenSnapshot = [](WorkspaceContext&) {};
+        hooks.showAssistant = [](WorkspaceContext&) {};
+        return hooks;
     }
 
-    // Makes `widget` the key window; a document window also becomes the
-    // last active one, as a workspace window records itself.
-    void activate(QWidget* widget, std::optional<WorkspaceActions::Source> lastActive = std::nullopt)
+    // Opens document window A (the fixture's window), then B.
+    WorkspaceWindow& addWindow(WorkspaceWindowHooks hooks)
+    {
+        if (!window) {
+            open(std::nullopt, std::move(hooks));
+            names[window.get()] = QStringLiteral("A");
+            MenuBar::install(window.get(), menus);
+            return *window;
+        }
+        WorkspaceWindowHooks recording = recordingHooks();
+        recording.recordSheet = hooks.recordSheet;
+        recording.captureScreenSnapshot = hooks.captureScreenSnapshot;
+        recording.showAssistant = hooks.showAssistant;
+        WorkspaceWindowOptions options;
+        options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
+        options.hooks = std::move(recording);
+        other = std::make_unique<WorkspaceWindow>(otherDocument, otherUndo, std::move(options));
+        names[other.get()] = QStringLiteral("B");
+        MenuBar::install(other.get(), menus);
+        other->show();
+        return *other;
+    }
+    WorkspaceWindow& documentWindow(int index) const { return index == 0 ? *window : *other; }
+    void closeDocumentWindows()
+    {
+        other.reset();
+        window.reset();
+    }
+
+    // Makes `widget` the key window, as a person's click would.
+    void activate(QWidget* widget)
     {
         widget->show();
         widget->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
-        if (lastActive)
-            WorkspaceActions::setLastActive(widget, *lastActive);
         runEventLoop(std::chrono::milliseconds(0));
-        MenuCommands::shared().refresh();
+        menus.refresh();
     }
-    void activateDocument(size_t index) { activate(windows[index]->widget.get(), sources[index]); }
+    // Leaves the keys to the window rather than to a panel's field.
+    void focusWindowItself(QWidget* widget)
+    {
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        widget->setFocus();
+    }
+
+    QAction* menuAction(const char* id) const { return menus.action(QString::fromLatin1(id)); }
 
     QTemporaryDir settingsFolder;
-    QMainWindow welcome;
-    std::vector<std::unique_ptr<RecordingWindow>> windows;
-    std::vector<WorkspaceActions::Source> sources;
     std::vector<RanCommand> ran;
+    std::map<const WorkspaceWindow*, QString> names;
+    RecordingApplication application;
+    MenuCommands menus;
+    QMainWindow welcome;
+    ProjectDocument otherDocument;
+    UndoManager otherUndo;
+    std::unique_ptr<WorkspaceWindow> other;
 };
 
 TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
@@ -264,13 +284,22 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
     EXPECT_EQ(describeMenuBar(welcome.menuBar()).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 
     // The window commands the menus never show: the smart-guides command
-    // (the toggle writes the setting itself).
-    for (const Slot slot : WorkspaceActions::allSlots())
-        EXPECT_EQ(menuAction(slot) == nullptr, slot == Slot::toggleSmartGuides) << WorkspaceActions::slotName(slot);
+    // (the toggle writes the setting itself). Every row with a title has its
+    // own action, which carries the row's identifier as its name.
+    size_t titled = 0;
+    for (const ApplicationCommands::Row& row : ApplicationCommands::table())
+        titled += row.title ? 1 : 0;
+    for (const WindowCommands::Row& row : WindowCommands::table()) {
+        EXPECT_EQ(menuAction(row.id) == nullptr, row.id == QLatin1String("toggleSmartGuides")) << row.id;
+        titled += row.title ? 1 : 0;
+    }
+    EXPECT_EQ(menus.actions().size(), titled); // no identifier taken twice
+    for (const auto& [id, action] : menus.actions())
+        EXPECT_EQ(action->objectName(), id);
 
     // No two items claim one chord.
     QSet<QKeySequence> seen;
-    for (const auto& [id, action] : MenuCommands::shared().actions()) {
+    for (const auto& [id, action] : menus.actions()) {
         for (const QKeySequence& sequence : action->shortcuts()) {
             EXPECT_FALSE(seen.contains(sequence)) << sequence.toString().toStdString();
             seen.insert(sequence);
@@ -282,11 +311,11 @@ TEST_F(MenuBarTest, WindowCommandsActOnTheKeyWindowElseTheLastActiveOne)
 {
     // No document window yet: every window command is disabled and does nothing.
     activate(&welcome);
-    for (const Slot slot : WorkspaceActions::allSlots()) {
-        QAction* action = menuAction(slot);
+    for (const WindowCommands::Row& row : WindowCommands::table()) {
+        QAction* action = menuAction(row.id);
         if (!action)
             continue;
-        EXPECT_FALSE(action->isEnabled()) << WorkspaceActions::slotName(slot);
+        EXPECT_FALSE(action->isEnabled()) << row.id;
         action->trigger();
     }
     EXPECT_TRUE(ran.empty());
@@ -305,109 +334,119 @@ TEST_F(MenuBarTest, WindowCommandsActOnTheKeyWindowElseTheLastActiveOne)
         {"two windows, the first key again", 2, 0, "A"},
         {"two windows, welcome key after the first", 2, -1, "A"},
     };
+    int open = 0;
     for (const Case& situation : cases) {
         SCOPED_TRACE(situation.situation);
-        while (int(windows.size()) < situation.documentWindows)
-            addWindow(windows.empty() ? QStringLiteral("A") : QStringLiteral("B"));
-        if (situation.keyDocument >= 0)
-            activateDocument(size_t(situation.keyDocument));
-        else
-            activate(&welcome);
-        for (const Slot slot : WorkspaceActions::allSlots()) {
-            QAction* action = menuAction(slot);
+        for (; open < situation.documentWindows; ++open)
+            addWindow(everyWindow());
+        activate(situation.keyDocument >= 0 ? static_cast<QWidget*>(&documentWindow(situation.keyDocument))
+                                            : &welcome);
+        for (const WindowCommands::Row& row : WindowCommands::table()) {
+            QAction* action = menuAction(row.id);
             if (!action)
                 continue;
             ran.clear();
-            EXPECT_TRUE(action->isEnabled()) << WorkspaceActions::slotName(slot);
+            EXPECT_TRUE(action->isEnabled()) << row.id;
             action->trigger();
-            const std::vector<RanCommand> expected{RanCommand{QString::fromLatin1(situation.expectedTarget), slot}};
-            EXPECT_EQ(ran, expected) << WorkspaceActions::slotName(slot);
+            const std::vector<RanCommand> expected{
+                RanCommand{QString::fromLatin1(situation.expectedTarget), QString::fromLatin1(row.id)}};
+            EXPECT_EQ(ran, expected) << row.id;
         }
     }
 
-    // The target is resolved when the item is chosen: the last active
-    // window gone, the commands find none.
-    windows.clear();
+    // The target is resolved when the item is chosen: the windows gone, the
+    // commands find none.
+    closeDocumentWindows();
     ran.clear();
-    menuAction(Slot::toggleGrid)->trigger();
+    menuAction("toggleGrid")->trigger();
     EXPECT_TRUE(ran.empty());
     runEventLoop(std::chrono::milliseconds(0));
-    EXPECT_FALSE(menuAction(Slot::toggleGrid)->isEnabled());
+    EXPECT_FALSE(menuAction("toggleGrid")->isEnabled());
 }
 
 TEST_F(MenuBarTest, CommandsAWindowCannotCarryOutAreDisabled)
 {
-    addWindow(QStringLiteral("A"), {Slot::showExport, Slot::present});
-    activateDocument(0);
-    EXPECT_FALSE(menuAction(Slot::showExport)->isEnabled());
-    EXPECT_FALSE(menuAction(Slot::present)->isEnabled());
-    EXPECT_TRUE(menuAction(Slot::newComposition)->isEnabled());
+    // Nobody provides the record sheets, the snapshot or the assistant.
+    addWindow({});
+    activate(window.get());
+    for (const char* id : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"}) {
+        EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
+        // Chosen all the same (its state read before the window changed), it runs nothing.
+        menuAction(id)->setEnabled(true);
+        menuAction(id)->trigger();
+    }
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(menuAction("newComposition")->isEnabled());
+    EXPECT_TRUE(menuAction("showExport")->isEnabled());
 }
 
 TEST_F(MenuBarTest, ShortcutsReachTheirCommands)
 {
-    RecordingWindow& window = addWindow(QStringLiteral("A"));
-    activateDocument(0);
-    QWidget* target = window.widget.get();
+    QWidget* target = &addWindow(everyWindow());
+    activate(target);
+    focusWindowItself(target);
 
     struct Chord {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        Slot slot;
+        const char* command;
     };
     const Chord chords[] = {
         // Shift-Control-= in both forms the keyboard may report it; Control-= is the timeline's.
-        {Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier, Slot::zoomStageIn},
-        {Qt::Key_Plus, Qt::ControlModifier, Slot::zoomStageIn},
-        {Qt::Key_Equal, Qt::ControlModifier, Slot::zoomTimelineIn},
-        {Qt::Key_Underscore, Qt::ControlModifier, Slot::zoomStageOut},
-        {Qt::Key_Minus, Qt::ControlModifier, Slot::zoomTimelineOut},
+        {Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier, "zoomStageIn"},
+        {Qt::Key_Plus, Qt::ControlModifier, "zoomStageIn"},
+        {Qt::Key_Equal, Qt::ControlModifier, "zoomTimelineIn"},
+        {Qt::Key_Underscore, Qt::ControlModifier, "zoomStageOut"},
+        {Qt::Key_Minus, Qt::ControlModifier, "zoomTimelineOut"},
         // Control-1 is actual size; Control-Alt-1 the media browser.
-        {Qt::Key_1, Qt::ControlModifier, Slot::zoomStageActualSize},
-        {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, Slot::toggleMediaBrowser},
+        {Qt::Key_1, Qt::ControlModifier, "zoomStageActualSize"},
+        {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, "toggleMediaBrowser"},
         // The bare B sets the work area's start; Control-Alt-B clears it.
-        {Qt::Key_B, Qt::NoModifier, Slot::setWorkAreaStart},
-        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, Slot::clearWorkArea},
+        {Qt::Key_B, Qt::NoModifier, "setWorkAreaStart"},
+        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, "clearWorkArea"},
         // The three pastes share V.
-        {Qt::Key_V, Qt::ControlModifier, Slot::paste},
-        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, Slot::pasteTextPlain},
-        {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, Slot::pasteTextKeepingLayout},
+        {Qt::Key_V, Qt::ControlModifier, "paste"},
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, "pasteTextPlain"},
+        {Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, "pasteTextKeepingLayout"},
         // Y with and without Shift; R with Shift and with Alt.
-        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, Slot::addSolidLayer},
-        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, Slot::addAdjustmentLayer},
-        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, Slot::resetTransform},
-        {Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, Slot::addMaskRectangle},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, "addSolidLayer"},
+        {Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, "addAdjustmentLayer"},
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "resetTransform"},
+        {Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, "addMaskRectangle"},
         // Both delete keys delete.
-        {Qt::Key_Backspace, Qt::NoModifier, Slot::deleteSelection},
-        {Qt::Key_Delete, Qt::NoModifier, Slot::deleteSelection},
-        {Qt::Key_Space, Qt::NoModifier, Slot::togglePlayback},
-        {Qt::Key_Left, Qt::NoModifier, Slot::stepBackward},
-        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, Slot::present},
-        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, Slot::newComposition},
-        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, Slot::toggleSnapping},
-        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, Slot::showAIAssistant},
+        {Qt::Key_Backspace, Qt::NoModifier, "deleteSelection"},
+        {Qt::Key_Delete, Qt::NoModifier, "deleteSelection"},
+        {Qt::Key_Space, Qt::NoModifier, "togglePlayback"},
+        {Qt::Key_Left, Qt::NoModifier, "stepBackward"},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "present"},
+        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, "newComposition"},
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, "toggleSnapping"},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "showAIAssistant"},
     };
     for (const Chord& chord : chords) {
         const QString text = QKeySequence(QKeyCombination(chord.modifiers, chord.key)).toString();
         SCOPED_TRACE(text.toStdString());
         ran.clear();
         QTest::keyClick(target, chord.key, chord.modifiers);
-        const std::vector<RanCommand> expected{RanCommand{QStringLiteral("A"), chord.slot}};
+        const std::vector<RanCommand> expected{RanCommand{QStringLiteral("A"), QString::fromLatin1(chord.command)}};
         EXPECT_EQ(ran, expected);
     }
 }
 
 TEST_F(MenuBarTest, AFocusedTextFieldKeepsTypingAndTheClipboardChords)
 {
-    RecordingWindow& window = addWindow(QStringLiteral("A"));
-    auto* panel = new QWidget;
+    WorkspaceWindow& document = addWindow(everyWindow());
+    // A panel of the window with two fields.
+    auto* panel = new QWidget(&document);
     auto* layout = new QVBoxLayout(panel);
     auto* field = new QLineEdit;
     auto* spin = new QSpinBox;
     layout->addWidget(field);
     layout->addWidget(spin);
-    window.widget->setCentralWidget(panel);
-    activateDocument(0);
+    panel->setGeometry(0, 0, 300, 100);
+    panel->show();
+    panel->raise();
+    activate(&document);
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
 
@@ -450,74 +489,60 @@ TEST_F(MenuBarTest, AFocusedTextFieldKeepsTypingAndTheClipboardChords)
 
     // Chords that are no typing still reach the menus from a field.
     QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
-    const std::vector<RanCommand> expected{RanCommand{QStringLiteral("A"), Slot::duplicateSelection}};
+    const std::vector<RanCommand> expected{RanCommand{QStringLiteral("A"), QStringLiteral("duplicateSelection")}};
     EXPECT_EQ(ran, expected);
 }
 
-TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationTargetAndNeedNoWindow)
+TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationAndNeedNoWindow)
 {
     activate(&welcome);
-    ApplicationMenuTarget& target = ApplicationMenuTarget::shared();
-    const char* const applicationItems[] = {MenuCommands::newProject, MenuCommands::openProject, MenuCommands::quit,
-                                            MenuCommands::welcome, MenuCommands::help};
-    // Unset: disabled.
-    for (const char* id : applicationItems)
-        EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
-
-    QStringList calls;
-    const auto record = [&calls](const char* name) { return [&calls, name] { calls << QString::fromLatin1(name); }; };
-    target.newProject = record("new");
-    target.openProject = record("open");
-    target.quit = record("quit");
-    target.showWelcome = record("welcome");
-    target.showHelp = record("help");
-    target.checkForUpdates = record("update");
-    target.stopScreenRecording = record("stop");
-    target.save = [&calls](WorkspaceWindow&) { calls << QStringLiteral("save"); };
-    target.notifyChanged();
-    for (const char* id : applicationItems) {
+    for (const char* id : {"newProject", "openProject", "quit", "welcome", "help"}) {
         EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
         menuAction(id)->trigger();
     }
-    EXPECT_EQ(calls, QStringList({"new", "open", "quit", "welcome", "help"}));
+    EXPECT_EQ(application.calls, QStringList({"new", "open", "quit", "welcome", "help"}));
 
-    // The update check and the recording's stop follow their predicates.
-    calls.clear();
-    EXPECT_FALSE(menuAction(MenuCommands::checkForUpdates)->isEnabled());
-    EXPECT_FALSE(menuAction(MenuCommands::stopScreenRecording)->isEnabled());
-    bool canCheck = true;
-    bool recording = true;
-    target.canCheckForUpdates = [&canCheck] { return canCheck; };
-    target.isRecording = [&recording] { return recording; };
-    target.notifyChanged();
-    EXPECT_TRUE(menuAction(MenuCommands::checkForUpdates)->isEnabled());
-    EXPECT_TRUE(menuAction(MenuCommands::stopScreenRecording)->isEnabled());
-    menuAction(MenuCommands::checkForUpdates)->trigger();
-    menuAction(MenuCommands::stopScreenRecording)->trigger();
-    recording = false;
-    canCheck = false;
-    target.notifyChanged();
-    EXPECT_FALSE(menuAction(MenuCommands::checkForUpdates)->isEnabled());
-    EXPECT_FALSE(menuAction(MenuCommands::stopScreenRecording)->isEnabled());
-    EXPECT_EQ(calls, QStringList({"update", "stop"}));
+    // The update check and the recording's stop follow the application's rules.
+    application.calls.clear();
+    EXPECT_FALSE(menuAction("checkForUpdates")->isEnabled());
+    EXPECT_FALSE(menuAction("stopScreenRecording")->isEnabled());
+    menuAction("checkForUpdates")->trigger();
+    application.canCheck = true;
+    application.recording = true;
+    menus.refresh();
+    EXPECT_TRUE(menuAction("checkForUpdates")->isEnabled());
+    EXPECT_TRUE(menuAction("stopScreenRecording")->isEnabled());
+    menuAction("checkForUpdates")->trigger();
+    menuAction("stopScreenRecording")->trigger();
+    // A rule is asked again when the item is chosen.
+    application.recording = false;
+    menuAction("stopScreenRecording")->trigger();
+    application.canCheck = false;
+    menus.refresh();
+    EXPECT_FALSE(menuAction("checkForUpdates")->isEnabled());
+    EXPECT_FALSE(menuAction("stopScreenRecording")->isEnabled());
+    EXPECT_EQ(application.calls, QStringList({"update", "stop"}));
 
-    // Document items need a document window, even with the controller set.
-    EXPECT_FALSE(menuAction(MenuCommands::save)->isEnabled());
-    EXPECT_FALSE(menuAction(MenuCommands::undo)->isEnabled());
+    // Document items need a document window.
+    for (const char* id : {"save", "saveAs", "revert", "closeDocument", "undo", "redo"})
+        EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
 
     // Open Recent lists the recent projects and opens the one chosen.
-    QString opened;
-    target.recentProjects = [] { return QStringList{QStringLiteral("/tmp/Film & Sound.qmproj")}; };
-    target.openRecentProject = [&opened](const QString& path) { opened = path; };
-    target.clearRecentProjects = record("clear");
     auto* recent = welcome.menuBar()->findChild<QMenu*>(QStringLiteral("openRecent"));
     ASSERT_NE(recent, nullptr);
-    MenuCommands::shared().fillRecentProjects(recent);
+    menus.fillRecentProjects(recent);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_FALSE(recent->actions()[0]->isEnabled()); // nothing to clear
+    application.recent = QStringList{QStringLiteral("/tmp/Film & Sound.qmproj")};
+    application.calls.clear();
+    menus.fillRecentProjects(recent);
     ASSERT_EQ(recent->actions().size(), 3);
     EXPECT_EQ(plainTitle(recent->actions()[0]->text()), QStringLiteral("Film & Sound.qmproj"));
     recent->actions()[0]->trigger();
-    EXPECT_EQ(opened, QStringLiteral("/tmp/Film & Sound.qmproj"));
     EXPECT_TRUE(recent->actions()[2]->isEnabled());
+    EXPECT_EQ(recent->actions()[2]->objectName(), QStringLiteral("clearRecentProjects"));
+    recent->actions()[2]->trigger();
+    EXPECT_EQ(application.calls, QStringList({"open /tmp/Film & Sound.qmproj", "clear"}));
 }
 
 TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere)
@@ -529,13 +554,13 @@ TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere
         QString key;
     };
     const Toggle toggles[] = {
-        {MenuCommands::smartGuides, QStringLiteral("viewer.smartGuides")},
-        {MenuCommands::gpuStagePreview, QStringLiteral("stagePreview.gpu")},
+        {"smartGuides", QStringLiteral("viewer.smartGuides")},
+        {"gpuStagePreview", QStringLiteral("stagePreview.gpu")},
     };
     for (const Toggle& toggle : toggles) {
         SCOPED_TRACE(toggle.id);
         QAction* action = menuAction(toggle.id);
-        MenuCommands::shared().refresh();
+        menus.refresh();
         EXPECT_TRUE(action->isEnabled());
         EXPECT_TRUE(action->isCheckable());
         EXPECT_TRUE(action->isChecked()); // never written: on
@@ -545,7 +570,7 @@ TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere
 
         // Written elsewhere: the menu shows it once it is read again.
         testUserDefaults().setValue(toggle.key, true);
-        MenuCommands::shared().refresh();
+        menus.refresh();
         EXPECT_TRUE(action->isChecked());
         action->trigger();
         EXPECT_FALSE(action->isChecked());
@@ -555,7 +580,7 @@ TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere
 TEST_F(MenuBarTest, AboutIsAlwaysUsableAndShowsOnePanel)
 {
     activate(&welcome);
-    QAction* about = menuAction(MenuCommands::about);
+    QAction* about = menuAction("about");
     ASSERT_TRUE(about->isEnabled());
 
     // Without an icon resource the panel shows the application's own icon,
@@ -587,67 +612,44 @@ TEST_F(MenuBarTest, AboutIsAlwaysUsableAndShowsOnePanel)
     EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("aboutIcon")), nullptr);
     panel->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    // The application may give its own panel.
-    bool own = false;
-    ApplicationMenuTarget::shared().showAbout = [&own] { own = true; };
-    about->trigger();
-    EXPECT_TRUE(own);
-    EXPECT_EQ(AboutPanelPresenter::panel(), nullptr);
 }
 
-class MenuBarWorkspaceTest : public WorkspaceWindowTest {
+// The menus with the window's real commands.
+class MenuBarWorkspaceTest : public MenuBarTest {
 protected:
-    MenuBarWorkspaceTest()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-        ApplicationMenuTarget::shared().reset();
-    }
-    ~MenuBarWorkspaceTest() override { ApplicationMenuTarget::shared().reset(); }
-
-    QTemporaryDir settingsFolder;
+    MenuBarWorkspaceTest() : MenuBarTest(false) {}
 };
 
 TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
 {
-    open();
-    MenuBar::install(window.get());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    MenuCommands::shared().refresh();
+    addWindow({});
+    activate(window.get());
 
-    ApplicationMenuTarget& target = ApplicationMenuTarget::shared();
-    std::vector<WorkspaceWindow*> saved;
-    bool revertible = false;
-    target.save = [&saved](WorkspaceWindow& w) { saved.push_back(&w); };
-    target.revert = [&saved](WorkspaceWindow& w) { saved.push_back(&w); };
-    target.canRevert = [&revertible](WorkspaceWindow&) { return revertible; };
-    target.notifyChanged();
-    EXPECT_TRUE(menuAction(MenuCommands::save)->isEnabled());
-    EXPECT_FALSE(menuAction(MenuCommands::saveAs)->isEnabled()); // not provided
-    EXPECT_FALSE(menuAction(MenuCommands::revert)->isEnabled());
-    menuAction(MenuCommands::save)->trigger();
-    revertible = true;
-    target.notifyChanged();
-    menuAction(MenuCommands::revert)->trigger();
-    EXPECT_EQ(saved, std::vector<WorkspaceWindow*>({window.get(), window.get()}));
+    EXPECT_TRUE(menuAction("save")->isEnabled());
+    EXPECT_FALSE(menuAction("revert")->isEnabled());
+    menuAction("save")->trigger();
+    application.revertible = true;
+    menus.refresh();
+    menuAction("revert")->trigger();
+    EXPECT_EQ(application.calls, QStringList({"save", "revert"}));
+    EXPECT_EQ(application.windows, std::vector<WorkspaceWindow*>({window.get(), window.get()}));
 
     // Undo and redo work on the window's undo history and name its step.
-    EXPECT_FALSE(menuAction(MenuCommands::undo)->isEnabled());
+    EXPECT_FALSE(menuAction("undo")->isEnabled());
     addSolid();
     const size_t layers = composition().layers.size();
-    run(Slot::duplicateSelection); // nothing selected: nothing to undo
+    run("duplicateSelection"); // nothing selected: nothing to undo
     editor().selectLayers(std::vector<QUuid>{composition().layers.front().id});
-    run(Slot::duplicateSelection);
+    run("duplicateSelection");
     ASSERT_EQ(composition().layers.size(), layers + 1);
     runEventLoop(std::chrono::milliseconds(0));
-    QAction* undoItem = menuAction(MenuCommands::undo);
+    QAction* undoItem = menuAction("undo");
     EXPECT_TRUE(undoItem->isEnabled());
     EXPECT_EQ(undoItem->text(), QStringLiteral("Undo %1").arg(undo.undoActionName()));
     undoItem->trigger();
     EXPECT_EQ(composition().layers.size(), layers);
     runEventLoop(std::chrono::milliseconds(0));
-    EXPECT_TRUE(menuAction(MenuCommands::redo)->isEnabled());
+    EXPECT_TRUE(menuAction("redo")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(composition().layers.size(), layers + 1);
 
@@ -656,11 +658,11 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     EXPECT_EQ(composition().layers.size(), layers + 2);
 
     // The window's own smart-guides command shows in the menu's check mark.
-    QAction* smart = menuAction(MenuCommands::smartGuides);
-    MenuCommands::shared().refresh();
+    QAction* smart = menuAction("smartGuides");
+    menus.refresh();
     ASSERT_TRUE(smart->isChecked());
-    run(Slot::toggleSmartGuides);
-    MenuCommands::shared().refresh();
+    run("toggleSmartGuides");
+    menus.refresh();
     EXPECT_FALSE(smart->isChecked());
 
     saveSnapshot(*window->menuBar(), QStringLiteral("menu-bar"));

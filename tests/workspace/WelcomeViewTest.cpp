@@ -1,3 +1,5 @@
+#include "RecordingApplication.h"
+#include "workspace/commands/MenuCommands.h"
 #include "workspace/welcome/NewProjectChooser.h"
 #include "workspace/welcome/WelcomePresenter.h"
 #include "workspace/welcome/WelcomeSymbols.h"
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,15 +32,33 @@ struct RecordedActions {
     QStringList errors;
     QStringList recents;
     std::optional<QString> openFailure;
+    std::optional<bool> visibleWhenCreated;
 };
+
+// An action of a menu bar (or its submenus) by object name.
+QAction* menuBarAction(const QMenuBar* bar, const QString& name)
+{
+    QList<QAction*> pending = bar->actions();
+    while (!pending.isEmpty()) {
+        QAction* action = pending.takeFirst();
+        if (action->objectName() == name)
+            return action;
+        if (action->menu())
+            pending.append(action->menu()->actions());
+    }
+    return nullptr;
+}
 
 class WelcomeFixture : public testing::Test {
 protected:
-    void SetUp() override
+    WelcomeFixture() : presenter(recordingActions(), menus) {}
+
+    WelcomePresenter::Actions recordingActions()
     {
         WelcomePresenter::Actions actions;
         actions.createNewProject = [this](const CompositionPreset& preset, EditingMode mode) {
             recorded.created.emplace_back(preset, mode);
+            recorded.visibleWhenCreated = presenter.isVisible();
         };
         actions.openExisting = [this] { ++recorded.openPanels; };
         actions.openFile = [this](const QString& path) {
@@ -47,12 +69,7 @@ protected:
         actions.showError = [this](const QString& message, const QString& details) {
             recorded.errors.append(message + QLatin1Char('|') + details);
         };
-        WelcomePresenter::setActions(actions);
-    }
-    void TearDown() override
-    {
-        WelcomePresenter::close();
-        WelcomePresenter::setActions({});
+        return actions;
     }
 
     static QAbstractButton* button(const QList<QAbstractButton*>& buttons, const QString& objectName)
@@ -65,6 +82,9 @@ protected:
     }
 
     RecordedActions recorded;
+    RecordingApplication application;
+    MenuCommands menus{application};
+    WelcomePresenter presenter;
 };
 
 TEST_F(WelcomeFixture, ChooserStartsOnTheGeneralSizesForACompositionAndOffersThreeTabs)
@@ -140,7 +160,7 @@ TEST_F(WelcomeFixture, PreviewKeepsTheProportionsInsideTheRoom)
 
 TEST_F(WelcomeFixture, PrimaryButtonFollowsTheKindAndAlwaysUsesTheDefaultSize)
 {
-    WelcomeView view;
+    WelcomeView view(presenter);
     EXPECT_EQ(view.primaryButton()->text(), "New Composition");
     EXPECT_EQ(view.primaryButton()->toolTip(), "Create a project with one composition at Full HD 1080p");
 
@@ -161,7 +181,7 @@ TEST_F(WelcomeFixture, PrimaryButtonFollowsTheKindAndAlwaysUsesTheDefaultSize)
 TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
 {
     {
-        WelcomeView empty;
+        WelcomeView empty(presenter);
         EXPECT_TRUE(empty.recentRows().isEmpty());
         EXPECT_FALSE(empty.recentsPlaceholder()->isHidden());
         EXPECT_EQ(empty.recentsPlaceholder()->text(), "Projects you open will be listed here.");
@@ -169,7 +189,7 @@ TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
     recorded.recents = {"/p/Clip.mov", "/p/Upper.QUILLMOOR"};
     for (int i = 0; i < 20; ++i)
         recorded.recents.append(QStringLiteral("/p/Project %1.quillmoor").arg(i));
-    WelcomeView view;
+    WelcomeView view(presenter);
     ASSERT_EQ(view.recentRows().size(), 12);
     EXPECT_TRUE(view.recentsPlaceholder()->isHidden());
     EXPECT_EQ(view.recents().front(), "/p/Upper.QUILLMOOR");
@@ -189,26 +209,26 @@ TEST_F(WelcomeFixture, RecentFolderShowsTheHomeFolderAsTilde)
 
 TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
 {
-    WelcomePresenter::show();
-    QMainWindow* first = WelcomePresenter::window();
+    presenter.show();
+    QMainWindow* first = presenter.window();
     ASSERT_TRUE(first);
-    EXPECT_TRUE(WelcomePresenter::isVisible());
+    EXPECT_TRUE(presenter.isVisible());
     EXPECT_EQ(first->windowTitle(), "Welcome to Quillmoor");
     // Updates come from the system's package manager: the item stays off.
-    QAction* updates = first->findChild<QAction*>("checkForUpdates");
+    QAction* updates = menuBarAction(first->menuBar(), QStringLiteral("checkForUpdates"));
     ASSERT_TRUE(updates);
     EXPECT_FALSE(updates->isEnabled());
     EXPECT_FALSE(first->isWindowModified());
 
     auto* view = static_cast<WelcomeWindow*>(first)->view();
     button(view->chooser()->kindCards(), "kindCard.sequence")->click();
-    WelcomePresenter::show();
-    EXPECT_EQ(WelcomePresenter::window(), first);
+    presenter.show();
+    EXPECT_EQ(presenter.window(), first);
 
-    WelcomePresenter::close();
-    EXPECT_FALSE(WelcomePresenter::isVisible());
-    WelcomePresenter::show();
-    QMainWindow* second = WelcomePresenter::window();
+    presenter.close();
+    EXPECT_FALSE(presenter.isVisible());
+    presenter.show();
+    QMainWindow* second = presenter.window();
     EXPECT_NE(second, first);
     // A new window starts afresh.
     EXPECT_EQ(static_cast<WelcomeWindow*>(second)->view()->chooser()->editingMode(), EditingMode::layers);
@@ -216,52 +236,35 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
 
 TEST_F(WelcomeFixture, TheMenuBarReachesNewOpenHelpAndQuit)
 {
-    int quits = 0, helps = 0;
-    WelcomePresenter::Actions actions = WelcomePresenter::actions();
-    actions.quit = [&] { ++quits; };
-    actions.showHelp = [&] { ++helps; };
-    WelcomePresenter::setActions(actions);
-    WelcomePresenter::show();
-    QMainWindow* window = WelcomePresenter::window();
-    QStringList shortcuts;
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty())
-            shortcuts.append(action->shortcut().toString());
-        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Q)
-            || action->shortcut() == QKeySequence(QKeySequence::HelpContents)
-            || action->shortcut() == QKeySequence(QKeySequence::New)
-            || action->shortcut() == QKeySequence(QKeySequence::Open))
-            action->trigger();
+    presenter.show();
+    const QMenuBar* bar = presenter.window()->menuBar();
+    // The application's own menus, as on every window.
+    for (const char* name : {"newProject", "openProject", "help", "quit"}) {
+        QAction* action = menuBarAction(bar, QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_TRUE(action->isEnabled()) << name;
+        action->trigger();
     }
-    EXPECT_TRUE(shortcuts.contains("Ctrl+Q"));
-    EXPECT_EQ(quits, 1);
-    EXPECT_EQ(helps, 1);
-    EXPECT_EQ(recorded.openPanels, 1);
-    ASSERT_EQ(recorded.created.size(), 1u);
-    EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
-    EXPECT_EQ(recorded.created[0].second, EditingMode::layers);
+    EXPECT_EQ(menuBarAction(bar, QStringLiteral("quit"))->shortcut().toString(), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(application.calls, QStringList({"new", "open", "help", "quit"}));
+    // The document items wait for a document window.
+    EXPECT_FALSE(menuBarAction(bar, QStringLiteral("save"))->isEnabled());
 }
 
 TEST_F(WelcomeFixture, CreatingHidesTheWindowBeforeTheProjectOpens)
 {
-    WelcomePresenter::show();
-    bool visibleWhenCreated = true;
-    WelcomePresenter::Actions actions = WelcomePresenter::actions();
-    actions.createNewProject = [&](const CompositionPreset&, EditingMode) {
-        visibleWhenCreated = WelcomePresenter::isVisible();
-    };
-    WelcomePresenter::setActions(actions);
-    WelcomePresenter::createNewProject(CompositionPreset::hd720(), EditingMode::sequence);
-    EXPECT_FALSE(visibleWhenCreated);
+    presenter.show();
+    presenter.createNewProject(CompositionPreset::hd720(), EditingMode::sequence);
+    EXPECT_EQ(recorded.visibleWhenCreated, false);
 }
 
 TEST_F(WelcomeFixture, AFailedRecentOpenShowsTheErrorThenTheWelcomeWindowAgain)
 {
     recorded.openFailure = QStringLiteral("The file is empty or is a folder.");
-    WelcomePresenter::show();
-    WelcomePresenter::openRecent("/p/Gone.quillmoor");
-    EXPECT_FALSE(WelcomePresenter::isVisible());
-    ASSERT_TRUE(runEventLoopUntil([&] { return WelcomePresenter::isVisible(); }, std::chrono::seconds(5)));
+    presenter.show();
+    presenter.openRecent("/p/Gone.quillmoor");
+    EXPECT_FALSE(presenter.isVisible());
+    ASSERT_TRUE(runEventLoopUntil([&] { return presenter.isVisible(); }, std::chrono::seconds(5)));
     ASSERT_EQ(recorded.errors.size(), 1);
     EXPECT_TRUE(recorded.errors[0].contains("Gone.quillmoor"));
     EXPECT_TRUE(recorded.errors[0].endsWith("The file is empty or is a folder."));
@@ -274,8 +277,8 @@ TEST_F(WelcomeFixture, SnapshotIsWrittenOnlyWhenAskedFor)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     for (const char* value : {"0", "1"}) {
         qputenv("QM_WELCOME_SNAPSHOT", value);
-        WelcomePresenter::close();
-        WelcomePresenter::show();
+        presenter.close();
+        presenter.show();
         runEventLoop(std::chrono::milliseconds(1700));
         EXPECT_EQ(QFile::exists(WelcomePresenter::snapshotPath()), QByteArray(value) == "1") << value;
     }

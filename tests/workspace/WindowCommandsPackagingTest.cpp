@@ -8,8 +8,6 @@
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
 class PackagingTest : public WorkspaceWindowTest {
 protected:
     // An image asset whose file holds `bytes` bytes of a real picture.
@@ -44,7 +42,7 @@ TEST_F(PackagingTest, SavedProjectIsPackagedUnderItsFileNameAndRevealed)
     chosenFolder = destination.path();
     open(media.filePath(QStringLiteral("Promo.quillmoor")));
 
-    run(Slot::packageProject);
+    run("packageProject");
     ASSERT_EQ(folderMessages.size(), 1u);
     EXPECT_EQ(folderMessages[0], QStringLiteral("Choose where to create “Promo Package”"));
     EXPECT_EQ(status(), QStringLiteral("Packaging Promo…"));
@@ -73,7 +71,7 @@ TEST_F(PackagingTest, UnsavedProjectTakesItsTrimmedNameOrUntitled)
     for (const Case& c : cases) {
         document->performWithoutUndo([&](QMProject& project) { project.name = c.projectName; });
         open();
-        run(Slot::packageProject); // the chooser is cancelled
+        run("packageProject"); // the chooser is cancelled
         EXPECT_EQ(folderMessages.back(), QStringLiteral("Choose where to create “%1 Package”").arg(c.packageName));
         EXPECT_EQ(editor().statusMessage(), std::nullopt);
         window.reset();
@@ -86,7 +84,7 @@ TEST_F(PackagingTest, SeveralFilesAndTheProjectAsItWasWhenStarted)
                writeStill(QStringLiteral("c.png"))});
     chosenFolder = destination.path();
     open();
-    run(Slot::packageProject);
+    run("packageProject");
     document->performWithoutUndo([](QMProject& project) { project.name = QStringLiteral("Renamed"); });
     ASSERT_TRUE(runEventLoopUntil([&] { return finished(); }));
     EXPECT_TRUE(status().startsWith(QStringLiteral("Packaged 3 media files (")));
@@ -105,7 +103,7 @@ TEST_F(PackagingTest, FailureIsAnAlertAndNothingIsRevealed)
     blocker.close();
     chosenFolder = blocker.fileName();
     open();
-    run(Slot::packageProject);
+    run("packageProject");
     ASSERT_TRUE(runEventLoopUntil([&] { return finished(); }));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].message.startsWith(QStringLiteral("Packaging failed: "))) << alerts[0].message.toStdString();

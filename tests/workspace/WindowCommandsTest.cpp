@@ -12,8 +12,6 @@
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
 class WindowCommandsTest : public WorkspaceWindowTest {
 protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
@@ -49,14 +47,14 @@ TEST_F(WindowCommandsTest, TransportCommandsMoveThePlayheadAndPause)
 {
     open();
     settle();
-    run(Slot::stepForward);
+    run("stepForward");
     ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == QMTime(1, 30); }));
-    run(Slot::stepBackward);
-    run(Slot::stepBackward);
+    run("stepBackward");
+    run("stepBackward");
     ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == QMTime::zero; }));
-    run(Slot::goToEnd);
+    run("goToEnd");
     ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == QMTime(299, 30); }));
-    run(Slot::goToStart);
+    run("goToStart");
     ASSERT_TRUE(runEventLoopUntil([&] { return playhead() == QMTime::zero; }));
     EXPECT_FALSE(playback().isPlaying());
 }
@@ -66,19 +64,19 @@ TEST_F(WindowCommandsTest, SplitReportsHowManySelectedLayersItCut)
     const QUuid a = addSolid(), b = addSolid(), c = addSolid();
     open();
     settle();
-    run(Slot::splitAtPlayhead);
+    run("splitAtPlayhead");
     EXPECT_EQ(status(), QStringLiteral("Move the playhead inside a selected layer to split it."));
 
     playback().seek(seconds(2));
     editor().selectLayers({a, b, c});
-    run(Slot::splitAtPlayhead);
+    run("splitAtPlayhead");
     EXPECT_EQ(status(), QStringLiteral("Split 3 layers."));
     EXPECT_EQ(layerCount(), 6u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Split Layer"));
 
     editor().selectLayers({a}); // now the head, up to 2 s
     playback().seek(seconds(1));
-    run(Slot::splitAtPlayhead);
+    run("splitAtPlayhead");
     EXPECT_EQ(status(), QStringLiteral("Split 1 layer."));
 }
 
@@ -88,23 +86,23 @@ TEST_F(WindowCommandsTest, LayerEditsOnTheSelection)
     open();
 
     editor().selectLayers({a, b});
-    run(Slot::duplicateSelection);
+    run("duplicateSelection");
     EXPECT_EQ(layerCount(), 5u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
     EXPECT_EQ(editor().selectedLayerIDs(), (QSet<QUuid>{a, b}));
 
-    run(Slot::deleteSelection);
+    run("deleteSelection");
     EXPECT_EQ(layerCount(), 3u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
     EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
 
     // Only keyframes selected: no layer goes, the keyframes are deselected.
     editor().setSelectedKeyframes({addKeyframe(position(c), seconds(1))});
-    run(Slot::deleteSelection);
+    run("deleteSelection");
     EXPECT_EQ(layerCount(), 3u);
     EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
 
-    run(Slot::selectAllLayers);
+    run("selectAllLayers");
     std::vector<QUuid> order;
     for (const Layer& l : composition().layers)
         order.push_back(l.id);
@@ -117,9 +115,9 @@ TEST_F(WindowCommandsTest, SelectAllWithoutCompositionEmptiesTheSelection)
     document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
     open();
     editor().selectLayers({QUuid::createUuid()});
-    run(Slot::selectAllLayers);
+    run("selectAllLayers");
     EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
-    run(Slot::addSolidLayer);
+    run("addSolidLayer");
     EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
 }
 
@@ -134,19 +132,19 @@ TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
 
     editor().selectLayers({a});
     editor().setSelectedKeyframes({k1, k2});
-    run(Slot::copy);
+    run("copy");
     EXPECT_EQ(status(), QStringLiteral("2 keyframe(s) copied."));
     ASSERT_TRUE(QMClipboard::keyframes());
     EXPECT_FALSE(QMClipboard::layers());
 
     // Mask keyframes have no clipboard form: the count says what was copied.
     editor().setSelectedKeyframes({k1, maskKeyframe});
-    run(Slot::copy);
+    run("copy");
     EXPECT_EQ(status(), QStringLiteral("1 keyframe(s) copied."));
 
     // Keyframes that no longer exist: the stale selection goes, the layer is copied.
     editor().setSelectedKeyframes({QUuid::createUuid()});
-    run(Slot::copy);
+    run("copy");
     EXPECT_EQ(status(), QStringLiteral("1 layer(s) copied."));
     EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
     EXPECT_TRUE(QMClipboard::layers());
@@ -158,8 +156,8 @@ TEST_F(WindowCommandsTest, CopyAndCutWithNothingSelectedDoNothing)
     open();
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     const qint64 revision = document->revision();
-    run(Slot::copy);
-    run(Slot::cut);
+    run("copy");
+    run("cut");
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     EXPECT_EQ(document->revision(), revision);
@@ -175,7 +173,7 @@ TEST_F(WindowCommandsTest, CutRemovesOnlyWhatReachedTheClipboard)
 
     editor().selectLayers({a});
     editor().setSelectedKeyframes({k1, maskKeyframe});
-    run(Slot::cut);
+    run("cut");
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_TRUE(layer(a).transform.position.keyframes.empty());
     EXPECT_EQ(layer(a).masks.front().path.keyframes.size(), 1u); // never on the clipboard, so kept
@@ -186,7 +184,7 @@ TEST_F(WindowCommandsTest, CutRemovesOnlyWhatReachedTheClipboard)
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
     editor().selectLayers({a, b});
-    run(Slot::cut);
+    run("cut");
     EXPECT_EQ(layerCount(), 0u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
     EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
@@ -202,10 +200,10 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     settle();
 
     editor().selectLayers({a});
-    run(Slot::copy);
+    run("copy");
     playback().seek(seconds(2));
     editor().selectLayers({text});
-    run(Slot::paste);
+    run("paste");
     ASSERT_EQ(layerCount(), 3u);
     ASSERT_EQ(editor().selectedLayerIDs().size(), 1u);
     const QUuid pasted = *editor().selectedLayerIDs().begin();
@@ -216,7 +214,7 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
     editor().selectLayers({text});
     editor().setStatusMessage(std::nullopt);
-    run(Slot::paste);
+    run("paste");
     EXPECT_EQ(layer(text).content.textContent()->string, QStringLiteral("Hello\n\nWorld"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
@@ -224,7 +222,7 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     // Plain text without a text layer to take it: nothing happens.
     editor().selectLayers({a});
     const qint64 revision = document->revision();
-    run(Slot::paste);
+    run("paste");
     EXPECT_EQ(document->revision(), revision);
 }
 
@@ -242,15 +240,15 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     field->selectAll();
     editor().selectLayers({a});
 
-    run(Slot::copy);
+    run("copy");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("field text"));
     EXPECT_FALSE(QMClipboard::layers());
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
-    run(Slot::cut);
+    run("cut");
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(layerCount(), 1u);
-    run(Slot::paste);
+    run("paste");
     EXPECT_EQ(field->text(), QStringLiteral("field text"));
 }
 
@@ -260,18 +258,18 @@ TEST_F(WindowCommandsTest, NewLayersStartAtThePlayheadAndBecomeTheSelection)
     settle();
     playback().seek(seconds(1));
 
-    run(Slot::addSolidLayer);
+    run("addSolidLayer");
     const QUuid solid = *editor().primaryLayerID();
     EXPECT_EQ(layer(solid).kind(), LayerKind::solid);
     EXPECT_EQ(layer(solid).timeRange.start, seconds(1));
     EXPECT_EQ(layer(solid).content.solidContent()->color, QMColor(0.2, 0.2, 0.24, 1));
     EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{solid});
 
-    run(Slot::addAdjustmentLayer);
+    run("addAdjustmentLayer");
     EXPECT_EQ(layer(*editor().primaryLayerID()).kind(), LayerKind::adjustment);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Adjustment Layer"));
 
-    run(Slot::addTextLayer);
+    run("addTextLayer");
     const QUuid text = *editor().primaryLayerID();
     EXPECT_EQ(layer(text).kind(), LayerKind::text);
     EXPECT_EQ(editor().editingTextLayerID(), text);
@@ -284,22 +282,22 @@ TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
     const QString behaviorsMessage =
         QStringLiteral("Behaviors — drag a preset onto a clip, or select a layer and double-click.");
     editor().setLeftLibraryTab(Tab::project);
-    run(Slot::toggleBehaviors);
+    run("toggleBehaviors");
     EXPECT_TRUE(editor().isMediaBrowserVisible());
     EXPECT_EQ(editor().leftLibraryTab(), Tab::behaviors);
     EXPECT_EQ(status(), behaviorsMessage);
     editor().setStatusMessage(std::nullopt);
-    run(Slot::toggleBehaviors);
+    run("toggleBehaviors");
     EXPECT_FALSE(editor().isMediaBrowserVisible());
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
-    run(Slot::toggleBehaviors);
+    run("toggleBehaviors");
     EXPECT_TRUE(editor().isMediaBrowserVisible());
     EXPECT_EQ(status(), behaviorsMessage);
 
-    run(Slot::toggleMediaBrowser);
+    run("toggleMediaBrowser");
     EXPECT_EQ(editor().leftLibraryTab(), Tab::media);
     EXPECT_TRUE(editor().isMediaBrowserVisible());
-    run(Slot::toggleMediaBrowser);
+    run("toggleMediaBrowser");
     EXPECT_FALSE(editor().isMediaBrowserVisible());
 }
 
@@ -307,27 +305,27 @@ TEST_F(WindowCommandsTest, SwitchesFlipOneFieldEach)
 {
     open();
     struct Case {
-        Slot slot;
+        const char* command;
         std::function<bool(const EditorState&)> read;
         bool initially;
     };
     const Case cases[] = {
-        {Slot::toggleInspector, &EditorState::isInspectorVisible, true},
-        {Slot::toggleAnimationMode, &EditorState::isAnimationModeEnabled, false},
-        {Slot::toggleGrid, &EditorState::showsGrid, false},
-        {Slot::toggleSafeAreas, &EditorState::showsSafeAreas, false},
-        {Slot::toggleCentreGuides, &EditorState::showsGuides, false},
-        {Slot::toggleTransformHandles, &EditorState::showsTransformHandles, true},
-        {Slot::toggleMotionPaths, &EditorState::showsMotionPaths, true},
-        {Slot::toggleMaskPaths, &EditorState::showsMasks, true},
-        {Slot::toggleSnapping, &EditorState::isSnappingEnabled, true},
+        {"toggleInspector", &EditorState::isInspectorVisible, true},
+        {"toggleAnimationMode", &EditorState::isAnimationModeEnabled, false},
+        {"toggleGrid", &EditorState::showsGrid, false},
+        {"toggleSafeAreas", &EditorState::showsSafeAreas, false},
+        {"toggleCentreGuides", &EditorState::showsGuides, false},
+        {"toggleTransformHandles", &EditorState::showsTransformHandles, true},
+        {"toggleMotionPaths", &EditorState::showsMotionPaths, true},
+        {"toggleMaskPaths", &EditorState::showsMasks, true},
+        {"toggleSnapping", &EditorState::isSnappingEnabled, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.read(editor()), c.initially) << WorkspaceActions::slotName(c.slot);
-        run(c.slot);
-        EXPECT_EQ(c.read(editor()), !c.initially) << WorkspaceActions::slotName(c.slot);
-        run(c.slot);
-        EXPECT_EQ(c.read(editor()), c.initially) << WorkspaceActions::slotName(c.slot);
+        EXPECT_EQ(c.read(editor()), c.initially) << c.command;
+        run(c.command);
+        EXPECT_EQ(c.read(editor()), !c.initially) << c.command;
+        run(c.command);
+        EXPECT_EQ(c.read(editor()), c.initially) << c.command;
     }
 }
 
@@ -341,10 +339,10 @@ TEST_F(WindowCommandsTest, SmartGuidesSwitchTheApplicationSettingWithAMessage)
                          QStringLiteral("Quillmoor"))
             .value(QStringLiteral("viewer.smartGuides"));
     };
-    run(Slot::toggleSmartGuides);
+    run("toggleSmartGuides");
     EXPECT_EQ(status(), QStringLiteral("Smart guides off."));
     EXPECT_FALSE(stored().toBool());
-    run(Slot::toggleSmartGuides);
+    run("toggleSmartGuides");
     EXPECT_EQ(status(), QStringLiteral("Smart guides on."));
     EXPECT_TRUE(stored().toBool());
 }
@@ -352,24 +350,24 @@ TEST_F(WindowCommandsTest, SmartGuidesSwitchTheApplicationSettingWithAMessage)
 TEST_F(WindowCommandsTest, ZoomStepsMultiplyTheStoredZoom)
 {
     open();
-    run(Slot::zoomTimelineIn);
+    run("zoomTimelineIn");
     EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4);
-    run(Slot::zoomTimelineOut);
+    run("zoomTimelineOut");
     EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4 * 0.7142857142857143);
 
     editor().storeViewerZoom(0.5); // fitted
-    run(Slot::zoomStageIn);
+    run("zoomStageIn");
     EXPECT_EQ(editor().viewerZoom(), 0.625);
     EXPECT_FALSE(editor().isViewerZoomAutomatic());
-    run(Slot::zoomStageActualSize);
-    run(Slot::zoomStageIn);
+    run("zoomStageActualSize");
+    run("zoomStageIn");
     EXPECT_EQ(editor().viewerZoom(), 1.25);
-    run(Slot::zoomStageOut);
+    run("zoomStageOut");
     EXPECT_EQ(editor().viewerZoom(), 1.0);
     editor().setViewerZoom(8);
-    run(Slot::zoomStageIn);
+    run("zoomStageIn");
     EXPECT_EQ(editor().viewerZoom(), 8);
-    run(Slot::zoomStageToFit);
+    run("zoomStageToFit");
     EXPECT_TRUE(editor().isViewerZoomAutomatic());
 }
 
@@ -387,26 +385,25 @@ TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrA
     struct Case {
         std::vector<QUuid> selected;
         double from;
-        Slot slot;
+        const char* command;
         std::optional<double> to; // none: the playhead stays
     };
     const Case cases[] = {
-        {{}, 2, Slot::nextKeyframe, 3},
-        {{}, 2, Slot::previousKeyframe, 1},
-        {{}, 0.5, Slot::previousKeyframe, std::nullopt},
-        {{}, 5, Slot::nextKeyframe, std::nullopt},
-        {{}, 3, Slot::nextKeyframe, 5}, // a mask-path keyframe counts
-        {{a}, 2, Slot::nextKeyframe, std::nullopt},
-        {{plain}, 2, Slot::previousKeyframe, std::nullopt},
-        {{a, b}, 1, Slot::nextKeyframe, 2},
+        {{}, 2, "nextKeyframe", 3},
+        {{}, 2, "previousKeyframe", 1},
+        {{}, 0.5, "previousKeyframe", std::nullopt},
+        {{}, 5, "nextKeyframe", std::nullopt},
+        {{}, 3, "nextKeyframe", 5}, // a mask-path keyframe counts
+        {{a}, 2, "nextKeyframe", std::nullopt},
+        {{plain}, 2, "previousKeyframe", std::nullopt},
+        {{a, b}, 1, "nextKeyframe", 2},
     };
     for (const Case& c : cases) {
         editor().selectLayers(c.selected);
         playback().seek(seconds(c.from));
-        run(c.slot);
+        run(c.command);
         settle();
-        EXPECT_EQ(playhead(), seconds(c.to.value_or(c.from)))
-            << WorkspaceActions::slotName(c.slot) << " from " << c.from;
+        EXPECT_EQ(playhead(), seconds(c.to.value_or(c.from))) << c.command << " from " << c.from;
     }
 }
 
@@ -421,16 +418,16 @@ TEST_F(WindowCommandsTest, KeyframesOneTickFromThePlayheadAreTargets)
     settle();
 
     playback().seek(seconds(1));
-    run(Slot::nextKeyframe);
+    run("nextKeyframe");
     settle();
     // The target lies inside the playhead's own frame: the seek snaps down to
     // its start, and the keyframe at 2 s is not reached.
     EXPECT_EQ(playhead(), seconds(1));
-    run(Slot::nextKeyframe);
+    run("nextKeyframe");
     settle();
     EXPECT_EQ(playhead(), seconds(1));
 
-    run(Slot::previousKeyframe);
+    run("previousKeyframe");
     settle();
     EXPECT_EQ(playhead(), QMTime(29, 30));
 }
@@ -443,16 +440,16 @@ TEST_F(WindowCommandsTest, MaskInsertionSelectsTheNewMaskAndShowsMasks)
     document->addMask(MaskShapePreset::rectangle, a, setupSteps);
     open();
 
-    run(Slot::addMaskRectangle);
+    run("addMaskRectangle");
     EXPECT_EQ(layer(a).masks.size(), 2u); // nothing selected
 
     editor().selectLayers({audio});
-    run(Slot::addMaskEllipse);
+    run("addMaskEllipse");
     EXPECT_EQ(editor().selectedMaskID(), std::nullopt);
 
     editor().selectLayers({a});
     editor().setShowsMasks(false);
-    run(Slot::addMaskEllipse);
+    run("addMaskEllipse");
     ASSERT_EQ(layer(a).masks.size(), 3u);
     EXPECT_EQ(layer(a).masks.back().name, QStringLiteral("Mask 3"));
     EXPECT_EQ(editor().selectedMaskID(), layer(a).masks.back().id);
@@ -466,22 +463,22 @@ TEST_F(WindowCommandsTest, CropEntersAndLeavesCropModeForTheTargetLayer)
 {
     const QUuid a = addSolid(), b = addSolid();
     open();
-    run(Slot::cropSelection);
+    run("cropSelection");
     EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
 
     editor().selectLayers({a});
-    run(Slot::cropSelection);
+    run("cropSelection");
     EXPECT_EQ(editor().croppingLayerID(), a);
     EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{a});
-    run(Slot::cropSelection);
+    run("cropSelection");
     EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
     EXPECT_EQ(status(), QStringLiteral("Crop applied."));
 
     editor().selectLayers({b});
-    run(Slot::cropSelection);
+    run("cropSelection");
     editor().setStatusMessage(std::nullopt);
     editor().selectLayers({a});
-    run(Slot::cropSelection);
+    run("cropSelection");
     EXPECT_EQ(editor().croppingLayerID(), a);
     EXPECT_NE(status(), QStringLiteral("Crop applied."));
 }
@@ -499,7 +496,7 @@ TEST_F(WindowCommandsTest, ResetTransformOfTheSelectionIsOneUndoStep)
     open();
 
     editor().selectLayers({a, b});
-    run(Slot::resetTransform);
+    run("resetTransform");
     LayerTransform expected = LayerTransform::centered(composition().size);
     expected.flipHorizontally = true;
     EXPECT_EQ(layer(a).transform, expected);
@@ -512,7 +509,7 @@ TEST_F(WindowCommandsTest, ResetTransformOfTheSelectionIsOneUndoStep)
     EXPECT_FALSE(undo.canUndo());
 
     undo.redo();
-    run(Slot::resetTransform); // already reset: no further step
+    run("resetTransform"); // already reset: no further step
     undo.undo();
     EXPECT_FALSE(undo.canUndo());
 }
@@ -523,25 +520,25 @@ TEST_F(WindowCommandsTest, WorkAreaCommandsUseThePlayhead)
     settle();
     const QMTime frame(1, 30);
     playback().seek(seconds(2));
-    run(Slot::setWorkAreaStart);
+    run("setWorkAreaStart");
     EXPECT_EQ(composition().workArea, QMTimeRange::fromStartEnd(seconds(2), seconds(10)));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set In Point"));
 
     playback().seek(seconds(1));
-    run(Slot::setWorkAreaEnd);
+    run("setWorkAreaEnd");
     EXPECT_EQ(composition().workArea, QMTimeRange::fromStartEnd(seconds(2), seconds(2) + frame));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Out Point"));
 
     playback().seek(seconds(5));
-    run(Slot::setWorkAreaStart);
+    run("setWorkAreaStart");
     EXPECT_EQ(composition().workArea->start, seconds(2)); // the end minus one frame
 
-    run(Slot::clearWorkArea);
+    run("clearWorkArea");
     EXPECT_EQ(composition().workArea, std::nullopt);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Work Area"));
     undo.undo();
     undo.redo();
-    run(Slot::clearWorkArea);
+    run("clearWorkArea");
     undo.undo();
     EXPECT_TRUE(composition().workArea.has_value()); // the second clear left no step
 }

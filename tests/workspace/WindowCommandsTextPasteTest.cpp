@@ -6,8 +6,6 @@
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
 class TextPasteTest : public WorkspaceWindowTest {
 protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
@@ -68,7 +66,7 @@ TEST_F(TextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
         editor().setStatusMessage(std::nullopt);
         const QMProject before = document->project();
 
-        run(Slot::pasteTextPlain);
+        run("pasteTextPlain");
         EXPECT_EQ(status(), c.message) << c.name;
         if (c.changed) {
             EXPECT_EQ(text(*c.changed), c.clipboard) << c.name;
@@ -86,11 +84,11 @@ TEST_F(TextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
     editor().selectLayers({id});
     QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
 
-    run(Slot::pasteTextPlain);
+    run("pasteTextPlain");
     EXPECT_EQ(text(id), QStringLiteral("Hello World"));
     EXPECT_EQ(status(), QStringLiteral("Pasted as plain text."));
 
-    run(Slot::pasteTextKeepingLayout);
+    run("pasteTextKeepingLayout");
     EXPECT_EQ(text(id), QStringLiteral("Hello\n\nWorld"));
     EXPECT_EQ(status(), QStringLiteral("Pasted, keeping line breaks."));
 
@@ -108,7 +106,7 @@ TEST_F(TextPasteTest, RichTextGivesItsCharactersOnly)
     data->setText(QStringLiteral("ignored plain form"));
     QGuiApplication::clipboard()->setMimeData(data);
 
-    run(Slot::pasteTextPlain);
+    run("pasteTextPlain");
     EXPECT_EQ(text(id), QStringLiteral("Big news"));
 }
 
@@ -117,6 +115,6 @@ TEST_F(TextPasteTest, WithoutCompositionThereIsNoTarget)
     document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
     open();
     QGuiApplication::clipboard()->setText(QStringLiteral("Words"));
-    run(Slot::pasteTextKeepingLayout);
+    run("pasteTextKeepingLayout");
     EXPECT_EQ(status(), QStringLiteral("Select a text layer to paste into."));
 }

@@ -128,11 +128,9 @@ protected:
     EditorState& editor() const { return window->editor(); }
     PlaybackController& playback() const { return window->playback(); }
     const Composition& composition() const { return *document->activeComposition(); }
-    WorkspaceActions actions() const { return window->actions(); }
-    void run(WorkspaceActions::Slot slot) const
-    {
-        ASSERT_TRUE(actions().run(slot)) << WorkspaceActions::slotName(slot);
-    }
+    // Runs the window's command with this identifier; it must be available.
+    void run(const char* command) const { ASSERT_TRUE(window->commands().run(command)) << command; }
+    bool isAvailable(const char* command) const { return window->commands().isAvailable(command); }
 
     QUuid addSolid(double start = 0)
     {

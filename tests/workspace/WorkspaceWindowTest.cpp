@@ -3,6 +3,7 @@
 #include "document/LayerFactory.h"
 #include "support/Snapshot.h"
 #include "ui/controls/StatusTip.h"
+#include "workspace/commands/MenuCommands.h"
 #include "workspace/EditingLayout.h"
 
 #include <QDir>
@@ -29,6 +30,13 @@ public:
 MediaAsset assetAt(const QString& path)
 {
     return MediaAsset{.name = QFileInfo(path).fileName(), .kind = MediaKind::image, .path = path};
+}
+
+// Runs a window command where the menus would: on the window they resolve.
+bool performFromMenus(const char* command)
+{
+    WorkspaceWindow* target = MenuCommands::targetWindow();
+    return target && target->commands().run(command);
 }
 
 } // namespace
@@ -219,18 +227,19 @@ TEST_F(WorkspaceWindowTest, DefaultAlertIsAWindowModalMessageBoxWhoseOKClearsThe
 TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailable)
 {
     open();
-    using Slot = WorkspaceActions::Slot;
-    for (const Slot slot :
-         {Slot::showCameraRecord, Slot::showScreenRecord, Slot::captureScreenSnapshot, Slot::showAIAssistant})
-        EXPECT_FALSE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+    for (const char* command : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"})
+        EXPECT_FALSE(isAvailable(command)) << command;
     // The sheets and the presentation window are the window's own.
-    for (const Slot slot : {Slot::newComposition, Slot::showExport, Slot::present, Slot::togglePlayback,
-                            Slot::packageProject, Slot::paste, Slot::clearWorkArea})
-        EXPECT_TRUE(actions().isAvailable(slot)) << WorkspaceActions::slotName(slot);
+    for (const char* command :
+         {"newComposition", "showExport", "present", "togglePlayback", "packageProject", "paste", "clearWorkArea"})
+        EXPECT_TRUE(isAvailable(command)) << command;
     // A queue handed in from elsewhere has no export sheet.
     FakeExportQueue queue;
     window->context().setExportQueue(&queue);
-    EXPECT_FALSE(actions().isAvailable(Slot::showExport));
+    EXPECT_FALSE(isAvailable("showExport"));
+    // An unknown command is never available.
+    EXPECT_FALSE(isAvailable("noSuchCommand"));
+    EXPECT_FALSE(window->commands().run(u"noSuchCommand"));
 }
 
 TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
@@ -244,10 +253,10 @@ TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
     };
     open(std::nullopt, hooks);
 
-    run(WorkspaceActions::Slot::showExport);
+    run("showExport");
     EXPECT_TRUE(window->isShowingExport());
 
-    run(WorkspaceActions::Slot::newComposition);
+    run("newComposition");
     ASSERT_TRUE(window->isShowingNewComposition());
     QDialog* sheet = window->findChildren<QDialog*>().back();
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
@@ -255,7 +264,7 @@ TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
     settle();
     EXPECT_FALSE(window->isShowingNewComposition());
 
-    run(WorkspaceActions::Slot::showCameraRecord);
+    run("showCameraRecord");
     ASSERT_EQ(recordSheets.size(), 1u);
     EXPECT_EQ(recordSheets[0].first, EditorState::CapturePresentation::camera);
     editor().setCapturePresentation(EditorState::CapturePresentation::screen);
@@ -294,7 +303,7 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
-    EXPECT_TRUE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_TRUE(performFromMenus("toggleInspector"));
     EXPECT_FALSE(editor().isInspectorVisible());
     EXPECT_TRUE(other->editor().isInspectorVisible());
 
@@ -304,7 +313,7 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     assistant.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant));
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
-    EXPECT_TRUE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_TRUE(performFromMenus("toggleInspector"));
     EXPECT_TRUE(editor().isInspectorVisible());
     assistant.close();
 
@@ -313,7 +322,7 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
     other->close();
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), nullptr);
-    EXPECT_FALSE(WorkspaceActions::perform(WorkspaceActions::Slot::toggleInspector));
+    EXPECT_FALSE(performFromMenus("toggleInspector"));
     other.reset();
 }
 

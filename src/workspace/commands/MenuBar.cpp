@@ -2,148 +2,110 @@
 
 #include "workspace/commands/MenuCommands.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
-#include <initializer_list>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
-// One row of a menu: an action by identifier, a window command, or a divider.
-struct MenuRow {
-    const char* id = nullptr;
-    bool divider = false;
-    Slot slot = Slot::togglePlayback;
-    bool isSlot = false;
-
-    MenuRow(const char* identifier) : id(identifier) {}
-    MenuRow(Slot windowCommand) : slot(windowCommand), isSlot(true) {}
-    static MenuRow separator()
-    {
-        MenuRow row(nullptr);
-        row.divider = true;
-        return row;
-    }
+// A menu of the bar, or a submenu and where it sits in its parent menu.
+struct MenuLayout {
+    Menu menu;
+    const char* title;
+    // A submenu's object name; none for the bar's menus.
+    const char* objectName = nullptr;
+    MenuPlace place = {};
 };
 
-const MenuRow menuDivider = MenuRow::separator();
+// The bar's menus in order, then the submenus. The commands' rows place
+// their items in them.
+const MenuLayout menuLayout[] = {
+    {Menu::file, QT_TRANSLATE_NOOP("MenuBar", "&File")},
+    {Menu::edit, QT_TRANSLATE_NOOP("MenuBar", "&Edit")},
+    {Menu::view, QT_TRANSLATE_NOOP("MenuBar", "&View")},
+    {Menu::layer, QT_TRANSLATE_NOOP("MenuBar", "&Layer")},
+    {Menu::playback, QT_TRANSLATE_NOOP("MenuBar", "&Playback")},
+    {Menu::help, QT_TRANSLATE_NOOP("MenuBar", "&Help")},
+    {Menu::openRecent, QT_TRANSLATE_NOOP("MenuBar", "Open Recent"), "openRecent", {Menu::file, 1, 3}},
+    {Menu::record, QT_TRANSLATE_NOOP("MenuBar", "Record"), "record", {Menu::file, 3, 1}},
+    {Menu::guides, QT_TRANSLATE_NOOP("MenuBar", "Guides && Overlays"), "guidesAndOverlays", {Menu::view, 4, 1}},
+    {Menu::addMask, QT_TRANSLATE_NOOP("MenuBar", "Add Mask"), "addMask", {Menu::layer, 3, 4}},
+};
 
 QString barTitle(const char* title)
 {
     return QCoreApplication::translate("MenuBar", title);
 }
 
-void addMenuRows(QMenu* menu, std::initializer_list<MenuRow> rows)
+// Fills `menu` with what is placed in it: the commands' actions and the
+// submenus, in the order of their places, with a divider between groups.
+void fillMenu(QMenu* menu, Menu id, MenuCommands& commands)
 {
-    MenuCommands& commands = MenuCommands::shared();
-    for (const MenuRow& row : rows) {
-        if (row.divider)
-            menu->addSeparator();
-        else if (row.isSlot)
-            menu->addAction(commands.action(row.slot));
-        else
-            menu->addAction(commands.action(QString::fromLatin1(row.id)));
+    struct Entry {
+        MenuPlace place;
+        QAction* action = nullptr;
+        const MenuLayout* submenu = nullptr;
+    };
+    std::vector<Entry> entries;
+    for (const MenuCommands::Item& item : commands.items(id))
+        entries.push_back(Entry{item.place, item.action});
+    for (const MenuLayout& layout : menuLayout) {
+        if (layout.place.menu == id && layout.place.menu != Menu::none)
+            entries.push_back(Entry{layout.place, nullptr, &layout});
     }
-}
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::pair(a.place.group, a.place.order) < std::pair(b.place.group, b.place.order);
+    });
 
-QMenu* addBarMenu(QMenuBar* bar, const char* title)
-{
-    QMenu* menu = bar->addMenu(barTitle(title));
-    // The state is read again as the menu opens, so it shows this moment's.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [] { MenuCommands::shared().refresh(); });
-    return menu;
-}
-
-void buildFileMenu(QMenuBar* bar)
-{
-    QMenu* file = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&File"));
-    addMenuRows(file, {MenuCommands::newProject, MenuCommands::openProject});
-    QMenu* recent = file->addMenu(barTitle(QT_TRANSLATE_NOOP("MenuBar", "Open Recent")));
-    recent->setObjectName(QStringLiteral("openRecent"));
-    QObject::connect(recent, &QMenu::aboutToShow, recent,
-                     [recent] { MenuCommands::shared().fillRecentProjects(recent); });
-    MenuCommands::shared().fillRecentProjects(recent);
-    // The submenu's own state follows the recent projects as the File menu opens.
-    QObject::connect(file, &QMenu::aboutToShow, recent,
-                     [recent] { MenuCommands::shared().fillRecentProjects(recent); });
-    addMenuRows(file, {menuDivider, Slot::newComposition, menuDivider});
-    QMenu* record = file->addMenu(barTitle(QT_TRANSLATE_NOOP("MenuBar", "Record")));
-    record->setObjectName(QStringLiteral("record"));
-    addMenuRows(record, {Slot::showCameraRecord, Slot::showScreenRecord, Slot::captureScreenSnapshot});
-    addMenuRows(file, {menuDivider, Slot::showExport, Slot::packageProject, menuDivider, Slot::showAIAssistant,
-                       menuDivider, MenuCommands::closeDocument, MenuCommands::save, MenuCommands::saveAs,
-                       MenuCommands::revert, menuDivider, MenuCommands::quit});
-}
-
-void buildEditMenu(QMenuBar* bar)
-{
-    QMenu* edit = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&Edit"));
-    addMenuRows(edit, {MenuCommands::undo, MenuCommands::redo, menuDivider, Slot::cut, Slot::copy, Slot::paste,
-                       Slot::pasteTextPlain, Slot::pasteTextKeepingLayout, menuDivider, Slot::duplicateSelection,
-                       Slot::deleteSelection, Slot::selectAllLayers});
-}
-
-void buildViewMenu(QMenuBar* bar)
-{
-    QMenu* view = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&View"));
-    addMenuRows(view,
-                {Slot::toggleMediaBrowser, Slot::toggleBehaviors, Slot::toggleInspector, Slot::toggleAnimationMode,
-                 menuDivider, Slot::zoomStageIn, Slot::zoomStageOut, Slot::zoomStageToFit, Slot::zoomStageActualSize,
-                 menuDivider, Slot::zoomTimelineIn, Slot::zoomTimelineOut, menuDivider});
-    QMenu* guides = view->addMenu(barTitle(QT_TRANSLATE_NOOP("MenuBar", "Guides && Overlays")));
-    guides->setObjectName(QStringLiteral("guidesAndOverlays"));
-    QObject::connect(guides, &QMenu::aboutToShow, guides, [] { MenuCommands::shared().refresh(); });
-    addMenuRows(guides, {Slot::toggleGrid, Slot::toggleSafeAreas, Slot::toggleCentreGuides, menuDivider,
-                         Slot::toggleTransformHandles, Slot::toggleMotionPaths, Slot::toggleMaskPaths, menuDivider,
-                         MenuCommands::smartGuides, MenuCommands::gpuStagePreview});
-    addMenuRows(view, {Slot::toggleSnapping});
-}
-
-void buildLayerMenu(QMenuBar* bar)
-{
-    QMenu* layer = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&Layer"));
-    addMenuRows(layer,
-                {Slot::importFootage, menuDivider, Slot::addTextLayer, Slot::addSolidLayer, Slot::addAdjustmentLayer,
-                 menuDivider, Slot::splitAtPlayhead, Slot::cropSelection, Slot::resetTransform});
-    QMenu* mask = layer->addMenu(barTitle(QT_TRANSLATE_NOOP("MenuBar", "Add Mask")));
-    mask->setObjectName(QStringLiteral("addMask"));
-    addMenuRows(mask, {Slot::addMaskRectangle, Slot::addMaskEllipse});
-    addMenuRows(layer, {menuDivider, Slot::previousKeyframe, Slot::nextKeyframe});
-}
-
-void buildPlaybackMenu(QMenuBar* bar)
-{
-    QMenu* playback = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&Playback"));
-    addMenuRows(playback, {Slot::togglePlayback, Slot::present, MenuCommands::stopScreenRecording, menuDivider,
-                           Slot::stepBackward, Slot::stepForward, Slot::goToStart, Slot::goToEnd, menuDivider,
-                           Slot::setWorkAreaStart, Slot::setWorkAreaEnd, Slot::clearWorkArea});
-}
-
-void buildHelpMenu(QMenuBar* bar)
-{
-    QMenu* help = addBarMenu(bar, QT_TRANSLATE_NOOP("MenuBar", "&Help"));
-    addMenuRows(help, {MenuCommands::help, menuDivider, MenuCommands::welcome, MenuCommands::checkForUpdates,
-                       menuDivider, MenuCommands::about});
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (i > 0 && entries[i - 1].place.group != entry.place.group)
+            menu->addSeparator();
+        if (entry.action) {
+            menu->addAction(entry.action);
+            continue;
+        }
+        QMenu* submenu = menu->addMenu(barTitle(entry.submenu->title));
+        submenu->setObjectName(QString::fromLatin1(entry.submenu->objectName));
+        if (entry.submenu->menu == Menu::openRecent) {
+            // Filled as it opens, and its own state follows the recent
+            // projects as the menu holding it opens.
+            const auto fill = [submenu, menus = QPointer<MenuCommands>(&commands)] {
+                if (menus)
+                    menus->fillRecentProjects(submenu);
+            };
+            QObject::connect(submenu, &QMenu::aboutToShow, submenu, fill);
+            QObject::connect(menu, &QMenu::aboutToShow, submenu, fill);
+            fill();
+            continue;
+        }
+        // The state is read again as the menu opens, so it shows this moment's.
+        QObject::connect(submenu, &QMenu::aboutToShow, &commands, &MenuCommands::refresh);
+        fillMenu(submenu, entry.submenu->menu, commands);
+    }
 }
 
 } // namespace
 
-QMenuBar* MenuBar::install(QMainWindow* window)
+QMenuBar* MenuBar::install(QMainWindow* window, MenuCommands& commands)
 {
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("menuBar"));
-    buildFileMenu(bar);
-    buildEditMenu(bar);
-    buildViewMenu(bar);
-    buildLayerMenu(bar);
-    buildPlaybackMenu(bar);
-    buildHelpMenu(bar);
+    for (const MenuLayout& layout : menuLayout) {
+        if (layout.place.menu != Menu::none)
+            continue;
+        QMenu* menu = bar->addMenu(barTitle(layout.title));
+        // The state is read again as the menu opens, so it shows this moment's.
+        QObject::connect(menu, &QMenu::aboutToShow, &commands, &MenuCommands::refresh);
+        fillMenu(menu, layout.menu, commands);
+    }
     window->setMenuBar(bar);
-    MenuCommands::shared().refresh();
+    commands.refresh();
     return bar;
 }

@@ -1,11 +1,7 @@
 #include "workspace/commands/MenuCommands.h"
 
 #include "platform/undo/UndoManager.h"
-#include "render/StageScene.h"
 #include "ui/WorkspaceContext.h"
-#include "workspace/commands/ApplicationMenuTarget.h"
-#include "workspace/commands/WindowCommands.h"
-#include "workspace/help/MenuAboutPanel.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -17,58 +13,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
 
-using Slot = WorkspaceActions::Slot;
-
-QSettings menuUserDefaults()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                     QStringLiteral("Quillmoor"));
-}
-
-// A stored switch, on when nothing (or something that is no switch) is
-// stored. The INI file gives a stored switch back as its text.
-bool readMenuSettingFlag(const QString& key)
-{
-    const QVariant stored = menuUserDefaults().value(key);
-    if (stored.typeId() == QMetaType::Bool)
-        return stored.toBool();
-    if (stored.typeId() == QMetaType::QString)
-        return stored.toString() != QLatin1String("false");
-    return true;
-}
+using namespace Chord;
 
 QString menuTitle(const char* title)
 {
     return QCoreApplication::translate("MenuCommands", title);
-}
-
-QKeySequence chord(QKeyCombination combination)
-{
-    return QKeySequence(combination);
-}
-
-constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-constexpr Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-constexpr Qt::KeyboardModifiers ctrlAltShift = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-
-QKeySequence keys(Qt::KeyboardModifiers modifiers, Qt::Key key)
-{
-    return chord(QKeyCombination(modifiers, key));
-}
-
-QKeySequence bare(Qt::Key key)
-{
-    return chord(QKeyCombination(Qt::NoModifier, key));
 }
 
 // The keys the menus bind without Control or Alt; a focused text field
@@ -93,119 +50,20 @@ bool isBareMenuKey(int key)
 
 } // namespace
 
-MenuCommands& MenuCommands::shared()
+MenuCommands::MenuCommands(ApplicationCommands& application, WindowCommands::Table windowCommands, QObject* parent)
+    : QObject(parent), m_application(application), m_windowCommands(std::move(windowCommands))
 {
-    static MenuCommands* commands = new MenuCommands;
-    return *commands;
-}
-
-MenuCommands::MenuCommands() : QObject(qApp)
-{
-    addApplicationActions();
-
-    // Edit.
-    addWindowCommand(Slot::cut, QT_TRANSLATE_NOOP("MenuCommands", "Cut"), {keys(ctrl, Qt::Key_X)});
-    addWindowCommand(Slot::copy, QT_TRANSLATE_NOOP("MenuCommands", "Copy"), {keys(ctrl, Qt::Key_C)});
-    addWindowCommand(Slot::paste, QT_TRANSLATE_NOOP("MenuCommands", "Paste"), {keys(ctrl, Qt::Key_V)});
-    addWindowCommand(Slot::pasteTextPlain, QT_TRANSLATE_NOOP("MenuCommands", "Paste as Plain Text"),
-                     {keys(ctrlShift, Qt::Key_V)});
-    addWindowCommand(Slot::pasteTextKeepingLayout, QT_TRANSLATE_NOOP("MenuCommands", "Paste Keeping Line Breaks"),
-                     {keys(ctrlAlt, Qt::Key_V)});
-    addWindowCommand(Slot::duplicateSelection, QT_TRANSLATE_NOOP("MenuCommands", "Duplicate"),
-                     {keys(ctrl, Qt::Key_D)});
-    // Keyboards label the backspace key Delete, and the forward delete key too.
-    addWindowCommand(Slot::deleteSelection, QT_TRANSLATE_NOOP("MenuCommands", "Delete"),
-                     {bare(Qt::Key_Backspace), bare(Qt::Key_Delete)});
-    addWindowCommand(Slot::selectAllLayers, QT_TRANSLATE_NOOP("MenuCommands", "Select All Layers"),
-                     {keys(ctrl, Qt::Key_A)});
-
-    // File.
-    addWindowCommand(Slot::newComposition, QT_TRANSLATE_NOOP("MenuCommands", "New Composition..."),
-                     {keys(ctrlShift, Qt::Key_N)});
-    addWindowCommand(Slot::showCameraRecord, QT_TRANSLATE_NOOP("MenuCommands", "Camera…"));
-    addWindowCommand(Slot::showScreenRecord, QT_TRANSLATE_NOOP("MenuCommands", "Screen…"));
-    addWindowCommand(Slot::captureScreenSnapshot, QT_TRANSLATE_NOOP("MenuCommands", "Screen Snapshot"));
-    addWindowCommand(Slot::showExport, QT_TRANSLATE_NOOP("MenuCommands", "Export..."), {keys(ctrl, Qt::Key_E)});
-    addWindowCommand(Slot::packageProject, QT_TRANSLATE_NOOP("MenuCommands", "Package Project…"));
-    // Control-Shift-/ is "Quillmoor Help" (Control-?) on common layouts.
-    addWindowCommand(Slot::showAIAssistant, QT_TRANSLATE_NOOP("MenuCommands", "AI Assistant…"),
-                     {keys(ctrlShift, Qt::Key_A)});
-
-    // Layer. Control-Alt-T opens a terminal on most desktops.
-    addWindowCommand(Slot::importFootage, QT_TRANSLATE_NOOP("MenuCommands", "Import Footage…"));
-    addWindowCommand(Slot::addTextLayer, QT_TRANSLATE_NOOP("MenuCommands", "New Text Layer"),
-                     {keys(ctrlShift, Qt::Key_T)});
-    addWindowCommand(Slot::addSolidLayer, QT_TRANSLATE_NOOP("MenuCommands", "New Solid Layer"),
-                     {keys(ctrlAlt, Qt::Key_Y)});
-    addWindowCommand(Slot::addAdjustmentLayer, QT_TRANSLATE_NOOP("MenuCommands", "New Adjustment Layer"),
-                     {keys(ctrlAltShift, Qt::Key_Y)});
-    addWindowCommand(Slot::splitAtPlayhead, QT_TRANSLATE_NOOP("MenuCommands", "Split at Playhead"),
-                     {keys(ctrlShift, Qt::Key_D)});
-    addWindowCommand(Slot::cropSelection, QT_TRANSLATE_NOOP("MenuCommands", "Crop on Stage"),
-                     {keys(ctrlShift, Qt::Key_C)});
-    addWindowCommand(Slot::resetTransform, QT_TRANSLATE_NOOP("MenuCommands", "Reset Transform"),
-                     {keys(ctrlShift, Qt::Key_R)});
-    addWindowCommand(Slot::addMaskRectangle, QT_TRANSLATE_NOOP("MenuCommands", "Rectangle"),
-                     {keys(ctrlAlt, Qt::Key_R)});
-    addWindowCommand(Slot::addMaskEllipse, QT_TRANSLATE_NOOP("MenuCommands", "Ellipse"), {keys(ctrlAlt, Qt::Key_E)});
-    addWindowCommand(Slot::previousKeyframe, QT_TRANSLATE_NOOP("MenuCommands", "Previous Keyframe"),
-                     {keys(ctrl, Qt::Key_J)});
-    addWindowCommand(Slot::nextKeyframe, QT_TRANSLATE_NOOP("MenuCommands", "Next Keyframe"), {keys(ctrl, Qt::Key_K)});
-
-    // Playback.
-    addWindowCommand(Slot::togglePlayback, QT_TRANSLATE_NOOP("MenuCommands", "Play / Pause"), {bare(Qt::Key_Space)});
-    addWindowCommand(Slot::present, QT_TRANSLATE_NOOP("MenuCommands", "Present Full Screen"),
-                     {keys(ctrlShift, Qt::Key_Return), keys(ctrlShift, Qt::Key_Enter)});
-    addWindowCommand(Slot::stepBackward, QT_TRANSLATE_NOOP("MenuCommands", "Previous Frame"), {bare(Qt::Key_Left)});
-    addWindowCommand(Slot::stepForward, QT_TRANSLATE_NOOP("MenuCommands", "Next Frame"), {bare(Qt::Key_Right)});
-    addWindowCommand(Slot::goToStart, QT_TRANSLATE_NOOP("MenuCommands", "Go to Start"), {bare(Qt::Key_Home)});
-    addWindowCommand(Slot::goToEnd, QT_TRANSLATE_NOOP("MenuCommands", "Go to End"), {bare(Qt::Key_End)});
-    addWindowCommand(Slot::setWorkAreaStart, QT_TRANSLATE_NOOP("MenuCommands", "Set Work Area Start"),
-                     {bare(Qt::Key_B)});
-    addWindowCommand(Slot::setWorkAreaEnd, QT_TRANSLATE_NOOP("MenuCommands", "Set Work Area End"), {bare(Qt::Key_N)});
-    addWindowCommand(Slot::clearWorkArea, QT_TRANSLATE_NOOP("MenuCommands", "Clear Work Area"),
-                     {keys(ctrlAlt, Qt::Key_B)});
-
-    // View. A shifted chord is registered in both forms the keyboard may
-    // report it: with Shift on the unshifted key, and as the shifted symbol.
-    addWindowCommand(Slot::toggleMediaBrowser, QT_TRANSLATE_NOOP("MenuCommands", "Toggle Media Browser"),
-                     {keys(ctrlAlt, Qt::Key_1)});
-    addWindowCommand(Slot::toggleBehaviors, QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviors"),
-                     {keys(ctrlAlt, Qt::Key_3)});
-    addWindowCommand(Slot::toggleInspector, QT_TRANSLATE_NOOP("MenuCommands", "Toggle Inspector"),
-                     {keys(ctrlAlt, Qt::Key_2)});
-    addWindowCommand(Slot::toggleAnimationMode, QT_TRANSLATE_NOOP("MenuCommands", "Toggle Animation Mode"),
-                     {keys(ctrlShift, Qt::Key_K)});
-    addWindowCommand(Slot::zoomStageIn, QT_TRANSLATE_NOOP("MenuCommands", "Zoom In"),
-                     {keys(ctrlShift, Qt::Key_Equal), keys(ctrl, Qt::Key_Plus)});
-    addWindowCommand(Slot::zoomStageOut, QT_TRANSLATE_NOOP("MenuCommands", "Zoom Out"),
-                     {keys(ctrlShift, Qt::Key_Minus), keys(ctrl, Qt::Key_Underscore)});
-    addWindowCommand(Slot::zoomStageToFit, QT_TRANSLATE_NOOP("MenuCommands", "Zoom to Fit"), {keys(ctrl, Qt::Key_0)});
-    addWindowCommand(Slot::zoomStageActualSize, QT_TRANSLATE_NOOP("MenuCommands", "Actual Size"),
-                     {keys(ctrl, Qt::Key_1)});
-    addWindowCommand(Slot::zoomTimelineIn, QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline In"),
-                     {keys(ctrl, Qt::Key_Equal)});
-    addWindowCommand(Slot::zoomTimelineOut, QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline Out"),
-                     {keys(ctrl, Qt::Key_Minus)});
-    addWindowCommand(Slot::toggleGrid, QT_TRANSLATE_NOOP("MenuCommands", "Show Grid"),
-                     {keys(ctrl, Qt::Key_Apostrophe)});
-    addWindowCommand(Slot::toggleSafeAreas, QT_TRANSLATE_NOOP("MenuCommands", "Show Safe Areas"),
-                     {keys(ctrlShift, Qt::Key_Apostrophe), keys(ctrl, Qt::Key_QuoteDbl)});
-    addWindowCommand(Slot::toggleCentreGuides, QT_TRANSLATE_NOOP("MenuCommands", "Show Centre Guides"),
-                     {keys(ctrl, Qt::Key_Semicolon)});
-    addWindowCommand(Slot::toggleTransformHandles, QT_TRANSLATE_NOOP("MenuCommands", "Show Transform Handles"),
-                     {keys(ctrlShift, Qt::Key_H)});
-    addWindowCommand(Slot::toggleMotionPaths, QT_TRANSLATE_NOOP("MenuCommands", "Show Motion Paths"),
-                     {keys(ctrlShift, Qt::Key_P)});
-    addWindowCommand(Slot::toggleMaskPaths, QT_TRANSLATE_NOOP("MenuCommands", "Show Mask Paths"),
-                     {keys(ctrlShift, Qt::Key_M)});
-    // Control-Shift-S is Save As.
-    addWindowCommand(Slot::toggleSnapping, QT_TRANSLATE_NOOP("MenuCommands", "Snap in Timeline"),
-                     {keys(ctrlAlt, Qt::Key_S)});
-    addSettingToggle(QString::fromLatin1(smartGuides), QT_TRANSLATE_NOOP("MenuCommands", "Smart Guides"),
-                     WindowCommands::smartGuidesKey());
-    addSettingToggle(QString::fromLatin1(gpuStagePreview), QT_TRANSLATE_NOOP("MenuCommands", "GPU Stage Preview"),
-                     StageSceneBuilder::preferenceKey);
+    for (const ApplicationCommands::Row& row : ApplicationCommands::table()) {
+        QAction* action = addAction(row.id, row.title, row.shortcuts, row.place);
+        action->setCheckable(bool(row.checked));
+        connect(action, &QAction::triggered, this, [this, &row] { runApplicationCommand(row); });
+    }
+    for (const WindowCommands::Row& row : m_windowCommands) {
+        if (!row.title)
+            continue;
+        QAction* action = addAction(row.id, row.title, row.shortcuts, row.place);
+        connect(action, &QAction::triggered, this, [this, &row] { runWindowCommand(row); });
+    }
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         refresh();
@@ -213,140 +71,41 @@ MenuCommands::MenuCommands() : QObject(qApp)
         // handlers of the same signal: read the outcome once they have run.
         scheduleRefresh();
     });
-    connect(&ApplicationMenuTarget::shared(), &ApplicationMenuTarget::changed, this, &MenuCommands::refresh);
     qApp->installEventFilter(this);
-    refresh();
+    // The application's state is read first when a menu bar is installed.
 }
 
-QAction* MenuCommands::addAction(const QString& id, const char* title, QList<QKeySequence> shortcuts)
+QAction* MenuCommands::addAction(const char* id, const char* title, const QList<QKeySequence>& shortcuts,
+                                 MenuPlace place)
 {
     auto* action = new QAction(menuTitle(title), this);
-    action->setObjectName(id);
+    action->setObjectName(QString::fromLatin1(id));
     action->setShortcuts(shortcuts);
     action->setShortcutContext(Qt::WindowShortcut);
-    m_actions[id] = action;
+    m_actions[action->objectName()] = action;
+    m_items.push_back(Item{action, place});
     return action;
 }
 
-void MenuCommands::addWindowCommand(Slot slot, const char* title, QList<QKeySequence> shortcuts)
+void MenuCommands::runWindowCommand(const WindowCommands::Row& row)
 {
-    QAction* action = addAction(QString::fromLatin1(WorkspaceActions::slotName(slot)), title, std::move(shortcuts));
-    connect(action, &QAction::triggered, this, [slot] {
-        // The target is resolved when the item is chosen; with none, nothing runs.
-        WorkspaceActions::perform(slot);
-    });
+    // The target is resolved when the item is chosen; with none, nothing runs.
+    WorkspaceWindow* window = targetWindow();
+    if (!window)
+        return;
+    WindowCommands& commands = window->commands();
+    if (!row.enabled || row.enabled(commands))
+        row.handler(commands);
 }
 
-void MenuCommands::addApplicationActions()
+void MenuCommands::runApplicationCommand(const ApplicationCommands::Row& row)
 {
-    using Target = ApplicationMenuTarget;
-    const auto runApp = [](Target::Action Target::*member) {
-        return [member] {
-            // Copied: the entry may replace itself while it runs.
-            if (const Target::Action run = ApplicationMenuTarget::shared().*member)
-                run();
-        };
-    };
-    const auto runDocument = [](Target::DocumentAction Target::*member) {
-        return [member] {
-            const Target::DocumentAction run = ApplicationMenuTarget::shared().*member;
-            if (WorkspaceWindow* window = targetWindow(); window && run)
-                run(*window);
-        };
-    };
-
-    connect(addAction(QString::fromLatin1(newProject), QT_TRANSLATE_NOOP("MenuCommands", "New Project"),
-                      {keys(ctrl, Qt::Key_N)}),
-            &QAction::triggered, this, runApp(&Target::newProject));
-    connect(addAction(QString::fromLatin1(openProject), QT_TRANSLATE_NOOP("MenuCommands", "Open…"),
-                      {keys(ctrl, Qt::Key_O)}),
-            &QAction::triggered, this, runApp(&Target::openProject));
-    connect(addAction(QString::fromLatin1(clearRecentProjects), QT_TRANSLATE_NOOP("MenuCommands", "Clear Menu"), {}),
-            &QAction::triggered, this, runApp(&Target::clearRecentProjects));
-    connect(addAction(QString::fromLatin1(closeDocument), QT_TRANSLATE_NOOP("MenuCommands", "Close"),
-                      {keys(ctrl, Qt::Key_W)}),
-            &QAction::triggered, this, runDocument(&Target::closeDocument));
-    connect(addAction(QString::fromLatin1(save), QT_TRANSLATE_NOOP("MenuCommands", "Save"), {keys(ctrl, Qt::Key_S)}),
-            &QAction::triggered, this, runDocument(&Target::save));
-    connect(addAction(QString::fromLatin1(saveAs), QT_TRANSLATE_NOOP("MenuCommands", "Save As…"),
-                      {keys(ctrlShift, Qt::Key_S)}),
-            &QAction::triggered, this, runDocument(&Target::saveAs));
-    connect(addAction(QString::fromLatin1(revert), QT_TRANSLATE_NOOP("MenuCommands", "Revert"), {}),
-            &QAction::triggered, this, [] {
-                const Target& target = ApplicationMenuTarget::shared();
-                const Target::DocumentAction run = target.revert;
-                WorkspaceWindow* window = targetWindow();
-                if (window && run && (!target.canRevert || target.canRevert(*window)))
-                    run(*window);
-            });
-    connect(addAction(QString::fromLatin1(quit), QT_TRANSLATE_NOOP("MenuCommands", "Quit"), {keys(ctrl, Qt::Key_Q)}),
-            &QAction::triggered, this, runApp(&Target::quit));
-
-    const auto runUndo = [](bool redoing) {
-        return [redoing] {
-            WorkspaceWindow* window = targetWindow();
-            UndoManager* undoManager = window ? &window->context().undoManager() : nullptr;
-            if (!undoManager)
-                return;
-            if (redoing && undoManager->canRedo())
-                undoManager->redo();
-            else if (!redoing && undoManager->canUndo())
-                undoManager->undo();
-        };
-    };
-    connect(addAction(QString::fromLatin1(undo), QT_TRANSLATE_NOOP("MenuCommands", "Undo"), {keys(ctrl, Qt::Key_Z)}),
-            &QAction::triggered, this, runUndo(false));
-    connect(
-        addAction(QString::fromLatin1(redo), QT_TRANSLATE_NOOP("MenuCommands", "Redo"), {keys(ctrlShift, Qt::Key_Z)}),
-        &QAction::triggered, this, runUndo(true));
-
-    // The panel is the application's own unless the application gives another.
-    connect(addAction(QString::fromLatin1(about), QT_TRANSLATE_NOOP("MenuCommands", "About Quillmoor"), {}),
-            &QAction::triggered, this, [] {
-                if (const Target::Action run = ApplicationMenuTarget::shared().showAbout)
-                    run();
-                else
-                    AboutPanelPresenter::show();
-            });
-    connect(
-        addAction(QString::fromLatin1(checkForUpdates), QT_TRANSLATE_NOOP("MenuCommands", "Check for Updates…"), {}),
-        &QAction::triggered, this, [] {
-            const Target& target = ApplicationMenuTarget::shared();
-            const Target::Action run = target.checkForUpdates;
-            if (run && target.canCheckForUpdates && target.canCheckForUpdates())
-                run();
-        });
-    connect(addAction(QString::fromLatin1(welcome), QT_TRANSLATE_NOOP("MenuCommands", "Welcome to Quillmoor"), {}),
-            &QAction::triggered, this, runApp(&Target::showWelcome));
-    // F1 is where help lives on this desktop.
-    connect(addAction(QString::fromLatin1(help), QT_TRANSLATE_NOOP("MenuCommands", "Quillmoor Help"),
-                      {keys(ctrl, Qt::Key_Question), keys(ctrlShift, Qt::Key_Slash), bare(Qt::Key_F1)}),
-            &QAction::triggered, this, runApp(&Target::showHelp));
-    connect(addAction(QString::fromLatin1(stopScreenRecording),
-                      QT_TRANSLATE_NOOP("MenuCommands", "Stop Screen Recording"), {}),
-            &QAction::triggered, this, [] {
-                const Target& target = ApplicationMenuTarget::shared();
-                const Target::Action run = target.stopScreenRecording;
-                if (run && target.isRecording && target.isRecording())
-                    run();
-            });
-}
-
-void MenuCommands::addSettingToggle(const QString& id, const char* title, QString key)
-{
-    QAction* action = addAction(id, title, {});
-    action->setCheckable(true);
-    action->setChecked(readMenuSettingFlag(key));
-    m_settingKeys[id] = key;
-    // `triggered` reports the new check state; the stored value is read
-    // again so a change made elsewhere since the menu opened is honoured.
-    connect(action, &QAction::triggered, this, [action, key] {
-        const bool on = !readMenuSettingFlag(key);
-        QSettings settings = menuUserDefaults();
-        settings.setValue(key, on);
-        settings.sync();
-        action->setChecked(on);
-    });
+    ApplicationCommands::Target target{m_application, targetWindow()};
+    if (!row.enabled || row.enabled(target))
+        row.handler(target);
+    // A check mark shows the state the command left.
+    if (row.checked)
+        action(QString::fromLatin1(row.id))->setChecked(row.checked(target));
 }
 
 QAction* MenuCommands::action(const QString& id) const
@@ -355,17 +114,21 @@ QAction* MenuCommands::action(const QString& id) const
     return found == m_actions.end() ? nullptr : found->second;
 }
 
-QAction* MenuCommands::action(Slot slot) const
+std::vector<MenuCommands::Item> MenuCommands::items(Menu menu) const
 {
-    return action(QString::fromLatin1(WorkspaceActions::slotName(slot)));
+    std::vector<Item> placed;
+    std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(placed),
+                 [menu](const Item& item) { return item.place.menu == menu; });
+    std::stable_sort(placed.begin(), placed.end(), [](const Item& a, const Item& b) {
+        return std::pair(a.place.group, a.place.order) < std::pair(b.place.group, b.place.order);
+    });
+    return placed;
 }
 
-void MenuCommands::fillRecentProjects(QMenu* menu) const
+void MenuCommands::fillRecentProjects(QMenu* menu)
 {
     menu->clear();
-    const ApplicationMenuTarget& target = ApplicationMenuTarget::shared();
-    menu->menuAction()->setEnabled(bool(target.recentProjects));
-    const QStringList recent = target.recentProjects ? target.recentProjects() : QStringList();
+    const QStringList recent = m_application.recentProjects();
     for (const QString& path : recent) {
         // A file name may hold "&", which a menu would read as a mnemonic.
         QString title = QFileInfo(path).fileName();
@@ -373,17 +136,18 @@ void MenuCommands::fillRecentProjects(QMenu* menu) const
         QAction* item = menu->addAction(title);
         item->setToolTip(path);
         item->setStatusTip(path);
-        connect(item, &QAction::triggered, menu, [path] {
-            if (const auto open = ApplicationMenuTarget::shared().openRecentProject)
-                open(path);
-        });
-        item->setEnabled(bool(target.openRecentProject));
+        connect(item, &QAction::triggered, menu, [this, path] { m_application.openRecentProject(path); });
     }
     if (!recent.isEmpty())
         menu->addSeparator();
-    QAction* clear = action(QString::fromLatin1(clearRecentProjects));
-    clear->setEnabled(!recent.isEmpty() && bool(target.clearRecentProjects));
-    menu->addAction(clear);
+    // The items below the projects ("Clear Menu") are brought up to date here.
+    ApplicationCommands::Target target{m_application, targetWindow()};
+    for (const ApplicationCommands::Row& row : ApplicationCommands::table()) {
+        if (row.place.menu == Menu::openRecent)
+            refreshApplicationItem(row, target);
+    }
+    for (const Item& item : items(Menu::openRecent))
+        menu->addAction(item.action);
 }
 
 WorkspaceWindow* MenuCommands::targetWindow()
@@ -433,53 +197,39 @@ bool MenuCommands::keepsKeyInTextEntry(const QKeyEvent& event)
 
 void MenuCommands::refresh()
 {
-    const std::optional<WorkspaceActions> resolved = WorkspaceActions::resolved();
-    for (const Slot slot : WorkspaceActions::allSlots()) {
-        if (QAction* item = action(slot))
-            item->setEnabled(resolved && resolved->isAvailable(slot));
+    WorkspaceWindow* window = targetWindow();
+    for (const WindowCommands::Row& row : m_windowCommands) {
+        if (QAction* item = row.title ? action(QString::fromLatin1(row.id)) : nullptr)
+            item->setEnabled(window && (!row.enabled || row.enabled(window->commands())));
     }
 
-    const ApplicationMenuTarget& target = ApplicationMenuTarget::shared();
-    WorkspaceWindow* window = targetWindow();
-    const auto setEnabled = [this](const char* id, bool enabled) {
-        action(QString::fromLatin1(id))->setEnabled(enabled);
-    };
-    setEnabled(newProject, bool(target.newProject));
-    setEnabled(openProject, bool(target.openProject));
-    setEnabled(quit, bool(target.quit));
-    setEnabled(closeDocument, window && target.closeDocument);
-    setEnabled(save, window && target.save);
-    setEnabled(saveAs, window && target.saveAs);
-    setEnabled(revert, window && target.revert && (!target.canRevert || target.canRevert(*window)));
-    setEnabled(welcome, bool(target.showWelcome));
-    setEnabled(help, bool(target.showHelp));
-    setEnabled(checkForUpdates, target.checkForUpdates && target.canCheckForUpdates && target.canCheckForUpdates());
-    setEnabled(stopScreenRecording, target.stopScreenRecording && target.isRecording && target.isRecording());
-
-    UndoManager* undoManager = window ? &window->context().undoManager() : nullptr;
-    watchUndoManager(undoManager);
-    QAction* undoItem = action(QString::fromLatin1(undo));
-    QAction* redoItem = action(QString::fromLatin1(redo));
-    const bool canUndo = undoManager && undoManager->canUndo();
-    const bool canRedo = undoManager && undoManager->canRedo();
-    undoItem->setEnabled(canUndo);
-    redoItem->setEnabled(canRedo);
-    const QString undoName = canUndo ? undoManager->undoActionName() : QString();
-    const QString redoName = canRedo ? undoManager->redoActionName() : QString();
-    undoItem->setText(undoName.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoName));
-    redoItem->setText(redoName.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoName));
-
-    for (const auto& [id, key] : m_settingKeys)
-        action(id)->setChecked(readMenuSettingFlag(key));
+    ApplicationCommands::Target target{m_application, window};
+    for (const ApplicationCommands::Row& row : ApplicationCommands::table()) {
+        // A menu filled as it opens brings its items up to date then.
+        if (row.place.menu != Menu::openRecent)
+            refreshApplicationItem(row, target);
+    }
+    watchUndoManager(window ? &window->context().undoManager() : nullptr);
 
     // The last active window lapses when it is destroyed.
-    QObject* lastActive = WorkspaceActions::lastActiveOwner();
+    QObject* lastActive = WorkspaceWindow::lastActiveWindow();
     if (lastActive != m_watchedLastActive) {
         disconnect(m_lastActiveConnection);
         m_watchedLastActive = lastActive;
         if (lastActive)
             m_lastActiveConnection = connect(lastActive, &QObject::destroyed, this, &MenuCommands::scheduleRefresh);
     }
+}
+
+void MenuCommands::refreshApplicationItem(const ApplicationCommands::Row& row,
+                                          const ApplicationCommands::Target& target)
+{
+    QAction* item = action(QString::fromLatin1(row.id));
+    item->setEnabled(!row.enabled || row.enabled(target));
+    if (row.checked)
+        item->setChecked(row.checked(target));
+    if (row.text)
+        item->setText(row.text(target));
 }
 
 void MenuCommands::scheduleRefresh()

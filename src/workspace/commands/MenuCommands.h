@@ -1,29 +1,31 @@
 #pragma once
 
 // The one set of menu actions that every top-level window's menu bar shows
-// (see MenuBar). Each action resolves its target when it is chosen: a window
-// command runs on the key workspace window, else on the last active one
-// (WorkspaceActions::resolved()), and is disabled while there is none or the
-// window cannot carry it out; document items act on that window's document
-// through ApplicationMenuTarget; application items need no window. The two
-// stored settings are check-mark actions over the user defaults.
+// (see MenuBar), one action per row of the command tables that has a title:
+// the application's (ApplicationCommands) and the window's (WindowCommands).
+// Each action carries its row's identifier as its object name and resolves
+// its target when it is chosen: a window command runs on the key workspace
+// window, else on the last active one, and is disabled while there is none
+// or the row's enabled rule says the window cannot carry it out; the
+// application's items act through the application's ApplicationCommands, on
+// that window's document where they need one.
 //
 // While a text field has the keyboard focus, the bare keys of the menus
 // (Space, arrows, Home, End, B, N, Backspace, Delete) and the clipboard and
 // undo chords go to the field, never to the menus.
 //
-// Created on first use, after the QApplication; GUI thread only.
+// The application creates and owns one, and hands it to each window's menu
+// bar. GUI thread only.
 
-#include "workspace/commands/WorkspaceActions.h"
+#include "workspace/commands/ApplicationCommands.h"
+#include "workspace/commands/WindowCommands.h"
 
-#include <QKeySequence>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <map>
-#include <optional>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -36,37 +38,28 @@ class MenuCommands : public QObject {
     Q_OBJECT
 
 public:
-    // Identifiers of the actions that run no window command; window
-    // commands are identified by their slot's name (WorkspaceActions::slotName).
-    static constexpr const char* newProject = "newProject";
-    static constexpr const char* openProject = "openProject";
-    static constexpr const char* clearRecentProjects = "clearRecentProjects";
-    static constexpr const char* closeDocument = "closeDocument";
-    static constexpr const char* save = "save";
-    static constexpr const char* saveAs = "saveAs";
-    static constexpr const char* revert = "revert";
-    static constexpr const char* quit = "quit";
-    static constexpr const char* undo = "undo";
-    static constexpr const char* redo = "redo";
-    static constexpr const char* about = "about";
-    static constexpr const char* checkForUpdates = "checkForUpdates";
-    static constexpr const char* welcome = "welcome";
-    static constexpr const char* help = "help";
-    static constexpr const char* stopScreenRecording = "stopScreenRecording";
-    static constexpr const char* smartGuides = "smartGuides";
-    static constexpr const char* gpuStagePreview = "gpuStagePreview";
+    // `windowCommands` are the window's rows the menus show; tests may hand
+    // in rows of their own.
+    explicit MenuCommands(ApplicationCommands& application,
+                          WindowCommands::Table windowCommands = WindowCommands::table(), QObject* parent = nullptr);
 
-    static MenuCommands& shared();
-
-    // The action with this identifier; null for an unknown one.
+    // The action with this identifier; null for an unknown one or a command
+    // without a menu item.
     QAction* action(const QString& id) const;
-    QAction* action(WorkspaceActions::Slot slot) const;
     // Every action, keyed by identifier.
     const std::map<QString, QAction*>& actions() const { return m_actions; }
 
+    // An action and where its row places it.
+    struct Item {
+        QAction* action;
+        MenuPlace place;
+    };
+    // The actions placed in `menu`, in the order of their places.
+    std::vector<Item> items(Menu menu) const;
+
     // Fills an "Open Recent" menu with the recent projects, most recent
     // first, then "Clear Menu"; a menu is filled each time it opens.
-    void fillRecentProjects(QMenu* menu) const;
+    void fillRecentProjects(QMenu* menu);
 
     // The workspace window the menus act on: the key one (or the one whose
     // sheet is key), else the last active one; none when neither exists.
@@ -78,27 +71,28 @@ public:
     // Whether a key the menus bind is left to a focused text field.
     static bool keepsKeyInTextEntry(const QKeyEvent& event);
 
+public Q_SLOTS:
     // Reads enabled states, the undo titles and the check marks again. The
-    // registry does this itself when the key window, the application target
-    // or the undo history changes, when a menu opens and before each
-    // shortcut is matched.
+    // menus do this themselves when the key window or the undo history
+    // changes, when a menu opens and before each shortcut is matched; the
+    // application calls it after a change of its own state.
     void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MenuCommands();
-
-    QAction* addAction(const QString& id, const char* title, QList<QKeySequence> shortcuts);
-    void addWindowCommand(WorkspaceActions::Slot slot, const char* title, QList<QKeySequence> shortcuts = {});
-    void addApplicationActions();
-    void addSettingToggle(const QString& id, const char* title, QString key);
+    QAction* addAction(const char* id, const char* title, const QList<QKeySequence>& shortcuts, MenuPlace place);
+    void runWindowCommand(const WindowCommands::Row& row);
+    void runApplicationCommand(const ApplicationCommands::Row& row);
+    void refreshApplicationItem(const ApplicationCommands::Row& row, const ApplicationCommands::Target& target);
     void scheduleRefresh();
     void watchUndoManager(UndoManager* undoManager);
 
+    ApplicationCommands& m_application;
+    WindowCommands::Table m_windowCommands;
     std::map<QString, QAction*> m_actions;
-    std::map<QString, QString> m_settingKeys;
+    std::vector<Item> m_items;
     QPointer<QObject> m_watchedUndoManager;
     QMetaObject::Connection m_undoConnection;
     QPointer<QObject> m_watchedLastActive;

@@ -78,89 +78,322 @@ std::vector<QUuid> WindowCommands::selectedLayers() const
     return std::vector<QUuid>(selected.begin(), selected.end());
 }
 
-WorkspaceActions WindowCommands::actions()
-{
-    const QPointer<WindowCommands> self(this);
-    // Each command reaches the window's objects afresh when it runs, and
-    // does nothing once the window is gone.
-    const auto bind = [self](auto body) -> WorkspaceActions::Command {
-        return [self, body] {
-            if (self)
-                body(*self);
-        };
-    };
-    const WorkspaceWindowHooks& hooks = m_window->hooks();
-    using C = WindowCommands;
+// ---- The table. ----
 
-    WorkspaceActions a;
-    a.togglePlayback = bind([](C& c) { c.playback().togglePlayback(); });
-    a.stepBackward = bind([](C& c) { c.playback().stepFrames(-1); });
-    a.stepForward = bind([](C& c) { c.playback().stepFrames(1); });
-    a.goToStart = bind([](C& c) { c.playback().goToStart(); });
-    a.goToEnd = bind([](C& c) { c.playback().goToEnd(); });
-    if (m_window->canPresent())
-        a.present = bind([](C& c) { c.m_window->present(); });
-    a.splitAtPlayhead = bind([](C& c) { c.splitAtPlayhead(); });
-    a.duplicateSelection = bind([](C& c) { c.duplicateSelection(); });
-    a.deleteSelection = bind([](C& c) { c.deleteSelection(); });
-    a.selectAllLayers = bind([](C& c) { c.selectAllLayers(); });
-    a.cut = bind([](C& c) { c.cut(); });
-    a.copy = bind([](C& c) { c.copy(); });
-    a.paste = bind([](C& c) { c.paste(); });
-    a.pasteTextPlain = bind([](C& c) { c.pasteIntoTextLayer(false); });
-    a.pasteTextKeepingLayout = bind([](C& c) { c.pasteIntoTextLayer(true); });
-    if (hooks.chooseMediaFiles)
-        a.importFootage = bind([](C& c) { c.importFootage(); });
-    a.addTextLayer = bind([](C& c) { c.addTextLayer(); });
-    a.addSolidLayer = bind([](C& c) { c.addSolidLayer(); });
-    a.addAdjustmentLayer = bind([](C& c) { c.addAdjustmentLayer(); });
-    a.newComposition = bind([](C& c) { c.m_window->showNewComposition(); });
-    if (m_window->canShowExport())
-        a.showExport = bind([](C& c) { c.m_window->showExport(); });
-    a.packageProject = bind([](C& c) { c.packageProject(); });
-    if (hooks.recordSheet) {
-        a.showCameraRecord = bind([](C& c) { c.showCameraRecord(); });
-        a.showScreenRecord = bind([](C& c) { c.showScreenRecord(); });
-    }
-    if (hooks.captureScreenSnapshot) {
+const WindowCommands::Table& WindowCommands::table()
+{
+    using namespace Chord;
+    using C = WindowCommands;
+    static const Table rows = {
+        // File.
+        {"newComposition",
+         QT_TRANSLATE_NOOP("MenuCommands", "New Composition..."),
+         {keys(ctrlShift, Qt::Key_N)},
+         {Menu::file, 2, 1},
+         [](C& c) { c.m_window->showNewComposition(); }},
+        {"showCameraRecord",
+         QT_TRANSLATE_NOOP("MenuCommands", "Camera…"),
+         {},
+         {Menu::record, 1, 1},
+         [](C& c) { c.showCameraRecord(); },
+         [](const C& c) { return bool(c.m_window->hooks().recordSheet); }},
+        {"showScreenRecord",
+         QT_TRANSLATE_NOOP("MenuCommands", "Screen…"),
+         {},
+         {Menu::record, 1, 2},
+         [](C& c) { c.showScreenRecord(); },
+         [](const C& c) { return bool(c.m_window->hooks().recordSheet); }},
         // The snapshot runs after the command has returned and reports its
         // own outcome.
-        a.captureScreenSnapshot = bind(
-            [](C& c) { QTimer::singleShot(0, &c, [&c] { c.m_window->hooks().captureScreenSnapshot(c.context()); }); });
-    }
-    a.toggleMediaBrowser = bind([](C& c) { c.toggleMediaBrowser(); });
-    a.toggleBehaviors = bind([](C& c) { c.toggleBehaviors(); });
+        {"captureScreenSnapshot",
+         QT_TRANSLATE_NOOP("MenuCommands", "Screen Snapshot"),
+         {},
+         {Menu::record, 1, 3},
+         [](C& c) { QTimer::singleShot(0, &c, [&c] { c.m_window->hooks().captureScreenSnapshot(c.context()); }); },
+         [](const C& c) { return bool(c.m_window->hooks().captureScreenSnapshot); }},
+        {"showExport",
+         QT_TRANSLATE_NOOP("MenuCommands", "Export..."),
+         {keys(ctrl, Qt::Key_E)},
+         {Menu::file, 4, 1},
+         [](C& c) { c.m_window->showExport(); },
+         [](const C& c) { return c.m_window->canShowExport(); }},
+        {"packageProject",
+         QT_TRANSLATE_NOOP("MenuCommands", "Package Project…"),
+         {},
+         {Menu::file, 4, 2},
+         [](C& c) { c.packageProject(); }},
+        // Control-Shift-/ is "Quillmoor Help" (Control-?) on common layouts.
+        {"showAIAssistant",
+         QT_TRANSLATE_NOOP("MenuCommands", "AI Assistant…"),
+         {keys(ctrlShift, Qt::Key_A)},
+         {Menu::file, 5, 1},
+         [](C& c) { c.m_window->showAssistant(); },
+         [](const C& c) { return c.m_window->canShowAssistant(); }},
 
-    a.toggleInspector = bind([](C& c) { c.editor().setInspectorVisible(!c.editor().isInspectorVisible()); });
-    a.toggleAnimationMode =
-        bind([](C& c) { c.editor().setAnimationModeEnabled(!c.editor().isAnimationModeEnabled()); });
-    a.zoomTimelineIn = bind([](C& c) { c.editor().zoomTimeline(1.4); });
-    a.zoomTimelineOut = bind([](C& c) { c.editor().zoomTimeline(0.7142857142857143); });
-    a.zoomStageIn = bind([](C& c) { c.editor().zoomViewer(1.25); });
-    a.zoomStageOut = bind([](C& c) { c.editor().zoomViewer(0.8); });
-    a.zoomStageToFit = bind([](C& c) { c.editor().setViewerZoomAutomatic(true); });
-    a.zoomStageActualSize = bind([](C& c) { c.editor().setViewerZoom(1.0); });
-    a.toggleGrid = bind([](C& c) { c.editor().setShowsGrid(!c.editor().showsGrid()); });
-    a.toggleSafeAreas = bind([](C& c) { c.editor().setShowsSafeAreas(!c.editor().showsSafeAreas()); });
-    a.toggleCentreGuides = bind([](C& c) { c.editor().setShowsGuides(!c.editor().showsGuides()); });
-    a.toggleSmartGuides = bind([](C& c) { c.toggleSmartGuides(); });
-    a.toggleTransformHandles =
-        bind([](C& c) { c.editor().setShowsTransformHandles(!c.editor().showsTransformHandles()); });
-    a.toggleMotionPaths = bind([](C& c) { c.editor().setShowsMotionPaths(!c.editor().showsMotionPaths()); });
-    a.toggleMaskPaths = bind([](C& c) { c.editor().setShowsMasks(!c.editor().showsMasks()); });
-    a.toggleSnapping = bind([](C& c) { c.editor().setSnappingEnabled(!c.editor().isSnappingEnabled()); });
-    a.previousKeyframe = bind([](C& c) { c.seekKeyframe(true); });
-    a.nextKeyframe = bind([](C& c) { c.seekKeyframe(false); });
-    a.addMaskRectangle = bind([](C& c) { c.addMask(MaskShapePreset::rectangle); });
-    a.addMaskEllipse = bind([](C& c) { c.addMask(MaskShapePreset::ellipse); });
-    a.cropSelection = bind([](C& c) { c.cropSelection(); });
-    a.resetTransform = bind([](C& c) { c.resetTransform(); });
-    if (m_window->canShowAssistant())
-        a.showAIAssistant = bind([](C& c) { c.m_window->showAssistant(); });
-    a.setWorkAreaStart = bind([](C& c) { c.setWorkAreaStart(); });
-    a.setWorkAreaEnd = bind([](C& c) { c.setWorkAreaEnd(); });
-    a.clearWorkArea = bind([](C& c) { c.clearWorkArea(); });
-    return a;
+        // Edit.
+        {"cut",
+         QT_TRANSLATE_NOOP("MenuCommands", "Cut"),
+         {keys(ctrl, Qt::Key_X)},
+         {Menu::edit, 2, 1},
+         [](C& c) { c.cut(); }},
+        {"copy",
+         QT_TRANSLATE_NOOP("MenuCommands", "Copy"),
+         {keys(ctrl, Qt::Key_C)},
+         {Menu::edit, 2, 2},
+         [](C& c) { c.copy(); }},
+        {"paste",
+         QT_TRANSLATE_NOOP("MenuCommands", "Paste"),
+         {keys(ctrl, Qt::Key_V)},
+         {Menu::edit, 2, 3},
+         [](C& c) { c.paste(); }},
+        {"pasteTextPlain",
+         QT_TRANSLATE_NOOP("MenuCommands", "Paste as Plain Text"),
+         {keys(ctrlShift, Qt::Key_V)},
+         {Menu::edit, 2, 4},
+         [](C& c) { c.pasteIntoTextLayer(false); }},
+        {"pasteTextKeepingLayout",
+         QT_TRANSLATE_NOOP("MenuCommands", "Paste Keeping Line Breaks"),
+         {keys(ctrlAlt, Qt::Key_V)},
+         {Menu::edit, 2, 5},
+         [](C& c) { c.pasteIntoTextLayer(true); }},
+        {"duplicateSelection",
+         QT_TRANSLATE_NOOP("MenuCommands", "Duplicate"),
+         {keys(ctrl, Qt::Key_D)},
+         {Menu::edit, 3, 1},
+         [](C& c) { c.duplicateSelection(); }},
+        // Keyboards label the backspace key Delete, and the forward delete key too.
+        {"deleteSelection",
+         QT_TRANSLATE_NOOP("MenuCommands", "Delete"),
+         {bare(Qt::Key_Backspace), bare(Qt::Key_Delete)},
+         {Menu::edit, 3, 2},
+         [](C& c) { c.deleteSelection(); }},
+        {"selectAllLayers",
+         QT_TRANSLATE_NOOP("MenuCommands", "Select All Layers"),
+         {keys(ctrl, Qt::Key_A)},
+         {Menu::edit, 3, 3},
+         [](C& c) { c.selectAllLayers(); }},
+
+        // View. A shifted chord is registered in both forms the keyboard may
+        // report it: with Shift on the unshifted key, and as the shifted symbol.
+        {"toggleMediaBrowser",
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Media Browser"),
+         {keys(ctrlAlt, Qt::Key_1)},
+         {Menu::view, 1, 1},
+         [](C& c) { c.toggleMediaBrowser(); }},
+        {"toggleBehaviors",
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviors"),
+         {keys(ctrlAlt, Qt::Key_3)},
+         {Menu::view, 1, 2},
+         [](C& c) { c.toggleBehaviors(); }},
+        {"toggleInspector",
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Inspector"),
+         {keys(ctrlAlt, Qt::Key_2)},
+         {Menu::view, 1, 3},
+         [](C& c) { c.editor().setInspectorVisible(!c.editor().isInspectorVisible()); }},
+        {"toggleAnimationMode",
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Animation Mode"),
+         {keys(ctrlShift, Qt::Key_K)},
+         {Menu::view, 1, 4},
+         [](C& c) { c.editor().setAnimationModeEnabled(!c.editor().isAnimationModeEnabled()); }},
+        {"zoomStageIn",
+         QT_TRANSLATE_NOOP("MenuCommands", "Zoom In"),
+         {keys(ctrlShift, Qt::Key_Equal), keys(ctrl, Qt::Key_Plus)},
+         {Menu::view, 2, 1},
+         [](C& c) { c.editor().zoomViewer(1.25); }},
+        {"zoomStageOut",
+         QT_TRANSLATE_NOOP("MenuCommands", "Zoom Out"),
+         {keys(ctrlShift, Qt::Key_Minus), keys(ctrl, Qt::Key_Underscore)},
+         {Menu::view, 2, 2},
+         [](C& c) { c.editor().zoomViewer(0.8); }},
+        {"zoomStageToFit",
+         QT_TRANSLATE_NOOP("MenuCommands", "Zoom to Fit"),
+         {keys(ctrl, Qt::Key_0)},
+         {Menu::view, 2, 3},
+         [](C& c) { c.editor().setViewerZoomAutomatic(true); }},
+        {"zoomStageActualSize",
+         QT_TRANSLATE_NOOP("MenuCommands", "Actual Size"),
+         {keys(ctrl, Qt::Key_1)},
+         {Menu::view, 2, 4},
+         [](C& c) { c.editor().setViewerZoom(1.0); }},
+        {"zoomTimelineIn",
+         QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline In"),
+         {keys(ctrl, Qt::Key_Equal)},
+         {Menu::view, 3, 1},
+         [](C& c) { c.editor().zoomTimeline(1.4); }},
+        {"zoomTimelineOut",
+         QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline Out"),
+         {keys(ctrl, Qt::Key_Minus)},
+         {Menu::view, 3, 2},
+         [](C& c) { c.editor().zoomTimeline(0.7142857142857143); }},
+        {"toggleGrid",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Grid"),
+         {keys(ctrl, Qt::Key_Apostrophe)},
+         {Menu::guides, 1, 1},
+         [](C& c) { c.editor().setShowsGrid(!c.editor().showsGrid()); }},
+        {"toggleSafeAreas",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Safe Areas"),
+         {keys(ctrlShift, Qt::Key_Apostrophe), keys(ctrl, Qt::Key_QuoteDbl)},
+         {Menu::guides, 1, 2},
+         [](C& c) { c.editor().setShowsSafeAreas(!c.editor().showsSafeAreas()); }},
+        {"toggleCentreGuides",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Centre Guides"),
+         {keys(ctrl, Qt::Key_Semicolon)},
+         {Menu::guides, 1, 3},
+         [](C& c) { c.editor().setShowsGuides(!c.editor().showsGuides()); }},
+        {"toggleTransformHandles",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Transform Handles"),
+         {keys(ctrlShift, Qt::Key_H)},
+         {Menu::guides, 2, 1},
+         [](C& c) { c.editor().setShowsTransformHandles(!c.editor().showsTransformHandles()); }},
+        {"toggleMotionPaths",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Motion Paths"),
+         {keys(ctrlShift, Qt::Key_P)},
+         {Menu::guides, 2, 2},
+         [](C& c) { c.editor().setShowsMotionPaths(!c.editor().showsMotionPaths()); }},
+        {"toggleMaskPaths",
+         QT_TRANSLATE_NOOP("MenuCommands", "Show Mask Paths"),
+         {keys(ctrlShift, Qt::Key_M)},
+         {Menu::guides, 2, 3},
+         [](C& c) { c.editor().setShowsMasks(!c.editor().showsMasks()); }},
+        // Control-Shift-S is Save As.
+        {"toggleSnapping",
+         QT_TRANSLATE_NOOP("MenuCommands", "Snap in Timeline"),
+         {keys(ctrlAlt, Qt::Key_S)},
+         {Menu::view, 4, 2},
+         [](C& c) { c.editor().setSnappingEnabled(!c.editor().isSnappingEnabled()); }},
+        // No item: the menu's "Smart Guides" toggle writes the setting itself.
+        {"toggleSmartGuides", nullptr, {}, {}, [](C& c) { c.toggleSmartGuides(); }},
+
+        // Layer. Control-Alt-T opens a terminal on most desktops.
+        {"importFootage",
+         QT_TRANSLATE_NOOP("MenuCommands", "Import Footage…"),
+         {},
+         {Menu::layer, 1, 1},
+         [](C& c) { c.importFootage(); },
+         [](const C& c) { return bool(c.m_window->hooks().chooseMediaFiles); }},
+        {"addTextLayer",
+         QT_TRANSLATE_NOOP("MenuCommands", "New Text Layer"),
+         {keys(ctrlShift, Qt::Key_T)},
+         {Menu::layer, 2, 1},
+         [](C& c) { c.addTextLayer(); }},
+        {"addSolidLayer",
+         QT_TRANSLATE_NOOP("MenuCommands", "New Solid Layer"),
+         {keys(ctrlAlt, Qt::Key_Y)},
+         {Menu::layer, 2, 2},
+         [](C& c) { c.addSolidLayer(); }},
+        {"addAdjustmentLayer",
+         QT_TRANSLATE_NOOP("MenuCommands", "New Adjustment Layer"),
+         {keys(ctrlAltShift, Qt::Key_Y)},
+         {Menu::layer, 2, 3},
+         [](C& c) { c.addAdjustmentLayer(); }},
+        {"splitAtPlayhead",
+         QT_TRANSLATE_NOOP("MenuCommands", "Split at Playhead"),
+         {keys(ctrlShift, Qt::Key_D)},
+         {Menu::layer, 3, 1},
+         [](C& c) { c.splitAtPlayhead(); }},
+        {"cropSelection",
+         QT_TRANSLATE_NOOP("MenuCommands", "Crop on Stage"),
+         {keys(ctrlShift, Qt::Key_C)},
+         {Menu::layer, 3, 2},
+         [](C& c) { c.cropSelection(); }},
+        {"resetTransform",
+         QT_TRANSLATE_NOOP("MenuCommands", "Reset Transform"),
+         {keys(ctrlShift, Qt::Key_R)},
+         {Menu::layer, 3, 3},
+         [](C& c) { c.resetTransform(); }},
+        {"addMaskRectangle",
+         QT_TRANSLATE_NOOP("MenuCommands", "Rectangle"),
+         {keys(ctrlAlt, Qt::Key_R)},
+         {Menu::addMask, 1, 1},
+         [](C& c) { c.addMask(MaskShapePreset::rectangle); }},
+        {"addMaskEllipse",
+         QT_TRANSLATE_NOOP("MenuCommands", "Ellipse"),
+         {keys(ctrlAlt, Qt::Key_E)},
+         {Menu::addMask, 1, 2},
+         [](C& c) { c.addMask(MaskShapePreset::ellipse); }},
+        {"previousKeyframe",
+         QT_TRANSLATE_NOOP("MenuCommands", "Previous Keyframe"),
+         {keys(ctrl, Qt::Key_J)},
+         {Menu::layer, 4, 1},
+         [](C& c) { c.seekKeyframe(true); }},
+        {"nextKeyframe",
+         QT_TRANSLATE_NOOP("MenuCommands", "Next Keyframe"),
+         {keys(ctrl, Qt::Key_K)},
+         {Menu::layer, 4, 2},
+         [](C& c) { c.seekKeyframe(false); }},
+
+        // Playback.
+        {"togglePlayback",
+         QT_TRANSLATE_NOOP("MenuCommands", "Play / Pause"),
+         {bare(Qt::Key_Space)},
+         {Menu::playback, 1, 1},
+         [](C& c) { c.playback().togglePlayback(); }},
+        {"present",
+         QT_TRANSLATE_NOOP("MenuCommands", "Present Full Screen"),
+         {keys(ctrlShift, Qt::Key_Return), keys(ctrlShift, Qt::Key_Enter)},
+         {Menu::playback, 1, 2},
+         [](C& c) { c.m_window->present(); },
+         [](const C& c) { return c.m_window->canPresent(); }},
+        {"stepBackward",
+         QT_TRANSLATE_NOOP("MenuCommands", "Previous Frame"),
+         {bare(Qt::Key_Left)},
+         {Menu::playback, 2, 1},
+         [](C& c) { c.playback().stepFrames(-1); }},
+        {"stepForward",
+         QT_TRANSLATE_NOOP("MenuCommands", "Next Frame"),
+         {bare(Qt::Key_Right)},
+         {Menu::playback, 2, 2},
+         [](C& c) { c.playback().stepFrames(1); }},
+        {"goToStart",
+         QT_TRANSLATE_NOOP("MenuCommands", "Go to Start"),
+         {bare(Qt::Key_Home)},
+         {Menu::playback, 2, 3},
+         [](C& c) { c.playback().goToStart(); }},
+        {"goToEnd",
+         QT_TRANSLATE_NOOP("MenuCommands", "Go to End"),
+         {bare(Qt::Key_End)},
+         {Menu::playback, 2, 4},
+         [](C& c) { c.playback().goToEnd(); }},
+        {"setWorkAreaStart",
+         QT_TRANSLATE_NOOP("MenuCommands", "Set Work Area Start"),
+         {bare(Qt::Key_B)},
+         {Menu::playback, 3, 1},
+         [](C& c) { c.setWorkAreaStart(); }},
+        {"setWorkAreaEnd",
+         QT_TRANSLATE_NOOP("MenuCommands", "Set Work Area End"),
+         {bare(Qt::Key_N)},
+         {Menu::playback, 3, 2},
+         [](C& c) { c.setWorkAreaEnd(); }},
+        {"clearWorkArea",
+         QT_TRANSLATE_NOOP("MenuCommands", "Clear Work Area"),
+         {keys(ctrlAlt, Qt::Key_B)},
+         {Menu::playback, 3, 3},
+         [](C& c) { c.clearWorkArea(); }},
+    };
+    return rows;
+}
+
+const WindowCommands::Row* WindowCommands::row(QAnyStringView id)
+{
+    for (const Row& row : table()) {
+        if (QAnyStringView::equal(id, QLatin1String(row.id)))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool WindowCommands::isAvailable(QAnyStringView id) const
+{
+    const Row* command = row(id);
+    return command && (!command->enabled || command->enabled(*this));
+}
+
+bool WindowCommands::run(QAnyStringView id)
+{
+    if (!isAvailable(id))
+        return false;
+    row(id)->handler(*this);
+    return true;
 }
 
 // ---- Layer edits. ----

@@ -1,16 +1,21 @@
 #pragma once
 
-// The commands of one workspace window, as the menus reach them through
-// WorkspaceActions: transport, layer edits, the clipboard, new layers,
-// sheets, packaging, recording, panels, zoom, overlays, keyframe
-// navigation, masks, crop, transform, the assistant and the work area. Each
-// works on the window's own objects through the document's named
-// operations; the commands add only guards, messages and selection changes.
+// The commands of one workspace window: transport, layer edits, the
+// clipboard, new layers, sheets, packaging, recording, panels, zoom,
+// overlays, keyframe navigation, masks, crop, transform, the assistant and
+// the work area. Each works on the window's own objects through the
+// document's named operations; the commands add only guards, messages and
+// selection changes.
+//
+// They are listed in one table (`table()`, in WindowCommands.cpp), one row
+// per command, which the menus, their actions and the window read: to add a
+// window command, add its row there and its handler here.
 
 #include "document/MaskShapePreset.h"
 #include "document/PropertyAddress.h"
-#include "workspace/commands/WorkspaceActions.h"
+#include "workspace/commands/CommandRow.h"
 
+#include <QAnyStringView>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -31,11 +36,24 @@ class WindowCommands : public QObject {
     Q_OBJECT
 
 public:
+    using Row = CommandRow<WindowCommands>;
+    using Table = std::vector<Row>;
+
+    // Every command of a window, in no particular order (each row says
+    // where its menu item goes).
+    static const Table& table();
+    // The row with this identifier; none for an unknown one.
+    static const Row* row(QAnyStringView id);
+
     explicit WindowCommands(WorkspaceWindow* window);
 
-    // A fresh value whose commands act on this window while it exists, and
-    // do nothing once it is gone.
-    WorkspaceActions actions();
+    WorkspaceWindow& window() const { return *m_window; }
+
+    // Whether the command exists and the window can carry it out now.
+    bool isAvailable(QAnyStringView id) const;
+    // Runs the command; false, doing nothing, when it is unknown or the
+    // window cannot carry it out now.
+    bool run(QAnyStringView id);
 
     // The user-defaults key of the application-wide smart-guides switch.
     static QString smartGuidesKey();

@@ -16,18 +16,6 @@
 
 namespace {
 
-WelcomePresenter::Actions& welcomeActions()
-{
-    static WelcomePresenter::Actions actions;
-    return actions;
-}
-
-QPointer<WelcomeWindow>& welcomeWindowSlot()
-{
-    static QPointer<WelcomeWindow> window;
-    return window;
-}
-
 void centreOnPointerScreen(QWidget* window)
 {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
@@ -82,93 +70,88 @@ void snapshotIfRequested(WelcomeWindow* window)
 
 } // namespace
 
-namespace WelcomePresenter {
-
-void setActions(Actions actions)
+WelcomePresenter::WelcomePresenter(Actions actions, MenuCommands& menus, QObject* parent)
+    : QObject(parent), m_actions(std::move(actions)), m_menus(menus)
 {
-    welcomeActions() = std::move(actions);
 }
 
-const Actions& actions()
+WelcomePresenter::~WelcomePresenter()
 {
-    return welcomeActions();
+    delete m_window.data();
 }
 
-void show()
+void WelcomePresenter::show()
 {
-    QPointer<WelcomeWindow>& slot = welcomeWindowSlot();
-    if (slot && slot->isVisible()) {
-        slot->raise();
-        slot->activateWindow();
+    if (m_window && m_window->isVisible()) {
+        m_window->raise();
+        m_window->activateWindow();
         return;
     }
-    if (slot)
-        slot->deleteLater();
-    auto* window = new WelcomeWindow;
+    if (m_window)
+        m_window->deleteLater();
+    auto* window = new WelcomeWindow(*this, m_menus);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     centreOnPointerScreen(window);
     window->show();
     window->raise();
     window->activateWindow();
-    slot = window;
+    m_window = window;
     snapshotIfRequested(window);
 }
 
-bool isVisible()
+bool WelcomePresenter::isVisible() const
 {
-    const QPointer<WelcomeWindow>& slot = welcomeWindowSlot();
-    return slot && slot->isVisible();
+    return m_window && m_window->isVisible();
 }
 
-void close()
+void WelcomePresenter::close()
 {
-    if (QPointer<WelcomeWindow>& slot = welcomeWindowSlot())
-        slot->hide();
+    if (m_window)
+        m_window->hide();
 }
 
-QMainWindow* window()
+QMainWindow* WelcomePresenter::window() const
 {
-    return welcomeWindowSlot().data();
+    return m_window.data();
 }
 
-void createNewProject(const CompositionPreset& preset, EditingMode editingMode)
+void WelcomePresenter::createNewProject(const CompositionPreset& preset, EditingMode editingMode)
 {
     close();
-    if (const auto& action = welcomeActions().createNewProject)
-        action(preset, editingMode);
+    if (m_actions.createNewProject)
+        m_actions.createNewProject(preset, editingMode);
 }
 
-void openExisting()
+void WelcomePresenter::openExisting()
 {
     close();
-    if (const auto& action = welcomeActions().openExisting)
-        action();
+    if (m_actions.openExisting)
+        m_actions.openExisting();
 }
 
-void openRecent(const QString& path)
+void WelcomePresenter::openRecent(const QString& path)
 {
     close();
-    const auto& open = welcomeActions().openFile;
-    if (!open)
+    if (!m_actions.openFile)
         return;
-    const std::optional<QString> failure = open(path);
+    const std::optional<QString> failure = m_actions.openFile(path);
     if (!failure)
         return;
     // After the click that asked for it has been handled.
-    QTimer::singleShot(0, [path, reason = *failure] {
-        if (const auto& alert = welcomeActions().showError)
-            alert(QObject::tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), reason);
+    QTimer::singleShot(0, this, [this, path, reason = *failure] {
+        if (m_actions.showError)
+            m_actions.showError(QObject::tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()),
+                                reason);
         show();
     });
 }
 
-QStringList recentProjectURLs(int limit)
+QStringList WelcomePresenter::recentProjectURLs(int limit) const
 {
     QStringList result;
-    const auto& recent = welcomeActions().recentDocuments;
-    if (!recent)
+    if (!m_actions.recentDocuments)
         return result;
-    for (const QString& path : recent()) {
+    for (const QString& path : m_actions.recentDocuments()) {
         if (result.size() >= limit)
             break;
         if (QFileInfo(path).suffix().toLower() == QLatin1String("quillmoor"))
@@ -177,9 +160,7 @@ QStringList recentProjectURLs(int limit)
     return result;
 }
 
-QString snapshotPath()
+QString WelcomePresenter::snapshotPath()
 {
     return ApplicationFolders::applicationSupportPath() + QStringLiteral("/welcome.png");
 }
-
-} // namespace WelcomePresenter

@@ -110,7 +110,7 @@ protected:
 // One recent project: its file icon, its name and the folder it lies in.
 class WelcomeRecentRow : public QAbstractButton {
 public:
-    WelcomeRecentRow(const QString& path, QWidget* parent) : QAbstractButton(parent)
+    WelcomeRecentRow(const QString& path, WelcomePresenter& presenter, QWidget* parent) : QAbstractButton(parent)
     {
         const QFileInfo info(path);
         setObjectName(QStringLiteral("recentRow"));
@@ -139,7 +139,7 @@ public:
         text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()), labelFont(),
                                               textTertiary(), Qt::ElideMiddle, this));
         row->addLayout(text, 1);
-        connect(this, &QAbstractButton::clicked, this, [path] { WelcomePresenter::openRecent(path); });
+        connect(this, &QAbstractButton::clicked, this, [&presenter, path] { presenter.openRecent(path); });
     }
 
 protected:
@@ -174,7 +174,7 @@ QPushButton* welcomeActionButton(const QString& objectName, bool prominent, QWid
 
 } // namespace
 
-WelcomeView::WelcomeView(QWidget* parent) : QWidget(parent)
+WelcomeView::WelcomeView(WelcomePresenter& presenter, QWidget* parent) : QWidget(parent), m_presenter(presenter)
 {
     setMinimumSize(940, 600);
     setAutoFillBackground(false);
@@ -190,9 +190,8 @@ WelcomeView::WelcomeView(QWidget* parent) : QWidget(parent)
     row->addWidget(m_chooser, 1);
 
     connect(m_chooser, &NewProjectChooser::editingModeChanged, this, &WelcomeView::updatePrimaryButton);
-    connect(m_chooser, &NewProjectChooser::presetChosen, this, [](const CompositionPreset& preset, EditingMode mode) {
-        WelcomePresenter::createNewProject(preset, mode);
-    });
+    connect(m_chooser, &NewProjectChooser::presetChosen, this,
+            [this](const CompositionPreset& preset, EditingMode mode) { m_presenter.createNewProject(preset, mode); });
     updatePrimaryButton(m_chooser->editingMode());
     refreshRecents();
 }
@@ -209,15 +208,14 @@ QWidget* WelcomeView::makeLeftColumn()
     auto* actions = new QHBoxLayout;
     actions->setSpacing(spacingSmall);
     m_primary = welcomeActionButton(QStringLiteral("primaryButton"), true, m_leftColumn);
-    connect(m_primary, &QPushButton::clicked, this, [this] {
-        WelcomePresenter::createNewProject(CompositionPreset::defaultPreset(), m_chooser->editingMode());
-    });
+    connect(m_primary, &QPushButton::clicked, this,
+            [this] { m_presenter.createNewProject(CompositionPreset::defaultPreset(), m_chooser->editingMode()); });
     m_open = welcomeActionButton(QStringLiteral("openButton"), false, m_leftColumn);
     m_open->setText(tr("Open…"));
     m_open->setIcon(QIcon(WelcomeSymbols::tinted(QStringLiteral("folder"), 16, textPrimary(), devicePixelRatioF())));
     m_open->setToolTip(tr("Open an existing project"));
     m_open->setStatusTip(m_open->toolTip());
-    connect(m_open, &QPushButton::clicked, this, [] { WelcomePresenter::openExisting(); });
+    connect(m_open, &QPushButton::clicked, this, [this] { m_presenter.openExisting(); });
     actions->addWidget(m_primary, 1);
     actions->addWidget(m_open, 1);
     column->addLayout(actions);
@@ -274,12 +272,12 @@ void WelcomeView::updatePrimaryButton(EditingMode mode)
 
 void WelcomeView::refreshRecents()
 {
-    m_recents = WelcomePresenter::recentProjectURLs();
+    m_recents = m_presenter.recentProjectURLs();
     for (QAbstractButton* row : std::as_const(m_recentRows))
         delete row;
     m_recentRows.clear();
     for (const QString& path : std::as_const(m_recents)) {
-        auto* row = new WelcomeRecentRow(path, m_leftColumn);
+        auto* row = new WelcomeRecentRow(path, m_presenter, m_leftColumn);
         m_recentRows.append(row);
         m_recentsList->addWidget(row);
     }

@@ -18,12 +18,13 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class WelcomePresenter;
 
 class WelcomeView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WelcomeView(QWidget* parent = nullptr);
+    explicit WelcomeView(WelcomePresenter& presenter, QWidget* parent = nullptr);
 
     // Reads the recent projects from the presenter again (at most 12).
     void refreshRecents();
@@ -50,6 +51,7 @@ private:
     QWidget* makeBrandHeader(QWidget* parent);
     void updatePrimaryButton(EditingMode mode);
 
+    WelcomePresenter& m_presenter;
     NewProjectChooser* m_chooser = nullptr;
     QWidget* m_leftColumn = nullptr;
     QPushButton* m_primary = nullptr;

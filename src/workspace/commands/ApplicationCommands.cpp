@@ -1,0 +1,180 @@
+#include "workspace/commands/ApplicationCommands.h"
+
+#include "platform/undo/UndoManager.h"
+#include "render/StageScene.h"
+#include "ui/WorkspaceContext.h"
+#include "workspace/commands/WindowCommands.h"
+#include "workspace/help/MenuAboutPanel.h"
+#include "workspace/WorkspaceWindow.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+
+QSettings menuUserDefaults()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                     QStringLiteral("Quillmoor"));
+}
+
+// A stored switch, on when nothing (or something that is no switch) is
+// stored. The INI file gives a stored switch back as its text.
+bool readMenuSettingFlag(const QString& key)
+{
+    const QVariant stored = menuUserDefaults().value(key);
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    if (stored.typeId() == QMetaType::QString)
+        return stored.toString() != QLatin1String("false");
+    return true;
+}
+
+// The stored value is read again, so a change made elsewhere since the menu
+// opened is honoured.
+void flipMenuSettingFlag(const QString& key)
+{
+    const bool on = !readMenuSettingFlag(key);
+    QSettings settings = menuUserDefaults();
+    settings.setValue(key, on);
+    settings.sync();
+}
+
+UndoManager* undoManagerOf(const ApplicationCommands::Target& target)
+{
+    return target.window ? &target.window->context().undoManager() : nullptr;
+}
+
+} // namespace
+
+const ApplicationCommands::Table& ApplicationCommands::table()
+{
+    using namespace Chord;
+    using T = Target;
+    const auto hasWindow = [](const T& t) { return t.window != nullptr; };
+    static const Table rows = {
+        // File.
+        {"newProject",
+         QT_TRANSLATE_NOOP("MenuCommands", "New Project"),
+         {keys(ctrl, Qt::Key_N)},
+         {Menu::file, 1, 1},
+         [](T& t) { t.application.newProject(); }},
+        {"openProject",
+         QT_TRANSLATE_NOOP("MenuCommands", "Open…"),
+         {keys(ctrl, Qt::Key_O)},
+         {Menu::file, 1, 2},
+         [](T& t) { t.application.openProject(); }},
+        // Below the recent projects in "Open Recent".
+        {"clearRecentProjects",
+         QT_TRANSLATE_NOOP("MenuCommands", "Clear Menu"),
+         {},
+         {Menu::openRecent, 1, 1},
+         [](T& t) { t.application.clearRecentProjects(); },
+         [](const T& t) { return !t.application.recentProjects().isEmpty(); }},
+        {"closeDocument",
+         QT_TRANSLATE_NOOP("MenuCommands", "Close"),
+         {keys(ctrl, Qt::Key_W)},
+         {Menu::file, 6, 1},
+         [](T& t) { t.application.closeDocument(*t.window); },
+         hasWindow},
+        {"save",
+         QT_TRANSLATE_NOOP("MenuCommands", "Save"),
+         {keys(ctrl, Qt::Key_S)},
+         {Menu::file, 6, 2},
+         [](T& t) { t.application.save(*t.window); },
+         hasWindow},
+        {"saveAs",
+         QT_TRANSLATE_NOOP("MenuCommands", "Save As…"),
+         {keys(ctrlShift, Qt::Key_S)},
+         {Menu::file, 6, 3},
+         [](T& t) { t.application.saveAs(*t.window); },
+         hasWindow},
+        {"revert",
+         QT_TRANSLATE_NOOP("MenuCommands", "Revert"),
+         {},
+         {Menu::file, 6, 4},
+         [](T& t) { t.application.revert(*t.window); },
+         [](const T& t) { return t.window && t.application.canRevert(*t.window); }},
+        {"quit",
+         QT_TRANSLATE_NOOP("MenuCommands", "Quit"),
+         {keys(ctrl, Qt::Key_Q)},
+         {Menu::file, 7, 1},
+         [](T& t) { t.application.quit(); }},
+
+        // Edit: the window's undo history, the items named after its next step.
+        {"undo",
+         QT_TRANSLATE_NOOP("MenuCommands", "Undo"),
+         {keys(ctrl, Qt::Key_Z)},
+         {Menu::edit, 1, 1},
+         [](T& t) { undoManagerOf(t)->undo(); },
+         [](const T& t) { return undoManagerOf(t) && undoManagerOf(t)->canUndo(); },
+         {},
+         [](const T& t) {
+             const UndoManager* undo = undoManagerOf(t);
+             const QString name = undo && undo->canUndo() ? undo->undoActionName() : QString();
+             return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Undo")
+                                   : QCoreApplication::translate("MenuCommands", "Undo %1").arg(name);
+         }},
+        {"redo",
+         QT_TRANSLATE_NOOP("MenuCommands", "Redo"),
+         {keys(ctrlShift, Qt::Key_Z)},
+         {Menu::edit, 1, 2},
+         [](T& t) { undoManagerOf(t)->redo(); },
+         [](const T& t) { return undoManagerOf(t) && undoManagerOf(t)->canRedo(); },
+         {},
+         [](const T& t) {
+             const UndoManager* undo = undoManagerOf(t);
+             const QString name = undo && undo->canRedo() ? undo->redoActionName() : QString();
+             return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Redo")
+                                   : QCoreApplication::translate("MenuCommands", "Redo %1").arg(name);
+         }},
+
+        // View › Guides & Overlays: check marks over the user defaults.
+        {"smartGuides",
+         QT_TRANSLATE_NOOP("MenuCommands", "Smart Guides"),
+         {},
+         {Menu::guides, 3, 1},
+         [](T&) { flipMenuSettingFlag(WindowCommands::smartGuidesKey()); },
+         {},
+         [](const T&) { return readMenuSettingFlag(WindowCommands::smartGuidesKey()); }},
+        {"gpuStagePreview",
+         QT_TRANSLATE_NOOP("MenuCommands", "GPU Stage Preview"),
+         {},
+         {Menu::guides, 3, 2},
+         [](T&) { flipMenuSettingFlag(StageSceneBuilder::preferenceKey); },
+         {},
+         [](const T&) { return readMenuSettingFlag(StageSceneBuilder::preferenceKey); }},
+
+        // Playback.
+        {"stopScreenRecording",
+         QT_TRANSLATE_NOOP("MenuCommands", "Stop Screen Recording"),
+         {},
+         {Menu::playback, 1, 3},
+         [](T& t) { t.application.stopScreenRecording(); },
+         [](const T& t) { return t.application.isRecording(); }},
+
+        // Help. F1 is where help lives on this desktop.
+        {"help",
+         QT_TRANSLATE_NOOP("MenuCommands", "Quillmoor Help"),
+         {keys(ctrl, Qt::Key_Question), keys(ctrlShift, Qt::Key_Slash), bare(Qt::Key_F1)},
+         {Menu::help, 1, 1},
+         [](T& t) { t.application.showHelp(); }},
+        {"welcome",
+         QT_TRANSLATE_NOOP("MenuCommands", "Welcome to Quillmoor"),
+         {},
+         {Menu::help, 2, 1},
+         [](T& t) { t.application.showWelcome(); }},
+        {"checkForUpdates",
+         QT_TRANSLATE_NOOP("MenuCommands", "Check for Updates…"),
+         {},
+         {Menu::help, 2, 2},
+         [](T& t) { t.application.checkForUpdates(); },
+         [](const T& t) { return t.application.canCheckForUpdates(); }},
+        {"about",
+         QT_TRANSLATE_NOOP("MenuCommands", "About Quillmoor"),
+         {},
+         {Menu::help, 3, 1},
+         [](T&) { AboutPanelPresenter::show(); }},
+    };
+    return rows;
+}
