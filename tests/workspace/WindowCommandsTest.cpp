@@ -70,13 +70,13 @@ TEST_F(WindowCommandsTest, SplitReportsHowManySelectedLayersItCut)
     EXPECT_EQ(status(), QStringLiteral("Move the playhead inside a selected layer to split it."));
 
     playback().seek(seconds(2));
-    editor().selectLayers({a, b, c});
+    editor().selection().selectLayers({a, b, c});
     run(Slot::splitAtPlayhead);
     EXPECT_EQ(status(), QStringLiteral("Split 3 layers."));
     EXPECT_EQ(layerCount(), 6u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Split Layer"));
 
-    editor().selectLayers({a}); // now the head, up to 2 s
+    editor().selection().selectLayers({a}); // now the head, up to 2 s
     playback().seek(seconds(1));
     run(Slot::splitAtPlayhead);
     EXPECT_EQ(status(), QStringLiteral("Split 1 layer."));
@@ -87,40 +87,40 @@ TEST_F(WindowCommandsTest, LayerEditsOnTheSelection)
     const QUuid a = addSolid(), b = addSolid(), c = addSolid();
     open();
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run(Slot::duplicateSelection);
     EXPECT_EQ(layerCount(), 5u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
-    EXPECT_EQ(editor().selectedLayerIDs(), (QSet<QUuid>{a, b}));
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), (QSet<QUuid>{a, b}));
 
     run(Slot::deleteSelection);
     EXPECT_EQ(layerCount(), 3u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
 
     // Only keyframes selected: no layer goes, the keyframes are deselected.
-    editor().setSelectedKeyframes({addKeyframe(position(c), seconds(1))});
+    editor().selection().setSelectedKeyframes({addKeyframe(position(c), seconds(1))});
     run(Slot::deleteSelection);
     EXPECT_EQ(layerCount(), 3u);
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
 
     run(Slot::selectAllLayers);
     std::vector<QUuid> order;
     for (const Layer& l : composition().layers)
         order.push_back(l.id);
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>(order.begin(), order.end()));
-    EXPECT_EQ(editor().primaryLayerID(), order.front());
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>(order.begin(), order.end()));
+    EXPECT_EQ(editor().selection().primaryLayerID(), order.front());
 }
 
 TEST_F(WindowCommandsTest, SelectAllWithoutCompositionEmptiesTheSelection)
 {
     document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
     open();
-    editor().selectLayers({QUuid::createUuid()});
+    editor().selection().selectLayers({QUuid::createUuid()});
     run(Slot::selectAllLayers);
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
     run(Slot::addSolidLayer);
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
 }
 
 TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
@@ -132,23 +132,23 @@ TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
-    editor().selectLayers({a});
-    editor().setSelectedKeyframes({k1, k2});
+    editor().selection().selectLayers({a});
+    editor().selection().setSelectedKeyframes({k1, k2});
     run(Slot::copy);
     EXPECT_EQ(status(), QStringLiteral("2 keyframe(s) copied."));
     ASSERT_TRUE(QMClipboard::keyframes());
     EXPECT_FALSE(QMClipboard::layers());
 
     // Mask keyframes have no clipboard form: the count says what was copied.
-    editor().setSelectedKeyframes({k1, maskKeyframe});
+    editor().selection().setSelectedKeyframes({k1, maskKeyframe});
     run(Slot::copy);
     EXPECT_EQ(status(), QStringLiteral("1 keyframe(s) copied."));
 
     // Keyframes that no longer exist: the stale selection goes, the layer is copied.
-    editor().setSelectedKeyframes({QUuid::createUuid()});
+    editor().selection().setSelectedKeyframes({QUuid::createUuid()});
     run(Slot::copy);
     EXPECT_EQ(status(), QStringLiteral("1 layer(s) copied."));
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
     EXPECT_TRUE(QMClipboard::layers());
 }
 
@@ -173,23 +173,23 @@ TEST_F(WindowCommandsTest, CutRemovesOnlyWhatReachedTheClipboard)
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
-    editor().selectLayers({a});
-    editor().setSelectedKeyframes({k1, maskKeyframe});
+    editor().selection().selectLayers({a});
+    editor().selection().setSelectedKeyframes({k1, maskKeyframe});
     run(Slot::cut);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_TRUE(layer(a).transform.position.keyframes.empty());
     EXPECT_EQ(layer(a).masks.front().path.keyframes.size(), 1u); // never on the clipboard, so kept
     ASSERT_TRUE(QMClipboard::keyframes());
     EXPECT_EQ(QMClipboard::keyframes()->entries.front().keyframes.size(), 1u);
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{a});
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{a});
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run(Slot::cut);
     EXPECT_EQ(layerCount(), 0u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
     undo.undo();
     EXPECT_EQ(layerCount(), 2u);
 }
@@ -201,20 +201,20 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     open();
     settle();
 
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run(Slot::copy);
     playback().seek(seconds(2));
-    editor().selectLayers({text});
+    editor().selection().selectLayers({text});
     run(Slot::paste);
     ASSERT_EQ(layerCount(), 3u);
-    ASSERT_EQ(editor().selectedLayerIDs().size(), 1u);
-    const QUuid pasted = *editor().selectedLayerIDs().begin();
+    ASSERT_EQ(editor().selection().selectedLayerIDs().size(), 1u);
+    const QUuid pasted = *editor().selection().selectedLayerIDs().begin();
     EXPECT_NE(pasted, a);
     EXPECT_EQ(layer(pasted).timeRange.start, seconds(2));
     EXPECT_EQ(layer(text).content.textContent()->string, QStringLiteral("Text"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
-    editor().selectLayers({text});
+    editor().selection().selectLayers({text});
     editor().setStatusMessage(std::nullopt);
     run(Slot::paste);
     EXPECT_EQ(layer(text).content.textContent()->string, QStringLiteral("Hello\n\nWorld"));
@@ -222,7 +222,7 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
     // Plain text without a text layer to take it: nothing happens.
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     const qint64 revision = document->revision();
     run(Slot::paste);
     EXPECT_EQ(document->revision(), revision);
@@ -240,7 +240,7 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     field->setFocus();
     field->selectAll();
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
 
     run(Slot::copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("field text"));
@@ -261,20 +261,20 @@ TEST_F(WindowCommandsTest, NewLayersStartAtThePlayheadAndBecomeTheSelection)
     playback().seek(seconds(1));
 
     run(Slot::addSolidLayer);
-    const QUuid solid = *editor().primaryLayerID();
+    const QUuid solid = *editor().selection().primaryLayerID();
     EXPECT_EQ(layer(solid).kind(), LayerKind::solid);
     EXPECT_EQ(layer(solid).timeRange.start, seconds(1));
     EXPECT_EQ(layer(solid).content.solidContent()->color, QMColor(0.2, 0.2, 0.24, 1));
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{solid});
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{solid});
 
     run(Slot::addAdjustmentLayer);
-    EXPECT_EQ(layer(*editor().primaryLayerID()).kind(), LayerKind::adjustment);
+    EXPECT_EQ(layer(*editor().selection().primaryLayerID()).kind(), LayerKind::adjustment);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Adjustment Layer"));
 
     run(Slot::addTextLayer);
-    const QUuid text = *editor().primaryLayerID();
+    const QUuid text = *editor().selection().primaryLayerID();
     EXPECT_EQ(layer(text).kind(), LayerKind::text);
-    EXPECT_EQ(editor().editingTextLayerID(), text);
+    EXPECT_EQ(editor().stageView().editingTextLayerID(), text);
 }
 
 TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
@@ -283,24 +283,24 @@ TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
     using Tab = EditorState::LeftLibraryTab;
     const QString behaviorsMessage =
         QStringLiteral("Behaviors — drag a preset onto a clip, or select a layer and double-click.");
-    editor().setLeftLibraryTab(Tab::project);
+    editor().libraryView().setLeftLibraryTab(Tab::project);
     run(Slot::toggleBehaviors);
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
-    EXPECT_EQ(editor().leftLibraryTab(), Tab::behaviors);
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
+    EXPECT_EQ(editor().libraryView().leftLibraryTab(), Tab::behaviors);
     EXPECT_EQ(status(), behaviorsMessage);
     editor().setStatusMessage(std::nullopt);
     run(Slot::toggleBehaviors);
-    EXPECT_FALSE(editor().isMediaBrowserVisible());
+    EXPECT_FALSE(editor().libraryView().isMediaBrowserVisible());
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
     run(Slot::toggleBehaviors);
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
     EXPECT_EQ(status(), behaviorsMessage);
 
     run(Slot::toggleMediaBrowser);
-    EXPECT_EQ(editor().leftLibraryTab(), Tab::media);
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
+    EXPECT_EQ(editor().libraryView().leftLibraryTab(), Tab::media);
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
     run(Slot::toggleMediaBrowser);
-    EXPECT_FALSE(editor().isMediaBrowserVisible());
+    EXPECT_FALSE(editor().libraryView().isMediaBrowserVisible());
 }
 
 TEST_F(WindowCommandsTest, SwitchesFlipOneFieldEach)
@@ -312,15 +312,16 @@ TEST_F(WindowCommandsTest, SwitchesFlipOneFieldEach)
         bool initially;
     };
     const Case cases[] = {
-        {Slot::toggleInspector, &EditorState::isInspectorVisible, true},
+        {Slot::toggleInspector, [](const EditorState& e) { return e.inspectorView().isInspectorVisible(); }, true},
         {Slot::toggleAnimationMode, &EditorState::isAnimationModeEnabled, false},
-        {Slot::toggleGrid, &EditorState::showsGrid, false},
-        {Slot::toggleSafeAreas, &EditorState::showsSafeAreas, false},
-        {Slot::toggleCentreGuides, &EditorState::showsGuides, false},
-        {Slot::toggleTransformHandles, &EditorState::showsTransformHandles, true},
-        {Slot::toggleMotionPaths, &EditorState::showsMotionPaths, true},
-        {Slot::toggleMaskPaths, &EditorState::showsMasks, true},
-        {Slot::toggleSnapping, &EditorState::isSnappingEnabled, true},
+        {Slot::toggleGrid, [](const EditorState& e) { return e.stageView().showsGrid(); }, false},
+        {Slot::toggleSafeAreas, [](const EditorState& e) { return e.stageView().showsSafeAreas(); }, false},
+        {Slot::toggleCentreGuides, [](const EditorState& e) { return e.stageView().showsGuides(); }, false},
+        {Slot::toggleTransformHandles, [](const EditorState& e) { return e.stageView().showsTransformHandles(); },
+         true},
+        {Slot::toggleMotionPaths, [](const EditorState& e) { return e.stageView().showsMotionPaths(); }, true},
+        {Slot::toggleMaskPaths, [](const EditorState& e) { return e.stageView().showsMasks(); }, true},
+        {Slot::toggleSnapping, [](const EditorState& e) { return e.timelineView().isSnappingEnabled(); }, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.read(editor()), c.initially) << WorkspaceActions::slotName(c.slot);
@@ -353,24 +354,24 @@ TEST_F(WindowCommandsTest, ZoomStepsMultiplyTheStoredZoom)
 {
     open();
     run(Slot::zoomTimelineIn);
-    EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4);
+    EXPECT_EQ(editor().timelineView().pixelsPerSecond(), 90 * 1.4);
     run(Slot::zoomTimelineOut);
-    EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4 * 0.7142857142857143);
+    EXPECT_EQ(editor().timelineView().pixelsPerSecond(), 90 * 1.4 * 0.7142857142857143);
 
-    editor().storeViewerZoom(0.5); // fitted
+    editor().stageView().storeViewerZoom(0.5); // fitted
     run(Slot::zoomStageIn);
-    EXPECT_EQ(editor().viewerZoom(), 0.625);
-    EXPECT_FALSE(editor().isViewerZoomAutomatic());
+    EXPECT_EQ(editor().stageView().viewerZoom(), 0.625);
+    EXPECT_FALSE(editor().stageView().isViewerZoomAutomatic());
     run(Slot::zoomStageActualSize);
     run(Slot::zoomStageIn);
-    EXPECT_EQ(editor().viewerZoom(), 1.25);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 1.25);
     run(Slot::zoomStageOut);
-    EXPECT_EQ(editor().viewerZoom(), 1.0);
-    editor().setViewerZoom(8);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 1.0);
+    editor().stageView().setViewerZoom(8);
     run(Slot::zoomStageIn);
-    EXPECT_EQ(editor().viewerZoom(), 8);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 8);
     run(Slot::zoomStageToFit);
-    EXPECT_TRUE(editor().isViewerZoomAutomatic());
+    EXPECT_TRUE(editor().stageView().isViewerZoomAutomatic());
 }
 
 TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrAfterThePlayhead)
@@ -401,7 +402,7 @@ TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrA
         {{a, b}, 1, Slot::nextKeyframe, 2},
     };
     for (const Case& c : cases) {
-        editor().selectLayers(c.selected);
+        editor().selection().selectLayers(c.selected);
         playback().seek(seconds(c.from));
         run(c.slot);
         settle();
@@ -446,17 +447,17 @@ TEST_F(WindowCommandsTest, MaskInsertionSelectsTheNewMaskAndShowsMasks)
     run(Slot::addMaskRectangle);
     EXPECT_EQ(layer(a).masks.size(), 2u); // nothing selected
 
-    editor().selectLayers({audio});
+    editor().selection().selectLayers({audio});
     run(Slot::addMaskEllipse);
-    EXPECT_EQ(editor().selectedMaskID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().selectedMaskID(), std::nullopt);
 
-    editor().selectLayers({a});
-    editor().setShowsMasks(false);
+    editor().selection().selectLayers({a});
+    editor().stageView().setShowsMasks(false);
     run(Slot::addMaskEllipse);
     ASSERT_EQ(layer(a).masks.size(), 3u);
     EXPECT_EQ(layer(a).masks.back().name, QStringLiteral("Mask 3"));
-    EXPECT_EQ(editor().selectedMaskID(), layer(a).masks.back().id);
-    EXPECT_TRUE(editor().showsMasks());
+    EXPECT_EQ(editor().stageView().selectedMaskID(), layer(a).masks.back().id);
+    EXPECT_TRUE(editor().stageView().showsMasks());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Mask"));
     undo.undo();
     EXPECT_EQ(layer(a).masks.size(), 2u);
@@ -467,22 +468,22 @@ TEST_F(WindowCommandsTest, CropEntersAndLeavesCropModeForTheTargetLayer)
     const QUuid a = addSolid(), b = addSolid();
     open();
     run(Slot::cropSelection);
-    EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), std::nullopt);
 
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run(Slot::cropSelection);
-    EXPECT_EQ(editor().croppingLayerID(), a);
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{a});
+    EXPECT_EQ(editor().stageView().croppingLayerID(), a);
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{a});
     run(Slot::cropSelection);
-    EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), std::nullopt);
     EXPECT_EQ(status(), QStringLiteral("Crop applied."));
 
-    editor().selectLayers({b});
+    editor().selection().selectLayers({b});
     run(Slot::cropSelection);
     editor().setStatusMessage(std::nullopt);
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run(Slot::cropSelection);
-    EXPECT_EQ(editor().croppingLayerID(), a);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), a);
     EXPECT_NE(status(), QStringLiteral("Crop applied."));
 }
 
@@ -498,7 +499,7 @@ TEST_F(WindowCommandsTest, ResetTransformOfTheSelectionIsOneUndoStep)
     const Composition before = composition();
     open();
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run(Slot::resetTransform);
     LayerTransform expected = LayerTransform::centered(composition().size);
     expected.flipHorizontally = true;

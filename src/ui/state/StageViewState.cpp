@@ -1,8 +1,14 @@
-#include "ui/state/EditorState.h"
+#include "ui/state/StageViewState.h"
+
+#include "ui/state/StateField.h"
 
 #include <algorithm>
 
-double EditorState::clampViewerZoom(double zoom)
+StageViewState::StageViewState(QObject* parent) : QObject(parent)
+{
+}
+
+double StageViewState::clampViewerZoom(double zoom)
 {
     // The lower bound first, so that not-a-number lands on it.
     if (!(zoom >= minimumViewerZoom))
@@ -10,13 +16,23 @@ double EditorState::clampViewerZoom(double zoom)
     return std::min(zoom, maximumViewerZoom);
 }
 
-void EditorState::setViewerZoom(double zoom)
+void StageViewState::storeViewerZoom(double zoom)
+{
+    assignField(*this, m_viewerZoom, clampViewerZoom(zoom), &StageViewState::viewerZoomChanged);
+}
+
+void StageViewState::setViewerZoomAutomatic(bool automatic)
+{
+    assignField(*this, m_isViewerZoomAutomatic, automatic, &StageViewState::isViewerZoomAutomaticChanged);
+}
+
+void StageViewState::setViewerZoom(double zoom)
 {
     setViewerZoomAutomatic(false);
     storeViewerZoom(zoom);
 }
 
-void EditorState::zoomViewer(double multiplier, std::optional<double> aroundFitScale)
+void StageViewState::zoomViewer(double multiplier, std::optional<double> aroundFitScale)
 {
     // While fitting, the stored zoom may be stale: a caller that knows the
     // fit scale on show steps from what the user sees.
@@ -26,7 +42,7 @@ void EditorState::zoomViewer(double multiplier, std::optional<double> aroundFitS
     storeViewerZoom(base * multiplier);
 }
 
-double EditorState::fitScale(const QSizeF& viewSize, const QSizeF& compositionSize)
+double StageViewState::fitScale(const QSizeF& viewSize, const QSizeF& compositionSize)
 {
     const bool allPositive =
         viewSize.width() > 0 && viewSize.height() > 0 && compositionSize.width() > 0 && compositionSize.height() > 0;
@@ -35,39 +51,68 @@ double EditorState::fitScale(const QSizeF& viewSize, const QSizeF& compositionSi
     return std::min(viewSize.width() / compositionSize.width(), viewSize.height() / compositionSize.height());
 }
 
-void EditorState::fitViewer(const QSizeF& viewSize, const QSizeF& compositionSize)
+void StageViewState::fitViewer(const QSizeF& viewSize, const QSizeF& compositionSize)
 {
     storeViewerZoom(fitScale(viewSize, compositionSize));
     setViewerZoomAutomatic(true);
 }
 
-void EditorState::beginCropping(const QUuid& layerID)
+void StageViewState::setShowsGuides(bool shows)
 {
-    setCroppingLayerID(layerID);
-    setSelectedMaskID(std::nullopt);
-    setSelectedMaskVertexIndex(std::nullopt);
-    selectLayer(layerID, false);
-    showStatus(tr("Crop mode \u2014 drag the edges, Esc or double-click to finish."));
+    assignField(*this, m_showsGuides, shows, &StageViewState::showsGuidesChanged);
 }
 
-void EditorState::endCropping()
+void StageViewState::setShowsSafeAreas(bool shows)
 {
-    if (!m_croppingLayerID)
-        return;
-    setCroppingLayerID(std::nullopt);
-    showStatus(tr("Crop applied."));
+    assignField(*this, m_showsSafeAreas, shows, &StageViewState::showsSafeAreasChanged);
 }
 
-void EditorState::beginEditingText(const QUuid& layerID)
+void StageViewState::setShowsGrid(bool shows)
 {
-    setCroppingLayerID(std::nullopt);
-    setSelectedMaskVertexIndex(std::nullopt);
-    selectLayer(layerID, false);
-    setEditingTextLayerID(layerID);
-    showStatus(tr("Type on the stage \u2014 Esc or click away to finish."));
+    assignField(*this, m_showsGrid, shows, &StageViewState::showsGridChanged);
 }
 
-void EditorState::endEditingText()
+void StageViewState::setShowsTransparencyGrid(bool shows)
+{
+    assignField(*this, m_showsTransparencyGrid, shows, &StageViewState::showsTransparencyGridChanged);
+}
+
+void StageViewState::setShowsTransformHandles(bool shows)
+{
+    assignField(*this, m_showsTransformHandles, shows, &StageViewState::showsTransformHandlesChanged);
+}
+
+void StageViewState::setShowsMotionPaths(bool shows)
+{
+    assignField(*this, m_showsMotionPaths, shows, &StageViewState::showsMotionPathsChanged);
+}
+
+void StageViewState::setShowsMasks(bool shows)
+{
+    assignField(*this, m_showsMasks, shows, &StageViewState::showsMasksChanged);
+}
+
+void StageViewState::setSelectedMaskID(const std::optional<QUuid>& maskID)
+{
+    assignField(*this, m_selectedMaskID, maskID, &StageViewState::selectedMaskIDChanged);
+}
+
+void StageViewState::setSelectedMaskVertexIndex(const std::optional<int>& index)
+{
+    assignField(*this, m_selectedMaskVertexIndex, index, &StageViewState::selectedMaskVertexIndexChanged);
+}
+
+void StageViewState::setCroppingLayerID(const std::optional<QUuid>& id)
+{
+    assignField(*this, m_croppingLayerID, id, &StageViewState::croppingLayerIDChanged);
+}
+
+void StageViewState::setEditingTextLayerID(const std::optional<QUuid>& id)
+{
+    assignField(*this, m_editingTextLayerID, id, &StageViewState::editingTextLayerIDChanged);
+}
+
+void StageViewState::endEditingText()
 {
     if (m_editingTextLayerID)
         setEditingTextLayerID(std::nullopt);

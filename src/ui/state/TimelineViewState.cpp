@@ -1,25 +1,60 @@
-#include "ui/state/EditorState.h"
+#include "ui/state/TimelineViewState.h"
 
-#include "document/PropertyAddress.h"
+#include "ui/state/StateField.h"
 #include "ui/state/TimelineMetrics.h"
 
-void EditorState::zoomTimeline(double factor)
+TimelineViewState::TimelineViewState(QObject* parent) : QObject(parent)
+{
+}
+
+void TimelineViewState::setPixelsPerSecond(double pointsPerSecond)
+{
+    assignField(*this, m_pixelsPerSecond, TimelineMetrics::clampZoom(pointsPerSecond),
+                &TimelineViewState::pixelsPerSecondChanged);
+}
+
+void TimelineViewState::setSnappingEnabled(bool enabled)
+{
+    assignField(*this, m_isSnappingEnabled, enabled, &TimelineViewState::isSnappingEnabledChanged);
+}
+
+void TimelineViewState::setTimelineRowHeight(double points)
+{
+    assignField(*this, m_timelineRowHeight, points, &TimelineViewState::timelineRowHeightChanged);
+}
+
+void TimelineViewState::setExpandedPropertyRows(QSet<QUuid> ids)
+{
+    assignField(*this, m_expandedPropertyRows, std::move(ids), &TimelineViewState::expandedPropertyRowsChanged);
+}
+
+void TimelineViewState::setGraphEditorVisible(bool visible)
+{
+    assignField(*this, m_isGraphEditorVisible, visible, &TimelineViewState::isGraphEditorVisibleChanged);
+}
+
+void TimelineViewState::setHiddenGraphCurves(QSet<QString> keys)
+{
+    assignField(*this, m_hiddenGraphCurves, std::move(keys), &TimelineViewState::hiddenGraphCurvesChanged);
+}
+
+void TimelineViewState::zoomTimeline(double factor)
 {
     // Never rounded to steps: one step in and one out may differ in the last bit.
     setPixelsPerSecond(m_pixelsPerSecond * factor);
 }
 
-bool EditorState::isShowingTallRows() const
+bool TimelineViewState::isShowingTallRows() const
 {
     return m_timelineRowHeight >= points(TimelineRowHeight::tall);
 }
 
-bool EditorState::isPropertyRowsExpanded(const QUuid& layerID) const
+bool TimelineViewState::isPropertyRowsExpanded(const QUuid& layerID) const
 {
     return m_expandedPropertyRows.contains(layerID);
 }
 
-void EditorState::togglePropertyRows(const QUuid& layerID)
+void TimelineViewState::togglePropertyRows(const QUuid& layerID)
 {
     QSet<QUuid> rows = m_expandedPropertyRows;
     if (!rows.remove(layerID))
@@ -27,24 +62,24 @@ void EditorState::togglePropertyRows(const QUuid& layerID)
     setExpandedPropertyRows(std::move(rows));
 }
 
-void EditorState::expandPropertyRows(const QUuid& layerID)
+void TimelineViewState::expandPropertyRows(const QUuid& layerID)
 {
     QSet<QUuid> rows = m_expandedPropertyRows;
     rows.insert(layerID);
     setExpandedPropertyRows(std::move(rows));
 }
 
-bool EditorState::isGraphCurveVisible(const QString& key) const
+bool TimelineViewState::isGraphCurveVisible(const QString& key) const
 {
     return !m_hiddenGraphCurves.contains(key);
 }
 
-void EditorState::toggleGraphCurve(const QString& key)
+void TimelineViewState::toggleGraphCurve(const QString& key)
 {
     setGraphCurve(key, !isGraphCurveVisible(key));
 }
 
-void EditorState::setGraphCurve(const QString& key, bool visible)
+void TimelineViewState::setGraphCurve(const QString& key, bool visible)
 {
     QSet<QString> hidden = m_hiddenGraphCurves;
     if (visible)
@@ -54,16 +89,7 @@ void EditorState::setGraphCurve(const QString& key, bool visible)
     setHiddenGraphCurves(std::move(hidden));
 }
 
-void EditorState::showAllGraphCurves()
+void TimelineViewState::showAllGraphCurves()
 {
     setHiddenGraphCurves({});
-}
-
-void EditorState::showGraphCurves(const PropertyAddress& address)
-{
-    setHiddenGraphCurves({});
-    setSelectedKeyframes({});
-    const QUuid layerID = address.layerID();
-    if (!m_selectedLayerIDs.contains(layerID))
-        selectLayer(layerID, false);
 }

@@ -74,7 +74,7 @@ UndoManager& WindowCommands::undoManager() const
 
 std::vector<QUuid> WindowCommands::selectedLayers() const
 {
-    const QSet<QUuid>& selected = editor().selectedLayerIDs();
+    const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
     return std::vector<QUuid>(selected.begin(), selected.end());
 }
 
@@ -131,24 +131,31 @@ WorkspaceActions WindowCommands::actions()
     a.toggleMediaBrowser = bind([](C& c) { c.toggleMediaBrowser(); });
     a.toggleBehaviors = bind([](C& c) { c.toggleBehaviors(); });
 
-    a.toggleInspector = bind([](C& c) { c.editor().setInspectorVisible(!c.editor().isInspectorVisible()); });
+    a.toggleInspector = bind([](C& c) {
+        c.editor().inspectorView().setInspectorVisible(!c.editor().inspectorView().isInspectorVisible());
+    });
     a.toggleAnimationMode =
         bind([](C& c) { c.editor().setAnimationModeEnabled(!c.editor().isAnimationModeEnabled()); });
-    a.zoomTimelineIn = bind([](C& c) { c.editor().zoomTimeline(1.4); });
-    a.zoomTimelineOut = bind([](C& c) { c.editor().zoomTimeline(0.7142857142857143); });
-    a.zoomStageIn = bind([](C& c) { c.editor().zoomViewer(1.25); });
-    a.zoomStageOut = bind([](C& c) { c.editor().zoomViewer(0.8); });
-    a.zoomStageToFit = bind([](C& c) { c.editor().setViewerZoomAutomatic(true); });
-    a.zoomStageActualSize = bind([](C& c) { c.editor().setViewerZoom(1.0); });
-    a.toggleGrid = bind([](C& c) { c.editor().setShowsGrid(!c.editor().showsGrid()); });
-    a.toggleSafeAreas = bind([](C& c) { c.editor().setShowsSafeAreas(!c.editor().showsSafeAreas()); });
-    a.toggleCentreGuides = bind([](C& c) { c.editor().setShowsGuides(!c.editor().showsGuides()); });
+    a.zoomTimelineIn = bind([](C& c) { c.editor().timelineView().zoomTimeline(1.4); });
+    a.zoomTimelineOut = bind([](C& c) { c.editor().timelineView().zoomTimeline(0.7142857142857143); });
+    a.zoomStageIn = bind([](C& c) { c.editor().stageView().zoomViewer(1.25); });
+    a.zoomStageOut = bind([](C& c) { c.editor().stageView().zoomViewer(0.8); });
+    a.zoomStageToFit = bind([](C& c) { c.editor().stageView().setViewerZoomAutomatic(true); });
+    a.zoomStageActualSize = bind([](C& c) { c.editor().stageView().setViewerZoom(1.0); });
+    a.toggleGrid = bind([](C& c) { c.editor().stageView().setShowsGrid(!c.editor().stageView().showsGrid()); });
+    a.toggleSafeAreas =
+        bind([](C& c) { c.editor().stageView().setShowsSafeAreas(!c.editor().stageView().showsSafeAreas()); });
+    a.toggleCentreGuides =
+        bind([](C& c) { c.editor().stageView().setShowsGuides(!c.editor().stageView().showsGuides()); });
     a.toggleSmartGuides = bind([](C& c) { c.toggleSmartGuides(); });
-    a.toggleTransformHandles =
-        bind([](C& c) { c.editor().setShowsTransformHandles(!c.editor().showsTransformHandles()); });
-    a.toggleMotionPaths = bind([](C& c) { c.editor().setShowsMotionPaths(!c.editor().showsMotionPaths()); });
-    a.toggleMaskPaths = bind([](C& c) { c.editor().setShowsMasks(!c.editor().showsMasks()); });
-    a.toggleSnapping = bind([](C& c) { c.editor().setSnappingEnabled(!c.editor().isSnappingEnabled()); });
+    a.toggleTransformHandles = bind([](C& c) {
+        c.editor().stageView().setShowsTransformHandles(!c.editor().stageView().showsTransformHandles());
+    });
+    a.toggleMotionPaths =
+        bind([](C& c) { c.editor().stageView().setShowsMotionPaths(!c.editor().stageView().showsMotionPaths()); });
+    a.toggleMaskPaths = bind([](C& c) { c.editor().stageView().setShowsMasks(!c.editor().stageView().showsMasks()); });
+    a.toggleSnapping = bind(
+        [](C& c) { c.editor().timelineView().setSnappingEnabled(!c.editor().timelineView().isSnappingEnabled()); });
     a.previousKeyframe = bind([](C& c) { c.seekKeyframe(true); });
     a.nextKeyframe = bind([](C& c) { c.seekKeyframe(false); });
     a.addMaskRectangle = bind([](C& c) { c.addMask(MaskShapePreset::rectangle); });
@@ -197,7 +204,7 @@ void WindowCommands::selectAllLayers()
         for (const Layer& layer : composition->layers)
             ids.push_back(layer.id);
     }
-    editor().selectLayers(ids);
+    editor().selection().selectLayers(ids);
 }
 
 // ---- The clipboard. ----
@@ -230,17 +237,17 @@ void WindowCommands::cut()
     if (forwardToTextEditing(QStringLiteral("cut:")))
         return;
     try {
-        if (!editor().selectedKeyframes().isEmpty()) {
+        if (!editor().selection().selectedKeyframes().isEmpty()) {
             const std::vector<KeyframeRef> refs = selectedKeyframeRefs();
             if (!refs.empty()) {
                 // Only keyframes that reached the clipboard are deleted.
                 if (document().cutKeyframes(refs, undoManager()))
-                    editor().setSelectedKeyframes({});
+                    editor().selection().setSelectedKeyframes({});
                 return;
             }
             // The selected keyframes are gone: the selection is stale, and
             // the cut falls to the selected layers.
-            editor().setSelectedKeyframes({});
+            editor().selection().setSelectedKeyframes({});
         }
         const std::vector<QUuid> ids = selectedLayers();
         if (ids.empty())
@@ -257,7 +264,7 @@ void WindowCommands::copy()
 {
     if (forwardToTextEditing(QStringLiteral("copy:")))
         return;
-    if (!editor().selectedKeyframes().isEmpty()) {
+    if (!editor().selection().selectedKeyframes().isEmpty()) {
         const std::vector<KeyframeRef> refs = selectedKeyframeRefs();
         if (!refs.empty()) {
             const std::vector<KeyframeRef> copied = copyableKeyframeRefs(refs);
@@ -265,7 +272,7 @@ void WindowCommands::copy()
             editor().showStatus(tr("%1 keyframe(s) copied.").arg(qsizetype(copied.size())));
             return;
         }
-        editor().setSelectedKeyframes({});
+        editor().selection().setSelectedKeyframes({});
     }
     const std::vector<QUuid> ids = selectedLayers();
     if (ids.empty())
@@ -287,7 +294,7 @@ void WindowCommands::paste()
         }
         const std::vector<QUuid> ids = document().paste(playback().currentTime(), selectedLayers(), undoManager());
         if (!ids.empty())
-            editor().selectLayers(ids);
+            editor().selection().selectLayers(ids);
     } catch (const ClipboardError& error) {
         showClipboardError(error.description());
     }
@@ -305,13 +312,13 @@ void WindowCommands::addSolidLayer()
 {
     const QMColor color(0.2, 0.2, 0.24, 1);
     if (const std::optional<QUuid> id = document().addSolidLayer(color, playback().currentTime(), undoManager()))
-        editor().selectLayer(*id, false);
+        editor().selection().selectLayer(*id, false);
 }
 
 void WindowCommands::addAdjustmentLayer()
 {
     if (const std::optional<QUuid> id = document().addAdjustmentLayer(playback().currentTime(), undoManager()))
-        editor().selectLayer(*id, false);
+        editor().selection().selectLayer(*id, false);
 }
 
 // ---- Recording and the library column. ----
@@ -340,23 +347,24 @@ void WindowCommands::showScreenRecord()
 
 void WindowCommands::toggleMediaBrowser()
 {
-    EditorState& editor = this->editor();
-    if (editor.isMediaBrowserVisible() && editor.leftLibraryTab() == EditorState::LeftLibraryTab::media) {
-        editor.setMediaBrowserVisible(false);
+    LibraryViewState& library = editor().libraryView();
+    if (library.isMediaBrowserVisible() && library.leftLibraryTab() == EditorState::LeftLibraryTab::media) {
+        library.setMediaBrowserVisible(false);
         return;
     }
-    editor.setMediaBrowserVisible(true);
-    editor.setLeftLibraryTab(EditorState::LeftLibraryTab::media);
+    library.setMediaBrowserVisible(true);
+    library.setLeftLibraryTab(EditorState::LeftLibraryTab::media);
 }
 
 void WindowCommands::toggleBehaviors()
 {
     EditorState& editor = this->editor();
-    if (editor.isMediaBrowserVisible() && editor.leftLibraryTab() == EditorState::LeftLibraryTab::behaviors) {
-        editor.setMediaBrowserVisible(false);
+    LibraryViewState& library = editor.libraryView();
+    if (library.isMediaBrowserVisible() && library.leftLibraryTab() == EditorState::LeftLibraryTab::behaviors) {
+        library.setMediaBrowserVisible(false);
         return;
     }
-    editor.setMediaBrowserVisible(true);
-    editor.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
+    library.setMediaBrowserVisible(true);
+    library.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
     editor.showStatus(tr("Behaviors — drag a preset onto a clip, or select a layer and double-click."));
 }
