@@ -63,8 +63,8 @@ LeftLibraryPanel::LeftLibraryPanel(WorkspaceContext& context, QWidget* parent)
     m_layout->addWidget(m_tabBar);
     m_layout->addWidget(new DividerLine(Qt::Horizontal, this));
 
-    connect(editor, &EditorState::leftLibraryTabChanged, this, [this] {
-        if (m_editor && m_editor->leftLibraryTab() != m_panelTab)
+    connect(&editor->libraryView(), &LibraryViewState::leftLibraryTabChanged, this, [this] {
+        if (m_editor && m_editor->libraryView().leftLibraryTab() != m_panelTab)
             showChosenPanel();
     });
     showChosenPanel();
@@ -80,7 +80,7 @@ void LeftLibraryPanel::showChosenPanel()
         m_panel->deleteLater();
         m_panel = nullptr;
     }
-    m_panelTab = m_editor->leftLibraryTab();
+    m_panelTab = m_editor->libraryView().leftLibraryTab();
     const LibraryPanelStandIn& standIn = libraryPanelStandIn(m_panelTab);
     m_panel = new PanelContainer(QCoreApplication::translate("LeftLibraryPanel", standIn.title),
                                  QString::fromLatin1(standIn.systemImage));

@@ -36,7 +36,7 @@ LibraryTabButton::LibraryTabButton(EditorState::LeftLibraryTab tab, QWidget* par
     : QMPlainButton(parent), m_tab(tab)
 {
     setObjectName(QStringLiteral("libraryTab-%1").arg(rawValue(tab)));
-    applyStatusTip(this, EditorState::help(tab));
+    applyStatusTip(this, LibraryViewState::help(tab));
 }
 
 void LibraryTabButton::setSelected(bool selected)
@@ -47,7 +47,7 @@ void LibraryTabButton::setSelected(bool selected)
 
 double LibraryTabButton::titleFontSize() const
 {
-    const QString title = EditorState::title(m_tab);
+    const QString title = LibraryViewState::title(m_tab);
     const double available = width();
     const double natural = QFontMetricsF(tabTitleFont(tabTitleSize)).horizontalAdvance(title);
     if (natural <= available || natural <= 0)
@@ -73,12 +73,12 @@ void LibraryTabButton::paintLabel(QPainter& painter)
     const QFontMetricsF metrics(font);
     const double blockHeight = tabSymbolFrameHeight + tabLabelSpacing + metrics.height();
     const double top = (frame.height() - blockHeight) / 2;
-    SymbolIcon::paint(painter, EditorState::systemImage(m_tab), QRectF(0, top, frame.width(), tabSymbolFrameHeight),
-                      tabSymbolSize, color);
+    SymbolIcon::paint(painter, LibraryViewState::systemImage(m_tab),
+                      QRectF(0, top, frame.width(), tabSymbolFrameHeight), tabSymbolSize, color);
     painter.setFont(font);
     painter.setPen(color);
     const QRectF titleFrame(0, top + tabSymbolFrameHeight + tabLabelSpacing, frame.width(), metrics.height());
-    const QString title = metrics.elidedText(EditorState::title(m_tab), Qt::ElideRight, frame.width());
+    const QString title = metrics.elidedText(LibraryViewState::title(m_tab), Qt::ElideRight, frame.width());
     painter.drawText(titleFrame, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
@@ -93,12 +93,12 @@ LibraryTabBar::LibraryTabBar(EditorState* editor, QWidget* parent) : QWidget(par
         auto* button = new LibraryTabButton(tab, this);
         connect(button, &QAbstractButton::clicked, this, [this, tab] {
             if (m_editor)
-                m_editor->setLeftLibraryTab(tab);
+                m_editor->libraryView().setLeftLibraryTab(tab);
         });
         m_buttons.push_back(button);
     }
     if (editor)
-        connect(editor, &EditorState::leftLibraryTabChanged, this, &LibraryTabBar::showSelection);
+        connect(&editor->libraryView(), &LibraryViewState::leftLibraryTabChanged, this, &LibraryTabBar::showSelection);
     showSelection();
 }
 
@@ -134,7 +134,7 @@ void LibraryTabBar::layoutButtons()
 
 void LibraryTabBar::showSelection()
 {
-    const auto selected = m_editor ? m_editor->leftLibraryTab() : EditorState::LeftLibraryTab::media;
+    const auto selected = m_editor ? m_editor->libraryView().leftLibraryTab() : EditorState::LeftLibraryTab::media;
     for (LibraryTabButton* button : m_buttons)
         button->setSelected(button->tab() == selected);
 }

@@ -1,6 +1,6 @@
 #include "stage/ViewerGeometry.h"
 
-#include "ui/state/EditorState.h"
+#include "ui/state/StageViewState.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ ViewerGeometry::ViewerGeometry(const QSizeF& viewSize, const QSizeF& composition
 
 double ViewerGeometry::fitScale(const QSizeF& viewSize, const QSizeF& compositionSize)
 {
-    return EditorState::fitScale(viewSize, compositionSize);
+    return StageViewState::fitScale(viewSize, compositionSize);
 }
 
 QPointF ViewerGeometry::viewPoint(const QPointF& p) const

@@ -130,9 +130,14 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
             setComposition(*now);
     });
 
-    connect(editor, &EditorState::viewerZoomChanged, this, &ViewerPanel::layoutStage);
-    connect(editor, &EditorState::isViewerZoomAutomaticChanged, this, &ViewerPanel::layoutStage);
-    connect(editor, &EditorState::changed, this, &ViewerPanel::updateMembers);
+    connect(&editor->stageView(), &StageViewState::viewerZoomChanged, this, &ViewerPanel::layoutStage);
+    connect(&editor->stageView(), &StageViewState::isViewerZoomAutomaticChanged, this, &ViewerPanel::layoutStage);
+    // The members follow the stage's overlay switches and edit modes.
+    for (const auto changed : {&StageViewState::showsTransparencyGridChanged, &StageViewState::showsGridChanged,
+                               &StageViewState::showsSafeAreasChanged, &StageViewState::showsGuidesChanged,
+                               &StageViewState::showsMotionPathsChanged, &StageViewState::showsMasksChanged,
+                               &StageViewState::croppingLayerIDChanged, &StageViewState::editingTextLayerIDChanged})
+        connect(&editor->stageView(), changed, this, &ViewerPanel::updateMembers);
     connect(playback, &PlaybackController::isPlayingChanged, this, [this] {
         // The clean-playback choice may have changed since the last play.
         reloadSettings();
@@ -224,9 +229,9 @@ double ViewerPanel::fitScale() const
 double ViewerPanel::effectiveZoom() const
 {
     const double fit = fitScale();
-    if (m_editor->isViewerZoomAutomatic() && fit > 0)
+    if (m_editor->stageView().isViewerZoomAutomatic() && fit > 0)
         return fit;
-    return m_editor->viewerZoom();
+    return m_editor->stageView().viewerZoom();
 }
 
 void ViewerPanel::syncViewSize(const QSizeF& size)
@@ -234,8 +239,9 @@ void ViewerPanel::syncViewSize(const QSizeF& size)
     if (std::abs(size.width() - m_viewSize.width()) <= 0.5 && std::abs(size.height() - m_viewSize.height()) <= 0.5)
         return;
     m_viewSize = size;
-    if (m_editor->isViewerZoomAutomatic())
-        m_editor->storeViewerZoom(EditorState::clampViewerZoom(ViewerGeometry::fitScale(size, compositionSize())));
+    if (m_editor->stageView().isViewerZoomAutomatic())
+        m_editor->stageView().storeViewerZoom(
+            StageViewState::clampViewerZoom(ViewerGeometry::fitScale(size, compositionSize())));
     layoutStage();
 }
 
@@ -243,7 +249,7 @@ void ViewerPanel::magnifyChanged(double scale)
 {
     if (!m_magnifyAtStart)
         m_magnifyAtStart = effectiveZoom();
-    m_editor->setViewerZoom(*m_magnifyAtStart * scale);
+    m_editor->stageView().setViewerZoom(*m_magnifyAtStart * scale);
 }
 
 void ViewerPanel::magnifyEnded()
@@ -279,7 +285,7 @@ StageView ViewerPanel::stageView() const
     c.composition = &m_composition;
     c.time = m_playback->overlayTime();
     c.geometry = m_geometry;
-    if (const std::optional<QUuid>& id = m_editor->editingTextLayerID()) {
+    if (const std::optional<QUuid>& id = m_editor->stageView().editingTextLayerID()) {
         const Layer* layer = m_composition.layer(*id);
         if (layer && layer->content.textContent())
             c.editedTextLayer = layer;
@@ -295,21 +301,21 @@ bool ViewerPanel::memberShown(StageSlot slot, const StageView& c) const
         return false;
     switch (slot) {
     case StageSlot::grid:
-        return m_editor->showsGrid();
+        return m_editor->stageView().showsGrid();
     case StageSlot::safeAreas:
-        return m_editor->showsSafeAreas();
+        return m_editor->stageView().showsSafeAreas();
     case StageSlot::centreGuides:
-        return m_editor->showsGuides();
+        return m_editor->stageView().showsGuides();
     case StageSlot::transformOverlay:
         return true;
     case StageSlot::motionPathOverlay:
-        return m_editor->showsMotionPaths();
+        return m_editor->stageView().showsMotionPaths();
     case StageSlot::textEditor:
         return c.editedTextLayer != nullptr;
     case StageSlot::cropOverlay:
-        return m_editor->isCropping();
+        return m_editor->stageView().isCropping();
     case StageSlot::maskOverlay:
-        return m_editor->showsMasks();
+        return m_editor->stageView().showsMasks();
     case StageSlot::buildingIndicator:
         break;
     }
@@ -318,7 +324,7 @@ bool ViewerPanel::memberShown(StageSlot slot, const StageView& c) const
 
 void ViewerPanel::updateMembers()
 {
-    m_transparencyGrid->setVisible(m_composition.isTransparent && m_editor->showsTransparencyGrid());
+    m_transparencyGrid->setVisible(m_composition.isTransparent && m_editor->stageView().showsTransparencyGrid());
     m_transparencyGrid->setGridRect(m_geometry.canvasRect);
     const StageView c = stageView();
     for (int i = 0; i < stageSlotCount; ++i) {

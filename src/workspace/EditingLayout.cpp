@@ -89,8 +89,10 @@ EditingLayout::EditingLayout(WorkspaceContext& context, QWidget* parent) : QWidg
     m_layout->setSpacing(0);
 
     connect(&context.document(), &ProjectDocument::projectChanged, this, &EditingLayout::showForm);
-    connect(&context.editor(), &EditorState::isMediaBrowserVisibleChanged, this, &EditingLayout::updateSideColumns);
-    connect(&context.editor(), &EditorState::isInspectorVisibleChanged, this, &EditingLayout::updateSideColumns);
+    connect(&context.editor().libraryView(), &LibraryViewState::isMediaBrowserVisibleChanged, this,
+            &EditingLayout::updateSideColumns);
+    connect(&context.editor().inspectorView(), &InspectorViewState::isInspectorVisibleChanged, this,
+            &EditingLayout::updateSideColumns);
     showForm();
 }
 
@@ -210,24 +212,24 @@ void EditingLayout::updateSideColumns()
         return;
     const EditorState& editor = m_context.editor();
     bool changed = false;
-    if (editor.isMediaBrowserVisible() && !m_library) {
+    if (editor.libraryView().isMediaBrowserVisible() && !m_library) {
         m_library = new LeftLibraryPanel(m_context);
         m_library->setMinimumWidth(libraryMinimumWidth);
         m_library->setMaximumWidth(int(QMTheme::Metrics::mediaBrowserMaxWidth));
         m_columns->insertWidget(0, m_library);
         changed = true;
-    } else if (!editor.isMediaBrowserVisible() && m_library) {
+    } else if (!editor.libraryView().isMediaBrowserVisible() && m_library) {
         discardLayoutWidget(m_library);
         m_library = nullptr;
         changed = true;
     }
-    if (editor.isInspectorVisible() && !m_inspector) {
+    if (editor.inspectorView().isInspectorVisible() && !m_inspector) {
         m_inspector = makePanelFrame(tr("Inspector"), QStringLiteral("slider.horizontal.3"), inspectorName);
         m_inspector->setMinimumWidth(inspectorMinimumWidth);
         m_inspector->setMaximumWidth(int(QMTheme::Metrics::inspectorMaxWidth));
         m_columns->insertWidget(m_columns->indexOf(m_centre) + 1, m_inspector);
         changed = true;
-    } else if (!editor.isInspectorVisible() && m_inspector) {
+    } else if (!editor.inspectorView().isInspectorVisible() && m_inspector) {
         discardLayoutWidget(m_inspector);
         m_inspector = nullptr;
         changed = true;

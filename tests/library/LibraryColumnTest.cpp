@@ -54,7 +54,7 @@ TEST_F(LibraryColumnTest, ChoosingATabBuildsOnlyThatPanelAfresh)
 {
     QPointer<QWidget> media = column->panel();
     clickTab(Tab::project);
-    EXPECT_EQ(editor.leftLibraryTab(), Tab::project);
+    EXPECT_EQ(editor.libraryView().leftLibraryTab(), Tab::project);
     EXPECT_TRUE(media.isNull()) << "the media browser is discarded with its view state";
     EXPECT_EQ(column->panel()->objectName(), QStringLiteral("projectTreePanel"));
     EXPECT_TRUE(column->tabBar()->button(Tab::project)->isSelected());
@@ -75,7 +75,7 @@ TEST_F(LibraryColumnTest, ChoosingATabBuildsOnlyThatPanelAfresh)
 
 TEST_F(LibraryColumnTest, TheColumnFollowsTabChangesFromElsewhere)
 {
-    editor.setLeftLibraryTab(Tab::behaviors);
+    editor.libraryView().setLeftLibraryTab(Tab::behaviors);
     EXPECT_EQ(column->panelTab(), Tab::behaviors);
     EXPECT_TRUE(column->tabBar()->button(Tab::behaviors)->isSelected());
     EXPECT_FALSE(column->tabBar()->button(Tab::media)->isSelected());

@@ -245,7 +245,7 @@ TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
         {bar.loopButton(), [&] { return playback.controller->isLooping(); }, false, "Loop playback"},
         {bar.animationModeButton(), [&] { return editor.isAnimationModeEnabled(); }, false,
          "Animation mode: property edits create keyframes"},
-        {bar.snappingButton(), [&] { return editor.isSnappingEnabled(); }, true,
+        {bar.snappingButton(), [&] { return editor.timelineView().isSnappingEnabled(); }, true,
          "Snap clips and the playhead to nearby edges"},
     };
     for (const Case& c : cases) {

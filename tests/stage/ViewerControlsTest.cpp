@@ -142,20 +142,21 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
     struct Case {
         Toggle toggle;
         const char* symbol;
-        bool (EditorState::*flag)() const;
+        bool (StageViewState::*flag)() const;
         bool initially;
         const char* tipWhileOn;
         const char* tipWhileOff;
     };
     const Case cases[] = {
-        {Toggle::grid, "grid", &EditorState::showsGrid, false, "Show grid", "Show grid"},
-        {Toggle::safeAreas, "viewfinder", &EditorState::showsSafeAreas, false, "Show safe areas", "Show safe areas"},
-        {Toggle::centreGuides, "plus.viewfinder", &EditorState::showsGuides, false, "Show centre guides",
+        {Toggle::grid, "grid", &StageViewState::showsGrid, false, "Show grid", "Show grid"},
+        {Toggle::safeAreas, "viewfinder", &StageViewState::showsSafeAreas, false, "Show safe areas",
+         "Show safe areas"},
+        {Toggle::centreGuides, "plus.viewfinder", &StageViewState::showsGuides, false, "Show centre guides",
          "Show centre guides"},
-        {Toggle::motionPaths, "point.topleft.down.to.point.bottomright.curvepath", &EditorState::showsMotionPaths,
+        {Toggle::motionPaths, "point.topleft.down.to.point.bottomright.curvepath", &StageViewState::showsMotionPaths,
          true, "Hide motion paths", "Show motion paths (Position keyframe routes)"},
-        {Toggle::masks, "circle.dashed", &EditorState::showsMasks, true, "Hide mask paths", "Show mask paths"},
-        {Toggle::transformHandles, "selection.pin.in.out", &EditorState::showsTransformHandles, true,
+        {Toggle::masks, "circle.dashed", &StageViewState::showsMasks, true, "Hide mask paths", "Show mask paths"},
+        {Toggle::transformHandles, "selection.pin.in.out", &StageViewState::showsTransformHandles, true,
          "Show transform handles", "Show transform handles"},
     };
     ViewerControls controls(playback.context());
@@ -164,14 +165,14 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
         StageIconButton* button = controls.toggleButton(c.toggle);
         EXPECT_EQ(button->symbol(), c.symbol);
         for (bool expected : {c.initially, !c.initially, c.initially}) {
-            EXPECT_EQ((editor.*c.flag)(), expected);
+            EXPECT_EQ((editor.stageView().*c.flag)(), expected);
             EXPECT_EQ(button->isOn(), expected);
             EXPECT_EQ(button->toolTip(), expected ? c.tipWhileOn : c.tipWhileOff);
             button->click();
         }
     }
     // A change made elsewhere (a menu command) shows at once.
-    editor.setShowsGrid(true);
+    editor.stageView().setShowsGrid(true);
     EXPECT_TRUE(controls.toggleButton(Toggle::grid)->isOn());
 }
 

@@ -93,21 +93,21 @@ TEST(ViewerPanelTest, TheCanvasIsCentredAtTheFitOrZoomAndTheStageScrollsWhereItI
 
     v.panel.syncViewSize({1000, 600});
     EXPECT_NEAR(v.panel.effectiveZoom(), 1000.0 / 1920, 1e-12);
-    EXPECT_NEAR(v.editor.viewerZoom(), 1000.0 / 1920, 1e-12);
-    EXPECT_TRUE(v.editor.isViewerZoomAutomatic());
+    EXPECT_NEAR(v.editor.stageView().viewerZoom(), 1000.0 / 1920, 1e-12);
+    EXPECT_TRUE(v.editor.stageView().isViewerZoomAutomatic());
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 18.75, 1000, 562.5}, "fit");
     EXPECT_EQ(v.panel.stageStack()->size(), QSize(1000, 600)) << "nothing to scroll";
 
-    v.editor.setViewerZoom(2);
+    v.editor.stageView().setViewerZoom(2);
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 0, 3840, 2160}, "zoom 2");
     EXPECT_EQ(v.panel.stageStack()->size(), QSize(3840, 2160));
 
-    v.editor.setViewerZoom(0.8);
+    v.editor.stageView().setViewerZoom(0.8);
     v.panel.syncViewSize({1000, 1200});
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 168, 1536, 864}, "wider than the stage only");
     EXPECT_EQ(v.panel.stageStack()->size(), QSize(1536, 1200));
-    EXPECT_FALSE(v.editor.isViewerZoomAutomatic()) << "a new size leaves an explicit zoom alone";
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 0.8);
+    EXPECT_FALSE(v.editor.stageView().isViewerZoomAutomatic()) << "a new size leaves an explicit zoom alone";
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 0.8);
 
     // The picture and the grid follow the layout.
     EXPECT_EQ(v.panel.picture()->viewerGeometry(), v.panel.viewerGeometry());
@@ -122,16 +122,16 @@ TEST(ViewerPanelTest, AutomaticZoomDrawsAtTheFitScaleAndStoresItClamped)
     v.panel.syncViewSize({1200, 1000});
     EXPECT_DOUBLE_EQ(v.panel.effectiveZoom(), 10);
     EXPECT_DOUBLE_EQ(v.panel.viewerGeometry().scale, 10);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 8);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 8);
 
     // Half a point or less in both sides changes nothing.
-    v.editor.storeViewerZoom(3);
+    v.editor.stageView().storeViewerZoom(3);
     v.panel.syncViewSize({1200.5, 999.6});
     EXPECT_EQ(v.panel.viewSize(), QSizeF(1200, 1000));
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 3);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 3);
     v.panel.syncViewSize({1200.6, 1000});
     EXPECT_EQ(v.panel.viewSize(), QSizeF(1200.6, 1000));
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 8);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 8);
 }
 
 TEST(ViewerPanelTest, APinchScalesTheZoomItStartedFromWithinTheRange)
@@ -141,20 +141,20 @@ TEST(ViewerPanelTest, APinchScalesTheZoomItStartedFromWithinTheRange)
     v.panel.syncViewSize({960, 540});
     ASSERT_DOUBLE_EQ(v.panel.effectiveZoom(), 0.5);
     v.panel.magnifyChanged(3);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 1.5);
-    EXPECT_FALSE(v.editor.isViewerZoomAutomatic());
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 1.5);
+    EXPECT_FALSE(v.editor.stageView().isViewerZoomAutomatic());
     v.panel.magnifyChanged(20);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 8) << "from the zoom at the start, clamped";
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 8) << "from the zoom at the start, clamped";
     v.panel.magnifyEnded();
     v.panel.magnifyChanged(0.5);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 4) << "a new pinch starts from the zoom of its own start";
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 4) << "a new pinch starts from the zoom of its own start";
     v.panel.magnifyEnded();
 
     // Ctrl+wheel: one notch is one zoom step.
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(v.panel.scrollArea()->viewport(), &wheel);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 5);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 5);
 
     // A trackpad pinch: each event carries its change of scale; changes
     // under 0.01 are not followed until they add up.
@@ -165,11 +165,11 @@ TEST(ViewerPanelTest, APinchScalesTheZoomItStartedFromWithinTheRange)
     };
     pinch(Qt::BeginNativeGesture, 0);
     pinch(Qt::ZoomNativeGesture, 0.5);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 7.5);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 7.5);
     pinch(Qt::ZoomNativeGesture, -0.004);
-    EXPECT_DOUBLE_EQ(v.editor.viewerZoom(), 7.5);
+    EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 7.5);
     pinch(Qt::ZoomNativeGesture, -0.5);
-    EXPECT_NEAR(v.editor.viewerZoom(), 5 * 1.5 * 0.996 * 0.5, 1e-9);
+    EXPECT_NEAR(v.editor.stageView().viewerZoom(), 5 * 1.5 * 0.996 * 0.5, 1e-9);
     pinch(Qt::EndNativeGesture, 0);
 }
 
@@ -211,9 +211,9 @@ TEST(ViewerPanelTest, MembersShowUnderTheirConditions)
                             Slot::buildingIndicator})
         EXPECT_FALSE(v.shown(slot)) << int(slot);
 
-    v.editor.setShowsGrid(true);
-    v.editor.setShowsSafeAreas(true);
-    v.editor.setShowsGuides(true);
+    v.editor.stageView().setShowsGrid(true);
+    v.editor.stageView().setShowsSafeAreas(true);
+    v.editor.stageView().setShowsGuides(true);
     v.editor.beginCropping(composition.layers[0].id);
     EXPECT_TRUE(v.shown(Slot::grid));
     EXPECT_TRUE(v.shown(Slot::safeAreas));
@@ -250,7 +250,7 @@ TEST(ViewerPanelTest, TheTransparencyGridShowsOnlyBehindATransparentComposition)
     v.panel.setComposition(composition);
     EXPECT_FALSE(v.panel.transparencyGrid()->isHidden());
     EXPECT_EQ(v.panel.transparencyGrid()->gridRect(), v.panel.viewerGeometry().canvasRect);
-    v.editor.setShowsTransparencyGrid(false);
+    v.editor.stageView().setShowsTransparencyGrid(false);
     EXPECT_TRUE(v.panel.transparencyGrid()->isHidden());
 }
 
@@ -262,7 +262,7 @@ TEST(ViewerPanelTest, PlayingCleanHidesGuidesAndOverlaysButNotThePictureOrTheBui
     Composition composition = sized(QMSize(64, 48));
     composition.isTransparent = true;
     Viewer v(composition);
-    v.editor.setShowsGrid(true);
+    v.editor.stageView().setShowsGrid(true);
     using Slot = ViewerPanel::StageSlot;
     const QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});
     v.playback.update(project, composition);

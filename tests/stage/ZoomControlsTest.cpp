@@ -20,7 +20,7 @@ struct Zoom {
         controls.setViewSize(view);
         controls.setCompositionSize(composition);
     }
-    void manual(double zoom) { editor.setViewerZoom(zoom); }
+    void manual(double zoom) { editor.stageView().setViewerZoom(zoom); }
     QString label() const { return controls.zoomMenuButton()->text(); }
     bool canZoomOut() const { return controls.zoomOutButton()->isEnabled(); }
     bool canZoomIn() const { return controls.zoomInButton()->isEnabled(); }
@@ -36,17 +36,17 @@ TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
     EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::accent());
 
     zoom.controls.zoomInButton()->click();
-    EXPECT_FALSE(zoom.editor.isViewerZoomAutomatic());
-    EXPECT_NEAR(zoom.editor.viewerZoom(), 0.5208333333, 1e-9);
+    EXPECT_FALSE(zoom.editor.stageView().isViewerZoomAutomatic());
+    EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 0.5208333333, 1e-9);
     EXPECT_EQ(zoom.label(), "52%");
     EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::textSecondary());
 
     // Out after in comes back to the same zoom.
     zoom.controls.zoomOutButton()->click();
-    EXPECT_NEAR(zoom.editor.viewerZoom(), 800.0 / 1920, 1e-12);
+    EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 800.0 / 1920, 1e-12);
 
     zoom.controls.fitButton()->click();
-    EXPECT_TRUE(zoom.editor.isViewerZoomAutomatic());
+    EXPECT_TRUE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_EQ(zoom.label(), "Fit 42%");
 }
 
@@ -93,7 +93,7 @@ TEST(ZoomControlsTest, StepButtonsDisableWithinAThousandthOfTheRange)
             zoom.controls.zoomIn();
         else
             zoom.controls.zoomOut();
-        EXPECT_DOUBLE_EQ(zoom.editor.viewerZoom(), c.storedAfter);
+        EXPECT_DOUBLE_EQ(zoom.editor.stageView().viewerZoom(), c.storedAfter);
         EXPECT_EQ(zoom.label(), c.labelAfter);
         EXPECT_EQ(zoom.canZoomOut(), c.canOutAfter);
         EXPECT_EQ(zoom.canZoomIn(), c.canInAfter);
@@ -123,13 +123,13 @@ TEST(ZoomControlsTest, MenuOffersPresetsThenFit)
     EXPECT_EQ(titles, QStringList({"25%", "50%", "100%", "200%", "—", "Fit"}));
 
     menu->actions()[3]->trigger();
-    EXPECT_FALSE(zoom.editor.isViewerZoomAutomatic());
-    EXPECT_EQ(zoom.editor.viewerZoom(), 2);
+    EXPECT_FALSE(zoom.editor.stageView().isViewerZoomAutomatic());
+    EXPECT_EQ(zoom.editor.stageView().viewerZoom(), 2);
     EXPECT_EQ(zoom.label(), "200%");
 
     menu->actions()[5]->trigger();
-    EXPECT_TRUE(zoom.editor.isViewerZoomAutomatic());
-    EXPECT_NEAR(zoom.editor.viewerZoom(), 800.0 / 1920, 1e-12);
+    EXPECT_TRUE(zoom.editor.stageView().isViewerZoomAutomatic());
+    EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 800.0 / 1920, 1e-12);
     EXPECT_EQ(zoom.label(), "Fit 42%");
 }
 
@@ -139,6 +139,6 @@ TEST(ZoomControlsTest, BeforeTheFirstLayoutFitMeansOneHundredPercent)
     EXPECT_EQ(zoom.label(), "Fit 100%");
     zoom.manual(3);
     zoom.controls.fit();
-    EXPECT_EQ(zoom.editor.viewerZoom(), 1);
+    EXPECT_EQ(zoom.editor.stageView().viewerZoom(), 1);
     EXPECT_EQ(zoom.label(), "Fit 100%");
 }

@@ -1,6 +1,7 @@
 #include "ui/theme/SymbolIcon.h"
 
-#include "ui/state/EditorState.h"
+#include "ui/state/InspectorViewState.h"
+#include "ui/state/LibraryViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ TEST(SymbolIconTest, EverySymbolOfTheWindowsChromeHasADrawing)
 {
     QStringList symbols{QStringLiteral("rectangle.stack.badge.plus"), QStringLiteral("cursorarrow.click.2"),
                         QStringLiteral("info.circle"), QStringLiteral("lightbulb")};
-    for (const auto tab : allCases<EditorState::LeftLibraryTab>())
-        symbols.append(EditorState::systemImage(tab));
-    for (const auto tab : allCases<EditorState::InspectorTab>())
-        symbols.append(EditorState::symbolName(tab));
+    for (const auto tab : allCases<LibraryViewState::LeftLibraryTab>())
+        symbols.append(LibraryViewState::systemImage(tab));
+    for (const auto tab : allCases<InspectorViewState::InspectorTab>())
+        symbols.append(InspectorViewState::symbolName(tab));
     for (const QString& symbol : symbols) {
         SCOPED_TRACE(symbol.toStdString());
         EXPECT_TRUE(SymbolIcon::isKnown(symbol));

@@ -82,8 +82,8 @@ TEST(EditingLayoutTest, ColumnsFollowThePanelFlags)
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "library " << c.library << ", inspector " << c.inspector);
         LayoutWindow window;
-        window.editor.setMediaBrowserVisible(c.library);
-        window.editor.setInspectorVisible(c.inspector);
+        window.editor.libraryView().setMediaBrowserVisible(c.library);
+        window.editor.inspectorView().setInspectorVisible(c.inspector);
         flushDeletions();
         EXPECT_EQ(window.columnNames(), c.columns);
         QList<int> minimums;
@@ -114,13 +114,13 @@ TEST(EditingLayoutTest, AHiddenColumnIsGoneAndComesBackNew)
     EXPECT_EQ(window.layout->libraryColumn()->maximumWidth(), 460);
     EXPECT_EQ(window.layout->inspectorColumn()->maximumWidth(), 360);
     QPointer<QWidget> library = window.layout->libraryColumn();
-    window.editor.setLeftLibraryTab(EditorState::LeftLibraryTab::browser);
-    window.editor.setMediaBrowserVisible(false);
+    window.editor.libraryView().setLeftLibraryTab(EditorState::LeftLibraryTab::browser);
+    window.editor.libraryView().setMediaBrowserVisible(false);
     flushDeletions();
     EXPECT_TRUE(library.isNull());
     EXPECT_EQ(window.layout->libraryColumn(), nullptr);
 
-    window.editor.setMediaBrowserVisible(true);
+    window.editor.libraryView().setMediaBrowserVisible(true);
     ASSERT_NE(window.layout->libraryColumn(), nullptr);
     // Built anew, on the tab the editor state still holds.
     EXPECT_EQ(window.layout->libraryColumn()->panel()->objectName(),

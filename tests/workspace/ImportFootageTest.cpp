@@ -51,7 +51,7 @@ TEST_F(ImportFootageTest, NewFilesJoinTheLibraryOnceAndEveryFileGetsALayerAtTheP
     const MediaAsset asset = document->project().assets.front();
     const Layer& placed = composition().layers[0];
     EXPECT_EQ(placed.timeRange.start, seconds(2));
-    EXPECT_EQ(editor().primaryLayerID(), std::optional<QUuid>(placed.id));
+    EXPECT_EQ(editor().selection().primaryLayerID(), std::optional<QUuid>(placed.id));
     EXPECT_TRUE(editor().errorMessage().has_value());
 
     // The same file again: no second library entry, but another layer.
@@ -60,7 +60,7 @@ TEST_F(ImportFootageTest, NewFilesJoinTheLibraryOnceAndEveryFileGetsALayerAtTheP
     ASSERT_TRUE(runEventLoopUntil([&] { return composition().layers.size() == layersBefore + 2; }));
     EXPECT_EQ(document->project().assets.size(), 1u);
     EXPECT_EQ(document->project().assets.front().id, asset.id);
-    EXPECT_EQ(editor().primaryLayerID(), std::optional<QUuid>(composition().layers[0].id));
+    EXPECT_EQ(editor().selection().primaryLayerID(), std::optional<QUuid>(composition().layers[0].id));
 }
 
 TEST_F(ImportFootageTest, ACancelledChooserChangesNothing)

@@ -639,7 +639,7 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     addSolid();
     const size_t layers = composition().layers.size();
     run("duplicateSelection"); // nothing selected: nothing to undo
-    editor().selectLayers(std::vector<QUuid>{composition().layers.front().id});
+    editor().selection().selectLayers(std::vector<QUuid>{composition().layers.front().id});
     run("duplicateSelection");
     ASSERT_EQ(composition().layers.size(), layers + 1);
     runEventLoop(std::chrono::milliseconds(0));

@@ -269,7 +269,7 @@ TEST_F(NewCompositionSheetTest, SummaryRoundsSidesAndCountsFrames)
 TEST_F(NewCompositionSheetTest, CreateAddsTheActiveCompositionAsOneUndoStep)
 {
     const QUuid someLayer = QUuid::createUuid();
-    editor.selectLayer(someLayer);
+    editor.selection().selectLayer(someLayer);
     const QMProject before = document->project();
 
     auto sheet = present();
@@ -294,7 +294,7 @@ TEST_F(NewCompositionSheetTest, CreateAddsTheActiveCompositionAsOneUndoStep)
     EXPECT_EQ(created->duration, QMTime::fromSeconds(2.5));
     EXPECT_EQ(created->editingMode, EditingMode::sequence);
     EXPECT_FALSE(created->tracks.empty());
-    EXPECT_TRUE(editor.selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor.selection().selectedLayerIDs().isEmpty());
     EXPECT_EQ(editor.statusMessage(), QStringLiteral("Created \"Title card\"."));
 
     EXPECT_EQ(undo.undoActionName(), "New Composition");

@@ -68,13 +68,13 @@ TEST_F(WindowCommandsTest, SplitReportsHowManySelectedLayersItCut)
     EXPECT_EQ(status(), QStringLiteral("Move the playhead inside a selected layer to split it."));
 
     playback().seek(seconds(2));
-    editor().selectLayers({a, b, c});
+    editor().selection().selectLayers({a, b, c});
     run("splitAtPlayhead");
     EXPECT_EQ(status(), QStringLiteral("Split 3 layers."));
     EXPECT_EQ(layerCount(), 6u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Split Layer"));
 
-    editor().selectLayers({a}); // now the head, up to 2 s
+    editor().selection().selectLayers({a}); // now the head, up to 2 s
     playback().seek(seconds(1));
     run("splitAtPlayhead");
     EXPECT_EQ(status(), QStringLiteral("Split 1 layer."));
@@ -85,40 +85,40 @@ TEST_F(WindowCommandsTest, LayerEditsOnTheSelection)
     const QUuid a = addSolid(), b = addSolid(), c = addSolid();
     open();
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run("duplicateSelection");
     EXPECT_EQ(layerCount(), 5u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
-    EXPECT_EQ(editor().selectedLayerIDs(), (QSet<QUuid>{a, b}));
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), (QSet<QUuid>{a, b}));
 
     run("deleteSelection");
     EXPECT_EQ(layerCount(), 3u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
 
     // Only keyframes selected: no layer goes, the keyframes are deselected.
-    editor().setSelectedKeyframes({addKeyframe(position(c), seconds(1))});
+    editor().selection().setSelectedKeyframes({addKeyframe(position(c), seconds(1))});
     run("deleteSelection");
     EXPECT_EQ(layerCount(), 3u);
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
 
     run("selectAllLayers");
     std::vector<QUuid> order;
     for (const Layer& l : composition().layers)
         order.push_back(l.id);
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>(order.begin(), order.end()));
-    EXPECT_EQ(editor().primaryLayerID(), order.front());
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>(order.begin(), order.end()));
+    EXPECT_EQ(editor().selection().primaryLayerID(), order.front());
 }
 
 TEST_F(WindowCommandsTest, SelectAllWithoutCompositionEmptiesTheSelection)
 {
     document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
     open();
-    editor().selectLayers({QUuid::createUuid()});
+    editor().selection().selectLayers({QUuid::createUuid()});
     run("selectAllLayers");
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
     run("addSolidLayer");
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
 }
 
 TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
@@ -130,23 +130,23 @@ TEST_F(WindowCommandsTest, CopyTakesKeyframesBeforeLayersAndCountsWhatWasCopied)
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
-    editor().selectLayers({a});
-    editor().setSelectedKeyframes({k1, k2});
+    editor().selection().selectLayers({a});
+    editor().selection().setSelectedKeyframes({k1, k2});
     run("copy");
     EXPECT_EQ(status(), QStringLiteral("2 keyframe(s) copied."));
     ASSERT_TRUE(QMClipboard::keyframes());
     EXPECT_FALSE(QMClipboard::layers());
 
     // Mask keyframes have no clipboard form: the count says what was copied.
-    editor().setSelectedKeyframes({k1, maskKeyframe});
+    editor().selection().setSelectedKeyframes({k1, maskKeyframe});
     run("copy");
     EXPECT_EQ(status(), QStringLiteral("1 keyframe(s) copied."));
 
     // Keyframes that no longer exist: the stale selection goes, the layer is copied.
-    editor().setSelectedKeyframes({QUuid::createUuid()});
+    editor().selection().setSelectedKeyframes({QUuid::createUuid()});
     run("copy");
     EXPECT_EQ(status(), QStringLiteral("1 layer(s) copied."));
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
     EXPECT_TRUE(QMClipboard::layers());
 }
 
@@ -171,23 +171,23 @@ TEST_F(WindowCommandsTest, CutRemovesOnlyWhatReachedTheClipboard)
     const QUuid maskKeyframe = addKeyframe(PropertyAddress::maskPath(a, *mask), seconds(1));
     open();
 
-    editor().selectLayers({a});
-    editor().setSelectedKeyframes({k1, maskKeyframe});
+    editor().selection().selectLayers({a});
+    editor().selection().setSelectedKeyframes({k1, maskKeyframe});
     run("cut");
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_TRUE(layer(a).transform.position.keyframes.empty());
     EXPECT_EQ(layer(a).masks.front().path.keyframes.size(), 1u); // never on the clipboard, so kept
     ASSERT_TRUE(QMClipboard::keyframes());
     EXPECT_EQ(QMClipboard::keyframes()->entries.front().keyframes.size(), 1u);
-    EXPECT_TRUE(editor().selectedKeyframes().isEmpty());
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{a});
+    EXPECT_TRUE(editor().selection().selectedKeyframes().isEmpty());
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{a});
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run("cut");
     EXPECT_EQ(layerCount(), 0u);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layers"));
-    EXPECT_TRUE(editor().selectedLayerIDs().isEmpty());
+    EXPECT_TRUE(editor().selection().selectedLayerIDs().isEmpty());
     undo.undo();
     EXPECT_EQ(layerCount(), 2u);
 }
@@ -199,20 +199,20 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     open();
     settle();
 
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run("copy");
     playback().seek(seconds(2));
-    editor().selectLayers({text});
+    editor().selection().selectLayers({text});
     run("paste");
     ASSERT_EQ(layerCount(), 3u);
-    ASSERT_EQ(editor().selectedLayerIDs().size(), 1u);
-    const QUuid pasted = *editor().selectedLayerIDs().begin();
+    ASSERT_EQ(editor().selection().selectedLayerIDs().size(), 1u);
+    const QUuid pasted = *editor().selection().selectedLayerIDs().begin();
     EXPECT_NE(pasted, a);
     EXPECT_EQ(layer(pasted).timeRange.start, seconds(2));
     EXPECT_EQ(layer(text).content.textContent()->string, QStringLiteral("Text"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
-    editor().selectLayers({text});
+    editor().selection().selectLayers({text});
     editor().setStatusMessage(std::nullopt);
     run("paste");
     EXPECT_EQ(layer(text).content.textContent()->string, QStringLiteral("Hello\n\nWorld"));
@@ -220,7 +220,7 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
     // Plain text without a text layer to take it: nothing happens.
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     const qint64 revision = document->revision();
     run("paste");
     EXPECT_EQ(document->revision(), revision);
@@ -238,7 +238,7 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     field->setFocus();
     field->selectAll();
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
 
     run("copy");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("field text"));
@@ -259,20 +259,20 @@ TEST_F(WindowCommandsTest, NewLayersStartAtThePlayheadAndBecomeTheSelection)
     playback().seek(seconds(1));
 
     run("addSolidLayer");
-    const QUuid solid = *editor().primaryLayerID();
+    const QUuid solid = *editor().selection().primaryLayerID();
     EXPECT_EQ(layer(solid).kind(), LayerKind::solid);
     EXPECT_EQ(layer(solid).timeRange.start, seconds(1));
     EXPECT_EQ(layer(solid).content.solidContent()->color, QMColor(0.2, 0.2, 0.24, 1));
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{solid});
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{solid});
 
     run("addAdjustmentLayer");
-    EXPECT_EQ(layer(*editor().primaryLayerID()).kind(), LayerKind::adjustment);
+    EXPECT_EQ(layer(*editor().selection().primaryLayerID()).kind(), LayerKind::adjustment);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Adjustment Layer"));
 
     run("addTextLayer");
-    const QUuid text = *editor().primaryLayerID();
+    const QUuid text = *editor().selection().primaryLayerID();
     EXPECT_EQ(layer(text).kind(), LayerKind::text);
-    EXPECT_EQ(editor().editingTextLayerID(), text);
+    EXPECT_EQ(editor().stageView().editingTextLayerID(), text);
 }
 
 TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
@@ -281,24 +281,24 @@ TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
     using Tab = EditorState::LeftLibraryTab;
     const QString behaviorsMessage =
         QStringLiteral("Behaviors — drag a preset onto a clip, or select a layer and double-click.");
-    editor().setLeftLibraryTab(Tab::project);
+    editor().libraryView().setLeftLibraryTab(Tab::project);
     run("toggleBehaviors");
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
-    EXPECT_EQ(editor().leftLibraryTab(), Tab::behaviors);
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
+    EXPECT_EQ(editor().libraryView().leftLibraryTab(), Tab::behaviors);
     EXPECT_EQ(status(), behaviorsMessage);
     editor().setStatusMessage(std::nullopt);
     run("toggleBehaviors");
-    EXPECT_FALSE(editor().isMediaBrowserVisible());
+    EXPECT_FALSE(editor().libraryView().isMediaBrowserVisible());
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
     run("toggleBehaviors");
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
     EXPECT_EQ(status(), behaviorsMessage);
 
     run("toggleMediaBrowser");
-    EXPECT_EQ(editor().leftLibraryTab(), Tab::media);
-    EXPECT_TRUE(editor().isMediaBrowserVisible());
+    EXPECT_EQ(editor().libraryView().leftLibraryTab(), Tab::media);
+    EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());
     run("toggleMediaBrowser");
-    EXPECT_FALSE(editor().isMediaBrowserVisible());
+    EXPECT_FALSE(editor().libraryView().isMediaBrowserVisible());
 }
 
 TEST_F(WindowCommandsTest, SwitchesFlipOneFieldEach)
@@ -310,15 +310,15 @@ TEST_F(WindowCommandsTest, SwitchesFlipOneFieldEach)
         bool initially;
     };
     const Case cases[] = {
-        {"toggleInspector", &EditorState::isInspectorVisible, true},
+        {"toggleInspector", [](const EditorState& e) { return e.inspectorView().isInspectorVisible(); }, true},
         {"toggleAnimationMode", &EditorState::isAnimationModeEnabled, false},
-        {"toggleGrid", &EditorState::showsGrid, false},
-        {"toggleSafeAreas", &EditorState::showsSafeAreas, false},
-        {"toggleCentreGuides", &EditorState::showsGuides, false},
-        {"toggleTransformHandles", &EditorState::showsTransformHandles, true},
-        {"toggleMotionPaths", &EditorState::showsMotionPaths, true},
-        {"toggleMaskPaths", &EditorState::showsMasks, true},
-        {"toggleSnapping", &EditorState::isSnappingEnabled, true},
+        {"toggleGrid", [](const EditorState& e) { return e.stageView().showsGrid(); }, false},
+        {"toggleSafeAreas", [](const EditorState& e) { return e.stageView().showsSafeAreas(); }, false},
+        {"toggleCentreGuides", [](const EditorState& e) { return e.stageView().showsGuides(); }, false},
+        {"toggleTransformHandles", [](const EditorState& e) { return e.stageView().showsTransformHandles(); }, true},
+        {"toggleMotionPaths", [](const EditorState& e) { return e.stageView().showsMotionPaths(); }, true},
+        {"toggleMaskPaths", [](const EditorState& e) { return e.stageView().showsMasks(); }, true},
+        {"toggleSnapping", [](const EditorState& e) { return e.timelineView().isSnappingEnabled(); }, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.read(editor()), c.initially) << c.command;
@@ -351,24 +351,24 @@ TEST_F(WindowCommandsTest, ZoomStepsMultiplyTheStoredZoom)
 {
     open();
     run("zoomTimelineIn");
-    EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4);
+    EXPECT_EQ(editor().timelineView().pixelsPerSecond(), 90 * 1.4);
     run("zoomTimelineOut");
-    EXPECT_EQ(editor().pixelsPerSecond(), 90 * 1.4 * 0.7142857142857143);
+    EXPECT_EQ(editor().timelineView().pixelsPerSecond(), 90 * 1.4 * 0.7142857142857143);
 
-    editor().storeViewerZoom(0.5); // fitted
+    editor().stageView().storeViewerZoom(0.5); // fitted
     run("zoomStageIn");
-    EXPECT_EQ(editor().viewerZoom(), 0.625);
-    EXPECT_FALSE(editor().isViewerZoomAutomatic());
+    EXPECT_EQ(editor().stageView().viewerZoom(), 0.625);
+    EXPECT_FALSE(editor().stageView().isViewerZoomAutomatic());
     run("zoomStageActualSize");
     run("zoomStageIn");
-    EXPECT_EQ(editor().viewerZoom(), 1.25);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 1.25);
     run("zoomStageOut");
-    EXPECT_EQ(editor().viewerZoom(), 1.0);
-    editor().setViewerZoom(8);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 1.0);
+    editor().stageView().setViewerZoom(8);
     run("zoomStageIn");
-    EXPECT_EQ(editor().viewerZoom(), 8);
+    EXPECT_EQ(editor().stageView().viewerZoom(), 8);
     run("zoomStageToFit");
-    EXPECT_TRUE(editor().isViewerZoomAutomatic());
+    EXPECT_TRUE(editor().stageView().isViewerZoomAutomatic());
 }
 
 TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrAfterThePlayhead)
@@ -399,7 +399,7 @@ TEST_F(WindowCommandsTest, KeyframeNavigationVisitsEachTimeOnceStrictlyBeforeOrA
         {{a, b}, 1, "nextKeyframe", 2},
     };
     for (const Case& c : cases) {
-        editor().selectLayers(c.selected);
+        editor().selection().selectLayers(c.selected);
         playback().seek(seconds(c.from));
         run(c.command);
         settle();
@@ -443,17 +443,17 @@ TEST_F(WindowCommandsTest, MaskInsertionSelectsTheNewMaskAndShowsMasks)
     run("addMaskRectangle");
     EXPECT_EQ(layer(a).masks.size(), 2u); // nothing selected
 
-    editor().selectLayers({audio});
+    editor().selection().selectLayers({audio});
     run("addMaskEllipse");
-    EXPECT_EQ(editor().selectedMaskID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().selectedMaskID(), std::nullopt);
 
-    editor().selectLayers({a});
-    editor().setShowsMasks(false);
+    editor().selection().selectLayers({a});
+    editor().stageView().setShowsMasks(false);
     run("addMaskEllipse");
     ASSERT_EQ(layer(a).masks.size(), 3u);
     EXPECT_EQ(layer(a).masks.back().name, QStringLiteral("Mask 3"));
-    EXPECT_EQ(editor().selectedMaskID(), layer(a).masks.back().id);
-    EXPECT_TRUE(editor().showsMasks());
+    EXPECT_EQ(editor().stageView().selectedMaskID(), layer(a).masks.back().id);
+    EXPECT_TRUE(editor().stageView().showsMasks());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Mask"));
     undo.undo();
     EXPECT_EQ(layer(a).masks.size(), 2u);
@@ -464,22 +464,22 @@ TEST_F(WindowCommandsTest, CropEntersAndLeavesCropModeForTheTargetLayer)
     const QUuid a = addSolid(), b = addSolid();
     open();
     run("cropSelection");
-    EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), std::nullopt);
 
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run("cropSelection");
-    EXPECT_EQ(editor().croppingLayerID(), a);
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{a});
+    EXPECT_EQ(editor().stageView().croppingLayerID(), a);
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{a});
     run("cropSelection");
-    EXPECT_EQ(editor().croppingLayerID(), std::nullopt);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), std::nullopt);
     EXPECT_EQ(status(), QStringLiteral("Crop applied."));
 
-    editor().selectLayers({b});
+    editor().selection().selectLayers({b});
     run("cropSelection");
     editor().setStatusMessage(std::nullopt);
-    editor().selectLayers({a});
+    editor().selection().selectLayers({a});
     run("cropSelection");
-    EXPECT_EQ(editor().croppingLayerID(), a);
+    EXPECT_EQ(editor().stageView().croppingLayerID(), a);
     EXPECT_NE(status(), QStringLiteral("Crop applied."));
 }
 
@@ -495,7 +495,7 @@ TEST_F(WindowCommandsTest, ResetTransformOfTheSelectionIsOneUndoStep)
     const Composition before = composition();
     open();
 
-    editor().selectLayers({a, b});
+    editor().selection().selectLayers({a, b});
     run("resetTransform");
     LayerTransform expected = LayerTransform::centered(composition().size);
     expected.flipHorizontally = true;

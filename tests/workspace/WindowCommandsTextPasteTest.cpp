@@ -58,11 +58,11 @@ TEST_F(TextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
             QGuiApplication::clipboard()->clear();
         else
             QGuiApplication::clipboard()->setText(c.clipboard);
-        editor().selectLayers(c.selected);
+        editor().selection().selectLayers(c.selected);
         if (c.editing)
             editor().beginEditingText(*c.editing);
         else
-            editor().endEditingText();
+            editor().stageView().endEditingText();
         editor().setStatusMessage(std::nullopt);
         const QMProject before = document->project();
 
@@ -81,7 +81,7 @@ TEST_F(TextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
 {
     const QUuid id = addText();
     open();
-    editor().selectLayers({id});
+    editor().selection().selectLayers({id});
     QGuiApplication::clipboard()->setText(QStringLiteral("  Hello\n\nWorld  "));
 
     run("pasteTextPlain");
@@ -100,7 +100,7 @@ TEST_F(TextPasteTest, RichTextGivesItsCharactersOnly)
 {
     const QUuid id = addText();
     open();
-    editor().selectLayers({id});
+    editor().selection().selectLayers({id});
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<p><b>Big</b> <i>news</i></p>"));
     data->setText(QStringLiteral("ignored plain form"));

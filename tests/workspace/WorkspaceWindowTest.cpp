@@ -122,10 +122,10 @@ TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGest
     const QUuid kept = addSolid();
     const QUuid deleted = addSolid();
     open();
-    editor().selectLayers({deleted, kept});
+    editor().selection().selectLayers({deleted, kept});
     document->deleteLayers({deleted}, setupSteps);
-    EXPECT_EQ(editor().selectedLayerIDs(), QSet<QUuid>{kept});
-    EXPECT_EQ(editor().primaryLayerID(), kept);
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{kept});
+    EXPECT_EQ(editor().selection().primaryLayerID(), kept);
 
     const size_t before = autosaves.size();
     document->beginInteraction();
@@ -304,8 +304,8 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
     EXPECT_TRUE(performFromMenus("toggleInspector"));
-    EXPECT_FALSE(editor().isInspectorVisible());
-    EXPECT_TRUE(other->editor().isInspectorVisible());
+    EXPECT_FALSE(editor().inspectorView().isInspectorVisible());
+    EXPECT_TRUE(other->editor().inspectorView().isInspectorVisible());
 
     // Another kind of window becoming key leaves the menus on the workspace window.
     QWidget assistant;
@@ -314,7 +314,7 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant));
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
     EXPECT_TRUE(performFromMenus("toggleInspector"));
-    EXPECT_TRUE(editor().isInspectorVisible());
+    EXPECT_TRUE(editor().inspectorView().isInspectorVisible());
     assistant.close();
 
     // Closing the last active window hands the menus to the one left open.

@@ -287,8 +287,9 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     // 8. Modes.
     m_animationMode = toggleButton("smallcircle.filled.circle", tr("Animation mode: property edits create keyframes"),
                                    [this] { m_editor->setAnimationModeEnabled(!m_editor->isAnimationModeEnabled()); });
-    m_snapping = toggleButton("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"),
-                              [this] { m_editor->setSnappingEnabled(!m_editor->isSnappingEnabled()); });
+    m_snapping = toggleButton("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"), [this] {
+        m_editor->timelineView().setSnappingEnabled(!m_editor->timelineView().isSnappingEnabled());
+    });
     auto* modes = tightRow();
     modes->addWidget(m_animationMode);
     modes->addWidget(m_snapping);
@@ -308,7 +309,8 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
     connect(m_playback, &PlaybackController::isLoopingChanged, this, &TransportBar::refreshWorkArea);
     connect(m_editor, &EditorState::isAnimationModeEnabledChanged, this, &TransportBar::refreshModes);
-    connect(m_editor, &EditorState::isSnappingEnabledChanged, this, &TransportBar::refreshModes);
+    connect(&m_editor->timelineView(), &TimelineViewState::isSnappingEnabledChanged, this,
+            &TransportBar::refreshModes);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
         if (key == ViewerControlsSettings::cleanPlaybackKey)
             refreshPlaybackChoice();
@@ -416,7 +418,7 @@ void TransportBar::toggleWorkArea()
 void TransportBar::refreshModes()
 {
     m_animationMode->setOn(m_editor->isAnimationModeEnabled());
-    m_snapping->setOn(m_editor->isSnappingEnabled());
+    m_snapping->setOn(m_editor->timelineView().isSnappingEnabled());
 }
 
 void TransportBar::refreshPlaybackChoice()

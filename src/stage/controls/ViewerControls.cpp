@@ -314,7 +314,10 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     });
     row->addWidget(m_assistant);
 
-    connect(m_editor, &EditorState::changed, this, &ViewerControls::refresh);
+    for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
+                               &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
+                               &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
+        connect(&m_editor->stageView(), changed, this, &ViewerControls::refresh);
     connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
     connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
@@ -338,19 +341,19 @@ bool ViewerControls::isToggleOn(Toggle toggle) const
     const ViewerControlsSettings& settings = ViewerControlsSettings::shared();
     switch (toggle) {
     case Toggle::grid:
-        return m_editor->showsGrid();
+        return m_editor->stageView().showsGrid();
     case Toggle::safeAreas:
-        return m_editor->showsSafeAreas();
+        return m_editor->stageView().showsSafeAreas();
     case Toggle::centreGuides:
-        return m_editor->showsGuides();
+        return m_editor->stageView().showsGuides();
     case Toggle::smartGuides:
         return settings.smartGuidesEnabled();
     case Toggle::motionPaths:
-        return m_editor->showsMotionPaths();
+        return m_editor->stageView().showsMotionPaths();
     case Toggle::masks:
-        return m_editor->showsMasks();
+        return m_editor->stageView().showsMasks();
     case Toggle::transformHandles:
-        return m_editor->showsTransformHandles();
+        return m_editor->stageView().showsTransformHandles();
     case Toggle::gpuStagePreview:
         return settings.usesGPUStagePreview();
     }
@@ -371,25 +374,25 @@ void ViewerControls::flip(Toggle toggle)
     ViewerControlsSettings& settings = ViewerControlsSettings::shared();
     switch (toggle) {
     case Toggle::grid:
-        m_editor->setShowsGrid(!on);
+        m_editor->stageView().setShowsGrid(!on);
         break;
     case Toggle::safeAreas:
-        m_editor->setShowsSafeAreas(!on);
+        m_editor->stageView().setShowsSafeAreas(!on);
         break;
     case Toggle::centreGuides:
-        m_editor->setShowsGuides(!on);
+        m_editor->stageView().setShowsGuides(!on);
         break;
     case Toggle::smartGuides:
         settings.setSmartGuidesEnabled(!on);
         break;
     case Toggle::motionPaths:
-        m_editor->setShowsMotionPaths(!on);
+        m_editor->stageView().setShowsMotionPaths(!on);
         break;
     case Toggle::masks:
-        m_editor->setShowsMasks(!on);
+        m_editor->stageView().setShowsMasks(!on);
         break;
     case Toggle::transformHandles:
-        m_editor->setShowsTransformHandles(!on);
+        m_editor->stageView().setShowsTransformHandles(!on);
         break;
     case Toggle::gpuStagePreview:
         settings.setUsesGPUStagePreview(!on);

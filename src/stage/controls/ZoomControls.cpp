@@ -80,8 +80,8 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
                           static_cast<QWidget*>(m_zoomIn), static_cast<QWidget*>(m_fit)})
         row->addWidget(item, 0, Qt::AlignVCenter);
 
-    connect(m_editor, &EditorState::viewerZoomChanged, this, &ZoomControls::refresh);
-    connect(m_editor, &EditorState::isViewerZoomAutomaticChanged, this, &ZoomControls::refresh);
+    connect(&m_editor->stageView(), &StageViewState::viewerZoomChanged, this, &ZoomControls::refresh);
+    connect(&m_editor->stageView(), &StageViewState::isViewerZoomAutomaticChanged, this, &ZoomControls::refresh);
     refresh();
 }
 
@@ -109,42 +109,42 @@ double ZoomControls::fitScale() const
 double ZoomControls::effectiveZoom() const
 {
     const double fit = fitScale();
-    if (m_editor->isViewerZoomAutomatic() && fit > 0)
+    if (m_editor->stageView().isViewerZoomAutomatic() && fit > 0)
         return fit;
-    return m_editor->viewerZoom();
+    return m_editor->stageView().viewerZoom();
 }
 
 QString ZoomControls::zoomLabel() const
 {
-    return zoomLabel(effectiveZoom(), m_editor->isViewerZoomAutomatic());
+    return zoomLabel(effectiveZoom(), m_editor->stageView().isViewerZoomAutomatic());
 }
 
 void ZoomControls::zoomOut()
 {
-    m_editor->zoomViewer(zoomOutFactor, fitScale());
+    m_editor->stageView().zoomViewer(zoomOutFactor, fitScale());
 }
 
 void ZoomControls::zoomIn()
 {
-    m_editor->zoomViewer(zoomInFactor, fitScale());
+    m_editor->stageView().zoomViewer(zoomInFactor, fitScale());
 }
 
 void ZoomControls::fit()
 {
-    m_editor->fitViewer(m_viewSize, m_compositionSize);
+    m_editor->stageView().fitViewer(m_viewSize, m_compositionSize);
 }
 
 void ZoomControls::choosePreset(double factor)
 {
-    m_editor->setViewerZoom(factor);
+    m_editor->stageView().setViewerZoom(factor);
 }
 
 void ZoomControls::refresh()
 {
     const double zoom = effectiveZoom();
-    m_zoomOut->setEnabled(!(zoom <= EditorState::minimumViewerZoom + zoomBoundMargin));
-    m_zoomIn->setEnabled(!(zoom >= EditorState::maximumViewerZoom - zoomBoundMargin));
-    m_fit->setColor(m_editor->isViewerZoomAutomatic() ? Style::accent() : Style::textSecondary());
+    m_zoomOut->setEnabled(!(zoom <= StageViewState::minimumViewerZoom + zoomBoundMargin));
+    m_zoomIn->setEnabled(!(zoom >= StageViewState::maximumViewerZoom - zoomBoundMargin));
+    m_fit->setColor(m_editor->stageView().isViewerZoomAutomatic() ? Style::accent() : Style::textSecondary());
     m_menuButton->setText(zoomLabel());
 }
 

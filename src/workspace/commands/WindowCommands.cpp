@@ -74,7 +74,7 @@ UndoManager& WindowCommands::undoManager() const
 
 std::vector<QUuid> WindowCommands::selectedLayers() const
 {
-    const QSet<QUuid>& selected = editor().selectedLayerIDs();
+    const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
     return std::vector<QUuid>(selected.begin(), selected.end());
 }
 
@@ -189,7 +189,9 @@ const WindowCommands::Table& WindowCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Toggle Inspector"),
          {keys(ctrlAlt, Qt::Key_2)},
          {Menu::view, 1, 3},
-         [](C& c) { c.editor().setInspectorVisible(!c.editor().isInspectorVisible()); }},
+         [](C& c) {
+             c.editor().inspectorView().setInspectorVisible(!c.editor().inspectorView().isInspectorVisible());
+         }},
         {"toggleAnimationMode",
          QT_TRANSLATE_NOOP("MenuCommands", "Toggle Animation Mode"),
          {keys(ctrlShift, Qt::Key_K)},
@@ -199,68 +201,70 @@ const WindowCommands::Table& WindowCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Zoom In"),
          {keys(ctrlShift, Qt::Key_Equal), keys(ctrl, Qt::Key_Plus)},
          {Menu::view, 2, 1},
-         [](C& c) { c.editor().zoomViewer(1.25); }},
+         [](C& c) { c.editor().stageView().zoomViewer(1.25); }},
         {"zoomStageOut",
          QT_TRANSLATE_NOOP("MenuCommands", "Zoom Out"),
          {keys(ctrlShift, Qt::Key_Minus), keys(ctrl, Qt::Key_Underscore)},
          {Menu::view, 2, 2},
-         [](C& c) { c.editor().zoomViewer(0.8); }},
+         [](C& c) { c.editor().stageView().zoomViewer(0.8); }},
         {"zoomStageToFit",
          QT_TRANSLATE_NOOP("MenuCommands", "Zoom to Fit"),
          {keys(ctrl, Qt::Key_0)},
          {Menu::view, 2, 3},
-         [](C& c) { c.editor().setViewerZoomAutomatic(true); }},
+         [](C& c) { c.editor().stageView().setViewerZoomAutomatic(true); }},
         {"zoomStageActualSize",
          QT_TRANSLATE_NOOP("MenuCommands", "Actual Size"),
          {keys(ctrl, Qt::Key_1)},
          {Menu::view, 2, 4},
-         [](C& c) { c.editor().setViewerZoom(1.0); }},
+         [](C& c) { c.editor().stageView().setViewerZoom(1.0); }},
         {"zoomTimelineIn",
          QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline In"),
          {keys(ctrl, Qt::Key_Equal)},
          {Menu::view, 3, 1},
-         [](C& c) { c.editor().zoomTimeline(1.4); }},
+         [](C& c) { c.editor().timelineView().zoomTimeline(1.4); }},
         {"zoomTimelineOut",
          QT_TRANSLATE_NOOP("MenuCommands", "Zoom Timeline Out"),
          {keys(ctrl, Qt::Key_Minus)},
          {Menu::view, 3, 2},
-         [](C& c) { c.editor().zoomTimeline(0.7142857142857143); }},
+         [](C& c) { c.editor().timelineView().zoomTimeline(0.7142857142857143); }},
         {"toggleGrid",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Grid"),
          {keys(ctrl, Qt::Key_Apostrophe)},
          {Menu::guides, 1, 1},
-         [](C& c) { c.editor().setShowsGrid(!c.editor().showsGrid()); }},
+         [](C& c) { c.editor().stageView().setShowsGrid(!c.editor().stageView().showsGrid()); }},
         {"toggleSafeAreas",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Safe Areas"),
          {keys(ctrlShift, Qt::Key_Apostrophe), keys(ctrl, Qt::Key_QuoteDbl)},
          {Menu::guides, 1, 2},
-         [](C& c) { c.editor().setShowsSafeAreas(!c.editor().showsSafeAreas()); }},
+         [](C& c) { c.editor().stageView().setShowsSafeAreas(!c.editor().stageView().showsSafeAreas()); }},
         {"toggleCentreGuides",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Centre Guides"),
          {keys(ctrl, Qt::Key_Semicolon)},
          {Menu::guides, 1, 3},
-         [](C& c) { c.editor().setShowsGuides(!c.editor().showsGuides()); }},
+         [](C& c) { c.editor().stageView().setShowsGuides(!c.editor().stageView().showsGuides()); }},
         {"toggleTransformHandles",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Transform Handles"),
          {keys(ctrlShift, Qt::Key_H)},
          {Menu::guides, 2, 1},
-         [](C& c) { c.editor().setShowsTransformHandles(!c.editor().showsTransformHandles()); }},
+         [](C& c) {
+             c.editor().stageView().setShowsTransformHandles(!c.editor().stageView().showsTransformHandles());
+         }},
         {"toggleMotionPaths",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Motion Paths"),
          {keys(ctrlShift, Qt::Key_P)},
          {Menu::guides, 2, 2},
-         [](C& c) { c.editor().setShowsMotionPaths(!c.editor().showsMotionPaths()); }},
+         [](C& c) { c.editor().stageView().setShowsMotionPaths(!c.editor().stageView().showsMotionPaths()); }},
         {"toggleMaskPaths",
          QT_TRANSLATE_NOOP("MenuCommands", "Show Mask Paths"),
          {keys(ctrlShift, Qt::Key_M)},
          {Menu::guides, 2, 3},
-         [](C& c) { c.editor().setShowsMasks(!c.editor().showsMasks()); }},
+         [](C& c) { c.editor().stageView().setShowsMasks(!c.editor().stageView().showsMasks()); }},
         // Control-Shift-S is Save As.
         {"toggleSnapping",
          QT_TRANSLATE_NOOP("MenuCommands", "Snap in Timeline"),
          {keys(ctrlAlt, Qt::Key_S)},
          {Menu::view, 4, 2},
-         [](C& c) { c.editor().setSnappingEnabled(!c.editor().isSnappingEnabled()); }},
+         [](C& c) { c.editor().timelineView().setSnappingEnabled(!c.editor().timelineView().isSnappingEnabled()); }},
         // No item: the menu's "Smart Guides" toggle writes the setting itself.
         {"toggleSmartGuides", nullptr, {}, {}, [](C& c) { c.toggleSmartGuides(); }},
 
@@ -430,7 +434,7 @@ void WindowCommands::selectAllLayers()
         for (const Layer& layer : composition->layers)
             ids.push_back(layer.id);
     }
-    editor().selectLayers(ids);
+    editor().selection().selectLayers(ids);
 }
 
 // ---- The clipboard. ----
@@ -463,17 +467,17 @@ void WindowCommands::cut()
     if (forwardToTextEditing(QStringLiteral("cut:")))
         return;
     try {
-        if (!editor().selectedKeyframes().isEmpty()) {
+        if (!editor().selection().selectedKeyframes().isEmpty()) {
             const std::vector<KeyframeRef> refs = selectedKeyframeRefs();
             if (!refs.empty()) {
                 // Only keyframes that reached the clipboard are deleted.
                 if (document().cutKeyframes(refs, undoManager()))
-                    editor().setSelectedKeyframes({});
+                    editor().selection().setSelectedKeyframes({});
                 return;
             }
             // The selected keyframes are gone: the selection is stale, and
             // the cut falls to the selected layers.
-            editor().setSelectedKeyframes({});
+            editor().selection().setSelectedKeyframes({});
         }
         const std::vector<QUuid> ids = selectedLayers();
         if (ids.empty())
@@ -490,7 +494,7 @@ void WindowCommands::copy()
 {
     if (forwardToTextEditing(QStringLiteral("copy:")))
         return;
-    if (!editor().selectedKeyframes().isEmpty()) {
+    if (!editor().selection().selectedKeyframes().isEmpty()) {
         const std::vector<KeyframeRef> refs = selectedKeyframeRefs();
         if (!refs.empty()) {
             const std::vector<KeyframeRef> copied = copyableKeyframeRefs(refs);
@@ -498,7 +502,7 @@ void WindowCommands::copy()
             editor().showStatus(tr("%1 keyframe(s) copied.").arg(qsizetype(copied.size())));
             return;
         }
-        editor().setSelectedKeyframes({});
+        editor().selection().setSelectedKeyframes({});
     }
     const std::vector<QUuid> ids = selectedLayers();
     if (ids.empty())
@@ -520,7 +524,7 @@ void WindowCommands::paste()
         }
         const std::vector<QUuid> ids = document().paste(playback().currentTime(), selectedLayers(), undoManager());
         if (!ids.empty())
-            editor().selectLayers(ids);
+            editor().selection().selectLayers(ids);
     } catch (const ClipboardError& error) {
         showClipboardError(error.description());
     }
@@ -538,13 +542,13 @@ void WindowCommands::addSolidLayer()
 {
     const QMColor color(0.2, 0.2, 0.24, 1);
     if (const std::optional<QUuid> id = document().addSolidLayer(color, playback().currentTime(), undoManager()))
-        editor().selectLayer(*id, false);
+        editor().selection().selectLayer(*id, false);
 }
 
 void WindowCommands::addAdjustmentLayer()
 {
     if (const std::optional<QUuid> id = document().addAdjustmentLayer(playback().currentTime(), undoManager()))
-        editor().selectLayer(*id, false);
+        editor().selection().selectLayer(*id, false);
 }
 
 // ---- Recording and the library column. ----
@@ -573,23 +577,24 @@ void WindowCommands::showScreenRecord()
 
 void WindowCommands::toggleMediaBrowser()
 {
-    EditorState& editor = this->editor();
-    if (editor.isMediaBrowserVisible() && editor.leftLibraryTab() == EditorState::LeftLibraryTab::media) {
-        editor.setMediaBrowserVisible(false);
+    LibraryViewState& library = editor().libraryView();
+    if (library.isMediaBrowserVisible() && library.leftLibraryTab() == EditorState::LeftLibraryTab::media) {
+        library.setMediaBrowserVisible(false);
         return;
     }
-    editor.setMediaBrowserVisible(true);
-    editor.setLeftLibraryTab(EditorState::LeftLibraryTab::media);
+    library.setMediaBrowserVisible(true);
+    library.setLeftLibraryTab(EditorState::LeftLibraryTab::media);
 }
 
 void WindowCommands::toggleBehaviors()
 {
     EditorState& editor = this->editor();
-    if (editor.isMediaBrowserVisible() && editor.leftLibraryTab() == EditorState::LeftLibraryTab::behaviors) {
-        editor.setMediaBrowserVisible(false);
+    LibraryViewState& library = editor.libraryView();
+    if (library.isMediaBrowserVisible() && library.leftLibraryTab() == EditorState::LeftLibraryTab::behaviors) {
+        library.setMediaBrowserVisible(false);
         return;
     }
-    editor.setMediaBrowserVisible(true);
-    editor.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
+    library.setMediaBrowserVisible(true);
+    library.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
     editor.showStatus(tr("Behaviors — drag a preset onto a clip, or select a layer and double-click."));
 }

@@ -46,7 +46,7 @@ void WindowCommands::importFootage()
                                        std::nullopt, undoManager());
         }
         if (last)
-            editor().selectLayer(*last, false);
+            editor().selection().selectLayer(*last, false);
         if (!results.failures.empty())
             editor().showError(results.failures.front().second.description());
     });

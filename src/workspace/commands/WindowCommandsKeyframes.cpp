@@ -38,7 +38,7 @@ std::vector<WindowCommands::AnimatedChannel> WindowCommands::animatedChannels(co
 std::vector<KeyframeRef> WindowCommands::selectedKeyframeRefs() const
 {
     const Composition* composition = context().composition();
-    const QSet<QUuid>& selected = editor().selectedKeyframes();
+    const QSet<QUuid>& selected = editor().selection().selectedKeyframes();
     std::vector<KeyframeRef> refs;
     if (!composition || selected.isEmpty())
         return refs;
@@ -75,7 +75,7 @@ void WindowCommands::seekKeyframe(bool before)
     const Composition* composition = context().composition();
     if (!composition)
         return;
-    const QSet<QUuid>& selected = editor().selectedLayerIDs();
+    const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
     std::vector<QMTime> times;
     for (const Layer& layer : composition->layers) {
         if (!selected.isEmpty() && !selected.contains(layer.id))
@@ -112,6 +112,6 @@ void WindowCommands::addMask(MaskShapePreset shape)
     const std::optional<QUuid> maskID = document().addMask(shape, *target, undoManager());
     if (!maskID)
         return;
-    editor().setSelectedMaskID(maskID);
-    editor().setShowsMasks(true);
+    editor().stageView().setSelectedMaskID(maskID);
+    editor().stageView().setShowsMasks(true);
 }

@@ -8,7 +8,7 @@
 
 std::optional<QUuid> WindowCommands::textLayerForPasting() const
 {
-    if (const std::optional<QUuid>& editing = editor().editingTextLayerID())
+    if (const std::optional<QUuid>& editing = editor().stageView().editingTextLayerID())
         return editing;
     const Composition* composition = context().composition();
     if (!composition)
@@ -16,7 +16,7 @@ std::optional<QUuid> WindowCommands::textLayerForPasting() const
     // The selection has no order; the first text layer met in layer order
     // makes the choice repeatable.
     for (const Layer& layer : composition->layers) {
-        if (layer.kind() == LayerKind::text && editor().selectedLayerIDs().contains(layer.id))
+        if (layer.kind() == LayerKind::text && editor().selection().selectedLayerIDs().contains(layer.id))
             return layer.id;
     }
     return std::nullopt;

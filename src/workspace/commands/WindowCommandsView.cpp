@@ -31,9 +31,9 @@ void WindowCommands::toggleSmartGuides()
 
 std::optional<QUuid> WindowCommands::targetLayer() const
 {
-    if (const std::optional<QUuid>& primary = editor().primaryLayerID())
+    if (const std::optional<QUuid>& primary = editor().selection().primaryLayerID())
         return primary;
-    const QSet<QUuid>& selected = editor().selectedLayerIDs();
+    const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
     if (selected.isEmpty())
         return std::nullopt;
     return *selected.begin();
@@ -44,7 +44,7 @@ void WindowCommands::cropSelection()
     const std::optional<QUuid> target = targetLayer();
     if (!target)
         return;
-    if (editor().croppingLayerID() == target)
+    if (editor().stageView().croppingLayerID() == target)
         editor().endCropping();
     else
         editor().beginCropping(*target);

@@ -1,6 +1,7 @@
-#include "ui/state/EditorState.h"
+#include "ui/state/SelectionState.h"
 
 #include "model/project/Composition.h"
+#include "ui/state/StateField.h"
 
 #include <algorithm>
 
@@ -24,7 +25,36 @@ std::optional<qsizetype> positionIn(const std::vector<QUuid>& order, const QUuid
 
 } // namespace
 
-void EditorState::selectLayer(const QUuid& layerID, bool extending)
+SelectionState::SelectionState(QObject* parent) : QObject(parent)
+{
+}
+
+void SelectionState::setSelectedLayerIDs(QSet<QUuid> ids)
+{
+    assignField(*this, m_selectedLayerIDs, std::move(ids), &SelectionState::selectedLayerIDsChanged);
+}
+
+void SelectionState::setSelectedAssetIDs(QSet<QUuid> ids)
+{
+    assignField(*this, m_selectedAssetIDs, std::move(ids), &SelectionState::selectedAssetIDsChanged);
+}
+
+void SelectionState::setSelectedFileURL(const std::optional<QUrl>& url)
+{
+    assignField(*this, m_selectedFileURL, url, &SelectionState::selectedFileURLChanged);
+}
+
+void SelectionState::setSelectedKeyframes(QSet<QUuid> ids)
+{
+    assignField(*this, m_selectedKeyframes, std::move(ids), &SelectionState::selectedKeyframesChanged);
+}
+
+void SelectionState::setPrimaryLayerID(const std::optional<QUuid>& id)
+{
+    assignField(*this, m_primaryLayerID, id, &SelectionState::primaryLayerIDChanged);
+}
+
+void SelectionState::selectLayer(const QUuid& layerID, bool extending)
 {
     setSelectedAssetIDs({});
     setSelectedFileURL(std::nullopt);
@@ -45,7 +75,7 @@ void EditorState::selectLayer(const QUuid& layerID, bool extending)
     setPrimaryLayerID(layerID);
 }
 
-void EditorState::selectLayers(const std::vector<QUuid>& layerIDs)
+void SelectionState::selectLayers(const std::vector<QUuid>& layerIDs)
 {
     setSelectedAssetIDs({});
     setSelectedFileURL(std::nullopt);
@@ -53,7 +83,7 @@ void EditorState::selectLayers(const std::vector<QUuid>& layerIDs)
     setPrimaryLayerID(layerIDs.empty() ? std::nullopt : std::optional<QUuid>(layerIDs.front()));
 }
 
-void EditorState::click(const QUuid& layerID, const std::vector<QUuid>& order, Qt::KeyboardModifiers modifiers)
+void SelectionState::click(const QUuid& layerID, const std::vector<QUuid>& order, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         selectRange(layerID, order);
@@ -62,7 +92,7 @@ void EditorState::click(const QUuid& layerID, const std::vector<QUuid>& order, Q
     selectLayer(layerID, modifiers.testFlag(Qt::ControlModifier));
 }
 
-void EditorState::selectRange(const QUuid& target, const std::vector<QUuid>& order)
+void SelectionState::selectRange(const QUuid& target, const std::vector<QUuid>& order)
 {
     const std::optional<QUuid> anchor = m_primaryLayerID ? m_primaryLayerID : anyMember(m_selectedLayerIDs);
     const std::optional<qsizetype> anchorAt = anchor ? positionIn(order, *anchor) : std::nullopt;
@@ -79,42 +109,15 @@ void EditorState::selectRange(const QUuid& target, const std::vector<QUuid>& ord
     setPrimaryLayerID(anchor);
 }
 
-void EditorState::clearLayerSelection()
-{
-    setEditingTextLayerID(std::nullopt);
-    setSelectedLayerIDs({});
-    setPrimaryLayerID(std::nullopt);
-    setSelectedKeyframes({});
-}
-
-void EditorState::selectAsset(const QUuid& assetID)
-{
-    clearLayerSelection();
-    setSelectedFileURL(std::nullopt);
-    setSelectedAssetIDs({assetID});
-    setCroppingLayerID(std::nullopt);
-}
-
-void EditorState::selectFile(const QUrl& fileURL)
-{
-    clearLayerSelection();
-    setSelectedAssetIDs({});
-    setSelectedFileURL(fileURL);
-}
-
-void EditorState::clearAssetSelection()
+void SelectionState::clearAssetSelection()
 {
     setSelectedAssetIDs({});
 }
 
-void EditorState::pruneSelection(const Composition* composition)
+void SelectionState::keepLayersOf(const Composition& composition)
 {
-    if (!composition) {
-        clearLayerSelection();
-        return;
-    }
     QSet<QUuid> existing;
-    for (const Layer& layer : composition->layers)
+    for (const Layer& layer : composition.layers)
         existing.insert(layer.id);
     const QSet<QUuid> pruned = QSet<QUuid>(m_selectedLayerIDs).intersect(existing);
     // Pruning runs after every edit: an unchanged selection must not wake the views.

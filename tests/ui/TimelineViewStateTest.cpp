@@ -1,5 +1,6 @@
 #include "ui/state/EditorState.h"
 #include "ui/state/TimelineMetrics.h"
+#include "ui/state/TimelineViewState.h"
 
 #include "document/PropertyAddress.h"
 
@@ -14,6 +15,17 @@ constexpr double zoomIn = 1.4;
 constexpr double zoomOut = 0.7142857142857143;
 
 } // namespace
+
+TEST(TimelineViewStateTest, ANewWindowHasTheDefaultZoomAndRows)
+{
+    const TimelineViewState timeline;
+    EXPECT_EQ(timeline.pixelsPerSecond(), 90);
+    EXPECT_EQ(timeline.timelineRowHeight(), 34);
+    EXPECT_TRUE(timeline.isSnappingEnabled());
+    EXPECT_TRUE(timeline.expandedPropertyRows().isEmpty());
+    EXPECT_FALSE(timeline.isGraphEditorVisible());
+    EXPECT_TRUE(timeline.hiddenGraphCurves().isEmpty());
+}
 
 TEST(TimelineViewStateTest, ZoomStepsStayWithinTheLimitsAndAreNeverSnapped)
 {
@@ -31,22 +43,22 @@ TEST(TimelineViewStateTest, ZoomStepsStayWithinTheLimitsAndAreNeverSnapped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from);
-        EditorState editor;
-        editor.setPixelsPerSecond(c.from);
+        TimelineViewState timeline;
+        timeline.setPixelsPerSecond(c.from);
         for (double factor : c.factors)
-            editor.zoomTimeline(factor);
-        EXPECT_EQ(editor.pixelsPerSecond(), c.expected);
+            timeline.zoomTimeline(factor);
+        EXPECT_EQ(timeline.pixelsPerSecond(), c.expected);
     }
 }
 
 TEST(TimelineViewStateTest, ZoomAtALimitStillAnnouncesTheAssignment)
 {
-    EditorState editor;
-    editor.setPixelsPerSecond(3000);
+    TimelineViewState timeline;
+    timeline.setPixelsPerSecond(3000);
     int signals = 0;
-    QObject::connect(&editor, &EditorState::pixelsPerSecondChanged, [&] { ++signals; });
-    editor.zoomTimeline(zoomIn);
-    EXPECT_EQ(editor.pixelsPerSecond(), 3000);
+    QObject::connect(&timeline, &TimelineViewState::pixelsPerSecondChanged, [&] { ++signals; });
+    timeline.zoomTimeline(zoomIn);
+    EXPECT_EQ(timeline.pixelsPerSecond(), 3000);
     EXPECT_EQ(signals, 1);
 }
 
@@ -72,44 +84,44 @@ TEST(TimelineViewStateTest, ZoomToFitUsesTheWidthBesideTheLayerList)
 
 TEST(TimelineViewStateTest, TallRowsStartAtTheTallPreset)
 {
-    EditorState editor;
+    TimelineViewState timeline;
     for (TimelineRowHeight preset : allCases<TimelineRowHeight>()) {
-        editor.setTimelineRowHeight(points(preset));
-        EXPECT_EQ(editor.isShowingTallRows(), preset == TimelineRowHeight::tall) << rawValue(preset).toStdString();
+        timeline.setTimelineRowHeight(points(preset));
+        EXPECT_EQ(timeline.isShowingTallRows(), preset == TimelineRowHeight::tall) << rawValue(preset).toStdString();
     }
 }
 
 TEST(TimelineViewStateTest, PropertyRowsAndCurvesToggleOneKeyAtATime)
 {
-    EditorState editor;
+    TimelineViewState timeline;
     const QUuid layer = QUuid::createUuid();
 
-    editor.togglePropertyRows(layer);
-    EXPECT_TRUE(editor.isPropertyRowsExpanded(layer));
-    editor.togglePropertyRows(layer);
-    EXPECT_FALSE(editor.isPropertyRowsExpanded(layer));
-    editor.expandPropertyRows(layer);
-    editor.expandPropertyRows(layer);
-    EXPECT_TRUE(editor.isPropertyRowsExpanded(layer));
+    timeline.togglePropertyRows(layer);
+    EXPECT_TRUE(timeline.isPropertyRowsExpanded(layer));
+    timeline.togglePropertyRows(layer);
+    EXPECT_FALSE(timeline.isPropertyRowsExpanded(layer));
+    timeline.expandPropertyRows(layer);
+    timeline.expandPropertyRows(layer);
+    EXPECT_TRUE(timeline.isPropertyRowsExpanded(layer));
 
     const QString key = PropertyAddress::transform(layer, LayerTransform::Channel::position).key();
     const QString x = key + QStringLiteral("#x");
     const QString y = key + QStringLiteral("#y");
-    editor.setGraphCurve(x, false);
-    EXPECT_FALSE(editor.isGraphCurveVisible(x));
-    EXPECT_TRUE(editor.isGraphCurveVisible(y));
-    editor.toggleGraphCurve(y);
-    editor.toggleGraphCurve(y);
-    EXPECT_TRUE(editor.isGraphCurveVisible(y));
+    timeline.setGraphCurve(x, false);
+    EXPECT_FALSE(timeline.isGraphCurveVisible(x));
+    EXPECT_TRUE(timeline.isGraphCurveVisible(y));
+    timeline.toggleGraphCurve(y);
+    timeline.toggleGraphCurve(y);
+    EXPECT_TRUE(timeline.isGraphCurveVisible(y));
 
     // Showing a visible curve changes nothing but is still announced.
     int signals = 0;
-    QObject::connect(&editor, &EditorState::hiddenGraphCurvesChanged, [&] { ++signals; });
-    editor.setGraphCurve(y, true);
+    QObject::connect(&timeline, &TimelineViewState::hiddenGraphCurvesChanged, [&] { ++signals; });
+    timeline.setGraphCurve(y, true);
     EXPECT_EQ(signals, 1);
-    EXPECT_EQ(editor.hiddenGraphCurves(), QSet<QString>{x});
-    editor.showAllGraphCurves();
-    EXPECT_TRUE(editor.hiddenGraphCurves().isEmpty());
+    EXPECT_EQ(timeline.hiddenGraphCurves(), QSet<QString>{x});
+    timeline.showAllGraphCurves();
+    EXPECT_TRUE(timeline.hiddenGraphCurves().isEmpty());
 }
 
 TEST(TimelineViewStateTest, ShowingAPropertysCurvesSelectsItsLayerOnlyWhenNeeded)
@@ -119,27 +131,28 @@ TEST(TimelineViewStateTest, ShowingAPropertysCurvesSelectsItsLayerOnlyWhenNeeded
 
     // Another layer selected: the property's layer becomes the only one.
     EditorState editor;
-    editor.selectLayer(a);
-    editor.setSelectedKeyframes({QUuid::createUuid()});
-    editor.setGraphCurve(QStringLiteral("anything#scalar"), false);
+    SelectionState& selection = editor.selection();
+    selection.selectLayer(a);
+    selection.setSelectedKeyframes({QUuid::createUuid()});
+    editor.timelineView().setGraphCurve(QStringLiteral("anything#scalar"), false);
     editor.showGraphCurves(opacityOfB);
-    EXPECT_EQ(editor.selectedLayerIDs(), QSet<QUuid>{b});
-    EXPECT_EQ(editor.primaryLayerID(), b);
-    EXPECT_TRUE(editor.selectedKeyframes().isEmpty());
-    EXPECT_TRUE(editor.hiddenGraphCurves().isEmpty());
-    EXPECT_FALSE(editor.isGraphEditorVisible());
+    EXPECT_EQ(selection.selectedLayerIDs(), QSet<QUuid>{b});
+    EXPECT_EQ(selection.primaryLayerID(), b);
+    EXPECT_TRUE(selection.selectedKeyframes().isEmpty());
+    EXPECT_TRUE(editor.timelineView().hiddenGraphCurves().isEmpty());
+    EXPECT_FALSE(editor.timelineView().isGraphEditorVisible());
 
     // A media asset selected instead: it is deselected too.
     editor.selectAsset(QUuid::createUuid());
     editor.showGraphCurves(opacityOfB);
-    EXPECT_TRUE(editor.selectedAssetIDs().isEmpty());
-    EXPECT_EQ(editor.selectedLayerIDs(), QSet<QUuid>{b});
+    EXPECT_TRUE(selection.selectedAssetIDs().isEmpty());
+    EXPECT_EQ(selection.selectedLayerIDs(), QSet<QUuid>{b});
 
     // One of three selected layers: the selection and its primary stay.
-    editor.selectLayers({c, b, a});
-    editor.setSelectedKeyframes({QUuid::createUuid()});
+    selection.selectLayers({c, b, a});
+    selection.setSelectedKeyframes({QUuid::createUuid()});
     editor.showGraphCurves(opacityOfB);
-    EXPECT_EQ(editor.selectedLayerIDs(), (QSet<QUuid>{a, b, c}));
-    EXPECT_EQ(editor.primaryLayerID(), c);
-    EXPECT_TRUE(editor.selectedKeyframes().isEmpty());
+    EXPECT_EQ(selection.selectedLayerIDs(), (QSet<QUuid>{a, b, c}));
+    EXPECT_EQ(selection.primaryLayerID(), c);
+    EXPECT_TRUE(selection.selectedKeyframes().isEmpty());
 }

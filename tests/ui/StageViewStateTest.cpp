@@ -1,4 +1,7 @@
 #include "ui/state/EditorState.h"
+#include "ui/state/StageViewState.h"
+
+#include "EditorStateSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +29,15 @@ struct StatusLog {
 
 TEST(StageViewStateTest, NewStateShowsTheDefaultOverlaysAndNoEditMode)
 {
-    EditorState editor;
-    EXPECT_EQ(editor.viewerZoom(), 1.0);
-    EXPECT_TRUE(editor.isViewerZoomAutomatic());
-    EXPECT_FALSE(editor.showsGuides() || editor.showsSafeAreas() || editor.showsGrid());
-    EXPECT_TRUE(editor.showsTransparencyGrid() && editor.showsTransformHandles() && editor.showsMotionPaths()
-                && editor.showsMasks());
-    EXPECT_FALSE(editor.selectedMaskID() || editor.selectedMaskVertexIndex() || editor.croppingLayerID()
-                 || editor.editingTextLayerID());
-    EXPECT_FALSE(editor.isCropping());
+    StageViewState stage;
+    EXPECT_EQ(stage.viewerZoom(), 1.0);
+    EXPECT_TRUE(stage.isViewerZoomAutomatic());
+    EXPECT_FALSE(stage.showsGuides() || stage.showsSafeAreas() || stage.showsGrid());
+    EXPECT_TRUE(stage.showsTransparencyGrid() && stage.showsTransformHandles() && stage.showsMotionPaths()
+                && stage.showsMasks());
+    EXPECT_FALSE(stage.selectedMaskID() || stage.selectedMaskVertexIndex() || stage.croppingLayerID()
+                 || stage.editingTextLayerID());
+    EXPECT_FALSE(stage.isCropping());
 }
 
 TEST(StageViewStateTest, SettingTheZoomClampsItAndLeavesAutomaticZoom)
@@ -43,10 +46,10 @@ TEST(StageViewStateTest, SettingTheZoomClampsItAndLeavesAutomaticZoom)
     const std::pair<double, double> cases[] = {{20, 8}, {0.01, 0.05}, {nan, 0.05}, {1.5, 1.5}};
     for (const auto& [zoom, stored] : cases) {
         SCOPED_TRACE(zoom);
-        EditorState editor;
-        editor.setViewerZoom(zoom);
-        EXPECT_EQ(editor.viewerZoom(), stored);
-        EXPECT_FALSE(editor.isViewerZoomAutomatic());
+        StageViewState stage;
+        stage.setViewerZoom(zoom);
+        EXPECT_EQ(stage.viewerZoom(), stored);
+        EXPECT_FALSE(stage.isViewerZoomAutomatic());
     }
 }
 
@@ -71,12 +74,12 @@ TEST(StageViewStateTest, ZoomStepsStartFromTheFitScaleOnlyWhileFitting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EditorState editor;
-        editor.storeViewerZoom(c.stored);
-        editor.setViewerZoomAutomatic(c.automatic);
-        editor.zoomViewer(c.multiplier, c.fitScale);
-        EXPECT_DOUBLE_EQ(editor.viewerZoom(), c.expected);
-        EXPECT_FALSE(editor.isViewerZoomAutomatic());
+        StageViewState stage;
+        stage.storeViewerZoom(c.stored);
+        stage.setViewerZoomAutomatic(c.automatic);
+        stage.zoomViewer(c.multiplier, c.fitScale);
+        EXPECT_DOUBLE_EQ(stage.viewerZoom(), c.expected);
+        EXPECT_FALSE(stage.isViewerZoomAutomatic());
     }
 }
 
@@ -95,11 +98,11 @@ TEST(StageViewStateTest, FittingStoresTheClampedFitScaleAndTurnsAutomaticZoomOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.view.width() << "x" << c.view.height());
-        EditorState editor;
-        editor.setViewerZoom(3);
-        editor.fitViewer(c.view, c.composition);
-        EXPECT_DOUBLE_EQ(editor.viewerZoom(), c.expected);
-        EXPECT_TRUE(editor.isViewerZoomAutomatic());
+        StageViewState stage;
+        stage.setViewerZoom(3);
+        stage.fitViewer(c.view, c.composition);
+        EXPECT_DOUBLE_EQ(stage.viewerZoom(), c.expected);
+        EXPECT_TRUE(stage.isViewerZoomAutomatic());
     }
 }
 
@@ -107,26 +110,27 @@ TEST(StageViewStateTest, CropModeSelectsTheLayerAloneAndEndsOnceWithItsMessage)
 {
     const QUuid layer = QUuid::createUuid(), text = QUuid::createUuid();
     EditorState editor;
+    StageViewState& stage = editor.stageView();
     StatusLog log(editor);
     editor.beginEditingText(text);
-    editor.setSelectedMaskID(QUuid::createUuid());
-    editor.setSelectedMaskVertexIndex(2);
-    editor.selectLayers({text, QUuid::createUuid()});
+    stage.setSelectedMaskID(QUuid::createUuid());
+    stage.setSelectedMaskVertexIndex(2);
+    editor.selection().selectLayers({text, QUuid::createUuid()});
     log.shown.clear();
 
     editor.beginCropping(layer);
-    EXPECT_EQ(editor.croppingLayerID(), layer);
-    EXPECT_TRUE(editor.isCropping());
-    EXPECT_FALSE(editor.selectedMaskID());
-    EXPECT_FALSE(editor.selectedMaskVertexIndex());
-    EXPECT_EQ(editor.selectedLayerIDs(), QSet<QUuid>{layer});
-    EXPECT_EQ(editor.primaryLayerID(), layer);
-    EXPECT_EQ(editor.editingTextLayerID(), text) << "cropping does not end text editing";
+    EXPECT_EQ(stage.croppingLayerID(), layer);
+    EXPECT_TRUE(stage.isCropping());
+    EXPECT_FALSE(stage.selectedMaskID());
+    EXPECT_FALSE(stage.selectedMaskVertexIndex());
+    EXPECT_EQ(editor.selection().selectedLayerIDs(), QSet<QUuid>{layer});
+    EXPECT_EQ(editor.selection().primaryLayerID(), layer);
+    EXPECT_EQ(stage.editingTextLayerID(), text) << "cropping does not end text editing";
     EXPECT_EQ(editor.statusMessage(), cropMode);
 
     editor.endCropping();
     editor.endCropping();
-    EXPECT_FALSE(editor.isCropping());
+    EXPECT_FALSE(stage.isCropping());
     EXPECT_EQ(log.shown, (std::vector<QString>{cropMode, cropApplied}));
 }
 
@@ -134,27 +138,27 @@ TEST(StageViewStateTest, TextEditingEndsACropSilentlyAndKeepsTheMask)
 {
     const QUuid layer = QUuid::createUuid(), text = QUuid::createUuid(), mask = QUuid::createUuid();
     EditorState editor;
+    StageViewState& stage = editor.stageView();
     StatusLog log(editor);
     editor.beginCropping(layer);
-    editor.setSelectedMaskID(mask);
-    editor.setSelectedMaskVertexIndex(0);
+    stage.setSelectedMaskID(mask);
+    stage.setSelectedMaskVertexIndex(0);
     log.shown.clear();
 
     editor.beginEditingText(text);
-    EXPECT_FALSE(editor.isCropping());
-    EXPECT_EQ(editor.selectedMaskID(), mask);
-    EXPECT_FALSE(editor.selectedMaskVertexIndex());
-    EXPECT_EQ(editor.selectedLayerIDs(), QSet<QUuid>{text});
-    EXPECT_EQ(editor.editingTextLayerID(), text);
+    EXPECT_FALSE(stage.isCropping());
+    EXPECT_EQ(stage.selectedMaskID(), mask);
+    EXPECT_FALSE(stage.selectedMaskVertexIndex());
+    EXPECT_EQ(editor.selection().selectedLayerIDs(), QSet<QUuid>{text});
+    EXPECT_EQ(stage.editingTextLayerID(), text);
     EXPECT_EQ(log.shown, std::vector<QString>{typeOnStage});
 
-    editor.endEditingText();
-    EXPECT_FALSE(editor.editingTextLayerID());
+    stage.endEditingText();
+    EXPECT_FALSE(stage.editingTextLayerID());
     // Ending again changes nothing and says nothing.
-    int signals = 0;
-    QObject::connect(&editor, &EditorState::changed, [&] { ++signals; });
-    editor.endEditingText();
-    EXPECT_EQ(signals, 0);
+    const EditorStateSignals announced(editor);
+    stage.endEditingText();
+    EXPECT_TRUE(announced.names().empty());
     EXPECT_EQ(log.shown.size(), 1u);
 }
 
@@ -162,29 +166,30 @@ TEST(StageViewStateTest, SelectionOperationsEndOnlyTheModesTheyOwn)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
     EditorState editor;
+    const StageViewState& stage = editor.stageView();
     editor.beginCropping(a);
     editor.beginEditingText(b);
     editor.beginCropping(a);
 
     // Selecting layers leaves both modes on.
-    editor.selectLayer(b, true);
-    editor.selectLayers({a, b});
-    EXPECT_EQ(editor.editingTextLayerID(), b);
-    EXPECT_EQ(editor.croppingLayerID(), a);
+    editor.selection().selectLayer(b, true);
+    editor.selection().selectLayers({a, b});
+    EXPECT_EQ(stage.editingTextLayerID(), b);
+    EXPECT_EQ(stage.croppingLayerID(), a);
 
     // A disk file ends text editing but not the crop.
     editor.selectFile(QUrl::fromLocalFile(QStringLiteral("/tmp/still.png")));
-    EXPECT_FALSE(editor.editingTextLayerID());
-    EXPECT_EQ(editor.croppingLayerID(), a);
+    EXPECT_FALSE(stage.editingTextLayerID());
+    EXPECT_EQ(stage.croppingLayerID(), a);
 
     // A media asset ends the crop without "Crop applied.".
     StatusLog log(editor);
     editor.selectAsset(QUuid::createUuid());
-    EXPECT_FALSE(editor.isCropping());
+    EXPECT_FALSE(stage.isCropping());
     EXPECT_TRUE(log.shown.empty());
 
     // Clearing the layer selection ends text editing.
     editor.beginEditingText(b);
     editor.clearLayerSelection();
-    EXPECT_FALSE(editor.editingTextLayerID());
+    EXPECT_FALSE(stage.editingTextLayerID());
 }
