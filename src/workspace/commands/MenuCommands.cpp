@@ -2,6 +2,7 @@
 
 #include "platform/undo/UndoManager.h"
 #include "render/StageScene.h"
+#include "ui/controls/PlainText.h"
 #include "ui/WorkspaceContext.h"
 #include "workspace/commands/ApplicationMenuTarget.h"
 #include "workspace/commands/WindowCommands.h"
@@ -466,8 +467,9 @@ void MenuCommands::refresh()
     redoItem->setEnabled(canRedo);
     const QString undoName = canUndo ? undoManager->undoActionName() : QString();
     const QString redoName = canRedo ? undoManager->redoActionName() : QString();
-    undoItem->setText(undoName.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoName));
-    redoItem->setText(redoName.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoName));
+    // A step's name may hold a name from the project, "&" and all.
+    undoItem->setText(undoName.isEmpty() ? tr("Undo") : tr("Undo %1").arg(menuItemText(undoName)));
+    redoItem->setText(redoName.isEmpty() ? tr("Redo") : tr("Redo %1").arg(menuItemText(redoName)));
 
     for (const auto& [id, key] : m_settingKeys)
         action(id)->setChecked(readMenuSettingFlag(key));

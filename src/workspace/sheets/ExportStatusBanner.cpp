@@ -40,6 +40,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     m_progress = thinProgressBar(this);
     stack->addWidget(m_progress);
     m_percentage = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
+    m_percentage->setTextFormat(Qt::PlainText);
     stack->addWidget(m_percentage);
     m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
     m_message->setMaximumLines(2);
