@@ -1,5 +1,7 @@
 #include "app/DialogPrompter.h"
 
+#include "ui/controls/PlainText.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -26,6 +28,7 @@ void showError(const QString& message, const QString& details)
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillmoor"), message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(details);
+    showAsPlainText(box);
     box.exec();
 }
 
@@ -37,6 +40,7 @@ DocumentController::Prompter documentPrompter()
                         promptText("Do you want to save the changes made to the document “%1”?").arg(name),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
         box.setInformativeText(promptText("Your changes will be lost if you don’t save them."));
+        showAsPlainText(box);
         box.button(QMessageBox::Discard)->setText(promptText("Don’t Save"));
         box.setDefaultButton(QMessageBox::Save);
         switch (box.exec()) {
@@ -65,6 +69,7 @@ DocumentController::Prompter documentPrompter()
                         QApplication::activeWindow());
         QPushButton* revert = box.addButton(promptText("Revert"), QMessageBox::DestructiveRole);
         box.setInformativeText(promptText("The changes made since then will be lost."));
+        showAsPlainText(box);
         box.exec();
         return box.clickedButton() == revert;
     };
@@ -79,6 +84,7 @@ RecoveryPresenter::Hooks recoveryHooks()
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"), message, QMessageBox::NoButton,
                         QApplication::activeWindow());
         box.setInformativeText(informative);
+        showAsPlainText(box);
         QPushButton* recover = box.addButton(promptText("Recover"), QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(promptText("Discard"), QMessageBox::DestructiveRole);
         box.addButton(promptText("Decide Later"), QMessageBox::RejectRole);
@@ -94,6 +100,7 @@ RecoveryPresenter::Hooks recoveryHooks()
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillmoor"), message, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setInformativeText(informative);
+        showAsPlainText(box);
         box.exec();
     };
     return hooks;

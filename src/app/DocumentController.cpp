@@ -383,7 +383,7 @@ void DocumentController::updateWindowTitle(Entry& e)
 {
     if (!e.window)
         return;
-    e.window->setWindowTitle(displayName(e.document.get()) + QStringLiteral("[*] — Quillmoor"));
+    e.window->setWindowTitle(tr("%1[*] — Quillmoor").arg(displayName(e.document.get())));
     e.window->setWindowModified(e.undoManager->isDocumentEdited());
     if (e.path)
         e.window->setWindowFilePath(*e.path);

@@ -51,8 +51,9 @@ QString summary(const std::vector<RecoveryRecord>& records)
     QStringList lines;
     const QLocale locale;
     for (const RecoveryRecord& record : records) {
-        lines.append(record.projectName + QStringLiteral(" - autosaved ")
-                     + locale.toString(record.savedAt.toLocalTime(), QLocale::ShortFormat));
+        lines.append(
+            recoveryText("%1 - autosaved %2")
+                .arg(record.projectName, locale.toString(record.savedAt.toLocalTime(), QLocale::ShortFormat)));
     }
     return lines.join(QLatin1Char('\n'));
 }

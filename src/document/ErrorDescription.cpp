@@ -5,6 +5,8 @@
 #include "platform/json/DecodeError.h"
 #include "platform/json/JsonWriter.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 QString describeCurrentException()
@@ -22,6 +24,6 @@ QString describeCurrentException()
     } catch (const std::exception& error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
+        return QCoreApplication::translate("ErrorDescription", "An unknown error occurred.");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file/FileError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -404,7 +405,8 @@ std::optional<QByteArray> readFileContents(const QString& path)
     case files::BoundedRead::Status::notRegularFile:
         return std::nullopt;
     case files::BoundedRead::Status::tooLarge:
-        throw ProjectCodecError::corruptData(QStringLiteral("The file is larger than 1 GB, too large for a project."));
+        throw ProjectCodecError::corruptData(
+            QCoreApplication::translate("ProjectCodec", "The file is larger than 1 GB, too large for a project."));
     }
     return std::move(read.content);
 }
@@ -413,7 +415,8 @@ QMProject read(const QString& path)
 {
     std::optional<QByteArray> contents = readFileContents(path);
     if (!contents)
-        throw FileError(path, QFileDevice::OpenError, QStringLiteral("It is not a regular file."));
+        throw FileError(path, QFileDevice::OpenError,
+                        QCoreApplication::translate("ProjectCodec", "It is not a regular file."));
     return decode(*contents);
 }
 

@@ -1,5 +1,7 @@
 #include "document/ProjectCodecError.h"
 
+#include <QCoreApplication>
+
 ProjectCodecError::ProjectCodecError(Kind kind, qint64 formatVersion, QString detail)
     : m_kind(kind), m_formatVersion(formatVersion), m_detail(std::move(detail))
 {
@@ -20,12 +22,13 @@ QString ProjectCodecError::description() const
 {
     switch (m_kind) {
     case Kind::UnsupportedFormatVersion:
-        return QStringLiteral("This project was created by a newer version of Quillmoor (format %1).")
+        return QCoreApplication::translate("ProjectCodecError",
+                                           "This project was created by a newer version of Quillmoor (format %1).")
             .arg(m_formatVersion);
     case Kind::CorruptData:
         break;
     }
-    return QStringLiteral("The project file could not be read. ") + m_detail;
+    return QCoreApplication::translate("ProjectCodecError", "The project file could not be read. %1").arg(m_detail);
 }
 
 const char* ProjectCodecError::what() const noexcept

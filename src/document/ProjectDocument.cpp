@@ -73,7 +73,7 @@ ProjectDocument::~ProjectDocument() = default;
 std::unique_ptr<ProjectDocument> ProjectDocument::open(const std::optional<QByteArray>& regularFileContents)
 {
     if (!regularFileContents || regularFileContents->isEmpty())
-        throw ProjectCodecError::corruptData(QStringLiteral("The file is empty or is a folder."));
+        throw ProjectCodecError::corruptData(tr("The file is empty or is a folder."));
     return std::make_unique<ProjectDocument>(ProjectCodec::decode(*regularFileContents));
 }
 
@@ -206,7 +206,7 @@ void ProjectDocument::recoverOrphanedInteraction(UndoManager& undoManager)
     StageDiagnostics::note(
         [&] { return QStringLiteral("recovering orphaned interaction depth=%1").arg(m_interactionDepth); });
     m_interactionDepth = 1;
-    endInteraction(QStringLiteral("Edit"), undoManager);
+    endInteraction(tr("Edit"), undoManager);
 }
 
 std::optional<QUuid> ProjectDocument::activeCompositionID() const
@@ -241,9 +241,10 @@ void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
     if (anyUnreadable && m_folderPrompt) {
         const QString folderName = QFileInfo(packageFolder).fileName();
         grantedFolder = m_folderPrompt(FolderRequest{
-            QStringLiteral("This project was packaged with its media. Choose the \u201C") + folderName
-                + QStringLiteral("\u201D folder so Quillmoor can read the files inside it."),
-            QStringLiteral("Use Folder"),
+            tr("This project was packaged with its media. Choose the \u201C%1\u201D folder so Quillmoor can read "
+               "the files inside it.")
+                .arg(folderName),
+            tr("Use Folder"),
             packageFolder,
         });
     }

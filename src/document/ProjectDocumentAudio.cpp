@@ -68,13 +68,13 @@ void ProjectDocument::setAudioEffect(const QUuid& layerID, UndoManager& undoMana
     change(audio);
     if (audio == layer->audio || !isFinite(audio))
         return;
-    updateActiveComposition(QStringLiteral("Audio Effect"), undoManager,
+    updateActiveComposition(tr("Audio Effect"), undoManager,
                             [&](Composition& c) { changeLayer(c, layerID, [&](Layer& l) { l.audio = audio; }); });
 }
 
 void ProjectDocument::resetNormalizeGain(const QUuid& layerID, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Reset Normalize"), undoManager,
+    updateActiveComposition(tr("Reset Normalize"), undoManager,
                             [&](Composition& c) { setNormalizeGain(c, layerID, 1); });
 }
 
@@ -115,9 +115,9 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
                 const double newGain = gainBefore * gain;
                 const Composition* home = m_project.composition(compositionID);
                 if (!home || !home->layer(layerID)) {
-                    message = QStringLiteral("The layer was removed before its audio could be normalized.");
+                    message = tr("The layer was removed before its audio could be normalized.");
                 } else if (!std::isfinite(newGain)) {
-                    message = QStringLiteral("The normalized gain would be out of range.");
+                    message = tr("The normalized gain would be out of range.");
                 } else {
                     const auto apply = [&](QMProject& project) {
                         project.updateComposition(compositionID,
@@ -126,10 +126,11 @@ QFuture<QString> ProjectDocument::normalizeAudio(const QUuid& layerID, UndoManag
                     // The history that asked may have closed with its window
                     // meanwhile; the measured gain still applies.
                     if (manager)
-                        perform(QStringLiteral("Normalize Audio"), *manager, apply);
+                        perform(tr("Normalize Audio"), *manager, apply);
                     else
                         performWithoutUndo(apply);
-                    message = QString::asprintf("Normalized (%+.1f dB).", 20 * std::log10(std::max(gain, 0.0001)));
+                    message = tr("Normalized (%1 dB).")
+                                  .arg(QString::asprintf("%+.1f", 20 * std::log10(std::max(gain, 0.0001))));
                 }
             }
             promise->addResult(message);

@@ -147,7 +147,7 @@ qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vecto
     if (targets.empty())
         return 0;
     qint64 stamped = 0;
-    updateActiveComposition(QStringLiteral("Apply ") + behavior.name, undoManager, [&](Composition& composition) {
+    updateActiveComposition(tr("Apply %1").arg(behavior.name), undoManager, [&](Composition& composition) {
         const FrameRate frameRate = composition.frameRate;
         for (const QUuid& id : targets) {
             // On a copy: offsets from far-out values can overflow, and a

@@ -240,7 +240,7 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
     }
 
     const QString actionName =
-        payload.layers.size() == 1 ? QStringLiteral("Paste Layer") : QStringLiteral("Paste Layers");
+        payload.layers.size() == 1 ? ProjectDocument::tr("Paste Layer") : ProjectDocument::tr("Paste Layers");
     document.perform(actionName, undoManager, [&](QMProject& project) {
         for (const MediaAsset& asset : missing)
             project.addAsset(asset);
@@ -277,7 +277,7 @@ void pasteKeyframes(ProjectDocument& document, const QMClipboard::KeyframePayloa
     const FrameRate rate = active->frameRate;
     const QMTime offset = document.frameSnapped(at) - payload.origin;
 
-    document.perform(QStringLiteral("Paste Keyframes"), undoManager, [&](QMProject& project) {
+    document.perform(ProjectDocument::tr("Paste Keyframes"), undoManager, [&](QMProject& project) {
         project.updateActiveComposition([&](Composition& composition) {
             for (const QUuid& id : onto) {
                 composition.update(id, [&](Layer& layer) {
@@ -362,8 +362,7 @@ void ProjectDocument::removeKeyframes(const std::vector<KeyframeRef>& refs, Undo
 {
     if (refs.empty())
         return;
-    const QString actionName =
-        refs.size() == 1 ? QStringLiteral("Delete Keyframe") : QStringLiteral("Delete Keyframes");
+    const QString actionName = refs.size() == 1 ? tr("Delete Keyframe") : tr("Delete Keyframes");
     perform(actionName, undoManager, [&](QMProject& project) {
         project.updateActiveComposition([&](Composition& composition) {
             for (const KeyframeRef& ref : refs) {

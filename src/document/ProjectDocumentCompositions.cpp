@@ -80,15 +80,14 @@ std::optional<QUuid> ProjectDocument::createComposition(const CompositionPreset&
         composition.tracks = Composition::defaultTracks();
     }
     const QUuid id = composition.id;
-    perform(QStringLiteral("New Composition"), undoManager,
+    perform(tr("New Composition"), undoManager,
             [&](QMProject& project) { project.addComposition(std::move(composition)); });
     return id;
 }
 
 void ProjectDocument::setActiveComposition(const QUuid& id, UndoManager& undoManager)
 {
-    perform(QStringLiteral("Switch Composition"), undoManager,
-            [&](QMProject& project) { project.activeCompositionID = id; });
+    perform(tr("Switch Composition"), undoManager, [&](QMProject& project) { project.activeCompositionID = id; });
 }
 
 void ProjectDocument::updateCompositionSettings(const QString& name, const QMSize& size, const FrameRate& frameRate,
@@ -114,7 +113,7 @@ void ProjectDocument::updateCompositionSettings(const QString& name, const QMSiz
     });
     if (!edited)
         return;
-    perform(QStringLiteral("Composition Settings"), undoManager, [&](QMProject& project) {
+    perform(tr("Composition Settings"), undoManager, [&](QMProject& project) {
         project.updateComposition(id, [&](Composition& composition) { composition = *edited; });
         if (!sameText(newName, oldName))
             project.syncPrecompositionLayerNames(id, oldName, newName);
@@ -141,7 +140,7 @@ std::optional<std::function<void(Composition&)>> motionBlurEdit(bool enabled, do
 void ProjectDocument::setMotionBlur(bool enabled, double shutterAngle, UndoManager& undoManager)
 {
     if (const auto edit = motionBlurEdit(enabled, shutterAngle))
-        editActiveComposition(*this, QStringLiteral("Motion Blur"), undoManager, *edit);
+        editActiveComposition(*this, tr("Motion Blur"), undoManager, *edit);
 }
 
 void ProjectDocument::setMotionBlurInteractively(bool enabled, double shutterAngle)
@@ -152,20 +151,19 @@ void ProjectDocument::setMotionBlurInteractively(bool enabled, double shutterAng
 
 void ProjectDocument::fitCompositionToContent(UndoManager& undoManager)
 {
-    editActiveComposition(*this, QStringLiteral("Fit Composition to Layers"), undoManager,
-                          [](Composition& composition) {
-                              const QMTime end = composition.contentEnd();
-                              if (!end.isPositive())
-                                  return;
-                              composition.duration = end;
-                              if (composition.workArea && end < composition.workArea->end())
-                                  composition.workArea = QMTimeRange::fromStartEnd(composition.workArea->start, end);
-                          });
+    editActiveComposition(*this, tr("Fit Composition to Layers"), undoManager, [](Composition& composition) {
+        const QMTime end = composition.contentEnd();
+        if (!end.isPositive())
+            return;
+        composition.duration = end;
+        if (composition.workArea && end < composition.workArea->end())
+            composition.workArea = QMTimeRange::fromStartEnd(composition.workArea->start, end);
+    });
 }
 
 void ProjectDocument::setWorkArea(const std::optional<QMTimeRange>& workArea, UndoManager& undoManager)
 {
-    editActiveComposition(*this, QStringLiteral("Set Work Area"), undoManager,
+    editActiveComposition(*this, tr("Set Work Area"), undoManager,
                           [&](Composition& composition) { composition.workArea = workArea; });
 }
 
@@ -176,7 +174,7 @@ void ProjectDocument::setWorkAreaInteractively(const std::optional<QMTimeRange>&
 
 void ProjectDocument::setWorkAreaStart(const QMTime& start, UndoManager& undoManager)
 {
-    editActiveComposition(*this, QStringLiteral("Set In Point"), undoManager, [&](Composition& composition) {
+    editActiveComposition(*this, tr("Set In Point"), undoManager, [&](Composition& composition) {
         const QMTime end = composition.workArea ? composition.workArea->end() : composition.duration;
         const QMTime newStart = later(earlier(start, end - composition.minimumLayerDuration()), QMTime::zero);
         composition.workArea = QMTimeRange::fromStartEnd(newStart, end);
@@ -185,7 +183,7 @@ void ProjectDocument::setWorkAreaStart(const QMTime& start, UndoManager& undoMan
 
 void ProjectDocument::setWorkAreaEnd(const QMTime& end, UndoManager& undoManager)
 {
-    editActiveComposition(*this, QStringLiteral("Set Out Point"), undoManager, [&](Composition& composition) {
+    editActiveComposition(*this, tr("Set Out Point"), undoManager, [&](Composition& composition) {
         const QMTime start = composition.workArea ? composition.workArea->start : QMTime::zero;
         const QMTime newEnd = earlier(later(end, start + composition.minimumLayerDuration()), composition.duration);
         composition.workArea = QMTimeRange::fromStartEnd(start, newEnd);

@@ -48,18 +48,18 @@ void applyContent(ProjectDocument& document, const LayerContent& content, const 
 void ProjectDocument::setTextContent(const TextContent& text, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(text))
-        applyContent(*this, LayerContent::text(text), layerID, QStringLiteral("Edit Text"), step);
+        applyContent(*this, LayerContent::text(text), layerID, tr("Edit Text"), step);
 }
 
 void ProjectDocument::setShapeContent(const ShapeContent& shape, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(shape)) {
-        applyContent(*this, LayerContent::shape(shape), layerID, QStringLiteral("Edit Shape"), step);
+        applyContent(*this, LayerContent::shape(shape), layerID, tr("Edit Shape"), step);
     }
 }
 
 void ProjectDocument::setSolidContent(const SolidContent& solid, const QUuid& layerID, const EditStep& step)
 {
     if (isFinite(solid))
-        applyContent(*this, LayerContent::solid(solid), layerID, QStringLiteral("Edit Solid"), step);
+        applyContent(*this, LayerContent::solid(solid), layerID, tr("Edit Solid"), step);
 }

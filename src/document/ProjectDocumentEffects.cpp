@@ -23,7 +23,7 @@ std::vector<EffectInstance>::iterator findEffect(Layer& layer, const QUuid& id)
 void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::vector<QUuid>& layerIDs,
                                 UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Add ") + descriptor.name, undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Add %1").arg(descriptor.name), undoManager, [&](Composition& c) {
         for (const QUuid& id : layerIDs)
             changeLayer(c, id, [&](Layer& l) { l.effects.push_back(descriptor.makeInstance()); });
     });
@@ -31,13 +31,13 @@ void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::v
 
 void ProjectDocument::removeEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Delete Effect"), undoManager,
+    updateLayer(layerID, tr("Delete Effect"), undoManager,
                 [&](Layer& l) { std::erase_if(l.effects, [&](const EffectInstance& e) { return e.id == id; }); });
 }
 
 void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Toggle Effect"), undoManager, [&](Layer& l) {
+    updateLayer(layerID, tr("Toggle Effect"), undoManager, [&](Layer& l) {
         if (const auto effect = findEffect(l, id); effect != l.effects.end())
             effect->isEnabled = !effect->isEnabled;
     });
@@ -45,7 +45,7 @@ void ProjectDocument::toggleEffect(const QUuid& id, const QUuid& layerID, UndoMa
 
 void ProjectDocument::moveEffect(const QUuid& id, const QUuid& layerID, qint64 toIndex, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Reorder Effects"), undoManager, [&](Layer& l) {
+    updateLayer(layerID, tr("Reorder Effects"), undoManager, [&](Layer& l) {
         const auto effect = findEffect(l, id);
         if (effect == l.effects.end())
             return;
@@ -62,7 +62,7 @@ void ProjectDocument::moveEffect(const QUuid& id, const QUuid& layerID, qint64 t
 
 void ProjectDocument::resetEffect(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Reset Effect"), undoManager, [&](Layer& l) {
+    updateLayer(layerID, tr("Reset Effect"), undoManager, [&](Layer& l) {
         const auto effect = findEffect(l, id);
         if (effect == l.effects.end())
             return;
@@ -81,7 +81,7 @@ void ProjectDocument::copyEffects(const QUuid& sourceLayerID, const std::vector<
     // Taken before the step, so the stack copied is the source's own even
     // when the step changes layers around it.
     const std::vector<EffectInstance> stack = source->effects;
-    updateActiveComposition(QStringLiteral("Paste Effects"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Paste Effects"), undoManager, [&](Composition& c) {
         for (const QUuid& id : layerIDs) {
             if (id == sourceLayerID)
                 continue;

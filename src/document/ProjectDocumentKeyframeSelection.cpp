@@ -38,7 +38,7 @@ void ProjectDocument::setInterpolation(InterpolationMode mode, const std::option
     }
     if (held.empty())
         return;
-    perform(QStringLiteral("Set Easing"), undoManager, [&](QMProject& project) {
+    perform(tr("Set Easing"), undoManager, [&](QMProject& project) {
         for (const KeyframeRef& ref : held) {
             writeProperty(project, ref.address, [&](AnimatedProperty& property) {
                 property.updateKeyframe(ref.id, [&](Keyframe& keyframe) {
@@ -123,7 +123,7 @@ void ProjectDocument::setKeyframeValue(const PropertyValue& value, const Propert
             property.updateKeyframe(id, [&](Keyframe& keyframe) { keyframe.value = value; });
         });
     };
-    perform(step, QStringLiteral("Set ") + at.displayName(), body);
+    perform(step, tr("Set %1").arg(at.displayName()), body);
 }
 
 void ProjectDocument::setKeyframeComponent(double value, GraphComponent component, const PropertyAddress& at,

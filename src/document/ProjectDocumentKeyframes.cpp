@@ -68,8 +68,7 @@ void moveWithin(AnimatedProperty& property, const QHash<QUuid, QMTime>& targets)
 void ProjectDocument::addKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager)
 {
     const QMTime t = frameSnapped(time);
-    modifyProperty(at, QStringLiteral("Add Keyframe"), undoManager,
-                   [&](AnimatedProperty& property) { property.addKeyframe(t); });
+    modifyProperty(at, tr("Add Keyframe"), undoManager, [&](AnimatedProperty& property) { property.addKeyframe(t); });
 }
 
 void ProjectDocument::removeKeyframe(const PropertyAddress& at, const QMTime& time, UndoManager& undoManager)
@@ -77,7 +76,7 @@ void ProjectDocument::removeKeyframe(const PropertyAddress& at, const QMTime& ti
     if (!hasKeyframe(at, time))
         return;
     const QMTime t = frameSnapped(time);
-    modifyProperty(at, QStringLiteral("Delete Keyframe"), undoManager,
+    modifyProperty(at, tr("Delete Keyframe"), undoManager,
                    [&](AnimatedProperty& property) { property.removeKeyframeAt(t); });
 }
 
@@ -96,7 +95,7 @@ void ProjectDocument::setAnimated(bool animated, const PropertyAddress& at, cons
 {
     const QMTime t = frameSnapped(time);
     if (animated) {
-        modifyProperty(at, QStringLiteral("Enable Animation"), undoManager, [&](AnimatedProperty& property) {
+        modifyProperty(at, tr("Enable Animation"), undoManager, [&](AnimatedProperty& property) {
             if (!property.isAnimated())
                 property.addKeyframe(t);
         });
@@ -105,7 +104,7 @@ void ProjectDocument::setAnimated(bool animated, const PropertyAddress& at, cons
     const std::optional<AnimatedProperty> current = property(at);
     if (!current || !current->isAnimated())
         return;
-    modifyProperty(at, QStringLiteral("Remove Animation"), undoManager,
+    modifyProperty(at, tr("Remove Animation"), undoManager,
                    [&](AnimatedProperty& property) { property.removeAllKeyframes(t); });
 }
 
@@ -114,7 +113,7 @@ void ProjectDocument::moveKeyframe(const PropertyAddress& at, const QUuid& id, c
     if (!keyframeIDs(*this, at).contains(id))
         return;
     const QHash<QUuid, QMTime> target{{id, frameSnapped(to)}};
-    perform(step, QStringLiteral("Move Keyframe"), [&](QMProject& project) {
+    perform(step, tr("Move Keyframe"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) { moveWithin(property, target); });
     });
 }
@@ -130,8 +129,7 @@ void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, c
             groups[it.key().address].insert(it.key().id, frameSnapped(it.value()));
     }
     // Named after what the caller asked for, not after what was found.
-    const QString actionName =
-        targets.size() == 1 ? QStringLiteral("Move Keyframe") : QStringLiteral("Move Keyframes");
+    const QString actionName = targets.size() == 1 ? tr("Move Keyframe") : tr("Move Keyframes");
     perform(step, actionName, [&](QMProject& project) {
         for (auto group = groups.begin(); group != groups.end(); ++group) {
             writeProperty(project, group.key(),
@@ -145,7 +143,7 @@ void ProjectDocument::setKeyframeInterpolation(const PropertyAddress& at, const 
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
-    modifyProperty(at, QStringLiteral("Set Interpolation"), undoManager, [&](AnimatedProperty& property) {
+    modifyProperty(at, tr("Set Interpolation"), undoManager, [&](AnimatedProperty& property) {
         property.updateKeyframe(id, [&](Keyframe& k) {
             k.mode = mode;
             if (mode == InterpolationMode::bezier && !k.handles)
@@ -159,7 +157,7 @@ void ProjectDocument::setKeyframeHandles(const PropertyAddress& at, const QUuid&
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
-    perform(step, QStringLiteral("Adjust Easing"), [&](QMProject& project) {
+    perform(step, tr("Adjust Easing"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) {
             property.updateKeyframe(id, [&](Keyframe& k) {
                 k.mode = InterpolationMode::bezier;
@@ -186,7 +184,7 @@ void ProjectDocument::setSpatialInterpolation(SpatialInterpolation mode, const s
         if (held.contains(ref))
             groups[ref.address].insert(ref.id);
     }
-    perform(QStringLiteral("Set Spatial Interpolation"), undoManager, [&](QMProject& project) {
+    perform(tr("Set Spatial Interpolation"), undoManager, [&](QMProject& project) {
         for (auto group = groups.begin(); group != groups.end(); ++group) {
             writeProperty(project, group.key(), [&](AnimatedProperty& property) {
                 property.applySpatialInterpolation(mode, group.value());
@@ -200,7 +198,7 @@ void ProjectDocument::setSpatialHandles(const PropertyAddress& at, const QUuid& 
 {
     if (!keyframeIDs(*this, at).contains(id))
         return;
-    perform(step, QStringLiteral("Adjust Motion Path"), [&](QMProject& project) {
+    perform(step, tr("Adjust Motion Path"), [&](QMProject& project) {
         writeProperty(project, at, [&](AnimatedProperty& property) {
             property.updateKeyframe(id, [&](Keyframe& k) {
                 k.spatialMode = SpatialInterpolation::bezier;

@@ -33,7 +33,7 @@ std::optional<QUuid> ProjectDocument::addLayer(const MediaAsset& asset, const QM
     const QUuid id = layer.id;
     const qint64 position = stackingIndex(index, composition->layers.size());
 
-    updateActiveComposition(QStringLiteral("Add ") + asset.name, undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Add %1").arg(asset.name), undoManager, [&](Composition& c) {
         // The factory has cut the layer at the composition's end wherever it
         // could; a first clip that still runs past it sets the length.
         if (wasEmpty && !asset.isStill() && layer.timeRange.duration > c.duration)
@@ -58,14 +58,14 @@ std::optional<QUuid> ProjectDocument::addGeneratedLayer(const QString& actionNam
 
 std::optional<QUuid> ProjectDocument::addTextLayer(const QMTime& start, UndoManager& undoManager)
 {
-    return addGeneratedLayer(QStringLiteral("Add Text Layer"), undoManager,
+    return addGeneratedLayer(tr("Add Text Layer"), undoManager,
                              [&](const Composition& c) { return LayerFactory::textLayer(c, start); });
 }
 
 std::optional<QUuid> ProjectDocument::addShapeLayer(ShapeContent::ShapeType type, const QMTime& start,
                                                     UndoManager& undoManager)
 {
-    return addGeneratedLayer(QStringLiteral("Add ") + displayName(type), undoManager,
+    return addGeneratedLayer(tr("Add %1").arg(displayName(type)), undoManager,
                              [&](const Composition& c) { return LayerFactory::shapeLayer(type, c, start); });
 }
 
@@ -74,13 +74,13 @@ std::optional<QUuid> ProjectDocument::addSolidLayer(const QMColor& color, const 
 {
     if (!isFinite(color))
         return std::nullopt;
-    return addGeneratedLayer(QStringLiteral("Add Solid Layer"), undoManager,
+    return addGeneratedLayer(tr("Add Solid Layer"), undoManager,
                              [&](const Composition& c) { return LayerFactory::solidLayer(color, c, start); });
 }
 
 std::optional<QUuid> ProjectDocument::addAdjustmentLayer(const QMTime& start, UndoManager& undoManager)
 {
-    return addGeneratedLayer(QStringLiteral("Add Adjustment Layer"), undoManager,
+    return addGeneratedLayer(tr("Add Adjustment Layer"), undoManager,
                              [&](const Composition& c) { return LayerFactory::adjustmentLayer(c, start); });
 }
 
@@ -99,7 +99,7 @@ std::optional<QUuid> ProjectDocument::addPrecompositionLayer(const QUuid& compos
     const QUuid id = layer.id;
     const qint64 position = stackingIndex(index, host->layers.size());
 
-    updateActiveComposition(QStringLiteral("Add ") + nested->name, undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Add %1").arg(nested->name), undoManager, [&](Composition& c) {
         c.insert(std::move(layer), std::min(position, qint64(c.layers.size())), track);
     });
     return id;
@@ -109,8 +109,7 @@ void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager
 {
     if (ids.empty())
         return;
-    const QString actionName =
-        ids.size() == 1 ? QStringLiteral("Duplicate Layer") : QStringLiteral("Duplicate Layers");
+    const QString actionName = ids.size() == 1 ? tr("Duplicate Layer") : tr("Duplicate Layers");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         // Bottom-most first: each copy goes in above its source, which leaves
         // the indices of the layers still to be copied (all higher up) valid.
@@ -137,7 +136,7 @@ void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager& u
 {
     if (ids.empty())
         return;
-    const QString actionName = ids.size() == 1 ? QStringLiteral("Delete Layer") : QStringLiteral("Delete Layers");
+    const QString actionName = ids.size() == 1 ? tr("Delete Layer") : tr("Delete Layers");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         for (const QUuid& id : ids)
             c.remove(id);
@@ -159,7 +158,7 @@ void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoMana
         if (sameText(nested->name, trimmed))
             return;
         const QString oldName = nested->name;
-        perform(QStringLiteral("Rename Composition"), undoManager, [&](QMProject& project) {
+        perform(tr("Rename Composition"), undoManager, [&](QMProject& project) {
             project.updateComposition(*nestedID, [&](Composition& c) { c.name = trimmed; });
             project.syncPrecompositionLayerNames(*nestedID, oldName, trimmed);
         });
@@ -168,13 +167,12 @@ void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoMana
 
     if (!layer || layer->name == trimmed)
         return;
-    updateLayer(id, QStringLiteral("Rename Layer"), undoManager, [&](Layer& l) { l.name = trimmed; });
+    updateLayer(id, tr("Rename Layer"), undoManager, [&](Layer& l) { l.name = trimmed; });
 }
 
 void ProjectDocument::moveLayer(const QUuid& id, qint64 toIndex, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Reorder Layers"), undoManager,
-                            [&](Composition& c) { c.move(id, toIndex); });
+    updateActiveComposition(tr("Reorder Layers"), undoManager, [&](Composition& c) { c.move(id, toIndex); });
 }
 
 void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, UndoManager& undoManager)
@@ -182,7 +180,7 @@ void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, 
     if (ids.empty())
         return;
     const QSet<QUuid> wanted(ids.begin(), ids.end());
-    updateActiveComposition(QStringLiteral("Reorder Layers"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Reorder Layers"), undoManager, [&](Composition& c) {
         std::vector<size_t> picked; // in stacking order, top first
         for (size_t i = 0; i < c.layers.size(); ++i) {
             if (wanted.contains(c.layers[i].id))

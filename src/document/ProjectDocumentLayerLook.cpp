@@ -10,7 +10,7 @@ using namespace timeline_editing;
 void ProjectDocument::setFlip(std::optional<bool> horizontal, std::optional<bool> vertical, const QUuid& layerID,
                               UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Flip Layer"), undoManager, [&](Layer& l) {
+    updateLayer(layerID, tr("Flip Layer"), undoManager, [&](Layer& l) {
         l.transform.flipHorizontally = horizontal.value_or(l.transform.flipHorizontally);
         l.transform.flipVertically = vertical.value_or(l.transform.flipVertically);
     });
@@ -18,7 +18,7 @@ void ProjectDocument::setFlip(std::optional<bool> horizontal, std::optional<bool
 
 void ProjectDocument::setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Set Blend Mode"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Set Blend Mode"), undoManager, [&](Composition& c) {
         for (const QUuid& id : layerIDs)
             changeLayer(c, id, [&](Layer& l) { l.blendMode = mode; });
     });
@@ -30,7 +30,7 @@ void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager& undoMana
     if (!active)
         return;
     const QMSize size = active->size;
-    updateLayer(layerID, QStringLiteral("Reset Transform"), undoManager, [&](Layer& l) {
+    updateLayer(layerID, tr("Reset Transform"), undoManager, [&](Layer& l) {
         // The flips are switches the user set on purpose, not placement.
         const bool flipHorizontally = l.transform.flipHorizontally;
         const bool flipVertically = l.transform.flipVertically;
@@ -42,5 +42,5 @@ void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager& undoMana
 
 void ProjectDocument::resetCrop(const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Reset Crop"), undoManager, [&](Layer& l) { l.crop = LayerCrop::zero(); });
+    updateLayer(layerID, tr("Reset Crop"), undoManager, [&](Layer& l) { l.crop = LayerCrop::zero(); });
 }

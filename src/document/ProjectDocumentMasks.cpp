@@ -36,25 +36,25 @@ std::optional<QUuid> ProjectDocument::addMask(MaskShapePreset shape, const QUuid
     // Named by count alone, so a name still in use can come again after a
     // deletion; names only label the masks.
     const LayerMask mask(path, QStringLiteral("Mask %1").arg(layer->masks.size() + 1));
-    updateLayer(layerID, QStringLiteral("Add Mask"), undoManager, [&](Layer& l) { l.masks.push_back(mask); });
+    updateLayer(layerID, tr("Add Mask"), undoManager, [&](Layer& l) { l.masks.push_back(mask); });
     return mask.id;
 }
 
 void ProjectDocument::removeMask(const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Delete Mask"), undoManager,
+    updateLayer(layerID, tr("Delete Mask"), undoManager,
                 [&](Layer& l) { std::erase_if(l.masks, [&](const LayerMask& m) { return m.id == id; }); });
 }
 
 void ProjectDocument::setMaskEnabled(bool enabled, const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Toggle Mask"), undoManager,
+    updateLayer(layerID, tr("Toggle Mask"), undoManager,
                 [&](Layer& l) { changeMask(l, id, [&](LayerMask& m) { m.isEnabled = enabled; }); });
 }
 
 void ProjectDocument::setMaskInverted(bool inverted, const QUuid& id, const QUuid& layerID, UndoManager& undoManager)
 {
-    updateLayer(layerID, QStringLiteral("Invert Mask"), undoManager,
+    updateLayer(layerID, tr("Invert Mask"), undoManager,
                 [&](Layer& l) { changeMask(l, id, [&](LayerMask& m) { m.inverted = inverted; }); });
 }
 

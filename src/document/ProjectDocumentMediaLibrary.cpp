@@ -51,8 +51,7 @@ void ProjectDocument::addAssets(const std::vector<MediaAsset>& assets, UndoManag
 {
     if (assets.empty())
         return;
-    const QString actionName =
-        assets.size() == 1 ? QStringLiteral("Import Media") : QStringLiteral("Import Media Files");
+    const QString actionName = assets.size() == 1 ? tr("Import Media") : tr("Import Media Files");
     perform(actionName, undoManager, [&](QMProject& project) {
         for (const MediaAsset& asset : assets)
             project.addAsset(asset);
@@ -72,7 +71,7 @@ void ProjectDocument::removeAssets(const std::vector<QUuid>& ids, UndoManager& u
     if (ids.empty())
         return;
     const QSet<QUuid> removed = idSet(ids);
-    perform(QStringLiteral("Remove Media"), undoManager, [&](QMProject& project) {
+    perform(tr("Remove Media"), undoManager, [&](QMProject& project) {
         removeLayersUsingAssets(project, removed);
         std::erase_if(project.assets, [&](const MediaAsset& asset) { return removed.contains(asset.id); });
     });
@@ -85,7 +84,7 @@ QUuid ProjectDocument::createMediaFolder(const std::optional<QString>& name,
     if (folderName.isEmpty())
         folderName = m_project.uniqueMediaFolderName();
     const MediaFolder folder{.name = folderName, .parentFolderID = parentFolderID};
-    perform(QStringLiteral("New Folder"), undoManager, [&](QMProject& project) { project.addMediaFolder(folder); });
+    perform(tr("New Folder"), undoManager, [&](QMProject& project) { project.addMediaFolder(folder); });
     return folder.id;
 }
 
@@ -94,14 +93,14 @@ void ProjectDocument::renameMediaFolder(const QUuid& id, const QString& name, Un
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    perform(QStringLiteral("Rename Folder"), undoManager, [&](QMProject& project) {
+    perform(tr("Rename Folder"), undoManager, [&](QMProject& project) {
         project.updateMediaFolder(id, [&](MediaFolder& folder) { folder.name = trimmed; });
     });
 }
 
 void ProjectDocument::deleteMediaFolder(const QUuid& id, UndoManager& undoManager)
 {
-    perform(QStringLiteral("Delete Folder"), undoManager, [&](QMProject& project) { project.removeMediaFolder(id); });
+    perform(tr("Delete Folder"), undoManager, [&](QMProject& project) { project.removeMediaFolder(id); });
 }
 
 void ProjectDocument::moveAssets(const std::vector<QUuid>& ids, const std::optional<QUuid>& toFolder,
@@ -110,7 +109,7 @@ void ProjectDocument::moveAssets(const std::vector<QUuid>& ids, const std::optio
     if (ids.empty())
         return;
     const QSet<QUuid> moved = idSet(ids);
-    const QString actionName = toFolder ? QStringLiteral("Move to Folder") : QStringLiteral("Move to Library Root");
+    const QString actionName = toFolder ? tr("Move to Folder") : tr("Move to Library Root");
     perform(actionName, undoManager, [&](QMProject& project) {
         for (MediaAsset& asset : project.assets) {
             if (moved.contains(asset.id))
@@ -129,7 +128,7 @@ void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager&
 
     // The file's kind and facts are not measured again: a relink only says
     // where the same media now lies.
-    perform(QStringLiteral("Relink Media"), undoManager, [&](QMProject& project) {
+    perform(tr("Relink Media"), undoManager, [&](QMProject& project) {
         project.updateAsset(id, [&](MediaAsset& asset) {
             asset.path = newPath;
             asset.bookmark = bookmark;
@@ -153,7 +152,7 @@ void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacemen
 
     // Layers using the asset keep their content, timing and trims, even when
     // the new file is of another kind.
-    perform(QStringLiteral("Replace Media"), undoManager, [&](QMProject& project) {
+    perform(tr("Replace Media"), undoManager, [&](QMProject& project) {
         project.updateAsset(id, [&](MediaAsset& asset) {
             asset.kind = replacement.kind;
             asset.path = replacement.path;
@@ -180,7 +179,7 @@ void ProjectDocument::renameAsset(const QUuid& id, const QString& name, UndoMana
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    perform(QStringLiteral("Rename Media"), undoManager,
+    perform(tr("Rename Media"), undoManager,
             [&](QMProject& project) { project.updateAsset(id, [&](MediaAsset& asset) { asset.name = trimmed; }); });
 }
 
@@ -203,7 +202,7 @@ QStringList ProjectDocument::deleteAssetsFromDisk(const std::vector<QUuid>& ids,
         // safely: taken as it is, it would be looked up in the working folder.
         const files::TrashOutcome outcome = files::moveFileToTrash(url.toLocalFile());
         if (outcome.status == files::TrashOutcome::Status::failed)
-            failures << asset.fileName() + QStringLiteral(": ") + outcome.error;
+            failures << tr("%1: %2").arg(asset.fileName(), outcome.error);
         forgetOpenedMedia(asset.path);
         invalidatePreviewCaches(asset.id, std::nullopt);
     }
@@ -230,13 +229,12 @@ void ProjectDocument::addBrowseFolder(const QUrl& url, UndoManager& undoManager)
         .path = path,
         .bookmark = MediaAccessManager::shared().makeBookmark(url),
     };
-    perform(QStringLiteral("Add Folder"), undoManager,
-            [&](QMProject& project) { project.browseFolders.push_back(folder); });
+    perform(tr("Add Folder"), undoManager, [&](QMProject& project) { project.browseFolders.push_back(folder); });
 }
 
 void ProjectDocument::removeBrowseFolder(const QUuid& id, UndoManager& undoManager)
 {
-    perform(QStringLiteral("Remove Folder"), undoManager, [&](QMProject& project) {
+    perform(tr("Remove Folder"), undoManager, [&](QMProject& project) {
         std::erase_if(project.browseFolders, [&](const BrowseFolder& folder) { return folder.id == id; });
     });
 }

@@ -158,7 +158,7 @@ void ProjectDocument::setPropertyValue(const PropertyValue& value, const Propert
         writeProperty(project, at,
                       [&](AnimatedProperty& property) { property.setValue(value, snapped, animationEnabled); });
     };
-    perform(step, QStringLiteral("Set ") + at.displayName(), body);
+    perform(step, tr("Set %1").arg(at.displayName()), body);
 }
 
 void ProjectDocument::modifyProperty(const PropertyAddress& at, const QString& actionName, UndoManager& undoManager,

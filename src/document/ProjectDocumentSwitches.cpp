@@ -37,7 +37,7 @@ void toggleFlag(ProjectDocument& document, const std::vector<QUuid>& ids, const 
 
 void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Set Label Colour"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Set Label Colour"), undoManager, [&](Composition& c) {
         for (const QUuid& id : ids)
             changeLayer(c, id, [&](Layer& l) { l.labelColor = color; });
     });
@@ -46,34 +46,32 @@ void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUu
 void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
-        *this, ids, QStringLiteral("Toggle Visibility"), undoManager,
-        [](auto& layer) -> auto& { return layer.isEnabled; });
+        *this, ids, tr("Toggle Visibility"), undoManager, [](auto& layer) -> auto& { return layer.isEnabled; });
 }
 
 void ProjectDocument::toggleLock(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
-        *this, ids, QStringLiteral("Toggle Lock"), undoManager, [](auto& layer) -> auto& { return layer.isLocked; });
+        *this, ids, tr("Toggle Lock"), undoManager, [](auto& layer) -> auto& { return layer.isLocked; });
 }
 
 void ProjectDocument::toggleSolo(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
-        *this, ids, QStringLiteral("Toggle Solo"), undoManager, [](auto& layer) -> auto& { return layer.isSolo; });
+        *this, ids, tr("Toggle Solo"), undoManager, [](auto& layer) -> auto& { return layer.isSolo; });
 }
 
 void ProjectDocument::toggleMute(const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
     toggleFlag(
-        *this, ids, QStringLiteral("Toggle Mute"), undoManager,
-        [](auto& layer) -> auto& { return layer.audio.isMuted; });
+        *this, ids, tr("Toggle Mute"), undoManager, [](auto& layer) -> auto& { return layer.audio.isMuted; });
 }
 
 void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& offset, UndoManager& undoManager)
 {
     if (offset.isZero())
         return;
-    updateActiveComposition(QStringLiteral("Move Layers"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Move Layers"), undoManager, [&](Composition& c) {
         const FrameRate rate = c.frameRate;
         for (const QUuid& id : ids) {
             changeLayer(c, id, [&](Layer& l) {

@@ -94,7 +94,7 @@ void ProjectDocument::trimLayerStart(const QUuid& id, const QMTime& start, const
     if (!active)
         return;
     const QMTime minimum = active->minimumLayerDuration();
-    editActiveComposition(*this, step, QStringLiteral("Trim Layer"), [&](Composition& c) {
+    editActiveComposition(*this, step, tr("Trim Layer"), [&](Composition& c) {
         QMTime bound = start;
         const Layer* layer = c.layer(id);
         if (c.isSequence() && layer && layer->trackID) {
@@ -124,7 +124,7 @@ void ProjectDocument::trimLayerEnd(const QUuid& id, const QMTime& end, const Edi
         return;
     const QMTime minimum = active->minimumLayerDuration();
     const std::optional<QMTime> source = sourceDuration(*trimmed, m_project);
-    editActiveComposition(*this, step, QStringLiteral("Trim Layer"), [&](Composition& c) {
+    editActiveComposition(*this, step, tr("Trim Layer"), [&](Composition& c) {
         QMTime bound = end;
         const Layer* layer = c.layer(id);
         if (c.isSequence() && layer && layer->trackID) {
@@ -148,7 +148,7 @@ void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, Undo
 
 void ProjectDocument::setLayerFadeIn(const QUuid& id, const QMTime& length, const EditStep& step)
 {
-    editActiveComposition(*this, step, QStringLiteral("Set Fade In"), [&](Composition& c) {
+    editActiveComposition(*this, step, tr("Set Fade In"), [&](Composition& c) {
         changeLayer(c, id, [&](Layer& l) {
             if (!l.isLocked)
                 l.setFadeIn(length);
@@ -163,7 +163,7 @@ void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, Und
 
 void ProjectDocument::setLayerFadeOut(const QUuid& id, const QMTime& length, const EditStep& step)
 {
-    editActiveComposition(*this, step, QStringLiteral("Set Fade Out"), [&](Composition& c) {
+    editActiveComposition(*this, step, tr("Set Fade Out"), [&](Composition& c) {
         changeLayer(c, id, [&](Layer& l) {
             if (!l.isLocked)
                 l.setFadeOut(length);
@@ -183,7 +183,7 @@ qint64 ProjectDocument::splitLayers(const std::vector<QUuid>& ids, const QMTime&
     // where the clip ended.
     const QMTime cut = active->isSequence() ? active->frameRate.snapped(time) : time;
     qint64 count = 0;
-    updateActiveComposition(QStringLiteral("Split Layer"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Split Layer"), undoManager, [&](Composition& c) {
         for (const QUuid& id : ids) {
             const auto index = c.indexOf(id);
             if (!index || c.layers[*index].isLocked)
@@ -209,7 +209,7 @@ void ProjectDocument::unlinkAudio(const QUuid& videoLayerID, UndoManager& undoMa
     const std::optional<QUuid> assetID = video->content.assetID();
     if (!assetID)
         return;
-    perform(QStringLiteral("Unlink Audio"), undoManager, [&](QMProject& project) {
+    perform(tr("Unlink Audio"), undoManager, [&](QMProject& project) {
         const MediaAsset* asset = project.asset(*assetID);
         if (!asset || !asset->hasAudioTrack)
             return;
@@ -225,7 +225,7 @@ void ProjectDocument::unlinkAudio(const QUuid& videoLayerID, UndoManager& undoMa
 
 void ProjectDocument::relinkAudio(const QUuid& layerID, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Link Audio"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Link Audio"), undoManager, [&](Composition& c) {
         changeLayer(c, layerID, [](Layer& l) { l.usesSourceAudio = true; });
     });
 }
@@ -235,14 +235,14 @@ void ProjectDocument::setParent(const QUuid& layerID, const std::optional<QUuid>
     const Composition* active = activeComposition();
     if (!active || (parentID && active->wouldCreateParentCycle(layerID, *parentID)))
         return;
-    updateActiveComposition(QStringLiteral("Set Parent"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Set Parent"), undoManager, [&](Composition& c) {
         changeLayer(c, layerID, [&](Layer& l) { l.parentLayerID = parentID; });
     });
 }
 
 void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& name, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Add Marker"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Add Marker"), undoManager, [&](Composition& c) {
         c.markers.push_back(Marker(time, name));
         // Stable: a marker added at the time of an existing one goes after it.
         std::stable_sort(c.markers.begin(), c.markers.end(),
@@ -252,7 +252,7 @@ void ProjectDocument::addCompositionMarker(const QMTime& time, const QString& na
 
 void ProjectDocument::removeCompositionMarker(const QUuid& id, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Delete Marker"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Delete Marker"), undoManager, [&](Composition& c) {
         std::erase_if(c.markers, [&](const Marker& m) { return m.id == id; });
     });
 }
@@ -264,7 +264,7 @@ void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, Un
 
 void ProjectDocument::moveLayerToTrack(const QUuid& id, const QUuid& trackID, const EditStep& step)
 {
-    editActiveComposition(*this, step, QStringLiteral("Move to Track"), [&](Composition& c) {
+    editActiveComposition(*this, step, tr("Move to Track"), [&](Composition& c) {
         const auto index = c.indexOf(id);
         if (!c.isSequence() || !c.track(trackID) || !index)
             return;

@@ -71,7 +71,7 @@ std::optional<QUuid> ProjectDocument::addTrack(TrackKind kind, const std::option
     // video track is named V3 again.
     const SequenceTrack track(
         name ? *name : QString(audio ? QLatin1Char('A') : QLatin1Char('V')) + QString::number(sameKind + 1));
-    updateActiveComposition(QStringLiteral("Add Track"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Add Track"), undoManager, [&](Composition& c) {
         const size_t position = std::min(newTrackPosition(c, audio, above), c.tracks.size());
         c.tracks.insert(c.tracks.begin() + std::ptrdiff_t(position), track);
         c.normalizeSequenceOrder();
@@ -81,7 +81,7 @@ std::optional<QUuid> ProjectDocument::addTrack(TrackKind kind, const std::option
 
 void ProjectDocument::removeTrack(const QUuid& id, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Remove Track"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Remove Track"), undoManager, [&](Composition& c) {
         if (c.tracks.size() < 2)
             return;
         const auto removedIndex = c.trackIndexOf(id);
@@ -109,7 +109,7 @@ void ProjectDocument::removeTrack(const QUuid& id, UndoManager& undoManager)
 
 void ProjectDocument::renameTrack(const QUuid& id, const QString& name, UndoManager& undoManager)
 {
-    updateActiveComposition(QStringLiteral("Rename Track"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Rename Track"), undoManager, [&](Composition& c) {
         if (const auto index = c.trackIndexOf(id))
             c.tracks[*index].name = name;
     });
@@ -117,7 +117,7 @@ void ProjectDocument::renameTrack(const QUuid& id, const QString& name, UndoMana
 
 void ProjectDocument::setTrackMuted(bool muted, const QUuid& id, UndoManager& undoManager)
 {
-    const QString actionName = muted ? QStringLiteral("Mute Track") : QStringLiteral("Unmute Track");
+    const QString actionName = muted ? tr("Mute Track") : tr("Unmute Track");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         const auto index = c.trackIndexOf(id);
         if (!index)
@@ -133,7 +133,7 @@ void ProjectDocument::setTrackMuted(bool muted, const QUuid& id, UndoManager& un
 
 void ProjectDocument::setTrackLocked(bool locked, const QUuid& id, UndoManager& undoManager)
 {
-    const QString actionName = locked ? QStringLiteral("Lock Track") : QStringLiteral("Unlock Track");
+    const QString actionName = locked ? tr("Lock Track") : tr("Unlock Track");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         const auto index = c.trackIndexOf(id);
         if (!index)
@@ -155,7 +155,7 @@ void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoMana
         return;
     }
     const QSet<QUuid> listed(ids.begin(), ids.end());
-    updateActiveComposition(QStringLiteral("Ripple Delete"), undoManager, [&](Composition& c) {
+    updateActiveComposition(tr("Ripple Delete"), undoManager, [&](Composition& c) {
         // The gap each removed clip leaves on its track, in list order.
         struct Gap {
             QUuid trackID;
@@ -187,7 +187,7 @@ void ProjectDocument::rippleDeleteLayers(const std::vector<QUuid>& ids, UndoMana
 
 void ProjectDocument::setOverlapsCrossfade(bool enabled, UndoManager& undoManager)
 {
-    const QString actionName = enabled ? QStringLiteral("Enable Crossfades") : QStringLiteral("Disable Crossfades");
+    const QString actionName = enabled ? tr("Enable Crossfades") : tr("Disable Crossfades");
     updateActiveComposition(actionName, undoManager, [&](Composition& c) {
         c.overlapsCrossfade = enabled;
         if (!enabled) {

@@ -6,6 +6,7 @@
 #include "platform/file/AtomicFile.h"
 #include "platform/file/FileError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,9 +90,10 @@ QString fileSizeText(qint64 bytes)
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
-QString counted(qint64 count, const QString& noun)
+// `one` or `many` with the count in place of "%1".
+QString counted(qint64 count, const QString& one, const QString& many)
 {
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return (count == 1 ? one : many).arg(count);
 }
 
 qsizetype userPerceivedLength(const QString& text)
@@ -118,7 +120,8 @@ Report package(const QMProject& project, const QString& name, const QString& des
     const QString packageFolder = uniquePath(destination, fileNameForm(name) + QStringLiteral(" Package"));
     const QString mediaFolder = packageFolder + QLatin1Char('/') + mediaFolderName;
     if (!QDir().mkpath(destination))
-        throw FileError(destination, QFileDevice::WriteError, QStringLiteral("The folder could not be made."),
+        throw FileError(destination, QFileDevice::WriteError,
+                        QCoreApplication::translate("ProjectPackager", "The folder could not be made."),
                         FileError::Operation::createFolder);
     createFolder(packageFolder);
     createFolder(mediaFolder);
@@ -184,56 +187,71 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
     const QDateTime localDate = packagedAt.toLocalTime();
     const QString dateText = locale.toString(localDate.date(), QLocale::LongFormat) + QLatin1Char(' ')
                            + locale.toString(localDate.time(), QLocale::ShortFormat);
-    const QString heading = name + QStringLiteral(" \u2014 Quillmoor project package");
+    const QString heading =
+        QCoreApplication::translate("ProjectPackager", "%1 \u2014 Quillmoor project package").arg(name);
 
     QStringList lines{
         heading,
         QString(userPerceivedLength(heading), QLatin1Char('=')),
         QString(),
-        QStringLiteral("Packaged ") + dateText + QStringLiteral(" with Quillmoor ") + QMProject::buildVersion()
-            + QLatin1Char('.'),
+        QCoreApplication::translate("ProjectPackager", "Packaged %1 with Quillmoor %2.")
+            .arg(dateText, QMProject::buildVersion()),
         QString(),
-        QStringLiteral("HOW TO OPEN"),
-        QStringLiteral(
+        QCoreApplication::translate("ProjectPackager", "HOW TO OPEN"),
+        QCoreApplication::translate(
+            "ProjectPackager",
             "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
-        QStringLiteral("  2. Double-click ") + projectFileName
-            + QStringLiteral(" (or File \u25B8 Open in Quillmoor)."),
-        QStringLiteral("  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
-        QStringLiteral("     one-time macOS permission step; the project remembers it afterwards."),
+        QCoreApplication::translate("ProjectPackager", "  2. Double-click %1 (or File \u25B8 Open in Quillmoor).")
+            .arg(projectFileName),
+        QCoreApplication::translate(
+            "ProjectPackager",
+            "  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
+        QCoreApplication::translate("ProjectPackager",
+                                    "     one-time macOS permission step; the project remembers it afterwards."),
         QString(),
-        QStringLiteral("CONTENTS"),
-        QStringLiteral("  ") + projectFileName
-            + QStringLiteral(" \u2014 the project (compositions, layers, keyframes, effects)"),
-        QStringLiteral("  Media/ \u2014 ") + counted(qint64(copied.size()), QStringLiteral("file"))
-            + QStringLiteral(", ") + fileSizeText(totalBytes),
-        QStringLiteral("  README.txt \u2014 this file"),
+        QCoreApplication::translate("ProjectPackager", "CONTENTS"),
+        QCoreApplication::translate("ProjectPackager",
+                                    "  %1 \u2014 the project (compositions, layers, keyframes, effects)")
+            .arg(projectFileName),
+        QCoreApplication::translate("ProjectPackager", "  Media/ \u2014 %1, %2")
+            .arg(counted(qint64(copied.size()), QCoreApplication::translate("ProjectPackager", "%1 file"),
+                         QCoreApplication::translate("ProjectPackager", "%1 files")),
+                 fileSizeText(totalBytes)),
+        QCoreApplication::translate("ProjectPackager", "  README.txt \u2014 this file"),
         QString(),
-        QStringLiteral("COMPOSITIONS"),
+        QCoreApplication::translate("ProjectPackager", "COMPOSITIONS"),
     };
     for (const Composition& composition : project.compositions) {
-        lines << QStringLiteral("  \u2022 ") + composition.name + QStringLiteral(" \u2014 ")
-                     + wholeNumber(composition.size.width) + QStringLiteral(" \u00D7 ")
-                     + wholeNumber(composition.size.height) + QStringLiteral(", ")
-                     + composition.frameRate.displayName() + QStringLiteral(", ")
-                     + QString::asprintf("%.1f", composition.duration.seconds()) + QStringLiteral(" s, ")
-                     + counted(qint64(composition.layers.size()), QStringLiteral("layer"));
+        lines << QCoreApplication::translate("ProjectPackager", "  \u2022 %1 \u2014 %2 \u00D7 %3, %4, %5 s, %6")
+                     .arg(composition.name, wholeNumber(composition.size.width), wholeNumber(composition.size.height),
+                          composition.frameRate.displayName(),
+                          QString::asprintf("%.1f", composition.duration.seconds()),
+                          counted(qint64(composition.layers.size()),
+                                  QCoreApplication::translate("ProjectPackager", "%1 layer"),
+                                  QCoreApplication::translate("ProjectPackager", "%1 layers")));
     }
-    lines << QString() << QStringLiteral("MEDIA");
+    lines << QString() << QCoreApplication::translate("ProjectPackager", "MEDIA");
     for (const MediaAsset& asset : copied) {
-        lines << QStringLiteral("  \u2022 ") + asset.name + QStringLiteral(" \u2014 ") + displayName(asset.kind)
-                     + QStringLiteral(", ") + fileSizeText(asset.fileSizeBytes);
+        lines << QCoreApplication::translate("ProjectPackager", "  \u2022 %1 \u2014 %2, %3")
+                     .arg(asset.name, displayName(asset.kind), fileSizeText(asset.fileSizeBytes));
     }
     if (copied.empty())
-        lines << QStringLiteral("  (none)");
+        lines << QCoreApplication::translate("ProjectPackager", "  (none)");
     if (!missing.empty()) {
         lines << QString()
-              << QStringLiteral("MISSING \u2014 these files could not be found when packaging and are NOT included:");
+              << QCoreApplication::translate(
+                     "ProjectPackager",
+                     "MISSING \u2014 these files could not be found when packaging and are NOT included:");
         for (const MediaAsset& asset : missing)
-            lines << QStringLiteral("  \u2022 ") + asset.name + QStringLiteral(" \u2014 was at ") + asset.path;
-        lines << QStringLiteral("  Layers using them will show as missing media until the files are relinked.");
+            lines << QCoreApplication::translate("ProjectPackager", "  \u2022 %1 \u2014 was at %2")
+                         .arg(asset.name, asset.path);
+        lines << QCoreApplication::translate(
+            "ProjectPackager", "  Layers using them will show as missing media until the files are relinked.");
     }
     lines << QString()
-          << QStringLiteral("Generated layers (text, shapes, solids) need no files; everything else is in Media/.");
+          << QCoreApplication::translate(
+                 "ProjectPackager",
+                 "Generated layers (text, shapes, solids) need no files; everything else is in Media/.");
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/json/JsonDecode.h"
 
+#include <QCoreApplication>
+
 QUuid PropertyAddress::layerID() const
 {
     return std::visit([](const auto& payload) { return payload.layerID; }, m_storage);
@@ -75,17 +77,17 @@ QString PropertyAddress::displayName() const
     case Kind::transform:
         return ::displayName(*channel());
     case Kind::crop:
-        return QStringLiteral("Crop ") + ::displayName(*edge());
+        return QCoreApplication::translate("PropertyAddress", "Crop %1").arg(::displayName(*edge()));
     case Kind::maskPath:
-        return QStringLiteral("Mask Path");
+        return QCoreApplication::translate("PropertyAddress", "Mask Path");
     case Kind::maskFeather:
-        return QStringLiteral("Mask Feather");
+        return QCoreApplication::translate("PropertyAddress", "Mask Feather");
     case Kind::textReveal:
-        return QStringLiteral("Type On");
+        return QCoreApplication::translate("PropertyAddress", "Type On");
     case Kind::audioVolume:
-        return QStringLiteral("Volume");
+        return QCoreApplication::translate("PropertyAddress", "Volume");
     case Kind::audioPan:
-        return QStringLiteral("Pan");
+        return QCoreApplication::translate("PropertyAddress", "Pan");
     case Kind::effectParameter:
         // The identifier, not the catalog's label: it is what the address holds.
         return *parameterID();

@@ -67,7 +67,7 @@ public:
     // built: "t:<layer>:position", "c:<layer>:left", "m:<layer>:<mask>", …
     // Identifiers are upper-case, without braces. Never parsed back.
     QString key() const;
-    // Shown for the property and in undo action names ("Set " + name).
+    // Shown for the property and in undo action names ("Set <name>").
     QString displayName() const;
     // Whether keyframes of it move along a path in space.
     bool isSpatial() const;

@@ -85,13 +85,14 @@ void writeData(const QString& type, const QJsonValue& payload)
     try {
         data = JsonWriter::write(payload);
     } catch (const JsonWriteError& error) {
-        throw ClipboardError(QStringLiteral("The selection could not be copied. ") + error.description());
+        throw ClipboardError(QCoreApplication::translate("QMClipboard", "The selection could not be copied. %1")
+                                 .arg(error.description()));
     }
     if (data.size() > QMClipboard::maximumPayloadBytes)
-        throw ClipboardError(QStringLiteral("The selection is too large to be copied."));
+        throw ClipboardError(QCoreApplication::translate("QMClipboard", "The selection is too large to be copied."));
     QClipboard* clipboard = systemClipboard();
     if (!clipboard)
-        throw ClipboardError(QStringLiteral("The clipboard is not available."));
+        throw ClipboardError(QCoreApplication::translate("QMClipboard", "The clipboard is not available."));
 
     // Setting new data replaces everything, of this program or another.
     auto* mime = new QMimeData;
@@ -100,7 +101,8 @@ void writeData(const QString& type, const QJsonValue& payload)
     // A cut relies on the payload really being there before it deletes.
     const QMimeData* now = clipboard->mimeData();
     if (!now || now->data(type) != data)
-        throw ClipboardError(QStringLiteral("The clipboard did not accept the selection."));
+        throw ClipboardError(
+            QCoreApplication::translate("QMClipboard", "The clipboard did not accept the selection."));
 }
 
 // The one reader of both payload types: any failure reads as none.

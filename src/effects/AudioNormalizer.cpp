@@ -2,6 +2,7 @@
 
 #include "platform/media/PcmReader.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,16 +41,16 @@ float peakOf(const std::vector<float>& samples)
 
 QString NormalizeError::description() const
 {
-    return QString::fromUtf8(what());
+    return QCoreApplication::translate("NormalizeError", what());
 }
 
 const char* NormalizeError::what() const noexcept
 {
     switch (m_kind) {
     case Kind::noAudio:
-        return "This layer has no audio to normalize.";
+        return QT_TRANSLATE_NOOP("NormalizeError", "This layer has no audio to normalize.");
     case Kind::silent:
-        return "The audio is silent \u2014 nothing to normalize.";
+        return QT_TRANSLATE_NOOP("NormalizeError", "The audio is silent \u2014 nothing to normalize.");
     }
     return "";
 }

@@ -56,7 +56,7 @@ void ExportCompletionNotifier::announce(const ExportJob& job)
         if (m_attention)
             m_attention(Attention::critical);
         notice.summary = failedTitle();
-        notice.body = fileName + QStringLiteral(" \u2014 ") + job.state.message();
+        notice.body = noticeText("%1 \u2014 %2").arg(fileName, job.state.message());
         break;
     default:
         return;

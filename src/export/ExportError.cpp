@@ -11,9 +11,9 @@ QString ExportError::description() const
 {
     switch (m_kind) {
     case Kind::readerFailed:
-        return QCoreApplication::translate("ExportError", "Reading the composition failed. ") + m_message;
+        return QCoreApplication::translate("ExportError", "Reading the composition failed. %1").arg(m_message);
     case Kind::writerFailed:
-        return QCoreApplication::translate("ExportError", "Writing the output file failed. ") + m_message;
+        return QCoreApplication::translate("ExportError", "Writing the output file failed. %1").arg(m_message);
     case Kind::nothingToRender:
         return QCoreApplication::translate("ExportError", "The composition has nothing to export.");
     case Kind::cancelled:

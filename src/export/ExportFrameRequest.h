@@ -8,6 +8,7 @@
 #include "render/TimelineFrameSource.h"
 #include "render/VideoCompositor.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QSize>
 
@@ -33,7 +34,10 @@ public:
 
     void finish(QImage frame) override { m_result.set_value({std::move(frame), {}}); }
     void finish(const CompositorError& error) override { m_result.set_value({{}, error.description()}); }
-    void finishCancelled() override { m_result.set_value({{}, QStringLiteral("The frame was cancelled.")}); }
+    void finishCancelled() override
+    {
+        m_result.set_value({{}, QCoreApplication::translate("ExportFrameRequest", "The frame was cancelled.")});
+    }
 
 private:
     std::shared_ptr<const VideoCompositionInstruction> m_instruction;

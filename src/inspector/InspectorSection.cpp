@@ -156,7 +156,7 @@ QWidget* InspectorSection::header() const
 
 QString InspectorSection::headerStatusTip() const
 {
-    return (m_isExpanded ? tr("Collapse ") : tr("Expand ")) + m_title;
+    return (m_isExpanded ? tr("Collapse %1") : tr("Expand %1")).arg(m_title);
 }
 
 void InspectorSection::toggle()

@@ -9,18 +9,16 @@ MediaImportError::MediaImportError(Kind kind, QString fileName) : m_kind(kind), 
 
 QString MediaImportError::description() const
 {
-    // The name goes in front of the translated sentence as it is, so that no
-    // character of a file name is read as a placeholder.
     switch (m_kind) {
     case Kind::unsupportedType:
-        return m_fileName + QCoreApplication::translate("MediaImportError", " is not a supported media type.");
+        return QCoreApplication::translate("MediaImportError", "%1 is not a supported media type.").arg(m_fileName);
     case Kind::unreadable:
-        return m_fileName
-             + QCoreApplication::translate("MediaImportError",
-                                           " could not be read. The file may be damaged or use an unavailable codec.");
+        return QCoreApplication::translate(
+                   "MediaImportError", "%1 could not be read. The file may be damaged or use an unavailable codec.")
+            .arg(m_fileName);
     case Kind::noUsableTracks:
-        return m_fileName
-             + QCoreApplication::translate("MediaImportError", " contains no video or audio that Quillmoor can use.");
+        return QCoreApplication::translate("MediaImportError", "%1 contains no video or audio that Quillmoor can use.")
+            .arg(m_fileName);
     }
     return m_fileName;
 }

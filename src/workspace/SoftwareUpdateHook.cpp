@@ -24,5 +24,5 @@ QString UpdaterController::versionLabel()
         shortVersion = QStringLiteral("?");
     if (build.isEmpty())
         build = QStringLiteral("?");
-    return QStringLiteral("Version %1 (%2)").arg(shortVersion, build);
+    return tr("Version %1 (%2)").arg(shortVersion, build);
 }

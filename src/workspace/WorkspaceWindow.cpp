@@ -5,6 +5,7 @@
 #include "library/MediaPicker.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "workspace/commands/WindowCommands.h"
 #include "workspace/EditingLayout.h"
@@ -312,6 +313,7 @@ void WorkspaceWindow::onErrorMessageChanged()
     }
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     box->setInformativeText(*message);
+    showAsPlainText(*box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, dismissed);

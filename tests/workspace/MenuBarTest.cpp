@@ -665,6 +665,15 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     menus.refresh();
     EXPECT_FALSE(smart->isChecked());
 
+    // A step named after something in the project shows its "&" as it is.
+    const MediaAsset asset{.name = QStringLiteral("Salt & Pepper"),
+                           .kind = MediaKind::video,
+                           .duration = QMTime::fromSeconds(2),
+                           .naturalSize = QMSize(1920, 1080)};
+    ASSERT_TRUE(document->addLayer(asset, QMTime::zero, QMTime::zero, std::nullopt, std::nullopt, std::nullopt, undo));
+    runEventLoop(std::chrono::milliseconds(0));
+    EXPECT_EQ(undoItem->text(), QStringLiteral("Undo Add Salt && Pepper"));
+
     saveSnapshot(*window->menuBar(), QStringLiteral("menu-bar"));
     for (QAction* menu : window->menuBar()->actions())
         saveSnapshot(*menu->menu(), QStringLiteral("menu-") + plainTitle(menu->text()));

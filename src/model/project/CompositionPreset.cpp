@@ -2,6 +2,8 @@
 
 #include "model/animation/Rounding.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using Group = CompositionPreset::Group;
@@ -41,8 +43,9 @@ CompositionPreset::CompositionPreset(QString id, QString name, Group group, doub
 {
     if (this->detail.isEmpty()) {
         // Truncated toward zero; a side that is not a number shows as 0.
-        this->detail = QString::number(saturatingInt64(width)) + QStringLiteral(" \u00D7 ")
-                     + QString::number(saturatingInt64(height)) + QStringLiteral(" \u00B7 ") + frameRate.displayName();
+        this->detail = QCoreApplication::translate("CompositionPreset", "%1 \u00D7 %2 \u00B7 %3")
+                           .arg(QString::number(saturatingInt64(width)), QString::number(saturatingInt64(height)),
+                                frameRate.displayName());
     }
 }
 

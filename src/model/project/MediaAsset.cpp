@@ -4,6 +4,7 @@
 #include "platform/json/JsonBytes.h"
 #include "platform/json/JsonDates.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -17,7 +18,7 @@ QString wholeNumber(double value)
 
 QString pictureSize(const QMSize& size)
 {
-    return wholeNumber(size.width) + QStringLiteral(" x ") + wholeNumber(size.height);
+    return QCoreApplication::translate("MediaAsset", "%1 x %2").arg(wholeNumber(size.width), wholeNumber(size.height));
 }
 
 } // namespace
@@ -36,12 +37,13 @@ QString MediaAsset::displaySubtitle() const
 {
     switch (kind) {
     case MediaKind::video:
-        return pictureSize(naturalSize) + QStringLiteral(" - ")
-             + (frameRate ? frameRate->displayName() : QStringLiteral("-"));
+        return QCoreApplication::translate("MediaAsset", "%1 - %2")
+            .arg(pictureSize(naturalSize), frameRate ? frameRate->displayName() : QStringLiteral("-"));
     case MediaKind::audio: {
-        const QString channels = audioChannelCount == 1 ? QStringLiteral("mono")
-                                                        : QString::number(audioChannelCount) + QStringLiteral(" ch");
-        return channels + QStringLiteral(" - ") + wholeNumber(audioSampleRate) + QStringLiteral(" Hz");
+        const QString channels = audioChannelCount == 1
+                                   ? QCoreApplication::translate("MediaAsset", "mono")
+                                   : QCoreApplication::translate("MediaAsset", "%1 ch").arg(audioChannelCount);
+        return QCoreApplication::translate("MediaAsset", "%1 - %2 Hz").arg(channels, wholeNumber(audioSampleRate));
     }
     case MediaKind::image:
         return pictureSize(naturalSize);

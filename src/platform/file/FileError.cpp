@@ -1,5 +1,6 @@
 #include "platform/file/FileError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,13 +25,14 @@ QString FileError::description() const
     case Operation::read:
         break;
     case Operation::write:
-        return QStringLiteral("The file \"%1\" could not be saved: %2").arg(name, m_reason);
+        return QCoreApplication::translate("FileError", "The file \"%1\" could not be saved: %2").arg(name, m_reason);
     case Operation::copy:
-        return QStringLiteral("The file \"%1\" could not be copied: %2").arg(name, m_reason);
+        return QCoreApplication::translate("FileError", "The file \"%1\" could not be copied: %2").arg(name, m_reason);
     case Operation::createFolder:
-        return QStringLiteral("The folder \"%1\" could not be created: %2").arg(name, m_reason);
+        return QCoreApplication::translate("FileError", "The folder \"%1\" could not be created: %2")
+            .arg(name, m_reason);
     }
-    return QStringLiteral("The file \"%1\" could not be read: %2").arg(name, m_reason);
+    return QCoreApplication::translate("FileError", "The file \"%1\" could not be read: %2").arg(name, m_reason);
 }
 
 const char* FileError::what() const noexcept

@@ -1,5 +1,6 @@
 #include "platform/media/MediaError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 MediaError::MediaError(Kind kind, QString path, QString reason)
@@ -16,35 +17,38 @@ QString MediaError::description() const
     QString text;
     switch (m_kind) {
     case Kind::refusedPath:
-        text = QStringLiteral("\"%1\" cannot be opened as a media file.").arg(name);
+        text = QCoreApplication::translate("MediaError", "\"%1\" cannot be opened as a media file.").arg(name);
         break;
     case Kind::unsupportedFormat:
-        text = QStringLiteral("\"%1\" is not in a supported media format.").arg(name);
+        text = QCoreApplication::translate("MediaError", "\"%1\" is not in a supported media format.").arg(name);
         break;
     case Kind::unreadable:
-        text =
-            QStringLiteral("\"%1\" could not be read. The file may be damaged or use an unavailable codec.").arg(name);
+        text = QCoreApplication::translate(
+                   "MediaError", "\"%1\" could not be read. The file may be damaged or use an unavailable codec.")
+                   .arg(name);
         break;
     case Kind::noSuchTrack:
-        text = QStringLiteral("\"%1\" does not contain the requested track.").arg(name);
+        text = QCoreApplication::translate("MediaError", "\"%1\" does not contain the requested track.").arg(name);
         break;
     case Kind::damaged:
-        text = QStringLiteral(
+        text = QCoreApplication::translate(
+                   "MediaError",
                    "\"%1\" ended before all of its media could be read. The file may be damaged or "
                    "incomplete.")
                    .arg(name);
         break;
     case Kind::refusedEdit:
         // Edits that concern no one file (an unknown track) carry no path.
-        text = name.isEmpty() ? QStringLiteral("The timeline cannot take this edit.")
-                              : QStringLiteral("\"%1\" cannot be placed on the timeline.").arg(name);
+        text = name.isEmpty()
+                 ? QCoreApplication::translate("MediaError", "The timeline cannot take this edit.")
+                 : QCoreApplication::translate("MediaError", "\"%1\" cannot be placed on the timeline.").arg(name);
         break;
     case Kind::unwritable:
-        text = QStringLiteral("\"%1\" could not be written.").arg(name);
+        text = QCoreApplication::translate("MediaError", "\"%1\" could not be written.").arg(name);
         break;
     }
     if (!m_reason.isEmpty())
-        text += QStringLiteral(" (") + m_reason + QLatin1Char(')');
+        text = QCoreApplication::translate("MediaError", "%1 (%2)").arg(text, m_reason);
     return text;
 }
 

@@ -252,6 +252,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         problemIcon->setPixmap(icon);
     }
     m_problemText = themedLabel(Style::labelFont(), Style::warning(), m_problem);
+    m_problemText->setTextFormat(Qt::PlainText);
     m_problemText->setWordWrap(false);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText);

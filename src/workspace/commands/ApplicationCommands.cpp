@@ -3,6 +3,7 @@
 #include "platform/undo/UndoManager.h"
 #include "render/StageScene.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/controls/PlainText.h"
 #include "workspace/commands/WindowCommands.h"
 #include "workspace/help/MenuAboutPanel.h"
 #include "workspace/WorkspaceWindow.h"
@@ -112,8 +113,9 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          [](const T& t) {
              const UndoManager* undo = undoManagerOf(t);
              const QString name = undo && undo->canUndo() ? undo->undoActionName() : QString();
+             // A step's name may hold a name from the project, "&" and all.
              return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Undo")
-                                   : QCoreApplication::translate("MenuCommands", "Undo %1").arg(name);
+                                   : QCoreApplication::translate("MenuCommands", "Undo %1").arg(menuItemText(name));
          }},
         {"redo",
          QT_TRANSLATE_NOOP("MenuCommands", "Redo"),
@@ -126,7 +128,7 @@ const ApplicationCommands::Table& ApplicationCommands::table()
              const UndoManager* undo = undoManagerOf(t);
              const QString name = undo && undo->canRedo() ? undo->redoActionName() : QString();
              return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Redo")
-                                   : QCoreApplication::translate("MenuCommands", "Redo %1").arg(name);
+                                   : QCoreApplication::translate("MenuCommands", "Redo %1").arg(menuItemText(name));
          }},
 
         // View › Guides & Overlays: check marks over the user defaults.

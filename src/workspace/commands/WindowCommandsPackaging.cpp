@@ -41,9 +41,10 @@ void WindowCommands::packageProject()
                                 ? tr("Packaged %1 media file (%2) into %3.").arg(copied).arg(size, packageFolder)
                                 : tr("Packaged %1 media files (%2) into %3.").arg(copied).arg(size, packageFolder);
             if (const qsizetype missing = qsizetype(report.missing.size()); missing > 0) {
-                message += QLatin1Char(' ');
-                message += missing == 1 ? tr("%1 missing file listed in README.txt.").arg(missing)
-                                        : tr("%1 missing files listed in README.txt.").arg(missing);
+                const QString note = missing == 1 ? tr("%1 missing file listed in README.txt.").arg(missing)
+                                                  : tr("%1 missing files listed in README.txt.").arg(missing);
+                //: The packaging report, then the note on missing files.
+                message = tr("%1 %2").arg(message, note);
             }
             editor().showStatus(message, 12);
             m_window->hooks().reveal(report.projectURL.toLocalFile());

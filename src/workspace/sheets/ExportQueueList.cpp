@@ -47,6 +47,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     m_progress = thinProgressBar(this);
     lines->addWidget(m_progress);
     m_message = styledLabel(QString(), Typography::label(), Palette::danger(), this);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_message);

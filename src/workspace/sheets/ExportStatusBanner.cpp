@@ -40,6 +40,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     m_progress = thinProgressBar(this);
     stack->addWidget(m_progress);
     m_percentage = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
+    m_percentage->setTextFormat(Qt::PlainText);
     stack->addWidget(m_percentage);
     m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
     m_message->setMaximumLines(2);
@@ -156,8 +157,8 @@ void ExportStatusBanner::refresh()
     if (kind == Kind::rendering) {
         const double progress = job->state.progress();
         m_progress->setValue(int(roundToInt64(std::clamp(progress, 0.0, 1.0) * 1000)));
-        m_percentage->setText(QString::number(percentage(progress)) + QStringLiteral("% \u00b7 ")
-                              + job->outputURL.fileName());
+        m_percentage->setText(
+            tr("%1% \u00b7 %2").arg(QString::number(percentage(progress)), job->outputURL.fileName()));
     }
     m_message->setVisible(kind == Kind::failed);
     m_message->setText(kind == Kind::failed ? job->state.message() : QString());

@@ -495,11 +495,9 @@ QString NewCompositionSheet::suggestedName() const
 QString NewCompositionSheet::summary() const
 {
     const qint64 frames = m_frameRate.frameCountFor(QMTime::fromSeconds(m_seconds));
-    return QStringLiteral("%1 x %2 - %3 - %4 frames")
-        .arg(roundToInt64(m_width))
-        .arg(roundToInt64(m_height))
-        .arg(m_frameRate.displayName())
-        .arg(frames);
+    return tr("%1 x %2 - %3 - %4 frames")
+        .arg(QString::number(roundToInt64(m_width)), QString::number(roundToInt64(m_height)),
+             m_frameRate.displayName(), QString::number(frames));
 }
 
 std::optional<QString> NewCompositionSheet::refusal() const

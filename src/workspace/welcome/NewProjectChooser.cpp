@@ -100,7 +100,7 @@ public:
         text->addWidget(blurbLabel);
         text->addStretch(1);
         row->addLayout(text, 1);
-        chooserSetTip(this, displayName(mode) + QStringLiteral(" — ") + detail(mode));
+        chooserSetTip(this, NewProjectChooser::tr("%1 — %2").arg(displayName(mode), detail(mode)));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, mode] { chooser->setEditingMode(mode); });
         refresh();
     }
@@ -144,7 +144,7 @@ public:
         setText(rawValue(group));
         setFont(labelStrongFont());
         setCursor(Qt::PointingHandCursor);
-        chooserSetTip(this, QStringLiteral("Show ") + rawValue(group) + QStringLiteral(" sizes"));
+        chooserSetTip(this, NewProjectChooser::tr("Show %1 sizes").arg(rawValue(group)));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, group] { chooser->setSelectedGroup(group); });
     }
 
@@ -236,8 +236,8 @@ public:
 
     void refreshTip()
     {
-        chooserSetTip(this, QStringLiteral("New ") + displayName(m_chooser->editingMode()).toLower()
-                                + QStringLiteral(" at ") + m_preset.name + QStringLiteral(" — ") + m_preset.detail);
+        chooserSetTip(this, NewProjectChooser::tr("New %1 at %2 — %3")
+                                .arg(displayName(m_chooser->editingMode()).toLower(), m_preset.name, m_preset.detail));
     }
 
 protected:

@@ -116,7 +116,7 @@ public:
         setObjectName(QStringLiteral("recentRow"));
         setProperty("path", path);
         setCursor(Qt::PointingHandCursor);
-        const QString tip = QStringLiteral("Open ") + info.fileName();
+        const QString tip = WelcomeView::tr("Open %1").arg(info.fileName());
         setToolTip(tip);
         setStatusTip(tip);
         auto* row = new QHBoxLayout(this);
@@ -262,10 +262,10 @@ QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
 
 void WelcomeView::updatePrimaryButton(EditingMode mode)
 {
-    m_primary->setText(QStringLiteral("New ") + displayName(mode));
+    m_primary->setText(tr("New %1").arg(displayName(mode)));
     m_primary->setIcon(QIcon(WelcomeSymbols::tinted(symbolName(mode), 16, Qt::white, devicePixelRatioF())));
-    const QString tip = QStringLiteral("Create a project with one ") + displayName(mode).toLower()
-                      + QStringLiteral(" at ") + CompositionPreset::defaultPreset().name;
+    const QString tip = tr("Create a project with one %1 at %2")
+                            .arg(displayName(mode).toLower(), CompositionPreset::defaultPreset().name);
     m_primary->setToolTip(tip);
     m_primary->setStatusTip(tip);
 }
