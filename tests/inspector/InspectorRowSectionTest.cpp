@@ -5,6 +5,7 @@
 #include "inspector/InspectorSection.h"
 
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 
 #include <QApplication>
 #include <QImage>
@@ -179,6 +180,8 @@ TEST_F(InspectorSectionTest, DividerClosesTheBlockInEitherState)
         const QColor above = picture.pixelColor(picture.width() / 2, picture.height() - 3);
         EXPECT_GT(bottom.alpha(), 0);
         EXPECT_NE(bottom, above);
+        saveSnapshot(*section, expanded ? QStringLiteral("inspector-section-expanded")
+                                        : QStringLiteral("inspector-section-collapsed"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/controls/StatusTip.h"
 
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,7 @@ TEST_F(LibraryColumnTest, TheTabStripDividesItsWidthAndTitlesShrinkInsteadOfWrap
     EXPECT_EQ(buttons.front()->geometry().top(), 10);
     EXPECT_EQ(buttons.front()->height(), 40);
     EXPECT_DOUBLE_EQ(buttons.back()->titleFontSize(), 9);
+    saveSnapshot(*column->tabBar(), QStringLiteral("library-tab-bar"));
 
     LibraryTabBar narrow(&editor);
     narrow.resize(120, 60);

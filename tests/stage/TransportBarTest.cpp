@@ -3,6 +3,7 @@
 #include "platform/undo/UndoManager.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
+#include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
 #include "ui/state/EditorState.h"
 
@@ -228,6 +229,8 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
         EXPECT_EQ(bar.workAreaButton()->toolTip(), set ? "Play and export the whole composition again"
                                                        : "Limit playback and export to a range you choose");
     }
+    bar.resize(900, bar.height());
+    saveSnapshot(bar, QStringLiteral("transport-bar"));
     undo.undo();
     EXPECT_EQ(workArea(playback), std::nullopt);
 }
@@ -292,6 +295,7 @@ TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
     QTest::mouseRelease(play, Qt::LeftButton, {}, centre);
     ASSERT_NE(bar.playbackOptionsPopover(), nullptr);
     EXPECT_TRUE(bar.playbackOptionsPopover()->isVisible());
+    saveSnapshot(*bar.playbackOptionsPopover(), QStringLiteral("transport-playback-options"));
 
     bar.playbackOptionsPopover()->close();
     ASSERT_TRUE(runEventLoopUntil([&] { return !bar.showsPlaybackOptions(); }, std::chrono::seconds(2)));

@@ -4,6 +4,7 @@
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ViewerControlsStyle.h"
 #include "stage/controls/ZoomControls.h"
+#include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
 #include "ui/state/EditorState.h"
 
@@ -63,6 +64,10 @@ TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
     EXPECT_EQ(controls.layout()->itemAt(1)->widget(), controls.sizeLabel());
     // The zoom group hears the composition size too.
     EXPECT_EQ(controls.zoomControls()->compositionSize(), QSizeF(1920.7, 1080));
+    saveSnapshot(controls, QStringLiteral("viewer-controls"));
+    controls.flip(Toggle::grid);
+    controls.flip(Toggle::masks);
+    saveSnapshot(controls, QStringLiteral("viewer-controls-toggled"));
 }
 
 TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
@@ -249,6 +254,7 @@ TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksTh
     EXPECT_EQ(badge->pos(), QPoint(0, 0));
     // The badge's fill starts 12 points in; a click there still reaches the stage.
     EXPECT_EQ(stage.childAt(QPoint(20, 20)), nullptr);
+    saveSnapshot(*badge, QStringLiteral("building-badge"));
 
     ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isBuilding(); }));
     EXPECT_FALSE(badge->isVisible());

@@ -10,6 +10,7 @@
 #include "stage/views/StagePicture.h"
 #include "stage/views/TransparencyGrid.h"
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 #include "support/StageTestSupport.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
@@ -250,6 +251,8 @@ TEST(ViewerPanelTest, TheTransparencyGridShowsOnlyBehindATransparentComposition)
     v.panel.setComposition(composition);
     EXPECT_FALSE(v.panel.transparencyGrid()->isHidden());
     EXPECT_EQ(v.panel.transparencyGrid()->gridRect(), v.panel.viewerGeometry().canvasRect);
+    v.panel.resize(640, 520);
+    saveSnapshot(v.panel, QStringLiteral("viewer-panel-transparent"));
     v.editor.setShowsTransparencyGrid(false);
     EXPECT_TRUE(v.panel.transparencyGrid()->isHidden());
 }

@@ -6,6 +6,7 @@
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 #include "ui/state/EditorState.h"
 
@@ -79,6 +80,7 @@ TEST_F(NewCompositionSheetTest, OpensOnTheDefaultPresetWithTheSuggestedName)
     EXPECT_FALSE(sheet->refusalLabel()->isVisibleTo(sheet.get()));
     EXPECT_EQ(sheet->size(), QSize(660, 420));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    saveSnapshot(*sheet, QStringLiteral("new-composition-sheet"));
 }
 
 TEST_F(NewCompositionSheetTest, SuggestedNameFollowsTheModeUntilTheUserChoosesOne)
@@ -203,6 +205,10 @@ TEST_F(NewCompositionSheetTest, CreateIsEnabledOnlyForValidEntries)
         EXPECT_EQ(sheet->refusalLabel()->isVisibleTo(sheet.get()), c.refused);
         // The summary stays readable whatever the numbers are.
         EXPECT_TRUE(sheet->summaryLabel()->text().endsWith(" frames"));
+        if (QByteArray(c.what) == "zero width") {
+            sheet->setEditingMode(EditingMode::sequence);
+            saveSnapshot(*sheet, QStringLiteral("new-composition-sheet-refused"));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "workspace/welcome/WelcomeWindow.h"
 
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -103,6 +104,9 @@ TEST_F(WelcomeFixture, ChoosingSequenceChangesWordingButKeepsTabAndHighlight)
     std::optional<std::pair<CompositionPreset, EditingMode>> chosen;
     QObject::connect(&chooser, &NewProjectChooser::presetChosen,
                      [&](const CompositionPreset& preset, EditingMode mode) { chosen.emplace(preset, mode); });
+    chooser.resize(650, 620);
+    chooser.show();
+    saveSnapshot(chooser, QStringLiteral("welcome-chooser-sequence"));
     tikTok->click();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->first, CompositionPreset::tikTok());
@@ -175,6 +179,11 @@ TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
     EXPECT_EQ(view.recents().front(), "/p/Upper.QUILLMOOR");
     EXPECT_EQ(view.recents().back(), "/p/Project 10.quillmoor");
     EXPECT_EQ(view.recentRows().front()->toolTip(), "Open Upper.QUILLMOOR");
+    {
+        WelcomeWindow window;
+        window.show();
+        saveSnapshot(window, QStringLiteral("welcome-window"));
+    }
 
     view.recentRows()[1]->click();
     EXPECT_EQ(recorded.opened, QStringList{"/p/Project 0.quillmoor"});
