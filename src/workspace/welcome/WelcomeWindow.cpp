@@ -1,8 +1,8 @@
 #include "workspace/welcome/WelcomeWindow.h"
 
+#include "ui/theme/Theme.h"
 #include "workspace/SoftwareUpdateHook.h"
 #include "workspace/welcome/WelcomePresenter.h"
-#include "workspace/welcome/WelcomeStyle.h"
 #include "workspace/welcome/WelcomeView.h"
 
 #include <QKeySequence>
@@ -33,7 +33,7 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QMainWindow(parent)
     m_view = new WelcomeView(this);
     setCentralWidget(m_view);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WelcomeStyle::canvasBackground());
+    palette.setColor(QPalette::Window, QMTheme::Palette::canvasBackground());
     setPalette(palette);
 
     if (const auto& installer = welcomeMenuBarInstaller())
