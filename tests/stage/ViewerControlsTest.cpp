@@ -2,11 +2,11 @@
 
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
-#include "stage/controls/ViewerControlsStyle.h"
 #include "stage/controls/ZoomControls.h"
 #include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -96,7 +96,7 @@ TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurr
 TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
 {
     const QMColor canvas = SurroundColorSwatch::colorForHex(QString());
-    EXPECT_EQ(canvas.toQColor(), ViewerControlsStyle::canvasBackground());
+    EXPECT_EQ(canvas.toQColor(), QMTheme::Palette::canvasBackground());
     struct Case {
         const char* stored;
         std::optional<QMColor> shown; // none: the canvas colour
@@ -301,7 +301,7 @@ TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUser
     EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_FALSE(panel->isModal());
     // Opening shows the canvas colour and stores nothing: the surround still follows the theme.
-    EXPECT_EQ(panel->currentColor().rgb(), ViewerControlsStyle::canvasBackground().rgb());
+    EXPECT_EQ(panel->currentColor().rgb(), QMTheme::Palette::canvasBackground().rgb());
     EXPECT_FALSE(stageTestSettings().contains(ViewerControlsSettings::surroundColorKey));
 
     panel->setCurrentColor(QColor(255, 128, 0));

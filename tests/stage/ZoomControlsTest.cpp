@@ -1,8 +1,8 @@
 #include "stage/controls/ZoomControls.h"
 
 #include "stage/controls/ViewerControlsButtons.h"
-#include "stage/controls/ViewerControlsStyle.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -33,13 +33,13 @@ TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
     Zoom zoom({800, 600}, {1920, 1080});
     EXPECT_NEAR(zoom.controls.fitScale(), 800.0 / 1920, 1e-12);
     EXPECT_EQ(zoom.label(), "Fit 42%");
-    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::accent());
+    EXPECT_EQ(zoom.controls.fitButton()->color(), QMTheme::Palette::accent());
 
     zoom.controls.zoomInButton()->click();
     EXPECT_FALSE(zoom.editor.isViewerZoomAutomatic());
     EXPECT_NEAR(zoom.editor.viewerZoom(), 0.5208333333, 1e-9);
     EXPECT_EQ(zoom.label(), "52%");
-    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::textSecondary());
+    EXPECT_EQ(zoom.controls.fitButton()->color(), QMTheme::Palette::textSecondary());
 
     // Out after in comes back to the same zoom.
     zoom.controls.zoomOutButton()->click();
