@@ -99,9 +99,9 @@ QColor ExportStatusBanner::background(const ExportJob::State& state)
     using Kind = ExportJob::State::Kind;
     switch (state.kind()) {
     case Kind::completed:
-        return withOpacity(QMTheme::Palette::success(), 0.12);
+        return QMTheme::withAlpha(QMTheme::Palette::success(), 0.12);
     case Kind::failed:
-        return withOpacity(QMTheme::Palette::danger(), 0.12);
+        return QMTheme::withAlpha(QMTheme::Palette::danger(), 0.12);
     case Kind::waiting:
     case Kind::rendering:
     case Kind::cancelled:
