@@ -5,11 +5,13 @@
 #include "stage/controls/ZoomControls.h"
 #include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QLabel>
@@ -178,6 +180,23 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
     // A change made elsewhere (a menu command) shows at once.
     editor.setShowsGrid(true);
     EXPECT_TRUE(controls.toggleButton(Toggle::grid)->isOn());
+}
+
+TEST_F(ViewerControlsTest, AHoveredSwitchShowsItsTipInTheStatusBarAndTheTipFollowsTheSwitch)
+{
+    ViewerControls controls(playback.context());
+    StatusTipController tips;
+    StatusTipController::install(&controls, &tips);
+    auto* masks = controls.findChild<StageIconButton*>(QStringLiteral("circle.dashed"));
+    ASSERT_NE(masks, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(masks, &enter);
+    EXPECT_EQ(tips.tip(), QStringLiteral("Hide mask paths"));
+    masks->click();
+    EXPECT_EQ(tips.tip(), QStringLiteral("Show mask paths"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(masks, &leave);
+    EXPECT_FALSE(tips.tip());
 }
 
 TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)

@@ -14,11 +14,13 @@
 #include "support/StageTestSupport.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -192,6 +194,18 @@ TEST(ViewerPanelTest, TheSurroundColourParsesSixHexDigitsOrFallsBackToTheCanvasG
         EXPECT_EQ(v.panel.surroundColor().rgb(), colour.rgb()) << hex.toStdString();
         EXPECT_EQ(v.panel.scrollArea()->viewport()->palette().color(QPalette::Window).rgb(), colour.rgb());
     }
+}
+
+TEST(ViewerPanelTest, TheStageSurroundShowsItsTipInTheStatusBar)
+{
+    setup();
+    Viewer v(sized(QMSize(64, 48)));
+    StatusTipController tips;
+    StatusTipController::install(&v.panel, &tips);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(v.panel.scrollArea(), &enter);
+    EXPECT_EQ(tips.tip(), ViewerPanel::surroundTip());
+    EXPECT_EQ(v.panel.scrollArea()->toolTip(), ViewerPanel::surroundTip());
 }
 
 TEST(ViewerPanelTest, MembersShowUnderTheirConditions)
