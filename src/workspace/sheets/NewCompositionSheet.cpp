@@ -523,7 +523,7 @@ void NewCompositionSheet::showEvent(QShowEvent* event)
     if (m_name.isEmpty())
         setName(suggestedName());
     QDialog::showEvent(event);
-    if (QAbstractButton* selected = presetButton(m_selectedPresetID))
+    if (QAbstractButton* selected = m_presetButtons.value(m_selectedPresetID))
         m_presetScroll->ensureWidgetVisible(selected, 0, QMTheme::PixelSpacing::small);
 }
 
