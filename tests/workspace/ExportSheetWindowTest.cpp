@@ -3,6 +3,7 @@
 // window through the adapter.
 
 #include "workspace/sheets/ExportQueueAdapter.h"
+#include "support/NamedChild.h"
 #include "workspace/sheets/ExportSheet.h"
 
 #include "SheetFixtures.h"
@@ -44,7 +45,7 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     // 320 x 180: the recommended preset for a wide composition.
     EXPECT_EQ(sheet->presetID(), QLatin1String("youtube.1080"));
 
-    sheet->exportButton()->click();
+    namedChild<QPushButton>(*sheet, "exportButton")->click();
     EXPECT_EQ(proposed, std::vector<QString>{composition().name + QStringLiteral(".mp4")});
     ASSERT_EQ(adapter->queue().jobs().size(), 1u);
     exports.complete(QStringLiteral("holiday-cut.mp4"));
@@ -52,7 +53,7 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     // The window reports the finished export in its status bar.
     EXPECT_EQ(editor().statusMessage(), QStringLiteral("Export complete — holiday-cut.mp4"));
 
-    sheet->closeButton()->click();
+    namedChild<QPushButton>(*sheet, "closeButton")->click();
     settle();
     EXPECT_FALSE(window->isShowingExport());
 }

@@ -11,6 +11,7 @@
 
 #include "support/EventLoop.h"
 
+#include <QDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace sheetfixtures {
 
@@ -39,6 +41,17 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// The export sheet's save-preset alert on show; a closed one lingers among
+// the sheet's children until it is deleted.
+inline QDialog* shownPresetAlert(const QWidget& sheet)
+{
+    for (QDialog* alert : sheet.findChildren<QDialog*>(QStringLiteral("savePresetAlert"))) {
+        if (alert->isVisible())
+            return alert;
+    }
+    throw std::runtime_error("no save-preset alert on show");
+}
 
 inline Layer solidLayer(double seconds)
 {
