@@ -227,6 +227,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     connect(m_longPress, &QTimer::timeout, this, [this] { setShowsPlaybackOptions(true); });
 
     m_modeMenu = new QMenu(this);
+    m_modeMenu->setObjectName(QStringLiteral("playbackModeMenu"));
     auto* choices = new QActionGroup(m_modeMenu);
     choices->setExclusive(true);
     for (bool clean : {true, false}) {

@@ -132,6 +132,7 @@ SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
     setFixedSize(int(QMTheme::Metrics::iconButton), int(QMTheme::Metrics::iconButton));
     applyStatusTip(this, tr("Stage surround colour \u2014 right-click for presets"));
     m_presets = new QMenu(this);
+    m_presets->setObjectName(QStringLiteral("surroundPresets"));
     struct Preset {
         const char* title;
         const char* hex;
@@ -251,6 +252,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         problemIcon->setPixmap(icon);
     }
     m_problemText = themedLabel(QMTheme::Typography::label(), QMTheme::Palette::warning(), m_problem);
+    m_problemText->setObjectName(QStringLiteral("buildProblemLabel"));
     m_problemText->setWordWrap(false);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText);
@@ -275,6 +277,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
 
     // 5. The surround colour.
     m_swatch = new SurroundColorSwatch(this);
+    m_swatch->setObjectName(QStringLiteral("surroundSwatch"));
     row->addWidget(m_swatch);
 
     // 6–13. The display switches.
