@@ -483,16 +483,3 @@ void NewProjectChooser::refreshLooks()
     }
     m_footnote->setText(footnote());
 }
-
-QList<QAbstractButton*> NewProjectChooser::kindCards() const
-{
-    return m_kindCards;
-}
-QList<QAbstractButton*> NewProjectChooser::groupTabs() const
-{
-    return m_groupTabs;
-}
-QList<QAbstractButton*> NewProjectChooser::sizeCards() const
-{
-    return m_sizeCards;
-}

@@ -231,6 +231,7 @@ QWidget* WelcomeView::makeLeftColumn()
                                     QMTheme::Palette::textTertiary(), m_leftColumn));
     m_placeholder = welcomeLabel(tr("Projects you open will be listed here."), QMTheme::Typography::label(),
                                  QMTheme::Palette::textTertiary(), m_leftColumn);
+    m_placeholder->setObjectName(QStringLiteral("recentsPlaceholder"));
     m_placeholder->setContentsMargins(0, QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small);
     recents->addWidget(m_placeholder);
     m_recentsList = new QVBoxLayout;

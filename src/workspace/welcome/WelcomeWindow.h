@@ -16,8 +16,6 @@ class WelcomeWindow : public QMainWindow {
 public:
     explicit WelcomeWindow(QWidget* parent = nullptr);
 
-    WelcomeView* view() const { return m_view; }
-
     // Puts the application's menu bar on each welcome window made from now
     // on; none: the window's own File and Help menus.
     static void setMenuBarInstaller(std::function<void(QMainWindow*)> installer);
