@@ -20,10 +20,7 @@
 
 namespace {
 
-QMTime frame(qint64 index)
-{
-    return FrameRate::fps30.timeForFrame(index);
-}
+using playbackfixtures::frame;
 
 // The object names of the bar's symbol buttons: their symbols.
 constexpr const char* goToStart = "backward.end.fill";

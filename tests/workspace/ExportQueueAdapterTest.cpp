@@ -51,7 +51,7 @@ TEST(ExportQueueAdapterTest, TheAdapterReportsTheQueuesLastFinishedJob)
 TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
 {
     ensureCoreApplication();
-    PrivateSettings settings;
+    ScratchSettings settings;
     const exportfixtures::Scene scene = exportfixtures::scene(0.5, false);
     TestWorkspace workspace(scene.project);
     QTemporaryDir folder;

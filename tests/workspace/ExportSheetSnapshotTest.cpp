@@ -36,7 +36,7 @@ void saveSettledSnapshot(QWidget& widget, const QString& name)
 
 TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
 {
-    PrivateSettings settings;
+    ScratchSettings settings;
     ProjectDocument document;
     EditorState editor;
     ScriptedQueue queued;

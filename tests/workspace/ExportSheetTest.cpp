@@ -58,7 +58,7 @@ protected:
         return texts;
     }
 
-    PrivateSettings m_settings;
+    ScratchSettings m_settings;
     ProjectDocument m_document;
     EditorState m_editor;
     ScriptedQueue m_queued;

@@ -3,15 +3,14 @@
 // window through the adapter.
 
 #include "workspace/sheets/ExportQueueAdapter.h"
-#include "support/NamedChild.h"
 #include "workspace/sheets/ExportSheet.h"
 
 #include "SheetFixtures.h"
 #include "WorkspaceWindowFixture.h"
+#include "support/NamedChild.h"
 
 #include <QPushButton>
 
-using sheetfixtures::PrivateSettings;
 using sheetfixtures::ScriptedExports;
 
 namespace {
@@ -20,7 +19,7 @@ class ExportSheetWindowTest : public WorkspaceWindowTest {};
 
 TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
 {
-    PrivateSettings settings;
+    ScratchSettings settings;
     addSolid();
     WorkspaceWindowHooks hooks;
     std::vector<QString> proposed;

@@ -10,6 +10,7 @@
 #include "model/project/Composition.h"
 
 #include "support/EventLoop.h"
+#include "support/ScratchSettings.h"
 
 #include <QDialog>
 #include <QSettings>
@@ -26,21 +27,6 @@
 #include <stdexcept>
 
 namespace sheetfixtures {
-
-// The application settings (and so the saved presets) in a folder of the
-// test's own while it lives.
-class PrivateSettings {
-public:
-    PrivateSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path()); }
-    ~PrivateSettings()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-
-private:
-    QTemporaryDir m_folder;
-};
 
 // The export sheet's save-preset alert on show; a closed one lingers among
 // the sheet's children until it is deleted.
