@@ -107,7 +107,9 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
     m_stage = new QWidget;
     m_stage->setObjectName(QString::fromLatin1(ViewerCanvas::space));
     m_transparencyGrid = new TransparencyGrid(m_stage);
+    m_transparencyGrid->setObjectName(QStringLiteral("transparencyGrid"));
     m_picture = new StagePicture(playback, m_interaction, m_stage);
+    m_picture->setObjectName(QStringLiteral("stagePicture"));
     m_picture->setComposition(m_composition);
     m_scrollArea->setWidget(m_stage);
 
