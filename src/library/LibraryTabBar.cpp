@@ -102,15 +102,6 @@ LibraryTabBar::LibraryTabBar(EditorState* editor, QWidget* parent) : QWidget(par
     showSelection();
 }
 
-LibraryTabButton* LibraryTabBar::button(EditorState::LeftLibraryTab tab) const
-{
-    for (LibraryTabButton* button : m_buttons) {
-        if (button->tab() == tab)
-            return button;
-    }
-    return nullptr;
-}
-
 QRectF LibraryTabBar::stripRect() const
 {
     return QRectF(rect()).adjusted(QMTheme::Spacing::small, stripVerticalInset, -QMTheme::Spacing::small,
