@@ -150,11 +150,6 @@ void InspectorSection::addRow(QWidget* row)
     m_rows->addWidget(row);
 }
 
-QWidget* InspectorSection::header() const
-{
-    return m_header;
-}
-
 QString InspectorSection::headerStatusTip() const
 {
     return (m_isExpanded ? tr("Collapse ") : tr("Expand ")) + m_title;
