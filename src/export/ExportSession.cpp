@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -43,23 +45,40 @@ double clampedFraction(double fraction)
     return std::clamp(fraction, 0.0, 1.0);
 }
 
-// Makes room for the new file: a file or a link (itself, not what it points
-// to) at the destination is removed, as the user confirmed replacing it;
-// anything else there is refused, a folder above all.
-void clearDestination(const QString& path)
+// Only a file or a link (itself, not what it points to) at the destination
+// may be replaced, and only by a finished movie; anything else there is
+// refused before anything is made, a folder above all.
+void checkDestination(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
         throw ExportError::writerFailed(exportText("The destination is not an absolute file path."));
-    const QByteArray native = QFile::encodeName(path);
     struct stat existing {};
-    if (::lstat(native.constData(), &existing) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &existing) != 0)
         return;
     if (S_ISDIR(existing.st_mode))
         throw ExportError::writerFailed(exportText("The destination is a folder."));
     if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         throw ExportError::writerFailed(exportText("The destination is not a regular file."));
-    // A failure shows when the new file cannot be made in its place.
-    ::unlink(native.constData());
+}
+
+// Where the movie is written until it is complete: a new hidden name beside
+// the destination, so that renaming it into place never copies, and a
+// failure, a cancel or a kill mid-export leaves the destination as it was.
+QString partialPathFor(const QString& destination)
+{
+    const QFileInfo info(destination);
+    QString base = info.fileName();
+    // Room for the suffix within the longest name a folder takes.
+    while (QFile::encodeName(base).size() > 200)
+        base.chop(1);
+    for (;;) {
+        const QString candidate = QStringLiteral("%1/.%2.%3.part")
+                                      .arg(info.path(), base)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &existing) != 0)
+            return candidate;
+    }
 }
 
 // The composition pixels per output pixel that fit the whole composition
@@ -203,7 +222,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (settings.includeAudio() && !hasAudioTrack && !settings.includeVideo())
         throw ExportError::nothingToRender();
 
-    clearDestination(outputPath);
+    checkDestination(outputPath);
 
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.
@@ -214,7 +233,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     std::unique_ptr<media::MovieFileWriter> writer;
     try {
-        writer = std::make_unique<media::MovieFileWriter>(outputPath, settings.fileType());
+        writer = std::make_unique<media::MovieFileWriter>(partialPathFor(outputPath), settings.fileType());
     } catch (const MediaError& error) {
         throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
     }
@@ -367,7 +386,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (const std::optional<QString> reason = readFailure.reason())
         throw ExportError::readerFailed(reason->isEmpty() ? exportText("The composition could not be read.")
                                                           : *reason);
-    if (writer->hasFailed() || !writer->finish()) {
+    if (writer->hasFailed() || !writer->finish() || !writer->moveTo(outputPath)) {
         const QString reason = writer->errorDescription();
         throw ExportError::writerFailed(reason.isEmpty() ? exportText("The file could not be finalised.") : reason);
     }

@@ -82,6 +82,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Every name in the folder, hidden ones included.
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -292,10 +299,11 @@ TEST_F(ExportSessionTest, CancellingRemovesThePartialFile)
     EXPECT_FALSE(QFileInfo::exists(during));
     EXPECT_LT(progress.all().size(), 30u);
     EXPECT_NE(progress.all().back(), 1.0);
+    EXPECT_EQ(folderEntries(), QStringList());
 
     // Before the pumps start (as while the composition is assembled): the
-    // file made when writing began is removed too, and so is the one it
-    // replaced, which the user agreed to.
+    // file made when writing began is removed too, and the one the export
+    // would have replaced is kept.
     const QString before = path(QStringLiteral("before.mp4"));
     writeFile(before, "earlier export");
     ExportSession early;
@@ -304,8 +312,39 @@ TEST_F(ExportSessionTest, CancellingRemovesThePartialFile)
         failureOf([&] { early.exportComposition(s.composition, s.project, settings, before, {}); });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(cancelled->kind(), ExportError::Kind::cancelled);
-    EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(readFile(before), QByteArray("earlier export"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("before.mp4")});
+}
+
+TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
+{
+    const Scene s = scene(0.5);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    const QString out = path(QStringLiteral("movie.mp4"));
+    writeFile(out, "earlier export");
+
+    // While frames are written (when a kill would leave things as they
+    // are), the earlier file is whole and the movie grows under another
+    // name beside it.
+    std::mutex lock;
+    std::vector<QByteArray> seenAtDestination;
+    QStringList seenBeside;
+    ExportSession().exportComposition(s.composition, s.project, settings, out, [&](double fraction) {
+        if (fraction >= 1)
+            return;
+        const std::lock_guard guard(lock);
+        seenAtDestination.push_back(readFile(out));
+        seenBeside += folderEntries();
+    });
+    ASSERT_FALSE(seenAtDestination.empty());
+    for (const QByteArray& seen : seenAtDestination)
+        EXPECT_EQ(seen, QByteArray("earlier export"));
+    seenBeside.removeAll(QStringLiteral("movie.mp4"));
+    seenBeside.removeDuplicates();
+    ASSERT_EQ(seenBeside.size(), 1);
+    EXPECT_TRUE(seenBeside[0].startsWith(QLatin1Char('.'))) << seenBeside[0].toStdString();
+    EXPECT_EQ(number(probe(out).video, "nb_read_frames"), 15);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.mp4")});
 }
 
 TEST_F(ExportSessionTest, TheCompositionIsFittedInsideTheWrittenFrame)
@@ -357,12 +396,13 @@ TEST_F(ExportSessionTest, TheCompositionIsFittedInsideTheWrittenFrame)
     }
 }
 
-TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesTheFile)
+TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesThePartialFile)
 {
     const Scene s = scene(1);
     ExportSettings settings = settingsFor(s.composition, ExportCodec::proRes4444);
     settings.size = QMSize(256, 144);
     const QString out = path(QStringLiteral("full.mov"));
+    writeFile(out, "earlier export");
     ProgressLog progress;
     std::optional<ExportError> error;
     {
@@ -375,7 +415,9 @@ TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesTheFile)
     }
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
-    EXPECT_FALSE(QFileInfo::exists(out));
+    // The earlier file is kept and the partial movie removed.
+    EXPECT_EQ(readFile(out), QByteArray("earlier export"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("full.mov")});
     // The pumps stopped when the write failed, not at the end of the range.
     const std::vector<double> values = progress.all();
     EXPECT_TRUE(values.empty() || values.back() < 0.9);
