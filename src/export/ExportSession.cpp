@@ -61,6 +61,54 @@ void checkDestination(const QString& path)
         throw ExportError::writerFailed(exportText("The destination is not a regular file."));
 }
 
+// Every media file the export may read: the footage and stills of the
+// assembly, and the files of every asset a layer of the composition or of a
+// composition it nests shows, drawn this time or not.
+QStringList mediaFilesOf(const Composition& composition, const QMProject& project,
+                         const AssembledComposition& assembled)
+{
+    QStringList paths;
+    for (const media::TimelineTrack& track : assembled.asset.tracks()) {
+        for (const media::TimelineSegment& segment : track.segments)
+            paths.append(segment.path);
+    }
+    for (const auto& still : assembled.plan.stillImagePaths)
+        paths.append(still.second);
+    const auto addAssetsOf = [&](const Composition& shown) {
+        for (const Layer& layer : shown.layers) {
+            if (const std::optional<QUuid> id = layer.content.assetID()) {
+                if (const MediaAsset* asset = project.asset(*id))
+                    paths.append(asset->path);
+            }
+        }
+    };
+    addAssetsOf(composition);
+    const QHash<QUuid, Composition> nested = project.reachableCompositions(composition.id);
+    for (auto it = nested.begin(); it != nested.end(); ++it)
+        addAssetsOf(it.value());
+    paths.removeDuplicates();
+    return paths;
+}
+
+// Refuses a destination that is (links followed) one of the media files
+// the export reads: the movie would take the place of its own source.
+void refuseOwnMedia(const QString& destination, const QStringList& mediaFiles)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(destination).constData(), &target) != 0)
+        return;
+    for (const QString& media : mediaFiles) {
+        struct stat source {};
+        if (::stat(QFile::encodeName(media).constData(), &source) == 0 && source.st_dev == target.st_dev
+            && source.st_ino == target.st_ino) {
+            throw ExportError::writerFailed(
+                exportText("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
+                           "another name or folder.")
+                    .arg(QFileInfo(media).fileName()));
+        }
+    }
+}
+
 // Where the movie is written until it is complete: a new hidden name beside
 // the destination, so that renaming it into place never copies, and a
 // failure, a cancel or a kill mid-export leaves the destination as it was.
@@ -223,6 +271,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         throw ExportError::nothingToRender();
 
     checkDestination(outputPath);
+    refuseOwnMedia(outputPath, mediaFilesOf(composition, project, assembled));
 
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.

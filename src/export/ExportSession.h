@@ -34,10 +34,11 @@ public:
 
     // Renders `composition` of `project` with `settings` into the file at the
     // absolute path `outputPath`, replacing a file (or a link) there, never a
-    // folder. Blocks until the file is finished, so it runs on a worker
-    // thread, never the GUI thread. The composition is not changed. Throws
-    // ExportError, ExportSettingsError for settings that cannot be exported,
-    // or, unchanged, the assembler's errors (CompositionAssemblyError for
+    // folder nor, links followed, a media file the composition uses. Blocks
+    // until the file is finished, so it runs on a worker thread, never the
+    // GUI thread. The composition is not changed. Throws ExportError,
+    // ExportSettingsError for settings that cannot be exported, or,
+    // unchanged, the assembler's errors (CompositionAssemblyError for
     // missing media).
     void exportComposition(const Composition& composition, const QMProject& project, const ExportSettings& settings,
                            const QString& outputPath, const Progress& progress);

@@ -453,6 +453,48 @@ TEST_F(ExportSessionTest, OnlyAFileOrALinkIsReplacedNeverAFolder)
     EXPECT_EQ(relative->kind(), ExportError::Kind::writerFailed);
 }
 
+TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
+{
+    Scene s = scene(0.2);
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(QFile::copy(clipPath(), clip));
+    s.project.assets[0].path = clip;
+    const QByteArray original = readFile(clip);
+    const QString link = path(QStringLiteral("link.mp4"));
+    ASSERT_TRUE(QFile::link(clip, link));
+    // Read only through a composition it nests.
+    Composition outer = Composition::make({.size = QMSize(64, 36)});
+    outer.duration = s.composition.duration;
+    outer.layers =
+        CowVector<Layer>(std::vector{Layer(QStringLiteral("Nested"), LayerContent::precomposition(s.composition.id),
+                                           QMTimeRange(QMTime::zero, s.composition.duration))});
+    s.project.compositions.push_back(outer);
+
+    const struct {
+        const char* name;
+        const Composition& composition;
+        QString output;
+    } cases[] = {
+        {"the clip itself", s.composition, clip},
+        {"a link to it", s.composition, link},
+        {"the clip of a nested composition", outer, clip},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ExportError> error = failureOf([&] {
+            ExportSession().exportComposition(c.composition, s.project, settingsFor(c.composition, ExportCodec::h264),
+                                              c.output, {});
+        });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(), QStringLiteral("The movie would replace \u201cclip.mp4\u201d, a media file this "
+                                                   "composition uses. Choose another name or folder."));
+        EXPECT_EQ(readFile(clip), original);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("link.mp4")}));
+    }
+}
+
 TEST(ExportErrorTest, DescriptionsJoinTheMessage)
 {
     EXPECT_EQ(ExportError::readerFailed(QStringLiteral("The renderer could not be attached.")).description(),
