@@ -235,9 +235,11 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
                                       const ExportSettings& settings, const QString& outputPath,
                                       const Progress& progress)
 {
-    const QMTimeRange range = settings.range;
-    if (!range.duration.isPositive())
+    // A work area may reach past the end: only the composition is exported.
+    const std::optional<QMTimeRange> clamped = settings.range.intersection(composition.fullRange());
+    if (!clamped || !clamped->duration.isPositive())
         throw ExportError::nothingToRender();
+    const QMTimeRange range = *clamped;
     settings.validate();
     media::VideoEncoding videoEncoding = settings.videoOutputSettings();
     // The encoder codes on as many threads as drawing may use, so one

@@ -32,7 +32,8 @@ public:
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
 
-    // Renders `composition` of `project` with `settings` into the file at the
+    // Renders `composition` of `project` with `settings`, over the settings'
+    // range kept within the composition's duration, into the file at the
     // absolute path `outputPath`, replacing a file (or a link) there, never a
     // folder nor, links followed, a media file the composition uses. Blocks
     // until the file is finished, so it runs on a worker thread, never the

@@ -495,6 +495,29 @@ TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
     }
 }
 
+TEST_F(ExportSessionTest, TheRangeIsKeptWithinTheCompositionsDuration)
+{
+    const Scene s = scene(0.5);
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    // A work area that runs on past the end gives the composition up to its end.
+    settings.range = QMTimeRange(QMTime::zero, at(2));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(s.composition, s.project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 15);
+    EXPECT_NEAR(number(found.format, "duration"), 0.5, 0.05);
+    EXPECT_NEAR(number(found.audio, "duration"), 0.5, 0.05);
+
+    // One wholly past the end leaves nothing.
+    settings.range = QMTimeRange(at(1), at(1));
+    const std::optional<ExportError> error = failureOf([&] {
+        ExportSession().exportComposition(s.composition, s.project, settings, path(QStringLiteral("late.mp4")), {});
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::nothingToRender);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("late.mp4"))));
+}
+
 TEST(ExportErrorTest, DescriptionsJoinTheMessage)
 {
     EXPECT_EQ(ExportError::readerFailed(QStringLiteral("The renderer could not be attached.")).description(),
