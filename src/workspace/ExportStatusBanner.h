@@ -54,6 +54,10 @@ public:
     exportsheet::ElidedLabel* messageLabel() const { return m_message; }
     exportsheet::ElidedLabel* pathLabel() const { return m_path; }
 
+Q_SIGNALS:
+    // The finished file could not be shown: what to tell the user.
+    void revealUnavailable(const QString& message);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 
 QString WindowCommands::packageName() const
 {
@@ -46,6 +47,11 @@ void WindowCommands::packageProject()
                                         : tr("%1 missing files listed in README.txt.").arg(missing);
             }
             editor().showStatus(message, 12);
-            m_window->hooks().reveal(report.projectURL.toLocalFile());
+            // Told perhaps later, while the window may be closing.
+            const QPointer<WindowCommands> self(this);
+            m_window->hooks().reveal(report.projectURL.toLocalFile(), [self, message](const QString& unavailable) {
+                if (self)
+                    self->editor().showStatus(message + QLatin1Char(' ') + unavailable, 12);
+            });
         });
 }

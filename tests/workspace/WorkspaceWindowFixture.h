@@ -86,7 +86,10 @@ protected:
         hooks.choosePackagedMediaFolder = [](QWidget*, const ProjectDocument::FolderRequest&) {
             return std::optional<QString>();
         };
-        hooks.reveal = [this](const QString& path) { revealed.push_back(path); };
+        hooks.reveal = [this](const QString& path, const FileRevealer::Unavailable& unavailable) {
+            revealed.push_back(path);
+            revealUnavailable = unavailable;
+        };
         hooks.installDiagnosticsEventMonitor = [this] { startSteps.push_back(QStringLiteral("diagnostics")); };
         hooks.runSelfTestIfRequested = [this](WorkspaceContext&) {
             startSteps.push_back(QStringLiteral("self-test"));
@@ -168,6 +171,8 @@ protected:
     std::vector<QString> folderMessages;
     std::optional<QString> chosenFolder;
     std::vector<QString> revealed;
+    // What the last reveal would tell when the file cannot be shown.
+    FileRevealer::Unavailable revealUnavailable;
     std::vector<QString> startSteps;
     bool builtInAlert = false;
 };
