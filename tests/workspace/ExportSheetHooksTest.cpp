@@ -11,6 +11,7 @@
 #include "playback/Player.h"
 #include "SheetFixtures.h"
 #include "workspace/EditorState.h"
+#include "workspace/SheetWidgets.h"
 #include "workspace/WorkspaceContext.h"
 #include "workspace/WorkspaceWindowHooks.h"
 
@@ -105,6 +106,12 @@ TEST(ExportSheetHooksTest, TheSheetOfAWindowExportsAFileFfprobeReads)
     EXPECT_EQ(exportfixtures::number(probe.video, "height"), 36);
     EXPECT_EQ(exportfixtures::number(probe.video, "nb_read_frames"), 15);
     EXPECT_NEAR(exportfixtures::number(probe.format, "duration"), 0.5, 0.1);
-    // The banner shows the finished file.
+    // The banner shows the finished file; when no file manager can show it,
+    // the window's status bar says where it is.
     EXPECT_TRUE(sheet->statusBanner()->isVisible());
+    sheet->statusBanner()->setRevealer([](const QString& path, const FileRevealer::Unavailable& unavailable) {
+        unavailable(FileRevealer::unavailableMessage(path));
+    });
+    sheet->statusBanner()->revealButton()->click();
+    EXPECT_EQ(context->editor().statusMessage(), FileRevealer::unavailableMessage(output));
 }
