@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMedia.h"
 
+#include "platform/media/AudioMixEngine.h"
 #include "platform/media/MovieEncoding.h"
 
 #include <gtest/gtest.h>
@@ -516,6 +517,146 @@ TEST_F(ExportSessionTest, TheRangeIsKeptWithinTheCompositionsDuration)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ExportError::Kind::nothingToRender);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("late.mp4"))));
+}
+
+TEST_F(ExportSessionTest, ARangeStartingLaterTakesItsPicturesAndSoundFromThatRange)
+{
+    // Three seconds: red and silent for two, then blue with a tone.
+    const QString clip = path(QStringLiteral("late tone.mp4"));
+    const QString failed = testmedia::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=red:size=64x36:rate=30:duration=3,"
+                        "drawbox=x=0:y=0:w=64:h=36:color=blue:t=fill:enable=gte(t\\,2)"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3"), QStringLiteral("-ac"),
+         QStringLiteral("2"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    MediaAsset asset;
+    asset.name = QStringLiteral("Late tone");
+    asset.path = clip;
+    asset.duration = at(3);
+    asset.naturalSize = QMSize(64, 36);
+    asset.frameRate = FrameRate::fps30;
+    asset.hasVideoTrack = true;
+    asset.hasAudioTrack = true;
+    Composition composition = Composition::make({.size = QMSize(64, 36)});
+    composition.duration = at(3);
+    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(3)));
+    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
+    composition.layers = CowVector<Layer>(std::vector{footage});
+    // A work area from 2 s to the end.
+    composition.workArea = QMTimeRange(at(2), at(1));
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {asset}});
+
+    const ExportSettings settings = settingsFor(composition, ExportCodec::h264);
+    ASSERT_EQ(settings.range, QMTimeRange(at(2), at(1)));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(composition, project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 30);
+    EXPECT_NEAR(number(found.format, "duration"), 1, 0.05);
+
+    const ExpectedFrames expected(composition, project);
+    const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+    ASSERT_EQ(frames.size(), 30u);
+    for (const size_t i : {size_t(0), size_t(15), size_t(29)}) {
+        EXPECT_LT(meanDifference(frames[i], expected.at(at(2) + QMTime(qint64(i), 30))), 12) << "frame " << i;
+        EXPECT_TRUE(isBlue(frames[i].pixel(32, 18))) << "frame " << i << std::hex << " " << frames[i].pixel(32, 18);
+    }
+    // The tone, not the silence before it.
+    EXPECT_GT(loudness(decodedSound(out), 0.1, 0.9), 0.2);
+}
+
+TEST_F(ExportSessionTest, ARangeEndingBetweenFramesWritesTheLastPartialFrame)
+{
+    const Scene s = scene(1);
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    // 13.5 frames long: the fourteenth frame shows for the last half frame.
+    settings.range = QMTimeRange(QMTime::zero, at(0.45));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(s.composition, s.project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 14);
+    // The picture lasts as long as the sound.
+    EXPECT_NEAR(number(found.audio, "duration"), 0.45, 0.03);
+    EXPECT_GE(number(found.video, "duration") + 1e-3, number(found.audio, "duration") - 1.0 / 30);
+}
+
+TEST_F(ExportSessionTest, VideoAndAudioOfFootageWithoutASoundStreamWritesThePicture)
+{
+    const QString clip = path(QStringLiteral("mute.mp4"));
+    const QString failed = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc2=size=64x36:rate=30:duration=1"),
+                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    MediaAsset asset;
+    asset.name = QStringLiteral("Mute");
+    asset.path = clip;
+    asset.duration = at(1);
+    asset.naturalSize = QMSize(64, 36);
+    asset.frameRate = FrameRate::fps30;
+    asset.hasVideoTrack = true;
+    asset.hasAudioTrack = false;
+    Composition composition = Composition::make({.size = QMSize(64, 36)});
+    composition.duration = at(0.5);
+    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(0.5)));
+    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
+    composition.layers = CowVector<Layer>(std::vector{footage});
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {asset}});
+
+    const ExportSettings settings = settingsFor(composition, ExportCodec::h264, ExportMediaChannels::videoAndAudio);
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(composition, project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(found.streamCount, 1);
+    EXPECT_TRUE(found.audio.isEmpty());
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 15);
+    const ExpectedFrames expected(composition, project);
+    const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+    ASSERT_EQ(frames.size(), 15u);
+    EXPECT_LT(meanDifference(frames[7], expected.at(QMTime(7, 30))), 12);
+    QImage black(64, 36, QImage::Format_ARGB32_Premultiplied);
+    black.fill(Qt::black);
+    EXPECT_GT(meanDifference(frames[7], black), 30) << "the clip is drawn";
+}
+
+TEST_F(ExportSessionTest, AMutedNestedCompositionIsSilentInPlaybackAndInTheExport)
+{
+    // The scene with its tone, shown in another composition.
+    const Scene inner = scene(0.5);
+    Composition outer = Composition::make({.size = QMSize(64, 36)});
+    outer.duration = at(0.5);
+    Layer nested(QStringLiteral("Nested"), LayerContent::precomposition(inner.composition.id),
+                 QMTimeRange(QMTime::zero, at(0.5)));
+    QMProject project = inner.project;
+
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        nested.audio.isMuted = muted;
+        outer.layers = CowVector<Layer>(std::vector{nested});
+        project.compositions = CowVector<Composition>(std::vector{inner.composition, outer});
+
+        // Playback mixes the assembled composition's tracks.
+        const AssembledComposition assembled = CompositionAssembler().assemble(outer, project);
+        media::AudioMixEngine mixer(assembled.audioMixTracks());
+        std::vector<float> mixed(size_t(48000 / 2) * 2);
+        mixer.renderFrames(0, 48000 / 2, mixed.data());
+        std::vector<float> left(mixed.size() / 2);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = mixed[2 * i];
+
+        const QString out =
+            path(QStringLiteral("%1.mp4").arg(muted ? QStringLiteral("muted") : QStringLiteral("heard")));
+        ExportSession().exportComposition(outer, project, settingsFor(outer, ExportCodec::h264), out, {});
+        const double exported = loudness(decodedSound(out), 0.05, 0.45);
+        if (muted) {
+            EXPECT_LT(loudness(left, 0, 0.5), 1e-4);
+            EXPECT_LT(exported, 1e-3);
+        } else {
+            EXPECT_GT(loudness(left, 0.05, 0.45), 0.03);
+            EXPECT_GT(exported, 0.03);
+        }
+    }
 }
 
 TEST(ExportErrorTest, DescriptionsJoinTheMessage)
