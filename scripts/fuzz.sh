@@ -16,24 +16,8 @@ case "$seconds" in
     ;;
 esac
 
-bash scripts/setup-deps.sh
-# clang with its libFuzzer runtime, which clang only recommends.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# With clang and its libFuzzer runtime, which clang only recommends.
+bash scripts/setup-deps.sh clang libclang-rt-14-dev
 
 build=${QM_FUZZ_BUILD_DIR:-build/fuzz}
 source scripts/compiler-cache.sh
