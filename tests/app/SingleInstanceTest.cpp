@@ -13,6 +13,23 @@
 
 namespace {
 
+// What `primary` takes from `message` sent as a later launch sends it, to the
+// socket a later launch finds; none when nothing arrives.
+std::optional<QStringList> handedOver(SingleInstance& primary, const QByteArray& message)
+{
+    std::optional<QStringList> received;
+    const QMetaObject::Connection connection = QObject::connect(&primary, &SingleInstance::filesReceived,
+                                                                [&](const QStringList& files) { received = files; });
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstance::socketPath());
+    if (socket.waitForConnected(5000)) {
+        socket.write(message + '\n');
+        runEventLoopUntil([&] { return received.has_value(); }, std::chrono::seconds(5));
+    }
+    QObject::disconnect(connection);
+    return received;
+}
+
 TEST(SingleInstanceTest, TheSecondComerFindsTheFirstAndOnlyAbsolutePathsAreTaken)
 {
     FreshUserFolders folders;
@@ -25,15 +42,8 @@ TEST(SingleInstanceTest, TheSecondComerFindsTheFirstAndOnlyAbsolutePathsAreTaken
     SingleInstance second;
     EXPECT_EQ(second.acquire(), SingleInstance::Role::secondary);
 
-    std::optional<QStringList> received;
-    QObject::connect(&first, &SingleInstance::filesReceived, [&](const QStringList& files) { received = files; });
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstance::socketPath());
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write(R"(["/work/A.quillmoor", "relative.quillmoor", 5, "/work/B.quillmoor"])"
-                 "\n");
-    ASSERT_TRUE(runEventLoopUntil([&] { return received.has_value(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(*received, (QStringList{"/work/A.quillmoor", "/work/B.quillmoor"}));
+    EXPECT_EQ(handedOver(first, R"(["/work/A.quillmoor", "relative.quillmoor", 5, "/work/B.quillmoor"])"),
+              (QStringList{"/work/A.quillmoor", "/work/B.quillmoor"}));
 
     // Once the first lets go, the lock can be had again.
     first.release();
@@ -84,15 +94,7 @@ TEST(SingleInstanceTest, ATemporaryFolderNameAnotherUserTookGivesAFreshPrivateFo
     // A later launch finds the running one there.
     SingleInstance second;
     EXPECT_EQ(second.acquire(), SingleInstance::Role::secondary);
-    std::optional<QStringList> received;
-    QObject::connect(&first, &SingleInstance::filesReceived, [&](const QStringList& files) { received = files; });
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstance::socketPath());
-    ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write(R"(["/work/A.quillmoor"])"
-                 "\n");
-    ASSERT_TRUE(runEventLoopUntil([&] { return received.has_value(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(*received, QStringList{"/work/A.quillmoor"});
+    EXPECT_EQ(handedOver(first, R"(["/work/A.quillmoor"])"), QStringList{"/work/A.quillmoor"});
 
     // The next run takes the same fresh folder again rather than another.
     first.release();

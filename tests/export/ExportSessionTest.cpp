@@ -114,6 +114,31 @@ bool isBlue(QRgb pixel)
     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60 && qAlpha(pixel) > 240;
 }
 
+// A 64 x 36 composition of `length` seconds filled by a 64 x 36, 30 fps
+// clip the ffmpeg command makes at `path` from `arguments` (its inputs).
+std::optional<Scene> footageScene(const QString& path, const QStringList& arguments, double length, bool hasSound)
+{
+    const QString failed =
+        testmedia::ffmpeg(arguments + QStringList{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+    EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    if (!failed.isEmpty())
+        return std::nullopt;
+    MediaAsset asset;
+    asset.name = QFileInfo(path).completeBaseName();
+    asset.path = path;
+    asset.duration = at(length);
+    asset.naturalSize = QMSize(64, 36);
+    asset.frameRate = FrameRate::fps30;
+    asset.hasVideoTrack = true;
+    asset.hasAudioTrack = hasSound;
+    Composition composition = Composition::make({.size = QMSize(64, 36)});
+    composition.duration = at(length);
+    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(length)));
+    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
+    composition.layers = CowVector<Layer>(std::vector{footage});
+    return Scene{composition, QMProject::make({.compositions = {composition}, .assets = {asset}})};
+}
+
 } // namespace
 
 TEST_F(ExportSessionTest, EachCodecDecodesBackToTheDrawnFrames)
@@ -522,31 +547,20 @@ TEST_F(ExportSessionTest, TheRangeIsKeptWithinTheCompositionsDuration)
 TEST_F(ExportSessionTest, ARangeStartingLaterTakesItsPicturesAndSoundFromThatRange)
 {
     // Three seconds: red and silent for two, then blue with a tone.
-    const QString clip = path(QStringLiteral("late tone.mp4"));
-    const QString failed = testmedia::ffmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=red:size=64x36:rate=30:duration=3,"
-                        "drawbox=x=0:y=0:w=64:h=36:color=blue:t=fill:enable=gte(t\\,2)"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3"), QStringLiteral("-ac"),
-         QStringLiteral("2"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    MediaAsset asset;
-    asset.name = QStringLiteral("Late tone");
-    asset.path = clip;
-    asset.duration = at(3);
-    asset.naturalSize = QMSize(64, 36);
-    asset.frameRate = FrameRate::fps30;
-    asset.hasVideoTrack = true;
-    asset.hasAudioTrack = true;
-    Composition composition = Composition::make({.size = QMSize(64, 36)});
-    composition.duration = at(3);
-    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(3)));
-    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
-    composition.layers = CowVector<Layer>(std::vector{footage});
+    std::optional<Scene> late =
+        footageScene(path(QStringLiteral("late tone.mp4")),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("color=c=red:size=64x36:rate=30:duration=3,"
+                                     "drawbox=x=0:y=0:w=64:h=36:color=blue:t=fill:enable=gte(t\\,2)"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3"),
+                      QStringLiteral("-ac"), QStringLiteral("2")},
+                     3, true);
+    ASSERT_TRUE(late);
     // A work area from 2 s to the end.
-    composition.workArea = QMTimeRange(at(2), at(1));
-    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {asset}});
+    late->composition.workArea = QMTimeRange(at(2), at(1));
+    const Composition& composition = late->composition;
+    const QMProject& project = late->project;
 
     const ExportSettings settings = settingsFor(composition, ExportCodec::h264);
     ASSERT_EQ(settings.range, QMTimeRange(at(2), at(1)));
@@ -584,25 +598,14 @@ TEST_F(ExportSessionTest, ARangeEndingBetweenFramesWritesTheLastPartialFrame)
 
 TEST_F(ExportSessionTest, VideoAndAudioOfFootageWithoutASoundStreamWritesThePicture)
 {
-    const QString clip = path(QStringLiteral("mute.mp4"));
-    const QString failed = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                              QStringLiteral("testsrc2=size=64x36:rate=30:duration=1"),
-                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    MediaAsset asset;
-    asset.name = QStringLiteral("Mute");
-    asset.path = clip;
-    asset.duration = at(1);
-    asset.naturalSize = QMSize(64, 36);
-    asset.frameRate = FrameRate::fps30;
-    asset.hasVideoTrack = true;
-    asset.hasAudioTrack = false;
-    Composition composition = Composition::make({.size = QMSize(64, 36)});
-    composition.duration = at(0.5);
-    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(0.5)));
-    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
-    composition.layers = CowVector<Layer>(std::vector{footage});
-    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {asset}});
+    std::optional<Scene> silent = footageScene(path(QStringLiteral("mute.mp4")),
+                                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("testsrc2=size=64x36:rate=30:duration=1")},
+                                               1, false);
+    ASSERT_TRUE(silent);
+    silent->composition.duration = at(0.5);
+    const Composition& composition = silent->composition;
+    const QMProject& project = silent->project;
 
     const ExportSettings settings = settingsFor(composition, ExportCodec::h264, ExportMediaChannels::videoAndAudio);
     const QString out = path(QStringLiteral("movie.mp4"));
