@@ -157,7 +157,12 @@ TEST_F(ExecutableTest, AnAlertAboutAFileThatCannotBeOpenedDoesNotKeepItFromQuitt
     program.setProcessEnvironment(environment());
     program.start(QStringLiteral(QM_EXECUTABLE_PATH), {folders.file("Missing.quillmoor")});
     ASSERT_TRUE(program.waitForStarted());
-    runEventLoop(1500ms);
+    // Launched (its session begun, after it listens for termination), and
+    // then a moment for the alert: a loaded machine may take longer to start
+    // than any fixed wait.
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"); }, 30s));
+    runEventLoop(500ms);
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000)) << "still running with its alert up";
     EXPECT_EQ(program.exitCode(), 0);
