@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillmoor needs to build, test and run,
-# when any of them is missing. Safe to run repeatedly.
+# when any of them is missing, and any packages named as arguments (what one
+# script needs beyond these). Safe to run repeatedly.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   libheif-dev libpoppler-qt6-dev
   xvfb xauth dbus gnome-keyring
   breeze-icon-theme imagemagick
+  "$@"
 )
 
 missing=()

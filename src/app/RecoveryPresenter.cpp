@@ -1,6 +1,7 @@
 #include "app/RecoveryPresenter.h"
 
 #include "app/RecoveryStore.h"
+#include "document/AutosaveService.h"
 #include "platform/file/FileError.h"
 #include "platform/file/PrivateFolder.h"
 
@@ -77,7 +78,7 @@ QString copyForRecovery(const RecoveryRecord& record)
     if (const auto failure = files::ensurePrivateFolder(folder))
         throw FileError(folder, QFileDevice::WriteError, *failure, FileError::Operation::createFolder);
     const QString target = folder + QLatin1Char('/') + recoveredFileName(record.projectName, folder);
-    files::writePrivateFile(target, files::readAll(record.snapshotURL.toLocalFile()));
+    files::writePrivateFile(target, AutosaveService::readRecoveryFile(record.snapshotURL.toLocalFile()));
     return target;
 }
 

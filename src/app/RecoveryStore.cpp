@@ -39,7 +39,8 @@ std::optional<RecoveryRecord> readDeferredEntry(const QString& folder)
     if (!manifestInfo.isFile() || manifestInfo.isSymLink() || !snapshotInfo.isFile() || snapshotInfo.isSymLink())
         return std::nullopt;
     try {
-        const QJsonObject obj = QJsonDocument::fromJson(files::readAll(manifestInfo.filePath())).object();
+        const QJsonObject obj =
+            QJsonDocument::fromJson(AutosaveService::readRecoveryFile(manifestInfo.filePath())).object();
         RecoveryRecord record;
         record.projectID = json::uuid(obj.value(QStringLiteral("projectID")));
         record.projectName = obj.value(QStringLiteral("projectName")).toString();

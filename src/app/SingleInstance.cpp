@@ -1,21 +1,83 @@
 #include "app/SingleInstance.h"
 
 #include "document/AutosaveService.h"
+#include "platform/file/FileError.h"
 #include "platform/file/PrivateFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A handed-over list is small; anything longer is not from us.
 constexpr qint64 maximumMessageBytes = 1 << 20;
+
+// Where the primary notes the fresh runtime folder it had to make.
+QString runtimeNotePath()
+{
+    return AutosaveService::supportDirectory() + QStringLiteral("/runtime-folder");
+}
+
+// Whether `path` is, itself and not through a link, a folder of this user's
+// that nobody else may enter.
+bool isOwnPrivateFolder(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The runtime folder in use: the usual one when it is this user's alone,
+// else the fresh one an instance made and noted, while that is.
+QString runtimeDirectoryInUse()
+{
+    const QString usual = SingleInstance::runtimeDirectory();
+    if (isOwnPrivateFolder(usual))
+        return usual;
+    try {
+        const files::BoundedRead note = files::readRegularFile(runtimeNotePath(), 4096);
+        const QString noted = QFile::decodeName(note.content);
+        if (note.status == files::BoundedRead::Status::read && QDir::isAbsolutePath(noted)
+            && isOwnPrivateFolder(noted))
+            return noted;
+    } catch (const FileError&) {
+    }
+    return usual;
+}
+
+// Makes the runtime folder of a primary instance: the usual one, or, when
+// its name in the shared temporary folder cannot be used, a fresh one, noted
+// for later launches. The reason there is none, or nothing when there is.
+std::optional<QString> makeRuntimeDirectory()
+{
+    const QString usual = SingleInstance::runtimeDirectory();
+    const std::optional<QString> failure = files::ensurePrivateFolder(usual);
+    if (!failure) {
+        QFile::remove(runtimeNotePath());
+        return std::nullopt;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        return failure; // the user's own runtime folder: nobody else's doing
+    // The fresh folder of an earlier run serves again while it is still ours alone.
+    if (runtimeDirectoryInUse() != usual)
+        return std::nullopt;
+    try {
+        const QString fresh = files::makeFreshPrivateFolder(usual + QLatin1Char('-'));
+        files::writePrivateFile(runtimeNotePath(), QFile::encodeName(fresh));
+        return std::nullopt;
+    } catch (const FileError& error) {
+        return *failure + QLatin1Char(' ') + error.description();
+    }
+}
 
 } // namespace
 
@@ -43,16 +105,12 @@ QString SingleInstance::lockPath()
 
 QString SingleInstance::socketPath()
 {
-    return runtimeDirectory() + QStringLiteral("/instance.socket");
+    return runtimeDirectoryInUse() + QStringLiteral("/instance.socket");
 }
 
 SingleInstance::Role SingleInstance::acquire()
 {
     if (const auto failure = files::ensurePrivateFolder(AutosaveService::supportDirectory())) {
-        m_failure = *failure;
-        return Role::failed;
-    }
-    if (const auto failure = files::ensurePrivateFolder(runtimeDirectory())) {
         m_failure = *failure;
         return Role::failed;
     }
@@ -65,6 +123,14 @@ SingleInstance::Role SingleInstance::acquire()
         if (error == QLockFile::LockFailedError)
             return Role::secondary;
         m_failure = QStringLiteral("the instance lock %1 cannot be made").arg(lockPath());
+        return Role::failed;
+    }
+    // Only the holder of the lock makes the runtime folder (and notes a
+    // fresh one), so a later launch never disturbs the running one's.
+    if (const auto failure = makeRuntimeDirectory()) {
+        m_failure = *failure;
+        m_lock->unlock();
+        m_lock.reset();
         return Role::failed;
     }
     // Only the holder of the lock gets here, so a socket file left behind
@@ -113,8 +179,12 @@ void SingleInstance::readConnection()
 
 bool SingleInstance::sendToPrimary(const QStringList& files, int timeoutMilliseconds)
 {
+    // Only a socket in a folder of this user's alone is the running instance's.
+    const QString path = socketPath();
+    if (!isOwnPrivateFolder(QFileInfo(path).path()))
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMilliseconds))
         return false;
     QJsonArray list;

@@ -41,10 +41,15 @@ public:
     const QString& failure() const { return m_failure; }
 
     static QString lockPath();
+    // The running instance's socket, in the private runtime folder it uses.
     static QString socketPath();
+    // The private runtime folder an instance would use:
     // "$XDG_RUNTIME_DIR/quillmoor" when that is an absolute path, else
     // "<temporary folder>/quillmoor-<uid>"; made 0700 and owner-checked by
-    // `acquire`.
+    // `acquire`. When the name in the temporary folder is another user's (or
+    // not a folder), `acquire` refuses it and makes a fresh private folder
+    // ("quillmoor-<uid>-" and six random characters) instead, noted in the
+    // private support folder for the later launches that look for the socket.
     static QString runtimeDirectory();
 
 Q_SIGNALS:

@@ -1,5 +1,7 @@
-// The program's entry: one instance per user, which opens the project files
-// named on the command line; a later launch hands its files to it and ends.
+// The program's entry: the command line is read first (--help and
+// --version answer and end at once); then one instance per user, which opens
+// the project files named on the command line; a later launch hands its
+// files to it and ends.
 
 #include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
@@ -7,6 +9,7 @@
 #include "ui/theme/ThemePalette.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
 #include <QThread>
@@ -17,19 +20,21 @@
 
 namespace {
 
-// The files named on the command line, as absolute paths; options are
-// left to Qt.
+// The files named on the command line (paths or file: URLs), as absolute paths.
 QStringList fileArguments(const QStringList& arguments)
 {
     QStringList files;
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument.startsWith(QLatin1Char('-')))
-            continue;
+    for (const QString& argument : arguments) {
         const QString path = argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile() : argument;
         if (!path.isEmpty())
             files.append(QDir::current().absoluteFilePath(path));
     }
     return files;
+}
+
+QString mainText(const char* text)
+{
+    return QCoreApplication::translate("main", text);
 }
 
 } // namespace
@@ -47,7 +52,30 @@ int main(int argc, char* argv[])
     // The program is dark throughout, whatever the desktop's colours.
     QApplication::setPalette(ThemePalette::standardPalette());
 
-    const QStringList files = fileArguments(QApplication::arguments());
+    // Qt has taken its own options (-platform, -style, …) out already.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(mainText("Compose short motion-graphics videos."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), mainText("Project files to open."),
+                                 QStringLiteral("[files...]"));
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "quillmoor: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(QApplication::arguments()); // prints Qt's options too, and ends
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QApplication::applicationName()),
+                    qPrintable(QApplication::applicationVersion()));
+        return 0;
+    }
+
+    const QStringList files = fileArguments(parser.positionalArguments());
     SingleInstance instance;
     switch (instance.acquire()) {
     case SingleInstance::Role::primary:

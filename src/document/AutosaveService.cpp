@@ -2,6 +2,7 @@
 
 #include "document/ErrorDescription.h"
 #include "document/ProjectCodec.h"
+#include "document/ProjectCodecError.h"
 #include "platform/file/FileError.h"
 #include "platform/file/PrivateFolder.h"
 #include "platform/json/JsonDates.h"
@@ -235,7 +236,7 @@ std::vector<AutosaveService::RecoveryRecord> AutosaveService::loadRecoveryRecord
             continue;
         Manifest manifest;
         try {
-            manifest = decoder.decode<Manifest>(files::readAll(item.filePath()));
+            manifest = decoder.decode<Manifest>(readRecoveryFile(item.filePath()));
         } catch (const FileError&) {
             continue;
         } catch (const DecodeError&) {
@@ -269,6 +270,19 @@ void AutosaveService::clearAll()
 QMProject AutosaveService::recoverProject(const RecoveryRecord& record)
 {
     return ProjectCodec::read(record.snapshotURL.toLocalFile());
+}
+
+QByteArray AutosaveService::readRecoveryFile(const QString& path)
+{
+    std::optional<QByteArray> contents;
+    try {
+        contents = ProjectCodec::readFileContents(path);
+    } catch (const ProjectCodecError& tooLarge) {
+        throw FileError(path, QFileDevice::ReadError, tooLarge.description());
+    }
+    if (!contents)
+        throw FileError(path, QFileDevice::OpenError, QStringLiteral("It is not a regular file."));
+    return std::move(*contents);
 }
 
 void AutosaveService::waitForPendingWrites()

@@ -91,6 +91,10 @@ public:
     // The project in a record's snapshot. Throws FileError when the file
     // cannot be read, ProjectCodecError when it is no readable project.
     static QMProject recoverProject(const RecoveryRecord& record);
+    // The bytes of a file recovery reads (a snapshot or a manifest), read as
+    // a project file is: a regular file only, opened without waiting, of at
+    // most ProjectCodec::maxFileBytes. Throws FileError otherwise.
+    static QByteArray readRecoveryFile(const QString& path);
 
     // Blocks until every queued write and removal has run; for tools and tests.
     void waitForPendingWrites();

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -43,23 +45,88 @@ double clampedFraction(double fraction)
     return std::clamp(fraction, 0.0, 1.0);
 }
 
-// Makes room for the new file: a file or a link (itself, not what it points
-// to) at the destination is removed, as the user confirmed replacing it;
-// anything else there is refused, a folder above all.
-void clearDestination(const QString& path)
+// Only a file or a link (itself, not what it points to) at the destination
+// may be replaced, and only by a finished movie; anything else there is
+// refused before anything is made, a folder above all.
+void checkDestination(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
         throw ExportError::writerFailed(exportText("The destination is not an absolute file path."));
-    const QByteArray native = QFile::encodeName(path);
     struct stat existing {};
-    if (::lstat(native.constData(), &existing) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &existing) != 0)
         return;
     if (S_ISDIR(existing.st_mode))
         throw ExportError::writerFailed(exportText("The destination is a folder."));
     if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         throw ExportError::writerFailed(exportText("The destination is not a regular file."));
-    // A failure shows when the new file cannot be made in its place.
-    ::unlink(native.constData());
+}
+
+// Every media file the export may read: the footage and stills of the
+// assembly, and the files of every asset a layer of the composition or of a
+// composition it nests shows, drawn this time or not.
+QStringList mediaFilesOf(const Composition& composition, const QMProject& project,
+                         const AssembledComposition& assembled)
+{
+    QStringList paths;
+    for (const media::TimelineTrack& track : assembled.asset.tracks()) {
+        for (const media::TimelineSegment& segment : track.segments)
+            paths.append(segment.path);
+    }
+    for (const auto& still : assembled.plan.stillImagePaths)
+        paths.append(still.second);
+    const auto addAssetsOf = [&](const Composition& shown) {
+        for (const Layer& layer : shown.layers) {
+            if (const std::optional<QUuid> id = layer.content.assetID()) {
+                if (const MediaAsset* asset = project.asset(*id))
+                    paths.append(asset->path);
+            }
+        }
+    };
+    addAssetsOf(composition);
+    const QHash<QUuid, Composition> nested = project.reachableCompositions(composition.id);
+    for (auto it = nested.begin(); it != nested.end(); ++it)
+        addAssetsOf(it.value());
+    paths.removeDuplicates();
+    return paths;
+}
+
+// Refuses a destination that is (links followed) one of the media files
+// the export reads: the movie would take the place of its own source.
+void refuseOwnMedia(const QString& destination, const QStringList& mediaFiles)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(destination).constData(), &target) != 0)
+        return;
+    for (const QString& media : mediaFiles) {
+        struct stat source {};
+        if (::stat(QFile::encodeName(media).constData(), &source) == 0 && source.st_dev == target.st_dev
+            && source.st_ino == target.st_ino) {
+            throw ExportError::writerFailed(
+                exportText("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
+                           "another name or folder.")
+                    .arg(QFileInfo(media).fileName()));
+        }
+    }
+}
+
+// Where the movie is written until it is complete: a new hidden name beside
+// the destination, so that renaming it into place never copies, and a
+// failure, a cancel or a kill mid-export leaves the destination as it was.
+QString partialPathFor(const QString& destination)
+{
+    const QFileInfo info(destination);
+    QString base = info.fileName();
+    // Room for the suffix within the longest name a folder takes.
+    while (QFile::encodeName(base).size() > 200)
+        base.chop(1);
+    for (;;) {
+        const QString candidate = QStringLiteral("%1/.%2.%3.part")
+                                      .arg(info.path(), base)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &existing) != 0)
+            return candidate;
+    }
 }
 
 // The composition pixels per output pixel that fit the whole composition
@@ -168,9 +235,11 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
                                       const ExportSettings& settings, const QString& outputPath,
                                       const Progress& progress)
 {
-    const QMTimeRange range = settings.range;
-    if (!range.duration.isPositive())
+    // A work area may reach past the end: only the composition is exported.
+    const std::optional<QMTimeRange> clamped = settings.range.intersection(composition.fullRange());
+    if (!clamped || !clamped->duration.isPositive())
         throw ExportError::nothingToRender();
+    const QMTimeRange range = *clamped;
     settings.validate();
     media::VideoEncoding videoEncoding = settings.videoOutputSettings();
     // The encoder codes on as many threads as drawing may use, so one
@@ -203,7 +272,8 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (settings.includeAudio() && !hasAudioTrack && !settings.includeVideo())
         throw ExportError::nothingToRender();
 
-    clearDestination(outputPath);
+    checkDestination(outputPath);
+    refuseOwnMedia(outputPath, mediaFilesOf(composition, project, assembled));
 
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.
@@ -214,7 +284,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     std::unique_ptr<media::MovieFileWriter> writer;
     try {
-        writer = std::make_unique<media::MovieFileWriter>(outputPath, settings.fileType());
+        writer = std::make_unique<media::MovieFileWriter>(partialPathFor(outputPath), settings.fileType());
     } catch (const MediaError& error) {
         throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
     }
@@ -367,7 +437,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (const std::optional<QString> reason = readFailure.reason())
         throw ExportError::readerFailed(reason->isEmpty() ? exportText("The composition could not be read.")
                                                           : *reason);
-    if (writer->hasFailed() || !writer->finish()) {
+    if (writer->hasFailed() || !writer->finish() || !writer->moveTo(outputPath)) {
         const QString reason = writer->errorDescription();
         throw ExportError::writerFailed(reason.isEmpty() ? exportText("The file could not be finalised.") : reason);
     }

@@ -3,9 +3,11 @@
 // Renders one composition, over the range its export settings give, into one
 // movie file: frames drawn by the video compositor, sound mixed by the audio
 // mix engine, each encoded and muxed by a pump of its own while the other
-// runs. Reports progress, can be cancelled from any thread, and removes the
-// partial file it made when it is cancelled or fails. One session serves one
-// export.
+// runs. The movie is written under a temporary name in the destination's
+// folder and renamed into place once complete, so a cancelled, failed or
+// killed export leaves whatever was there before untouched; the temporary
+// file is removed on a cancel or a failure. Reports progress and can be
+// cancelled from any thread. One session serves one export.
 
 #include "export/ExportError.h"
 #include "export/ExportSettings.h"
@@ -30,12 +32,14 @@ public:
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
 
-    // Renders `composition` of `project` with `settings` into the file at the
+    // Renders `composition` of `project` with `settings`, over the settings'
+    // range kept within the composition's duration, into the file at the
     // absolute path `outputPath`, replacing a file (or a link) there, never a
-    // folder. Blocks until the file is finished, so it runs on a worker
-    // thread, never the GUI thread. The composition is not changed. Throws
-    // ExportError, ExportSettingsError for settings that cannot be exported,
-    // or, unchanged, the assembler's errors (CompositionAssemblyError for
+    // folder nor, links followed, a media file the composition uses. Blocks
+    // until the file is finished, so it runs on a worker thread, never the
+    // GUI thread. The composition is not changed. Throws ExportError,
+    // ExportSettingsError for settings that cannot be exported, or,
+    // unchanged, the assembler's errors (CompositionAssemblyError for
     // missing media).
     void exportComposition(const Composition& composition, const QMProject& project, const ExportSettings& settings,
                            const QString& outputPath, const Progress& progress);

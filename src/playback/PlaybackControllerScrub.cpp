@@ -98,11 +98,15 @@ void PlaybackController::drainScrub(const QMTime& tolerance)
         const QMTime t = *m_pendingScrubTime;
         m_pendingScrubTime.reset();
         m_isSeeking = true;
+        const qint64 generation = m_seekGeneration;
         // Whether the seek finished does not matter: the precise seek at the
-        // end of a drag puts the player right.
-        whenFinished(this, m_player->seek(t, tolerance, tolerance), [this, t, tolerance](bool) {
-            m_isSeeking = false;
-            setDisplayedTime(t);
+        // end of a drag puts the player right. A seek of the controller's
+        // made meanwhile has overtaken this one and shows its own time.
+        whenFinished(this, m_player->seek(t, tolerance, tolerance), [this, t, tolerance, generation](bool) {
+            if (generation == m_seekGeneration) {
+                m_isSeeking = false;
+                setDisplayedTime(t);
+            }
             StageDiagnostics::note([&] {
                 return QStringLiteral("refresh: seek landed t=%1 at %2")
                     .arg(decimal(t.seconds()), decimal(uptimeNow()));

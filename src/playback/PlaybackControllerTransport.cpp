@@ -62,6 +62,10 @@ QFuture<bool> PlaybackController::seek(const QMTime& time, bool precise)
         return resolved(false);
     }
 
+    // A refresh's seek still waiting to start would take the player back to
+    // the time before this one; this seek draws the new look anyway.
+    if (!m_isScrubbing)
+        m_pendingScrubTime.reset();
     const qint64 generation = ++m_seekGeneration;
     m_isSeeking = true;
     const QMTime tolerance = precise ? QMTime::zero : QMTime(48, 600);

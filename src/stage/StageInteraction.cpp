@@ -30,7 +30,10 @@ void StageInteraction::clear()
 Composition StageInteraction::applying(const Composition& composition) const
 {
     Composition result = composition;
-    for (const auto& [address, value] : m_edits) {
+    for (const auto& edit : m_edits) {
+        // Named, not bound: a structured binding cannot be captured by every compiler.
+        const auto& address = edit.first;
+        const auto& value = edit.second;
         if (!result.layer(address.layerID()))
             continue;
         result.update(address.layerID(), [&](Layer& layer) {

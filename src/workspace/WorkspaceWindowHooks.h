@@ -50,8 +50,8 @@ struct WorkspaceWindowHooks {
 
     // The desktop. Built in: a folder dialog (packaging's destination; the
     // folder of a packaged project's media), the media picker, the export's
-    // save dialog, the file manager (FileRevealer::reveal) and a window-modal
-    // message box.
+    // save dialog, the file manager (FileRevealer::reveal, which says in the
+    // status bar when it cannot show the file) and a window-modal message box.
     std::function<std::optional<QString>(QWidget* parent, const QString& message)> chooseFolder;
     // The media files to import (chosen folders already turned into the
     // media files they hold); empty when cancelled.

@@ -1,6 +1,8 @@
 #include "app/DocumentController.h"
 #include "app/PendingNewProject.h"
 
+#include "FreshUserFolders.h"
+#include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "FreshUserFolders.h"
 #include "platform/undo/UndoManager.h"
@@ -10,6 +12,8 @@
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -185,6 +189,50 @@ TEST_F(DocumentControllerTest, SaveAsOverAFileOpenInAnotherWindowIsRefused)
     EXPECT_TRUE(errors[0].contains("is open in another window"));
     EXPECT_TRUE(controller.isEdited(document));
     EXPECT_EQ(ProjectDocument::openFile(taken)->project().name, "Saved");
+}
+
+TEST_F(DocumentControllerTest, SaveAsOntoTheDocumentsOwnFileSavesIt)
+{
+    const QString path = projectFile("Own.quillmoor");
+    ProjectDocument* document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    edit(document);
+    savePaths = {path};
+    EXPECT_TRUE(controller.saveAs(document));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(controller.isEdited(document));
+    EXPECT_EQ(controller.filePath(document), path);
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Edited");
+}
+
+TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRecover)
+{
+    const auto recoverable = [](const QUuid& projectID) {
+        AutosaveService::shared().waitForPendingWrites();
+        const std::vector<RecoveryRecord> records =
+            AutosaveService(std::chrono::milliseconds(10)).loadRecoveryRecords();
+        return std::any_of(records.begin(), records.end(),
+                           [&](const RecoveryRecord& record) { return record.projectID == projectID; });
+    };
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saved" : "closed without saving");
+        ProjectDocument* document =
+            controller.openDocument(projectFile(saving ? "Saved.quillmoor" : "Closed.quillmoor"));
+        ASSERT_TRUE(document);
+        edit(document);
+        // The autosave has caught the change.
+        const QUuid id = document->project().id;
+        AutosaveService::shared().writeSnapshot(document->project());
+        ASSERT_TRUE(recoverable(id));
+
+        if (saving) {
+            EXPECT_TRUE(controller.save(document));
+        } else {
+            answers = {SaveChoice::discard};
+            EXPECT_TRUE(controller.window(document)->close());
+        }
+        EXPECT_FALSE(recoverable(id));
+    }
 }
 
 TEST_F(DocumentControllerTest, AFailedWriteKeepsTheChangesUnsaved)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,42 @@ TEST_F(ExecutableTest, OpensTheFileItIsGivenHandsLaterFilesOverAndQuitsCleanly)
     EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/instance.lock"));
 }
 
+TEST_F(ExecutableTest, HelpAndVersionAnswerAndAnUnknownOptionIsRefusedWithoutStarting)
+{
+    // Even with a copy of the program running (held here), they answer.
+    SingleInstance running;
+    ASSERT_EQ(running.acquire(), SingleInstance::Role::primary) << running.failure().toStdString();
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString out; // a pattern for all of standard output
+        QString error;
+    } cases[] = {
+        {{"--help"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
+        {{"-h"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
+        {{"--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", ""},
+        {{"--frobnicate", folders.file("A.quillmoor")}, 1, "^$", "quillmoor: Unknown option 'frobnicate'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(QM_EXECUTABLE_PATH), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program started instead of answering";
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), c.exitCode) << error.toStdString();
+        EXPECT_TRUE(QRegularExpression(c.out, QRegularExpression::DotMatchesEverythingOption).match(out).hasMatch())
+            << out.toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+            EXPECT_TRUE(error.contains("Usage: ")) << error.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
+}
+
 TEST_F(ExecutableTest, ALockLeftByACrashedRunIsTakenOver)
 {
     // A lock of a process that no longer exists, as a crash leaves it.
@@ -120,7 +157,12 @@ TEST_F(ExecutableTest, AnAlertAboutAFileThatCannotBeOpenedDoesNotKeepItFromQuitt
     program.setProcessEnvironment(environment());
     program.start(QStringLiteral(QM_EXECUTABLE_PATH), {folders.file("Missing.quillmoor")});
     ASSERT_TRUE(program.waitForStarted());
-    runEventLoop(1500ms);
+    // Launched (its session begun, after it listens for termination), and
+    // then a moment for the alert: a loaded machine may take longer to start
+    // than any fixed wait.
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"); }, 30s));
+    runEventLoop(500ms);
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000)) << "still running with its alert up";
     EXPECT_EQ(program.exitCode(), 0);

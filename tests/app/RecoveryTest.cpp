@@ -5,11 +5,20 @@
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 
+#include "support/EventLoop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +218,58 @@ TEST(RecoveryTest, FailuresAreShownPerProjectAndTheOthersStillRecover)
     }
     EXPECT_TRUE(namedCopy);
     EXPECT_TRUE(namedLost);
+}
+
+TEST(RecoveryTest, ASnapshotThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
+{
+    FreshUserFolders folders;
+    {
+        ProgramRun crashed;
+        crashed.autosave(projectNamed("Good"));
+        crashed.autosave(projectNamed("Pipe"));
+        crashed.autosave(projectNamed("Device"));
+    }
+    ProgramRun next;
+    ASSERT_EQ(next.records.size(), 3u);
+    // Since launch, one snapshot has become a pipe no one writes to, and one
+    // a link to a device.
+    QString pipe;
+    for (const RecoveryRecord& record : next.records) {
+        const QString snapshot = record.snapshotURL.toLocalFile();
+        if (record.projectName == "Pipe") {
+            pipe = snapshot;
+            ASSERT_TRUE(QFile::remove(snapshot));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(snapshot).constData(), 0600), 0);
+        } else if (record.projectName == "Device") {
+            ASSERT_TRUE(QFile::remove(snapshot));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), snapshot));
+        }
+    }
+
+    Answer recover{Response::recover};
+    std::atomic<bool> done = false;
+    std::thread recovering([&] {
+        recover.present(next.records);
+        done = true;
+    });
+    const bool finished = runEventLoopUntil([&] { return done.load(); }, std::chrono::seconds(10));
+    if (!finished) {
+        // A reader stuck opening the pipe is let go, so the test can end.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    recovering.join();
+    EXPECT_TRUE(finished) << "recovery waited on the pipe";
+
+    EXPECT_EQ(recover.opened, QStringList{RecoveryStore::recoveredDirectory() + "/Good (Recovered).quillmoor"});
+    QStringList refused;
+    for (const QString& alert : recover.alerts) {
+        if (alert.contains("It is not a regular file."))
+            refused.append(alert.section('|', 0, 0));
+    }
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{"Could not recover \"Device\"", "Could not recover \"Pipe\""}));
 }
 
 } // namespace

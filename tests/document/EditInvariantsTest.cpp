@@ -350,6 +350,12 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
                       [](Layer& l) { std::swap(l.transform.opacity.keyframes[0], l.transform.opacity.keyframes[2]); });
          },
          "out of order"},
+        {"two keyframes of one property at one time",
+         [](Composition& c, const Ids& x) {
+             c.update(x.title,
+                      [](Layer& l) { l.transform.opacity.keyframes[1].time = l.transform.opacity.keyframes[0].time; });
+         },
+         "out of order"},
         {"a number that does not save", [=](Composition& c, const Ids&) { c.motionBlurShutterAngle = nan; },
          "does not save"},
     };
@@ -360,6 +366,27 @@ TEST(EditInvariantsTest, TheCheckerNamesEachBrokenRule)
         project.updateActiveComposition([&](Composition& cut) { c.breakIt(cut, ids); });
         const std::string report = invariantReport(projectInvariantViolations(project));
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    }
+}
+
+TEST(EditInvariantsTest, ACrossfadeOfExactlyTheAllowanceIsAcceptedAndAFrameMoreIsNot)
+{
+    // "Opening" ends at 4 s; "Middle" lasts 4.5 s: half the shorter, 2 s, may overlap.
+    const struct {
+        QMTime middleStart;
+        bool accepted;
+    } cases[] = {{sec(2), true}, {sec(2) - FrameRate::fps30.frameDuration(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.middleStart.seconds());
+        Ids ids;
+        QMProject project = richProject(ids, false);
+        project.updateActiveComposition(
+            [&](Composition& cut) { cut.update(ids.middle, [&](Layer& l) { l.timeRange.start = c.middleStart; }); });
+        const std::string report = invariantReport(projectInvariantViolations(project));
+        if (c.accepted)
+            EXPECT_EQ(report, "");
+        else
+            EXPECT_NE(report.find("overlaps \"Opening\""), std::string::npos) << report;
     }
 }
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace exportfixtures {
@@ -198,6 +200,37 @@ inline std::vector<QImage> decodedFrames(const QString& path, int width, int hei
         frames.push_back(frame);
     }
     return frames;
+}
+
+// The sound of a movie as the ffmpeg command decodes it: mono float samples
+// at 48 kHz (empty without a sound track).
+inline std::vector<float> decodedSound(const QString& path)
+{
+    QTemporaryDir scratch;
+    const QString raw = scratch.filePath(QStringLiteral("sound.f32"));
+    const QString failed = testmedia::ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-vn"), QStringLiteral("-ac"),
+                                              QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
+                                              QStringLiteral("-f"), QStringLiteral("f32le"), raw});
+    QFile file(raw);
+    std::vector<float> samples;
+    if (!failed.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return samples;
+    const QByteArray all = file.readAll();
+    samples.resize(size_t(all.size()) / sizeof(float));
+    std::memcpy(samples.data(), all.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The root mean square of the samples from `fromSeconds` to `toSeconds`
+// (48 kHz); 0 for none.
+inline double loudness(const std::vector<float>& samples, double fromSeconds, double toSeconds)
+{
+    const size_t from = std::min(samples.size(), size_t(fromSeconds * 48000));
+    const size_t to = std::min(samples.size(), size_t(toSeconds * 48000));
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
 // The mean absolute difference per colour channel of two pictures of the

@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMedia.h"
 
+#include "platform/media/AudioMixEngine.h"
 #include "platform/media/MovieEncoding.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Every name in the folder, hidden ones included.
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -104,6 +112,31 @@ bool isRed(QRgb pixel)
 bool isBlue(QRgb pixel)
 {
     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60 && qAlpha(pixel) > 240;
+}
+
+// A 64 x 36 composition of `length` seconds filled by a 64 x 36, 30 fps
+// clip the ffmpeg command makes at `path` from `arguments` (its inputs).
+std::optional<Scene> footageScene(const QString& path, const QStringList& arguments, double length, bool hasSound)
+{
+    const QString failed =
+        testmedia::ffmpeg(arguments + QStringList{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+    EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    if (!failed.isEmpty())
+        return std::nullopt;
+    MediaAsset asset;
+    asset.name = QFileInfo(path).completeBaseName();
+    asset.path = path;
+    asset.duration = at(length);
+    asset.naturalSize = QMSize(64, 36);
+    asset.frameRate = FrameRate::fps30;
+    asset.hasVideoTrack = true;
+    asset.hasAudioTrack = hasSound;
+    Composition composition = Composition::make({.size = QMSize(64, 36)});
+    composition.duration = at(length);
+    Layer footage(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, at(length)));
+    footage.transform.position = AnimatedProperty::fromPoint(32, 18);
+    composition.layers = CowVector<Layer>(std::vector{footage});
+    return Scene{composition, QMProject::make({.compositions = {composition}, .assets = {asset}})};
 }
 
 } // namespace
@@ -292,10 +325,11 @@ TEST_F(ExportSessionTest, CancellingRemovesThePartialFile)
     EXPECT_FALSE(QFileInfo::exists(during));
     EXPECT_LT(progress.all().size(), 30u);
     EXPECT_NE(progress.all().back(), 1.0);
+    EXPECT_EQ(folderEntries(), QStringList());
 
     // Before the pumps start (as while the composition is assembled): the
-    // file made when writing began is removed too, and so is the one it
-    // replaced, which the user agreed to.
+    // file made when writing began is removed too, and the one the export
+    // would have replaced is kept.
     const QString before = path(QStringLiteral("before.mp4"));
     writeFile(before, "earlier export");
     ExportSession early;
@@ -304,8 +338,39 @@ TEST_F(ExportSessionTest, CancellingRemovesThePartialFile)
         failureOf([&] { early.exportComposition(s.composition, s.project, settings, before, {}); });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(cancelled->kind(), ExportError::Kind::cancelled);
-    EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(readFile(before), QByteArray("earlier export"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("before.mp4")});
+}
+
+TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
+{
+    const Scene s = scene(0.5);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    const QString out = path(QStringLiteral("movie.mp4"));
+    writeFile(out, "earlier export");
+
+    // While frames are written (when a kill would leave things as they
+    // are), the earlier file is whole and the movie grows under another
+    // name beside it.
+    std::mutex lock;
+    std::vector<QByteArray> seenAtDestination;
+    QStringList seenBeside;
+    ExportSession().exportComposition(s.composition, s.project, settings, out, [&](double fraction) {
+        if (fraction >= 1)
+            return;
+        const std::lock_guard guard(lock);
+        seenAtDestination.push_back(readFile(out));
+        seenBeside += folderEntries();
+    });
+    ASSERT_FALSE(seenAtDestination.empty());
+    for (const QByteArray& seen : seenAtDestination)
+        EXPECT_EQ(seen, QByteArray("earlier export"));
+    seenBeside.removeAll(QStringLiteral("movie.mp4"));
+    seenBeside.removeDuplicates();
+    ASSERT_EQ(seenBeside.size(), 1);
+    EXPECT_TRUE(seenBeside[0].startsWith(QLatin1Char('.'))) << seenBeside[0].toStdString();
+    EXPECT_EQ(number(probe(out).video, "nb_read_frames"), 15);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.mp4")});
 }
 
 TEST_F(ExportSessionTest, TheCompositionIsFittedInsideTheWrittenFrame)
@@ -357,12 +422,13 @@ TEST_F(ExportSessionTest, TheCompositionIsFittedInsideTheWrittenFrame)
     }
 }
 
-TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesTheFile)
+TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesThePartialFile)
 {
     const Scene s = scene(1);
     ExportSettings settings = settingsFor(s.composition, ExportCodec::proRes4444);
     settings.size = QMSize(256, 144);
     const QString out = path(QStringLiteral("full.mov"));
+    writeFile(out, "earlier export");
     ProgressLog progress;
     std::optional<ExportError> error;
     {
@@ -375,7 +441,9 @@ TEST_F(ExportSessionTest, AWriteTheDiskRefusesEndsTheExportAndRemovesTheFile)
     }
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
-    EXPECT_FALSE(QFileInfo::exists(out));
+    // The earlier file is kept and the partial movie removed.
+    EXPECT_EQ(readFile(out), QByteArray("earlier export"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("full.mov")});
     // The pumps stopped when the write failed, not at the end of the range.
     const std::vector<double> values = progress.all();
     EXPECT_TRUE(values.empty() || values.back() < 0.9);
@@ -409,6 +477,189 @@ TEST_F(ExportSessionTest, OnlyAFileOrALinkIsReplacedNeverAFolder)
         [&] { ExportSession().exportComposition(s.composition, s.project, settings, QStringLiteral("x.mp4"), {}); });
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->kind(), ExportError::Kind::writerFailed);
+}
+
+TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
+{
+    Scene s = scene(0.2);
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(QFile::copy(clipPath(), clip));
+    s.project.assets[0].path = clip;
+    const QByteArray original = readFile(clip);
+    const QString link = path(QStringLiteral("link.mp4"));
+    ASSERT_TRUE(QFile::link(clip, link));
+    // Read only through a composition it nests.
+    Composition outer = Composition::make({.size = QMSize(64, 36)});
+    outer.duration = s.composition.duration;
+    outer.layers =
+        CowVector<Layer>(std::vector{Layer(QStringLiteral("Nested"), LayerContent::precomposition(s.composition.id),
+                                           QMTimeRange(QMTime::zero, s.composition.duration))});
+    s.project.compositions.push_back(outer);
+
+    const struct {
+        const char* name;
+        const Composition& composition;
+        QString output;
+    } cases[] = {
+        {"the clip itself", s.composition, clip},
+        {"a link to it", s.composition, link},
+        {"the clip of a nested composition", outer, clip},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ExportError> error = failureOf([&] {
+            ExportSession().exportComposition(c.composition, s.project, settingsFor(c.composition, ExportCodec::h264),
+                                              c.output, {});
+        });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(), QStringLiteral("The movie would replace \u201cclip.mp4\u201d, a media file this "
+                                                   "composition uses. Choose another name or folder."));
+        EXPECT_EQ(readFile(clip), original);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("link.mp4")}));
+    }
+}
+
+TEST_F(ExportSessionTest, TheRangeIsKeptWithinTheCompositionsDuration)
+{
+    const Scene s = scene(0.5);
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    // A work area that runs on past the end gives the composition up to its end.
+    settings.range = QMTimeRange(QMTime::zero, at(2));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(s.composition, s.project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 15);
+    EXPECT_NEAR(number(found.format, "duration"), 0.5, 0.05);
+    EXPECT_NEAR(number(found.audio, "duration"), 0.5, 0.05);
+
+    // One wholly past the end leaves nothing.
+    settings.range = QMTimeRange(at(1), at(1));
+    const std::optional<ExportError> error = failureOf([&] {
+        ExportSession().exportComposition(s.composition, s.project, settings, path(QStringLiteral("late.mp4")), {});
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ExportError::Kind::nothingToRender);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("late.mp4"))));
+}
+
+TEST_F(ExportSessionTest, ARangeStartingLaterTakesItsPicturesAndSoundFromThatRange)
+{
+    // Three seconds: red and silent for two, then blue with a tone.
+    std::optional<Scene> late =
+        footageScene(path(QStringLiteral("late tone.mp4")),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("color=c=red:size=64x36:rate=30:duration=3,"
+                                     "drawbox=x=0:y=0:w=64:h=36:color=blue:t=fill:enable=gte(t\\,2)"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3"),
+                      QStringLiteral("-ac"), QStringLiteral("2")},
+                     3, true);
+    ASSERT_TRUE(late);
+    // A work area from 2 s to the end.
+    late->composition.workArea = QMTimeRange(at(2), at(1));
+    const Composition& composition = late->composition;
+    const QMProject& project = late->project;
+
+    const ExportSettings settings = settingsFor(composition, ExportCodec::h264);
+    ASSERT_EQ(settings.range, QMTimeRange(at(2), at(1)));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(composition, project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 30);
+    EXPECT_NEAR(number(found.format, "duration"), 1, 0.05);
+
+    const ExpectedFrames expected(composition, project);
+    const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+    ASSERT_EQ(frames.size(), 30u);
+    for (const size_t i : {size_t(0), size_t(15), size_t(29)}) {
+        EXPECT_LT(meanDifference(frames[i], expected.at(at(2) + QMTime(qint64(i), 30))), 12) << "frame " << i;
+        EXPECT_TRUE(isBlue(frames[i].pixel(32, 18))) << "frame " << i << std::hex << " " << frames[i].pixel(32, 18);
+    }
+    // The tone, not the silence before it.
+    EXPECT_GT(loudness(decodedSound(out), 0.1, 0.9), 0.2);
+}
+
+TEST_F(ExportSessionTest, ARangeEndingBetweenFramesWritesTheLastPartialFrame)
+{
+    const Scene s = scene(1);
+    ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    // 13.5 frames long: the fourteenth frame shows for the last half frame.
+    settings.range = QMTimeRange(QMTime::zero, at(0.45));
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(s.composition, s.project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 14);
+    // The picture lasts as long as the sound.
+    EXPECT_NEAR(number(found.audio, "duration"), 0.45, 0.03);
+    EXPECT_GE(number(found.video, "duration") + 1e-3, number(found.audio, "duration") - 1.0 / 30);
+}
+
+TEST_F(ExportSessionTest, VideoAndAudioOfFootageWithoutASoundStreamWritesThePicture)
+{
+    std::optional<Scene> silent = footageScene(path(QStringLiteral("mute.mp4")),
+                                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("testsrc2=size=64x36:rate=30:duration=1")},
+                                               1, false);
+    ASSERT_TRUE(silent);
+    silent->composition.duration = at(0.5);
+    const Composition& composition = silent->composition;
+    const QMProject& project = silent->project;
+
+    const ExportSettings settings = settingsFor(composition, ExportCodec::h264, ExportMediaChannels::videoAndAudio);
+    const QString out = path(QStringLiteral("movie.mp4"));
+    ExportSession().exportComposition(composition, project, settings, out, {});
+    const Probe found = probe(out);
+    EXPECT_EQ(found.streamCount, 1);
+    EXPECT_TRUE(found.audio.isEmpty());
+    EXPECT_EQ(number(found.video, "nb_read_frames"), 15);
+    const ExpectedFrames expected(composition, project);
+    const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+    ASSERT_EQ(frames.size(), 15u);
+    EXPECT_LT(meanDifference(frames[7], expected.at(QMTime(7, 30))), 12);
+    QImage black(64, 36, QImage::Format_ARGB32_Premultiplied);
+    black.fill(Qt::black);
+    EXPECT_GT(meanDifference(frames[7], black), 30) << "the clip is drawn";
+}
+
+TEST_F(ExportSessionTest, AMutedNestedCompositionIsSilentInPlaybackAndInTheExport)
+{
+    // The scene with its tone, shown in another composition.
+    const Scene inner = scene(0.5);
+    Composition outer = Composition::make({.size = QMSize(64, 36)});
+    outer.duration = at(0.5);
+    Layer nested(QStringLiteral("Nested"), LayerContent::precomposition(inner.composition.id),
+                 QMTimeRange(QMTime::zero, at(0.5)));
+    QMProject project = inner.project;
+
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        nested.audio.isMuted = muted;
+        outer.layers = CowVector<Layer>(std::vector{nested});
+        project.compositions = CowVector<Composition>(std::vector{inner.composition, outer});
+
+        // Playback mixes the assembled composition's tracks.
+        const AssembledComposition assembled = CompositionAssembler().assemble(outer, project);
+        media::AudioMixEngine mixer(assembled.audioMixTracks());
+        std::vector<float> mixed(size_t(48000 / 2) * 2);
+        mixer.renderFrames(0, 48000 / 2, mixed.data());
+        std::vector<float> left(mixed.size() / 2);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = mixed[2 * i];
+
+        const QString out =
+            path(QStringLiteral("%1.mp4").arg(muted ? QStringLiteral("muted") : QStringLiteral("heard")));
+        ExportSession().exportComposition(outer, project, settingsFor(outer, ExportCodec::h264), out, {});
+        const double exported = loudness(decodedSound(out), 0.05, 0.45);
+        if (muted) {
+            EXPECT_LT(loudness(left, 0, 0.5), 1e-4);
+            EXPECT_LT(exported, 1e-3);
+        } else {
+            EXPECT_GT(loudness(left, 0.05, 0.45), 0.03);
+            EXPECT_GT(exported, 0.03);
+        }
+    }
 }
 
 TEST(ExportErrorTest, DescriptionsJoinTheMessage)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -23,6 +25,8 @@ struct Transport {
     FakeClock* clock = nullptr;
     std::unique_ptr<PlaybackController> controller;
     std::vector<QMTime> told;
+    QMProject project;
+    Composition composition;
 
     explicit Transport(std::optional<QMTimeRange> workArea = std::nullopt)
     {
@@ -32,10 +36,13 @@ struct Transport {
         const QMSize size(32, 24);
         Layer solid = solidLayer(QMColor(1, 0, 0, 1), size, QPointF(0, 0));
         solid.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(1));
-        Composition composition = compositionOf(size, {solid});
+        composition = compositionOf(size, {solid});
         composition.duration = QMTime::fromSeconds(1);
         composition.workArea = workArea;
-        built(*controller, projectOf({composition}), composition);
+        project = QMProject::make({.compositions = CowVector<Composition>({composition})});
+        controller->update(project, composition);
+        EXPECT_TRUE(runEventLoopUntil([&] { return !controller->isBuilding(); }));
+        EXPECT_NE(controller->player().currentItem(), nullptr);
         controller->setOnTimeChange([this](const QMTime& t) { told.push_back(t); });
     }
 
@@ -80,6 +87,33 @@ TEST(PlaybackControllerTransportTest, OnlyTheNewestOfOverlappingSeeksLands)
     EXPECT_FALSE(first.result());
     EXPECT_TRUE(second.result());
     EXPECT_EQ(transport.controller->displayedTime(), frame(20));
+}
+
+TEST(PlaybackControllerTransportTest, AUsersSeekWinsOverARefreshSeekAskedForBeforeIt)
+{
+    // The refresh's seek still queued, or already asked of the player.
+    for (const int turnsBeforeTheSeek : {0, 1}) {
+        SCOPED_TRACE(turnsBeforeTheSeek);
+        Transport transport;
+        ASSERT_TRUE(transport.seekTo(frame(5)));
+        // A look-only edit while paused asks for the frame under the playhead again.
+        Composition faded = transport.composition;
+        faded.layers.mutableAt(0).transform.opacity = AnimatedProperty::fromDouble(40);
+        transport.project.updateComposition(faded.id, [&](Composition& c) { c = faded; });
+        transport.controller->update(transport.project, faded);
+        for (int turn = 0; turn < turnsBeforeTheSeek; ++turn)
+            QCoreApplication::processEvents();
+        QFuture<bool> seeking = transport.controller->seek(frame(20));
+        ASSERT_TRUE(runEventLoopUntil([&] { return seeking.isFinished(); }));
+        EXPECT_TRUE(seeking.result());
+        // Once everything has landed, the playhead, the time shown, the
+        // player and its picture all stand at the user's time.
+        runEventLoopUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(transport.controller->currentTime(), frame(20));
+        EXPECT_EQ(transport.controller->displayedTime(), frame(20));
+        EXPECT_EQ(transport.controller->player().currentTime(), frame(20));
+        EXPECT_EQ(transport.controller->player().currentFrameTime(), frame(20));
+    }
 }
 
 TEST(PlaybackControllerTransportTest, WithoutACompositionASeekMovesOnlyThePlayheadUnsnapped)

@@ -247,11 +247,14 @@ TEST(FrameCompositorTest, AdjustmentLayerChangesWhatIsBelowItUnderItsRectangle)
     EXPECT_EQ(colourAt(frame, 15, 20)[0], 255); // above it: sharp
     EXPECT_EQ(colourAt(frame, 17, 20)[0], 0);
 
-    // Without effects, or entirely off the frame, nothing changes.
+    // Without effects, entirely off the frame, or outside its in and out
+    // points (the frame is drawn at 1 s), nothing changes.
     const imaging::Image reference = draw(compositionOf(QMSize(60, 40), {layers[0], layers[2], layers[3]}));
     for (const auto& change : std::vector<std::function<void(Layer&)>>{
              [](Layer& l) { l.effects.clear(); },
-             [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(500, 500); }}) {
+             [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(500, 500); },
+             [](Layer& l) { l.timeRange = QMTimeRange(QMTime::fromSeconds(1.5), QMTime::fromSeconds(2)); },
+             [](Layer& l) { l.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(1)); }}) {
         std::vector<Layer> changed = layers;
         change(changed[1]);
         EXPECT_EQ(draw(compositionOf(QMSize(60, 40), changed)).toQImage(), reference.toQImage());

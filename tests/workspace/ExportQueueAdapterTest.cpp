@@ -87,6 +87,13 @@ TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
     EXPECT_EQ(exportfixtures::number(probe.video, "height"), 36);
     EXPECT_EQ(exportfixtures::number(probe.video, "nb_read_frames"), 15);
     EXPECT_NEAR(exportfixtures::number(probe.format, "duration"), 0.5, 0.1);
-    // The banner shows the finished file.
-    EXPECT_TRUE(namedChild<ExportStatusBanner>(*sheet, "statusBanner")->isVisible());
+    // The banner shows the finished file; when no file manager can show it,
+    // the window's status bar says where it is.
+    auto* banner = namedChild<ExportStatusBanner>(*sheet, "statusBanner");
+    EXPECT_TRUE(banner->isVisible());
+    banner->setRevealer([](const QString& path, const FileRevealer::Unavailable& unavailable) {
+        unavailable(FileRevealer::unavailableMessage(path));
+    });
+    namedChild<QAbstractButton>(*banner, "revealButton")->click();
+    EXPECT_EQ(workspace.editor().statusMessage(), FileRevealer::unavailableMessage(output));
 }

@@ -136,7 +136,11 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
     ScriptedQueue queued;
     ExportStatusBanner banner(queued.queue);
     std::vector<QString> revealed;
-    banner.setRevealer([&](const QString& path) { revealed.push_back(path); });
+    FileRevealer::Unavailable unavailable;
+    banner.setRevealer([&](const QString& path, const FileRevealer::Unavailable& told) {
+        revealed.push_back(path);
+        unavailable = told;
+    });
     banner.resize(500, 80);
     EXPECT_FALSE(banner.displayedJob().has_value());
     EXPECT_FALSE(banner.isVisible());
@@ -180,6 +184,13 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
               QLatin1String("Reveal the finished file"));
     namedChild<exportsheet::LinkButton>(banner, "revealButton")->click();
     EXPECT_EQ(revealed, std::vector<QString>{QStringLiteral("/tmp/later.mp4")});
+    // Without a file manager, the banner passes on what to tell the user.
+    QStringList told;
+    QObject::connect(&banner, &ExportStatusBanner::revealUnavailable,
+                     [&](const QString& message) { told.append(message); });
+    ASSERT_TRUE(unavailable);
+    unavailable(FileRevealer::unavailableMessage(QStringLiteral("/tmp/later.mp4")));
+    EXPECT_EQ(told, QStringList{FileRevealer::unavailableMessage(QStringLiteral("/tmp/later.mp4"))});
 
     // Taking every job out of the list keeps the banner on the last one.
     queued.queue.removeFinishedJobs();

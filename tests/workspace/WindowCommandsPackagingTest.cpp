@@ -56,6 +56,12 @@ TEST_F(PackagingTest, SavedProjectIsPackagedUnderItsFileNameAndRevealed)
     ASSERT_EQ(revealed.size(), 1u);
     EXPECT_EQ(revealed[0], QDir(package).filePath(QStringLiteral("Promo.quillmoor")));
     EXPECT_TRUE(QFileInfo::exists(revealed[0]));
+
+    // With no file manager, the status bar says where the package is.
+    ASSERT_TRUE(revealUnavailable);
+    const QString packaged = status();
+    revealUnavailable(FileRevealer::unavailableMessage(revealed[0]));
+    EXPECT_EQ(status(), packaged + QLatin1Char(' ') + FileRevealer::unavailableMessage(revealed[0]));
 }
 
 TEST_F(PackagingTest, UnsavedProjectTakesItsTrimmedNameOrUntitled)

@@ -250,6 +250,18 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     EXPECT_EQ(layerCount(), 1u);
     run("paste");
     EXPECT_EQ(field->text(), QStringLiteral("field text"));
+
+    // Nothing can be pasted into a read-only field: with one focused, Paste
+    // pastes the copied layers.
+    field->clearFocus();
+    run(Slot::copy);
+    ASSERT_TRUE(QMClipboard::layers());
+    field->setReadOnly(true);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    run(Slot::paste);
+    EXPECT_EQ(layerCount(), 2u);
+    EXPECT_EQ(field->text(), QStringLiteral("field text"));
 }
 
 TEST_F(WindowCommandsTest, NewLayersStartAtThePlayheadAndBecomeTheSelection)

@@ -86,7 +86,10 @@ protected:
         hooks.choosePackagedMediaFolder = [](QWidget*, const ProjectDocument::FolderRequest&) {
             return std::optional<QString>();
         };
-        hooks.reveal = [this](const QString& path) { revealed.push_back(path); };
+        hooks.reveal = [this](const QString& path, const FileRevealer::Unavailable& unavailable) {
+            revealed.push_back(path);
+            revealUnavailable = unavailable;
+        };
         hooks.present = [this](PlaybackController&) { ++presentations; };
         hooks.chooseExportDestination = [](QWidget*, const ExportSheet::SaveRequest&) {
             return std::optional<QString>();
@@ -177,6 +180,8 @@ protected:
     std::optional<QString> chosenFolder;
     std::vector<QString> revealed;
     int presentations = 0;
+    // What the last reveal would tell when the file cannot be shown.
+    FileRevealer::Unavailable revealUnavailable;
     std::vector<QString> startSteps;
     bool builtInAlert = false;
 };

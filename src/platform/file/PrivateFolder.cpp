@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -71,6 +72,19 @@ std::optional<QString> ensurePrivateFolder(const QString& givenPath)
         failure = QStringLiteral("The folder \"%1\" could not be made private: %2").arg(path, systemReason(errno));
     ::close(fd);
     return failure;
+}
+
+QString makeFreshPrivateFolder(const QString& prefix)
+{
+    if (!QDir::isAbsolutePath(prefix)) {
+        throw FileError(prefix, QFileDevice::WriteError, QStringLiteral("It is not an absolute path."),
+                        FileError::Operation::createFolder);
+    }
+    // mkdtemp makes the folder with mode 0700 under a name nobody had.
+    QByteArray name = QFile::encodeName(prefix) + "XXXXXX";
+    if (!::mkdtemp(name.data()))
+        throw FileError(prefix, QFileDevice::WriteError, systemReason(errno), FileError::Operation::createFolder);
+    return QFile::decodeName(name);
 }
 
 void writePrivateFile(const QString& path, const QByteArray& data)

@@ -18,6 +18,12 @@ namespace files {
 // or none when it can.
 std::optional<QString> ensurePrivateFolder(const QString& path);
 
+// Makes a new folder of this user's alone (mode 0700) named `prefix`
+// followed by six random characters (mkdtemp), so that a name another user
+// prepared is never taken. Its path; throws FileError (making a folder)
+// when none can be made.
+QString makeFreshPrivateFolder(const QString& prefix);
+
 // Replaces whatever is at `path` with a file of this user's alone (mode
 // 0600) holding `data`. The data goes to a new temporary file in the same
 // folder, which is renamed over `path`: a symbolic link there is replaced

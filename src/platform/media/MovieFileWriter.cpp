@@ -561,14 +561,33 @@ bool MovieFileWriter::finish()
     return true;
 }
 
+bool MovieFileWriter::isStillOwnFile() const
+{
+    struct stat now {};
+    return ::lstat(QFile::encodeName(m_path).constData(), &now) == 0 && S_ISREG(now.st_mode)
+        && now.st_dev == m_output->device && now.st_ino == m_output->inode;
+}
+
 void MovieFileWriter::removeFile()
 {
-    const QByteArray native = QFile::encodeName(m_path);
-    struct stat now {};
-    if (::lstat(native.constData(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != m_output->device
-        || now.st_ino != m_output->inode)
-        return;
-    ::unlink(native.constData());
+    if (isStillOwnFile())
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool MovieFileWriter::moveTo(const QString& destination)
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_output->trailerWritten || m_error)
+        return false;
+    if (!isStillOwnFile()) {
+        m_error = QStringLiteral("the file was replaced while it was being written");
+        return false;
+    }
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(destination).constData()) != 0) {
+        m_error = systemError(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace media

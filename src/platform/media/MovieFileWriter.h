@@ -68,6 +68,12 @@ public:
     // Removes the file when it is still the regular file this writer made
     // (never what has since been put in its place).
     void removeFile();
+    // After finish(): renames the file to `destination` in the same folder,
+    // replacing a file or a link there (the link itself, never what it
+    // points to), when it is still the regular file this writer made; it is
+    // then no longer the writer's to remove. False, with the error recorded
+    // and the file left where it is, otherwise.
+    bool moveTo(const QString& destination);
 
     const QString& path() const { return m_path; }
 
@@ -81,6 +87,7 @@ private:
     void streamAdvanced(Kind kind, double time, bool ended);
     bool encodeAndWrite(Kind kind, const void* frame);
     void fail(const QString& description);
+    bool isStillOwnFile() const;
 
     QString m_path;
     std::unique_ptr<Output> m_output;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 
 QString WindowCommands::packageName() const
 {
@@ -47,6 +48,11 @@ void WindowCommands::packageProject()
                 message = tr("%1 %2").arg(message, note);
             }
             editor().showStatus(message, 12);
-            m_window->hooks().reveal(report.projectURL.toLocalFile());
+            // Told perhaps later, while the window may be closing.
+            const QPointer<WindowCommands> self(this);
+            m_window->hooks().reveal(report.projectURL.toLocalFile(), [self, message](const QString& unavailable) {
+                if (self)
+                    self->editor().showStatus(message + QLatin1Char(' ') + unavailable, 12);
+            });
         });
 }

@@ -96,6 +96,8 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     stack->addWidget(m_bannerDivider = new DividerLine);
     stack->addWidget(m_banner = new ExportStatusBanner(m_queue));
     m_banner->setObjectName(QStringLiteral("statusBanner"));
+    connect(m_banner, &ExportStatusBanner::revealUnavailable, this,
+            [this](const QString& message) { m_editor.showStatus(message, 12); });
     stack->addWidget(new DividerLine);
     stack->addWidget(makeButtonRow());
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -183,10 +184,16 @@ void ExportStatusBanner::revealOutput()
     // The file is not looked for first: the file manager says if it is gone.
     if (m_outputPath.isEmpty())
         return;
+    // Told perhaps after the banner is gone.
+    const QPointer<ExportStatusBanner> self(this);
+    const FileRevealer::Unavailable unavailable = [self](const QString& message) {
+        if (self)
+            Q_EMIT self->revealUnavailable(message);
+    };
     if (m_reveal)
-        m_reveal(m_outputPath);
+        m_reveal(m_outputPath, unavailable);
     else
-        FileRevealer::reveal(m_outputPath);
+        FileRevealer::reveal(m_outputPath, unavailable);
 }
 
 void ExportStatusBanner::paintEvent(QPaintEvent*)

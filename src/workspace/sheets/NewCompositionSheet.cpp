@@ -343,9 +343,10 @@ QWidget* NewCompositionSheet::makeSettingsForm()
 
     for (const auto& [field, target] : {std::pair{m_widthField, &m_width}, std::pair{m_heightField, &m_height},
                                         std::pair{m_durationField, &m_seconds}}) {
-        connect(field, &QLineEdit::textEdited, this, [this, field, target] { numberEdited(field, target); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field = field, target = target] { numberEdited(field, target); });
         // Leaving the field shows the number it holds, rounded as the field shows numbers.
-        connect(field, &QLineEdit::editingFinished, this, [this, field, target] {
+        connect(field, &QLineEdit::editingFinished, this, [field = field, target = target] {
             field->setText(sheetNumberText(*target, field->property("maximumDecimals").toInt()));
         });
     }

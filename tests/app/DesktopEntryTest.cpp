@@ -1,0 +1,49 @@
+// The desktop entry as menus read it: one main category, so the program is
+// listed once, and nothing the freedesktop validator objects to.
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList categories(const QByteArray& entry)
+{
+    for (const QByteArray& line : entry.split('\n')) {
+        if (line.startsWith("Categories="))
+            return QString::fromUtf8(line.mid(int(qstrlen("Categories=")))).split(';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+TEST(DesktopEntryTest, HasOneMainCategoryAndPassesTheValidator)
+{
+    QFile file(QStringLiteral(QM_DESKTOP_ENTRY));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QM_DESKTOP_ENTRY;
+    const QStringList listed = categories(file.readAll());
+    // The main categories of the desktop menu specification.
+    const QSet<QString> main{"AudioVideo", "Audio",  "Video",   "Development", "Education", "Game",   "Graphics",
+                             "Network",    "Office", "Science", "Settings",    "System",    "Utility"};
+    QStringList mainListed;
+    for (const QString& category : listed) {
+        if (main.contains(category))
+            mainListed.append(category);
+    }
+    EXPECT_EQ(mainListed, QStringList{"AudioVideo"}) << listed.join(';').toStdString();
+    EXPECT_TRUE(listed.contains("AudioVideoEditing"));
+
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
+    QProcess validate;
+    validate.start(validator, {QStringLiteral(QM_DESKTOP_ENTRY)});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAll() + validate.readAllStandardError(), QByteArray());
+}
+
+} // namespace
