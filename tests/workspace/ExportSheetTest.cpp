@@ -137,6 +137,9 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
     Composition withArea = composition(QStringLiteral("A"));
     withArea.workArea = QMTimeRange(QMTime::fromSeconds(2), QMTime::fromSeconds(3));
     const Composition without = composition(QStringLiteral("B"));
+    // A work area reaching past the end is exported up to the end only.
+    Composition pastEnd = composition(QStringLiteral("C"));
+    pastEnd.workArea = QMTimeRange(QMTime::fromSeconds(8), QMTime::fromSeconds(6));
     const struct {
         const Composition* composition;
         bool useWorkArea;
@@ -148,6 +151,7 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
         {&withArea, false, 0, 10, "00:00:00:00 to 00:00:10:00", "Adjust the yellow bar"},
         {&without, true, 0, 10, "00:00:00:00 to 00:00:10:00", "No work area set"},
         {&without, false, 0, 10, "00:00:00:00 to 00:00:10:00", "No work area set"},
+        {&pastEnd, true, 8, 2, "00:00:08:00 to 00:00:10:00", "Adjust the yellow bar"},
     };
     for (const auto& c : cases) {
         ExportSheet& sheet = open(*c.composition);

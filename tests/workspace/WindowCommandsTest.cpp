@@ -254,12 +254,12 @@ TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)
     // Nothing can be pasted into a read-only field: with one focused, Paste
     // pastes the copied layers.
     field->clearFocus();
-    run(Slot::copy);
+    run("copy");
     ASSERT_TRUE(QMClipboard::layers());
     field->setReadOnly(true);
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
-    run(Slot::paste);
+    run("paste");
     EXPECT_EQ(layerCount(), 2u);
     EXPECT_EQ(field->text(), QStringLiteral("field text"));
 }

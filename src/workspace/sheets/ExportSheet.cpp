@@ -258,7 +258,11 @@ std::optional<QUuid> ExportSheet::selectedUserPresetID() const
 ExportSettings ExportSheet::resolvedSettings() const
 {
     ExportSettings resolved = m_settings ? *m_settings : preset().settingsFor(m_composition);
-    resolved.range = m_useWorkArea ? m_composition.renderRange() : QMTimeRange(QMTime::zero, m_composition.duration);
+    // The export keeps a work area within the composition: the sheet shows
+    // the same range, and nothing at all for one wholly past the end.
+    const QMTimeRange whole(QMTime::zero, m_composition.duration);
+    const QMTimeRange chosen = m_useWorkArea ? m_composition.renderRange() : whole;
+    resolved.range = chosen.intersection(whole).value_or(QMTimeRange(m_composition.duration, QMTime::zero));
     return resolved;
 }
 
