@@ -48,7 +48,6 @@ public:
     // The progress as a whole percentage (halves away from zero).
     static int percentage(double progress);
 
-
 Q_SIGNALS:
     // The finished file could not be shown: what to tell the user.
     void revealUnavailable(const QString& message);
