@@ -127,6 +127,8 @@ void BM_Frame_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores)
         return;
     }
     constexpr int shortRun = 5, longRun = 65;
+    // Pinned to one core like the side it is compared with.
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegRun(s, shortRun, cores == Cores::one);
         const double many = ffmpegRun(s, longRun, cores == Cores::one);
