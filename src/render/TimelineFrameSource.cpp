@@ -7,9 +7,15 @@
 
 namespace {
 
-// Source times are worked out to the nanosecond, half a nanosecond late, so
-// that a time exactly on a frame's start finds that frame.
+// Source times are worked out to the nanosecond, rounded up, so that a time
+// exactly on a frame's start finds that frame: rounded to the nearest
+// nanosecond, the second frame of 30 fps footage (1/30 s, 33333333.3 ns)
+// would be asked for a third of a nanosecond early and the first frame
+// shown again in its place.
 constexpr qint32 nanoseconds = 1'000'000'000;
+// What the double arithmetic may be off by, in nanoseconds; a time that
+// falls on a whole nanosecond stays there.
+constexpr double arithmeticSlack = 1e-3;
 
 } // namespace
 
@@ -24,7 +30,7 @@ MediaTime TimelineFrameSource::sourceTime(const media::TimelineSegment& segment,
     if (segment.isScaled() && segment.duration.seconds() > 0)
         offset *= segment.sourceDuration.seconds() / segment.duration.seconds();
     const double seconds = segment.sourceStart.seconds() + offset;
-    return MediaTime::make(qint64(std::floor(seconds * nanoseconds + 0.5)), nanoseconds);
+    return MediaTime::make(qint64(std::ceil(seconds * nanoseconds - arithmeticSlack)), nanoseconds);
 }
 
 std::optional<imaging::Image> TimelineFrameSource::frame(media::TrackId track, const MediaTime& t) const
