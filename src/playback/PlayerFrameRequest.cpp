@@ -1,5 +1,7 @@
 #include "playback/PlayerFrameRequest.h"
 
+#include "render/FrameCompositor.h"
+
 PlayerFrameRequest::PlayerFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time,
                                        QSize renderSize, std::shared_ptr<const TimelineFrameSource> source, Done done)
     : m_instruction(std::move(instruction)), m_time(time), m_renderSize(renderSize), m_source(std::move(source)),
@@ -11,7 +13,10 @@ std::optional<imaging::Image> PlayerFrameRequest::sourceFrame(std::int32_t track
 {
     if (!m_source)
         return std::nullopt;
-    return m_source->frame(trackID, m_time.mediaTime());
+    // Footage is decoded at the size the frame shows it at.
+    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(m_instruction.get());
+    const double scale = drawn ? FrameCompositor::footageScale(drawn->plan, trackID, m_time) : 1;
+    return m_source->frame(trackID, m_time.mediaTime(), scale);
 }
 
 QImage PlayerFrameRequest::newPixelBuffer()

@@ -1,8 +1,9 @@
 #pragma once
 
 // One frame the player asks of the compositor: the instruction and time,
-// the timeline's decoded source frames gathered on the compositor's worker,
-// and an output buffer of the render size. However it ends, `done` is told
+// the timeline's decoded source frames gathered on the compositor's worker
+// (each at the size the frame shows it), and an output buffer of the render
+// size. However it ends, `done` is told
 // once, on the worker, with the frame or with a null picture, and how long
 // the drawing took (from the output buffer to the finished frame).
 

@@ -33,23 +33,33 @@ MediaTime TimelineFrameSource::sourceTime(const media::TimelineSegment& segment,
     return MediaTime::make(qint64(std::ceil(seconds * nanoseconds - arithmeticSlack)), nanoseconds);
 }
 
-std::optional<imaging::Image> TimelineFrameSource::frame(media::TrackId track, const MediaTime& t) const
+std::optional<int> TimelineFrameSource::videoTrackOrdinal(const media::TimelineSegment& segment)
+{
+    try {
+        // The pool counts a file's video tracks from the first; the segment
+        // names the container's stream.
+        const MediaProbe probe = MediaAssetCache::shared().asset(segment.path)->load();
+        for (int ordinal = 0; ordinal < int(probe.videoTracks.size()); ++ordinal) {
+            if (probe.videoTracks[size_t(ordinal)].streamIndex == segment.streamIndex)
+                return ordinal;
+        }
+    } catch (const MediaError&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<imaging::Image> TimelineFrameSource::frame(media::TrackId track, const MediaTime& t, double scale) const
 {
     const std::optional<media::TimelineSegment> segment = m_timeline.segmentAt(track, t);
     if (!segment)
         return std::nullopt;
+    const std::optional<int> ordinal = videoTrackOrdinal(*segment);
+    if (!ordinal)
+        return std::nullopt;
     try {
-        // The pool counts a file's video tracks from the first; the segment
-        // names the container's stream.
-        const MediaProbe probe = MediaAssetCache::shared().asset(segment->path)->load();
-        int ordinal = 0;
-        while (ordinal < int(probe.videoTracks.size())
-               && probe.videoTracks[size_t(ordinal)].streamIndex != segment->streamIndex)
-            ++ordinal;
-        if (ordinal == int(probe.videoTracks.size()))
-            return std::nullopt;
-        VideoReaderPool::Lease reader = m_pool.acquire(segment->path, ordinal);
-        return reader->frameAt(sourceTime(*segment, t)).image();
+        VideoReaderPool::Lease reader = m_pool.acquire(segment->path, *ordinal);
+        const QSize size = VideoTrackReader::pictureSizeAt(reader->size(), scale);
+        return reader->frameAt(sourceTime(*segment, t), size).image();
     } catch (const MediaError&) {
         return std::nullopt;
     }
