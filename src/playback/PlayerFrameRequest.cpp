@@ -1,5 +1,6 @@
 #include "playback/PlayerFrameRequest.h"
 
+#include "platform/image/ScratchMemory.h"
 #include "render/FrameCompositor.h"
 
 PlayerFrameRequest::PlayerFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time,
@@ -29,7 +30,9 @@ QImage PlayerFrameRequest::newPixelBuffer()
     m_drawing.start();
     if (m_renderSize.isEmpty())
         return {};
-    return QImage(m_renderSize, imaging::workingFormat);
+    // Memory kept from earlier frames: a fresh frame's pages cost more to
+    // touch than drawing into them.
+    return imaging::scratchBitmap(m_renderSize.width(), m_renderSize.height(), imaging::workingFormat);
 }
 
 void PlayerFrameRequest::finish(QImage frame)
