@@ -466,8 +466,11 @@ struct VideoTrackReader::State {
         for (QImage& picture : pictures) {
             if (picture.size() == size && picture.isDetached()) {
                 // What the last holder did with the pixels before letting go
-                // comes before they are written again.
+                // comes before they are written again. (ThreadSanitizer has
+                // no fences, nor does it see Qt's count of holders.)
+#if !defined(__SANITIZE_THREAD__)
                 std::atomic_thread_fence(std::memory_order_acquire);
+#endif
                 return picture;
             }
         }
