@@ -259,9 +259,7 @@ std::shared_ptr<FootageReadAhead::Lane> FootageReadAhead::laneFor(std::int32_t t
         // of its own.
         if (inSegment(found->second->segment, t))
             return found->second;
-        const std::lock_guard guard(found->second->lock);
-        found->second->stop();
-        m_lanes.erase(found);
+        dropLane(track);
     }
     if (!m_running)
         return nullptr;
@@ -271,13 +269,30 @@ std::shared_ptr<FootageReadAhead::Lane> FootageReadAhead::laneFor(std::int32_t t
     return startLane(track, *segment, index);
 }
 
+void FootageReadAhead::dropLane(std::int32_t track)
+{
+    const auto found = m_lanes.find(track);
+    if (found == m_lanes.end())
+        return;
+    // Held here until after its lock is let go: the map's may be the last.
+    const std::shared_ptr<Lane> lane = std::move(found->second);
+    m_lanes.erase(found);
+    const std::lock_guard guard(lane->lock);
+    lane->stop();
+}
+
 std::shared_ptr<FootageReadAhead::Lane>
 FootageReadAhead::startLane(std::int32_t track, const media::TimelineSegment& segment, qint64 first)
 {
-    // Lanes that have read their segment to the end make room.
+    // Lanes that have read their segment to the end make room. (The map may
+    // hold a lane's last reference: it goes only once its lock is free.)
     for (auto it = m_lanes.begin(); it != m_lanes.end();) {
-        const std::lock_guard guard(it->second->lock);
-        it = it->second->ended && it->second->queue.empty() ? m_lanes.erase(it) : std::next(it);
+        bool done = false;
+        {
+            const std::lock_guard guard(it->second->lock);
+            done = it->second->ended && it->second->queue.empty();
+        }
+        it = done ? m_lanes.erase(it) : std::next(it);
     }
     if (int(m_lanes.size()) >= maxTracks)
         return nullptr;
@@ -317,11 +332,7 @@ void FootageReadAhead::preroll(qint64 index)
             if (QMTime::compareExact(frameTime(first), start) < 0)
                 ++first;
             if (inSegment(segment, frameTime(first))) {
-                if (const auto found = m_lanes.find(track); found != m_lanes.end()) {
-                    const std::lock_guard guard(found->second->lock);
-                    found->second->stop();
-                    m_lanes.erase(found);
-                }
+                dropLane(track);
                 startLane(track, segment, first);
             }
             break;

@@ -86,6 +86,8 @@ private:
     // segment there and the limits allow; null otherwise. Under m_lock.
     std::shared_ptr<Lane> laneFor(std::int32_t track, qint64 index);
     std::shared_ptr<Lane> startLane(std::int32_t track, const media::TimelineSegment& segment, qint64 first);
+    // Stops the lane of `track` and forgets it. Under m_lock.
+    void dropLane(std::int32_t track);
     // Starts the lanes of segments that begin within the preroll of frame
     // `index`. Under m_lock.
     void preroll(qint64 index);
