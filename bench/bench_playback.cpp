@@ -228,6 +228,10 @@ void playThrough(benchmark::State& state, const std::shared_ptr<const AssembledC
     state.counters["drawn"] = double(drawn);
     state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
     state.counters["cpuPercent"] = 100 * cpu / elapsed;
+    // Footage frames taken from those decoded ahead, and those decoded on
+    // demand while playing.
+    state.counters["readAhead"] = double(after.footageReadAhead - before.footageReadAhead);
+    state.counters["onDemand"] = double(after.footageDecodedOnDemand - before.footageDecodedOnDemand);
     state.counters["seconds"] = elapsed;
     state.counters["width"] = item->videoComposition.renderSize.width();
 }
