@@ -23,15 +23,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <vector>
+
+#include <sched.h>
 
 namespace benchsupport {
 
@@ -73,34 +77,74 @@ inline const char* coresName(Cores cores)
     return cores == Cores::one ? "oneThread" : "allCores";
 }
 
-// While it lives, the image kernels' pool and Qt's shared pool (which the
-// raster engine and the mask rasterizer spread their work over) run one
-// thread at a time; with Cores::all it changes nothing.
+// While it lives with Cores::one, the whole process runs on one core: every
+// thread it has now is pinned to the first core it may use
+// (sched_setaffinity), and threads and processes started meanwhile inherit
+// that, so an ffmpeg command run then shares the core too. The image
+// kernels' pool and Qt's shared pool (which the raster engine and the mask
+// rasterizer spread their work over) also run one thread at a time, as
+// ffmpeg's -threads 1 does. Limiting the pools alone left the decoders',
+// the encoder's and the worker threads free to take other cores. With
+// Cores::all it changes nothing.
 class CoreLimit {
 public:
     explicit CoreLimit(Cores cores)
         : m_limited(cores == Cores::one), m_imageThreads(imaging::imagePool().maxThreadCount()),
           m_sharedThreads(QThreadPool::globalInstance()->maxThreadCount())
     {
-        if (m_limited) {
-            imaging::imagePool().setMaxThreadCount(1);
-            QThreadPool::globalInstance()->setMaxThreadCount(1);
+        if (!m_limited)
+            return;
+        imaging::imagePool().setMaxThreadCount(1);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        sched_getaffinity(0, sizeof m_saved, &m_saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
         }
+        m_pinned = setEveryThread(one);
     }
     ~CoreLimit()
     {
-        if (m_limited) {
-            imaging::imagePool().setMaxThreadCount(m_imageThreads);
-            QThreadPool::globalInstance()->setMaxThreadCount(m_sharedThreads);
-        }
+        if (!m_limited)
+            return;
+        // Threads started while pinned (pool threads, decoders kept open)
+        // are set free as well.
+        if (m_pinned)
+            setEveryThread(m_saved);
+        imaging::imagePool().setMaxThreadCount(m_imageThreads);
+        QThreadPool::globalInstance()->setMaxThreadCount(m_sharedThreads);
     }
     CoreLimit(const CoreLimit&) = delete;
     CoreLimit& operator=(const CoreLimit&) = delete;
 
+    // Whether the process could be pinned (else the limit is the pools').
+    bool pinned() const { return m_pinned; }
+
 private:
+    // Every thread of the process, as listed in /proc/self/task.
+    static bool setEveryThread(const cpu_set_t& set)
+    {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        bool all = sched_setaffinity(0, sizeof set, &set) == 0;
+        for (const QString& name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const pid_t thread = pid_t(name.toInt(&ok));
+            // A thread that ended since the listing is no concern.
+            if (ok && sched_setaffinity(thread, sizeof set, &set) != 0 && errno != ESRCH)
+                all = false;
+        }
+        return all;
+    }
+
     bool m_limited;
     int m_imageThreads;
     int m_sharedThreads;
+    cpu_set_t m_saved{};
+    bool m_pinned = false;
 };
 
 // A plain copy of `source` into fresh memory, in bands of rows on the image

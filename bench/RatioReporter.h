@@ -87,15 +87,37 @@ private:
     bool m_failed = false;
 };
 
+// The machine's load averages over 1, 5 and 15 minutes, as uptime shows
+// them: the machines benchmarks run on are shared, and a figure means little
+// without the load it was measured under.
+inline std::string loadAverage()
+{
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file)
+        return "unknown";
+    double one = 0, five = 0, fifteen = 0;
+    const int read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen);
+    std::fclose(file);
+    if (read != 3)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
+    return text;
+}
+
 // Runs the benchmarks the command line selects, reporting through
-// `reporter`; false when an argument is not understood.
+// `reporter`, with the load before and after; false when an argument is not
+// understood.
 inline bool runBenchmarks(int* argc, char** argv, RatioReporter& reporter)
 {
     benchmark::Initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(*argc, argv))
         return false;
+    std::printf("load average before: %s (%ld cores)\n", loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("load average after: %s\n", loadAverage().c_str());
     return true;
 }
 

@@ -6,14 +6,25 @@
 // ratios are printed after the table.
 //
 // Opening a project of 20,000 plain layers is timed against QJsonDocument
-// parsing the same file, and its peak memory is measured in a fresh child
-// process (the peak resident size less the size before reading), reported
-// per layer beside the layer's bytes in the file.
+// reading and parsing the same file: warm, in this process, and in a fresh
+// process, where the allocator has to find all its memory anew as it does
+// when a user opens a project after starting the program. In a fresh
+// process both sides are this program run again with only the open to do,
+// alternating, and timed from inside (reading the file to the parsed
+// result) and as a whole process (start-up included). Its peak memory is
+// measured in a fresh child process as well (the peak resident size less
+// the size before reading), reported per layer beside the layer's bytes in
+// the file.
+//
+// Every time is wall-clock time, and the allocator runs as it does in the
+// program: no tuning that a user's process does not have.
 
+#include "ChildProcess.h"
 #include "RatioReporter.h"
 
 #include "document/ProjectCodec.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +35,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +43,10 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::ChildRun;
+using benchsupport::runMeasured;
+using benchsupport::thisProgram;
 
 QMProject generatedProject()
 {
@@ -225,6 +241,74 @@ void BM_Open_20000Layers_QJsonDocument_Baseline(benchmark::State& state)
     reportOpen(state, "qjson");
 }
 
+// The child's side of the fresh-process timing: prints the seconds from
+// reading the file to the parsed result.
+int openTimeChild(const char* mode, const char* path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString file = QString::fromLocal8Bit(path);
+    if (std::strcmp(mode, "codec") == 0) {
+        const QMProject p = ProjectCodec::read(file);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(p);
+        std::printf("%.9f\n", seconds);
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return 1;
+        const QJsonDocument d = QJsonDocument::fromJson(in.readAll());
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(d);
+        std::printf("%.9f\n", seconds);
+    }
+    std::fflush(stdout);
+    // The process ends without tearing down what it read, as the timing
+    // stops before that on both sides.
+    _exit(0);
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Both sides in fresh processes, taking turns so that a change of load
+// falls on both: the time inside the child from reading to the parsed
+// result (the benchmark's time, the codec's) and that of the whole process.
+void BM_Open_20000Layers_FreshProcess(benchmark::State& state)
+{
+    const ManyLayerFile& file = manyLayerFile();
+    constexpr int rounds = 11;
+    for (auto _ : state) {
+        std::vector<double> inside[2], whole[2];
+        for (int round = 0; round < rounds; ++round) {
+            for (int side = 0; side < 2; ++side) {
+                const int which = (round + side) % 2; // 0 codec, 1 QJsonDocument
+                const ChildRun run = runMeasured(
+                    thisProgram(),
+                    {which == 0 ? QStringLiteral("--open-time=codec") : QStringLiteral("--open-time=qjson"),
+                     file.path},
+                    120000);
+                bool parsed = false;
+                const double seconds = run.output.trimmed().toDouble(&parsed);
+                if (!run.ok || !parsed) {
+                    state.SkipWithError("the child process failed");
+                    return;
+                }
+                inside[which].push_back(seconds);
+                whole[which].push_back(run.wallSeconds);
+            }
+        }
+        state.SetIterationTime(medianOf(inside[0]));
+        state.counters["codec_ms"] = medianOf(inside[0]) * 1000;
+        state.counters["qjson_ms"] = medianOf(inside[1]) * 1000;
+        state.counters["codec_process_ms"] = medianOf(whole[0]) * 1000;
+        state.counters["qjson_process_ms"] = medianOf(whole[1]) * 1000;
+    }
+}
+
 void BM_Decode_ProjectCodec(benchmark::State& state)
 {
     const QByteArray& bytes = fileBytes();
@@ -282,6 +366,7 @@ BENCHMARK(BM_Encode_JsonWriterOnTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_QJsonDocumentToJsonCompact_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_20000Layers_ProjectCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_20000Layers_QJsonDocument_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_20000Layers_FreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -289,14 +374,9 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strncmp(argv[1], "--open-memory=", 14) == 0)
         return openMemoryChild(argv[1] + 14, argv[2]);
-    // The allocator raises the size at which it maps blocks of their own
-    // each time such a block is freed, so a benchmark that frees a large
-    // block (a decoded project's layer list) makes the next one grow its
-    // buffers differently: parsing the whole file after decoding ran a third
-    // slower than on its own. A fixed threshold, the allocator's starting
-    // one, gives every benchmark the conditions of a fresh process.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::cpu);
+    if (argc == 3 && std::strncmp(argv[1], "--open-time=", 12) == 0)
+        return openTimeChild(argv[1] + 12, argv[2]);
+    benchsupport::RatioReporter reporter(benchsupport::RatioReporter::Clock::real);
     if (!benchsupport::runBenchmarks(&argc, argv, reporter))
         return 1;
 
@@ -311,7 +391,17 @@ int main(int argc, char** argv)
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
     ratio("writer alone / QJsonDocument::toJson(Compact)", "BM_Encode_JsonWriterOnTree",
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
-    ratio("open 20,000 layers / QJsonDocument read and parse", "BM_Open_20000Layers_ProjectCodec",
+    ratio("open 20,000 layers / QJsonDocument read and parse, warm", "BM_Open_20000Layers_ProjectCodec",
           "BM_Open_20000Layers_QJsonDocument_Baseline");
+    const std::string fresh = "BM_Open_20000Layers_FreshProcess/iterations:1/manual_time";
+    const auto codec = reporter.counter(fresh, "codec_ms"), qjson = reporter.counter(fresh, "qjson_ms");
+    const auto codecProcess = reporter.counter(fresh, "codec_process_ms"),
+               qjsonProcess = reporter.counter(fresh, "qjson_process_ms");
+    if (codec && qjson && *qjson > 0)
+        std::printf("open 20,000 layers / QJsonDocument read and parse, fresh process: %.2fx (%.1f ms vs %.1f ms)\n",
+                    *codec / *qjson, *codec, *qjson);
+    if (codecProcess && qjsonProcess && *qjsonProcess > 0)
+        std::printf("the same as whole processes, start-up included: %.2fx (%.1f ms vs %.1f ms)\n",
+                    *codecProcess / *qjsonProcess, *codecProcess, *qjsonProcess);
     return reporter.anyFailed() ? 1 : 0;
 }

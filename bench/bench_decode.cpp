@@ -1,18 +1,23 @@
-// Video decoding against the ffmpeg command on the same file, run as a
-// command in the same process run.
+// Video decoding against outside anchors in the same run, in wall-clock time.
 //
 // Sequential: every frame of a 60 s 1080p30 H.264 clip through the video
-// track reader to working pixels (BGRA) against
-// `ffmpeg -i clip -pix_fmt bgra -f null -`, once on one thread and once on
-// all cores. "speed" below is ffmpeg's time over ours (aim: 0.9 or more).
+// track reader to working pixels (BGRA) against the ffmpeg command
+// `ffmpeg -i clip -pix_fmt bgra -f null -` (a whole process: over a minute
+// of video its start-up hardly counts), once with the process pinned to one
+// core on both sides (and one decoder thread) and once on all cores.
+// "speed" below is ffmpeg's time over ours (aim: 0.9 or more).
 //
 // Precise seek: open the clip and read the frame at a random time (a
-// 250-frame group of pictures, so most times lie far from a keyframe)
-// against `ffmpeg -ss T -i clip -frames:v 1 -f null -`, the same times in
-// the same order. The ratio is our time over ffmpeg's (aim: 1.2 or less).
+// 250-frame group of pictures, so most times lie far from a keyframe),
+// against the plain libavformat/libavcodec loop doing the same in this
+// process (PlainSeek.h), the same times in the same order: an ffmpeg
+// process would count its start-up against it. The ratio is our time over
+// the loop's (aim: 1.2 or less).
 //
 // The clip is made once and kept in the temporary folder for later runs.
 
+#include "CopyTiming.h"
+#include "PlainSeek.h"
 #include "RatioReporter.h"
 
 #include "platform/media/VideoTrackReader.h"
@@ -92,11 +97,17 @@ const char* threadLabel(benchmark::State& state)
     return state.range(0) == 1 ? "one thread" : "all cores";
 }
 
+benchsupport::Cores coresOf(benchmark::State& state)
+{
+    return state.range(0) == 1 ? benchsupport::Cores::one : benchsupport::Cores::all;
+}
+
 void BM_Decode_Sequential(benchmark::State& state)
 {
     if (!haveClip(state))
         return;
     const int threads = int(state.range(0));
+    const benchsupport::CoreLimit limit(coresOf(state));
     qint64 frames = 0;
     for (auto _ : state) {
         VideoTrackReader reader(clipPath(), 0, threads);
@@ -115,6 +126,7 @@ void BM_Decode_Sequential_FfmpegBaseline(benchmark::State& state)
     if (!haveClip(state))
         return;
     const QString threads = QString::number(state.range(0));
+    const benchsupport::CoreLimit limit(coresOf(state));
     for (auto _ : state) {
         if (!runFfmpegFor({QStringLiteral("-threads"), threads, QStringLiteral("-filter_threads"), threads,
                            QStringLiteral("-i"), clipPath(), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"),
@@ -150,18 +162,16 @@ void BM_PreciseSeek(benchmark::State& state)
     }
 }
 
-void BM_PreciseSeek_FfmpegBaseline(benchmark::State& state)
+void BM_PreciseSeek_PlainLoop_Baseline(benchmark::State& state)
 {
     if (!haveClip(state))
         return;
     const std::vector<int> frames = seekFrames();
     size_t next = 0;
     for (auto _ : state) {
-        const double seconds = double(frames[next++ % frames.size()]) / clipRate;
-        if (!runFfmpegFor({QStringLiteral("-ss"), QString::number(seconds, 'f', 6), QStringLiteral("-i"), clipPath(),
-                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                           QStringLiteral("null"), QStringLiteral("-")}))
-            state.SkipWithError("ffmpeg failed");
+        benchsupport::PlainSeeker seeker(clipPath());
+        if (!seeker.frameAt(double(frames[next++ % frames.size()]) / clipRate))
+            state.SkipWithError("the plain loop could not read the frame");
     }
 }
 
@@ -173,7 +183,7 @@ BENCHMARK(BM_Decode_Sequential_FfmpegBaseline)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_PreciseSeek)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(seekCount);
-BENCHMARK(BM_PreciseSeek_FfmpegBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(seekCount);
+BENCHMARK(BM_PreciseSeek_PlainLoop_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(seekCount);
 
 } // namespace
 
@@ -193,7 +203,7 @@ int main(int argc, char** argv)
                         threads[0] == '1' ? "one thread" : "all cores", *theirs / *ours);
     }
     const std::string seek = "/iterations:" + std::to_string(seekCount) + "/real_time";
-    reporter.printRatio("open + precise seek, 250-frame GOP / ffmpeg -ss", "BM_PreciseSeek" + seek,
-                        "BM_PreciseSeek_FfmpegBaseline" + seek);
+    reporter.printRatio("open + precise seek, 250-frame GOP / plain libavcodec loop", "BM_PreciseSeek" + seek,
+                        "BM_PreciseSeek_PlainLoop_Baseline" + seek);
     return reporter.anyFailed() ? 1 : 0;
 }

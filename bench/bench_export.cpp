@@ -5,16 +5,29 @@
 //   every 2 s, High profile);
 // - to ProRes 4444 with the built-in transparent preset (the composition
 //   drawn without its background, alpha kept).
-// The time of a run is the whole export: assembling, decoding the footage,
-// drawing every frame, encoding and muxing.
+// The time of a run is the whole export, in wall-clock time: assembling,
+// decoding the footage, drawing every frame, encoding and muxing.
 //
-// Baseline in the same run: the ffmpeg command encoding the same frames with
-// the same encoder settings. The frames are drawn once by the same
-// compositor into a raw BGRA file, which ffmpeg reads (from the page cache
-// after the first run), so that it does the encoding and muxing alone.
-// Both sides run on one thread (the image kernels' and Qt's pools limited
-// to one thread; ffmpeg with -threads 1 -filter_threads 1) and on all cores.
+// Anchors in the same run, each a whole process (exporting is what a user
+// waits for from start to end):
+// - the ffmpeg command encoding the same frames with the same encoder
+//   settings. The frames are drawn once by the same compositor into a raw
+//   BGRA file, which ffmpeg reads (from the page cache after the first run),
+//   so that it does the encoding and muxing alone (aims for H.264: 1.15
+//   times its time or less on all cores, 1.1 pinned to one core);
+// - for H.264, one ffmpeg command that decodes the clip, blurs half the
+//   frame as the adjustment layer does (gblur, sigma 10) and encodes with the
+//   same settings (aim: 1.0 or less);
+// - for H.264, the MLT framework's `melt` (Debian's melt), the peer editor
+//   engine, exporting a composition both can express: the same clip blurred
+//   whole (Gaussian, radius 10) under the same three-line title, at the same
+//   size, rate, length and x264 settings, against our export of the same
+//   (aim: 0.5 or less). Skipped with a message when melt is not installed.
+// Each pair runs with the whole process pinned to one core on both sides
+// (ffmpeg with -threads 1 as well, melt with one rendering thread) and on
+// all cores.
 
+#include "ChildProcess.h"
 #include "CopyTiming.h"
 #include "FfmpegCommand.h"
 #include "RatioReporter.h"
@@ -31,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -39,14 +53,21 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace benchsupport;
 
 namespace {
 
 struct Media {
     QTemporaryDir folder;
+    QString clipPath;
     Composition composition;
     QMProject project;
+    // The clip blurred whole under the title, for the melt comparison.
+    Composition titledClip;
+    QMProject titledClipProject;
     bool ok = false;
 };
 
@@ -89,8 +110,20 @@ const Media& media()
         still.name = QStringLiteral("Logo");
         still.kind = MediaKind::image;
         still.path = stillPath;
+        m->clipPath = clipPath;
         m->composition = sevenLayerComposition(clip.id, still.id).composition;
         m->project = QMProject::make({.compositions = {m->composition}, .assets = {clip, still}});
+
+        std::vector<Layer> layers; // top first
+        layers.push_back(layerOf(QStringLiteral("Title"), LayerContent::text(title()), titleCentre));
+        Layer blurred = layerOf(QStringLiteral("Clip"), LayerContent::video(clip.id), {960, 540});
+        blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                          {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
+        layers.push_back(blurred);
+        m->titledClip = Composition::make({.size = QMSize(1920, 1080)});
+        m->titledClip.duration = QMTime::fromSeconds(seconds);
+        m->titledClip.layers = CowVector<Layer>(layers);
+        m->titledClipProject = QMProject::make({.compositions = {m->titledClip}, .assets = {clip}});
         m->ok = true;
         return m;
     }();
@@ -172,27 +205,72 @@ QStringList encoderArguments(Codec codec)
             QStringLiteral("-f"),   QStringLiteral("mov")};
 }
 
+// Processor time of the whole process so far, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void exportWithSession(benchmark::State& state, const Composition& composition, const QMProject& project,
+                       const ExportSettings& settings, Cores cores)
+{
+    const QString output = media().folder.filePath(QStringLiteral("export.") + settings.fileExtension());
+    const CoreLimit limit(cores);
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = processSeconds();
+        ExportSession session;
+        try {
+            session.exportComposition(composition, project, settings, output, {});
+        } catch (const ExportError& error) {
+            state.SkipWithError(qPrintable(error.description()));
+            return;
+        }
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(elapsed);
+        state.counters["cpuPercent"] = 100 * (processSeconds() - cpu) / elapsed;
+    }
+    state.counters["frames"] = double(settings.frameRate.frameCountFor(settings.range.duration));
+    QFile::remove(output);
+}
+
 void BM_Export(benchmark::State& state, Codec codec, Cores cores)
 {
     if (!media().ok) {
         state.SkipWithError("no footage clip (ffmpeg missing or failed)");
         return;
     }
-    const Media& m = media();
-    const ExportSettings settings = settingsFor(codec);
-    const QString output = m.folder.filePath(QStringLiteral("export.") + settings.fileExtension());
+    exportWithSession(state, media().composition, media().project, settingsFor(codec), cores);
+}
+
+// Runs an anchor command as a whole process with the benchmark's core
+// limit; its wall time is the benchmark's.
+void runAnchor(benchmark::State& state, const QString& program, const QStringList& arguments, Cores cores)
+{
     const CoreLimit limit(cores);
     for (auto _ : state) {
-        ExportSession session;
-        try {
-            session.exportComposition(m.composition, m.project, settings, output, {});
-        } catch (const ExportError& error) {
-            state.SkipWithError(qPrintable(error.description()));
+        const ChildRun run = runMeasured(program, arguments, 1800000);
+        if (!run.ok) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
             return;
         }
+        state.SetIterationTime(run.wallSeconds);
+        state.counters["cpuPercent"] = 100 * run.cpuSeconds / run.wallSeconds;
     }
-    state.counters["frames"] = double(settings.frameRate.frameCountFor(settings.range.duration));
-    QFile::remove(output);
+}
+
+QStringList quietFfmpeg(Cores cores)
+{
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                          QStringLiteral("-y")};
+    if (cores == Cores::one)
+        arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
+                  << QStringLiteral("1") << QStringLiteral("-filter_complex_threads") << QStringLiteral("1");
+    return arguments;
 }
 
 void BM_Export_Ffmpeg_Baseline(benchmark::State& state, Codec codec, Cores cores)
@@ -208,28 +286,130 @@ void BM_Export_Ffmpeg_Baseline(benchmark::State& state, Codec codec, Cores cores
     }
     const ExportSettings settings = settingsFor(codec);
     const QString output = media().folder.filePath(QStringLiteral("baseline.") + settings.fileExtension());
-    QStringList arguments{
-        QStringLiteral("-f"),
-        QStringLiteral("rawvideo"),
-        QStringLiteral("-pix_fmt"),
-        QStringLiteral("bgra"),
-        QStringLiteral("-s"),
-        QStringLiteral("%1x%2").arg(settings.pixelWidth()).arg(settings.pixelHeight()),
-        QStringLiteral("-framerate"),
-        QStringLiteral("%1/%2").arg(settings.frameRate.numerator).arg(settings.frameRate.denominator),
-        QStringLiteral("-i"),
-        frames};
+    QStringList arguments = quietFfmpeg(cores);
+    arguments << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("bgra") << QStringLiteral("-s")
+              << QStringLiteral("%1x%2").arg(settings.pixelWidth()).arg(settings.pixelHeight())
+              << QStringLiteral("-framerate")
+              << QStringLiteral("%1/%2").arg(settings.frameRate.numerator).arg(settings.frameRate.denominator)
+              << QStringLiteral("-i") << frames;
     arguments << encoderArguments(codec);
     if (cores == Cores::one)
-        arguments << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-filter_threads")
-                  << QStringLiteral("1");
+        arguments << QStringLiteral("-threads") << QStringLiteral("1");
     arguments << output;
-    for (auto _ : state) {
-        if (!runFfmpeg(arguments, 1200000)) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
+    runAnchor(state, QStringLiteral("ffmpeg"), arguments, cores);
+    QFile::remove(output);
+}
+
+// One ffmpeg process doing the footage's share of the work: decoding the
+// clip, blurring the left half of the frame as the adjustment layer does,
+// and encoding with the same settings.
+void BM_Export_FfmpegDecodeBlurEncode_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("ffmpeg is not installed");
+        return;
     }
+    const QString output = media().folder.filePath(QStringLiteral("decode-blur-encode.mp4"));
+    QStringList arguments = quietFfmpeg(cores);
+    arguments << QStringLiteral("-i") << media().clipPath << QStringLiteral("-filter_complex")
+              << QStringLiteral(
+                     "[0:v]split[a][b];[b]crop=960:1080:0:0,gblur=sigma=10[blurred];"
+                     "[a][blurred]overlay=0:0,format=yuv420p[out]")
+              << QStringLiteral("-map") << QStringLiteral("[out]");
+    arguments << encoderArguments(Codec::h264);
+    if (cores == Cores::one)
+        arguments << QStringLiteral("-threads") << QStringLiteral("1");
+    arguments << output;
+    runAnchor(state, QStringLiteral("ffmpeg"), arguments, cores);
+    QFile::remove(output);
+}
+
+bool haveMelt()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("melt")).isEmpty();
+}
+
+void BM_Export_TitledClip(benchmark::State& state, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    if (!haveMelt()) {
+        state.SkipWithError("melt is not installed (Debian package melt); no comparison with it");
+        return;
+    }
+    const Media& m = media();
+    exportWithSession(state, m.titledClip, m.titledClipProject, ExportPreset::youTube1080().settingsFor(m.titledClip),
+                      cores);
+}
+
+// melt: the clip, the same blur (libavfilter's gblur, sigma 10) and the same
+// title (MLT's text filter: the font, size, colours and outline of the
+// title, its lines centred at the title's place), encoded by libx264 with
+// the settings of the preset. Its Qt text renderer asks for a display,
+// which it never uses to draw: a name that none answers to will do.
+void BM_Export_Melt_Baseline(benchmark::State& state, Cores cores)
+{
+    if (!media().ok || !haveMelt()) {
+        state.SkipWithError("melt is not installed (Debian package melt); no comparison with it");
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("DISPLAY", ":quillmoor-bench-none");
+    const Media& m = media();
+    const ExportSettings settings = ExportPreset::youTube1080().settingsFor(m.titledClip);
+    const media::VideoEncoding video = settings.videoOutputSettings();
+    const TextContent text = title();
+    const auto colour = [](const QMColor& c) {
+        return QStringLiteral("0x%1%2%3%4")
+            .arg(qRound(c.red * 255), 2, 16, QLatin1Char('0'))
+            .arg(qRound(c.green * 255), 2, 16, QLatin1Char('0'))
+            .arg(qRound(c.blue * 255), 2, 16, QLatin1Char('0'))
+            .arg(qRound(c.alpha * 255), 2, 16, QLatin1Char('0'));
+    };
+    const int threads = cores == Cores::one ? 1 : int(sysconf(_SC_NPROCESSORS_ONLN));
+    const QString output = m.folder.filePath(QStringLiteral("melt.mp4"));
+    // The title's lines centred on the title's place (y up in the model,
+    // down in MLT's geometry).
+    const int titleTop = int(frameHeight - titleCentre.y() - 200);
+    const QStringList arguments{
+        m.clipPath,
+        QStringLiteral("out=%1").arg(qRound(seconds * 30) - 1),
+        QStringLiteral("-attach-cut"),
+        QStringLiteral("avfilter.gblur"),
+        QStringLiteral("av.sigma=10"),
+        QStringLiteral("-attach-cut"),
+        QStringLiteral("text:") + text.string,
+        QStringLiteral("geometry=0/%1:1920x400:100").arg(titleTop),
+        QStringLiteral("family=DejaVu Sans"),
+        QStringLiteral("weight=700"),
+        QStringLiteral("size=%1").arg(qRound(text.fontSize)),
+        QStringLiteral("fgcolour=") + colour(text.color),
+        QStringLiteral("olcolour=") + colour(text.strokeColor),
+        QStringLiteral("outline=%1").arg(qRound(text.strokeWidth)),
+        QStringLiteral("bgcolour=0x00000000"),
+        QStringLiteral("halign=centre"),
+        QStringLiteral("valign=middle"),
+        QStringLiteral("-consumer"),
+        QStringLiteral("avformat:") + output,
+        QStringLiteral("vcodec=libx264"),
+        QStringLiteral("vb=%1").arg(video.averageBitRate.value_or(0)),
+        QStringLiteral("g=%1").arg(video.maxKeyFrameInterval.value_or(0)),
+        QStringLiteral("vprofile=high"),
+        QStringLiteral("pix_fmt=yuv420p"),
+        QStringLiteral("an=1"),
+        QStringLiteral("width=1920"),
+        QStringLiteral("height=1080"),
+        QStringLiteral("progressive=1"),
+        QStringLiteral("frame_rate_num=%1").arg(settings.frameRate.numerator),
+        QStringLiteral("frame_rate_den=%1").arg(settings.frameRate.denominator),
+        // Negative: this many rendering threads, never dropping a frame.
+        QStringLiteral("real_time=-%1").arg(threads),
+        QStringLiteral("threads=%1").arg(cores == Cores::one ? 1 : 0),
+    };
+    runAnchor(state, QStringLiteral("melt"), arguments, cores);
     QFile::remove(output);
 }
 
@@ -238,25 +418,38 @@ const char* codecName(Codec codec)
     return codec == Codec::h264 ? "h264" : "proRes";
 }
 
-// Each export against its baseline, on one thread and on all cores; the
-// name of the pair's runs without the function's.
-std::vector<std::string> registerExportBenchmarks()
+struct Pair {
+    std::string label;
+    std::string measured;
+    std::string baseline;
+};
+
+// Each export against its anchors, pinned to one core and on all cores.
+std::vector<Pair> registerExportBenchmarks()
 {
-    std::vector<std::string> pairs;
-    for (const Codec codec : {Codec::h264, Codec::proRes}) {
-        for (const Cores cores : {Cores::one, Cores::all}) {
-            const std::string name = std::string(codecName(codec)) + "_" + coresName(cores);
-            benchmark::RegisterBenchmark(("BM_Export/" + name).c_str(), BM_Export, codec, cores)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(1);
-            benchmark::RegisterBenchmark(("BM_Export_Ffmpeg_Baseline/" + name).c_str(), BM_Export_Ffmpeg_Baseline,
-                                         codec, cores)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(1);
-            pairs.push_back(name + "/iterations:1/real_time");
+    std::vector<Pair> pairs;
+    const auto add = [](const std::string& name, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+        return name + "/iterations:1/manual_time";
+    };
+    for (const Cores cores : {Cores::one, Cores::all}) {
+        const std::string suffix = std::string("/") + coresName(cores);
+        for (const Codec codec : {Codec::h264, Codec::proRes}) {
+            const std::string name = std::string(codecName(codec)) + suffix;
+            const std::string ours = add("BM_Export/" + name, BM_Export, codec, cores);
+            pairs.push_back({"export / ffmpeg encoding the same frames, " + name, ours,
+                             add("BM_Export_Ffmpeg_Baseline/" + name, BM_Export_Ffmpeg_Baseline, codec, cores)});
+            if (codec == Codec::h264)
+                pairs.push_back({"export / one ffmpeg decoding, blurring and encoding, " + name, ours,
+                                 add("BM_Export_FfmpegDecodeBlurEncode_Baseline" + suffix,
+                                     BM_Export_FfmpegDecodeBlurEncode_Baseline, cores)});
         }
+        pairs.push_back({"export of the titled, blurred clip / melt, h264" + suffix,
+                         add("BM_Export_TitledClip" + suffix, BM_Export_TitledClip, cores),
+                         add("BM_Export_Melt_Baseline" + suffix, BM_Export_Melt_Baseline, cores)});
     }
     return pairs;
 }
@@ -268,13 +461,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const std::vector<std::string> pairs = registerExportBenchmarks();
+    const std::vector<Pair> pairs = registerExportBenchmarks();
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    for (const std::string& pair : pairs)
-        reporter.printRatio("export / ffmpeg encoding the same frames, " + pair.substr(0, pair.find('/')),
-                            "BM_Export/" + pair, "BM_Export_Ffmpeg_Baseline/" + pair);
+    for (const Pair& pair : pairs)
+        reporter.printRatio(pair.label, pair.measured, pair.baseline);
     mediaInstance().reset();
     return reporter.anyFailed() ? 1 : 0;
 }

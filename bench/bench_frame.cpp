@@ -7,6 +7,8 @@
 // Reported against two baselines measured in the same run:
 // - one plain copy of a 1920 × 1080 frame ("copies", see CopyTiming.h), on
 //   one thread and on all cores;
+// - the same frame at Half preview resolution (its footage decoded at half
+//   size, as playback decodes it there), against the frame at Full;
 // - an ffmpeg filtergraph doing the same overlays, blend, mask and blur on
 //   the same input pictures (the text and shape pictures the compositor
 //   makes, written as PNG files), timed per frame as the difference between
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace benchsupport;
 
@@ -45,6 +48,9 @@ struct Scene {
     QTemporaryDir folder;
     std::unique_ptr<RenderPlan> plan;
     FrameCompositor::SourceFrames frames;
+    // The same at Half preview resolution, its footage decoded at half size.
+    std::unique_ptr<RenderPlan> halfPlan;
+    FrameCompositor::SourceFrames halfFrames;
     QString footagePath, stillPath, textPath, shapePath, maskPath;
 };
 
@@ -64,6 +70,11 @@ const Scene& scene()
         s->plan->videoTrackIDs = {{scene.clipLayer, 1}};
         s->plan->stillImagePaths = {{scene.stillLayer, s->stillPath}};
         s->frames = {{1, imaging::Image::fromQImage(footage)}};
+        s->halfPlan = std::make_unique<RenderPlan>(*s->plan);
+        s->halfPlan->renderScale = 0.5;
+        s->halfPlan->footageGeometry = {{scene.clipLayer, FootageGeometry{QSizeF(footage.size()), QTransform()}}};
+        s->halfFrames = {{1, imaging::Image::fromQImage(footage.scaled(footage.size() / 2, Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation))}};
 
         // The same pictures for ffmpeg: the title and the star as the
         // compositor makes them, and the feathered matte of the star.
@@ -93,6 +104,15 @@ void BM_Frame_SevenLayers(benchmark::State& state, Cores cores)
     drawnFrame(*s.plan, s.frames); // pictures into their caches
     timeInCopies(state, cores, frames(),
                  [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.plan, s.frames).extent()); });
+}
+
+// The frame at Half preview resolution, as playback draws it there.
+void BM_Frame_SevenLayers_Half(benchmark::State& state, Cores cores)
+{
+    const Scene& s = scene();
+    drawnFrame(*s.halfPlan, s.halfFrames);
+    timeInCopies(state, cores, frames(),
+                 [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.halfPlan, s.halfFrames).extent()); });
 }
 
 // The whole graph, run for `count` frames; seconds of wall time.
@@ -127,6 +147,8 @@ void BM_Frame_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores)
         return;
     }
     constexpr int shortRun = 5, longRun = 65;
+    // Pinned to one core like the side it is compared with.
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegRun(s, shortRun, cores == Cores::one);
         const double many = ffmpegRun(s, longRun, cores == Cores::one);
@@ -149,6 +171,8 @@ void BM_LivePreview_HalfResolution(benchmark::State& state)
 
 BENCHMARK_CAPTURE(BM_Frame_SevenLayers, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Frame_SevenLayers, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Half, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Half, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Frame_FfmpegFilterGraph_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -181,5 +205,9 @@ int main(int argc, char** argv)
     reporter.printRatio("seven-layer frame / ffmpeg filtergraph, all cores",
                         "BM_Frame_SevenLayers/allCores/manual_time",
                         "BM_Frame_FfmpegFilterGraph_Baseline/allCores/iterations:2/manual_time");
+    for (const char* cores : {"oneThread", "allCores"})
+        reporter.printRatio(std::string("seven-layer frame at Half / at Full, ") + cores,
+                            std::string("BM_Frame_SevenLayers_Half/") + cores + "/manual_time",
+                            std::string("BM_Frame_SevenLayers/") + cores + "/manual_time");
     return reporter.anyFailed() ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 // cores: the service's own pool of two to four threads and ffmpeg's default
 // threading. The media are made once per run in a temporary folder.
 
+#include "CopyTiming.h"
 #include "FfmpegCommand.h"
 #include "media/MediaPictureWork.h"
 #include "media/ThumbnailService.h"
@@ -34,13 +35,9 @@
 #include <cstdio>
 #include <vector>
 
-#include <sched.h>
-
 using namespace benchsupport;
 
 namespace {
-
-enum class Cores { one, all };
 
 constexpr int clipCount = 50;
 
@@ -84,45 +81,13 @@ const Media& media()
     return *made;
 }
 
-// While it lives with Cores::one, the calling thread, the threads it starts
-// and the processes it runs share one core.
-class CorePin {
-public:
-    explicit CorePin(Cores cores)
-    {
-        sched_getaffinity(0, sizeof m_saved, &m_saved);
-        if (cores == Cores::all)
-            return;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &m_saved)) {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(cpu, &one);
-                m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
-                break;
-            }
-        }
-    }
-    ~CorePin()
-    {
-        if (m_pinned)
-            sched_setaffinity(0, sizeof m_saved, &m_saved);
-    }
-    CorePin(const CorePin&) = delete;
-    CorePin& operator=(const CorePin&) = delete;
-
-private:
-    cpu_set_t m_saved{};
-    bool m_pinned = false;
-};
-
 void BM_Waveform(benchmark::State& state, Cores cores)
 {
     if (!media().ok) {
         state.SkipWithError("no media (ffmpeg missing or failed)");
         return;
     }
-    const CorePin pin(cores);
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -142,7 +107,7 @@ void BM_Waveform_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
         state.SkipWithError("no media (ffmpeg missing or failed)");
         return;
     }
-    const CorePin pin(cores);
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         QStringList arguments;
         if (cores == Cores::one)
@@ -167,7 +132,7 @@ void BM_Thumbnails(benchmark::State& state, Cores cores)
         state.SkipWithError("no media (ffmpeg missing or failed)");
         return;
     }
-    const CorePin pin(cores);
+    const CoreLimit limit(cores);
     std::vector<MediaAsset> assets;
     for (const QString& path : media().clipPaths) {
         MediaAsset asset;
@@ -205,7 +170,7 @@ void BM_Thumbnails_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
         state.SkipWithError("no media (ffmpeg missing or failed)");
         return;
     }
-    const CorePin pin(cores);
+    const CoreLimit limit(cores);
     QTemporaryDir out;
     for (auto _ : state) {
         QElapsedTimer clock;

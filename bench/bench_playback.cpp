@@ -1,24 +1,43 @@
-// Ten seconds of playback, in real time, of the seven-layer composition of
-// the frame benchmark with its footage layer playing a 1920 × 1080, 30 fps
-// H.264 clip, at Full and Half preview resolution, by the player on its
-// monotonic clock without sound. Each run reports the frames shown per
-// second, the frames dropped, and the compositor's mean drawing time per
-// frame (decoding the footage included) as a share of the frame period:
-// below 1 the player keeps up. The time of a run is that mean drawing time.
+// Ten seconds of playback, in real time, by the player on its monotonic
+// clock without sound; wall-clock times throughout.
 //
-// A scrub: 100 positions at random frames of the same clip (the footage
+// 1080p: the seven-layer composition of the frame benchmark with its
+// footage layer playing a 1920 × 1080, 30 fps H.264 clip, at Full and Half
+// preview resolution, on all cores and with the whole process pinned to one
+// core. Each run reports the frames shown per second, the frames dropped,
+// the compositor's mean drawing time per frame as a share of the frame
+// period (below 1 the player keeps up) and the processor time the process
+// used per second of playback ("cpuPercent", decoding included wherever it
+// ran). The time of a run is that mean drawing time. Half is compared with
+// Full (aim: half the drawing or less), Full with the baseline below.
+//
+// 4K: a 3840 × 2160 composition showing a 3840 × 2160, 30 fps H.264 clip,
+// played at Half and Quarter on all cores (aim: every frame shown, none
+// dropped), against ffmpeg decoding and scaling the same clip to the same
+// size in real time (`ffmpeg -re -i clip -vf scale=W:H -pix_fmt bgra -f null
+// -`, a whole process; its start-up is a small part of ten seconds): the
+// processor time of each per second of playback (aim at Quarter: 1.2 times
+// ffmpeg's or less).
+//
+// A scrub: 100 positions at random frames of the 1080p clip (the footage
 // alone, full size), each handed to the playback controller as a drag would
 // and timed until the player shows it; p50 and p95 of those latencies. The
-// baseline is ffmpeg's accurate seek to one frame
-// (`ffmpeg -ss T -i clip -frames:v 1 -f null -`), start-up included, over
-// random times of the same clip.
+// baseline is the plain libavformat/libavcodec loop (PlainSeek.h) showing
+// the frame at random times of the same clip from a file it holds open, as
+// the controller does: seek to the keyframe, decode to the frame, convert.
 //
-// Baseline in the same run: the ffmpeg command playing the same clip through
-// the same overlays, blend, mask and blur (the frame benchmark's filtergraph)
-// as fast as it can, at full size; its time is the wall time per frame of
-// the long run minus a short one, so that start-up does not count.
+// Baseline of the 1080p drawing in the same run: the ffmpeg command playing
+// the same clip through the same overlays, blend, mask and blur (the frame
+// benchmark's filtergraph) as fast as it can, at full size; its time is the
+// wall time per frame of the long run minus a short one, so that start-up
+// does not count.
+//
+// The clips are made by ffmpeg from its test source once and kept in the
+// temporary folder for later runs.
 
+#include "ChildProcess.h"
 #include "CopyTiming.h"
+#include "PlainSeek.h"
 #include "RatioReporter.h"
 #include "SevenLayerScene.h"
 #include "model/layer/MaskRasterizer.h"
@@ -29,8 +48,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +63,9 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace benchsupport;
 
@@ -60,31 +84,57 @@ QString runFfmpeg(const QStringList& arguments)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")} + arguments);
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+    if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + QStringLiteral(" (ffmpeg failed)");
     return {};
+}
+
+// A 30 fps H.264 clip of ffmpeg's test source of `size`, made once into the
+// temporary folder (under a temporary name first, so an interrupted run
+// leaves no half clip); empty when it cannot be made.
+QString testClip(QSize size)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString file = folder + QStringLiteral("/playback-%1x%2-30-10s.mp4").arg(size.width()).arg(size.height());
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
+        return file;
+    const QString partial = file + QStringLiteral(".part.mp4");
+    std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
+    const QString failed = runFfmpeg(
+        {QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(size.width()).arg(size.height()).arg(seconds),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+         QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
+    if (!failed.isEmpty() || !QFile::rename(partial, file)) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+        QFile::remove(partial);
+        return {};
+    }
+    return file;
+}
+
+const QSize uhd(3840, 2160);
+
+const QString& uhdClip()
+{
+    static const QString path = testClip(uhd);
+    return path;
 }
 
 const Media& media()
 {
     static const Media* made = [] {
         auto* m = new Media;
-        m->clipPath = m->folder.filePath(QStringLiteral("footage.mp4"));
+        m->clipPath = testClip(QSize(frameWidth, frameHeight));
         m->stillPath = m->folder.filePath(QStringLiteral("still.png"));
         m->textPath = m->folder.filePath(QStringLiteral("text.png"));
         m->shapePath = m->folder.filePath(QStringLiteral("shape.png"));
         m->maskPath = m->folder.filePath(QStringLiteral("mask.png"));
         stillPicture().save(m->stillPath);
-        const QString failed = runFfmpeg(
-            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(frameWidth).arg(frameHeight).arg(seconds),
-             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-             QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-             m->clipPath});
-        if (!failed.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(failed));
+        if (m->clipPath.isEmpty())
             return m;
-        }
         // The pictures the compositor makes, for the ffmpeg graph.
         const SevenLayers scene = sevenLayerComposition(QUuid::createUuid(), QUuid::createUuid());
         GeneratedImageFactory::shared().image(LayerContent::text(title()))->image.toQImage().save(m->textPath);
@@ -98,14 +148,29 @@ const Media& media()
     return *made;
 }
 
-std::shared_ptr<const AssembledComposition> assembled(double renderScale)
+MediaAsset clipAsset(const QString& path)
 {
-    const Media& m = media();
     MediaAsset clip;
     clip.name = QStringLiteral("Footage");
     clip.kind = MediaKind::video;
-    clip.path = m.clipPath;
+    clip.path = path;
     clip.hasVideoTrack = true;
+    return clip;
+}
+
+// Processor time of the whole process so far, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::shared_ptr<const AssembledComposition> assembled(double renderScale)
+{
+    const Media& m = media();
+    const MediaAsset clip = clipAsset(m.clipPath);
     MediaAsset still;
     still.name = QStringLiteral("Logo");
     still.kind = MediaKind::image;
@@ -116,6 +181,61 @@ std::shared_ptr<const AssembledComposition> assembled(double renderScale)
         CompositionAssembler().assemble(scene.composition, project, renderScale));
 }
 
+// The 4K clip filling a 4K composition.
+std::shared_ptr<const AssembledComposition> assembledUhd(double renderScale)
+{
+    const MediaAsset clip = clipAsset(uhdClip());
+    Composition composition = Composition::make({.size = QMSize(uhd.width(), uhd.height())});
+    composition.duration = QMTime::fromSeconds(seconds);
+    Layer layer(clip.name, LayerContent::video(clip.id), composition.fullRange());
+    layer.transform.position = AnimatedProperty::fromPoint(uhd.width() / 2.0, uhd.height() / 2.0);
+    composition.layers.push_back(layer);
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+    return std::make_shared<const AssembledComposition>(
+        CompositionAssembler().assemble(composition, project, renderScale));
+}
+
+// Plays `item` from the start to its end in real time and reports what it
+// took.
+void playThrough(benchmark::State& state, const std::shared_ptr<const AssembledComposition>& item)
+{
+    Player player(std::make_unique<MonotonicClock>(), nullptr);
+    player.replaceCurrentItem(item);
+    QFuture<bool> first = player.seek(QMTime::zero);
+    while (!first.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const Player::FrameCounts before = player.frameCounts();
+
+    QEventLoop loop;
+    QObject::connect(&player, &Player::didPlayToEnd, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(seconds * 3000), &loop, &QEventLoop::quit); // a stalled player ends the run too
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processSeconds();
+    player.play();
+    loop.exec();
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = processSeconds() - cpuBefore;
+
+    const Player::FrameCounts after = player.frameCounts();
+    const qint64 drawn = after.drawn - before.drawn;
+    const double meanDrawing =
+        drawn > 0 ? double((after.drawingTime - before.drawingTime).count()) / 1e9 / double(drawn) : 0;
+    state.SetIterationTime(std::max(1e-9, meanDrawing));
+    state.counters["shown"] = double(after.shown - before.shown);
+    state.counters["fps"] = double(after.shown - before.shown) / elapsed;
+    state.counters["dropped"] = double(after.dropped - before.dropped);
+    state.counters["drawn"] = double(drawn);
+    state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
+    state.counters["cpuPercent"] = 100 * cpu / elapsed;
+    // Footage frames taken from those decoded ahead, and those decoded on
+    // demand while playing.
+    state.counters["readAhead"] = double(after.footageReadAhead - before.footageReadAhead);
+    state.counters["onDemand"] = double(after.footageDecodedOnDemand - before.footageDecodedOnDemand);
+    state.counters["seconds"] = elapsed;
+    state.counters["width"] = item->videoComposition.renderSize.width();
+}
+
 void BM_Playback(benchmark::State& state, double renderScale, Cores cores)
 {
     if (!media().ok) {
@@ -124,34 +244,47 @@ void BM_Playback(benchmark::State& state, double renderScale, Cores cores)
     }
     const std::shared_ptr<const AssembledComposition> item = assembled(renderScale);
     const CoreLimit limit(cores);
+    for (auto _ : state)
+        playThrough(state, item);
+}
+
+void BM_Playback4K(benchmark::State& state, double renderScale)
+{
+    if (uhdClip().isEmpty()) {
+        state.SkipWithError("no 4K clip (ffmpeg missing or failed)");
+        return;
+    }
+    const std::shared_ptr<const AssembledComposition> item = assembledUhd(renderScale);
+    for (auto _ : state)
+        playThrough(state, item);
+}
+
+// ffmpeg decoding the 4K clip and scaling it to the preview's size, paced
+// to real time by -re; the time of a run is its processor time per second
+// of wall time.
+void BM_Playback4K_FfmpegRealTime_Baseline(benchmark::State& state, double renderScale)
+{
+    if (uhdClip().isEmpty()) {
+        state.SkipWithError("no 4K clip (ffmpeg missing or failed)");
+        return;
+    }
+    const QSize size = RenderPlan::outputSize(QMSize(uhd.width(), uhd.height()), renderScale);
     for (auto _ : state) {
-        Player player(std::make_unique<MonotonicClock>(), nullptr);
-        player.replaceCurrentItem(item);
-        QFuture<bool> first = player.seek(QMTime::zero);
-        while (!first.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const Player::FrameCounts before = player.frameCounts();
-
-        QEventLoop loop;
-        QObject::connect(&player, &Player::didPlayToEnd, &loop, &QEventLoop::quit);
-        QTimer::singleShot(int(seconds * 3000), &loop, &QEventLoop::quit); // a stalled player ends the run too
-        QElapsedTimer wall;
-        wall.start();
-        player.play();
-        loop.exec();
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-
-        const Player::FrameCounts after = player.frameCounts();
-        const qint64 drawn = after.drawn - before.drawn;
-        const double meanDrawing =
-            drawn > 0 ? double((after.drawingTime - before.drawingTime).count()) / 1e9 / double(drawn) : 0;
-        state.SetIterationTime(std::max(1e-9, meanDrawing));
-        state.counters["fps"] = double(after.shown - before.shown) / elapsed;
-        state.counters["dropped"] = double(after.dropped - before.dropped);
-        state.counters["drawn"] = double(drawn);
-        state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
-        state.counters["seconds"] = elapsed;
-        state.counters["width"] = item->videoComposition.renderSize.width();
+        const ChildRun run = runMeasured(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"),
+             QStringLiteral("-i"), uhdClip(), QStringLiteral("-vf"),
+             QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height()), QStringLiteral("-pix_fmt"),
+             QStringLiteral("bgra"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+            int(seconds * 4000));
+        if (!run.ok) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds / run.wallSeconds);
+        state.counters["cpuPercent"] = 100 * run.cpuSeconds / run.wallSeconds;
+        state.counters["seconds"] = run.wallSeconds;
+        state.counters["width"] = size.width();
     }
 }
 
@@ -185,6 +318,7 @@ void BM_Playback_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores
         return;
     }
     constexpr int shortRun = 30, longRun = int(seconds * 30);
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegRun(shortRun, cores == Cores::one);
         const double many = ffmpegRun(longRun, cores == Cores::one);
@@ -263,32 +397,24 @@ void BM_Scrub(benchmark::State& state, Cores cores)
     }
 }
 
-void BM_Scrub_FfmpegAccurateSeek_Baseline(benchmark::State& state, Cores cores)
+void BM_Scrub_PlainSeek_Baseline(benchmark::State& state, Cores cores)
 {
     if (!media().ok) {
         state.SkipWithError("no footage clip (ffmpeg missing or failed)");
         return;
     }
-    constexpr int runs = 30;
+    const CoreLimit limit(cores);
     for (auto _ : state) {
+        PlainSeeker seeker(media().clipPath, cores == Cores::one ? 1 : 0);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> frames(0, int(seconds * 30) - 1);
         std::vector<double> latencies;
-        for (int i = 0; i < runs; ++i) {
-            QStringList arguments;
-            if (cores == Cores::one)
-                arguments << QStringLiteral("-threads") << QStringLiteral("1");
-            arguments << QStringLiteral("-ss") << QString::number(frames(random) / 30.0, 'f', 6)
-                      << QStringLiteral("-i") << media().clipPath;
-            if (cores == Cores::one)
-                arguments << QStringLiteral("-threads") << QStringLiteral("1");
-            arguments << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
-                      << QStringLiteral("null") << QStringLiteral("-");
+        for (int i = 0; i < scrubPositions; ++i) {
+            const double at = frames(random) / 30.0;
             QElapsedTimer clock;
             clock.start();
-            const QString failed = runFfmpeg(arguments);
-            if (!failed.isEmpty()) {
-                state.SkipWithError("ffmpeg failed");
+            if (!seeker.frameAt(at)) {
+                state.SkipWithError("the plain loop could not read the frame");
                 return;
             }
             latencies.push_back(double(clock.nsecsElapsed()) / 1e9);
@@ -323,11 +449,21 @@ BENCHMARK_CAPTURE(BM_Playback_FfmpegFilterGraph_Baseline, oneThread, Cores::one)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_Scrub, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Scrub, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Scrub_FfmpegAccurateSeek_Baseline, allCores, Cores::all)
+BENCHMARK_CAPTURE(BM_Scrub_PlainSeek_Baseline, allCores, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_Scrub_FfmpegAccurateSeek_Baseline, oneThread, Cores::one)
+BENCHMARK_CAPTURE(BM_Scrub_PlainSeek_Baseline, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K, half, 0.5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K, quarter, 0.25)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K_FfmpegRealTime_Baseline, half, 0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K_FfmpegRealTime_Baseline, quarter, 0.25)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -340,7 +476,7 @@ void printCounterRatio(const RatioReporter& reporter, const char* label, const s
 {
     const std::optional<double> a = reporter.counter(measured, key), b = reporter.counter(baseline, key);
     if (a && b && *b > 0)
-        std::printf("%s: %.2fx (%.1f ms vs %.1f ms)\n", label, *a / *b, *a, *b);
+        std::printf("%s: %.2fx (%.1f vs %.1f)\n", label, *a / *b, *a, *b);
 }
 
 int main(int argc, char** argv)
@@ -357,16 +493,38 @@ int main(int argc, char** argv)
     reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, all cores",
                         "BM_Playback/full_allCores/iterations:1/manual_time",
                         "BM_Playback_FfmpegFilterGraph_Baseline/allCores/iterations:1/manual_time");
-    reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, one thread",
+    reporter.printRatio("playback drawing per frame, Full / ffmpeg filtergraph, one core",
                         "BM_Playback/full_oneThread/iterations:1/manual_time",
                         "BM_Playback_FfmpegFilterGraph_Baseline/oneThread/iterations:1/manual_time");
     for (const char* cores : {"allCores", "oneThread"}) {
+        const std::string half = std::string("BM_Playback/half_") + cores + "/iterations:1/manual_time";
+        const std::string full = std::string("BM_Playback/full_") + cores + "/iterations:1/manual_time";
+        reporter.printRatio(std::string("1080p playback drawing per frame, Half / Full, ") + cores, half, full);
+        printCounterRatio(reporter,
+                          qPrintable(QStringLiteral("1080p playback processor time, Half / Full, %1").arg(cores)),
+                          half, full, "cpuPercent");
+    }
+    for (const char* size : {"half", "quarter"}) {
+        const std::string ours = std::string("BM_Playback4K/") + size + "/iterations:1/manual_time";
+        const std::string theirs =
+            std::string("BM_Playback4K_FfmpegRealTime_Baseline/") + size + "/iterations:1/manual_time";
+        const std::optional<double> shown = reporter.counter(ours, "shown"),
+                                    dropped = reporter.counter(ours, "dropped");
+        if (shown && dropped)
+            std::printf("4K30 playback at %s: %.0f of %.0f frames shown, %.0f dropped\n", size, *shown, seconds * 30,
+                        *dropped);
+        printCounterRatio(
+            reporter,
+            qPrintable(QStringLiteral("4K30 playback processor time at %1 / ffmpeg decoding and scaling in real time")
+                           .arg(size)),
+            ours, theirs, "cpuPercent");
+    }
+    for (const char* cores : {"allCores", "oneThread"}) {
         const std::string measured = std::string("BM_Scrub/") + cores + "/iterations:1/manual_time";
-        const std::string baseline =
-            std::string("BM_Scrub_FfmpegAccurateSeek_Baseline/") + cores + "/iterations:1/manual_time";
+        const std::string baseline = std::string("BM_Scrub_PlainSeek_Baseline/") + cores + "/iterations:1/manual_time";
         for (const char* key : {"p50_ms", "p95_ms"})
             printCounterRatio(
-                reporter, qPrintable(QStringLiteral("scrub latency %1 / ffmpeg accurate seek, %2").arg(key, cores)),
+                reporter, qPrintable(QStringLiteral("scrub latency %1 / plain libavcodec seek, %2").arg(key, cores)),
                 measured, baseline, key);
     }
     return reporter.anyFailed() ? 1 : 0;

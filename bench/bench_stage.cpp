@@ -148,6 +148,8 @@ void BM_PlayerView_FfmpegScale_Baseline(benchmark::State& state, Cores cores)
     }
     const QString input = dragScene().footagePath;
     constexpr int shortRun = 10, longRun = 410;
+    // Pinned to one core like the side it is compared with.
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegScaleRun(input, shortRun, cores == Cores::one);
         const double many = ffmpegScaleRun(input, longRun, cores == Cores::one);

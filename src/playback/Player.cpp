@@ -5,6 +5,7 @@
 #include "playback/PlayerFrameRequest.h"
 #include "platform/media/AudioMixEngine.h"
 #include "platform/media/VideoReaderPool.h"
+#include "render/FootageReadAhead.h"
 #include "render/TimelineFrameSource.h"
 #include "render/VideoCompositor.h"
 
@@ -51,6 +52,7 @@ Player::~Player()
 {
     // The worker finishes what it holds (calling back through queued calls
     // that die with this object) before anything it reads goes away.
+    stopReadingAhead();
     m_compositor.reset();
     stopAudio();
     resolvePendingSeek(false);
@@ -65,9 +67,15 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
     m_inFlight = 0;
     m_compositor->cancelAllPendingVideoCompositionRequests();
 
+    stopReadingAhead();
+    if (m_readAhead) {
+        m_earlierReadAhead += m_readAhead->framesTaken();
+        m_earlierOnDemand += m_readAhead->framesMissed();
+    }
     m_item = std::move(item);
     m_videoComposition = m_item ? m_item->videoComposition : VideoComposition{};
     m_source = m_item ? std::make_shared<TimelineFrameSource>(m_item->asset, *m_pool) : nullptr;
+    m_readAhead = m_item ? std::make_shared<FootageReadAhead>(m_item->asset) : nullptr;
     // The mixer is only made when something will pull it.
     m_mixer = m_item && m_audio ? std::make_shared<media::AudioMixEngine>(m_item->audioMixTracks()) : nullptr;
     m_end = QMTime::zero;
@@ -92,6 +100,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
         anchorAt(QMTime::zero);
         startAudio();
         m_nextFrameIndex = 0;
+        readAheadFrom(0);
         scheduleFrames(QMTime::zero);
     }
 }
@@ -105,6 +114,8 @@ void Player::setVideoComposition(VideoComposition composition)
     if (m_playing) {
         const QMTime now = playbackTime();
         m_nextFrameIndex = frameIndex(now);
+        // Frames read for the old look may have the wrong size.
+        readAheadFrom(m_nextFrameIndex);
         scheduleFrames(now);
     }
 }
@@ -121,6 +132,7 @@ void Player::play()
     // The frame on screen need not be drawn again.
     if (m_frameTime && *m_frameTime == frameTime(m_nextFrameIndex))
         ++m_nextFrameIndex;
+    readAheadFrom(m_nextFrameIndex);
     m_ticker.start();
     scheduleFrames(m_time);
 }
@@ -133,6 +145,7 @@ void Player::pause()
     m_playing = false;
     m_ticker.stop();
     stopAudio();
+    stopReadingAhead();
     discardFramesInFlight();
     notifyObservers();
 }
@@ -272,7 +285,7 @@ void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> o
             Qt::QueuedConnection);
     };
     m_compositor->startRequest(std::make_shared<PlayerFrameRequest>(
-        instructionAt(time), time, m_videoComposition.renderSize, m_source, std::move(done)));
+        instructionAt(time), time, m_videoComposition.renderSize, m_source, m_readAhead, std::move(done)));
 }
 
 void Player::onAheadFrame(quint64 generation, QMTime time, QImage image)
@@ -296,6 +309,7 @@ void Player::reachEnd()
     if (m_endReported)
         return;
     m_endReported = true;
+    stopReadingAhead();
     if (m_actionAtItemEnd == ActionAtItemEnd::pause) {
         m_time = m_end;
         m_playing = false;
@@ -329,11 +343,14 @@ QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, co
     m_endReported = false;
     m_pendingSeek = PendingSeek{promise, target, 0};
     if (m_playing) {
-        // The mixer and the clock start again from the target.
+        // The mixer and the clock start again from the target, and the
+        // footage is read ahead from there (the target's own frame first
+        // when it lies on a frame time).
         stopAudio();
         anchorAt(target);
         startAudio();
         m_nextFrameIndex = frameIndex(target) + 1;
+        readAheadFrom(frameTime(frameIndex(target)) == target ? frameIndex(target) : m_nextFrameIndex);
     } else {
         m_time = target;
     }
@@ -401,6 +418,39 @@ void Player::discardFramesInFlight()
     m_ready.clear();
     m_compositor->cancelAllPendingVideoCompositionRequests();
     startSeekRequest();
+}
+
+Player::FrameCounts Player::frameCounts() const
+{
+    FrameCounts counts = m_counts;
+    counts.footageReadAhead = m_earlierReadAhead + (m_readAhead ? m_readAhead->framesTaken() : 0);
+    counts.footageDecodedOnDemand = m_earlierOnDemand + (m_readAhead ? m_readAhead->framesMissed() : 0);
+    return counts;
+}
+
+int Player::footageTracksReadingAhead() const
+{
+    return m_readAhead ? m_readAhead->readingTracks() : 0;
+}
+
+void Player::readAheadFrom(qint64 first)
+{
+    if (!m_readAhead)
+        return;
+    // The plan the frames are drawn from decides their sizes.
+    const std::shared_ptr<const VideoCompositionInstruction> instruction = instructionAt(frameTime(first));
+    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(instruction.get());
+    if (!drawn) {
+        m_readAhead->stop();
+        return;
+    }
+    m_readAhead->start(first, frameDuration(), std::shared_ptr<const RenderPlan>(instruction, &drawn->plan));
+}
+
+void Player::stopReadingAhead()
+{
+    if (m_readAhead)
+        m_readAhead->stop();
 }
 
 void Player::startAudio()

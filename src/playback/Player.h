@@ -1,7 +1,8 @@
 #pragma once
 
 // Plays one assembled composition: its frames drawn ahead of time by the
-// compositor worker and shown when their time comes, its sound mixed and
+// compositor worker and shown when their time comes, its footage decoded
+// ahead of them while playing (FootageReadAhead), its sound mixed and
 // pulled by the audio output, both following one clock (the audio output's
 // when it plays, else a monotonic clock). Seeks, a periodic time observer
 // and the end of the item are reported on the GUI thread, which every
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <optional>
 
+class FootageReadAhead;
 class QMVideoCompositor;
 class TimelineFrameSource;
 class VideoReaderPool;
@@ -105,8 +107,14 @@ public:
         std::chrono::nanoseconds drawingTime{0};
         // Seeks asked of the player.
         qint64 seeks = 0;
+        // Footage frames the drawing took from those decoded ahead, and
+        // those it had to decode itself while playing.
+        qint64 footageReadAhead = 0;
+        qint64 footageDecodedOnDemand = 0;
     };
-    FrameCounts frameCounts() const { return m_counts; }
+    FrameCounts frameCounts() const;
+    // Footage tracks decoding ahead now.
+    int footageTracksReadingAhead() const;
     // Whether the audio output clocks the current playback.
     bool isAudioClocked() const { return m_audioRunning; }
 
@@ -154,6 +162,9 @@ private:
     void stopAudio();
     void setFrame(QImage image, std::optional<QMTime> time);
     void notifyObservers();
+    // Footage decodes ahead from frame `first` on while playing.
+    void readAheadFrom(qint64 first);
+    void stopReadingAhead();
 
     std::unique_ptr<PlaybackClock> m_clock;
     std::unique_ptr<AudioOutput> m_audio;
@@ -163,6 +174,10 @@ private:
     std::shared_ptr<const AssembledComposition> m_item;
     VideoComposition m_videoComposition;
     std::shared_ptr<const TimelineFrameSource> m_source;
+    std::shared_ptr<FootageReadAhead> m_readAhead;
+    // Counts of the read-aheads of earlier items.
+    qint64 m_earlierReadAhead = 0;
+    qint64 m_earlierOnDemand = 0;
     std::shared_ptr<media::AudioMixEngine> m_mixer;
     QMTime m_end = QMTime::zero;
 

@@ -133,6 +133,35 @@ void blendInPlace(imaging::Image& accumulated, const imaging::Image& image, QMBl
         imaging::sourceOverInto(accumulated, image);
 }
 
+// The times of the samples motion blur averages for the frame at `t`.
+std::vector<QMTime> motionBlurSampleTimes(const Composition& composition, const QMTime& t)
+{
+    const double shutter = composition.frameDuration().seconds() * composition.motionBlurShutterAngle / 360;
+    std::vector<QMTime> times;
+    times.reserve(motionBlurSamples);
+    for (int i = 0; i < motionBlurSamples; ++i) {
+        const double offset = shutter * ((i + 0.5) / motionBlurSamples) - shutter * 0.5;
+        times.push_back(
+            QMTime::clamp(t + QMTime::fromSeconds(offset, sampleTimescale), QMTime::zero, composition.duration));
+    }
+    return times;
+}
+
+bool hasMotionBlur(const Composition& composition)
+{
+    return composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1;
+}
+
+// The largest factor by which the linear part of `transform` stretches any
+// direction (its largest singular value).
+double largestStretch(const QTransform& transform)
+{
+    const double a = transform.m11(), b = transform.m12(), c = transform.m21(), d = transform.m22();
+    const double squares = a * a + b * b + c * c + d * d;
+    const double determinant = a * d - b * c;
+    return std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2);
+}
+
 } // namespace
 
 QRect wholePixels(const QRectF& rect)
@@ -165,7 +194,7 @@ QRect FrameDrawing::outputRect() const
 
 imaging::Image composeFrame(const RenderPlan& plan, const QMTime& t, const SourceFrames& sourceFrames)
 {
-    if (plan.composition.motionBlurEnabled && plan.composition.motionBlurShutterAngle > 1)
+    if (hasMotionBlur(plan.composition))
         return composeWithMotionBlur(plan, t, sourceFrames);
     return composeSingleFrame(plan, t, sourceFrames, 0);
 }
@@ -178,18 +207,39 @@ imaging::Image composeSingleFrame(const RenderPlan& plan, const QMTime& t, const
 
 imaging::Image composeWithMotionBlur(const RenderPlan& plan, const QMTime& t, const SourceFrames& sourceFrames)
 {
-    const Composition& composition = plan.composition;
-    const double shutter = composition.frameDuration().seconds() * composition.motionBlurShutterAngle / 360;
     const QRect output(QPoint(0, 0), plan.renderSize());
     std::vector<imaging::Image> samples;
     samples.reserve(motionBlurSamples);
-    for (int i = 0; i < motionBlurSamples; ++i) {
-        const double offset = shutter * ((i + 0.5) / motionBlurSamples) - shutter * 0.5;
-        const QMTime at =
-            QMTime::clamp(t + QMTime::fromSeconds(offset, sampleTimescale), QMTime::zero, composition.duration);
+    for (const QMTime& at : motionBlurSampleTimes(plan.composition, t))
         samples.push_back(composeSingleFrame(plan, at, sourceFrames, 0));
-    }
     return averageOf(samples, output);
+}
+
+double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
+{
+    const Composition& composition = plan.composition;
+    for (const Layer& layer : composition.layers) {
+        if (layer.content.kind() != LayerKind::video)
+            continue;
+        const auto found = plan.videoTrackIDs.find(layer.id);
+        if (found == plan.videoTrackIDs.end() || found->second != track)
+            continue;
+        const auto geometry = plan.footageGeometry.find(layer.id);
+        const bool masked =
+            std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; });
+        if (geometry == plan.footageGeometry.end() || masked || !layer.effects.empty() || layer.crop.isActive(t))
+            return 1;
+        const QSizeF size = geometry->second.displaySize();
+        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
+        const std::vector<QMTime> times =
+            hasMotionBlur(composition) ? motionBlurSampleTimes(composition, t) : std::vector<QMTime>{t};
+        double stretch = 0;
+        for (const QMTime& at : times)
+            stretch = std::max(stretch, largestStretch(placementAlong(layer, ancestors, at, size, plan.renderScale)));
+        // A layer shrunk to nothing still gets a picture of a few pixels.
+        return std::isfinite(stretch) ? std::clamp(stretch, 1.0 / 64, 1.0) : 1.0;
+    }
+    return 1;
 }
 
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames)
@@ -214,8 +264,8 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             continue;
         const std::vector<Layer> ancestors = composition.parentChain(layer.id);
         QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
-        if (picture->pixelScale != 1)
-            placement = QTransform::fromScale(picture->pixelScale, picture->pixelScale) * placement;
+        if (!picture->hasLayerPixels())
+            placement = picture->toLayerPixels() * placement;
         imaging::Image placed = imaging::transformed(picture->image, placement, output);
         if (placed.isEmpty())
             continue;

@@ -54,6 +54,16 @@ imaging::Image applyOpacity(double factor, const imaging::Image& image);
 // The channels of both images added, limited to 1.
 imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& sum);
 
+// The share of its stored size (above 0, at most 1) at which the frames of
+// video track `track` must be decoded for the frame of `plan` at `t` to show
+// them as sharp as the stored frames would: the largest stretch from its
+// layer's pixels to output pixels (the preview's scale, the layer's and its
+// parents' scales), over the motion-blur samples when there are any. 1 when
+// the layer's pixels are worked on before placement (masks, crop, effects
+// act in layer pixels), when the track shows footage of a nested
+// composition (drawn at its own size), and for any other track.
+double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t);
+
 // A layer's picture at `t` in its own pixels (origin bottom-left, y up):
 // its source, then its masks, crop and effects. None when it has nothing to
 // draw.

@@ -25,14 +25,31 @@ std::optional<GeneratedImage> footageFrame(const FrameDrawing& drawing, const La
     if (frame == sourceFrames.end() || frame->second.isEmpty() || frame->second.isInfinite())
         return std::nullopt;
     const auto geometry = drawing.plan.footageGeometry.find(key);
-    if (geometry == drawing.plan.footageGeometry.end()) {
-        const QRect extent = frame->second.extent();
+    const QRect extent = frame->second.extent();
+    if (geometry == drawing.plan.footageGeometry.end())
         return GeneratedImage(frame->second, QSizeF(extent.size()));
+    const FootageGeometry& footage = geometry->second;
+    const QSizeF stored = footage.naturalSize;
+    if (QSizeF(extent.size()) == stored || !(stored.width() > 0 && stored.height() > 0)) {
+        imaging::Image upright = imaging::transformed(frame->second, footage.uprightTransform());
+        if (upright.isEmpty())
+            return std::nullopt;
+        return GeneratedImage(std::move(upright), footage.displaySize());
     }
-    imaging::Image upright = imaging::transformed(frame->second, geometry->second.uprightTransform());
+    // A frame decoded smaller than stored (footage shown small) is turned
+    // upright at its own size: its pixels stand for several stored pixels,
+    // across and up as the turn takes them.
+    const double across = stored.width() / extent.width();
+    const double up = stored.height() / extent.height();
+    const QTransform& turn = footage.preferredTransform;
+    const bool swapsAxes = std::abs(turn.m12()) > std::abs(turn.m11());
+    const QSizeF pixelScale = swapsAxes ? QSizeF(up, across) : QSizeF(across, up);
+    const QTransform toUpright = QTransform::fromScale(across, up) * footage.uprightTransform()
+                               * QTransform::fromScale(1 / pixelScale.width(), 1 / pixelScale.height());
+    imaging::Image upright = imaging::transformed(frame->second, toUpright);
     if (upright.isEmpty())
         return std::nullopt;
-    return GeneratedImage(std::move(upright), geometry->second.displaySize());
+    return GeneratedImage(std::move(upright), footage.displaySize(), pixelScale);
 }
 
 std::optional<GeneratedImage> stillImage(const FrameDrawing& drawing, const Layer& layer)
@@ -109,15 +126,15 @@ std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const La
         std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; });
     const bool cropped = layer.crop.isActive(t);
     const bool processed = masked || cropped || !layer.effects.empty();
-    if (result.pixelScale != 1) {
-        // A finer raster keeps its detail for placement, unless masks, crop
+    if (!result.hasLayerPixels()) {
+        // A finer or coarser raster is placed as it is, unless masks, crop
         // or effects must work on it in layer pixels.
         if (!processed) {
             result.image = result.image.cropped(QRect(QPoint(0, 0), result.image.extent().size()));
             return result;
         }
-        result.image = imaging::transformed(result.image, QTransform::fromScale(result.pixelScale, result.pixelScale));
-        result.pixelScale = 1;
+        result.image = imaging::transformed(result.image, result.toLayerPixels());
+        result.pixelScale = QSizeF(1, 1);
     }
     const QRect layerRect = wholePixels(QRectF(QPointF(0, 0), result.size));
     if (layerRect.isNull())

@@ -166,8 +166,8 @@ std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const Gener
     imaging::Image image = picture.image;
     // A vector still may keep a raster finer than the layer; a sprite has
     // one pixel per layer pixel.
-    if (picture.pixelScale != 1 && !image.isEmpty())
-        image = imaging::transformed(image, QTransform::fromScale(picture.pixelScale, picture.pixelScale));
+    if (!picture.hasLayerPixels() && !image.isEmpty())
+        image = imaging::transformed(image, picture.toLayerPixels());
 
     QRect rect;
     if (image.isEmpty() || image.isInfinite()) {

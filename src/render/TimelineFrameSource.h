@@ -20,10 +20,17 @@ public:
     TimelineFrameSource(media::MediaTimeline timeline, VideoReaderPool& pool);
 
     // The frame of video track `track` at timeline time `t` (extent from the
-    // origin, in the stored orientation); none in a gap, on an unknown track,
-    // or when the file cannot give the frame (it was removed, or breaks
-    // before that frame), so that the layers needing it are left out.
-    std::optional<imaging::Image> frame(media::TrackId track, const MediaTime& t) const;
+    // origin, in the stored orientation), decoded at `scale` of its stored
+    // size (see VideoTrackReader::pictureSizeAt); none in a gap, on an
+    // unknown track, or when the file cannot give the frame (it was removed,
+    // or breaks before that frame), so that the layers needing it are left
+    // out.
+    std::optional<imaging::Image> frame(media::TrackId track, const MediaTime& t, double scale = 1) const;
+
+    // The track's ordinal among the video tracks of the segment's file,
+    // as VideoTrackReader counts them; none when the file cannot be probed
+    // or no longer has the segment's stream.
+    static std::optional<int> videoTrackOrdinal(const media::TimelineSegment& segment);
 
     // The file time a segment shows at timeline time `t` (inside it).
     static MediaTime sourceTime(const media::TimelineSegment& segment, const MediaTime& t);

@@ -352,3 +352,58 @@ TEST_F(VideoTrackReaderTest, ConvertsWithTheTrackColourMatrixAndRange)
         EXPECT_EQ(qAlpha(pixel), 255);
     }
 }
+
+TEST_F(VideoTrackReaderTest, FramesDecodedSmallMatchTheFullFrameScaledDown)
+{
+    QM_REQUIRE_FFMPEG();
+    // Detail and colour everywhere, so that a wrong filter, offset or size
+    // shows; the sizes a preview asks for and one of its own.
+    const QString file = path(QStringLiteral("detail.mp4"));
+    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30:duration=1", "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p", file}),
+              QString());
+    VideoTrackReader reader(file);
+    for (const QSize size : {QSize(320, 180), QSize(160, 90), QSize(224, 126)}) {
+        SCOPED_TRACE(size.width());
+        for (const qint64 frame : {3, 17, 4}) {
+            const QImage full = reader.frameAt(at(frame, 30)).picture;
+            const VideoFrame small = reader.frameAt(at(frame, 30), size);
+            ASSERT_EQ(small.picture.size(), size);
+            EXPECT_NEAR(small.time.seconds(), frame / 30.0, 1e-6);
+            const QImage expected = full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // Brightness, where the detail is: the colour of the file is
+            // stored at half the size and filtered differently on each road.
+            const auto luma = [](QRgb p) { return 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p); };
+            double sum = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    sum += std::abs(luma(small.picture.pixel(x, y)) - luma(expected.pixel(x, y)));
+                    ASSERT_EQ(qAlpha(small.picture.pixel(x, y)), 255);
+                }
+            // Two filters shrinking the same picture differ a little at
+            // edges (under a grey level here); a picture one pixel off
+            // differs by three or more.
+            EXPECT_LT(sum / (size.width() * size.height()), 1.5) << "frame " << frame;
+        }
+    }
+    // A size at or beyond the stored one on a side gives the stored size.
+    EXPECT_EQ(reader.frameAt(at(5, 30), QSize(640, 100)).picture.size(), QSize(640, 360));
+    EXPECT_EQ(reader.frameAt(at(5, 30), QSize()).picture.size(), QSize(640, 360));
+}
+
+TEST(VideoTrackReaderSizes, PictureSizesFollowTheScaleInSteps)
+{
+    const struct {
+        QSize stored;
+        double scale;
+        QSize expected;
+    } cases[] = {
+        {{3840, 2160}, 0.5, {1920, 1080}}, {{3840, 2160}, 0.25, {960, 540}}, {{3840, 2160}, 1.0 / 3, {1280, 720}},
+        {{1920, 1080}, 0.25, {480, 270}},  {{1920, 1080}, 0.26, {512, 288}}, {{1920, 1080}, 1, {1920, 1080}},
+        {{1920, 1080}, 1.5, {1920, 1080}}, {{1920, 1080}, 0, {1920, 1080}},  {{1080, 1920}, 0.5, {544, 968}},
+        {{64, 48}, 0.1, {16, 12}},         {{10, 8}, 0.1, {10, 8}},          {{1920, 1080}, 0.995, {1920, 1080}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VideoTrackReader::pictureSizeAt(c.stored, c.scale), c.expected)
+            << c.stored.width() << "x" << c.stored.height() << " at " << c.scale;
+}

@@ -89,3 +89,24 @@ TEST(TimelineFrameSourceTest, StretchedSegmentsPlayAtTheirOwnPace)
     segment.sourceDuration = segment.duration;
     EXPECT_NEAR(TimelineFrameSource::sourceTime(segment, MediaTime::make(12, 1)).seconds(), 4, 1e-9);
 }
+
+TEST(TimelineFrameSourceTest, ATimeOnAFrameStartFindsThatFrame)
+{
+    // Frame times of 30 and 29.97 fps: their source times are never before
+    // them (which would show the frame before), and barely after.
+    media::TimelineSegment segment;
+    segment.timelineStart = MediaTime::make(0, 1);
+    segment.duration = MediaTime::make(100, 1);
+    segment.sourceStart = MediaTime::make(0, 1);
+    segment.sourceDuration = segment.duration;
+    for (const QMTime frame : {QMTime(1, 30), QMTime(1001, 30000)}) {
+        for (qint64 n = 0; n < 3000; ++n) {
+            const MediaTime t = MediaTime::make(n * frame.value, frame.timescale);
+            const MediaTime source = TimelineFrameSource::sourceTime(segment, t);
+            const __int128 exact = __int128(n) * frame.value * source.timescale;
+            const __int128 got = __int128(source.value) * frame.timescale;
+            ASSERT_GE(got, exact) << n << " frames of " << frame.timescale;
+            ASSERT_LE(got - exact, __int128(frame.timescale) * 2) << n; // within 2 ns
+        }
+    }
+}

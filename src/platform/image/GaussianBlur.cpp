@@ -363,6 +363,24 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
         // The columns of the span inside the source, [inFirst, inEnd).
         const int inFirst = std::clamp(spanX, sourceRect.x(), lastColumn(sourceRect) + 1);
         const int inEnd = std::clamp(spanX + span, sourceRect.x(), lastColumn(sourceRect) + 1);
+        // Cells of two by two pixels wholly inside the source, the usual
+        // case, in one pass. A whole sum of bytes is exact in floats, so
+        // this is the sum the general way below makes.
+        const int firstRow = origin.y() + j * f;
+        if (f == 2 && inFirst == spanX && inEnd == spanX + span && firstRow >= sourceRect.y()
+            && firstRow + 1 <= lastRow(sourceRect)) {
+            const quint8* first = source.span(firstRow, spanX, span);
+            if (source.before) {
+                // A span mapped through the colour function lasts only
+                // until the next one is asked for.
+                thread_local std::vector<quint8> kept;
+                kept.resize(size_t(span - 1) * S + C);
+                std::memcpy(kept.data(), first, kept.size());
+                first = kept.data();
+            }
+            cellsOf2x2<C, S>(first, source.span(firstRow + 1, spanX, span), out, count, cellScale);
+            return;
+        }
         thread_local std::vector<qint32> sum;
         thread_local std::vector<qint32> halves;
         sum.assign(size_t(span) * C, 0);

@@ -48,41 +48,132 @@ void toBytes(const float* in, quint8* out, int n)
         out[i] = quint8(int(std::min(in[i] + 0.5f, 255.0f)));
 }
 
-// Both blurs are written tap by tap over a row held in the first-level
-// cache: the compiler vectorises these plain loops for each vector unit,
-// where sixteen-float vectors multiplied by a scalar went through the stack
-// on units narrower than sixteen floats. The sums run in the same order as
-// before, tap after tap, so the results are the same to the bit.
+// Both passes keep the sums of a block of outputs in registers while every
+// tap of the block is added in, so that each tap costs one load and one
+// multiply-add instead of a load, a multiply-add and a store of the sum.
+// The weights come as whole vectors (every lane the same), since a vector
+// of sixteen floats times a scalar went through the stack on units
+// narrower than sixteen floats. Each output still sums its taps in order,
+// one after another, as the plain loop for the last few outputs of a row
+// does.
+
+namespace {
+
+// The weights as vectors of sixteen equal floats, for the pass running on
+// this thread. Read with load(): how far a vector is aligned depends on the
+// unit a function is built for.
+const float* broadcastWeights(const float* weights, int count)
+{
+    thread_local std::vector<float> vectors;
+    if (vectors.size() < size_t(count) * vecFloats)
+        vectors.resize(size_t(count) * vecFloats);
+    for (int t = 0; t < count; ++t)
+        std::fill_n(vectors.data() + qint64(t) * vecFloats, vecFloats, weights[t]);
+    return vectors.data();
+}
+
+// Outputs blurred along a row, a block of K vectors at a time.
+constexpr int lineVectors = 4;
+// Output rows blurred along columns together, a block of this many
+// vectors of each at a time.
+constexpr int columnVectors = 2;
+
+template <int Rows>
+[[gnu::always_inline]] inline void blurRowBlock(float* const* out, qint64 i, const float* const* rows, const float* w,
+                                                int taps)
+{
+    Vec sum[Rows][columnVectors] = {};
+    // Source row s is tap s - j of output row j: read once, added into all.
+    for (int s = 0; s < taps + Rows - 1; ++s) {
+        Vec v[columnVectors];
+        for (int k = 0; k < columnVectors; ++k)
+            v[k] = load(rows[s] + i + qint64(k) * vecFloats);
+        for (int j = 0; j < Rows; ++j)
+            for (int k = 0; k < columnVectors; ++k)
+                sum[j][k] += load(w + qint64(s - j) * vecFloats) * v[k];
+    }
+    for (int j = 0; j < Rows; ++j)
+        for (int k = 0; k < columnVectors; ++k)
+            store(out[j] + i + qint64(k) * vecFloats, sum[j][k]);
+}
+
+template <int Rows>
+[[gnu::always_inline]] inline void blurRowBlocks(float* const* out, int n, const float* const* rows, const float* w,
+                                                 int taps)
+{
+    constexpr int block = columnVectors * vecFloats;
+    for (qint64 i = 0; i + block <= n; i += block)
+        blurRowBlock<Rows>(out, i, rows, w, taps);
+}
+
+} // namespace
+
 template <int C>
 QM_VECTOR_KERNEL void blurLine(float* __restrict out, int n, const float* __restrict line, const float* weights,
                                int taps)
 {
-    const float w0 = weights[0];
-    for (int i = 0; i < n; ++i)
-        out[i] = w0 * line[i];
-    for (int t = 1; t < taps; ++t) {
-        const float w = weights[t];
-        const float* __restrict p = line + C * t;
-        for (int i = 0; i < n; ++i)
-            out[i] += w * p[i];
+    constexpr int block = lineVectors * vecFloats;
+    const float* w = broadcastWeights(weights, taps);
+    int i = 0;
+    for (; i + block <= n; i += block) {
+        Vec sum[lineVectors] = {};
+        for (int t = 0; t < taps; ++t) {
+            const float* p = line + i + C * t;
+            for (int k = 0; k < lineVectors; ++k)
+                sum[k] += load(w + qint64(t) * vecFloats) * load(p + k * vecFloats);
+        }
+        for (int k = 0; k < lineVectors; ++k)
+            store(out + i + k * vecFloats, sum[k]);
+    }
+    // The last outputs, tap by tap.
+    if (i < n) {
+        const float w0 = weights[0];
+        for (int x = i; x < n; ++x)
+            out[x] = w0 * line[x];
+        for (int t = 1; t < taps; ++t) {
+            const float wt = weights[t];
+            const float* __restrict p = line + C * t;
+            for (int x = i; x < n; ++x)
+                out[x] += wt * p[x];
+        }
     }
 }
 
 QM_VECTOR_KERNEL
 void blurRows(float* const* out, int count, int n, const float* const* rows, const float* padded, int taps)
 {
-    const float* w = padded + (rowBlock - 1); // w[t] for 0 <= t < taps
+    // w[t] for -(rowBlock - 1) <= t < taps + rowBlock - 1, zero outside 0...taps - 1.
+    const float* w = broadcastWeights(padded, taps + 2 * (rowBlock - 1)) + (rowBlock - 1) * vecFloats;
+    switch (count) {
+    case 1:
+        blurRowBlocks<1>(out, n, rows, w, taps);
+        break;
+    case 2:
+        blurRowBlocks<2>(out, n, rows, w, taps);
+        break;
+    case 3:
+        blurRowBlocks<3>(out, n, rows, w, taps);
+        break;
+    default:
+        blurRowBlocks<rowBlock>(out, n, rows, w, taps);
+        break;
+    }
+    // The last outputs of each row, tap by tap.
+    constexpr int block = columnVectors * vecFloats;
+    const int done = n / block * block;
+    if (done == n)
+        return;
+    const float* weights = padded + (rowBlock - 1); // w[t] for 0 <= t < taps
     for (int j = 0; j < count; ++j) {
         float* __restrict o = out[j];
         const float* __restrict first = rows[j];
-        const float w0 = w[0];
-        for (int i = 0; i < n; ++i)
-            o[i] = w0 * first[i];
+        for (int x = done; x < n; ++x)
+            o[x] = weights[0] * first[x];
         for (int t = 1; t < taps; ++t) {
             const float* __restrict r = rows[t + j];
-            const float wt = w[t];
-            for (int i = 0; i < n; ++i)
-                o[i] += wt * r[i];
+            const float wt = weights[t];
+            for (int x = done; x < n; ++x)
+                o[x] += wt * r[x];
         }
     }
 }
@@ -213,6 +304,19 @@ QM_VECTOR_KERNEL void pairsToFloats(const qint32* sums, float* out, int cells, f
             out[i * C + c] = scale * float(sums[2 * i * C + c] + sums[(2 * i + 1) * C + c]);
 }
 
+template <int C, int S>
+QM_VECTOR_KERNEL void cellsOf2x2(const quint8* a, const quint8* b, float* out, int cells, float scale)
+{
+    for (int i = 0; i < cells; ++i)
+        for (int c = 0; c < C; ++c)
+            out[i * C + c] = scale
+                           * float(int(a[2 * i * S + c]) + int(a[(2 * i + 1) * S + c]) + int(b[2 * i * S + c])
+                                   + int(b[(2 * i + 1) * S + c]));
+}
+
+template void cellsOf2x2<4, 4>(const quint8*, const quint8*, float*, int, float);
+template void cellsOf2x2<1, 4>(const quint8*, const quint8*, float*, int, float);
+template void cellsOf2x2<1, 1>(const quint8*, const quint8*, float*, int, float);
 template void toFloats<4, 4>(const quint8*, float*, int);
 template void toFloats<1, 4>(const quint8*, float*, int);
 template void toFloats<1, 1>(const quint8*, float*, int);

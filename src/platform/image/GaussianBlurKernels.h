@@ -71,5 +71,9 @@ void pairSums(const qint32* in, qint32* out, int pairs);
 // out[cell] = scale · the sum of the two pixels of the cell in `sums`.
 template <int C>
 void pairsToFloats(const qint32* sums, float* out, int cells, float scale);
+// out[cell] = scale · the sum of the 2 × 2 pixels of cell i: pixels 2i and
+// 2i + 1 of rows `a` and `b` (S bytes apart, the first C of each read).
+template <int C, int S>
+void cellsOf2x2(const quint8* a, const quint8* b, float* out, int cells, float scale);
 
 } // namespace imaging::gaussian

@@ -16,6 +16,9 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +30,13 @@ namespace {
 
 // A stream this far ahead of the other waits for it, in seconds.
 constexpr double maximumLead = 1.0;
+// Pictures converted for the encoder: one being converted, one waiting and
+// one being encoded.
+constexpr int convertedPictures = 3;
+
+void keepPixels(void*, uint8_t*)
+{
+}
 
 QString systemError(int code)
 {
@@ -86,13 +96,30 @@ struct MovieFileWriter::Output {
 };
 
 struct MovieFileWriter::VideoStream {
+    using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
+
     VideoEncoding encoding;
     std::unique_ptr<AVCodecContext, CodecContextCloser> encoder;
     AVStream* stream = nullptr;
-    std::unique_ptr<AVFrame, FrameCloser> frame;
     std::unique_ptr<AVPacket, PacketCloser> packet;
     SwsContext* scaler = nullptr;
-    qint64 frames = 0;
+    FramePtr source;   // the appended picture's pixels, for the scaler
+    qint64 frames = 0; // appended so far
+
+    // The pipeline from the appending thread to the video thread.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<FramePtr> free;   // converted pictures ready for the next conversion
+    std::deque<FramePtr> waiting; // converted, in order, for the encoder
+    bool ended = false;           // no more pictures come
+    bool stopping = false;        // the thread stops without encoding the rest
+    bool flushed = false;         // the encoder gave out its last packet
+    std::thread thread;
+
+    double timeOf(qint64 frame) const
+    {
+        return double(frame) * encoding.frameRateDenominator / encoding.frameRateNumerator;
+    }
 
     ~VideoStream() { sws_freeContext(scaler); }
 };
@@ -160,7 +187,10 @@ MovieFileWriter::MovieFileWriter(const QString& path, const QString& muxer)
         failMaking(QStringLiteral("the file was replaced while it was being opened"));
 }
 
-MovieFileWriter::~MovieFileWriter() = default;
+MovieFileWriter::~MovieFileWriter()
+{
+    stopVideoThread();
+}
 
 bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
 {
@@ -175,9 +205,9 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     auto video = std::make_unique<VideoStream>();
     video->encoding = encoding;
     video->encoder.reset(avcodec_alloc_context3(codec));
-    video->frame.reset(av_frame_alloc());
     video->packet.reset(av_packet_alloc());
-    if (!video->encoder || !video->frame || !video->packet)
+    video->source.reset(av_frame_alloc());
+    if (!video->encoder || !video->packet || !video->source)
         return false;
     AVCodecContext* context = video->encoder.get();
     context->width = encoding.width;
@@ -204,15 +234,35 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     if (opened < 0)
         return false;
 
-    video->frame->format = format;
-    video->frame->width = encoding.width;
-    video->frame->height = encoding.height;
-    if (av_frame_get_buffer(video->frame.get(), 0) < 0)
+    for (int i = 0; i < convertedPictures; ++i) {
+        VideoStream::FramePtr picture(av_frame_alloc());
+        if (!picture)
+            return false;
+        picture->format = format;
+        picture->width = encoding.width;
+        picture->height = encoding.height;
+        if (av_frame_get_buffer(picture.get(), 0) < 0)
+            return false;
+        video->free.push_back(std::move(picture));
+    }
+    // No resizing happens here, only the change of pixel format: bilinear
+    // filtering averages each block of four pixels into its chroma sample,
+    // as the bicubic filter nearly does, at less cost; the scaler spreads
+    // each picture over the encoder's threads.
+    SwsContext* scaler = sws_alloc_context();
+    if (!scaler)
         return false;
+    video->scaler = scaler;
     const AVPixelFormat source = AV_PIX_FMT_BGRA;
-    video->scaler = sws_getContext(encoding.width, encoding.height, source, encoding.width, encoding.height, format,
-                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!video->scaler)
+    av_opt_set_int(scaler, "srcw", encoding.width, 0);
+    av_opt_set_int(scaler, "srch", encoding.height, 0);
+    av_opt_set_int(scaler, "src_format", source, 0);
+    av_opt_set_int(scaler, "dstw", encoding.width, 0);
+    av_opt_set_int(scaler, "dsth", encoding.height, 0);
+    av_opt_set_int(scaler, "dst_format", format, 0);
+    av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(scaler, "threads", std::max(0, encoding.threads), 0);
+    if (sws_init_context(scaler, nullptr, nullptr) < 0)
         return false;
 
     video->stream = avformat_new_stream(m_output->context, nullptr);
@@ -311,6 +361,8 @@ bool MovieFileWriter::start()
         return false;
     }
     m_started = true;
+    if (m_video)
+        m_video->thread = std::thread([this] { encodeVideo(); });
     return true;
 }
 
@@ -331,6 +383,61 @@ void MovieFileWriter::abort()
         m_aborted = true;
     }
     m_turn.notify_all();
+    if (m_video) {
+        const std::lock_guard lock(m_video->lock);
+        m_video->stopping = true;
+        m_video->changed.notify_all();
+    }
+}
+
+void MovieFileWriter::stopVideoThread()
+{
+    if (!m_video || !m_video->thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_video->lock);
+        m_video->stopping = true;
+        m_video->changed.notify_all();
+    }
+    m_video->thread.join();
+}
+
+void MovieFileWriter::encodeVideo()
+{
+    VideoStream& video = *m_video;
+    for (;;) {
+        VideoStream::FramePtr picture;
+        {
+            std::unique_lock lock(video.lock);
+            video.changed.wait(lock, [&] { return video.stopping || video.ended || !video.waiting.empty(); });
+            if (video.stopping)
+                return;
+            if (!video.waiting.empty()) {
+                picture = std::move(video.waiting.front());
+                video.waiting.pop_front();
+            }
+        }
+        if (!picture) {
+            // Every picture is encoded: the encoder gives out what it holds.
+            const bool flushed = !hasFailed() && encodeAndWrite(Kind::video, nullptr);
+            {
+                const std::lock_guard lock(video.lock);
+                video.flushed = flushed;
+            }
+            streamAdvanced(Kind::video, video.timeOf(video.frames), true);
+            return;
+        }
+        const qint64 index = picture->pts;
+        // After a failure the rest is let go of unencoded.
+        if (!hasFailed())
+            encodeAndWrite(Kind::video, picture.get());
+        {
+            const std::lock_guard lock(video.lock);
+            video.free.push_back(std::move(picture));
+            video.changed.notify_all();
+        }
+        streamAdvanced(Kind::video, video.timeOf(index + 1), false);
+    }
 }
 
 bool MovieFileWriter::hasFailed() const
@@ -414,8 +521,7 @@ bool MovieFileWriter::appendVideo(const QImage& frame)
     if (!m_video)
         return false;
     VideoStream& video = *m_video;
-    const double time = double(video.frames) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator;
-    if (!waitForTurn(Kind::video, time))
+    if (!waitForTurn(Kind::video, video.timeOf(video.frames)))
         return false;
     if (frame.width() != video.encoding.width || frame.height() != video.encoding.height
         || frame.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -428,28 +534,75 @@ bool MovieFileWriter::appendVideo(const QImage& frame)
     }
     // The codecs that keep alpha store it straight, not premultiplied.
     const QImage source = video.encoding.keepsAlpha ? frame.convertToFormat(QImage::Format_ARGB32) : frame;
-    if (av_frame_make_writable(video.frame.get()) < 0) {
+
+    VideoStream::FramePtr picture;
+    {
+        std::unique_lock lock(video.lock);
+        video.changed.wait(lock, [&] { return video.stopping || !video.free.empty(); });
+        if (video.stopping)
+            return false;
+        picture = std::move(video.free.back());
+        video.free.pop_back();
+    }
+    const auto giveBack = [&] {
+        const std::lock_guard lock(video.lock);
+        video.free.push_back(std::move(picture));
+    };
+    if (av_frame_make_writable(picture.get()) < 0) {
+        giveBack();
         fail(detail::errorText(AVERROR(ENOMEM)));
         return false;
     }
-    const uint8_t* planes[1] = {source.constBits()};
-    const int strides[1] = {int(source.bytesPerLine())};
-    sws_scale(video.scaler, planes, strides, 0, source.height(), video.frame->data, video.frame->linesize);
-    video.frame->pts = video.frames++;
-    if (!encodeAndWrite(Kind::video, video.frame.get()))
+    // The scaler reads the picture's pixels where they are.
+    AVFrame* in = video.source.get();
+    av_frame_unref(in);
+    in->format = AV_PIX_FMT_BGRA;
+    in->width = source.width();
+    in->height = source.height();
+    in->data[0] = const_cast<uint8_t*>(source.constBits());
+    in->linesize[0] = int(source.bytesPerLine());
+    in->buf[0] = av_buffer_create(in->data[0], size_t(source.sizeInBytes()), keepPixels, nullptr, 0);
+    const int converted = in->buf[0] ? sws_scale_frame(video.scaler, picture.get(), in) : AVERROR(ENOMEM);
+    av_frame_unref(in);
+    if (converted < 0) {
+        giveBack();
+        fail(QStringLiteral("The picture could not be converted: %1").arg(detail::errorText(converted)));
         return false;
-    streamAdvanced(Kind::video,
-                   double(video.frames) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator,
-                   false);
-    return true;
+    }
+    picture->pts = video.frames++;
+    {
+        const std::lock_guard lock(video.lock);
+        video.waiting.push_back(std::move(picture));
+        video.changed.notify_all();
+    }
+    return !hasFailed();
 }
 
 bool MovieFileWriter::finishVideo()
 {
     if (!m_video)
         return false;
-    const bool flushed = !hasFailed() && encodeAndWrite(Kind::video, nullptr);
-    streamAdvanced(Kind::video, m_videoTime, true);
+    VideoStream& video = *m_video;
+    if (!video.thread.joinable()) {
+        streamAdvanced(Kind::video, video.timeOf(video.frames), true);
+        return false;
+    }
+    {
+        const std::lock_guard lock(video.lock);
+        video.ended = true;
+        video.changed.notify_all();
+    }
+    video.thread.join();
+    bool stopped = false;
+    bool flushed = false;
+    {
+        const std::lock_guard lock(video.lock);
+        stopped = video.stopping;
+        flushed = video.flushed;
+    }
+    // A thread stopped by an abort leaves the stream to end here.
+    if (stopped)
+        streamAdvanced(Kind::video, video.timeOf(video.frames), true);
     return flushed;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // Encodes pictures and sound and muxes them into one new movie file, the
-// video and the audio each fed from a thread of its own. The file is made
-// new by the writer, reached only through the file protocol, and the writer
-// can remove it again only while it is still the file it made. The two
-// streams are kept within about a second of each other: a stream that runs
-// ahead waits until the other catches up or ends, so the muxer never holds
-// more than that.
+// video and the audio each fed from a thread of its own. A picture is
+// converted to the encoder's pixel format on the thread that appends it
+// (over several threads at once) while the writer's own video thread
+// encodes the pictures before it, so that neither waits on the other. The
+// file is made new by the writer, reached only through the file protocol,
+// and the writer can remove it again only while it is still the file it
+// made. The two streams are kept within about a second of each other: a
+// stream that runs ahead waits until the other catches up or ends, so the
+// muxer never holds more than that.
 
 #include "platform/media/MediaError.h"
 #include "platform/media/MovieEncoding.h"
@@ -27,7 +30,8 @@ public:
     // for the FFmpeg muxer `muxer` ("mp4", "mov", "ipod"). Throws
     // MediaError(unwritable) when the file or the muxer cannot be made.
     MovieFileWriter(const QString& path, const QString& muxer);
-    // Closes the file, finished or not; never removes it.
+    // Closes the file, finished or not (pictures not yet encoded are
+    // dropped); never removes it.
     ~MovieFileWriter();
     MovieFileWriter(const MovieFileWriter&) = delete;
     MovieFileWriter& operator=(const MovieFileWriter&) = delete;
@@ -42,17 +46,20 @@ public:
     bool hasVideo() const;
     bool hasAudio() const;
 
-    // Writes the header; false (with the error recorded) when it fails.
+    // Writes the header and starts the video thread; false (with the error
+    // recorded) when it fails.
     bool start();
 
     // From the video thread: the next frame, premultiplied BGRA with the top
-    // row first, exactly the encoding's size. From the audio thread: the next
+    // row first, exactly the encoding's size; it is converted before the
+    // call returns and encoded later. From the audio thread: the next
     // `frames` frames of sound. Each waits while its stream is more than a
     // second ahead of the other. False once writing has failed or been
     // aborted, or for a frame of another size.
     bool appendVideo(const QImage& frame);
     bool appendAudio(const float* interleaved, qint64 frames);
-    // The end of a stream: flushes its encoder (from that stream's thread).
+    // The end of a stream: flushes its encoder (from that stream's thread);
+    // for the video, once every picture appended has been encoded.
     bool finishVideo();
     bool finishAudio();
 
@@ -85,6 +92,10 @@ private:
 
     bool waitForTurn(Kind kind, double time);
     void streamAdvanced(Kind kind, double time, bool ended);
+    // The writer's video thread: encodes the converted pictures in order.
+    void encodeVideo();
+    // Stops the video thread, dropping what it has not encoded.
+    void stopVideoThread();
     bool encodeAndWrite(Kind kind, const void* frame);
     void fail(const QString& description);
     bool isStillOwnFile() const;

@@ -12,6 +12,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +31,12 @@ constexpr int maximumSide = 16384;
 constexpr int maximumConsecutiveFailures = 64;
 // Without an index, a jump ahead by more than this seeks instead of reading on.
 constexpr double unindexedSeekSeconds = 2.0;
+// Pictures handed out are written over again once their holders let go of
+// them; this many are kept for that (a queue of frames read ahead holds a
+// few at a time).
+constexpr size_t recycledPictures = 8;
+// Reduced picture widths are whole steps of this many pixels.
+constexpr int pictureWidthStep = 16;
 
 struct ScalerCloser {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
@@ -122,15 +130,17 @@ struct VideoTrackReader::State {
     bool decodedAny = false;
     int seeks = 0;
 
-    // Conversion: the scaler and what it was made for, the output buffer.
+    // Conversion: the scaler and what it was made for, the pictures it
+    // writes into.
     std::unique_ptr<SwsContext, ScalerCloser> scaler;
     int scalerWidth = 0;
     int scalerHeight = 0;
+    QSize scalerOutput;
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     int scalerSpace = -1;
     bool scalerFullRange = false;
     FramePtr target;
-    QImage output;
+    std::vector<QImage> pictures;
     QImage currentPicture; // null until the current frame is converted
 
     // How long after its decode time a keyframe is shown. Indexes and seeks
@@ -362,7 +372,7 @@ struct VideoTrackReader::State {
         }
     }
 
-    VideoFrame deliver(qint64 wanted)
+    VideoFrame deliver(qint64 wanted, QSize pictureSize = {})
     {
         if (!haveCurrent) {
             if (breakError)
@@ -375,8 +385,9 @@ struct VideoTrackReader::State {
             if (const std::optional<MediaError> error = endError())
                 throw *error;
         }
-        if (currentPicture.isNull())
-            currentPicture = convert(current.get());
+        const QSize size = outputSize(current.get(), pictureSize);
+        if (currentPicture.isNull() || currentPicture.size() != size)
+            currentPicture = convert(current.get(), size);
         VideoFrame frame;
         frame.picture = currentPicture;
         frame.time = media::detail::timeOf(currentPts, stream->time_base);
@@ -385,7 +396,7 @@ struct VideoTrackReader::State {
         return frame;
     }
 
-    VideoFrame frameAt(qint64 wanted)
+    VideoFrame frameAt(qint64 wanted, QSize pictureSize = {})
     {
         const bool onScreen =
             haveCurrent && (currentPts <= wanted || currentIsFirst) && (haveAhead ? aheadPts > wanted : ended);
@@ -394,18 +405,26 @@ struct VideoTrackReader::State {
                 seekTo(wanted);
             readOnTo(wanted);
         }
-        return deliver(wanted);
+        return deliver(wanted, pictureSize);
     }
 
-    void prepareScaler(const AVFrame* frame)
+    // The size asked for, within the frame's own; the frame's own when none.
+    static QSize outputSize(const AVFrame* frame, QSize wanted)
+    {
+        if (wanted.isEmpty() || wanted.width() >= frame->width || wanted.height() >= frame->height)
+            return {frame->width, frame->height};
+        return wanted;
+    }
+
+    void prepareScaler(const AVFrame* frame, QSize size)
     {
         bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
         const AVPixelFormat pixelFormat = withoutJpegRange(AVPixelFormat(frame->format), fullRange);
         int space = frame->colorspace;
         if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED || space < 0)
             space = frame->height >= 720 || frame->width >= 1280 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-        if (scaler && scalerWidth == frame->width && scalerHeight == frame->height && scalerFormat == pixelFormat
-            && scalerSpace == space && scalerFullRange == fullRange)
+        if (scaler && scalerWidth == frame->width && scalerHeight == frame->height && scalerOutput == size
+            && scalerFormat == pixelFormat && scalerSpace == space && scalerFullRange == fullRange)
             return;
         scaler.reset(sws_alloc_context());
         if (!scaler)
@@ -414,10 +433,14 @@ struct VideoTrackReader::State {
         av_opt_set_int(c, "srcw", frame->width, 0);
         av_opt_set_int(c, "srch", frame->height, 0);
         av_opt_set_int(c, "src_format", pixelFormat, 0);
-        av_opt_set_int(c, "dstw", frame->width, 0);
-        av_opt_set_int(c, "dsth", frame->height, 0);
+        av_opt_set_int(c, "dstw", size.width(), 0);
+        av_opt_set_int(c, "dsth", size.height(), 0);
         av_opt_set_int(c, "dst_format", AV_PIX_FMT_BGRA, 0);
-        av_opt_set_int(c, "sws_flags", SWS_BILINEAR, 0);
+        // Shrinking averages the pixels each output pixel covers, as the
+        // compositor's own shrinking does, and costs least; at the stored
+        // size only the chroma is filtered, bilinearly.
+        const bool shrinks = size != QSize(frame->width, frame->height);
+        av_opt_set_int(c, "sws_flags", shrinks ? SWS_AREA : SWS_BILINEAR, 0);
         av_opt_set_int(c, "threads", threadCount, 0);
         if (sws_init_context(c, nullptr, nullptr) < 0) {
             scaler.reset();
@@ -430,30 +453,58 @@ struct VideoTrackReader::State {
                                  1, 0, 1 << 16, 1 << 16);
         scalerWidth = frame->width;
         scalerHeight = frame->height;
+        scalerOutput = size;
         scalerFormat = pixelFormat;
         scalerSpace = space;
         scalerFullRange = fullRange;
     }
 
-    QImage convert(const AVFrame* frame)
+    // A picture of `size` to convert into: one handed out before that its
+    // holders have all let go of, else a new one (kept for later).
+    QImage freePicture(QSize size)
+    {
+        for (QImage& picture : pictures) {
+            if (picture.size() == size && picture.isDetached()) {
+                // What the last holder did with the pixels before letting go
+                // comes before they are written again. (ThreadSanitizer has
+                // no fences, nor does it see Qt's count of holders.)
+#if !defined(__SANITIZE_THREAD__)
+                std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+                return picture;
+            }
+        }
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            throw std::bad_alloc();
+        // Pictures of a size no longer asked for make room first.
+        if (pictures.size() >= recycledPictures) {
+            const auto unused = std::find_if(pictures.begin(), pictures.end(),
+                                             [&](const QImage& p) { return p.isDetached() && p.size() != size; });
+            pictures.erase(unused != pictures.end() ? unused : pictures.begin());
+        }
+        pictures.push_back(picture);
+        return picture;
+    }
+
+    QImage convert(const AVFrame* frame, QSize size)
     {
         if (frame->width <= 0 || frame->height <= 0 || frame->width > maximumSide || frame->height > maximumSide)
             fail(MediaError::Kind::unreadable, QStringLiteral("the picture size is out of range"));
-        prepareScaler(frame);
-        // The last picture is written over unless someone still holds it.
-        if (output.isNull() || !output.isDetached() || output.width() != frame->width
-            || output.height() != frame->height)
-            output = QImage(frame->width, frame->height, QImage::Format_ARGB32_Premultiplied);
-        if (output.isNull())
-            throw std::bad_alloc();
+        prepareScaler(frame, size);
+        // The picture is this reader's alone (the list's copy aside) until
+        // it is handed out: its pixels are written without detaching it
+        // from the list, which would copy them.
+        const QImage output = freePicture(size);
+        uchar* const pixels = const_cast<uchar*>(output.constBits());
 
         // The scaler writes straight into the picture's pixels.
         AVFrame* out = target.get();
         av_frame_unref(out);
         out->format = AV_PIX_FMT_BGRA;
-        out->width = frame->width;
-        out->height = frame->height;
-        out->data[0] = output.bits();
+        out->width = size.width();
+        out->height = size.height();
+        out->data[0] = pixels;
         out->linesize[0] = int(output.bytesPerLine());
         out->buf[0] = av_buffer_create(out->data[0], size_t(output.sizeInBytes()), noRelease, nullptr, 0);
         if (!out->buf[0])
@@ -477,13 +528,12 @@ struct VideoTrackReader::State {
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(scalerFormat);
         if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             for (int y = 0; y < output.height(); ++y) {
-                auto* row = reinterpret_cast<quint32*>(output.scanLine(y));
+                auto* row = reinterpret_cast<quint32*>(pixels + qsizetype(y) * output.bytesPerLine());
                 for (int x = 0; x < output.width(); ++x)
                     row[x] |= 0xff000000u;
             }
         }
-        QImage picture = output;
-        return picture;
+        return output;
     }
 };
 
@@ -583,11 +633,11 @@ const MediaVideoTrack& VideoTrackReader::track() const
     return *s.track;
 }
 
-VideoFrame VideoTrackReader::frameAt(const MediaTime& t)
+VideoFrame VideoTrackReader::frameAt(const MediaTime& t, QSize pictureSize)
 {
     if (!t.isNumeric())
         throw std::invalid_argument("frameAt needs a numeric time");
-    return m_state->frameAt(ticksAt(t, m_state->stream->time_base));
+    return m_state->frameAt(ticksAt(t, m_state->stream->time_base), pictureSize);
 }
 
 VideoFrame VideoTrackReader::frameNear(const MediaTime& t, const MediaTime& before, const MediaTime& after)
@@ -622,4 +672,15 @@ VideoFrame VideoTrackReader::frameNear(const MediaTime& t, const MediaTime& befo
 int VideoTrackReader::seekCount() const
 {
     return m_state->seeks;
+}
+
+QSize VideoTrackReader::pictureSizeAt(QSize stored, double scale)
+{
+    if (stored.isEmpty() || !(scale > 0) || scale >= 1)
+        return stored;
+    const double wanted = std::ceil(stored.width() * scale - 1e-9);
+    const int width = std::min(stored.width(), int(std::ceil(wanted / pictureWidthStep)) * pictureWidthStep);
+    const int height =
+        std::min(stored.height(), int(std::ceil(double(stored.height()) * width / stored.width() - 1e-9)));
+    return {std::max(1, width), std::max(1, height)};
 }

@@ -57,10 +57,12 @@ public:
 
     // The frame shown at `t`: the last whose presentation time is <= t; the
     // first frame for a time before it, the last for a time after the end.
-    // Throws MediaError: `damaged` when the file ends or breaks before the
-    // frame at `t` (frames before the break stay readable), `unreadable`
-    // when nothing can be decoded.
-    VideoFrame frameAt(const MediaTime& t);
+    // Its picture has `pictureSize` (the stored size when empty or larger on
+    // a side), converted and scaled in one pass, so that a frame shown small
+    // is never made at full size. Throws MediaError: `damaged` when the file
+    // ends or breaks before the frame at `t` (frames before the break stay
+    // readable), `unreadable` when nothing can be decoded.
+    VideoFrame frameAt(const MediaTime& t, QSize pictureSize = {});
     // Any frame whose presentation time lies in [t - before, t + after],
     // preferring the one that costs least to reach (the frame at hand, else
     // the keyframe in reach); the frame at `t` when there is none.
@@ -68,6 +70,13 @@ public:
 
     // How many times the reader has sought in the file (for diagnostics).
     int seekCount() const;
+
+    // The picture size for a frame of `stored` size shown at `scale` of it
+    // (0 < scale <= 1): never smaller than the stored size times the scale,
+    // its width rounded up to a step of 16 pixels (so that a scale that
+    // changes a little from frame to frame keeps its size) and its height
+    // in proportion, rounded up; never larger than the stored size.
+    static QSize pictureSizeAt(QSize stored, double scale);
 
 private:
     struct State;

@@ -1,0 +1,115 @@
+#pragma once
+
+// Runs an outside program (ffmpeg, melt, this program again) as a whole
+// process and measures what a user waits for and what it costs: the wall
+// time from start to exit and the processor time it and its own children
+// used. The child inherits the calling process's core limit (CoreLimit).
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace benchsupport {
+
+struct ChildRun {
+    bool ok = false; // started, exited by itself with status 0 in time
+    double wallSeconds = 0;
+    double cpuSeconds = 0; // user and system time of the child
+    QByteArray output;     // what it wrote to its standard output
+    QByteArray errors;     // and to its standard error
+};
+
+// Runs `program` (looked up on PATH) with `arguments`; a child still running
+// after `timeoutMs` is killed and reported as failed.
+inline ChildRun runMeasured(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    ChildRun run;
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    // Output goes to files rather than pipes, so a talkative child never
+    // blocks on a pipe nobody reads while it is being timed.
+    char outName[] = "/tmp/qm-bench-out-XXXXXX";
+    char errName[] = "/tmp/qm-bench-err-XXXXXX";
+    const int out = mkstemp(outName);
+    const int err = mkstemp(errName);
+    if (out < 0 || err < 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+
+    QElapsedTimer wall;
+    wall.start();
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        int status = 0;
+        rusage usage{};
+        for (;;) {
+            const pid_t done = wait4(child, &status, WNOHANG, &usage);
+            if (done == child)
+                break;
+            if (done < 0) {
+                status = -1;
+                break;
+            }
+            if (wall.elapsed() > timeoutMs) {
+                kill(child, SIGKILL);
+                wait4(child, &status, 0, &usage);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        run.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+        run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                       + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        run.ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    close(out);
+    close(err);
+    QFile outFile(QString::fromLocal8Bit(outName));
+    QFile errFile(QString::fromLocal8Bit(errName));
+    if (outFile.open(QIODevice::ReadOnly))
+        run.output = outFile.readAll();
+    if (errFile.open(QIODevice::ReadOnly))
+        run.errors = errFile.readAll();
+    outFile.remove();
+    errFile.remove();
+    if (!run.ok && !run.errors.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), run.errors.right(2000).constData());
+    return run;
+}
+
+// This program's own file, to run it again in a fresh process.
+inline QString thisProgram()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+} // namespace benchsupport
