@@ -281,6 +281,8 @@ TEST(PlayerTest, NoMoreThanThreeFramesAreDrawnAheadOfTheClock)
     EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 1);
     setup.clock->advance(0.05);
     ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(1, 30); }));
+    // One more is asked for; a loaded machine may take a while to draw it.
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight + 1; }));
     runEventLoop(std::chrono::milliseconds(60));
     EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 2);
 }
