@@ -21,12 +21,13 @@ inline AnimatedProperty numbers(const std::vector<double>& values, Interpolation
     return AnimatedProperty(PropertyValue::fromDouble(values.empty() ? 0 : values.front()), std::move(keyframes));
 }
 
-// Point keyframes at 0 s, 1 s, 2 s, …
-inline AnimatedProperty points(const std::vector<QMPoint>& values, InterpolationMode mode = InterpolationMode::linear)
+// Point keyframes at `first`, `first` + 1 s, `first` + 2 s, … seconds.
+inline AnimatedProperty points(const std::vector<QMPoint>& values, double first = 0,
+                               InterpolationMode mode = InterpolationMode::linear)
 {
     std::vector<Keyframe> keyframes;
     for (size_t i = 0; i < values.size(); ++i)
-        keyframes.emplace_back(sec(double(i)), PropertyValue::fromPoint(values[i]), mode);
+        keyframes.emplace_back(sec(first + double(i)), PropertyValue::fromPoint(values[i]), mode);
     return AnimatedProperty(PropertyValue::fromPoint(values.empty() ? QMPoint() : values.front()),
                             std::move(keyframes));
 }
