@@ -1,11 +1,13 @@
 #pragma once
 
-// Test support: a graph editor's canvas on a real document, fed as the
-// timeline feeds it (the curves of the selected layers, of every layer when
-// none is, the hidden ones left out), with synthetic mouse input.
+// Test support: a graph editor's canvas and curve list on a real document,
+// fed as the timeline feeds them (the curves of the selected layers, of
+// every layer when none is, the hidden ones left out of the canvas), with
+// synthetic mouse input.
 
 #include "support/TestWorkspace.h"
 #include "timeline/graph/GraphEditorCanvas.h"
+#include "timeline/graph/GraphEditorPropertyList.h"
 #include "ui/keyframes/KeyframeFixtures.h"
 
 #include <QApplication>
@@ -27,6 +29,8 @@ protected:
         this->plotEnd = plotEnd;
         canvas = std::make_unique<GraphEditorCanvas>(workspace->context);
         canvas->resize(int(width), int(height));
+        list = std::make_unique<GraphEditorPropertyList>(workspace->context);
+        list->resize(240, int(height));
         contentSize = QSizeF(width, height);
         const auto refeed = [this] { feed(); };
         QObject::connect(&workspace->document, &ProjectDocument::projectChanged, canvas.get(), refeed);
@@ -53,6 +57,7 @@ protected:
     void feed()
     {
         std::vector<GraphCurve> curves = allCurves();
+        list->setCurves(curves);
         std::erase_if(curves, [&](const GraphCurve& curve) {
             return !workspace->editor().timelineView().isGraphCurveVisible(curve.id());
         });
@@ -122,6 +127,7 @@ protected:
 
     std::unique_ptr<TestWorkspace> workspace;
     std::unique_ptr<GraphEditorCanvas> canvas;
+    std::unique_ptr<GraphEditorPropertyList> list;
     double pixelsPerSecond = 100;
     double plotEnd = 3;
     QSizeF contentSize;
