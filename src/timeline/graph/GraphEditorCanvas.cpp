@@ -21,7 +21,6 @@ namespace {
 constexpr double backgroundOpacity = 0.82;
 constexpr double edgeGridOpacity = 0.7;
 constexpr double innerGridOpacity = 0.35;
-constexpr double curveWidth = 1.6;
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -300,11 +299,11 @@ void GraphEditorCanvas::paintEvent(QPaintEvent*)
 
     // The curves, a later one over an earlier one.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    for (size_t c = 0; c < laid.lines.size(); ++c) {
-        painter.setPen(QPen(m_inputs.curves[c].color, curveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(laid.lines[c]);
-    }
+    std::vector<GraphCurveLines::Line> lines;
+    lines.reserve(laid.lines.size());
+    for (size_t c = 0; c < laid.lines.size(); ++c)
+        lines.push_back({laid.lines[c], m_inputs.curves[c].color});
+    m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset);
 
     for (const GraphEasingHandles& handles : laid.handles)
         handles.paint(painter);

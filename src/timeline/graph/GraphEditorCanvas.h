@@ -14,6 +14,7 @@
 // the scroll offsets as its offset) or as a widget as large as the content.
 
 #include "timeline/graph/GraphCanvasLayout.h"
+#include "timeline/graph/GraphCurveLines.h"
 #include "ui/controls/RegionStatusTip.h"
 
 #include <QWidget>
@@ -82,5 +83,6 @@ private:
     };
     std::optional<Press> m_press;
 
+    GraphCurveLines m_lines;
     RegionStatusTip m_tip;
 };
