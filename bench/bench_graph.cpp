@@ -91,8 +91,8 @@ public:
         feed();
         // The drag is under way: pressed on a keyframe in the middle of the
         // first curve and moved past the drag's minimum distance.
-        const GraphCanvasLayout layout = GraphCanvasLayout::make(canvas.inputs(), {}, std::nullopt,
-                                                                 QRectF(0, 0, canvasWidth, canvasHeight));
+        const GraphCanvasLayout layout =
+            GraphCanvasLayout::make(canvas.inputs(), {}, std::nullopt, QRectF(0, 0, canvasWidth, canvasHeight));
         grabbed = layout.markers[keyframeCount / 2].centre;
         send(QEvent::MouseButtonPress, grabbed, Qt::LeftButton, Qt::LeftButton);
         step(0);

@@ -33,8 +33,8 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
     // the view itself changed.
     size_t first = lines.size();
     size_t last = 0;
-    const bool sameView = size == m_size && pixelRatio == m_pixelRatio && offset == m_offset
-                       && lines.size() == m_lines.size();
+    const bool sameView =
+        size == m_size && pixelRatio == m_pixelRatio && offset == m_offset && lines.size() == m_lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!sameView || !(lines[i] == m_lines[i])) {
             first = std::min(first, i);

@@ -83,9 +83,7 @@ void GraphEasingHandles::paint(QPainter& painter) const
     const QPointF in = *knobPosition(Knob::in);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor tetherColor = m_color;
-    tetherColor.setAlphaF(float(tetherColor.alphaF() * tetherOpacity));
-    QPen tether(tetherColor, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen tether(QMTheme::withAlpha(m_color, tetherOpacity), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     tether.setMiterLimit(10);
     // In units of the pen's width, which is one point.
     tether.setDashPattern({2, 2});

@@ -22,12 +22,6 @@ constexpr double backgroundOpacity = 0.82;
 constexpr double edgeGridOpacity = 0.7;
 constexpr double innerGridOpacity = 0.35;
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 // Ctrl stands for the Command key of other platforms.
 bool isExtending(Qt::KeyboardModifiers modifiers)
 {
@@ -288,12 +282,13 @@ void GraphEditorCanvas::paintEvent(QPaintEvent*)
     // The background and the grid, over the whole content.
     const QRectF content(0, 0, m_inputs.width, m_inputs.height);
     painter.fillRect(content.intersected(visible),
-                     withOpacity(QMTheme::Palette::graphBackground(), backgroundOpacity));
+                     QMTheme::withAlpha(QMTheme::Palette::graphBackground(), backgroundOpacity));
     const double left = std::max(0.0, visible.left());
     const double right = std::min(m_inputs.width, visible.right());
     for (size_t i = 0; i < laid.gridLines.size(); ++i) {
         const bool edge = i == 0 || i + 1 == laid.gridLines.size();
-        painter.setPen(QPen(withOpacity(QMTheme::Palette::graphGrid(), edge ? edgeGridOpacity : innerGridOpacity), 1));
+        painter.setPen(
+            QPen(QMTheme::withAlpha(QMTheme::Palette::graphGrid(), edge ? edgeGridOpacity : innerGridOpacity), 1));
         painter.drawLine(QPointF(left, laid.gridLines[i]), QPointF(right, laid.gridLines[i]));
     }
 

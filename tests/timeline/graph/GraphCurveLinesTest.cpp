@@ -62,8 +62,8 @@ int difference(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(
+                {most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     }
     return most;
@@ -86,7 +86,8 @@ TEST(GraphCurveLinesTest, KeptPicturesPaintAsTheLinesStrokedAfresh)
         {"a middle line moves", [&] { lines[1] = line(45, -20, Qt::green); }, {0, 0}},
         {"it moves again", [&] { lines[1] = line(48, -22, Qt::green); }, {0, 0}},
         {"another line moves", [&] { lines[2] = line(62, 25, Qt::blue); }, {0, 0}},
-        {"the first and last move", [&] {
+        {"the first and last move",
+         [&] {
              lines[0] = line(22, 30, Qt::red);
              lines[3] = line(52, 10, Qt::yellow);
          },
