@@ -75,6 +75,8 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("cursorarrow.click.2"), QStringLiteral("edit-select")},
         {QStringLiteral("info.circle"), QStringLiteral("help-hint")},
         {QStringLiteral("lightbulb"), QStringLiteral("games-hint")},
+        // Keyframe easing menus.
+        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
     };
     return table;
 }
@@ -87,6 +89,12 @@ const QSet<QString>& ownSymbols()
         QStringLiteral("camera.filters"),
         QStringLiteral("rectangle.on.rectangle"),
         QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
+        // The easing presets and the menus' mark of an unshared preset.
+        QStringLiteral("arrow.up.right"),
+        QStringLiteral("arrow.down.right"),
+        QStringLiteral("line.diagonal"),
+        QStringLiteral("square"),
+        QStringLiteral("circle.dotted"),
     };
     return symbols;
 }

@@ -86,6 +86,12 @@ QM_THEME_COLOR(accentMuted, [] {
 QM_THEME_COLOR(playhead, themeSRGB(1.0, 0.36, 0.36))
 QM_THEME_COLOR(workArea, themeSRGB(0.98, 0.79, 0.28))
 QM_THEME_COLOR(keyframe, themeSRGB(0.85, 0.85, 0.9))
+QM_THEME_COLOR(keyframeSelected, grey(1))
+QM_THEME_COLOR(keyframeOutline, [] {
+    QColor color = grey(0);
+    color.setAlphaF(0.6f);
+    return color;
+}())
 QM_THEME_COLOR(warning, themeSRGB(0.97, 0.64, 0.25))
 QM_THEME_COLOR(danger, themeSRGB(0.93, 0.35, 0.35))
 QM_THEME_COLOR(success, themeSRGB(0.35, 0.78, 0.48))

@@ -33,6 +33,8 @@ const QColor& accentMuted();      // `accent` at opacity 0.22: on toggles, selec
 const QColor& playhead();
 const QColor& workArea();
 const QColor& keyframe();
+const QColor& keyframeSelected(); // white: the inside of a selected keyframe glyph
+const QColor& keyframeOutline();  // black at opacity 0.6: the edge of an unselected glyph drawn in a row
 const QColor& warning();
 const QColor& danger();
 const QColor& success();

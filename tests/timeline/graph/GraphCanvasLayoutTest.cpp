@@ -1,0 +1,108 @@
+// What the graph editor's canvas lays out from its inputs: the plot
+// rectangle, the grid, the samples of each line and the editable segments.
+
+#include "timeline/graph/GraphCanvasLayout.h"
+#include "ui/keyframes/KeyframeFixtures.h"
+#include "ui/theme/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(GraphCanvasLayoutTest, SamplesFollowTheContentWidthWithinLimits)
+{
+    const struct {
+        double width;
+        int samples;
+    } cases[] = {{300, 150},
+                 {301, 150},
+                 {20, 16},
+                 {0, 16},
+                 {10000, 2000},
+                 {3999, 1999},
+                 {std::numeric_limits<double>::infinity(), 16}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(GraphCanvasLayout::sampleCount(entry.width), entry.samples) << entry.width;
+}
+
+TEST(GraphCanvasLayoutTest, ThePlotKeepsItsPaddingAndTheGridQuartersIt)
+{
+    GraphCanvasInputs inputs;
+    inputs.width = 300;
+    inputs.height = 200;
+    const GraphCanvasLayout layout = GraphCanvasLayout::make(inputs, {}, std::nullopt, QRectF(0, 0, 300, 200));
+    EXPECT_EQ(layout.plot.rect, QRectF(0, 16, 300, 168));
+    EXPECT_EQ(layout.gridLines, (std::vector<double>{16, 58, 100, 142, 184}));
+    // A low canvas still gets a plot 12 high, running past its bottom.
+    inputs.height = 30;
+    EXPECT_EQ(GraphCanvasLayout::plotFor(inputs).rect, QRectF(0, 16, 300, 12));
+}
+
+TEST(GraphCanvasLayoutTest, LinesAreSampledOverThePlotRangeWhereTheyShow)
+{
+    GraphCanvasInputs inputs;
+    inputs.curves = {GraphCurve(PropertyAddress::audioVolume(QUuid::createUuid()), GraphComponent::scalar,
+                                keyframefixtures::numbers({0, 100, 50}), QMTheme::Palette::Channel::audio())};
+    inputs.pixelsPerSecond = 100;
+    inputs.plotRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(3));
+    inputs.width = 300;
+    inputs.height = 200;
+    // All on show: every one of the 150 steps.
+    const GraphCanvasLayout whole = GraphCanvasLayout::make(inputs, {}, std::nullopt, QRectF(0, 0, 300, 200));
+    ASSERT_EQ(whole.lines[0].elementCount(), 151);
+    EXPECT_EQ(QPointF(whole.lines[0].elementAt(0)), QPointF(0, 184 - 14.0 / 128 * 168));
+    EXPECT_NEAR(whole.lines[0].elementAt(150).x, 300, 1e-6);
+
+    // A wide timeline scrolled far: only the steps on show, and one beyond
+    // each edge, with points where the whole line would have them.
+    inputs.width = 30000;
+    inputs.plotRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(300));
+    const GraphCanvasLayout part = GraphCanvasLayout::make(inputs, {}, std::nullopt, QRectF(15000, 0, 300, 200));
+    const QPainterPath& line = part.lines[0];
+    ASSERT_GE(line.elementCount(), 2);
+    EXPECT_LE(line.elementAt(0).x, 15000);
+    EXPECT_GE(line.elementAt(line.elementCount() - 1).x, 15300);
+    EXPECT_LT(line.elementCount(), 40);
+    EXPECT_NEAR(line.elementAt(1).x - line.elementAt(0).x, 15, 1e-6);
+}
+
+TEST(GraphCanvasLayoutTest, HandlesShowForSelectedBezierKeyframesWithAFollowingKeyframe)
+{
+    AnimatedProperty property = keyframefixtures::numbers({0, 10, 20, 30}, InterpolationMode::bezier);
+    property.keyframes[1].mode = InterpolationMode::linear;
+    const GraphCurve curve(PropertyAddress::audioVolume(QUuid::createUuid()), GraphComponent::scalar, property,
+                           QMTheme::Palette::Channel::audio());
+    const std::vector<Keyframe>& k = property.keyframes;
+    const auto segmentStarts = [&](QSet<QUuid> selected) {
+        std::vector<QUuid> starts;
+        for (const GraphSegment& segment : GraphCanvasLayout::editableSegments(curve, selected))
+            starts.push_back(segment.from.id);
+        return starts;
+    };
+    EXPECT_TRUE(segmentStarts({}).empty());
+    // The linear keyframe and the last one start no segment.
+    EXPECT_EQ(segmentStarts({k[0].id, k[1].id, k[2].id, k[3].id}), (std::vector<QUuid>{k[0].id, k[2].id}));
+    EXPECT_EQ(segmentStarts({k[2].id}), std::vector<QUuid>{k[2].id});
+}
+
+TEST(GraphCanvasLayoutTest, HugeFiniteValuesStayInsideThePlot)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const GraphCurve curve(PropertyAddress::audioPan(QUuid::createUuid()), GraphComponent::scalar,
+                           keyframefixtures::numbers({largest, -largest, 1e308}), QMTheme::Palette::Channel::audio());
+    GraphCanvasInputs inputs;
+    inputs.curves = {curve};
+    inputs.plotRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(2));
+    inputs.width = 300;
+    inputs.height = 200;
+    const GraphCanvasLayout layout = GraphCanvasLayout::make(inputs, {}, std::nullopt, QRectF(0, 0, 300, 200));
+    for (const GraphCanvasLayout::Marker& marker : layout.markers)
+        EXPECT_TRUE(std::isfinite(marker.centre.y()));
+    const QRectF bounds = layout.lines[0].boundingRect();
+    EXPECT_TRUE(bounds.top() >= 16 && bounds.bottom() <= 184);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The curve lines kept as pictures between paints must look exactly as the
+// lines stroked afresh, whichever lines change and whatever the view does.
+
+#include "timeline/graph/GraphCurveLines.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using Lines = std::vector<GraphCurveLines::Line>;
+
+GraphCurveLines::Line line(double y, double rise, QColor color)
+{
+    QPainterPath path;
+    path.moveTo(0, y);
+    for (int x = 10; x <= 300; x += 10)
+        path.lineTo(x, y + rise * ((x / 10) % 3));
+    return {path, color};
+}
+
+QImage blank(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    return image;
+}
+
+QImage cached(GraphCurveLines& cache, const Lines& lines, const QSize& size, const QPointF& offset)
+{
+    QImage image = blank(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-offset);
+    cache.paint(painter, lines, size, 1, offset);
+    return image;
+}
+
+QImage direct(const Lines& lines, const QSize& size, const QPointF& offset)
+{
+    QImage image = blank(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-offset);
+    GraphCurveLines::stroke(painter, lines, 0, lines.size());
+    return image;
+}
+
+// The largest difference of any channel of any pixel: a picture composited
+// over the background rounds differently from strokes made onto it.
+int difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max(
+                {most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return most;
+}
+
+TEST(GraphCurveLinesTest, KeptPicturesPaintAsTheLinesStrokedAfresh)
+{
+    Lines lines = {line(20, 30, Qt::red), line(40, -20, Qt::green), line(60, 25, Qt::blue), line(50, 10, Qt::yellow)};
+    const QSize size(200, 120);
+    GraphCurveLines cache;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QPointF offset;
+    };
+    const Step steps[] = {
+        {"first paint", [] {}, {0, 0}},
+        {"nothing changed", [] {}, {0, 0}},
+        {"a middle line moves", [&] { lines[1] = line(45, -20, Qt::green); }, {0, 0}},
+        {"it moves again", [&] { lines[1] = line(48, -22, Qt::green); }, {0, 0}},
+        {"another line moves", [&] { lines[2] = line(62, 25, Qt::blue); }, {0, 0}},
+        {"the first and last move",
+         [&] {
+             lines[0] = line(22, 30, Qt::red);
+             lines[3] = line(52, 10, Qt::yellow);
+         },
+         {0, 0}},
+        {"the view scrolls", [] {}, {40, 8}},
+        {"a line moves while scrolled", [&] { lines[1] = line(30, 15, Qt::green); }, {40, 8}},
+        {"a line goes", [&] { lines.pop_back(); }, {40, 8}},
+        {"settled", [] {}, {40, 8}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_LE(difference(cached(cache, lines, size, step.offset), direct(lines, size, step.offset)), 2)
+            << step.what;
+    }
+}
+
+} // namespace
