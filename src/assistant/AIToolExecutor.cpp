@@ -40,7 +40,17 @@ struct ToolEntry {
 // In the order of the tool schema.
 const std::vector<ToolEntry>& tools()
 {
-    static const std::vector<ToolEntry> entries{};
+    static const std::vector<ToolEntry> entries{
+        {"add_text_layer", [](const ToolContext& c) { return addTextLayer(c.args, c.document, c.editor, c.limits); }},
+        {"add_shape_layer",
+         [](const ToolContext& c) { return addShapeLayer(c.args, c.document, c.editor, c.limits); }},
+        {"add_solid_layer",
+         [](const ToolContext& c) { return addSolidLayer(c.args, c.document, c.editor, c.limits); }},
+        {"add_adjustment_layer",
+         [](const ToolContext& c) { return addAdjustmentLayer(c.args, c.document, c.editor, c.limits); }},
+        {"add_media_layer",
+         [](const ToolContext& c) { return addMediaLayer(c.args, c.document, c.editor, c.limits); }},
+    };
     return entries;
 }
 

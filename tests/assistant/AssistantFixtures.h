@@ -103,3 +103,9 @@ inline QUuid trailingIdentifier(const QString& message)
 {
     return QUuid::fromString(message.right(36));
 }
+
+// Readable failures: texts print as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
