@@ -1,6 +1,7 @@
 #include "assistant/AIProviderClient.h"
 
 #include "assistant/ClaudeClient.h"
+#include "assistant/OpenAIClient.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +43,9 @@ AICall AIProviderClient::complete(const AICompletionRequest& request, const Targ
     QString apiKey;
     if (const std::optional<AIProviderError> error = refusal(target, apiKey))
         return refused(*error, std::move(done));
-    return ClaudeClient::complete(request, target.model, *target.baseURL, apiKey, std::move(done));
+    if (target.provider == AIProviderKind::claude)
+        return ClaudeClient::complete(request, target.model, *target.baseURL, apiKey, std::move(done));
+    return OpenAIClient::complete(request, target.model, *target.baseURL, apiKey, std::move(done));
 }
 
 AICall AIProviderClient::testConnection(TextHandler done) const
@@ -64,5 +67,7 @@ AICall AIProviderClient::listModels(const Target& target, ModelsHandler done) co
     QString apiKey;
     if (const std::optional<AIProviderError> error = refusal(target, apiKey))
         return refused(*error, std::move(done));
-    return ClaudeClient::listModels(*target.baseURL, apiKey, std::move(done));
+    if (target.provider == AIProviderKind::claude)
+        return ClaudeClient::listModels(*target.baseURL, apiKey, std::move(done));
+    return OpenAIClient::listModels(*target.baseURL, apiKey, std::move(done));
 }
