@@ -50,6 +50,14 @@ const std::vector<ToolEntry>& tools()
          [](const ToolContext& c) { return addAdjustmentLayer(c.args, c.document, c.editor, c.limits); }},
         {"add_media_layer",
          [](const ToolContext& c) { return addMediaLayer(c.args, c.document, c.editor, c.limits); }},
+        {"delete_layers", [](const ToolContext& c) { return deleteLayers(c.args, c.document, c.editor); }},
+        {"rename_layer", [](const ToolContext& c) { return renameLayer(c.args, c.document); }},
+        {"set_layer_timing", [](const ToolContext& c) { return setLayerTiming(c.args, c.document); }},
+        {"set_layer_transform", [](const ToolContext& c) { return setLayerTransform(c.args, c.document); }},
+        {"set_text_content", [](const ToolContext& c) { return setTextContent(c.args, c.document); }},
+        {"set_blend_mode", [](const ToolContext& c) { return setBlendMode(c.args, c.document); }},
+        {"apply_behavior", [](const ToolContext& c) { return applyBehavior(c.args, c.document); }},
+        {"select_layers", [](const ToolContext& c) { return selectLayers(c.args, c.editor); }},
     };
     return entries;
 }

@@ -98,6 +98,12 @@ public:
     AIToolExecutor::TurnLimits limits;
 };
 
+// An identifier as the tools write it: canonical, upper case.
+inline QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
 // The identifier at the end of a tool's message ("Added text layer <id>").
 inline QUuid trailingIdentifier(const QString& message)
 {
