@@ -55,7 +55,10 @@ const std::vector<ToolEntry>& tools()
         {"set_layer_timing", [](const ToolContext& c) { return setLayerTiming(c.args, c.document); }},
         {"set_layer_transform", [](const ToolContext& c) { return setLayerTransform(c.args, c.document); }},
         {"set_text_content", [](const ToolContext& c) { return setTextContent(c.args, c.document); }},
+        {"add_effect", [](const ToolContext& c) { return addEffect(c.args, c.document); }},
+        {"add_keyframe", [](const ToolContext& c) { return addKeyframe(c.args, c.document); }},
         {"set_blend_mode", [](const ToolContext& c) { return setBlendMode(c.args, c.document); }},
+        {"set_effect_parameters", [](const ToolContext& c) { return setEffectParameters(c.args, c.document); }},
         {"apply_behavior", [](const ToolContext& c) { return applyBehavior(c.args, c.document); }},
         {"select_layers", [](const ToolContext& c) { return selectLayers(c.args, c.editor); }},
     };
