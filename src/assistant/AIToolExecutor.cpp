@@ -41,6 +41,8 @@ struct ToolEntry {
 const std::vector<ToolEntry>& tools()
 {
     static const std::vector<ToolEntry> entries{
+        {"create_composition", [](const ToolContext& c) { return createComposition(c.args, c.document, c.editor); }},
+        {"update_composition", [](const ToolContext& c) { return updateComposition(c.args, c.document); }},
         {"add_text_layer", [](const ToolContext& c) { return addTextLayer(c.args, c.document, c.editor, c.limits); }},
         {"add_shape_layer",
          [](const ToolContext& c) { return addShapeLayer(c.args, c.document, c.editor, c.limits); }},

@@ -36,6 +36,11 @@ TEST(AIToolSchemaTest, EighteenToolsInOrderEachOneTheExecutorKnows)
     for (const AIToolDefinition& definition : AIToolSchema::all())
         names.append(definition.name);
     EXPECT_EQ(names, expected);
+
+    for (const QString& name : names) {
+        ToolBench bench;
+        EXPECT_NE(bench.run(name, QStringLiteral("{}")).content, QStringLiteral("Unknown tool '%1'.").arg(name));
+    }
 }
 
 TEST(AIToolSchemaTest, ParameterSchemasAreClosedObjectsWithRequiredOnlyWhenAny)
