@@ -45,15 +45,14 @@ QString createComposition(const Args& args, ProjectDocument& document, EditorSta
     const double width = side(args, QStringLiteral("width")).value_or(fallback.size.width);
     const double height = side(args, QStringLiteral("height")).value_or(fallback.size.height);
     const double seconds = durationSeconds(args).value_or(fallback.duration.seconds());
-    const FrameRate frameRate =
-        parseFrameRate(args.string(QStringLiteral("frame_rate"))).value_or(fallback.frameRate);
+    const FrameRate frameRate = parseFrameRate(args.string(QStringLiteral("frame_rate"))).value_or(fallback.frameRate);
     const CompositionPreset preset(QStringLiteral("ai.custom"), name.value_or(QStringLiteral("AI Composition")),
                                    CompositionPreset::Group::custom, std::max(16.0, width), std::max(16.0, height),
                                    frameRate, std::max(0.1, seconds));
     // Exactly "sequence"; any other word makes a layers composition.
     const EditingMode mode = args.string(QStringLiteral("editing_mode")) == QStringLiteral("sequence")
-                                 ? EditingMode::sequence
-                                 : EditingMode::layers;
+                               ? EditingMode::sequence
+                               : EditingMode::layers;
 
     QUuid created;
     mutate(document, [&](QMProject& project) {

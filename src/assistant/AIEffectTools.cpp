@@ -83,8 +83,10 @@ struct KeyframeProperty {
 };
 
 constexpr KeyframeProperty keyframeProperties[] = {
-    {"position", LayerTransform::Channel::position, true},   {"scale", LayerTransform::Channel::scale, true},
-    {"anchorPoint", LayerTransform::Channel::anchorPoint, true}, {"rotation", LayerTransform::Channel::rotation, false},
+    {"position", LayerTransform::Channel::position, true},
+    {"scale", LayerTransform::Channel::scale, true},
+    {"anchorPoint", LayerTransform::Channel::anchorPoint, true},
+    {"rotation", LayerTransform::Channel::rotation, false},
     {"opacity", LayerTransform::Channel::opacity, false},
 };
 
@@ -138,7 +140,8 @@ QString setEffectParameters(const Args& args, ProjectDocument& document)
                     AnimatedProperty property;
                     if (const auto stored = instance->parameters.find(key); stored != instance->parameters.end())
                         property = stored->second;
-                    else if (const EffectParameterDescriptor* known = descriptor ? descriptor->parameter(key) : nullptr)
+                    else if (const EffectParameterDescriptor* known =
+                                 descriptor ? descriptor->parameter(key) : nullptr)
                         property = AnimatedProperty(known->defaultValue);
                     else
                         continue;

@@ -41,8 +41,8 @@ TEST(AICompositionToolsTest, NewCompositionsTakeDefaultsAndLowerBounds)
     };
     for (const auto& c : cases) {
         // A project with "Composition 1" and a selection.
-        ToolBench bench(projectWith({Composition::make({.name = QStringLiteral("Composition 1"),
-                                                        .layers = CowVector<Layer>{textLayer("Title")}})}));
+        ToolBench bench(projectWith({Composition::make(
+            {.name = QStringLiteral("Composition 1"), .layers = CowVector<Layer>{textLayer("Title")}})}));
         bench.editor.selection().selectLayers({bench.top().id});
         const AIToolResult result = bench.run(QStringLiteral("create_composition"), c.arguments);
         ASSERT_FALSE(result.isError) << result.content.toStdString();
@@ -58,7 +58,8 @@ TEST(AICompositionToolsTest, NewCompositionsTakeDefaultsAndLowerBounds)
         QStringList tracks;
         for (const SequenceTrack& track : created.tracks)
             tracks.append(track.name);
-        const QStringList expectedTracks = c.mode == EditingMode::sequence ? QStringList{"V3", "V2", "V1", "A1"} : QStringList{};
+        const QStringList expectedTracks =
+            c.mode == EditingMode::sequence ? QStringList{"V3", "V2", "V1", "A1"} : QStringList{};
         EXPECT_EQ(tracks, expectedTracks);
         EXPECT_TRUE(bench.editor.selection().selectedLayerIDs().isEmpty());
     }

@@ -29,7 +29,8 @@ struct EffectBench : ToolBench {
     AIToolResult setParameters(const QUuid& instance, const QJsonValue& parameters)
     {
         return run(QStringLiteral("set_effect_parameters"),
-                   QJsonObject{{"layer_id", layerID()}, {"effect_instance_id", idText(instance)}, {"parameters", parameters}});
+                   QJsonObject{
+                       {"layer_id", layerID()}, {"effect_instance_id", idText(instance)}, {"parameters", parameters}});
     }
     const EffectInstance& effect(size_t index) const { return top().effects.at(index); }
     PropertyValue parameter(const QString& id) const { return effect(0).parameters.at(id).baseValue; }
@@ -67,8 +68,8 @@ TEST(AIEffectToolsTest, EffectsComeFromTheCatalogAndAppendInCallOrder)
                                    .arg(EffectCatalog::descriptor(QStringLiteral("sharpen"))->name,
                                         idText(bench.effect(2).id), bench.layerID()));
 
-    const AIToolResult unknown =
-        bench.run(QStringLiteral("add_effect"), QJsonObject{{"layer_id", bench.layerID()}, {"effect_id", "Blur.Gaussian"}});
+    const AIToolResult unknown = bench.run(QStringLiteral("add_effect"),
+                                           QJsonObject{{"layer_id", bench.layerID()}, {"effect_id", "Blur.Gaussian"}});
     EXPECT_TRUE(unknown.isError);
     EXPECT_EQ(unknown.content,
               QStringLiteral("Unknown effect_id 'Blur.Gaussian'. Examples: blur.gaussian, blur.directional, sharpen, "
@@ -107,7 +108,8 @@ TEST(AIEffectToolsTest, ParameterValuesAreReadByTheirKind)
         {PropertyValue::fromColor(QMColor::white), QJsonObject{{"r", 2}, {"g", "0.5"}, {"b", 0}},
          PropertyValue::fromColor(QMColor(2, 0.5, 0, 1))},
         {PropertyValue::fromColor(QMColor::white), "red", std::nullopt},
-        {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{"x", 10}, {"y", -4}}, PropertyValue::fromPoint(QMPoint(10, -4))},
+        {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{"x", 10}, {"y", -4}},
+         PropertyValue::fromPoint(QMPoint(10, -4))},
         {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{"x", 10}, {"y", "4"}}, std::nullopt},
         {PropertyValue::fromPoint(QMPoint(1, 1)), 10, std::nullopt},
     };
@@ -234,7 +236,9 @@ TEST(AIEffectToolsTest, KeyframeCallsFailBeforeAnyChange)
     EXPECT_EQ(bench.document.project(), before);
 
     ToolBench empty(projectWithoutCompositions());
-    EXPECT_EQ(empty.run(QStringLiteral("add_keyframe"), QJsonObject{{"layer_id", layer}, {"property", "scale"}, {"x", 1}, {"y", 1}})
+    EXPECT_EQ(empty
+                  .run(QStringLiteral("add_keyframe"),
+                       QJsonObject{{"layer_id", layer}, {"property", "scale"}, {"x", 1}, {"y", 1}})
                   .content,
               QStringLiteral("No active composition."));
 }

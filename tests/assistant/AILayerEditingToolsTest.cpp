@@ -12,7 +12,8 @@ namespace {
 
 Layer solidLayer(const QString& name)
 {
-    return Layer(name, LayerContent::solid(SolidContent(QMSize(1920, 1080))), QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
+    return Layer(name, LayerContent::solid(SolidContent(QMSize(1920, 1080))),
+                 QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
 }
 
 // A composition of a text layer "Title" (1 s to 6 s, an opacity keyframe at
@@ -25,7 +26,8 @@ struct EditBench : ToolBench {
         Layer title = textLayer(QStringLiteral("Title"), 1, 5);
         title.transform.opacity.upsertKeyframe(PropertyValue::fromDouble(50), QMTime::fromSeconds(1.5),
                                                InterpolationMode::hold, std::nullopt);
-        return projectWith({Composition::make({.layers = CowVector<Layer>{title, solidLayer(QStringLiteral("Back"))}})});
+        return projectWith(
+            {Composition::make({.layers = CowVector<Layer>{title, solidLayer(QStringLiteral("Back"))}})});
     }
 
     QUuid title() const { return composition().layers[0].id; }
@@ -52,17 +54,23 @@ TEST(AILayerEditingToolsTest, CallsNamingNoLayerChangeNothingAndSucceed)
         QJsonObject arguments;
         QString message;
     } cases[] = {
-        {QStringLiteral("rename_layer"), {{"layer_id", missing}, {"name", "X"}},
+        {QStringLiteral("rename_layer"),
+         {{"layer_id", missing}, {"name", "X"}},
          QStringLiteral("Renamed layer %1 to 'X'.").arg(shown)},
-        {QStringLiteral("set_layer_timing"), {{"layer_id", missing}, {"start_seconds", 3}},
+        {QStringLiteral("set_layer_timing"),
+         {{"layer_id", missing}, {"start_seconds", 3}},
          QStringLiteral("Updated timing for layer %1.").arg(shown)},
-        {QStringLiteral("set_layer_transform"), {{"layer_id", missing}, {"x", 3}},
+        {QStringLiteral("set_layer_transform"),
+         {{"layer_id", missing}, {"x", 3}},
          QStringLiteral("Updated transform for layer %1.").arg(shown)},
-        {QStringLiteral("set_text_content"), {{"layer_id", missing}, {"text", "Hi"}},
+        {QStringLiteral("set_text_content"),
+         {{"layer_id", missing}, {"text", "Hi"}},
          QStringLiteral("Updated text on layer %1.").arg(shown)},
-        {QStringLiteral("set_blend_mode"), {{"layer_id", missing}, {"blend_mode", "add"}},
+        {QStringLiteral("set_blend_mode"),
+         {{"layer_id", missing}, {"blend_mode", "add"}},
          QStringLiteral("Set blend mode add on layer %1.").arg(shown)},
-        {QStringLiteral("delete_layers"), {{"layer_ids", QJsonArray{missing, missing}}},
+        {QStringLiteral("delete_layers"),
+         {{"layer_ids", QJsonArray{missing, missing}}},
          QStringLiteral("Deleted 2 layer(s).")},
     };
     const QMProject before = bench.document.project();
@@ -88,22 +96,31 @@ TEST(AILayerEditingToolsTest, RequiredArgumentsFailBeforeAnyChange)
         QJsonObject arguments;
         QString message;
     } cases[] = {
-        {QStringLiteral("rename_layer"), {{"layer_id", title}, {"name", ""}}, QStringLiteral("Missing string 'name'.")},
-        {QStringLiteral("rename_layer"), {{"layer_id", " " + title}, {"name", "X"}},
+        {QStringLiteral("rename_layer"),
+         {{"layer_id", title}, {"name", ""}},
+         QStringLiteral("Missing string 'name'.")},
+        {QStringLiteral("rename_layer"),
+         {{"layer_id", " " + title}, {"name", "X"}},
          QStringLiteral("Invalid UUID for 'layer_id'.")},
-        {QStringLiteral("set_blend_mode"), {{"layer_id", title}, {"blend_mode", "SoftLight"}},
+        {QStringLiteral("set_blend_mode"),
+         {{"layer_id", title}, {"blend_mode", "SoftLight"}},
          QStringLiteral("Unknown blend mode 'SoftLight'.")},
-        {QStringLiteral("set_blend_mode"), {{"layer_id", title}, {"blend_mode", "soft light"}},
+        {QStringLiteral("set_blend_mode"),
+         {{"layer_id", title}, {"blend_mode", "soft light"}},
          QStringLiteral("Unknown blend mode 'soft light'.")},
         {QStringLiteral("delete_layers"), {{"layer_ids", title}}, QStringLiteral("Missing array 'layer_ids'.")},
-        {QStringLiteral("select_layers"), {{"layer_ids", QJsonArray{title, "nope"}}},
+        {QStringLiteral("select_layers"),
+         {{"layer_ids", QJsonArray{title, "nope"}}},
          QStringLiteral("Invalid UUID in 'layer_ids'.")},
         // The behaviour is looked up before the layers are read.
-        {QStringLiteral("apply_behavior"), {{"behavior_id", "entrance.nope"}, {"layer_ids", 3}},
+        {QStringLiteral("apply_behavior"),
+         {{"behavior_id", "entrance.nope"}, {"layer_ids", 3}},
          QStringLiteral("Unknown behavior_id 'entrance.nope'.")},
-        {QStringLiteral("apply_behavior"), {{"behavior_id", "entrance.slide-left"}},
+        {QStringLiteral("apply_behavior"),
+         {{"behavior_id", "entrance.slide-left"}},
          QStringLiteral("Missing array 'layer_ids'.")},
-        {QStringLiteral("set_layer_timing"), {{"layer_id", title}, {"start_seconds", 2}, {"duration_seconds", 1e20}},
+        {QStringLiteral("set_layer_timing"),
+         {{"layer_id", title}, {"start_seconds", 2}, {"duration_seconds", 1e20}},
          QStringLiteral("Invalid number for 'duration_seconds'.")},
     };
     const QMProject before = bench.document.project();
@@ -215,7 +232,8 @@ TEST(AILayerEditingToolsTest, TransformsAreWrittenAtTimeZeroWithoutAnimation)
                 layer.transform.position.upsertKeyframe(PropertyValue::fromPoint(QMPoint(1, 2)), QMTime::zero,
                                                         InterpolationMode::hold, std::nullopt);
                 layer.transform.position.upsertKeyframe(PropertyValue::fromPoint(QMPoint(3, 4)),
-                                                        QMTime::fromSeconds(2), InterpolationMode::linear, std::nullopt);
+                                                        QMTime::fromSeconds(2), InterpolationMode::linear,
+                                                        std::nullopt);
             });
         });
     });
