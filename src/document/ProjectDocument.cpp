@@ -155,10 +155,20 @@ bool ProjectDocument::anyMouseButtonPressed() const
 
 void ProjectDocument::beginInteraction()
 {
+    openInteraction(true);
+}
+
+void ProjectDocument::beginProgrammaticInteraction()
+{
+    openInteraction(false);
+}
+
+void ProjectDocument::openInteraction(bool drivenByMouse)
+{
     if (m_interactionDepth == 0) {
         m_interactionSnapshot = m_project;
         setInteracting(true);
-        m_interactionBeganWithMouse = anyMouseButtonPressed();
+        m_interactionBeganWithMouse = drivenByMouse && anyMouseButtonPressed();
     }
     ++m_interactionDepth;
     StageDiagnostics::note([&] { return QStringLiteral("beginInteraction depth=%1").arg(m_interactionDepth); });

@@ -109,6 +109,10 @@ public:
 
     // The interaction bracket: the whole gesture becomes at most one undo step.
     void beginInteraction();
+    // The same bracket for an edit that no mouse gesture drives (a turn of
+    // the assistant): the interaction watchdog never closes it, whatever
+    // button is held elsewhere when it opens.
+    void beginProgrammaticInteraction();
     // A live step of a gesture; the same as `performWithoutUndo`, whether or
     // not an interaction is open.
     template <class F>
@@ -848,6 +852,7 @@ private:
     void runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager);
     void raiseRevision();
     void setInteracting(bool interacting);
+    void openInteraction(bool drivenByMouse);
     bool anyMouseButtonPressed() const;
 
     QMProject m_project;

@@ -312,6 +312,16 @@ TEST_F(ProjectDocumentTest, InteractionsBegunWithoutTheMouseAreNeverRecovered)
     document.endInteraction(QStringLiteral("Typing"), undo);
     document.endInteraction(QStringLiteral("Typing"), undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Typing"));
+
+    // Opened by no gesture while a button is held elsewhere: still never recovered.
+    pressed = true;
+    document.beginProgrammaticInteraction();
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Scripted"); });
+    pressed = false;
+    document.recoverOrphanedInteraction(undo);
+    EXPECT_TRUE(document.isInteracting());
+    document.cancelInteraction();
+    EXPECT_EQ(document.project().name, QStringLiteral("Typed"));
 }
 
 TEST_F(ProjectDocumentTest, SignalsFollowTheChangeSteps)

@@ -1,0 +1,167 @@
+#include "assistant/AIHTTP.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+namespace AIHTTP {
+
+namespace {
+
+// The characters of a failed reply's body that its error keeps.
+constexpr qsizetype shownBodyCharacters = 400;
+
+// The one network access manager of the process, on the interface thread,
+// going with the application object.
+QNetworkAccessManager& sharedManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+QNetworkRequest makeRequest(const QUrl& url, const Limits& limits)
+{
+    QNetworkRequest request(url);
+    // A 3xx is a failed status: a key is never sent on to another address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(int(limits.idleTimeout.count()));
+    return request;
+}
+
+// Failures of the connection itself rather than a status the server sent.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge)
+{
+    if (tooLarge)
+        return AIProviderError::decoding(QStringLiteral("Response too large"));
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Only the idle time-out aborts a call that was not cancelled.
+        return AIProviderError::network(QCoreApplication::translate("AIHTTP", "The request timed out."));
+    }
+    if (isTransportError(error) || (!status.isValid() && error != QNetworkReply::NoError))
+        return AIProviderError::network(reply.errorString());
+    if (!status.isValid())
+        return AIProviderError::decoding(QStringLiteral("Missing HTTP response"));
+    const int code = status.toInt();
+    const QByteArray body = reply.readAll();
+    if (code >= 200 && code <= 299)
+        return body;
+    return AIProviderError::httpStatus(code, shortenedBody(body));
+}
+
+// Watches `reply` for `call` until it finishes, then hands its outcome on.
+void follow(AICall& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
+{
+    call.state()->reply = reply;
+    std::weak_ptr<AICall::State> state = call.state();
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge, maxBodyBytes](qint64 received, qint64 total) {
+                         if (*tooLarge || (received <= maxBodyBytes && total <= maxBodyBytes))
+                             return;
+                         *tooLarge = true;
+                         reply->abort();
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, tooLarge, done = std::move(done)] {
+        reply->deleteLater();
+        const std::shared_ptr<AICall::State> alive = state.lock();
+        if (!alive || alive->cancelled)
+            return;
+        alive->reply.clear();
+        done(outcomeOf(*reply, *tooLarge));
+    });
+}
+
+} // namespace
+
+void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler done, const Limits& limits)
+{
+    QNetworkRequest request = makeRequest(url, limits);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    follow(call, sharedManager().get(request), std::move(done), limits.maxBodyBytes);
+}
+
+void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
+              const Limits& limits)
+{
+    QNetworkRequest request = makeRequest(url, limits);
+    request.setRawHeader("Content-Type", "application/json");
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    follow(call, sharedManager().post(request, bytes), std::move(done), limits.maxBodyBytes);
+}
+
+QUrl appendingPath(const QUrl& base, const QString& path)
+{
+    QUrl url = base;
+    QString joined = base.path();
+    if (!joined.endsWith(QLatin1Char('/')))
+        joined += QLatin1Char('/');
+    url.setPath(joined + path);
+    return url;
+}
+
+QString shortenedBody(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return QString();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype counted = 0;
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++counted == shownBodyCharacters)
+            break;
+    }
+    const qsizetype cut = graphemes.position();
+    if (counted < shownBodyCharacters || cut >= text.size())
+        return text;
+    return text.left(cut) + QChar(0x2026);
+}
+
+AIOutcome<QJsonDocument> readJSON(const QByteArray& body)
+{
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return AIProviderError::json(error.errorString());
+    return document;
+}
+
+bool isArrayOfObjects(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return false;
+    for (const QJsonValue& element : value.toArray()) {
+        if (!element.isObject())
+            return false;
+    }
+    return true;
+}
+
+QJsonValue jsonObject(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonObject();
+    if (document.isArray())
+        return document.array();
+    return document.object();
+}
+
+} // namespace AIHTTP

@@ -1,0 +1,31 @@
+#include "assistant/AIKeychain.h"
+
+#include "platform/keychain/KeyringSecretStore.h"
+
+AIKeychain& AIKeychain::standard()
+{
+    static KeyringSecretStore store{QLatin1String(service)};
+    static AIKeychain keychain(store);
+    return keychain;
+}
+
+std::optional<QString> AIKeychain::apiKey(AIProviderKind provider) const
+{
+    std::optional<QString> key = m_store.read(rawValue(provider));
+    if (key && key->isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+void AIKeychain::setAPIKey(const QString& key, AIProviderKind provider)
+{
+    const QString trimmed = key.trimmed();
+    deleteAPIKey(provider);
+    if (!trimmed.isEmpty())
+        m_store.write(rawValue(provider), trimmed);
+}
+
+void AIKeychain::deleteAPIKey(AIProviderKind provider)
+{
+    m_store.remove(rawValue(provider));
+}

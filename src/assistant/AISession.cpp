@@ -1,0 +1,293 @@
+#include "assistant/AISession.h"
+
+#include "assistant/AIProjectContext.h"
+#include "assistant/AIToolSchema.h"
+#include "document/ProjectDocument.h"
+#include "platform/undo/UndoManager.h"
+#include "ui/state/EditorState.h"
+
+#include <QTimer>
+
+using Kind = AIChatDisplayMessage::Kind;
+
+namespace {
+
+// Whether two projects differ only in where their playheads stand, which
+// the window moves as the player reports its time.
+bool sameIgnoringPlayheads(const QMProject& a, const QMProject& b)
+{
+    if (a == b)
+        return true;
+    const auto withoutPlayheads = [](QMProject project) {
+        for (size_t i = 0; i < project.compositions.size(); ++i)
+            project.compositions.mutableAt(i).playheadTime = QMTime::zero;
+        return project;
+    };
+    return withoutPlayheads(a) == withoutPlayheads(b);
+}
+
+} // namespace
+
+// One turn: what it works on, how far it got, and its request in flight.
+struct AISession::Turn {
+    quint64 generation = 0;
+    QPointer<ProjectDocument> document;
+    QPointer<EditorState> editor;
+    QPointer<UndoManager> undoManager;
+    AIToolExecutor::TurnLimits limits;
+    int round = 0;
+    bool interactionOpen = false;
+    bool anyToolCallRan = false;
+    // The person changed the document while the turn ran.
+    bool outsideEdits = false;
+    // The project as the turn's own last edit left it.
+    QMProject lastOwnProject;
+    AICall call;
+};
+
+AISession::AISession(AISettings& settings, QObject* parent) : QObject(parent), m_settings(settings), m_client(settings)
+{
+}
+
+AISession::~AISession()
+{
+    cancel();
+}
+
+void AISession::setDraft(const QString& draft)
+{
+    m_draft = draft;
+    Q_EMIT draftChanged(m_draft);
+}
+
+void AISession::attach(ProjectDocument& document, EditorState& editor, UndoManager& undoManager)
+{
+    m_document = &document;
+    m_editor = &editor;
+    m_undoManager = &undoManager;
+}
+
+bool AISession::isCurrent(quint64 generation) const
+{
+    return m_turn && m_turn->generation == generation;
+}
+
+void AISession::send()
+{
+    const QString text = m_draft.trimmed();
+    if (text.isEmpty() || m_isBusy)
+        return;
+    if (!m_settings.hasAPIKey()) {
+        append(Kind::error, AIProviderError::missingAPIKey().description());
+        return;
+    }
+    if (!m_document || !m_editor) {
+        append(Kind::error, tr("No project is open."));
+        return;
+    }
+    setDraft(QString());
+    append(Kind::user, text);
+    m_conversation.push_back(AIConversationItem::user(text));
+    setBusy(true);
+    append(Kind::status, tr("Thinking\u2026"));
+
+    m_turn = std::make_unique<Turn>();
+    m_turn->generation = ++m_lastGeneration;
+    m_turn->document = m_document;
+    m_turn->editor = m_editor;
+    m_turn->undoManager = m_undoManager;
+    QTimer::singleShot(0, this, [this, generation = m_turn->generation] {
+        if (isCurrent(generation))
+            startTurn();
+    });
+}
+
+void AISession::startTurn()
+{
+    Turn& turn = *m_turn;
+    if (!turn.document) {
+        append(Kind::error, tr("No project is open."));
+        closeTurn();
+        return;
+    }
+    // Not a gesture: the watchdog must not close it, or Cancel could no
+    // longer discard the turn's edits.
+    turn.document->beginProgrammaticInteraction();
+    turn.interactionOpen = true;
+    turn.lastOwnProject = turn.document->project();
+    runRound();
+}
+
+void AISession::runRound()
+{
+    Turn& turn = *m_turn;
+    if (!turn.document || !turn.editor) {
+        append(Kind::error, tr("No project is open."));
+        closeTurn();
+        return;
+    }
+    refreshStatus(tr("Talking to %1\u2026").arg(displayName(m_settings.provider())));
+    const AICompletionRequest request{AIProjectContext::systemPrompt(turn.document->project()),
+                                      requestItems(m_conversation), AIToolSchema::all()};
+    turn.call =
+        m_client.complete(request, [this, generation = turn.generation](AIOutcome<AICompletionResponse> reply) {
+            if (isCurrent(generation))
+                onReply(std::move(reply));
+        });
+}
+
+void AISession::onReply(AIOutcome<AICompletionResponse> reply)
+{
+    Turn& turn = *m_turn;
+    const quint64 generation = turn.generation;
+    turn.call = AICall();
+    if (!reply.ok()) {
+        append(Kind::error, reply.error().description());
+        closeTurn();
+        return;
+    }
+    const AICompletionResponse& response = reply.value();
+    m_conversation.push_back(AIConversationItem::assistant(response.text, response.toolCalls));
+    if (const QString text = response.text.value_or(QString()).trimmed(); !text.isEmpty())
+        append(Kind::assistant, text);
+    if (response.toolCalls.empty()) {
+        closeTurn();
+        return;
+    }
+    refreshStatus(tr("Applying %1 tool call(s)\u2026").arg(response.toolCalls.size()));
+
+    std::vector<AIToolResult> results;
+    for (const AIToolCall& call : response.toolCalls) {
+        if (!turn.document || !turn.editor) {
+            append(Kind::error, tr("No project is open."));
+            closeTurn();
+            return;
+        }
+        noteOutsideEdits(turn);
+        append(Kind::tool, tr("\u2192 %1").arg(call.name));
+        AIToolResult result = AIToolExecutor::execute(call, *turn.document, *turn.editor, turn.limits);
+        // Something that listens to the document may have cancelled the turn.
+        if (!isCurrent(generation))
+            return;
+        turn.anyToolCallRan = true;
+        turn.lastOwnProject = turn.document->project();
+        if (result.isError)
+            append(Kind::error, tr("\u2717 %1: %2").arg(call.name, result.content));
+        else
+            append(Kind::tool, tr("\u2713 %1").arg(result.content));
+        results.push_back(std::move(result));
+    }
+    m_conversation.push_back(AIConversationItem::toolResults(std::move(results)));
+    if (turn.round == maxToolRounds - 1) {
+        closeTurn(true);
+        return;
+    }
+    ++turn.round;
+    runRound();
+}
+
+void AISession::closeTurn(bool stoppedAtRoundLimit)
+{
+    const std::unique_ptr<Turn> turn = std::move(m_turn);
+    if (turn->interactionOpen && turn->document) {
+        noteOutsideEdits(*turn);
+        if (turn->anyToolCallRan || turn->outsideEdits)
+            commitTurnEdits(*turn);
+        else
+            turn->document->cancelInteraction();
+    }
+    removeTrailingStatus();
+    if (stoppedAtRoundLimit)
+        append(Kind::status, tr("Stopped after %1 tool rounds.").arg(maxToolRounds));
+    setBusy(false);
+}
+
+void AISession::cancel()
+{
+    const std::unique_ptr<Turn> turn = std::move(m_turn);
+    if (turn) {
+        turn->call.cancel();
+        if (turn->interactionOpen && turn->document) {
+            noteOutsideEdits(*turn);
+            // The person's own edits since the turn began are kept, and with
+            // them the turn's: restoring the project the turn started from
+            // would throw them away.
+            if (turn->outsideEdits)
+                commitTurnEdits(*turn);
+            else
+                turn->document->cancelInteraction();
+        }
+        // Nothing of the cancelled turn runs later, so its progress lines go now.
+        removeTrailingStatus();
+    }
+    setBusy(false);
+}
+
+void AISession::clearThread()
+{
+    cancel();
+    m_messages.clear();
+    Q_EMIT messagesChanged();
+    m_conversation.clear();
+    setDraft(QString());
+}
+
+void AISession::commitTurnEdits(Turn& turn)
+{
+    if (turn.undoManager) {
+        turn.document->endInteraction(tr("AI Edit"), *turn.undoManager);
+        return;
+    }
+    // The history is gone with its window: the edits stay, without a step.
+    UndoManager none;
+    turn.document->endInteraction(tr("AI Edit"), none);
+}
+
+void AISession::noteOutsideEdits(Turn& turn)
+{
+    if (!turn.outsideEdits && !sameIgnoringPlayheads(turn.document->project(), turn.lastOwnProject))
+        turn.outsideEdits = true;
+}
+
+std::vector<AIConversationItem> AISession::requestItems(const std::vector<AIConversationItem>& conversation)
+{
+    std::vector<AIConversationItem> items;
+    for (const AIConversationItem& item : conversation) {
+        if (const AIConversationItem::Assistant* reply = item.asAssistant();
+            reply && reply->toolCalls.empty() && (!reply->text || reply->text->isEmpty()))
+            continue;
+        items.push_back(item);
+    }
+    return items;
+}
+
+void AISession::append(Kind kind, const QString& text)
+{
+    m_messages.emplace_back(kind, text);
+    Q_EMIT messagesChanged();
+}
+
+void AISession::refreshStatus(const QString& text)
+{
+    removeTrailingStatus();
+    append(Kind::status, text);
+}
+
+void AISession::removeTrailingStatus()
+{
+    bool removed = false;
+    while (!m_messages.empty() && m_messages.back().kind == Kind::status) {
+        m_messages.pop_back();
+        removed = true;
+    }
+    if (removed)
+        Q_EMIT messagesChanged();
+}
+
+void AISession::setBusy(bool busy)
+{
+    if (m_isBusy == busy)
+        return;
+    m_isBusy = busy;
+    Q_EMIT isBusyChanged(busy);
+}

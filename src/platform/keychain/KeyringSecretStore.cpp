@@ -1,0 +1,121 @@
+#include "platform/keychain/KeyringSecretStore.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+namespace {
+
+using Completion = std::function<void(std::optional<QString>)>;
+
+QThread* keyringThread = nullptr;
+
+void stopKeyringThread()
+{
+    if (!keyringThread)
+        return;
+    keyringThread->quit();
+    keyringThread->wait();
+}
+
+// The one thread on which every keyring job of the process runs: the
+// keychain library queues all jobs in one executor, which has to stay on one
+// thread. Made on first use; it stops when the application object goes.
+QObject* keyringWorker()
+{
+    static QObject* const worker = [] {
+        keyringThread = new QThread;
+        keyringThread->setObjectName(QStringLiteral("keyring"));
+        auto* object = new QObject;
+        object->moveToThread(keyringThread);
+        keyringThread->start();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(stopKeyringThread);
+        return object;
+    }();
+    return worker;
+}
+
+// Starts a job on the keyring thread and waits for its answer at most
+// `wait`; a job that answers later is left to finish on its own.
+std::optional<QString> awaitJob(std::chrono::milliseconds wait, std::function<void(Completion)> start)
+{
+    auto promise = std::make_shared<std::promise<std::optional<QString>>>();
+    std::future<std::optional<QString>> answer = promise->get_future();
+    QMetaObject::invokeMethod(
+        keyringWorker(),
+        [promise, start = std::move(start)] {
+            start([promise](std::optional<QString> result) { promise->set_value(std::move(result)); });
+        },
+        Qt::QueuedConnection);
+    if (answer.wait_for(wait) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+// Runs `job` (made on the keyring thread) and completes with what `answer`
+// makes of it once it finished without error, else with nothing.
+void runJob(QKeychain::Job* job, const Completion& done,
+            const std::function<std::optional<QString>(QKeychain::Job&)>& answer = {})
+{
+    job->setAutoDelete(true);
+    // Never the library's plain-text settings file: without a keyring there is no key.
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, job, [done, answer](QKeychain::Job* finished) {
+        if (finished->error() != QKeychain::NoError || !answer) {
+            done(std::nullopt);
+            return;
+        }
+        done(answer(*finished));
+    });
+    job->start();
+}
+
+} // namespace
+
+KeyringSecretStore::KeyringSecretStore(QString service, std::chrono::milliseconds wait)
+    : m_service(std::move(service)), m_wait(wait)
+{
+}
+
+std::optional<QString> KeyringSecretStore::read(const QString& account)
+{
+    return awaitJob(m_wait, [service = m_service, account](Completion done) {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(account);
+        runJob(job, done, [](QKeychain::Job& finished) -> std::optional<QString> {
+            const QByteArray data = static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData();
+            // Stored bytes that are not UTF-8 are no key.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString text = decoder.decode(data);
+            if (decoder.hasError() || text.isEmpty())
+                return std::nullopt;
+            return text;
+        });
+    });
+}
+
+void KeyringSecretStore::write(const QString& account, const QString& secret)
+{
+    awaitJob(m_wait, [service = m_service, account, secret](Completion done) {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey(account);
+        job->setTextData(secret);
+        runJob(job, done);
+    });
+}
+
+void KeyringSecretStore::remove(const QString& account)
+{
+    awaitJob(m_wait, [service = m_service, account](Completion done) {
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(account);
+        runJob(job, done);
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The user's keyring over the freedesktop Secret Service (through QtKeychain,
+// never its plain-text fallback): one item per account under one service
+// name. The keyring's jobs run on a thread the store keeps for them, so a
+// caller on the interface thread waits for an answer at most `wait`; a
+// keyring that is missing, locked or waiting on an unlock prompt reads as
+// holding nothing. Secrets are never logged.
+
+#include "platform/keychain/SecretStore.h"
+
+#include <chrono>
+
+class KeyringSecretStore final : public SecretStore {
+public:
+    explicit KeyringSecretStore(QString service, std::chrono::milliseconds wait = std::chrono::seconds(2));
+
+    const QString& service() const { return m_service; }
+
+    std::optional<QString> read(const QString& account) override;
+    void write(const QString& account, const QString& secret) override;
+    void remove(const QString& account) override;
+
+private:
+    QString m_service;
+    std::chrono::milliseconds m_wait;
+};
