@@ -110,10 +110,17 @@ struct Timeline {
     QImage window{panelSize, QImage::Format_ARGB32_Premultiplied};
 };
 
-Timeline& timeline(int layerCount)
+// The panels made so far; emptied before the application goes, since
+// widgets must not outlive it.
+std::map<int, std::unique_ptr<Timeline>>& madeTimelines()
 {
     static std::map<int, std::unique_ptr<Timeline>> made;
-    std::unique_ptr<Timeline>& entry = made[layerCount];
+    return made;
+}
+
+Timeline& timeline(int layerCount)
+{
+    std::unique_ptr<Timeline>& entry = madeTimelines()[layerCount];
     if (!entry)
         entry = std::make_unique<Timeline>(layerCount);
     return *entry;
@@ -175,7 +182,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     RatioReporter reporter(RatioReporter::Clock::real);
-    if (!runBenchmarks(&argc, argv, reporter))
+    const bool ran = runBenchmarks(&argc, argv, reporter);
+    madeTimelines().clear();
+    if (!ran)
         return 1;
     return reporter.anyFailed() ? 1 : 0;
 }
