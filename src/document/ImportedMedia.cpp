@@ -7,8 +7,8 @@
 namespace ImportedMedia {
 
 std::optional<QUuid> addToTimeline(ProjectDocument& document, const std::vector<MediaAsset>& imported,
-                                   const QMTime& start, std::optional<qint64> index,
-                                   const std::optional<QUuid>& track, UndoManager& undoManager)
+                                   const QMTime& start, std::optional<qint64> index, const std::optional<QUuid>& track,
+                                   UndoManager& undoManager)
 {
     QSet<QString> known;
     for (const MediaAsset& asset : document.project().assets)

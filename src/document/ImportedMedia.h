@@ -22,7 +22,7 @@ namespace ImportedMedia {
 
 // The identifier of the last layer added; none when none was.
 std::optional<QUuid> addToTimeline(ProjectDocument& document, const std::vector<MediaAsset>& imported,
-                                   const QMTime& start, std::optional<qint64> index,
-                                   const std::optional<QUuid>& track, UndoManager& undoManager);
+                                   const QMTime& start, std::optional<qint64> index, const std::optional<QUuid>& track,
+                                   UndoManager& undoManager);
 
 } // namespace ImportedMedia

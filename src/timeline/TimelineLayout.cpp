@@ -32,8 +32,8 @@ std::vector<TimelinePropertyItem> propertyItems(const Layer& layer)
         }
         if (!seen.contains(*effect)) {
             seen.insert(*effect);
-            items.emplace_back(TimelinePropertyItem::Section{
-                effect->toString(QUuid::WithoutBraces).toUpper(), effectSectionTitle(curve)});
+            items.emplace_back(TimelinePropertyItem::Section{effect->toString(QUuid::WithoutBraces).toUpper(),
+                                                             effectSectionTitle(curve)});
         }
         curve.label = parameterOnlyLabel(curve);
         items.emplace_back(std::move(curve));

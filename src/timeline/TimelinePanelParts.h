@@ -20,8 +20,8 @@ class WorkspaceContext;
 
 struct TimelinePanelParts {
     using MakeWidget = std::function<QWidget*(WorkspaceContext& context, TimelinePanelState& state)>;
-    using MakeItem = std::function<std::unique_ptr<TimelineTrackItem>(WorkspaceContext& context,
-                                                                      TimelinePanelState& state)>;
+    using MakeItem =
+        std::function<std::unique_ptr<TimelineTrackItem>(WorkspaceContext& context, TimelinePanelState& state)>;
 
     // The panel header's accessory; fitting calls `state.fitToWindow()`.
     MakeWidget toolbar;

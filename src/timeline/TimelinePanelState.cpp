@@ -128,6 +128,5 @@ void TimelinePanelState::fitToWindow()
 {
     if (!(m_viewportSize.width() > 0))
         return;
-    editor().timelineView().setPixelsPerSecond(
-        TimelineMetrics::zoomToFit(timelineDuration(), m_viewportSize.width()));
+    editor().timelineView().setPixelsPerSecond(TimelineMetrics::zoomToFit(timelineDuration(), m_viewportSize.width()));
 }

@@ -151,8 +151,8 @@ TEST_F(TimelineDropsTest, ABehaviourIsStampedOntoTheLayerUnderThePointer)
     const QUuid first = main().layers[0].id;
     const QUuid second = main().layers[1].id;
     workspace.editor().selection().selectLayer(first);
-    ASSERT_TRUE(drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"entrance.fade-in"})"),
-                     body(10, 40)));
+    ASSERT_TRUE(
+        drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"entrance.fade-in"})"), body(10, 40)));
     EXPECT_EQ(undoName(), "Apply Fade In");
     EXPECT_EQ(status(), "Applied Fade In.");
     EXPECT_TRUE(main().layers[1].transform.opacity.isAnimated());
@@ -225,9 +225,8 @@ TEST_F(TimelineDropsTest, CompositionsNestUnlessThatWouldBeACycle)
     // Other holding Main: nesting Other in Main would make a circle.
     const QUuid mainID = main().id;
     workspace.document.performWithoutUndo([&](QMProject& project) {
-        project.compositions.mutableAt(1).layers.push_back(
-            LayerFactory::precompositionLayer(mainID, *project.composition(mainID), project.compositions[1],
-                                              QMTime::zero));
+        project.compositions.mutableAt(1).layers.push_back(LayerFactory::precompositionLayer(
+            mainID, *project.composition(mainID), project.compositions[1], QMTime::zero));
     });
     dropComposition(other().id);
     EXPECT_EQ(status(), "That would create a circular nest.");

@@ -56,9 +56,9 @@ TEST(TimelineLayoutTest, EffectParametersAreGroupedUnderOneHeaderPerEffect)
     layer.masks[0].feather = keyed(0, 5);
     layer.effects = {effect("blur.directional", {"radius", "angle"}), effect("no.such.effect", {"b", "a"}),
                      effect("sharpen", {})};
-    const std::vector<QString> expected = {
-        "Opacity 22",     "[Directional Blur] 18", "Direction 22", "Length 22", "[Effect] 18", "a 22", "b 22",
-        "Mask 1 Feather 22"};
+    const std::vector<QString> expected = {"Opacity 22", "[Directional Blur] 18", "Direction 22",
+                                           "Length 22",  "[Effect] 18",           "a 22",
+                                           "b 22",       "Mask 1 Feather 22"};
     EXPECT_EQ(rows(layer), expected);
 
     const std::vector<TimelinePropertyItem> items = TimelineLayout::propertyItems(layer);

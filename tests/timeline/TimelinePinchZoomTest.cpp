@@ -14,8 +14,8 @@ namespace {
 void sendGesture(QWidget& target, Qt::NativeGestureType type, double value = 0)
 {
     const QPointF at(50, 20);
-    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, target.mapToGlobal(at),
-                              value, QPointF());
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, target.mapToGlobal(at), value,
+                              QPointF());
     QApplication::sendEvent(&target, &event);
 }
 
@@ -73,8 +73,8 @@ TEST(TimelinePinchZoomTest, CtrlAndTheWheelZoomByTheCommandsStep)
     PanelFixture fixture(composition(2));
     TimelineViewState& view = fixture.editor().timelineView();
     const QPointF at(40, 10);
-    QWheelEvent up(at, fixture.viewport().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(at, fixture.viewport().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(&fixture.viewport(), &up);
     EXPECT_NEAR(view.pixelsPerSecond(), 90 * 1.4, 1e-9);
     QWheelEvent down(at, fixture.viewport().mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,

@@ -65,8 +65,7 @@ TEST(TimelineTrackAreaTest, StripesFollowTheRowPitchAndTheTimeOutsideIsShaded)
 
     // A work area from 1 s to 10 s: the time before it shaded too, the end
     // band twice where both apply.
-    fixture.workspace.document.setWorkArea(QMTimeRange::fromStartEnd(seconds(1), seconds(8)),
-                                           fixture.workspace.undo);
+    fixture.workspace.document.setWorkArea(QMTimeRange::fromStartEnd(seconds(1), seconds(8)), fixture.workspace.undo);
     image = pixels(fixture);
     EXPECT_NEAR(greyAt(image, 300, 140), level(background), 2);
     EXPECT_NEAR(greyAt(image, 450, 140), shaded(background, {0.22}), 2);

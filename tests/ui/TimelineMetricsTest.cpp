@@ -28,13 +28,13 @@ TEST(TimelineMetricsTest, PositionsAndTimesMapBothWaysAlignedToFrames)
         QMTime expected;
     };
     const Case cases[] = {
-        {90, -40, QMTime::zero},                  // clamped at zero
+        {90, -40, QMTime::zero}, // clamped at zero
         {90, 0, QMTime::zero},
-        {90, 90, frames(30)},                     // one second
-        {90, 92.9, frames(30)},                   // inside a frame: its start
-        {90, 93, frames(31)},                     // the next frame
-        {300, 10 * 300, frames(300)},             // past the 10 s content: past the duration
-        {0, 0.0001, frames(30)},                  // a zero zoom divides by 0.0001
+        {90, 90, frames(30)},         // one second
+        {90, 92.9, frames(30)},       // inside a frame: its start
+        {90, 93, frames(31)},         // the next frame
+        {300, 10 * 300, frames(300)}, // past the 10 s content: past the duration
+        {0, 0.0001, frames(30)},      // a zero zoom divides by 0.0001
         {90, std::nan(""), QMTime::zero},
     };
     for (const Case& c : cases) {
@@ -115,8 +115,8 @@ TEST(TimelineMetricsTest, TickIntervalsFollowTheZoomAndTheFrameRate)
         {200, FrameRate::fps30, 0.5, 15, true},
         {300, FrameRate::fps30, 1.0 / 3, 10, true},
         {3000, FrameRate::fps30, 1.0 / 30, 4, true},
-        {0.01, FrameRate::fps30, 3600, 4, false},       // nothing wide enough: the last candidate
-        {20, FrameRate(1, 2), 5, 5, true},          // below 1 fps frames count as 1 s
+        {0.01, FrameRate::fps30, 3600, 4, false},     // nothing wide enough: the last candidate
+        {20, FrameRate(1, 2), 5, 5, true},            // below 1 fps frames count as 1 s
         {150, FrameRate(12, 1), 10.0 / 12, 10, true}, // ten frames of 12 fps come before 0.5 s
         {1000, FrameRate::fps24, 2.0 / 24, 2, true},
     };

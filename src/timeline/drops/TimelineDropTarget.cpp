@@ -41,8 +41,7 @@ TimelineDropTarget dropTarget(const QPointF& location, const TimelinePanelState&
         return target;
     }
     target.index = std::min(row, qint64(composition.layers.size()));
-    target.layerID =
-        layerIDAtContentY(contentY, composition, state.context().editor().timelineView(), rowHeight);
+    target.layerID = layerIDAtContentY(contentY, composition, state.context().editor().timelineView(), rowHeight);
     return target;
 }
 

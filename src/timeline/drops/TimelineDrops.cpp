@@ -86,8 +86,8 @@ void TimelineDrops::addAssetToTimeline(const QUuid& assetID, const QMTime& time,
     if (!found)
         return;
     const MediaAsset asset = *found;
-    const std::optional<QUuid> added = m_context.document().addLayer(asset, time, QMTime::zero, std::nullopt, index,
-                                                                     track, m_context.undoManager());
+    const std::optional<QUuid> added =
+        m_context.document().addLayer(asset, time, QMTime::zero, std::nullopt, index, track, m_context.undoManager());
     if (!added)
         return;
     m_context.editor().selection().selectLayer(*added, false);
@@ -123,10 +123,9 @@ void TimelineDrops::addCompositionToTimeline(const QUuid& compositionID, const Q
 void TimelineDrops::importAndAdd(const QList<QUrl>& files, const QMTime& time, qint64 index,
                                  const std::optional<QUuid>& track)
 {
-    MediaImportService().importAssets(files).then(this, [this, time, index, track](
-                                                            const MediaImportResults& results) {
-        const std::optional<QUuid> last = ImportedMedia::addToTimeline(
-            m_context.document(), results.assets, time, index, track, m_context.undoManager());
+    MediaImportService().importAssets(files).then(this, [this, time, index, track](const MediaImportResults& results) {
+        const std::optional<QUuid> last = ImportedMedia::addToTimeline(m_context.document(), results.assets, time,
+                                                                       index, track, m_context.undoManager());
         EditorState& editor = m_context.editor();
         if (last)
             editor.selection().selectLayer(*last, false);

@@ -29,8 +29,7 @@ public:
     bool acceptDrop(const QMimeData& data, const QPointF& location);
 
     void applyBehaviorDrop(const QString& behaviorID, const std::optional<QUuid>& layerID);
-    void addAssetToTimeline(const QUuid& assetID, const QMTime& time, qint64 index,
-                            const std::optional<QUuid>& track);
+    void addAssetToTimeline(const QUuid& assetID, const QMTime& time, qint64 index, const std::optional<QUuid>& track);
     void addCompositionToTimeline(const QUuid& compositionID, const QMTime& time, qint64 index,
                                   const std::optional<QUuid>& track);
     // Imports the files on a worker thread and returns at once.

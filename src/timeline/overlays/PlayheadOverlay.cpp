@@ -61,8 +61,8 @@ void PlayheadOverlay::follow()
     update(m_paintedRect.united(now));
     m_paintedRect = now;
     if (m_grabStrip) {
-        const QRect handle(int(std::lround(x - TimelinePlayhead::grabWidth / 2)), 0,
-                           int(TimelinePlayhead::grabWidth), int(TimelinePanelState::rulerHeight));
+        const QRect handle(int(std::lround(x - TimelinePlayhead::grabWidth / 2)), 0, int(TimelinePlayhead::grabWidth),
+                           int(TimelinePanelState::rulerHeight));
         const QRect shown = handle.intersected(rect());
         m_grabStrip->setVisible(!shown.isEmpty());
         if (!shown.isEmpty())

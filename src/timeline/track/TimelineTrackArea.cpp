@@ -48,8 +48,7 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::invalidate);
     for (auto signal : {&TimelineViewState::pixelsPerSecondChanged, &TimelineViewState::timelineRowHeightChanged,
                         &TimelineViewState::expandedPropertyRowsChanged,
-                        &TimelineViewState::isGraphEditorVisibleChanged,
-                        &TimelineViewState::hiddenGraphCurvesChanged})
+                        &TimelineViewState::isGraphEditorVisibleChanged, &TimelineViewState::hiddenGraphCurvesChanged})
         connect(&view, signal, this, &TimelineTrackArea::invalidate);
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this, [this] {
         if (m_context.editor().timelineView().isGraphEditorVisible())
@@ -107,8 +106,7 @@ TimelineTrackItem* TimelineTrackArea::keep(const QString& key, const TimelinePan
                                            std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>>& kept)
 {
     auto it = m_items.find(key);
-    std::unique_ptr<TimelineTrackItem> item =
-        it != m_items.end() ? std::move(it->second) : make(m_context, m_state);
+    std::unique_ptr<TimelineTrackItem> item = it != m_items.end() ? std::move(it->second) : make(m_context, m_state);
     TimelineTrackItem* raw = item.get();
     kept.emplace(key, std::move(item));
     return raw;
@@ -163,11 +161,12 @@ void TimelineTrackArea::rebuild()
                                                      : m_parts.propertyKeyframeRow;
         TimelineTrackItem* item = keep(row.key, make, kept);
         item->setFrame(frame);
-        item->update(TrackRowData{composition, m_metrics, rowHeight, &layer,
-                                  row.propertyItem ? &*row.propertyItem : nullptr});
+        item->update(
+            TrackRowData{composition, m_metrics, rowHeight, &layer, row.propertyItem ? &*row.propertyItem : nullptr});
     }
-    if (m_pressedItem && std::none_of(kept.begin(), kept.end(),
-                                      [&](const auto& entry) { return entry.second.get() == m_pressedItem; }))
+    if (m_pressedItem && std::none_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return entry.second.get() == m_pressedItem;
+        }))
         m_pressedItem = nullptr;
     m_items = std::move(kept);
 }
@@ -261,7 +260,8 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
         if (range == m_layerRows.constEnd())
             continue;
         for (size_t index = range->first; index < range->second; ++index) {
-            if (m_rows.rows()[index].bottom() > moved.visible.top() && m_rows.rows()[index].top < moved.visible.bottom())
+            if (m_rows.rows()[index].bottom() > moved.visible.top()
+                && m_rows.rows()[index].top < moved.visible.bottom())
                 paintRow(painter, index, moved);
         }
     }
@@ -284,10 +284,10 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
 
     const Composition& composition = m_state.composition();
-    TrackBackground::paint(painter, inPlace, m_metrics,
-                           TrackBackground::Scene{m_state.rowHeight(),
-                                                  QSizeF(m_metrics.contentWidth(), m_contentHeight),
-                                                  composition.duration, composition.workArea});
+    TrackBackground::paint(
+        painter, inPlace, m_metrics,
+        TrackBackground::Scene{m_state.rowHeight(), QSizeF(m_metrics.contentWidth(), m_contentHeight),
+                               composition.duration, composition.workArea});
     if (composition.layers.empty())
         TrackBackground::paintEmptyHint(painter, inPlace, m_state.viewportSize());
     paintRows(painter, visible, -offset);

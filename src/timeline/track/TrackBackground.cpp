@@ -71,8 +71,7 @@ void paintEmptyHint(QPainter& painter, const TrackPaint& paint, const QSizeF& vi
     const QRectF frame = emptyHintFrame(viewportSize);
     if (paint.toViewport(frame).isEmpty())
         return;
-    const QString text =
-        QCoreApplication::translate("TimelineTrackArea", "Drag media here, or use + to add a layer.");
+    const QString text = QCoreApplication::translate("TimelineTrackArea", "Drag media here, or use + to add a layer.");
     const QFont& font = QMTheme::Typography::label();
     const QFontMetricsF metrics(font);
     const double symbolSide = SymbolIcon::pixelSize(hintSymbolSize);
@@ -88,9 +87,9 @@ void paintEmptyHint(QPainter& painter, const TrackPaint& paint, const QSizeF& vi
     painter.setFont(font);
     painter.setPen(color);
     const double textWidth = metrics.horizontalAdvance(text);
-    painter.drawText(QRectF(centre.x() - textWidth / 2 - 1, top + symbolSide + spacing, textWidth + 2,
-                            metrics.height()),
-                     Qt::AlignCenter, text);
+    painter.drawText(
+        QRectF(centre.x() - textWidth / 2 - 1, top + symbolSide + spacing, textWidth + 2, metrics.height()),
+        Qt::AlignCenter, text);
     painter.restore();
 }
 

@@ -72,8 +72,8 @@ std::pair<size_t, size_t> TrackRowLayout::rowsIn(double top, double bottom) cons
 {
     const auto first = std::upper_bound(m_rows.begin(), m_rows.end(), top,
                                         [](double y, const TrackRowSlot& row) { return y < row.bottom(); });
-    const auto last = std::lower_bound(first, m_rows.end(), bottom,
-                                       [](const TrackRowSlot& row, double y) { return row.top < y; });
+    const auto last =
+        std::lower_bound(first, m_rows.end(), bottom, [](const TrackRowSlot& row, double y) { return row.top < y; });
     return {size_t(first - m_rows.begin()), size_t(last - m_rows.begin())};
 }
 

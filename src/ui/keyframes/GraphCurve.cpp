@@ -31,8 +31,7 @@ void appendSplit(std::vector<GraphCurve>& curves, const AnimatedProperty& proper
 QString effectParameterLabel(const EffectInstance& effect, const QString& parameterID)
 {
     const EffectDescriptor* descriptor = EffectCatalog::descriptor(effect.effectID);
-    const QString effectName =
-        descriptor ? descriptor->name : QCoreApplication::translate("GraphCurve", "Effect");
+    const QString effectName = descriptor ? descriptor->name : QCoreApplication::translate("GraphCurve", "Effect");
     const EffectParameterDescriptor* parameter = descriptor ? descriptor->parameter(parameterID) : nullptr;
     const QString parameterName = parameter ? parameter->name : parameterID;
     // Not a translated pattern: the timeline splits the label at the separator.
@@ -89,7 +88,8 @@ GraphValueRange GraphCurve::valueRange() const
 }
 
 QPainterPath GraphCurve::path(const QMTime& from, const QMTime& to, int samples,
-                              const std::function<double(const QMTime&)>& x, const std::function<double(double)>& y) const
+                              const std::function<double(const QMTime&)>& x,
+                              const std::function<double(double)>& y) const
 {
     QPainterPath result;
     if (samples <= 1 || !(from < to))

@@ -68,10 +68,20 @@ TEST(GraphCurveTest, ALayerListsItsAnimatedChannelsInTheFixedOrder)
         animated({{0, PropertyValue::fromPoint({0, 0})}, {1, PropertyValue::fromPoint({100, 50})}});
 
     const std::vector<GraphCurve> curves = GraphCurve::curves(layer);
-    const std::vector<QString> expected = {
-        "Position X", "Position Y", "Opacity", "Crop Left", "Type On", "Volume", "Pan",
-        "Directional Blur \u203A Direction", "Directional Blur \u203A Length", "Effect \u203A radius",
-        "Left", "Right", "Left Feather", "Right Feather"};
+    const std::vector<QString> expected = {"Position X",
+                                           "Position Y",
+                                           "Opacity",
+                                           "Crop Left",
+                                           "Type On",
+                                           "Volume",
+                                           "Pan",
+                                           "Directional Blur \u203A Direction",
+                                           "Directional Blur \u203A Length",
+                                           "Effect \u203A radius",
+                                           "Left",
+                                           "Right",
+                                           "Left Feather",
+                                           "Right Feather"};
     EXPECT_EQ(names(curves), expected);
 
     const QString positionKey = PropertyAddress::transform(layer.id, LayerTransform::Channel::position).key();
@@ -88,9 +98,11 @@ TEST(GraphCurveTest, ALayerListsItsAnimatedChannelsInTheFixedOrder)
     EXPECT_FALSE(curves[12].isMarkerOnly());
     // A mask path has no value to plot.
     EXPECT_EQ(curves[10].valueRange(), (GraphValueRange{0, 1}));
-    EXPECT_TRUE(curves[10].path(QMTime::zero, QMTime::fromSeconds(1), 8, [](const QMTime&) { return 0.0; },
-                                [](double) { return 0.0; })
-                    .isEmpty());
+    EXPECT_TRUE(
+        curves[10]
+            .path(
+                QMTime::zero, QMTime::fromSeconds(1), 8, [](const QMTime&) { return 0.0; }, [](double) { return 0.0; })
+            .isEmpty());
 }
 
 TEST(GraphCurveTest, TypeOnIsACurveOfTextLayersOnlyAndALayerWithoutKeyframesHasNone)
@@ -129,9 +141,9 @@ TEST(GraphCurveTest, TheValueRangeLeavesAMarginAroundTheKeyframeValues)
         EXPECT_NEAR(range.upper, c.expected.upper, 1e-9);
     }
     // A flag counts as 1 or 0.
-    const GraphCurve flag(PropertyAddress::effectParameter(layer, QUuid::createUuid(), QStringLiteral("on")),
-                          GraphComponent::scalar,
-                          animated({{0, PropertyValue::fromBool(false)}, {1, PropertyValue::fromBool(true)}}), Qt::red);
+    const GraphCurve flag(
+        PropertyAddress::effectParameter(layer, QUuid::createUuid(), QStringLiteral("on")), GraphComponent::scalar,
+        animated({{0, PropertyValue::fromBool(false)}, {1, PropertyValue::fromBool(true)}}), Qt::red);
     EXPECT_NEAR(flag.valueRange().upper, 1.14, 1e-9);
 }
 
