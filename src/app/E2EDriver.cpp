@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -119,13 +121,15 @@ QWidget* findVisibleWidget(QWidget* window, const QJsonObject& request)
     return nullptr;
 }
 
-void sendClick(QWidget* widget)
+// A click at `at` in the widget, or on its centre (a button: clicked).
+void sendClick(QWidget* widget, const std::optional<QPointF>& at = std::nullopt)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button && !at) {
         button->click();
         return;
     }
-    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF local = at.value_or(QRectF(widget->rect()).center());
     const QPointF global = widget->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     const QPointer<QWidget> guard(widget);
@@ -136,6 +140,37 @@ void sendClick(QWidget* widget)
     QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+// The point a request names in its "x" and "y", when it names one.
+std::optional<QPointF> requestedPoint(const QJsonObject& request)
+{
+    if (!request.contains(QStringLiteral("x")) || !request.contains(QStringLiteral("y")))
+        return std::nullopt;
+    return QPointF(request.value(QStringLiteral("x")).toDouble(), request.value(QStringLiteral("y")).toDouble());
+}
+
+// Drops `data` at `at` in the widget as a person's drag would end: on the
+// nearest widget, the named one or an ancestor, that takes drops.
+void sendDrop(QWidget* widget, QPointF at, QMimeData& data)
+{
+    while (widget && !widget->acceptDrops()) {
+        at = widget->mapToParent(at);
+        widget = widget->isWindow() ? nullptr : widget->parentWidget();
+    }
+    if (!widget)
+        return;
+    const QPointer<QWidget> guard(widget);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!guard || !enter.isAccepted())
+        return;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    if (!guard)
+        return;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
 }
 
 void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
@@ -309,6 +344,8 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return triggerAction(request);
     if (command == QLatin1String("click"))
         return click(request);
+    if (command == QLatin1String("drop"))
+        return drop(request);
     if (command == QLatin1String("items"))
         return menuItems(request);
     if (command == QLatin1String("select"))
@@ -408,9 +445,32 @@ QJsonObject E2EDriver::click(const QJsonObject& request)
                 .arg(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), window->windowTitle()));
     if (!widget->isEnabled())
         return driverFailure(QStringLiteral("the widget is disabled"));
-    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget)] {
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at = requestedPoint(request)] {
         if (target)
-            sendClick(target);
+            sendClick(target, at);
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::drop(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    QWidget* widget = findVisibleWidget(window, request);
+    const std::optional<QPointF> at = requestedPoint(request);
+    if (!widget || !at)
+        return driverFailure(QStringLiteral("no visible widget and point like that"));
+    const QString path = request.value(QStringLiteral("path")).toString();
+    if (!isInside(m_root, path))
+        return driverFailure(QStringLiteral("\"%1\" is not inside the driver's folder").arg(path));
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at = *at, path] {
+        if (!target)
+            return;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        sendDrop(target, at, data);
     });
     return driverSuccess();
 }

@@ -5,14 +5,15 @@
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
 // their titles, clicks on visible widgets, choices in list boxes, typing
-// and keys into the focused
-// widget, and answers for the next file chooser (the desktop dialogs are
-// replaced by those answers while the driver runs, so nothing blocks on
-// them). It reports the visible windows, menu items, widget texts and the alerts,
-// recovery offers and choosers the program showed.
+// and keys into the focused widget, files dropped on a widget, and answers
+// for the next file chooser (the desktop dialogs are replaced by those
+// answers while the driver runs, so nothing blocks on them). It reports the
+// visible windows, menu items, widget texts and the alerts, recovery offers
+// and choosers the program showed.
 //
 // The socket must lie in a folder of its own inside the temporary folder;
-// every path a chooser is answered with must lie inside that same folder.
+// every path a chooser is answered with, and every file dropped, must lie
+// inside that same folder.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,7 +64,11 @@ private:
 
     QJsonObject windows() const;
     QJsonObject triggerAction(const QJsonObject& request);
+    // On a widget's centre, or at its "x" and "y".
     QJsonObject click(const QJsonObject& request);
+    // The file at "path" (inside the driver's folder) dropped at "x", "y"
+    // of a widget, onto it or the ancestor that takes drops.
+    QJsonObject drop(const QJsonObject& request);
     QJsonObject menuItems(const QJsonObject& request);
     QJsonObject selectItem(const QJsonObject& request);
     QJsonObject typeText(const QJsonObject& request);

@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "library/LibraryColumn.h"
 #include "stage/StagePanels.h"
+#include "timeline/TimelinePanel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -168,7 +169,8 @@ void EditingLayout::buildEditingLayout()
     transportBar->setObjectName(QLatin1String(transportBarName));
     stackLayout->addWidget(transportBar);
 
-    m_timeline = makePanelFrame(tr("Timeline"), QStringLiteral("film"), timelineName);
+    m_timeline = new TimelinePanel(m_context);
+    m_timeline->setObjectName(QLatin1String(timelineName));
     m_timeline->setMinimumHeight(timelineMinimumHeight);
     m_centre->addWidget(m_viewerStack);
     m_centre->addWidget(m_timeline);

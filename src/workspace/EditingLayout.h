@@ -9,8 +9,8 @@
 // columns follow the editor state's visibility flags, a hidden column not
 // existing at all and a shown one being built anew.
 //
-// The panels are built from the window's context; the timeline and the
-// inspector are named, empty frames until they are built.
+// The panels are built from the window's context; the inspector is a
+// named, empty frame until it is built.
 
 #include <QPointer>
 #include <QSplitter>

@@ -1,7 +1,8 @@
 // The first whole road through the real program, as a person takes it: a
 // project from a preset in the welcome window, layers from the Layer menu,
 // a clip through the import command, a second of playing, an H.264 export
-// through the export sheet, save, quit, start again and open the file.
+// through the export sheet, the clip dropped onto the timeline and a click
+// that moves the playhead, save, quit, start again and open the file.
 
 #include "RunningProgram.h"
 
@@ -149,6 +150,33 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
             return !hasWindow(w, "ExportSheet");
         })) << program.lastWindows().toStdString();
 
+        // The timeline: the clip file dropped at 3 s on the top row, then a
+        // click on the empty row below the layers at 2 s (90 points a second).
+        ASSERT_TRUE(program.ok({{"cmd", "drop"},
+                                {"window", "WorkspaceWindow"},
+                                {"name", "timelineTrackViewport"},
+                                {"x", 270},
+                                {"y", 10},
+                                {"path", clip}}));
+        ASSERT_TRUE(program.waitUntil("the dropped clip's layer is added", [&] {
+            const QJsonArray items =
+                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                    .value("items")
+                    .toArray();
+            return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
+        }));
+        ASSERT_TRUE(program.ok({{"cmd", "click"},
+                                {"window", "WorkspaceWindow"},
+                                {"name", "timelineTrackViewport"},
+                                {"x", 180},
+                                {"y", 150}}));
+        ASSERT_TRUE(program.waitUntil("the player stands at the clicked frame", [&] {
+            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
+                       .value("text")
+                       .toString()
+                == "00:00:02:00";
+        }));
+
         // Save, answering the save dialog; then quit.
         ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
@@ -167,7 +195,11 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     ASSERT_EQ(first->project().compositions.size(), 1u);
     const Composition composition = first->project().compositions[0];
     EXPECT_EQ(composition.size.width, 854);
-    EXPECT_EQ(composition.layers.size(), 3u);
+    // The dropped clip on top, from the dropped frame, showing the clip
+    // already in the library.
+    ASSERT_EQ(composition.layers.size(), 4u);
+    EXPECT_EQ(composition.layers[0].timeRange.start, QMTime(90, 30));
+    EXPECT_EQ(composition.layers[0].content.assetID(), std::optional<QUuid>(first->project().assets[0].id));
     EXPECT_EQ(first->project().assets.size(), 1u);
 
     // The movie: H.264 and AAC, the stretch that was played, and pictures

@@ -6,6 +6,7 @@
 // are hidden. A part of the window's editor state, whose rules for fields and
 // signals it keeps (EditorState.h).
 
+#include <QKeySequence>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -34,6 +35,10 @@ public:
 
     // Multiplies the timeline zoom, within its limits.
     void zoomTimeline(double factor);
+    // The chords of the window's timeline zoom commands, which the
+    // timeline's own texts name too.
+    static QKeySequence zoomInKeys() { return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal)); }
+    static QKeySequence zoomOutKeys() { return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus)); }
     bool isShowingTallRows() const;
     bool isPropertyRowsExpanded(const QUuid& layerID) const;
     void togglePropertyRows(const QUuid& layerID);

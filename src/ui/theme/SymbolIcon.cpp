@@ -72,6 +72,7 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("list.bullet.indent"), QStringLiteral("format-indent-more")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
         {QStringLiteral("rectangle.stack.badge.plus"), QStringLiteral("layer-new")},
+        {QStringLiteral("square.stack.3d.down.right"), QStringLiteral("dialog-layers")},
         {QStringLiteral("cursorarrow.click.2"), QStringLiteral("edit-select")},
         {QStringLiteral("info.circle"), QStringLiteral("help-hint")},
         {QStringLiteral("lightbulb"), QStringLiteral("games-hint")},

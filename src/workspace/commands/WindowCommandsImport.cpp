@@ -1,5 +1,6 @@
 #include "workspace/commands/WindowCommands.h"
 
+#include "document/ImportedMedia.h"
 #include "document/ProjectDocument.h"
 #include "media/MediaImportService.h"
 #include "playback/PlaybackController.h"
@@ -7,7 +8,6 @@
 #include "workspace/WorkspaceWindow.h"
 
 #include <QFutureWatcher>
-#include <QSet>
 
 void WindowCommands::importFootage()
 {
@@ -20,31 +20,8 @@ void WindowCommands::importFootage()
         watcher->deleteLater();
         const MediaImportResults results = watcher->result();
 
-        // The library as it is now, after the wait.
-        QSet<QString> known;
-        for (const MediaAsset& asset : document().project().assets)
-            known.insert(asset.path);
-        std::vector<MediaAsset> fresh;
-        for (const MediaAsset& asset : results.assets) {
-            if (!known.contains(asset.path))
-                fresh.push_back(asset);
-        }
-        if (!fresh.empty())
-            document().addAssets(fresh, undoManager());
-
-        std::optional<QUuid> last;
-        for (const MediaAsset& imported : results.assets) {
-            const MediaAsset* held = &imported;
-            for (const MediaAsset& asset : document().project().assets) {
-                if (asset.path == imported.path) {
-                    held = &asset;
-                    break;
-                }
-            }
-            const MediaAsset asset = *held;
-            last = document().addLayer(asset, playback().currentTime(), QMTime::zero, std::nullopt, std::nullopt,
-                                       std::nullopt, undoManager());
-        }
+        const std::optional<QUuid> last = ImportedMedia::addToTimeline(
+            document(), results.assets, playback().currentTime(), std::nullopt, std::nullopt, undoManager());
         if (last)
             editor().selection().selectLayer(*last, false);
         if (!results.failures.empty())

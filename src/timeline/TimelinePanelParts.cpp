@@ -1,0 +1,46 @@
+#include "timeline/TimelinePanelParts.h"
+
+#include "timeline/placeholders/TimelineStandIns.h"
+#include "ui/theme/Theme.h"
+
+namespace {
+
+TimelinePanelParts::MakeWidget placeholder(const char* name, const QColor& (*background)())
+{
+    return [name, background](WorkspaceContext&, TimelinePanelState&) -> QWidget* {
+        return new TimelinePlaceholder(name, background());
+    };
+}
+
+template <class Item>
+TimelinePanelParts::MakeItem item()
+{
+    return [](WorkspaceContext&, TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<Item>();
+    };
+}
+
+} // namespace
+
+TimelinePanelParts TimelinePanelParts::standard()
+{
+    using namespace QMTheme::Palette;
+    TimelinePanelParts parts;
+    parts.toolbar = [](WorkspaceContext&, TimelinePanelState&) -> QWidget* {
+        auto* toolbar = new QWidget;
+        toolbar->setObjectName(QLatin1String(TimelinePartNames::toolbar));
+        return toolbar;
+    };
+    parts.layerListHeader = placeholder(TimelinePartNames::layerListHeader, &panelHeader);
+    parts.ruler = [](WorkspaceContext&, TimelinePanelState&, TimelineRulerCallbacks& callbacks) -> QWidget* {
+        return new TimelineRulerStrip(callbacks);
+    };
+    parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
+    parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
+    parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
+    parts.clipRow = item<ClipBarStandIn>();
+    parts.propertySectionRow = item<EmptyRowStandIn>();
+    parts.propertyKeyframeRow = item<EmptyRowStandIn>();
+    parts.graphCanvas = item<EmptyRowStandIn>();
+    return parts;
+}

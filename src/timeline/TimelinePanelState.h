@@ -1,0 +1,95 @@
+#pragma once
+
+// The view state of one timeline panel and the values derived from it: the
+// scroll offsets and visible size of the track area, whether a drag hovers
+// over the panel, the snap guide, the restack drag of the layer list; and,
+// read afresh from the window's editor state and active composition on every
+// call, the row height, the time-to-x metrics, the height of the scrolled
+// content and the graph editor's curves. Nothing of it is stored in the
+// editor state or the project; it lives and dies with the panel.
+//
+// The offsets and the visible size are written only by the track area; the
+// left column, the ruler and the playhead follow them.
+
+#include "model/project/Composition.h"
+#include "timeline/rows/LayerReorderState.h"
+#include "ui/keyframes/GraphCurve.h"
+#include "ui/state/TimelineMetrics.h"
+#include "ui/theme/Theme.h"
+
+#include <QObject>
+#include <QSizeF>
+
+#include <optional>
+#include <vector>
+
+class EditorState;
+class WorkspaceContext;
+
+class TimelinePanelState : public QObject {
+    Q_OBJECT
+
+public:
+    // The width of the left column and of the layer-list header.
+    static constexpr double listWidth = QMTheme::Metrics::layerListWidth;
+    // The height of the header row: ruler and layer-list header.
+    static constexpr double rulerHeight = QMTheme::Metrics::timelineRulerHeight;
+
+    explicit TimelinePanelState(WorkspaceContext& context, QObject* parent = nullptr);
+
+    WorkspaceContext& context() const { return m_context; }
+    // The active composition; an empty one while the project has none. A
+    // reference into the project, valid until the next edit.
+    const Composition& composition() const;
+
+    double horizontalOffset() const { return m_horizontalOffset; }
+    double verticalOffset() const { return m_verticalOffset; }
+    // Stores the offsets, never below zero.
+    void setOffsets(double horizontal, double vertical);
+    const QSizeF& viewportSize() const { return m_viewportSize; }
+    void setViewportSize(const QSizeF& size);
+    bool isDropTargeted() const { return m_isDropTargeted; }
+    void setDropTargeted(bool targeted);
+    const std::optional<QMTime>& snapGuideTime() const { return m_snapGuideTime; }
+    void setSnapGuideTime(const std::optional<QMTime>& time);
+    const std::optional<LayerReorderState>& reorder() const { return m_reorder; }
+    void setReorder(const std::optional<LayerReorderState>& reorder);
+
+    double rowHeight() const;
+    // From the editor's zoom and the composition: it covers the later of
+    // the duration and the last layer's end, and is never narrower than the
+    // visible track area.
+    TimelineMetrics metrics() const;
+    // The height of the scrolled content: the graph editor's (the visible
+    // height, at least 120), a sequence's tracks and one empty row, or the
+    // layer blocks and one empty row; never less than the visible height.
+    double contentHeight() const;
+    // The curves of the selected layers, else of every layer, top layer first.
+    std::vector<GraphCurve> availableGraphCurves() const;
+    // Those the user has not hidden in the graph editor's list.
+    std::vector<GraphCurve> visibleGraphCurves() const;
+    // The later of the duration and the last layer's end.
+    QMTime timelineDuration() const;
+
+    // Zooms so that the composition fills the visible track area; nothing
+    // until the track area has reported a width.
+    void fitToWindow();
+
+Q_SIGNALS:
+    void offsetsChanged();
+    void viewportSizeChanged();
+    void isDropTargetedChanged();
+    void snapGuideTimeChanged();
+    void reorderChanged();
+
+private:
+    EditorState& editor() const;
+
+    WorkspaceContext& m_context;
+    double m_horizontalOffset = 0;
+    double m_verticalOffset = 0;
+    QSizeF m_viewportSize{0, 0};
+    bool m_isDropTargeted = false;
+    std::optional<QMTime> m_snapGuideTime;
+    std::optional<LayerReorderState> m_reorder;
+};

@@ -1,0 +1,428 @@
+#include "timeline/track/TimelineTrackArea.h"
+
+#include "document/ProjectDocument.h"
+#include "model/layer/Layer.h"
+#include "timeline/marks/TimelinePlayhead.h"
+#include "timeline/rows/TimelineDropSlot.h"
+#include "timeline/TimelinePanelState.h"
+#include "timeline/track/TrackBackground.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString graphKey = QStringLiteral("graph");
+
+// Scroll bar values are whole points.
+int scrollMaximum(double content, double visible)
+{
+    return int(std::clamp(std::ceil(content - visible), 0.0, double(std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
+TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelState& state, TimelineScrub& scrub,
+                                     const TimelinePanelParts& parts, QWidget* parent)
+    : QAbstractScrollArea(parent), m_context(context), m_state(state), m_parts(parts),
+      m_emptyRowsScrub(scrub, context.editor()), m_pinch(context.editor().timelineView())
+{
+    setObjectName(QLatin1String(TimelinePartNames::trackArea));
+    viewport()->setObjectName(QLatin1String(TimelinePartNames::trackViewport));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    applyStatusTip(viewport(), statusTipText());
+
+    const TimelineViewState& view = context.editor().timelineView();
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::invalidate);
+    for (auto signal : {&TimelineViewState::pixelsPerSecondChanged, &TimelineViewState::timelineRowHeightChanged,
+                        &TimelineViewState::expandedPropertyRowsChanged,
+                        &TimelineViewState::isGraphEditorVisibleChanged, &TimelineViewState::hiddenGraphCurvesChanged})
+        connect(&view, signal, this, &TimelineTrackArea::invalidate);
+    connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this, [this] {
+        if (m_context.editor().timelineView().isGraphEditorVisible())
+            invalidate();
+    });
+    connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
+    connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+TimelineTrackArea::~TimelineTrackArea() = default;
+
+QString TimelineTrackArea::statusTipText()
+{
+    return tr("Timeline \u2014 click to move the playhead, pinch or %1 / %2 to zoom")
+        .arg(TimelineViewState::zoomInKeys().toString(QKeySequence::NativeText),
+             TimelineViewState::zoomOutKeys().toString(QKeySequence::NativeText));
+}
+
+const TrackRowLayout& TimelineTrackArea::rows()
+{
+    ensureBuilt();
+    return m_rows;
+}
+
+TimelineTrackItem* TimelineTrackArea::item(const QString& key)
+{
+    ensureBuilt();
+    if (key == graphKey)
+        return m_graphCanvas.get();
+    const auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : it->second.get();
+}
+
+void TimelineTrackArea::invalidate()
+{
+    if (!m_dirty) {
+        m_dirty = true;
+        // The scroll ranges follow once the current change is complete.
+        QMetaObject::invokeMethod(this, &TimelineTrackArea::ensureBuilt, Qt::QueuedConnection);
+    }
+    viewport()->update();
+}
+
+void TimelineTrackArea::ensureBuilt()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    rebuild();
+    updateScrollRanges();
+}
+
+TimelineTrackItem* TimelineTrackArea::keep(const QString& key, const TimelinePanelParts::MakeItem& make,
+                                           std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>>& kept)
+{
+    auto it = m_items.find(key);
+    std::unique_ptr<TimelineTrackItem> item = it != m_items.end() ? std::move(it->second) : make(m_context, m_state);
+    TimelineTrackItem* raw = item.get();
+    kept.emplace(key, std::move(item));
+    return raw;
+}
+
+void TimelineTrackArea::rebuild()
+{
+    const Composition& composition = m_state.composition();
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const double rowHeight = m_state.rowHeight();
+    m_metrics = m_state.metrics();
+    m_contentHeight = m_state.contentHeight();
+    m_rows = TrackRowLayout(composition, view, rowHeight);
+    m_layerRows.clear();
+
+    // Items are kept by key: a row that stays keeps its item.
+    std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> kept;
+    const double width = m_metrics.contentWidth();
+    if (view.isGraphEditorVisible()) {
+        // The graph takes the place of the rows, in both modes.
+        if (!m_graphCanvas)
+            m_graphCanvas = m_parts.graphCanvas(m_context, m_state);
+        m_graphCanvas->setFrame(QRectF(0, 0, width, m_contentHeight));
+        m_graphCanvas->update(TrackRowData{composition, m_metrics, rowHeight});
+        if (m_pressedItem != m_graphCanvas.get())
+            m_pressedItem = nullptr;
+        m_items.clear();
+        return;
+    }
+    m_graphCanvas.reset();
+    const std::vector<TrackRowSlot>& slots = m_rows.rows();
+    for (size_t index = 0; index < slots.size(); ++index) {
+        const TrackRowSlot& row = slots[index];
+        const QRectF frame(0, row.top, width, row.height);
+        if (row.kind == TrackRowSlot::Kind::track) {
+            for (const QUuid& clipID : m_rows.clipsOnTrack(index)) {
+                const Layer* clip = composition.layer(clipID);
+                TimelineTrackItem* item = keep(TrackRowLayout::clipKey(clipID), m_parts.clipRow, kept);
+                item->setFrame(frame);
+                item->update(TrackRowData{composition, m_metrics, rowHeight, clip});
+            }
+            continue;
+        }
+        const Layer& layer = composition.layers[size_t(row.layerIndex)];
+        if (row.kind == TrackRowSlot::Kind::clip)
+            m_layerRows.insert(row.layerID, {index, index + 1});
+        else
+            m_layerRows[row.layerID].second = index + 1;
+        const TimelinePanelParts::MakeItem& make = row.kind == TrackRowSlot::Kind::clip ? m_parts.clipRow
+                                                 : row.kind == TrackRowSlot::Kind::propertySection
+                                                     ? m_parts.propertySectionRow
+                                                     : m_parts.propertyKeyframeRow;
+        TimelineTrackItem* item = keep(row.key, make, kept);
+        item->setFrame(frame);
+        item->update(
+            TrackRowData{composition, m_metrics, rowHeight, &layer, row.propertyItem ? &*row.propertyItem : nullptr});
+    }
+    if (m_pressedItem && std::none_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return entry.second.get() == m_pressedItem;
+        }))
+        m_pressedItem = nullptr;
+    m_items = std::move(kept);
+}
+
+void TimelineTrackArea::updateScrollRanges()
+{
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setPageStep(visible.width());
+    verticalScrollBar()->setPageStep(visible.height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(int(std::max(1.0, m_state.rowHeight())));
+    horizontalScrollBar()->setRange(0, scrollMaximum(m_metrics.contentWidth(), visible.width()));
+    verticalScrollBar()->setRange(0, scrollMaximum(m_contentHeight, visible.height()));
+}
+
+void TimelineTrackArea::reportViewport()
+{
+    m_state.setViewportSize(QSizeF(viewport()->size()));
+}
+
+void TimelineTrackArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    reportViewport();
+    ensureBuilt();
+    updateScrollRanges();
+}
+
+void TimelineTrackArea::scrollContentsBy(int, int)
+{
+    m_state.setOffsets(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->update();
+}
+
+QPointF TimelineTrackArea::contentAt(const QPointF& viewportPoint) const
+{
+    return viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+double TimelineTrackArea::blockOffset(const QUuid& layerID) const
+{
+    const std::optional<LayerReorderState>& reorder = m_state.reorder();
+    return reorder && reorder->isDragging(layerID) ? reorder->translation : 0;
+}
+
+void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const
+{
+    const TrackRowSlot& row = m_rows.rows()[index];
+    const auto paintItem = [&](const QString& key) {
+        const auto it = m_items.find(key);
+        if (it != m_items.end() && it->second->frame().intersects(paint.visible))
+            it->second->paint(painter, paint);
+    };
+    if (row.kind == TrackRowSlot::Kind::track) {
+        // Later clips in front of earlier ones.
+        for (const QUuid& clipID : m_rows.clipsOnTrack(index))
+            paintItem(TrackRowLayout::clipKey(clipID));
+    } else {
+        paintItem(row.key);
+    }
+    if (row.kind == TrackRowSlot::Kind::clip || row.kind == TrackRowSlot::Kind::track) {
+        const QRectF separator = paint.toViewport(QRectF(0, row.bottom() - 1, m_metrics.contentWidth(), 1));
+        if (!separator.isEmpty()) {
+            QColor line = QMTheme::Palette::divider();
+            line.setAlphaF(separatorOpacity);
+            painter.fillRect(separator, line);
+        }
+    }
+}
+
+void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift)
+{
+    const TrackPaint inPlace{visible, shift};
+    if (m_graphCanvas) {
+        m_graphCanvas->paint(painter, inPlace);
+        return;
+    }
+    const std::optional<LayerReorderState>& reorder =
+        m_state.composition().isSequence() ? std::nullopt : m_state.reorder();
+    const auto [first, last] = m_rows.rowsIn(visible.top(), visible.bottom());
+    for (size_t index = first; index < last; ++index) {
+        if (!reorder || !reorder->isDragging(m_rows.rows()[index].layerID))
+            paintRow(painter, index, inPlace);
+    }
+    if (!reorder)
+        return;
+    // The dragged blocks follow the pointer, in front of the others.
+    const TrackPaint moved{visible.translated(0, -reorder->translation), shift + QPointF(0, reorder->translation)};
+    for (const QUuid& layerID : reorder->layerIDs) {
+        const auto range = m_layerRows.constFind(layerID);
+        if (range == m_layerRows.constEnd())
+            continue;
+        for (size_t index = range->first; index < range->second; ++index) {
+            if (m_rows.rows()[index].bottom() > moved.visible.top()
+                && m_rows.rows()[index].top < moved.visible.bottom())
+                paintRow(painter, index, moved);
+        }
+    }
+    const QRectF slot = TimelineDropSlot::frame(*reorder, m_state.rowHeight(), m_metrics.contentWidth());
+    if (slot.intersects(visible)) {
+        // Cut a little beyond the view so its rounded ends stay out of sight.
+        const QRectF seen = slot.intersected(visible.adjusted(-8, 0, 8, 0));
+        TimelineDropSlot::paint(painter, seen.translated(shift));
+    }
+}
+
+void TimelineTrackArea::paintEvent(QPaintEvent* event)
+{
+    ensureBuilt();
+    QPainter painter(viewport());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF visible = QRectF(event->rect()).translated(offset);
+    const TrackPaint inPlace{visible, -offset};
+    painter.setClipRect(event->rect());
+    painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
+
+    const Composition& composition = m_state.composition();
+    TrackBackground::paint(
+        painter, inPlace, m_metrics,
+        TrackBackground::Scene{m_state.rowHeight(), QSizeF(m_metrics.contentWidth(), m_contentHeight),
+                               composition.duration, composition.workArea});
+    if (composition.layers.empty())
+        TrackBackground::paintEmptyHint(painter, inPlace, m_state.viewportSize());
+    paintRows(painter, visible, -offset);
+
+    if (const std::optional<QMTime>& snap = m_state.snapGuideTime()) {
+        const double x = m_metrics.x(*snap);
+        if (x + TimelineSnapGuide::width >= visible.left() && x - TimelineSnapGuide::width <= visible.right())
+            TimelineSnapGuide::paint(painter, x - offset.x(), std::max(0.0, visible.top()) - offset.y(),
+                                     std::min(m_contentHeight, visible.bottom()) - std::max(0.0, visible.top()));
+    }
+}
+
+TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
+{
+    if (m_graphCanvas)
+        return m_graphCanvas->hitTest(content) ? m_graphCanvas.get() : nullptr;
+    const auto hit = [&](size_t index, double dy) -> TimelineTrackItem* {
+        const TrackRowSlot& row = m_rows.rows()[index];
+        const QPointF at = content - QPointF(0, dy);
+        if (row.kind == TrackRowSlot::Kind::track) {
+            const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
+            for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
+                const auto item = m_items.find(TrackRowLayout::clipKey(*it));
+                if (item != m_items.end() && item->second->hitTest(at))
+                    return item->second.get();
+            }
+            return nullptr;
+        }
+        const auto item = m_items.find(row.key);
+        return item != m_items.end() && item->second->hitTest(at) ? item->second.get() : nullptr;
+    };
+    const std::optional<LayerReorderState>& reorder = m_state.reorder();
+    if (reorder && !m_state.composition().isSequence()) {
+        for (const QUuid& layerID : reorder->layerIDs) {
+            const auto range = m_layerRows.constFind(layerID);
+            if (range == m_layerRows.constEnd())
+                continue;
+            for (size_t index = range->first; index < range->second; ++index) {
+                if (TimelineTrackItem* item = hit(index, reorder->translation))
+                    return item;
+            }
+        }
+    }
+    const auto [first, last] = m_rows.rowsIn(content.y(), std::nextafter(content.y(), HUGE_VAL));
+    for (size_t index = first; index < last; ++index) {
+        if (reorder && reorder->isDragging(m_rows.rows()[index].layerID))
+            continue;
+        if (TimelineTrackItem* item = hit(index, 0))
+            return item;
+    }
+    return nullptr;
+}
+
+void TimelineTrackArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    ensureBuilt();
+    const QPointF content = contentAt(event->position());
+    m_pressContent = content;
+    m_pressedItem = itemAt(content);
+    if (m_pressedItem)
+        m_pressedItem->press(TrackPointer{content, content, event->modifiers()});
+    else
+        m_emptyRowsScrub.press(content, m_metrics);
+    event->accept();
+}
+
+void TimelineTrackArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // A press whose release never came (the mouse was taken elsewhere).
+        cancelGesture();
+        return;
+    }
+    ensureBuilt();
+    const QPointF content = contentAt(event->position());
+    if (m_pressedItem)
+        m_pressedItem->move(TrackPointer{content, m_pressContent, event->modifiers()});
+    else
+        m_emptyRowsScrub.move(content, m_metrics);
+}
+
+void TimelineTrackArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF content = contentAt(event->position());
+    if (TimelineTrackItem* item = std::exchange(m_pressedItem, nullptr))
+        item->release(TrackPointer{content, m_pressContent, event->modifiers()});
+    else
+        m_emptyRowsScrub.release(content);
+}
+
+void TimelineTrackArea::cancelGesture()
+{
+    if (TimelineTrackItem* item = std::exchange(m_pressedItem, nullptr))
+        item->cancel();
+    m_emptyRowsScrub.cancel();
+}
+
+void TimelineTrackArea::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_pinch.wheel(event->angleDelta().y() / 120.0);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+bool TimelineTrackArea::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinchMagnification = 1;
+            break;
+        case Qt::ZoomNativeGesture:
+            // Each event carries the change since the previous one.
+            m_pinchMagnification *= 1 + gesture->value();
+            m_pinch.change(m_pinchMagnification);
+            break;
+        case Qt::EndNativeGesture:
+            m_pinch.end();
+            m_pinchMagnification = 1;
+            break;
+        default:
+            return QAbstractScrollArea::viewportEvent(event);
+        }
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}

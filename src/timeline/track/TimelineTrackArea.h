@@ -1,0 +1,96 @@
+#pragma once
+
+// The scrolling right-hand part of the timeline's body, its only scroll
+// view. It paints its content in viewport coordinates, from the back: the
+// striped, shaded background and the empty hint; the rows (the graph
+// editor's canvas while it is shown, else a sequence's tracks with their
+// clips, else each layer's clip row and, for an expanded layer, its
+// property rows, with the blocks of a restack drag following the pointer
+// and the drop slot over them); and the snap guide. Only rows in view are
+// painted; the offsets are the scroll bars' values, reported to the panel
+// state with the visible size.
+//
+// A press goes to the frontmost row that takes it, else it scrubs the
+// playhead (and a click clears the layer selection). A pinch, or Ctrl and
+// the wheel, zooms.
+
+#include "timeline/gestures/EmptyRowsScrub.h"
+#include "timeline/gestures/TimelinePinchZoom.h"
+#include "timeline/TimelinePanelParts.h"
+#include "timeline/track/TrackRowLayout.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+
+#include <memory>
+#include <unordered_map>
+
+class TimelinePanelState;
+class TimelineScrub;
+class WorkspaceContext;
+
+class TimelineTrackArea : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr double separatorOpacity = 0.4;
+
+    TimelineTrackArea(WorkspaceContext& context, TimelinePanelState& state, TimelineScrub& scrub,
+                      const TimelinePanelParts& parts, QWidget* parent = nullptr);
+    ~TimelineTrackArea() override;
+
+    // The rows as laid out now.
+    const TrackRowLayout& rows();
+    // The painted item kept under `key` (TrackRowLayout's keys, "graph" for
+    // the graph canvas); null when there is none.
+    TimelineTrackItem* item(const QString& key);
+    // Ends a gesture that lost the mouse without a release.
+    void cancelGesture();
+
+    static QString statusTipText();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void invalidate();
+    void ensureBuilt();
+    void rebuild();
+    void updateScrollRanges();
+    void reportViewport();
+    TimelineTrackItem* keep(const QString& key, const TimelinePanelParts::MakeItem& make,
+                            std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>>& kept);
+    QPointF contentAt(const QPointF& viewportPoint) const;
+    // The frontmost item that takes a press at `content`, or null.
+    TimelineTrackItem* itemAt(const QPointF& content);
+    double blockOffset(const QUuid& layerID) const;
+    void paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift);
+    void paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const;
+
+    WorkspaceContext& m_context;
+    TimelinePanelState& m_state;
+    TimelinePanelParts m_parts;
+    EmptyRowsScrub m_emptyRowsScrub;
+    TimelinePinchZoom m_pinch;
+    double m_pinchMagnification = 1;
+
+    bool m_dirty = true;
+    TrackRowLayout m_rows;
+    TimelineMetrics m_metrics;
+    double m_contentHeight = 0;
+    // Each layer's rows, [first, end) in the layout.
+    QHash<QUuid, std::pair<size_t, size_t>> m_layerRows;
+    std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> m_items;
+    std::unique_ptr<TimelineTrackItem> m_graphCanvas;
+
+    // The item that took the current press.
+    TimelineTrackItem* m_pressedItem = nullptr;
+    QPointF m_pressContent;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+// One painted row of the track area: a clip row, an expanded layer's
+// property row, or the graph editor's canvas. The track area keeps its items
+// by layer, track and row identifier, so a rebuild updates them in place;
+// it paints only the items that lie in view, hands each the visible part of
+// the content, and offers a press to the frontmost item that takes it, the
+// rest going to the empty rows' scrub.
+//
+// Items measure in content coordinates ("qmTimelineContent"): x is the
+// metrics' x of a time, y runs down from the top of the first row. The
+// content can be far wider than anything QPainter can draw in one piece, so
+// items draw only what lies in `TrackPaint::visible`, moved to the viewport
+// with `TrackPaint::toViewport`.
+
+#include "model/project/Composition.h"
+#include "ui/state/TimelineMetrics.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class TimelinePropertyItem;
+
+// What an item shows, handed to it on every rebuild of the rows.
+struct TrackRowData {
+    const Composition& composition;
+    const TimelineMetrics& metrics;
+    double rowHeight = 0;
+    // Clip and property rows: their layer.
+    const Layer* layer = nullptr;
+    // Property rows: the row of the expanded layer.
+    const TimelinePropertyItem* propertyItem = nullptr;
+};
+
+struct TrackPaint {
+    // The part of the item's content coordinates in view. A dragged block's
+    // items are painted as if in place: both fields carry the block's offset.
+    QRectF visible;
+    // Added to a content position to place it in the viewport.
+    QPointF shift;
+
+    QPointF toViewport(const QPointF& content) const { return content + shift; }
+    // The part of `content` in view, moved to the viewport; empty when none.
+    QRectF toViewport(const QRectF& content) const
+    {
+        const QRectF seen = content.intersected(visible);
+        return seen.isEmpty() ? QRectF() : seen.translated(shift);
+    }
+};
+
+struct TrackPointer {
+    QPointF content;
+    // The press's position, for a move or release.
+    QPointF pressContent;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class TimelineTrackItem {
+public:
+    virtual ~TimelineTrackItem() = default;
+
+    // The item's box in content coordinates, set by the track area.
+    const QRectF& frame() const { return m_frame; }
+    void setFrame(const QRectF& frame) { m_frame = frame; }
+
+    virtual void update(const TrackRowData& data) = 0;
+    virtual void paint(QPainter& painter, const TrackPaint& paint) const = 0;
+    // Whether a press at the content point is the item's; none by default,
+    // so presses fall through to the rows behind.
+    virtual bool hitTest(const QPointF& content) const
+    {
+        Q_UNUSED(content);
+        return false;
+    }
+    virtual void press(const TrackPointer& pointer) { Q_UNUSED(pointer); }
+    virtual void move(const TrackPointer& pointer) { Q_UNUSED(pointer); }
+    virtual void release(const TrackPointer& pointer) { Q_UNUSED(pointer); }
+    // The gesture lost the mouse without a release: end it as a release would.
+    virtual void cancel() {}
+
+private:
+    QRectF m_frame;
+};

@@ -1,0 +1,105 @@
+#include "TimelineFixtures.h"
+
+#include "ui/state/EditorState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The state of a panel never shown: the track area has reported nothing.
+struct Unshown {
+    explicit Unshown(const Composition& shown) : workspace(projectWith(shown)), state(workspace.context) {}
+    TestWorkspace workspace;
+    TimelinePanelState state;
+};
+
+} // namespace
+
+TEST(TimelinePanelStateTest, DerivedValuesFollowTheReportedViewport)
+{
+    Composition shown = composition(3);
+    shown.layers.mutableAt(2).timeRange = QMTimeRange::fromStartEnd(seconds(2), seconds(12)); // past the end
+    animate(shown.layers.mutableAt(0));
+    Unshown panel(shown);
+    TimelinePanelState& state = panel.state;
+    panel.workspace.editor().timelineView().expandPropertyRows(shown.layers[0].id);
+
+    // Before the track area reports its size.
+    TimelineMetrics metrics = state.metrics();
+    EXPECT_EQ(metrics.minimumWidth, 320);
+    EXPECT_EQ(metrics.duration, seconds(12)); // the last layer's end
+    EXPECT_EQ(metrics.pixelsPerSecond, 90);
+    EXPECT_EQ(state.contentHeight(), (34 + 18 + 22 * 3) + 34 * 2 + 34);
+    state.fitToWindow();
+    EXPECT_EQ(panel.workspace.editor().timelineView().pixelsPerSecond(), 90);
+
+    state.setViewportSize(QSizeF(1440, 400));
+    metrics = state.metrics();
+    EXPECT_EQ(metrics.minimumWidth, 1440);
+    EXPECT_EQ(metrics.contentWidth(), 1440);
+    EXPECT_EQ(state.contentHeight(), 400);
+    state.fitToWindow();
+    EXPECT_EQ(panel.workspace.editor().timelineView().pixelsPerSecond(), 100); // 12 s in 1440 − 240
+
+    // Offsets never go below zero.
+    state.setOffsets(-20, -5);
+    EXPECT_EQ(state.horizontalOffset(), 0);
+    EXPECT_EQ(state.verticalOffset(), 0);
+}
+
+TEST(TimelinePanelStateTest, ContentHeightOfTheGraphEditorAndOfSequences)
+{
+    struct Case {
+        const char* name;
+        EditingMode mode;
+        bool graph;
+        bool tracksRemoved;
+        QSizeF viewport;
+        double expected;
+    };
+    const Case cases[] = {
+        {"graph, unreported", EditingMode::layers, true, false, {0, 0}, 120},
+        {"graph", EditingMode::sequence, true, false, {500, 300}, 300},
+        {"sequence, unreported", EditingMode::sequence, false, false, {0, 0}, 0},
+        {"sequence without tracks", EditingMode::sequence, false, true, {0, 0}, 34},
+        {"sequence in a tall view", EditingMode::sequence, false, false, {500, 900}, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Composition shown = composition(0, c.mode);
+        if (c.tracksRemoved)
+            shown.tracks.clear();
+        Unshown panel(shown);
+        panel.workspace.editor().timelineView().setGraphEditorVisible(c.graph);
+        panel.state.setViewportSize(c.viewport);
+        const double expected = c.expected > 0 ? c.expected : double(shown.tracks.size() + 1) * 34;
+        EXPECT_EQ(panel.state.contentHeight(), expected);
+    }
+}
+
+TEST(TimelinePanelStateTest, GraphCurvesComeFromTheSelectionElseEveryLayer)
+{
+    Composition shown = composition(3);
+    animate(shown.layers.mutableAt(0));
+    animate(shown.layers.mutableAt(2));
+    Unshown panel(shown);
+    EditorState& editor = panel.workspace.editor();
+
+    std::vector<GraphCurve> curves = panel.state.availableGraphCurves();
+    ASSERT_EQ(curves.size(), 6u);
+    EXPECT_EQ(curves.front().address.layerID(), shown.layers[0].id); // top layer first
+    EXPECT_EQ(curves.back().address.layerID(), shown.layers[2].id);
+
+    editor.selection().selectLayer(shown.layers[2].id);
+    curves = panel.state.availableGraphCurves();
+    ASSERT_EQ(curves.size(), 3u);
+    EXPECT_EQ(curves.front().address.layerID(), shown.layers[2].id);
+
+    // A hidden curve stays in the list and leaves the canvas.
+    editor.timelineView().setGraphCurve(curves[1].id(), false);
+    EXPECT_EQ(panel.state.availableGraphCurves().size(), 3u);
+    const std::vector<GraphCurve> visible = panel.state.visibleGraphCurves();
+    ASSERT_EQ(visible.size(), 2u);
+    EXPECT_EQ(visible[0].id(), curves[0].id());
+    EXPECT_EQ(visible[1].id(), curves[2].id());
+}

@@ -1,0 +1,304 @@
+#include "TimelineFixtures.h"
+
+#include "support/Snapshot.h"
+#include "timeline/placeholders/TimelineStandIns.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The grey level of a pixel of the viewport as drawn.
+int greyAt(const QImage& image, int x, int y)
+{
+    return qGreen(image.pixel(x, y));
+}
+
+int level(double white)
+{
+    return int(std::lround(white * 255));
+}
+
+int shaded(double white, std::initializer_list<double> shades)
+{
+    double value = white * 255;
+    for (const double shade : shades)
+        value *= 1 - shade;
+    return int(std::lround(value));
+}
+
+QImage pixels(PanelFixture& fixture)
+{
+    fixture.settle();
+    return fixture.viewport().grab().toImage();
+}
+
+// Whether the pixel is something other than the plain grey `white`.
+bool marked(const QImage& image, int x, int y, double white)
+{
+    const QColor pixel(image.pixel(x, y));
+    const int grey = int(std::lround(white * 255));
+    return std::abs(pixel.red() - grey) + std::abs(pixel.green() - grey) + std::abs(pixel.blue() - grey) > 40;
+}
+
+constexpr double background = 0.11;
+constexpr double alternate = 0.145;
+
+} // namespace
+
+TEST(TimelineTrackAreaTest, StripesFollowTheRowPitchAndTheTimeOutsideIsShaded)
+{
+    PanelFixture fixture(composition(3));
+    fixture.editor().timelineView().setPixelsPerSecond(50); // the 10 s end at x 500
+    QImage image = pixels(fixture);
+    // Beside the clips (which end at 3 s, x 150): row pitches from the top.
+    EXPECT_NEAR(greyAt(image, 300, 17), level(background), 2);
+    EXPECT_NEAR(greyAt(image, 300, 51), level(alternate), 2);
+    EXPECT_NEAR(greyAt(image, 300, 85), level(background), 2);
+    EXPECT_NEAR(greyAt(image, 300, 119), level(alternate), 2); // the empty row below the last too
+    EXPECT_NEAR(greyAt(image, 600, 17), shaded(background, {0.28}), 2);
+    EXPECT_NEAR(greyAt(image, 600, 51), shaded(alternate, {0.28}), 2);
+
+    // A work area from 1 s to 10 s: the time before it shaded too, the end
+    // band twice where both apply.
+    fixture.workspace.document.setWorkArea(QMTimeRange::fromStartEnd(seconds(1), seconds(8)), fixture.workspace.undo);
+    image = pixels(fixture);
+    EXPECT_NEAR(greyAt(image, 300, 140), level(background), 2);
+    EXPECT_NEAR(greyAt(image, 450, 140), shaded(background, {0.22}), 2);
+    EXPECT_NEAR(greyAt(image, 600, 140), shaded(background, {0.28, 0.22}), 2);
+    EXPECT_NEAR(greyAt(image, 20, 140), shaded(background, {0.22}), 2);
+    saveSnapshot(fixture.viewport(), "timeline-track-area-shades");
+}
+
+TEST(TimelineTrackAreaTest, ClipsAreBarsOverTheirSpanAndThePropertyRowsMakeRoom)
+{
+    Composition shown = composition(6);
+    animate(shown.layers.mutableAt(0));
+    PanelFixture fixture(shown);
+    fixture.editor().timelineView().expandPropertyRows(shown.layers[0].id);
+    TimelineTrackArea& area = fixture.trackArea();
+    const std::vector<TrackRowSlot>& rows = area.rows().rows();
+    ASSERT_EQ(rows.size(), 6u + 4u);
+    EXPECT_EQ(rows[1].kind, TrackRowSlot::Kind::propertyCurve); // opacity
+    EXPECT_EQ(rows[2].kind, TrackRowSlot::Kind::propertySection);
+    EXPECT_EQ(rows[5].top, 34 + 22 + 18 + 22 + 22);
+    EXPECT_EQ(rows[5].layerID, shown.layers[1].id);
+
+    // The second layer's bar: 1 s to 2 s, the row height less 7 points.
+    auto* bar = dynamic_cast<ClipBarStandIn*>(area.item(TrackRowLayout::clipKey(shown.layers[1].id)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->bar(), QRectF(90, rows[5].top + 3.5, 90, 27));
+    const QImage image = pixels(fixture);
+    EXPECT_TRUE(marked(image, 135, int(rows[5].top) + 17, background));
+    // Above the bar: the stripe of that pitch (118 lies in the fourth).
+    EXPECT_NEAR(greyAt(image, 135, int(rows[5].top) + 1), level(alternate), 2);
+
+    // For a person to look at: a work area, the playhead half-way through it.
+    fixture.workspace.document.setWorkArea(QMTimeRange::fromStartEnd(seconds(0.5), seconds(6)),
+                                           fixture.workspace.undo);
+    fixture.workspace.playback().seek(seconds(3.25));
+    fixture.settle();
+    saveSnapshot(*fixture.panel, "timeline-panel");
+
+    // Rows keep their items across rebuilds.
+    fixture.editor().timelineView().setPixelsPerSecond(120);
+    EXPECT_EQ(area.item(TrackRowLayout::clipKey(shown.layers[1].id)), bar);
+    EXPECT_EQ(bar->bar().left(), 120);
+}
+
+TEST(TimelineTrackAreaTest, AClickMovesThePlayheadAndDeselectsButADragOnlyScrubs)
+{
+    PanelFixture fixture(composition(3));
+    EditorState& editor = fixture.editor();
+    QWidget& viewport = fixture.viewport();
+    editor.selection().selectLayer(fixture.shown().layers[0].id);
+
+    // Below the rows, at 1.5 s.
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(135, 200));
+    EXPECT_EQ(fixture.player->times, std::vector<QMTime>{frame(45)}); // at the press already
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(137, 202));
+    EXPECT_FALSE(editor.selection().hasSelection());
+    EXPECT_FALSE(fixture.scrub().isScrubbing());
+
+    editor.selection().selectLayer(fixture.shown().layers[0].id);
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(135, 200));
+    QTest::mouseMove(&viewport, QPoint(135, 203));
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(135, 203));
+    EXPECT_TRUE(editor.selection().hasSelection());
+    // A press on a clip bar goes through to the rows as well: bars take no input.
+    QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(45, 17));
+    EXPECT_EQ(fixture.player->times.back(), frame(15));
+    EXPECT_FALSE(editor.selection().hasSelection());
+
+    // Scrolled right, positions are content positions.
+    fixture.editor().timelineView().setPixelsPerSecond(300);
+    fixture.settle();
+    fixture.trackArea().horizontalScrollBar()->setValue(600);
+    EXPECT_EQ(fixture.state().horizontalOffset(), 600);
+    QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(0, 200));
+    EXPECT_EQ(fixture.player->times.back(), seconds(2));
+}
+
+TEST(TimelineTrackAreaTest, AnEmptyCompositionShowsTheHintAndStillTakesClicks)
+{
+    PanelFixture fixture(composition(0));
+    const QImage image = pixels(fixture);
+    const QRect hint(0, 0, std::max(fixture.viewport().width(), 320), std::max(fixture.viewport().height(), 120));
+    int drawn = 0;
+    for (int y = hint.center().y() - 30; y < hint.center().y() + 30; ++y) {
+        for (int x = hint.center().x() - 150; x < hint.center().x() + 150; ++x)
+            drawn += greyAt(image, x, y) > level(alternate) + 20;
+    }
+    EXPECT_GT(drawn, 50) << "the symbol and the text";
+    saveSnapshot(*fixture.panel, "timeline-empty");
+    QTest::mouseClick(&fixture.viewport(), Qt::LeftButton, {}, hint.center());
+    EXPECT_EQ(fixture.player->times.size(), 1u);
+}
+
+TEST(TimelineTrackAreaTest, TheSnapGuideSpansTheContentAtItsTime)
+{
+    PanelFixture fixture(composition(3));
+    fixture.state().setSnapGuideTime(seconds(4));
+    QImage image = pixels(fixture);
+    const QRgb accent = QMTheme::Palette::accent().rgb();
+    EXPECT_EQ(image.pixel(360, 5), accent);
+    EXPECT_EQ(image.pixel(360, image.height() - 5), accent);
+    EXPECT_NE(image.pixel(361, 5), accent);
+    fixture.state().setSnapGuideTime(std::nullopt);
+    image = pixels(fixture);
+    EXPECT_NE(image.pixel(360, 5), accent);
+}
+
+TEST(TimelineTrackAreaTest, DraggedBlocksFollowTheRestackAndTheSlotIsDrawnOverThem)
+{
+    Composition shown = composition(4);
+    PanelFixture fixture(shown);
+    const QUuid third = shown.layers[2].id;
+    const QImage before = pixels(fixture);
+    // The third layer's bar (2 s to 3 s) is in the third row.
+    EXPECT_TRUE(marked(before, 225, 85, background));
+    EXPECT_NEAR(greyAt(before, 225, 51), level(alternate), 2);
+
+    fixture.state().setReorder(LayerReorderState{{third}, 2, 1, -34});
+    const QImage during = pixels(fixture);
+    // Drawn a row higher, in front of the second row.
+    EXPECT_TRUE(marked(during, 225, 51, alternate));
+    // The slot over the second row: an accent border over a muted accent fill.
+    const QColor border(during.pixel(400, 34));
+    const QColor fill(during.pixel(400, 51));
+    EXPECT_GT(border.blue(), border.red() + 80);
+    EXPECT_GT(fill.blue(), fill.red() + 5);
+    saveSnapshot(fixture.viewport(), "timeline-restack");
+
+    fixture.state().setReorder(std::nullopt);
+    EXPECT_EQ(pixels(fixture), before);
+}
+
+TEST(TimelineTrackAreaTest, SequencesShowOneRowPerTrackWithItsClipsInStartOrder)
+{
+    Composition shown = composition(0, EditingMode::sequence);
+    ASSERT_GE(shown.tracks.size(), 2u);
+    const QUuid top = shown.tracks[0].id;
+    Layer late = solid(shown, 2, 4);
+    Layer early = solid(shown, 1, 3);
+    Layer stray = solid(shown, 0, 1);
+    late.trackID = top;
+    early.trackID = top;
+    stray.trackID = QUuid::createUuid();
+    shown.layers = {late, early, stray};
+    PanelFixture fixture(shown);
+    fixture.editor().timelineView().expandPropertyRows(late.id);
+    const TrackRowLayout& rows = fixture.trackArea().rows();
+    ASSERT_EQ(rows.rows().size(), shown.tracks.size());
+    EXPECT_EQ(rows.rows()[1].top, 34);
+    EXPECT_EQ(rows.clipsOnTrack(0), (std::vector<QUuid>{early.id, late.id}));
+    EXPECT_TRUE(rows.clipsOnTrack(1).empty());
+    EXPECT_EQ(fixture.trackArea().item(TrackRowLayout::clipKey(stray.id)), nullptr);
+
+    // The graph editor takes the place of the rows.
+    fixture.editor().timelineView().setGraphEditorVisible(true);
+    EXPECT_NE(fixture.trackArea().item(QStringLiteral("graph")), nullptr);
+    EXPECT_EQ(fixture.trackArea().item(TrackRowLayout::clipKey(early.id)), nullptr);
+}
+
+TEST(TimelineTrackAreaTest, OffsetsComeFromTheScrollBarsAndAreNeverNegative)
+{
+    PanelFixture fixture(composition(12));
+    TimelineTrackArea& area = fixture.trackArea();
+    EXPECT_EQ(fixture.state().viewportSize(), QSizeF(fixture.viewport().size()));
+    area.verticalScrollBar()->setValue(40);
+    area.horizontalScrollBar()->setValue(100);
+    EXPECT_EQ(fixture.state().verticalOffset(), 40);
+    EXPECT_EQ(fixture.state().horizontalOffset(), 100);
+    area.verticalScrollBar()->setValue(-30);
+    EXPECT_EQ(fixture.state().verticalOffset(), 0);
+    EXPECT_EQ(area.verticalScrollBar()->maximum(),
+              int(std::ceil(fixture.state().contentHeight() - fixture.viewport().height())));
+}
+
+namespace {
+
+// A clip row as the track rows will be: it takes presses on its bar and
+// reports the snap of its drag to the panel.
+class ReportingClip final : public TimelineTrackItem {
+public:
+    explicit ReportingClip(TimelinePanelState& state) : m_state(state) {}
+    void update(const TrackRowData& data) override { m_bar = data.metrics.x(data.layer->timeRange.start); }
+    void paint(QPainter&, const TrackPaint&) const override {}
+    bool hitTest(const QPointF& content) const override
+    {
+        return frame().contains(content) && content.x() >= m_bar && content.x() < m_bar + 90;
+    }
+    void move(const TrackPointer& pointer) override
+    {
+        // Snaps to 4 s while within 20 points of it.
+        const bool near = std::abs(pointer.content.x() - 360) < 20;
+        m_state.setSnapGuideTime(near ? std::optional<QMTime>(seconds(4)) : std::nullopt);
+    }
+    void release(const TrackPointer&) override { m_state.setSnapGuideTime(std::nullopt); }
+    void cancel() override { m_state.setSnapGuideTime(std::nullopt); }
+
+private:
+    TimelinePanelState& m_state;
+    double m_bar = 0;
+};
+
+} // namespace
+
+TEST(TimelineTrackAreaTest, TheSnapGuideFollowsAClipRowsReportsAndPressesReachTheRowsThatTakeThem)
+{
+    TimelinePanelParts parts = TimelinePanelParts::standard();
+    parts.clipRow = [](WorkspaceContext&, TimelinePanelState& state) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<ReportingClip>(state);
+    };
+    TestWorkspace workspace(projectWith(composition(3)));
+    auto player = std::make_unique<FakeScrubPlayer>();
+    FakeScrubPlayer* scrubs = player.get();
+    TimelinePanel panel(workspace.context, parts, std::move(player));
+    panel.resize(1000, 340);
+    panel.show();
+    runEventLoop(std::chrono::milliseconds(1));
+    auto& state = *panel.findChild<TimelinePanelState*>(TimelinePanel::stateName);
+    QWidget& viewport = *panel.findChild<QWidget*>(TimelinePartNames::trackViewport);
+
+    // The second clip's bar, 1 s to 2 s in the second row, takes the press.
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(&viewport, QPoint(350, 50));
+    EXPECT_EQ(state.snapGuideTime(), seconds(4));
+    const QImage snapped = viewport.grab().toImage();
+    EXPECT_EQ(snapped.pixel(360, 5), QMTheme::Palette::accent().rgb());
+    QTest::mouseMove(&viewport, QPoint(250, 50));
+    EXPECT_EQ(state.snapGuideTime(), std::nullopt);
+    QTest::mouseMove(&viewport, QPoint(355, 50));
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(355, 50));
+    EXPECT_EQ(state.snapGuideTime(), std::nullopt);
+    EXPECT_TRUE(scrubs->times.empty()) << "a press the row took does not scrub";
+
+    // Beside the bar the press reaches the rows behind it.
+    QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(300, 50));
+    EXPECT_EQ(scrubs->times.size(), 1u);
+}
