@@ -14,18 +14,6 @@ namespace {
 constexpr double anchorCircle = 11;
 constexpr double anchorCross = 12;
 
-QPainterPath closedPath(const std::vector<QPointF>& points)
-{
-    QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points[0]);
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
-    path.closeSubpath();
-    return path;
-}
-
 bool withinHandle(const QPointF& centre, const QPointF& point)
 {
     const double reach = (SelectionBox::handleSize + SelectionBox::handleHitPadding) / 2;
@@ -139,7 +127,7 @@ void SelectionBox::paint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QMTheme::Palette::accent(), 1.5));
-    painter.drawPath(closedPath(m_corners));
+    painter.drawPath(StageHitTest::quadHitShape(m_corners, 0));
     if (showsHandles()) {
         QColor stem = QMTheme::Palette::accent();
         stem.setAlphaF(0.7f);

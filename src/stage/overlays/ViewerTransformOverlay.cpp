@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -201,10 +202,12 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent*)
 
 void ViewerTransformOverlay::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_press != Press::none) {
+    if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
+    // A press whose release never came ends before the next one begins.
+    finishCancelledDrag();
     const QPointF point = event->position();
     m_pressPoint = point;
     const BoxHit hit = hitBoxes(point);
