@@ -121,25 +121,42 @@ QWidget* findVisibleWidget(QWidget* window, const QJsonObject& request)
     return nullptr;
 }
 
-// A click at `at` in the widget, or on its centre (a button: clicked).
-void sendClick(QWidget* widget, const std::optional<QPointF>& at = std::nullopt)
+// A press at the first point, a move with the button held to each later
+// one, and the release at the last, in the widget's own coordinates.
+void sendMouseTrail(QWidget* widget, const QList<QPointF>& points)
 {
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (button && !at) {
+    const QPointer<QWidget> guard(widget);
+    const auto send = [&](QEvent::Type type, const QPointF& local, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, local, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        // The event may have closed and deleted it.
+        return !guard.isNull();
+    };
+    if (!send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton))
+        return;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (!send(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton))
+            return;
+    }
+    send(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+void sendClick(QWidget* widget, std::optional<QPointF> at = std::nullopt)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !at) {
         button->click();
         return;
     }
-    const QPointF local = at.value_or(QRectF(widget->rect()).center());
-    const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    const QPointer<QWidget> guard(widget);
-    QApplication::sendEvent(widget, &press);
-    // The press may have closed and deleted it.
-    if (!guard)
-        return;
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
+    sendMouseTrail(widget, {at.value_or(QRectF(widget->rect()).center())});
+}
+
+// A point given as [x, y]; none for anything else.
+std::optional<QPointF> pointOf(const QJsonValue& value)
+{
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
+        return std::nullopt;
+    return QPointF(pair[0].toDouble(), pair[1].toDouble());
 }
 
 // The point a request names in its "x" and "y", when it names one.
@@ -358,6 +375,10 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return answer(request);
     if (command == QLatin1String("text"))
         return widgetText(request);
+    if (command == QLatin1String("drag"))
+        return drag(request);
+    if (command == QLatin1String("size"))
+        return widgetSize(request);
     if (command == QLatin1String("events"))
         return driverSuccess({{QStringLiteral("events"), m_events}});
     return driverFailure(QStringLiteral("unknown command \"%1\"").arg(command));
@@ -435,17 +456,17 @@ QJsonObject E2EDriver::triggerAction(const QJsonObject& request)
 QJsonObject E2EDriver::click(const QJsonObject& request)
 {
     QString failure;
-    QWidget* window = requestedWindow(request, &failure);
-    if (!window)
-        return driverFailure(failure);
-    QWidget* widget = findVisibleWidget(window, request);
+    QWidget* widget = requestedWidget(request, &failure);
     if (!widget)
-        return driverFailure(
-            QStringLiteral("no visible widget like %1 in \"%2\"")
-                .arg(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), window->windowTitle()));
-    if (!widget->isEnabled())
-        return driverFailure(QStringLiteral("the widget is disabled"));
-    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at = requestedPoint(request)] {
+        return driverFailure(failure);
+    // The point is given as "at": [x, y], or as "x" and "y".
+    std::optional<QPointF> at = requestedPoint(request);
+    if (request.contains(QStringLiteral("at"))) {
+        at = pointOf(request.value(QStringLiteral("at")));
+        if (!at)
+            return driverFailure(QStringLiteral("\"at\" is no point [x, y]"));
+    }
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at] {
         if (target)
             sendClick(target, at);
     });
@@ -473,6 +494,56 @@ QJsonObject E2EDriver::drop(const QJsonObject& request)
         sendDrop(target, at, data);
     });
     return driverSuccess();
+}
+
+QJsonObject E2EDriver::drag(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* widget = requestedWidget(request, &failure);
+    if (!widget)
+        return driverFailure(failure);
+    QList<QPointF> points;
+    for (const QJsonValue& value : request.value(QStringLiteral("points")).toArray()) {
+        const std::optional<QPointF> point = pointOf(value);
+        if (!point)
+            return driverFailure(QStringLiteral("a drag's points are [x, y] pairs"));
+        points.append(*point);
+    }
+    if (points.size() < 2)
+        return driverFailure(QStringLiteral("a drag needs two points or more"));
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), points] {
+        if (target)
+            sendMouseTrail(target, points);
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::widgetSize(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* widget = requestedWidget(request, &failure);
+    if (!widget)
+        return driverFailure(failure);
+    return driverSuccess({{QStringLiteral("width"), widget->width()}, {QStringLiteral("height"), widget->height()}});
+}
+
+QWidget* E2EDriver::requestedWidget(const QJsonObject& request, QString* failure) const
+{
+    QWidget* window = requestedWindow(request, failure);
+    if (!window)
+        return nullptr;
+    QWidget* widget = findVisibleWidget(window, request);
+    if (!widget) {
+        *failure =
+            QStringLiteral("no visible widget like %1 in \"%2\"")
+                .arg(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), window->windowTitle());
+        return nullptr;
+    }
+    if (!widget->isEnabled()) {
+        *failure = QStringLiteral("the widget is disabled");
+        return nullptr;
+    }
+    return widget;
 }
 
 QJsonObject E2EDriver::typeText(const QJsonObject& request)

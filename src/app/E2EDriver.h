@@ -4,9 +4,9 @@
 // variable QM_E2E_DRIVER names a local socket path. A test process connects
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
-// their titles, clicks on visible widgets, choices in list boxes, typing
-// and keys into the focused widget, files dropped on a widget, and answers
-// for the next file chooser (the desktop dialogs are replaced by those
+// their titles, clicks and drags on visible widgets, choices in list boxes,
+// typing and keys into the focused widget, files dropped on a widget, and
+// answers for the next file chooser (the desktop dialogs are replaced by those
 // answers while the driver runs, so nothing blocks on them). It reports the
 // visible windows, menu items, widget texts and the alerts, recovery offers
 // and choosers the program showed.
@@ -75,6 +75,10 @@ private:
     QJsonObject pressKeys(const QJsonObject& request);
     QJsonObject answer(const QJsonObject& request);
     QJsonObject widgetText(const QJsonObject& request);
+    QJsonObject drag(const QJsonObject& request);
+    QJsonObject widgetSize(const QJsonObject& request);
+    // The visible, enabled widget a request names in its window.
+    QWidget* requestedWidget(const QJsonObject& request, QString* failure) const;
 
     QuillmoorApp& m_app;
     QString m_root;

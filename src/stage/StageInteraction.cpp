@@ -9,8 +9,11 @@ StageInteraction::StageInteraction(QObject* parent) : QObject(parent)
 {
 }
 
-void StageInteraction::setEdit(const PropertyAddress& address, const PropertyValue& value)
+void StageInteraction::set(const PropertyValue& value, const PropertyAddress& address, const QMTime& time,
+                           bool animationEnabled)
 {
+    m_time = time;
+    m_animationEnabled = animationEnabled;
     const auto held = std::find_if(m_edits.begin(), m_edits.end(), [&](const Edit& e) { return e.first == address; });
     if (held != m_edits.end())
         held->second = value;
@@ -29,7 +32,10 @@ void StageInteraction::clear()
 
 Composition StageInteraction::applying(const Composition& composition) const
 {
+    if (m_edits.empty())
+        return composition;
     Composition result = composition;
+    const QMTime at = result.frameRate.snapped(m_time);
     for (const auto& edit : m_edits) {
         // Named, not bound: a structured binding cannot be captured by every compiler.
         const auto& address = edit.first;
@@ -37,9 +43,8 @@ Composition StageInteraction::applying(const Composition& composition) const
         if (!result.layer(address.layerID()))
             continue;
         result.update(address.layerID(), [&](Layer& layer) {
-            ProjectDocument::mutateProperty(layer, address, [&](AnimatedProperty& property) {
-                property.setValue(value, m_time, m_animationEnabled);
-            });
+            ProjectDocument::mutateProperty(
+                layer, address, [&](AnimatedProperty& property) { property.setValue(value, at, m_animationEnabled); });
         });
     }
     return result;

@@ -28,18 +28,21 @@ public:
     bool isActive() const { return !m_edits.empty(); }
 
     // The time the edits apply at, and whether they key the property there
-    // (as the editor's animation mode does) or set its base value.
+    // (as the editor's animation mode does) or set its base value: those of
+    // the latest `set`, for every held edit.
     const QMTime& time() const { return m_time; }
     bool animationEnabled() const { return m_animationEnabled; }
-    void setTime(const QMTime& time) { m_time = time; }
-    void setAnimationEnabled(bool enabled) { m_animationEnabled = enabled; }
 
-    // Holds `value` for `address`, replacing what was held for it.
-    void setEdit(const PropertyAddress& address, const PropertyValue& value);
+    // Holds `value` for `address`, replacing what was held for it; time and
+    // mode hold their new values before the change is announced.
+    void set(const PropertyValue& value, const PropertyAddress& address, const QMTime& time, bool animationEnabled);
+    // Announces only a change: an empty interaction stays silent.
     void clear();
 
     // `composition` unchanged without edits, else with every held value
-    // written into its layer's property at the interaction's time.
+    // written into its layer's property at the frame that holds the
+    // interaction's time, as a document write would. An edit whose layer,
+    // mask or effect is gone is skipped.
     Composition applying(const Composition& composition) const;
 
 Q_SIGNALS:

@@ -6,6 +6,7 @@
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ZoomControls.h"
 #include "stage/overlays/GuideOverlay.h"
+#include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
 
@@ -69,6 +70,16 @@ QWidget* makeViewer(WorkspaceContext& context)
     panel->setStageMember(ViewerPanel::StageSlot::grid, guide(GuideOverlay::View::Kind::grid));
     panel->setStageMember(ViewerPanel::StageSlot::safeAreas, guide(GuideOverlay::View::Kind::safeAreas));
     panel->setStageMember(ViewerPanel::StageSlot::centreGuides, guide(GuideOverlay::View::Kind::centerGuides));
+    panel->setStageMember(ViewerPanel::StageSlot::transformOverlay,
+                          ViewerPanel::StageMember{[&context, panel](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new ViewerTransformOverlay(
+                                                           context, *panel->interaction(), stage);
+                                                       overlay->setObjectName(QStringLiteral("transformOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<ViewerTransformOverlay*>(member)->setView(view);
+                                                   }});
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
                           ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {
                                                        return new BuildingIndicator(playback, stage);

@@ -1,8 +1,9 @@
 // The first whole road through the real program, as a person takes it: a
 // project from a preset in the welcome window, layers from the Layer menu,
-// a clip through the import command, a second of playing, an H.264 export
-// through the export sheet, the clip dropped onto the timeline and a click
-// that moves the playhead, save, quit, start again and open the file.
+// a clip through the import command, the clip moved and turned on the
+// stage, a second of playing, an H.264 export through the export sheet, the
+// clip dropped onto the timeline and a click that moves the playhead, save,
+// quit, start again and open the file.
 
 #include "RunningProgram.h"
 
@@ -12,9 +13,13 @@
 #include "support/TestMedia.h"
 
 #include <QFile>
+#include <QPointF>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -80,6 +85,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     const QString saved = home.work("Road.quillmoor");
     const QString movie = home.work("Road.mp4");
     qint64 playedFrames = 0;
+    double stageScale = 1;
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(program.start()) << program.failure().toStdString();
@@ -110,6 +116,65 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
                     .toArray();
             return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
         }));
+
+        // On the stage, zoomed out so that empty stage surrounds the canvas:
+        // a click there clears the selection, a click at the canvas's centre
+        // selects the clip (the topmost layer there), a drag of its body
+        // moves it and a drag of its rotation handle turns it a quarter
+        // turn; each drag is one step. Smart guides are switched off so that
+        // the drags land where they are aimed.
+        ASSERT_TRUE(program.ok(menu({"View", "Guides & Overlays", "Smart Guides"})));
+        for (int step = 0; step < 3; ++step)
+            ASSERT_TRUE(program.ok(menu({"View", "Zoom Out"})));
+        runEventLoop(200ms);
+        const QJsonObject stage{{"window", "WorkspaceWindow"}, {"name", "transformOverlay"}};
+        QJsonObject sizeRequest = stage;
+        sizeRequest.insert("cmd", "size");
+        const QJsonObject size = program.send(sizeRequest);
+        const double width = size.value("width").toDouble();
+        const double height = size.value("height").toDouble();
+        ASSERT_GT(width, 100) << QJsonDocument(size).toJson().toStdString();
+        stageScale = std::min(width / 854, height / 480) * 0.8 * 0.8 * 0.8;
+        const QPointF centre(width / 2, height / 2);
+        const auto stageCommand = [&](const char* command, const QJsonArray& points) {
+            QJsonObject request = stage;
+            request.insert("cmd", command);
+            if (QString::fromLatin1(command) == "click")
+                request.insert("at", points.first());
+            else
+                request.insert("points", points);
+            const QJsonObject reply = program.send(request);
+            EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
+            return reply.value("ok").toBool();
+        };
+        const auto pair = [](const QPointF& p) { return QJsonArray{p.x(), p.y()}; };
+        const auto lastStep = [&] {
+            const QJsonArray items =
+                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                    .value("items")
+                    .toArray();
+            return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+        };
+        ASSERT_TRUE(stageCommand("click", QJsonArray{pair(QPointF(3, 3))}));
+        runEventLoop(200ms);
+        ASSERT_TRUE(stageCommand("click", QJsonArray{pair(centre)}));
+        runEventLoop(200ms);
+        const QPointF moved = centre + QPointF(30, 20);
+        ASSERT_TRUE(stageCommand(
+            "drag", {pair(centre), pair(centre + QPointF(10, 5)), pair(centre + QPointF(20, 12)), pair(moved)}));
+        ASSERT_TRUE(program.waitUntil("the move is one step", [&] { return lastStep() == "Undo Move Layer"; }))
+            << lastStep().toStdString();
+        // The handle sits 26 points above the middle of the clip's top edge.
+        const double reach = 120 * stageScale + 26;
+        QJsonArray turn;
+        for (int degrees = 0; degrees <= 90; degrees += 15) {
+            const double a = degrees * M_PI / 180;
+            // Counter-clockwise on screen, stopping just above the line to the left.
+            turn.append(pair(moved + QPointF(-reach * std::sin(a), -reach * std::cos(a) - (degrees == 90 ? 1 : 0))));
+        }
+        ASSERT_TRUE(stageCommand("drag", turn));
+        ASSERT_TRUE(program.waitUntil("the turn is one step", [&] { return lastStep() == "Undo Rotate Layer"; }))
+            << lastStep().toStdString();
 
         // One second from the transport, then pause.
         const QJsonObject play{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "play"}};
@@ -201,6 +266,15 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     EXPECT_EQ(composition.layers[0].timeRange.start, QMTime(90, 30));
     EXPECT_EQ(composition.layers[0].content.assetID(), std::optional<QUuid>(first->project().assets[0].id));
     EXPECT_EQ(first->project().assets.size(), 1u);
+    // The clip where the stage's drags left it: 30 points right and 20 down
+    // from the centre, turned a quarter counter-clockwise.
+    const auto clipLayer = std::find_if(composition.layers.begin(), composition.layers.end(),
+                                        [](const Layer& layer) { return layer.kind() == LayerKind::video; });
+    ASSERT_NE(clipLayer, composition.layers.end());
+    const QPointF position = clipLayer->transform.position.pointValueAt(QMTime::zero).toPointF();
+    EXPECT_NEAR(position.x(), 427 + 30 / stageScale, 0.5);
+    EXPECT_NEAR(position.y(), 240 - 20 / stageScale, 0.5);
+    EXPECT_NEAR(clipLayer->transform.rotation.doubleValueAt(QMTime::zero), 90, 1);
 
     // The movie: H.264 and AAC, the stretch that was played, and pictures
     // the compositor draws for the saved project.

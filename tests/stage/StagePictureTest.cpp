@@ -47,8 +47,9 @@ struct Stage {
 
     void drag(double x)
     {
-        interaction.setEdit(PropertyAddress::transform(composition.layers[0].id, LayerTransform::Channel::position),
-                            PropertyValue::fromPoint(QMPoint(x, 24)));
+        interaction.set(PropertyValue::fromPoint(QMPoint(x, 24)),
+                        PropertyAddress::transform(composition.layers[0].id, LayerTransform::Channel::position),
+                        QMTime::zero, false);
     }
 
     double spriteX() const

@@ -10,4 +10,43 @@ bool isEnabled()
         || qEnvironmentVariable("QM_STAGE_SELFTEST") == QLatin1String("1");
 }
 
+namespace {
+
+QRectF storedFrame;
+std::optional<QPointF> storedCenter;
+std::vector<QPointF> storedCorners;
+
+} // namespace
+
+QRectF overlayGlobalFrame()
+{
+    return storedFrame;
+}
+
+void setOverlayGlobalFrame(const QRectF& frame)
+{
+    storedFrame = frame;
+}
+
+std::optional<QPointF> lastBoxCenter()
+{
+    return storedCenter;
+}
+
+const std::vector<QPointF>& lastBoxCorners()
+{
+    return storedCorners;
+}
+
+void recordBox(const std::vector<QPointF>& corners)
+{
+    if (!isEnabled() || corners.size() != 4)
+        return;
+    QPointF sum;
+    for (const QPointF& corner : corners)
+        sum += corner;
+    storedCenter = sum / 4;
+    storedCorners = corners;
+}
+
 } // namespace StageDiagnostics

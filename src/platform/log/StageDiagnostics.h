@@ -6,11 +6,15 @@
 
 #include "platform/log/SystemLog.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <concepts>
 #include <type_traits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace StageDiagnostics {
 
@@ -25,5 +29,18 @@ void note(F&& makeMessage)
     if (isEnabled())
         SystemLog::write(QString(std::forward<F>(makeMessage)()));
 }
+
+// Where the stage's transform overlay lies in its window, stored on every
+// change whether or not diagnostics are on: the self-test aims its clicks
+// by it. GUI thread only.
+QRectF overlayGlobalFrame();
+void setOverlayGlobalFrame(const QRectF& frame);
+
+// The view-space corners of the selection box built last, and their
+// centre; the self-test starts its drags from them. Recorded only while
+// diagnostics are on.
+std::optional<QPointF> lastBoxCenter();
+const std::vector<QPointF>& lastBoxCorners();
+void recordBox(const std::vector<QPointF>& corners);
 
 } // namespace StageDiagnostics

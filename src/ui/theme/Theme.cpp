@@ -103,6 +103,7 @@ QM_THEME_COLOR(segmentBackground, grey(0.2))
 QM_THEME_COLOR(shadow, QColor(0, 0, 0, 102))
 QM_THEME_COLOR(pictureBackground, QColor(Qt::black))
 QM_THEME_COLOR(guideLine, QColor(Qt::white))
+QM_THEME_COLOR(smartGuide, themeSRGB(1.0, 0.19, 0.55))
 QM_THEME_COLOR(transparencyGridDark, grey(0.28))
 QM_THEME_COLOR(transparencyGridLight, grey(0.36))
 

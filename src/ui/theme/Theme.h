@@ -48,6 +48,7 @@ const QColor& segmentBackground();     // grey 0.2: the segments of a segmented 
 const QColor& shadow();                // black at opacity 0.4: the welcome window's icon casts it
 const QColor& pictureBackground();     // black: behind a frame shown whole (presentation, scrub preview)
 const QColor& guideLine();             // white: the stage's grid and safe-area frames, seen through
+const QColor& smartGuide();            // pink: the smart guides and equal-gap marks of a move on the stage
 const QColor& transparencyGridDark();  // grey 0.28: the checkerboard behind a transparent composition
 const QColor& transparencyGridLight(); // grey 0.36
 

@@ -2,6 +2,7 @@
 
 #include "platform/undo/UndoManager.h"
 #include "render/StageScene.h"
+#include "stage/controls/ViewerControlsSettings.h"
 #include "ui/WorkspaceContext.h"
 #include "ui/controls/PlainText.h"
 #include "workspace/commands/WindowCommands.h"
@@ -141,9 +142,13 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Smart Guides"),
          {},
          {Menu::guides, 3, 1},
-         [](T&) { flipMenuSettingFlag(WindowCommands::smartGuidesKey()); },
+         [](T&) {
+             // Through the viewer's settings object, so that every stage sees the switch at once.
+             ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+             settings.setSmartGuidesEnabled(!settings.smartGuidesEnabled());
+         },
          {},
-         [](const T&) { return readMenuSettingFlag(WindowCommands::smartGuidesKey()); }},
+         [](const T&) { return ViewerControlsSettings::shared().smartGuidesEnabled(); }},
         {"gpuStagePreview",
          QT_TRANSLATE_NOOP("MenuCommands", "GPU Stage Preview"),
          {},

@@ -3,10 +3,9 @@
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
+#include "stage/controls/ViewerControlsSettings.h"
 #include "ui/state/EditorState.h"
 #include "ui/WorkspaceContext.h"
-
-#include <QSettings>
 
 QString WindowCommands::smartGuidesKey()
 {
@@ -15,17 +14,9 @@ QString WindowCommands::smartGuidesKey()
 
 void WindowCommands::toggleSmartGuides()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                       QStringLiteral("Quillmoor"));
-    // On when nothing, or something that is no switch, is stored. The INI
-    // file gives a stored switch back as its text.
-    const QVariant stored = settings.value(smartGuidesKey());
-    bool wasOn = true;
-    if (stored.typeId() == QMetaType::Bool)
-        wasOn = stored.toBool();
-    else if (stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("false"))
-        wasOn = false;
-    settings.setValue(smartGuidesKey(), !wasOn);
+    ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+    const bool wasOn = settings.smartGuidesEnabled();
+    settings.setSmartGuidesEnabled(!wasOn);
     editor().showStatus(wasOn ? tr("Smart guides off.") : tr("Smart guides on."));
 }
 

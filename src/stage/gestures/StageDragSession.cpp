@@ -1,0 +1,78 @@
+#include "stage/gestures/StageDragSession.h"
+
+#include "document/ProjectDocument.h"
+#include "playback/PlaybackController.h"
+#include "stage/StageInteraction.h"
+#include "stage/controls/ViewerControlsSettings.h"
+#include "ui/WorkspaceContext.h"
+#include "ui/state/EditorState.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+StageInputSources StageInputSources::standard(WorkspaceContext& context)
+{
+    StageInputSources sources;
+    sources.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    sources.now = [] {
+        static QElapsedTimer clock;
+        if (!clock.isValid())
+            clock.start();
+        return double(clock.nsecsElapsed()) / 1e9;
+    };
+    PlaybackController* playback = &context.playback();
+    sources.canPreviewLive = [playback](const Composition& composition, const QMTime& t) {
+        return playback->canPreviewLive(composition, t);
+    };
+    sources.smartGuidesEnabled = [] { return ViewerControlsSettings::shared().smartGuidesEnabled(); };
+    return sources;
+}
+
+StageDragSession::StageDragSession(WorkspaceContext& context, StageInteraction& interaction)
+    : m_context(context), m_interaction(interaction), m_sources(StageInputSources::standard(context))
+{
+}
+
+Composition StageDragSession::liveComposition() const
+{
+    return m_interaction.applying(composition);
+}
+
+void StageDragSession::setGuides(SmartGuides::Result guides)
+{
+    m_guides = std::move(guides);
+    if (onGuidesChanged)
+        onGuidesChanged();
+}
+
+void StageDragSession::clearGuides()
+{
+    if (m_guides.isEmpty() && m_guides.offset.isNull())
+        return;
+    setGuides(SmartGuides::Result());
+}
+
+void StageDragSession::write(const PropertyValue& value, const PropertyAddress& address)
+{
+    const bool animation = m_context.editor().isAnimationModeEnabled();
+    if (m_interaction.isActive() || m_sources.canPreviewLive(composition, time))
+        m_interaction.set(value, address, time, animation);
+    else
+        m_context.document().setPropertyValueInteractively(value, address, time, animation);
+}
+
+void StageDragSession::commit(const QString& actionName)
+{
+    ProjectDocument& document = m_context.document();
+    if (m_interaction.isActive()) {
+        m_context.playback().showStageScene(liveComposition(), time);
+        const bool animation = m_context.editor().isAnimationModeEnabled();
+        // Copied: the writes below announce revisions that may reach the
+        // interaction's readers.
+        const std::vector<StageInteraction::Edit> held = m_interaction.edits();
+        for (const auto& [address, value] : held)
+            document.setPropertyValueInteractively(value, address, time, animation);
+        m_interaction.clear();
+    }
+    document.endInteraction(actionName, m_context.undoManager());
+}

@@ -1,0 +1,149 @@
+#include "stage/overlays/SelectionBox.h"
+
+#include "stage/overlays/StageHitTest.h"
+#include "ui/theme/Theme.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double anchorCircle = 11;
+constexpr double anchorCross = 12;
+
+bool withinHandle(const QPointF& centre, const QPointF& point)
+{
+    const double reach = (SelectionBox::handleSize + SelectionBox::handleHitPadding) / 2;
+    return std::abs(point.x() - centre.x()) <= reach && std::abs(point.y() - centre.y()) <= reach;
+}
+
+void paintHandle(QPainter& painter, const QPointF& centre, bool rotation)
+{
+    const double r = SelectionBox::handleSize / 2;
+    painter.setBrush(rotation ? QMTheme::Palette::accent() : QMTheme::Palette::onAccent());
+    painter.setPen(QPen(QMTheme::Palette::accent(), 1));
+    painter.drawEllipse(centre, r, r);
+}
+
+} // namespace
+
+SelectionBox::SelectionBox(const QUuid& layerID, LayerKind kind, std::vector<QPointF> corners, const QPointF& anchor,
+                           bool showsHandles)
+    : m_layerID(layerID), m_kind(kind), m_corners(std::move(corners)), m_anchor(anchor), m_showsHandles(showsHandles)
+{
+}
+
+QPointF SelectionBox::topMid() const
+{
+    if (m_corners.size() != 4)
+        return m_corners.empty() ? QPointF() : m_corners[0];
+    return (m_corners[2] + m_corners[3]) * 0.5;
+}
+
+QPointF SelectionBox::rotationPoint() const
+{
+    return StageHitTest::rotationHandlePoint(m_corners, topMid());
+}
+
+bool SelectionBox::grabs(Part part, const QPointF& point, int* corner) const
+{
+    if (!m_showsHandles)
+        return false;
+    switch (part) {
+    case Part::corner:
+        if (!showsHandles())
+            return false;
+        // Later corners lie above earlier ones.
+        for (int i = 3; i >= 0; --i) {
+            if (withinHandle(m_corners[size_t(i)], point)) {
+                if (corner)
+                    *corner = i;
+                return true;
+            }
+        }
+        return false;
+    case Part::rotation:
+        return showsHandles() && withinHandle(rotationPoint(), point);
+    case Part::body:
+        return StageHitTest::quadHitShape(m_corners, handleSize + handleHitPadding).contains(point);
+    case Part::reach:
+        return StageHitTest::quadHitShape(StageHitTest::expand(m_corners, handleReach), 0).contains(point);
+    case Part::none:
+        break;
+    }
+    return false;
+}
+
+SelectionBox::Hit SelectionBox::hit(const QPointF& point) const
+{
+    for (const Part part : {Part::corner, Part::rotation, Part::body, Part::reach}) {
+        int corner = -1;
+        if (grabs(part, point, &corner))
+            return {part, corner};
+    }
+    return {};
+}
+
+Qt::CursorShape SelectionBox::cursor(const Hit& hit, bool active)
+{
+    switch (hit.part) {
+    case Part::corner:
+        // Bottom-left and top-right corners resize along one diagonal,
+        // the other two along the other.
+        return hit.corner % 2 == 0 ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor;
+    case Part::rotation:
+    case Part::body:
+        return active ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    case Part::reach:
+    case Part::none:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+QString SelectionBox::tip(Part part)
+{
+    switch (part) {
+    case Part::corner:
+        return QCoreApplication::translate("SelectionBox", "Drag to scale from the anchor point");
+    case Part::rotation:
+        return QCoreApplication::translate("SelectionBox", "Drag to rotate around the anchor point");
+    case Part::body:
+        return QCoreApplication::translate(
+            "SelectionBox", "Drag to move · corners scale · double-click to crop · hold Ctrl to ignore smart guides");
+    case Part::reach:
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+void SelectionBox::paint(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QMTheme::Palette::accent(), 1.5));
+    painter.drawPath(StageHitTest::quadHitShape(m_corners, 0));
+    if (showsHandles()) {
+        QColor stem = QMTheme::Palette::accent();
+        stem.setAlphaF(0.7f);
+        painter.setPen(QPen(stem, 1));
+        painter.drawLine(topMid(), rotationPoint());
+        paintHandle(painter, rotationPoint(), true);
+        for (const QPointF& corner : m_corners)
+            paintHandle(painter, corner, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QMTheme::Palette::workArea(), 1.5));
+        painter.drawEllipse(m_anchor, anchorCircle / 2, anchorCircle / 2);
+        painter.setPen(QPen(QMTheme::Palette::workArea(), 1));
+        painter.drawLine(QPointF(m_anchor.x() - anchorCross / 2, m_anchor.y()),
+                         QPointF(m_anchor.x() + anchorCross / 2, m_anchor.y()));
+        painter.drawLine(QPointF(m_anchor.x(), m_anchor.y() - anchorCross / 2),
+                         QPointF(m_anchor.x(), m_anchor.y() + anchorCross / 2));
+    }
+    painter.restore();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The box of one selected layer on the stage: its transformed outline,
+// whose inner area moves the layer, four corner handles that scale it, a
+// rotation handle beyond its top edge, and the mark of its anchor point.
+// A value rebuilt from the layer as the stage shows it; it knows where its
+// parts are, which part a point grabs, and how each looks and reads.
+
+#include "model/layer/LayerContent.h"
+
+#include <QCursor>
+#include <QPointF>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+class SelectionBox {
+public:
+    // The parts a press can land on, in the order they win: a corner handle
+    // over the rotation handle over the body over the grown quad around it.
+    enum class Part { none, corner, rotation, body, reach };
+    struct Hit {
+        Part part = Part::none;
+        int corner = -1;
+    };
+
+    static constexpr double handleSize = 10;
+    static constexpr double handleHitPadding = 10;
+    // How far beyond the layer's quad the box still takes input.
+    static constexpr double handleReach = handleSize + handleHitPadding + 30;
+
+    // `corners` in view points, in the layer's corner order (0, 0), (w, 0),
+    // (w, h), (0, h); `anchor` the layer's position on screen.
+    SelectionBox(const QUuid& layerID, LayerKind kind, std::vector<QPointF> corners, const QPointF& anchor,
+                 bool showsHandles);
+
+    const QUuid& layerID() const { return m_layerID; }
+    LayerKind kind() const { return m_kind; }
+    const std::vector<QPointF>& corners() const { return m_corners; }
+    const QPointF& anchor() const { return m_anchor; }
+    QPointF topMid() const;
+    QPointF rotationPoint() const;
+    bool showsHandles() const { return m_showsHandles && m_corners.size() == 4; }
+
+    // The part `point` grabs, asking only for `part`; `Part::none` outside.
+    bool grabs(Part part, const QPointF& point, int* corner = nullptr) const;
+    // With handles off the box takes no input at all.
+    Hit hit(const QPointF& point) const;
+
+    // Shapes of the pointer over each part; `active` while this box's
+    // layer is being moved or rotated.
+    static Qt::CursorShape cursor(const Hit& hit, bool active);
+    static QString tip(Part part);
+
+    void paint(QPainter& painter) const;
+
+private:
+    QUuid m_layerID;
+    LayerKind m_kind;
+    std::vector<QPointF> m_corners;
+    QPointF m_anchor;
+    bool m_showsHandles;
+};

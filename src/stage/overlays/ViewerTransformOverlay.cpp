@@ -1,0 +1,357 @@
+#include "stage/overlays/ViewerTransformOverlay.h"
+
+#include "document/ProjectDocument.h"
+#include "model/layer/Layer.h"
+#include "platform/log/StageDiagnostics.h"
+#include "stage/StageInteraction.h"
+#include "stage/ViewerPanel.h"
+#include "stage/gestures/MoveDrag.h"
+#include "stage/gestures/RotateDrag.h"
+#include "stage/gestures/ScaleDrag.h"
+#include "stage/overlays/SmartGuideOverlay.h"
+#include "stage/overlays/StageHitTest.h"
+#include "stage/overlays/StageMenus.h"
+#include "ui/WorkspaceContext.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// A press on the empty canvas that moves this far is a drag, not a click.
+constexpr double canvasClickSlop = 3;
+
+QString canvasTip()
+{
+    return ViewerTransformOverlay::tr(
+        "Stage — click a layer to select it, click empty space to deselect, right-click for actions");
+}
+
+double distance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+} // namespace
+
+ViewerTransformOverlay::ViewerTransformOverlay(WorkspaceContext& context, StageInteraction& interaction,
+                                               QWidget* parent)
+    : QWidget(parent), m_context(context), m_interaction(interaction), m_session(context, interaction)
+{
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_tip = applyStatusTip(this, canvasTip());
+    m_session.onGuidesChanged = [this] { update(); };
+    connect(&interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+    const EditorState& editor = context.editor();
+    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this, qOverload<>(&QWidget::update));
+    for (const auto changed : {&StageViewState::showsTransformHandlesChanged, &StageViewState::croppingLayerIDChanged,
+                               &StageViewState::editingTextLayerIDChanged})
+        connect(&editor.stageView(), changed, this, qOverload<>(&QWidget::update));
+}
+
+ViewerTransformOverlay::~ViewerTransformOverlay() = default;
+
+void ViewerTransformOverlay::setView(const StageView& view)
+{
+    if (view.composition)
+        m_session.composition = *view.composition;
+    m_session.time = view.time;
+    m_session.geometry = view.geometry;
+    update();
+}
+
+std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Composition& composition) const
+{
+    const EditorState& editor = m_context.editor();
+    const QSet<QUuid>& selected = editor.selection().selectedLayerIDs();
+    const std::optional<QUuid>& cropping = editor.stageView().croppingLayerID();
+    const std::optional<QUuid>& typing = editor.stageView().editingTextLayerID();
+    std::vector<const Layer*> layers;
+    for (const Layer& layer : composition.layers) {
+        if (selected.contains(layer.id) && layer.isVisual() && !layer.isLocked && layer.isActive(m_session.time)
+            && cropping != layer.id && typing != layer.id)
+            layers.push_back(&layer);
+    }
+    return layers;
+}
+
+std::vector<SelectionBox> ViewerTransformOverlay::boxes() const
+{
+    return buildBoxes(false);
+}
+
+std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes(bool record) const
+{
+    const Composition live = m_session.liveComposition();
+    const QMProject& project = m_context.document().project();
+    const bool handles = m_context.editor().stageView().showsTransformHandles();
+    std::vector<SelectionBox> result;
+    for (const Layer* layer : selectedLayers(live)) {
+        std::optional<std::vector<QPointF>> corners =
+            StageHitTest::layerCorners(*layer, live, project, m_session.time, m_session.geometry);
+        if (!corners)
+            continue;
+        const QPointF anchor =
+            m_session.geometry.viewPoint(layer->transform.position.pointValueAt(m_session.time).toPointF());
+        if (record) {
+            StageDiagnostics::recordBox(*corners);
+            if (m_interaction.isActive()) {
+                StageDiagnostics::note([&] {
+                    return QStringLiteral("live: box at (%1, %2)").arg(qint64(anchor.x())).arg(qint64(anchor.y()));
+                });
+            }
+        }
+        result.emplace_back(layer->id, layer->kind(), std::move(*corners), anchor, handles);
+    }
+    return result;
+}
+
+ViewerTransformOverlay::BoxHit ViewerTransformOverlay::hitBoxes(const QPointF& point) const
+{
+    const std::vector<SelectionBox> all = boxes();
+    using Part = SelectionBox::Part;
+    for (const Part part : {Part::corner, Part::rotation, Part::body, Part::reach}) {
+        // Boxes later in the list lie above earlier ones.
+        for (auto box = all.rbegin(); box != all.rend(); ++box) {
+            int corner = -1;
+            if (box->grabs(part, point, &corner))
+                return {*box, {part, corner}};
+        }
+    }
+    return {};
+}
+
+const StageDrag* ViewerTransformOverlay::activeDrag() const
+{
+    return m_drag && m_drag->isActive() ? m_drag.get() : nullptr;
+}
+
+void ViewerTransformOverlay::handleCanvasClick(const QPointF& point, Qt::KeyboardModifiers modifiers)
+{
+    if (activeDrag())
+        return;
+    const double now = m_session.sources().now();
+    if (!m_lastCanvasClick.shouldHandle(point, now))
+        return;
+    m_lastCanvasClick = CanvasClick{point, now};
+    const Composition& composition = m_session.composition;
+    const Layer* layer =
+        StageHitTest::layerAt(point, composition, m_context.document().project(), m_session.time, m_session.geometry);
+    StageDiagnostics::note([&] {
+        return QStringLiteral("canvas click at (%1, %2) layerHit=%3")
+            .arg(point.x())
+            .arg(point.y())
+            .arg(layer ? QStringLiteral("true") : QStringLiteral("false"));
+    });
+    EditorState& editor = m_context.editor();
+    if (!layer) {
+        editor.clearLayerSelection();
+        editor.stageView().setSelectedMaskVertexIndex(std::nullopt);
+        editor.endCropping();
+        editor.stageView().endEditingText();
+        return;
+    }
+    std::vector<QUuid> order;
+    for (const Layer& each : composition.layers)
+        order.push_back(each.id);
+    editor.selection().click(layer->id, order, modifiers);
+}
+
+void ViewerTransformOverlay::beginDirectEditing(const QUuid& layerID)
+{
+    const Layer* layer = m_session.composition.layer(layerID);
+    if (!layer)
+        return;
+    if (layer->kind() == LayerKind::text)
+        m_context.editor().beginEditingText(layerID);
+    else
+        m_context.editor().beginCropping(layerID);
+}
+
+QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* parent)
+{
+    const Composition& composition = m_session.composition;
+    const BoxHit hit = hitBoxes(point);
+    if (hit.box) {
+        if (const Layer* layer = composition.layer(hit.box->layerID()))
+            return StageMenus::layerMenu(*layer, composition, m_context, parent);
+    }
+    const Layer* under = m_hoverPoint
+                           ? StageHitTest::layerAt(*m_hoverPoint, composition, m_context.document().project(),
+                                                   m_session.time, m_session.geometry)
+                           : nullptr;
+    return StageMenus::stageMenu(under, composition, m_context, parent);
+}
+
+void ViewerTransformOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    for (const SelectionBox& box : buildBoxes(true))
+        box.paint(painter);
+    if (!m_session.guides().isEmpty())
+        SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
+}
+
+void ViewerTransformOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // A press whose release never came ends before the next one begins.
+    finishCancelledDrag();
+    const QPointF point = event->position();
+    m_pressPoint = point;
+    const BoxHit hit = hitBoxes(point);
+    using Part = SelectionBox::Part;
+    m_drag.reset();
+    if (!hit.box) {
+        m_press = Press::canvas;
+    } else if (hit.hit.part == Part::corner) {
+        m_drag = std::make_unique<ScaleDrag>(m_session, hit.box->layerID(), hit.hit.corner, hit.box->anchor());
+    } else if (hit.hit.part == Part::rotation) {
+        m_drag = std::make_unique<RotateDrag>(m_session, hit.box->layerID(), hit.box->anchor());
+    } else if (hit.hit.part == Part::body) {
+        m_drag = std::make_unique<MoveDrag>(m_session, hit.box->layerID());
+    }
+    if (m_drag)
+        m_press = Press::drag;
+    else if (hit.box)
+        m_press = Press::absorbed;
+    event->accept();
+}
+
+void ViewerTransformOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    m_hoverPoint = point;
+    if (m_press == Press::drag && m_drag && (event->buttons() & Qt::LeftButton)) {
+        if (m_drag->isActive() || distance(point, m_pressPoint) >= m_drag->minimumDistance())
+            m_drag->change(DragValue{m_pressPoint, point});
+    }
+    updatePointer(point);
+    event->accept();
+}
+
+void ViewerTransformOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPointF point = event->position();
+    const Press press = std::exchange(m_press, Press::none);
+    if (press == Press::drag && m_drag) {
+        std::unique_ptr<StageDrag> drag = std::move(m_drag);
+        drag->end(DragValue{m_pressPoint, point});
+    } else if (press == Press::canvas && distance(point, m_pressPoint) < canvasClickSlop) {
+        handleCanvasClick(m_pressPoint, m_session.sources().modifiers());
+    }
+    updatePointer(point);
+    event->accept();
+}
+
+void ViewerTransformOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_press == Press::none) {
+        const BoxHit hit = hitBoxes(event->position());
+        if (hit.box && hit.hit.part == SelectionBox::Part::body) {
+            // The second press of a double-click on a body starts no drag.
+            m_press = Press::absorbed;
+            beginDirectEditing(hit.box->layerID());
+            event->accept();
+            return;
+        }
+    }
+    // Anywhere else the second click is a press of its own.
+    mousePressEvent(event);
+}
+
+void ViewerTransformOverlay::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        m_hoverPoint = QPointF(event->pos());
+    QMenu* menu = contextMenuAt(QPointF(event->pos()), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void ViewerTransformOverlay::leaveEvent(QEvent* event)
+{
+    m_hoverPoint.reset();
+    QWidget::leaveEvent(event);
+}
+
+void ViewerTransformOverlay::hideEvent(QHideEvent* event)
+{
+    finishCancelledDrag();
+    m_hoverPoint.reset();
+    QWidget::hideEvent(event);
+}
+
+void ViewerTransformOverlay::moveEvent(QMoveEvent* event)
+{
+    storeGlobalFrame();
+    QWidget::moveEvent(event);
+}
+
+void ViewerTransformOverlay::resizeEvent(QResizeEvent* event)
+{
+    storeGlobalFrame();
+    QWidget::resizeEvent(event);
+}
+
+bool ViewerTransformOverlay::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::UngrabMouse:
+    case QEvent::WindowDeactivate:
+        finishCancelledDrag();
+        break;
+    case QEvent::Show:
+        storeGlobalFrame();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void ViewerTransformOverlay::finishCancelledDrag()
+{
+    m_press = Press::none;
+    if (std::unique_ptr<StageDrag> drag = std::move(m_drag))
+        drag->cancel();
+}
+
+void ViewerTransformOverlay::updatePointer(const QPointF& point)
+{
+    // A move or turn under way keeps its closed hand wherever the pointer is.
+    if (const StageDrag* drag = activeDrag(); drag && drag->kind() != StageDrag::Kind::scale) {
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    const BoxHit hit = hitBoxes(point);
+    if (!hit.box) {
+        setCursor(Qt::ArrowCursor);
+        m_tip->setText(canvasTip());
+        return;
+    }
+    setCursor(SelectionBox::cursor(hit.hit, false));
+    const QString tip = SelectionBox::tip(hit.hit.part);
+    m_tip->setText(tip.isEmpty() ? canvasTip() : tip);
+}
+
+void ViewerTransformOverlay::storeGlobalFrame()
+{
+    StageDiagnostics::setOverlayGlobalFrame(QRectF(QPointF(mapTo(window(), QPoint(0, 0))), QSizeF(size())));
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// The overlay over the stage picture that turns pointer input into
+// selection and direct manipulation of layers. One transparent widget that
+// paints a box with handles over each selected layer and the smart guides
+// of a move, and does its own hit testing, in this order: a corner handle,
+// a rotation handle, a box's body, the grown area around a box, the empty
+// canvas. A click on the canvas selects the topmost layer under it (Shift
+// for a run, Ctrl to add or remove) or clears the selection; a box's parts
+// start the move, scale and rotate drags; a double-click on a body starts
+// text editing or cropping; a right-click opens the stage's menus.
+//
+// The viewer shows it only while the stage overlays are shown and hands it
+// its stage interaction; the drags show their steps through it and write
+// them when they end. Losing the mouse mid-drag (the grab lost, the window
+// deactivated, the overlay hidden) ends the drag as a release would.
+
+#include "stage/gestures/CanvasClick.h"
+#include "stage/gestures/StageDrag.h"
+#include "stage/gestures/StageDragSession.h"
+#include "stage/overlays/SelectionBox.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class StageInteraction;
+class StatusTipModifier;
+class WorkspaceContext;
+struct StageView;
+
+class ViewerTransformOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    ViewerTransformOverlay(WorkspaceContext& context, StageInteraction& interaction, QWidget* parent = nullptr);
+    ~ViewerTransformOverlay() override;
+
+    // The viewer's composition (as stored), time and geometry.
+    void setView(const StageView& view);
+    StageDragSession& session() { return m_session; }
+    const StageDragSession& session() const { return m_session; }
+
+    // The selected layers that get a box, in stacking order: visual,
+    // unlocked, active at the overlay's time, and neither cropped nor
+    // having their text edited.
+    std::vector<const Layer*> selectedLayers(const Composition& composition) const;
+    // One box per such layer of the live composition that has a size.
+    std::vector<SelectionBox> boxes() const;
+
+    // The drag under way (begun), if any.
+    const StageDrag* activeDrag() const;
+    const std::optional<QPointF>& hoverPoint() const { return m_hoverPoint; }
+    const CanvasClick& lastCanvasClick() const { return m_lastCanvasClick; }
+
+    // What a click on the empty canvas does, with the modifiers held then.
+    void handleCanvasClick(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    // The menu a right-click at `point` opens: a box's layer menu within
+    // its reach, else the stage menu for the layer under the hover point.
+    QMenu* contextMenuAt(const QPointF& point, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct BoxHit {
+        std::optional<SelectionBox> box;
+        SelectionBox::Hit hit;
+    };
+    enum class Press { none, canvas, drag, absorbed };
+
+    BoxHit hitBoxes(const QPointF& point) const;
+    std::vector<SelectionBox> buildBoxes(bool record) const;
+    void beginDirectEditing(const QUuid& layerID);
+    // A drag that lost the pointer before its release.
+    void finishCancelledDrag();
+    void updatePointer(const QPointF& point);
+    void storeGlobalFrame();
+
+    WorkspaceContext& m_context;
+    StageInteraction& m_interaction;
+    StageDragSession m_session;
+    Press m_press = Press::none;
+    QPointF m_pressPoint;
+    std::unique_ptr<StageDrag> m_drag;
+    CanvasClick m_lastCanvasClick;
+    std::optional<QPointF> m_hoverPoint;
+    StatusTipModifier* m_tip = nullptr;
+};

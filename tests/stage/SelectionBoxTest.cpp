@@ -1,0 +1,153 @@
+#include "stage/overlays/SelectionBox.h"
+
+#include "StageOverlayFixture.h"
+#include "model/layer/Layer.h"
+#include "platform/log/StageDiagnostics.h"
+#include "support/StderrCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace stageoverlay;
+using Part = SelectionBox::Part;
+
+namespace {
+
+// A 200 × 200 square centred on the canvas: view corners (100, 250),
+// (300, 250), (300, 50), (100, 50).
+struct SquareStage : Stage {
+    SquareStage() : Stage({solid(200, 150, 200, 200)}) { editor().selection().selectLayer(layer(0).id); }
+};
+
+} // namespace
+
+TEST(SelectionBoxTest, BoxGeometryFollowsTheLayer)
+{
+    SquareStage s;
+    std::vector<SelectionBox> boxes = s.overlay->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::vector<QPointF> corners{{100, 250}, {300, 250}, {300, 50}, {100, 50}};
+    EXPECT_EQ(boxes[0].corners(), corners);
+    EXPECT_EQ(boxes[0].anchor(), QPointF(200, 150));
+    EXPECT_EQ(boxes[0].rotationPoint(), QPointF(200, 24));
+
+    // The anchor follows the position, not the centre of the outline.
+    s.document().setPropertyValue(PropertyValue::fromPoint(QMPoint(220, 150)),
+                                  PropertyAddress::transform(s.layer(0).id, LayerTransform::Channel::anchorPoint),
+                                  QMTime::zero, false, s.workspace.undo);
+    boxes = s.overlay->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].anchor(), QPointF(200, 150));
+    EXPECT_NE((boxes[0].corners()[0] + boxes[0].corners()[2]) / 2, boxes[0].anchor());
+}
+
+TEST(SelectionBoxTest, OnlyBoxableSelectedLayersGetBoxes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Layer&)> change;
+    };
+    const Case cases[] = {
+        {"locked", [](Layer& l) { l.isLocked = true; }},
+        {"hidden", [](Layer& l) { l.isEnabled = false; }},
+        {"outside its time",
+         [](Layer& l) { l.timeRange = QMTimeRange(QMTime::fromSeconds(2), QMTime::fromSeconds(1)); }},
+    };
+    for (const Case& c : cases) {
+        Layer layer = solid(200, 150, 200, 200);
+        c.change(layer);
+        Stage s({layer});
+        s.editor().selection().selectLayer(layer.id);
+        EXPECT_TRUE(s.overlay->boxes().empty()) << c.name;
+    }
+    SquareStage s;
+    s.editor().beginCropping(s.layer(0).id);
+    EXPECT_TRUE(s.overlay->boxes().empty()) << "cropping";
+    s.editor().endCropping();
+    EXPECT_EQ(s.overlay->boxes().size(), 1u);
+}
+
+TEST(SelectionBoxTest, HitAreasAndPointers)
+{
+    SquareStage s;
+    const SelectionBox box = s.overlay->boxes().at(0);
+    struct Case {
+        QPointF point;
+        Part part;
+        int corner;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {{105, 245}, Part::corner, 0, Qt::SizeBDiagCursor}, // 5 in from the corner
+        {{290, 240}, Part::corner, 1, Qt::SizeFDiagCursor}, // 10 in: still the handle
+        {{310, 40}, Part::corner, 2, Qt::SizeBDiagCursor},  // 10 out
+        {{95, 55}, Part::corner, 3, Qt::SizeFDiagCursor},
+        {{200, 24}, Part::rotation, -1, Qt::OpenHandCursor},
+        {{125, 225}, Part::body, -1, Qt::OpenHandCursor}, // 25 in: the body
+        {{200, 150}, Part::body, -1, Qt::OpenHandCursor},
+        {{80, 150}, Part::reach, -1, Qt::ArrowCursor}, // outside, within reach
+        {{200, 280}, Part::reach, -1, Qt::ArrowCursor},
+        {{40, 150}, Part::none, -1, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        const SelectionBox::Hit hit = box.hit(c.point);
+        EXPECT_EQ(hit.part, c.part) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(hit.corner, c.corner) << c.point.x() << "," << c.point.y();
+        s.hover(c.point);
+        EXPECT_EQ(s.overlay->cursor().shape(), c.cursor) << c.point.x() << "," << c.point.y();
+    }
+
+    // Handles switched off: only the outline, no input.
+    s.editor().stageView().setShowsTransformHandles(false);
+    const SelectionBox bare = s.overlay->boxes().at(0);
+    EXPECT_FALSE(bare.showsHandles());
+    EXPECT_EQ(bare.hit({200, 150}).part, Part::none);
+    EXPECT_EQ(bare.hit({105, 245}).part, Part::none);
+}
+
+TEST(SelectionBoxTest, ASmallLayerHasNoBodyButItsHandlesWork)
+{
+    Stage s({solid(200, 150, 20, 20)});
+    s.editor().selection().selectLayer(s.layer(0).id);
+    const SelectionBox box = s.overlay->boxes().at(0);
+    EXPECT_FALSE(box.grabs(Part::body, {200, 150}));
+    EXPECT_EQ(box.hit({190, 160}).part, Part::corner);
+    s.drag({190, 160}, {180, 170});
+    EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Scale Layer"));
+}
+
+TEST(SelectionBoxTest, DoubleClickStartsTextEditingOrCropping)
+{
+    SquareStage s;
+    s.doubleClick({200, 150});
+    EXPECT_EQ(s.editor().stageView().croppingLayerID(), s.layer(0).id);
+    EXPECT_FALSE(s.editor().stageView().editingTextLayerID().has_value());
+    EXPECT_FALSE(s.workspace.undo.canUndo()) << "a double-click moves nothing";
+
+    const std::optional<QUuid> text = s.document().addTextLayer(QMTime::zero, s.workspace.undo);
+    ASSERT_TRUE(text);
+    s.editor().endCropping();
+    s.editor().selection().selectLayer(*text);
+    const std::vector<SelectionBox> boxes = s.overlay->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const QPointF centre = (boxes[0].corners()[0] + boxes[0].corners()[2]) / 2;
+    s.doubleClick(centre);
+    EXPECT_EQ(s.editor().stageView().editingTextLayerID(), text);
+    EXPECT_TRUE(s.overlay->boxes().empty()) << "the text editor takes over";
+}
+
+TEST(SelectionBoxTest, PaintedBoxesRecordThemselvesForTheSelfTest)
+{
+    SquareStage s;
+    {
+        const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
+        (void)s.overlay->grab();
+        const std::vector<QPointF> corners{{100, 250}, {300, 250}, {300, 50}, {100, 50}};
+        EXPECT_EQ(StageDiagnostics::lastBoxCorners(), corners);
+        EXPECT_EQ(StageDiagnostics::lastBoxCenter(), QPointF(200, 150));
+    }
+    s.document().setPropertyValue(PropertyValue::fromPoint(QMPoint(100, 150)),
+                                  PropertyAddress::transform(s.layer(0).id, LayerTransform::Channel::position),
+                                  QMTime::zero, false, s.workspace.undo);
+    (void)s.overlay->grab();
+    EXPECT_EQ(StageDiagnostics::lastBoxCenter(), QPointF(200, 150)) << "not recorded with diagnostics off";
+}
