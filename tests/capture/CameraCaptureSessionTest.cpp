@@ -1,6 +1,7 @@
 #include "capture/CameraCaptureSession.h"
 
 #include "capture/CaptureError.h"
+#include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
 #include "support/StderrCapture.h"
@@ -227,6 +228,11 @@ TEST_F(CameraCaptureSessionTest, RecordsAMovieAndRecordsAgainAfterwards)
     EXPECT_EQ(probe.audioTracks[0].sampleRate, 48000);
     EXPECT_EQ(probe.audioTracks[0].channelCount, 2);
     EXPECT_NEAR(probe.duration.seconds(), 1.5, 0.4);
+    // The generated pattern, whole and in colour, for a person to look at.
+    const QImage frame = FrameGrabber(first.result()).imageAt(MediaTime::make(1, 2)).image;
+    EXPECT_EQ(frame.size(), QSize(320, 240));
+    if (const QString folder = qEnvironmentVariable("QM_UI_SNAPSHOTS"); !folder.isEmpty())
+        frame.save(QDir(folder).filePath(QStringLiteral("camera-recording.png")));
 
     // Still running: a second recording at once.
     EXPECT_TRUE(session.isSessionRunning());
