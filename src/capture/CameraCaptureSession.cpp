@@ -323,14 +323,8 @@ void CameraCaptureSession::inputEnded(const QString& why)
     if (recorder) {
         whenDone(this, finalize(recorder), [this](QFuture<QString> done) {
             setRecording(false);
-            if (std::shared_ptr<QPromise<QString>> waiting = std::exchange(m_recordingContinuation, nullptr)) {
-                try {
-                    waiting->addResult(done.result());
-                } catch (...) {
-                    waiting->setException(std::current_exception());
-                }
-                waiting->finish();
-            }
+            if (std::shared_ptr<QPromise<QString>> waiting = std::exchange(m_recordingContinuation, nullptr))
+                settleWith(*waiting, done);
         });
     }
 }
@@ -416,15 +410,8 @@ QFuture<QString> CameraCaptureSession::finishRecording()
     m_pendingFinish = m_recordingContinuation->future();
     whenDone(this, finalize(recorder), [this](QFuture<QString> done) {
         setRecording(false);
-        std::shared_ptr<QPromise<QString>> waiting = std::exchange(m_recordingContinuation, nullptr);
-        if (!waiting)
-            return;
-        try {
-            waiting->addResult(done.result());
-        } catch (...) {
-            waiting->setException(std::current_exception());
-        }
-        waiting->finish();
+        if (std::shared_ptr<QPromise<QString>> waiting = std::exchange(m_recordingContinuation, nullptr))
+            settleWith(*waiting, done);
     });
     return m_pendingFinish;
 }

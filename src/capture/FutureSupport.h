@@ -44,4 +44,16 @@ std::shared_ptr<QPromise<T>> startedPromise()
     return promise;
 }
 
+// Settles `promise` with what the finished `done` holds, result or failure.
+template <class T>
+void settleWith(QPromise<T>& promise, QFuture<T> done)
+{
+    try {
+        promise.addResult(done.result());
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
 } // namespace capture_detail

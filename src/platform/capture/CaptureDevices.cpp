@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <mutex>
@@ -119,10 +120,15 @@ AVFormatContext* openCaptureDevice(const CaptureDevice& device,
             ? !device.id.isEmpty() && device.id == x11DisplayName()
             : std::any_of(known.begin(), known.end(), [&](const CaptureDevice& d) { return d.id == device.id; });
     if (!format || !listedDevice)
-        throw CaptureOpenError{QStringLiteral("%1 is not a capture device of this computer.").arg(device.id), 0};
+        throw CaptureOpenError{
+            QCoreApplication::translate("CaptureDevices", "%1 is not a capture device of this computer.")
+                .arg(device.id),
+            0};
     const AVInputFormat* input = av_find_input_format(format);
     if (!input)
-        throw CaptureOpenError{QStringLiteral("%1 cannot be captured by this build.").arg(device.format), 0};
+        throw CaptureOpenError{
+            QCoreApplication::translate("CaptureDevices", "%1 cannot be captured by this build.").arg(device.format),
+            0};
 
     AVDictionary* dictionary = nullptr;
     for (const auto& [key, value] : options)
@@ -131,7 +137,8 @@ AVFormatContext* openCaptureDevice(const CaptureDevice& device,
     const int opened = avformat_open_input(&context, device.id.toUtf8().constData(), input, &dictionary);
     av_dict_free(&dictionary);
     if (opened < 0)
-        throw CaptureOpenError{QStringLiteral("%1 could not be opened: %2").arg(device.name, deviceErrorText(opened)),
+        throw CaptureOpenError{QCoreApplication::translate("CaptureDevices", "%1 could not be opened: %2")
+                                   .arg(device.name, deviceErrorText(opened)),
                                AVUNERROR(opened)};
     return context;
 }
