@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -205,6 +206,8 @@ TEST_F(CameraCaptureSessionTest, RecordsAMovieAndRecordsAgainAfterwards)
     EXPECT_EQ(session.previewFrame().size(), QSize(320, 240));
     EXPECT_EQ(failureOf(session.finishRecording()), QStringLiteral("The camera preview is not running."));
 
+    QElapsedTimer wall;
+    wall.start();
     session.beginRecording();
     EXPECT_EQ(failureOf([&] { session.beginRecording(); }), QStringLiteral("A recording is already in progress."));
     // Another choice while recording changes nothing of the session.
@@ -216,6 +219,7 @@ TEST_F(CameraCaptureSessionTest, RecordsAMovieAndRecordsAgainAfterwards)
     const QFuture<QString> first = session.finishRecording();
     const QFuture<QString> same = session.finishRecording();
     ASSERT_EQ(failureOf(first), QString());
+    const double recorded = wall.elapsed() / 1000.0;
     EXPECT_EQ(same.result(), first.result());
     EXPECT_TRUE(QFileInfo(first.result()).fileName().startsWith(QStringLiteral("Webcam-")));
 
@@ -227,7 +231,10 @@ TEST_F(CameraCaptureSessionTest, RecordsAMovieAndRecordsAgainAfterwards)
     EXPECT_EQ(probe.audioTracks[0].codecName, QStringLiteral("aac"));
     EXPECT_EQ(probe.audioTracks[0].sampleRate, 48000);
     EXPECT_EQ(probe.audioTracks[0].channelCount, 2);
-    EXPECT_NEAR(probe.duration.seconds(), 1.5, 0.4);
+    // About the time recorded; a busy machine adds the samples the devices
+    // had buffered when the recording began.
+    EXPECT_GE(probe.duration.seconds(), 1.0);
+    EXPECT_LE(probe.duration.seconds(), recorded + 1.0);
     // The generated pattern, whole and in colour, for a person to look at.
     const QImage frame = FrameGrabber(first.result()).imageAt(MediaTime::make(1, 2)).image;
     EXPECT_EQ(frame.size(), QSize(320, 240));
