@@ -20,6 +20,8 @@ struct VideoEncoding {
     qint32 frameRateDenominator = 1;
     // The encoder's profile option ("high", "4444"); empty: its default.
     QString profile;
+    // The encoder's speed preset ("veryfast"); empty: its default.
+    QString preset;
     // Bits per second; none leaves the data rate to the codec.
     std::optional<qint64> averageBitRate;
     // At most this many frames from one key frame to the next; none: the

@@ -15,6 +15,7 @@ extern "C" {
 #include <QFile>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -226,6 +227,8 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     AVDictionary* options = nullptr;
     if (!encoding.profile.isEmpty())
         av_dict_set(&options, "profile", encoding.profile.toUtf8().constData(), 0);
+    if (!encoding.preset.isEmpty())
+        av_dict_set(&options, "preset", encoding.preset.toUtf8().constData(), 0);
     // x265 writes its own notices to the terminal unless told not to.
     if (encoding.encoder == QLatin1String("libx265"))
         av_dict_set(&options, "x265-params", "log-level=error", 0);
@@ -452,16 +455,17 @@ QString MovieFileWriter::errorDescription() const
     return m_error.value_or(QString());
 }
 
+bool MovieFileWriter::isTurn(Kind kind, double time) const
+{
+    const bool otherRuns = kind == Kind::video ? (m_audio && !m_audioEnded) : (m_video && !m_videoEnded);
+    const double otherTime = kind == Kind::video ? m_audioTime : m_videoTime;
+    return !otherRuns || time <= otherTime + maximumLead;
+}
+
 bool MovieFileWriter::waitForTurn(Kind kind, double time)
 {
     std::unique_lock lock(m_lock);
-    m_turn.wait(lock, [&] {
-        if (m_error || m_aborted)
-            return true;
-        const bool otherRuns = kind == Kind::video ? (m_audio && !m_audioEnded) : (m_video && !m_videoEnded);
-        const double otherTime = kind == Kind::video ? m_audioTime : m_videoTime;
-        return !otherRuns || time <= otherTime + maximumLead;
-    });
+    m_turn.wait(lock, [&] { return m_error || m_aborted || isTurn(kind, time); });
     return m_started && !m_error && !m_aborted;
 }
 
@@ -523,6 +527,32 @@ bool MovieFileWriter::appendVideo(const QImage& frame)
     VideoStream& video = *m_video;
     if (!waitForTurn(Kind::video, video.timeOf(video.frames)))
         return false;
+    return writeVideo(frame, video.frames);
+}
+
+MovieFileWriter::Append MovieFileWriter::appendVideoAt(const QImage& frame, double time)
+{
+    if (!m_video)
+        return Append::failed;
+    VideoStream& video = *m_video;
+    const qint64 slot =
+        std::llround(std::max(0.0, time) * video.encoding.frameRateNumerator / video.encoding.frameRateDenominator);
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_started || m_error || m_aborted)
+            return Append::failed;
+        if (!isTurn(Kind::video,
+                    double(slot) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator))
+            return Append::notReady;
+    }
+    if (slot < video.frames)
+        return Append::appended;
+    return writeVideo(frame, slot) ? Append::appended : Append::failed;
+}
+
+bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
+{
+    VideoStream& video = *m_video;
     if (frame.width() != video.encoding.width || frame.height() != video.encoding.height
         || frame.format() != QImage::Format_ARGB32_Premultiplied) {
         fail(QStringLiteral("A frame of %1 x %2 pixels cannot be written into a movie of %3 x %4.")
@@ -569,7 +599,8 @@ bool MovieFileWriter::appendVideo(const QImage& frame)
         fail(QStringLiteral("The picture could not be converted: %1").arg(detail::errorText(converted)));
         return false;
     }
-    picture->pts = video.frames++;
+    picture->pts = slot;
+    video.frames = slot + 1;
     {
         const std::lock_guard lock(video.lock);
         video.waiting.push_back(std::move(picture));
@@ -613,6 +644,43 @@ bool MovieFileWriter::appendAudio(const float* interleaved, qint64 frames)
     AudioStream& audio = *m_audio;
     if (!waitForTurn(Kind::audio, double(audio.sourceFrames) / audio.sourceRate))
         return false;
+    return writeAudio(interleaved, frames);
+}
+
+MovieFileWriter::Append MovieFileWriter::appendAudioAt(const float* interleaved, qint64 frames, double time)
+{
+    if (!m_audio || frames < 0)
+        return Append::failed;
+    AudioStream& audio = *m_audio;
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_started || m_error || m_aborted)
+            return Append::failed;
+        if (!isTurn(Kind::audio, std::max(time, double(audio.sourceFrames) / audio.sourceRate)))
+            return Append::notReady;
+    }
+    // Small differences are the clocks' jitter, not gaps.
+    const qint64 tolerance = audio.sourceRate / 50;
+    const qint64 offset = std::llround(std::max(0.0, time) * audio.sourceRate) - audio.sourceFrames;
+    if (offset > tolerance) {
+        const std::vector<float> silence(size_t(std::min<qint64>(offset, 8192) * audio.sourceChannels), 0.0f);
+        for (qint64 left = offset; left > 0; left -= 8192) {
+            if (!writeAudio(silence.data(), std::min<qint64>(left, 8192)))
+                return Append::failed;
+        }
+    } else if (offset < -tolerance) {
+        const qint64 cut = std::min(-offset, frames);
+        interleaved += cut * audio.sourceChannels;
+        frames -= cut;
+        if (frames == 0)
+            return Append::appended;
+    }
+    return writeAudio(interleaved, frames) ? Append::appended : Append::failed;
+}
+
+bool MovieFileWriter::writeAudio(const float* interleaved, qint64 frames)
+{
+    AudioStream& audio = *m_audio;
     AVCodecContext* encoder = audio.encoder.get();
     const int channels = encoder->ch_layout.nb_channels;
     const bool planar = av_sample_fmt_is_planar(encoder->sample_fmt);

@@ -58,6 +58,17 @@ public:
     // aborted, or for a frame of another size.
     bool appendVideo(const QImage& frame);
     bool appendAudio(const float* interleaved, qint64 frames);
+
+    // For live sources: appends that never wait. `time` is the sample's
+    // place on the movie's timeline in seconds, rising within a stream (a
+    // stream may begin after 0). A stream too far ahead of the other is not
+    // ready: nothing is taken. A picture in the frame slot of the one before
+    // it is skipped, so the movie keeps at most the encoding's rate; a gap
+    // in the sound is filled with silence and sound overlapping what was
+    // taken is cut.
+    enum class Append { appended, notReady, failed };
+    Append appendVideoAt(const QImage& frame, double time);
+    Append appendAudioAt(const float* interleaved, qint64 frames, double time);
     // The end of a stream: flushes its encoder (from that stream's thread);
     // for the video, once every picture appended has been encoded.
     bool finishVideo();
@@ -91,6 +102,10 @@ private:
     enum class Kind { video, audio };
 
     bool waitForTurn(Kind kind, double time);
+    // Whether the stream may take a sample at `time` now; m_lock held.
+    bool isTurn(Kind kind, double time) const;
+    bool writeVideo(const QImage& frame, qint64 slot);
+    bool writeAudio(const float* interleaved, qint64 frames);
     void streamAdvanced(Kind kind, double time, bool ended);
     // The writer's video thread: encodes the converted pictures in order.
     void encodeVideo();
