@@ -1,6 +1,6 @@
 #include "stage/views/ScrubPreviewLayerView.h"
 
-#include "stage/views/PictureViewTraits.h"
+#include "ui/views/PictureViewTraits.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "stage/views/TransparencyGrid.h"
 
-#include "stage/views/PictureViewTraits.h"
+#include "ui/views/PictureViewTraits.h"
 
 #include <QPaintEvent>
 #include <QPainter>
