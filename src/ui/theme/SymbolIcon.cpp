@@ -75,6 +75,11 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("cursorarrow.click.2"), QStringLiteral("edit-select")},
         {QStringLiteral("info.circle"), QStringLiteral("help-hint")},
         {QStringLiteral("lightbulb"), QStringLiteral("games-hint")},
+        // The media browser and the preview window.
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
+        {QStringLiteral("chevron.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("chevron.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-open")},
     };
     return table;
 }
