@@ -4,8 +4,9 @@
 // variable QM_E2E_DRIVER names a local socket path. A test process connects
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
-// their titles, clicks on visible widgets, choices in list boxes, typing
-// and keys into the focused
+// their titles, clicks on visible widgets (at a point of them, if asked),
+// context menus of widgets and of the rows of lists, items of the open
+// popup menu, choices in list boxes, typing and keys into the focused
 // widget, and answers for the next file chooser (the desktop dialogs are
 // replaced by those answers while the driver runs, so nothing blocks on
 // them). It reports the visible windows, menu items, widget texts and the alerts,
@@ -64,6 +65,8 @@ private:
     QJsonObject windows() const;
     QJsonObject triggerAction(const QJsonObject& request);
     QJsonObject click(const QJsonObject& request);
+    QJsonObject contextMenu(const QJsonObject& request);
+    QJsonObject chooseInMenu(const QJsonObject& request);
     QJsonObject menuItems(const QJsonObject& request);
     QJsonObject selectItem(const QJsonObject& request);
     QJsonObject typeText(const QJsonObject& request);
