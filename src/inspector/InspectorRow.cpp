@@ -1,6 +1,7 @@
 #include "inspector/InspectorRow.h"
 
-#include "inspector/InspectorStyle.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -16,7 +17,7 @@ public:
     InspectorRowTitle(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
     {
         setObjectName(QStringLiteral("inspectorRowTitle"));
-        setFont(InspectorStyle::labelFont());
+        setFont(QMTheme::Typography::label());
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -28,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setPen(InspectorStyle::textSecondary());
+        painter.setPen(QMTheme::Palette::textSecondary());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
     }
 
@@ -44,7 +45,7 @@ public:
     explicit InspectorRowLayout(QWidget* parent) : QLayout(parent)
     {
         setContentsMargins(0, 0, 0, 0);
-        setSpacing(InspectorStyle::spacingSmall);
+        setSpacing(QMTheme::PixelSpacing::small);
     }
     ~InspectorRowLayout() override
     {
@@ -126,7 +127,7 @@ private:
     QSize measured(bool minimum) const
     {
         int width = 0;
-        int height = InspectorStyle::propertyRowHeight;
+        int height = int(QMTheme::Metrics::propertyRowHeight);
         for (QLayoutItem* item : m_items) {
             const QSize size = minimum ? item->minimumSize() : item->sizeHint();
             width += size.width();
@@ -150,6 +151,6 @@ InspectorRow::InspectorRow(const QString& title, const std::optional<QString>& t
     m_titleLabel = new InspectorRowTitle(title, this);
     auto* layout = new InspectorRowLayout(this);
     layout->setWidgets(leading, m_titleLabel, content);
-    InspectorStyle::setStatusTip(this, m_statusTip);
+    applyStatusTip(this, m_statusTip);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -5,6 +5,7 @@
 // then empty space. The name column is 84 px when there is room and shrinks
 // to 44 px, eliding the name, before the editor is squeezed. Values are read
 // and written by the editor widget; the line only arranges it.
+// The name is drawn by a child named "inspectorRowTitle".
 
 #include <QString>
 #include <QWidget>
@@ -29,9 +30,6 @@ public:
 
     QString title() const { return m_title; }
     QString statusTipText() const { return m_statusTip; }
-    QWidget* leading() const { return m_leading; }
-    QWidget* content() const { return m_content; }
-    QWidget* titleLabel() const { return m_titleLabel; }
 
 private:
     QString m_title;

@@ -1,7 +1,8 @@
 #include "inspector/InspectorSection.h"
 
-#include "inspector/InspectorStyle.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -60,18 +61,18 @@ public:
     InspectorSectionHeader(InspectorSection* section) : QAbstractButton(section), m_section(section)
     {
         setObjectName(QStringLiteral("inspectorSectionHeader"));
-        setFont(InspectorStyle::sectionHeadingFont());
+        setFont(QMTheme::Typography::sectionHeading());
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
-        int width = 2 * InspectorStyle::spacingMedium + chevronSide + InspectorStyle::spacingSmall
+        int width = 2 * QMTheme::PixelSpacing::medium + chevronSide + QMTheme::PixelSpacing::small
                   + fontMetrics().horizontalAdvance(m_section->title());
         if (m_section->systemImage())
-            width += symbolSide + InspectorStyle::spacingSmall;
-        const int height = std::max(fontMetrics().height(), symbolSide) + 2 * InspectorStyle::spacingSmall;
+            width += symbolSide + QMTheme::PixelSpacing::small;
+        const int height = std::max(fontMetrics().height(), symbolSide) + 2 * QMTheme::PixelSpacing::small;
         return QSize(width, height);
     }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
@@ -82,20 +83,20 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isDown() ? 0.6 : 1.0);
-        const QColor color = InspectorStyle::textPrimary();
-        const QRect label = rect().adjusted(InspectorStyle::spacingMedium, InspectorStyle::spacingSmall,
-                                            -InspectorStyle::spacingMedium, -InspectorStyle::spacingSmall);
+        const QColor color = QMTheme::Palette::textPrimary();
+        const QRect label = rect().adjusted(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::small,
+                                            -QMTheme::PixelSpacing::medium, -QMTheme::PixelSpacing::small);
         qreal x = label.left();
         const qreal midY = label.center().y() + 0.5;
         drawChevron(painter, QRectF(x, midY - chevronSide / 2.0, chevronSide, chevronSide), m_section->isExpanded(),
                     color);
-        x += chevronSide + InspectorStyle::spacingSmall;
+        x += chevronSide + QMTheme::PixelSpacing::small;
         if (const auto& symbol = m_section->systemImage()) {
             const QPixmap pixmap = tintedSymbol(*symbol, symbolSide, devicePixelRatioF(), color);
             if (!pixmap.isNull())
                 painter.drawPixmap(QRectF(x, midY - symbolSide / 2.0, symbolSide, symbolSide), pixmap,
                                    QRectF(pixmap.rect()));
-            x += symbolSide + InspectorStyle::spacingSmall;
+            x += symbolSide + QMTheme::PixelSpacing::small;
         }
         painter.setPen(color);
         painter.setFont(font());
@@ -125,9 +126,9 @@ InspectorSection::InspectorSection(const QString& title, const std::optional<QSt
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("inspectorSectionContent"));
     m_rows = new QVBoxLayout(m_content);
-    m_rows->setContentsMargins(InspectorStyle::spacingMedium, 0, InspectorStyle::spacingMedium,
-                               InspectorStyle::spacingMedium);
-    m_rows->setSpacing(InspectorStyle::spacingTight);
+    m_rows->setContentsMargins(QMTheme::PixelSpacing::medium, 0, QMTheme::PixelSpacing::medium,
+                               QMTheme::PixelSpacing::medium);
+    m_rows->setSpacing(QMTheme::PixelSpacing::tight);
     m_rows->setAlignment(Qt::AlignTop);
     stack->addWidget(m_content);
 
@@ -149,11 +150,6 @@ void InspectorSection::addRow(QWidget* row)
     m_rows->addWidget(row);
 }
 
-QWidget* InspectorSection::header() const
-{
-    return m_header;
-}
-
 QString InspectorSection::headerStatusTip() const
 {
     return (m_isExpanded ? tr("Collapse %1") : tr("Expand %1")).arg(m_title);
@@ -168,7 +164,7 @@ void InspectorSection::toggle()
 
 void InspectorSection::showContentState(bool animated)
 {
-    InspectorStyle::setStatusTip(m_header, headerStatusTip());
+    applyStatusTip(m_header, headerStatusTip());
     m_header->update();
     m_animation->stop();
     if (!animated) {
@@ -193,7 +189,7 @@ void InspectorSection::showContentState(bool animated)
 void InspectorSection::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor line = InspectorStyle::divider();
+    QColor line = QMTheme::Palette::divider();
     line.setAlphaF(0.6f);
     painter.fillRect(QRect(0, height() - 1, width(), 1), line);
 }

@@ -4,6 +4,7 @@
 // icon, name) that folds the group away and back. A thin rule marks the end
 // of the group in both states. Whether it is folded is not remembered once
 // the widget goes away.
+// The heading is named "inspectorSectionHeader", the group of lines "inspectorSectionContent".
 
 #include <QString>
 #include <QWidget>
@@ -34,8 +35,6 @@ public:
     // Folds or unfolds (what a click on the heading does).
     void toggle();
 
-    QWidget* header() const;
-    QWidget* content() const { return m_content; }
     // The hint the status bar shows for the heading, naming what a click does.
     QString headerStatusTip() const;
 

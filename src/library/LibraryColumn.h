@@ -5,6 +5,7 @@
 // tree, disk browser or behaviours). Only the chosen panel exists; choosing
 // another tab discards the shown panel with its view state and builds the
 // new one from scratch, while choosing the shown tab again keeps it.
+// The strip is named "libraryTabBar", its tabs "libraryTab-<tab>".
 
 #include "ui/state/EditorState.h"
 
@@ -24,7 +25,6 @@ public:
 
     explicit LeftLibraryPanel(WorkspaceContext& context, QWidget* parent = nullptr);
 
-    LibraryTabBar* tabBar() const { return m_tabBar; }
     // The panel on show and the tab it was built for.
     QWidget* panel() const { return m_panel; }
     EditorState::LeftLibraryTab panelTab() const { return m_panelTab; }

@@ -66,7 +66,7 @@ void LibraryTabButton::paintLabel(QPainter& painter)
         background.addRoundedRect(frame, QMTheme::Radius::small, QMTheme::Radius::small);
         painter.fillPath(background, fill);
     }
-    const QColor& color = m_selected ? QColor(Qt::white) : QMTheme::Palette::textSecondary();
+    const QColor& color = m_selected ? QMTheme::Palette::onAccent() : QMTheme::Palette::textSecondary();
 
     // Symbol over title, centred as one block.
     const QFont font = tabTitleFont(titleFontSize());
@@ -100,15 +100,6 @@ LibraryTabBar::LibraryTabBar(EditorState* editor, QWidget* parent) : QWidget(par
     if (editor)
         connect(&editor->libraryView(), &LibraryViewState::leftLibraryTabChanged, this, &LibraryTabBar::showSelection);
     showSelection();
-}
-
-LibraryTabButton* LibraryTabBar::button(EditorState::LeftLibraryTab tab) const
-{
-    for (LibraryTabButton* button : m_buttons) {
-        if (button->tab() == tab)
-            return button;
-    }
-    return nullptr;
 }
 
 QRectF LibraryTabBar::stripRect() const

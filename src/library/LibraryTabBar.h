@@ -45,9 +45,6 @@ public:
     // 40-pixel tabs inset by 4 in the strip, the strip by 6 above and below.
     static constexpr int barHeight = 60;
 
-    const std::vector<LibraryTabButton*>& buttons() const { return m_buttons; }
-    LibraryTabButton* button(EditorState::LeftLibraryTab tab) const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -10,8 +10,10 @@
 #include "stage/StageSettings.h"
 #include "stage/views/StagePicture.h"
 #include "stage/views/TransparencyGrid.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QEvent>
@@ -28,18 +30,6 @@
 #include <cmath>
 
 namespace {
-
-// The panel's own colours, greys by white level as the interface uses them.
-QColor viewerGrey(double level)
-{
-    return QColor::fromRgbF(level, level, level);
-}
-const double canvasBackgroundLevel = 0.08;
-const double panelHeaderLevel = 0.15;
-const double panelBackgroundLevel = 0.13;
-const double dividerLevel = 0.26;
-const double secondaryTextLevel = 0.62;
-const double primaryTextLevel = 0.94;
 
 constexpr double headerHeight = 30;
 constexpr double accessorySpacing = 8;
@@ -78,18 +68,15 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("viewerHeader"));
     header->setFixedHeight(int(headerHeight));
-    fill(header, viewerGrey(panelHeaderLevel));
+    fill(header, QMTheme::Palette::panelHeader());
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     m_icon = new QLabel(header);
     m_title = new QLabel(header);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(11);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    m_title->setFont(QMTheme::systemFont(11, QFont::DemiBold));
     QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, viewerGrey(primaryTextLevel));
+    titlePalette.setColor(QPalette::WindowText, QMTheme::Palette::textPrimary());
     m_title->setPalette(titlePalette);
     row->addWidget(m_icon);
     row->addWidget(m_title);
@@ -102,7 +89,7 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    fill(divider, viewerGrey(dividerLevel));
+    fill(divider, QMTheme::Palette::divider());
     column->addWidget(divider);
 
     m_scrollArea = new QScrollArea(this);
@@ -111,16 +98,18 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
     m_scrollArea->setAlignment(Qt::AlignCenter);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->setToolTip(surroundTip());
+    applyStatusTip(m_scrollArea, surroundTip());
     m_scrollArea->installEventFilter(this);
     m_scrollArea->viewport()->installEventFilter(this);
-    fill(m_scrollArea, viewerGrey(panelBackgroundLevel));
+    fill(m_scrollArea, QMTheme::Palette::panelBackground());
     column->addWidget(m_scrollArea, 1);
 
     m_stage = new QWidget;
     m_stage->setObjectName(QString::fromLatin1(ViewerCanvas::space));
     m_transparencyGrid = new TransparencyGrid(m_stage);
+    m_transparencyGrid->setObjectName(QStringLiteral("transparencyGrid"));
     m_picture = new StagePicture(playback, m_interaction, m_stage);
+    m_picture->setObjectName(QStringLiteral("stagePicture"));
     m_picture->setComposition(m_composition);
     m_scrollArea->setWidget(m_stage);
 
@@ -201,7 +190,7 @@ QColor ViewerPanel::surroundColor() const
 {
     if (const std::optional<QMColor> colour = QMColor::fromHex(m_surroundHex))
         return QColor::fromRgbF(colour->red, colour->green, colour->blue);
-    return viewerGrey(canvasBackgroundLevel);
+    return QMTheme::Palette::canvasBackground();
 }
 
 void ViewerPanel::applySurround()
@@ -362,7 +351,7 @@ void ViewerPanel::updateHeader()
     m_icon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(12, 12));
     m_icon->setVisible(!icon.isNull());
     QPalette palette = m_icon->palette();
-    palette.setColor(QPalette::WindowText, viewerGrey(secondaryTextLevel));
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textSecondary());
     m_icon->setPalette(palette);
 }
 

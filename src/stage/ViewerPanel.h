@@ -8,6 +8,9 @@
 // the stage picture, the guides, the editing overlays and the building
 // indicator. The guides, overlays, header controls and indicator are made
 // by other parts of the interface and handed in as stage members.
+//
+// The stage's widgets are named: the stack ViewerCanvas::space, in it
+// "transparencyGrid" and "stagePicture".
 
 #include "model/project/Composition.h"
 #include "stage/ViewerGeometry.h"
@@ -114,9 +117,6 @@ public:
     void magnifyEnded();
 
     StageInteraction* interaction() const { return m_interaction; }
-    StagePicture* picture() const { return m_picture; }
-    TransparencyGrid* transparencyGrid() const { return m_transparencyGrid; }
-    QWidget* stageStack() const { return m_stage; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
+#include "ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -53,7 +54,7 @@ QRectF PresentationView::pictureRect(const QSizeF& frameSize, const QSizeF& boun
 void PresentationView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), QMTheme::Palette::pictureBackground());
     if (!presentationState().playback)
         return;
     const QImage frame = m_playback->player().currentFrame();
@@ -111,7 +112,7 @@ void present(PlaybackController* playback)
     view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Window, QMTheme::Palette::pictureBackground());
     view->setPalette(palette);
     view->setGeometry(screen->geometry());
     view->showFullScreen();

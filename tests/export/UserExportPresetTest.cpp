@@ -5,6 +5,7 @@
 #include "platform/json/JsonWriter.h"
 
 #include "support/EventLoop.h"
+#include "support/ScratchSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -26,25 +25,15 @@ protected:
     void SetUp() override
     {
         ensureCoreApplication();
-        ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
-    }
-    void TearDown() override
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        ASSERT_TRUE(m_settings.isValid());
     }
 
-    static QSettings settings()
-    {
-        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                         QStringLiteral("Quillmoor"));
-    }
+    static QSettings settings() { return ScratchSettings::settings(); }
     static void store(const QVariant& value) { settings().setValue(UserExportPresetStore::settingsKey, value); }
     static QVariant stored() { return settings().value(UserExportPresetStore::settingsKey); }
     static QJsonArray storedArray() { return QJsonDocument::fromJson(stored().toByteArray()).array(); }
 
-    QTemporaryDir m_folder;
+    ScratchSettings m_settings;
 };
 
 UserExportPreset namedPreset(const QString& name)

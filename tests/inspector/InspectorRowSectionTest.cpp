@@ -5,6 +5,8 @@
 #include "inspector/InspectorSection.h"
 
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,7 +38,7 @@ private:
 QString shownTitle(const InspectorRow& row)
 {
     // The title column paints the title cut to its width.
-    const QWidget* title = row.titleLabel();
+    const QWidget* title = namedChild<QWidget>(row, "inspectorRowTitle");
     return title->fontMetrics().elidedText(row.title(), Qt::ElideRight, title->width());
 }
 
@@ -73,8 +75,8 @@ TEST(InspectorRow, TitleColumnYieldsWidthBeforeTheControl)
         InspectorRow row(QStringLiteral("Scale"), control);
         row.resize(c.rowWidth, row.sizeHint().height());
         row.show();
-        EXPECT_EQ(row.titleLabel()->x(), 0); // no leading view: the title comes first
-        EXPECT_EQ(row.titleLabel()->width(), c.titleWidth);
+        EXPECT_EQ(namedChild<QWidget>(row, "inspectorRowTitle")->x(), 0); // no leading view: the title comes first
+        EXPECT_EQ(namedChild<QWidget>(row, "inspectorRowTitle")->width(), c.titleWidth);
         EXPECT_EQ(control->x(), c.titleWidth + 8);
         EXPECT_EQ(control->width(), c.controlWidth);
     }
@@ -88,7 +90,7 @@ TEST(InspectorRow, LeadingViewComesBeforeTheTitle)
     row.resize(300, row.sizeHint().height());
     row.show();
     EXPECT_EQ(leading->x(), 0);
-    EXPECT_EQ(row.titleLabel()->x(), 22 + 8);
+    EXPECT_EQ(namedChild<QWidget>(row, "inspectorRowTitle")->x(), 22 + 8);
     EXPECT_EQ(control->x(), 22 + 8 + 84 + 8);
 }
 
@@ -135,38 +137,39 @@ TEST_F(InspectorSectionTest, CollapsedSectionExpandsOnAClickAnywhereOnItsHeader)
 {
     auto section = make(false);
     EXPECT_FALSE(section->isExpanded());
-    EXPECT_FALSE(section->content()->isVisible());
-    EXPECT_EQ(section->header()->toolTip(), "Expand Transform");
+    EXPECT_FALSE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Expand Transform");
     // The header and its divider are all there is.
-    EXPECT_EQ(section->sizeHint().height(), section->header()->sizeHint().height());
+    EXPECT_EQ(section->sizeHint().height(),
+              namedChild<QWidget>(*section, "inspectorSectionHeader")->sizeHint().height());
 
     // The empty stretch right of the title is part of the button.
-    QWidget* header = section->header();
+    QWidget* header = namedChild<QWidget>(*section, "inspectorSectionHeader");
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 4, header->height() / 2));
     settle();
     EXPECT_TRUE(section->isExpanded());
-    EXPECT_TRUE(section->content()->isVisible());
+    EXPECT_TRUE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
     EXPECT_TRUE(row->isVisible());
-    EXPECT_EQ(section->header()->toolTip(), "Collapse Transform");
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Collapse Transform");
 
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(6, header->height() / 2));
     settle();
     EXPECT_FALSE(section->isExpanded());
-    EXPECT_FALSE(section->content()->isVisible());
+    EXPECT_FALSE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
 }
 
 TEST_F(InspectorSectionTest, ExpandedContentIsInsetBelowTheHeader)
 {
     auto section = make(true);
-    EXPECT_TRUE(section->content()->isVisible());
-    EXPECT_EQ(section->header()->toolTip(), "Collapse Transform");
-    const QWidget* content = section->content();
-    EXPECT_EQ(content->y(), section->header()->height()); // no inset at the top
+    EXPECT_TRUE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Collapse Transform");
+    const QWidget* content = namedChild<QWidget>(*section, "inspectorSectionContent");
+    EXPECT_EQ(content->y(), namedChild<QWidget>(*section, "inspectorSectionHeader")->height()); // no inset at the top
     EXPECT_EQ(row->x(), 12);
     EXPECT_EQ(row->width(), content->width() - 24);
     EXPECT_EQ(content->height(), row->height() + 12);
     // Header: 8 above and below a 12-pixel heading.
-    EXPECT_GE(section->header()->height(), 8 + 12 + 8);
+    EXPECT_GE(namedChild<QWidget>(*section, "inspectorSectionHeader")->height(), 8 + 12 + 8);
 }
 
 TEST_F(InspectorSectionTest, DividerClosesTheBlockInEitherState)
@@ -179,13 +182,15 @@ TEST_F(InspectorSectionTest, DividerClosesTheBlockInEitherState)
         const QColor above = picture.pixelColor(picture.width() / 2, picture.height() - 3);
         EXPECT_GT(bottom.alpha(), 0);
         EXPECT_NE(bottom, above);
+        saveSnapshot(*section, expanded ? QStringLiteral("inspector-section-expanded")
+                                        : QStringLiteral("inspector-section-collapsed"));
     }
 }
 
 TEST_F(InspectorSectionTest, TitleFollowsTheChevronWithoutASymbol)
 {
     auto section = make(true);
-    QWidget* header = section->header();
+    QWidget* header = namedChild<QWidget>(*section, "inspectorSectionHeader");
     // The header's own ink, without any background behind it.
     QImage picture(header->size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);

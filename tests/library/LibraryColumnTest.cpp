@@ -4,6 +4,8 @@
 #include "ui/controls/StatusTip.h"
 
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,12 @@
 namespace {
 
 using Tab = EditorState::LeftLibraryTab;
+
+// The tab button of `tab` in `parent`, by its object name.
+LibraryTabButton* tabButton(const QWidget& parent, Tab tab)
+{
+    return namedChild<LibraryTabButton>(parent, QStringLiteral("libraryTab-") + rawValue(tab));
+}
 
 // A column in a window's context, with the window's status tips.
 class LibraryColumnTest : public testing::Test {
@@ -29,7 +37,7 @@ protected:
 
     void clickTab(Tab tab)
     {
-        QTest::mouseClick(column->tabBar()->button(tab), Qt::LeftButton, {}, QPoint(10, 20));
+        QTest::mouseClick(tabButton(*column, tab), Qt::LeftButton, {}, QPoint(10, 20));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -43,9 +51,9 @@ TEST_F(LibraryColumnTest, ANewWindowShowsTheMediaBrowserOnTheFirstTab)
 {
     EXPECT_EQ(column->panelTab(), Tab::media);
     EXPECT_EQ(column->panel()->objectName(), QStringLiteral("mediaBrowserPanel"));
-    EXPECT_TRUE(column->tabBar()->button(Tab::media)->isSelected());
-    EXPECT_FALSE(column->tabBar()->button(Tab::project)->isSelected());
-    EXPECT_EQ(column->tabBar()->height(), 60);
+    EXPECT_TRUE(tabButton(*column, Tab::media)->isSelected());
+    EXPECT_FALSE(tabButton(*column, Tab::project)->isSelected());
+    EXPECT_EQ(namedChild<LibraryTabBar>(*column, "libraryTabBar")->height(), 60);
     // The panel fills the column under the tab bar and its divider.
     EXPECT_EQ(column->panel()->geometry(), QRect(0, 61, 320, 539));
 }
@@ -57,7 +65,7 @@ TEST_F(LibraryColumnTest, ChoosingATabBuildsOnlyThatPanelAfresh)
     EXPECT_EQ(editor.libraryView().leftLibraryTab(), Tab::project);
     EXPECT_TRUE(media.isNull()) << "the media browser is discarded with its view state";
     EXPECT_EQ(column->panel()->objectName(), QStringLiteral("projectTreePanel"));
-    EXPECT_TRUE(column->tabBar()->button(Tab::project)->isSelected());
+    EXPECT_TRUE(tabButton(*column, Tab::project)->isSelected());
 
     // The chosen tab again: the same panel stays.
     QPointer<QWidget> tree = column->panel();
@@ -77,13 +85,13 @@ TEST_F(LibraryColumnTest, TheColumnFollowsTabChangesFromElsewhere)
 {
     editor.libraryView().setLeftLibraryTab(Tab::behaviors);
     EXPECT_EQ(column->panelTab(), Tab::behaviors);
-    EXPECT_TRUE(column->tabBar()->button(Tab::behaviors)->isSelected());
-    EXPECT_FALSE(column->tabBar()->button(Tab::media)->isSelected());
+    EXPECT_TRUE(tabButton(*column, Tab::behaviors)->isSelected());
+    EXPECT_FALSE(tabButton(*column, Tab::media)->isSelected());
 }
 
 TEST_F(LibraryColumnTest, TabsShowTheirHelpAsTipAndTooltip)
 {
-    LibraryTabButton* files = column->tabBar()->button(Tab::browser);
+    LibraryTabButton* files = tabButton(*column, Tab::browser);
     EXPECT_EQ(files->toolTip(), QStringLiteral("Browse a folder on disk and import files"));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(files, &enter);
@@ -92,19 +100,20 @@ TEST_F(LibraryColumnTest, TabsShowTheirHelpAsTipAndTooltip)
 
 TEST_F(LibraryColumnTest, TheTabStripDividesItsWidthAndTitlesShrinkInsteadOfWrapping)
 {
-    const auto& buttons = column->tabBar()->buttons();
-    ASSERT_EQ(buttons.size(), 4u);
+    const QList<LibraryTabButton*> buttons = column->findChildren<LibraryTabButton*>();
+    ASSERT_EQ(buttons.size(), 4);
     // Strip inset 8 at the sides, tabs inset 4 in it, 3 between tabs.
     EXPECT_EQ(buttons.front()->geometry().left(), 12);
     EXPECT_EQ(buttons.back()->geometry().right(), 320 - 12 - 1);
     EXPECT_EQ(buttons.front()->geometry().top(), 10);
     EXPECT_EQ(buttons.front()->height(), 40);
     EXPECT_DOUBLE_EQ(buttons.back()->titleFontSize(), 9);
+    saveSnapshot(*namedChild<LibraryTabBar>(*column, "libraryTabBar"), QStringLiteral("library-tab-bar"));
 
     LibraryTabBar narrow(&editor);
     narrow.resize(120, 60);
     narrow.show();
-    const double shrunk = narrow.button(Tab::behaviors)->titleFontSize();
+    const double shrunk = tabButton(narrow, Tab::behaviors)->titleFontSize();
     EXPECT_LT(shrunk, 9);
     EXPECT_GE(shrunk, 9 * 0.75);
 }

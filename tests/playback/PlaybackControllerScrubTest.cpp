@@ -1,35 +1,24 @@
-#include "support/TestClocks.h"
 #include "playback/PlaybackController.h"
 
 #include "playback/PlaybackClock.h"
 #include "playback/PlaybackTrace.h"
 
-#include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
-#include "support/EventLoop.h"
+#include "support/PlaybackFixtures.h"
+#include "support/ScratchSettings.h"
 #include "support/StderrCapture.h"
 #include "support/VideoFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace fixtures;
+using namespace playbackfixtures;
 using namespace std::chrono_literals;
 
 namespace {
-
-using StillClock = ManualClock;
-
-std::unique_ptr<PlaybackController> makeController()
-{
-    ensureCoreApplication();
-    useTemporaryCacheFolder();
-    return std::make_unique<PlaybackController>(
-        std::make_unique<Player>(std::make_unique<StillClock>(), std::unique_ptr<AudioOutput>()));
-}
 
 // One solid for `seconds` at `rate`: a plan without footage tracks.
 Composition solids(const FrameRate& rate = FrameRate::fps30, double seconds = 1)
@@ -42,18 +31,6 @@ Composition solids(const FrameRate& rate = FrameRate::fps30, double seconds = 1)
     composition.frameRate = rate;
     composition.duration = QMTime::fromSeconds(seconds);
     return composition;
-}
-
-QMProject projectOf(const Composition& composition, std::vector<MediaAsset> assets = {})
-{
-    return QMProject::make({.compositions = CowVector<Composition>({composition}), .assets = std::move(assets)});
-}
-
-void built(PlaybackController& controller, const QMProject& project, const Composition& composition)
-{
-    controller.update(project, composition);
-    ASSERT_TRUE(runEventLoopUntil([&] { return !controller.isBuilding(); }));
-    ASSERT_NE(controller.player().currentItem(), nullptr);
 }
 
 // A two-second numbered clip as the footage of a 30 fps composition.
@@ -75,32 +52,16 @@ struct Footage {
         composition = solids(FrameRate::fps30, 2);
         composition.layers.push_back(
             Layer(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, QMTime::fromSeconds(2))));
-        project = projectOf(composition, {clip});
+        project = projectOf({composition}, {clip});
         ok = true;
     }
 };
 
-QMTime frame(qint64 index, const FrameRate& rate = FrameRate::fps30)
+// Turns the sprite previews of the stage on or off in the application's settings.
+void setSpritePreviews(bool on)
 {
-    return rate.timeForFrame(index);
+    ScratchSettings::settings().setValue(StageSceneBuilder::preferenceKey, on);
 }
-
-// Points the application's settings at a scratch folder for one test.
-struct ScratchSettings {
-    QTemporaryDir folder;
-    ScratchSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path()); }
-    ~ScratchSettings()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-    void setSpritePreviews(bool on)
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                           QStringLiteral("Quillmoor"));
-        settings.setValue(StageSceneBuilder::preferenceKey, on);
-    }
-};
 
 } // namespace
 
@@ -147,7 +108,7 @@ TEST(PlaybackControllerScrubTest, WithoutFootageEachPositionIsALiveFrameAndThePl
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
     const Composition composition = solids(FrameRate::fps25, 2);
-    built(*controller, projectOf(composition), composition);
+    built(*controller, projectOf({composition}), composition);
     ASSERT_TRUE(controller->canLiveScrub());
     controller->play();
     ASSERT_TRUE(controller->isPlaying());
@@ -203,12 +164,12 @@ TEST(PlaybackControllerScrubTest, ALiveFrameShownDuringAScrubStaysUntilADrainEnd
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
     Composition composition = solids();
-    QMProject project = projectOf(composition);
+    QMProject project = projectOf({composition});
     built(*controller, project, composition);
     const auto shown = [&] { return controller->stageScene() || !controller->scrubPreviewImage().isNull(); };
     const auto edit = [&](double opacity) {
         composition.layers.mutableAt(0).transform.opacity = AnimatedProperty::fromDouble(opacity);
-        project = projectOf(composition);
+        project = projectOf({composition});
     };
 
     // A look edit during an interaction is drawn live.
@@ -282,7 +243,7 @@ TEST(PlaybackControllerStageTest, LiveDrawingNeedsAPlanWithoutFootage)
     const QMTimeRange whole(QMTime::zero, QMTime::fromSeconds(1));
     composition.layers.push_back(Layer(QStringLiteral("Text"), LayerContent::text(TextContent()), whole));
     composition.layers.push_back(Layer(QStringLiteral("Shape"), LayerContent::shape(ShapeContent()), whole));
-    built(*controller, projectOf(composition), composition);
+    built(*controller, projectOf({composition}), composition);
     EXPECT_TRUE(controller->canLiveScrub());
     ASSERT_TRUE(controller->currentRenderPlan());
     EXPECT_EQ(controller->currentRenderPlan()->composition.layers.size(), 3u);
@@ -304,11 +265,11 @@ TEST(PlaybackControllerStageTest, SpriteScenesOnlyWhilePausedWithPreviewsOnAndAP
     controller->showStageScene(composition, QMTime::zero);
     EXPECT_FALSE(controller->stageScene());
 
-    built(*controller, projectOf(composition), composition);
+    built(*controller, projectOf({composition}), composition);
     EXPECT_TRUE(controller->canPreviewLive(composition, QMTime::zero));
-    settings.setSpritePreviews(false);
+    setSpritePreviews(false);
     EXPECT_FALSE(controller->canPreviewLive(composition, QMTime::zero));
-    settings.setSpritePreviews(true);
+    setSpritePreviews(true);
 
     // A composition the builder cannot show as sprites changes nothing.
     Composition adjusted = composition;
@@ -336,7 +297,7 @@ TEST(PlaybackControllerStageTest, SpriteScenesOnlyWhilePausedWithPreviewsOnAndAP
     EXPECT_EQ(controller->currentRenderPlan()->composition, composition) << "the plan itself is not changed";
 
     // The refresh of the edit catches the player up and takes the scene down.
-    const QMProject edited = projectOf(moved);
+    const QMProject edited = projectOf({moved});
     controller->update(edited, moved);
     EXPECT_TRUE(runEventLoopUntil([&] { return !controller->stageScene(); }));
 }
@@ -347,7 +308,7 @@ TEST(PlaybackControllerStageTest, DebugLineDescribesWhatIsBuilt)
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
     Composition composition = solids(FrameRate::fps30, 5);
-    const QMProject project = projectOf(composition);
+    const QMProject project = projectOf({composition});
     EXPECT_EQ(
         controller->debugIsCurrent(project, composition),
         QStringLiteral("structuralMatch=false building=false pendingBuild=false item=false planLayers=[] tracks=-1"));

@@ -1,12 +1,10 @@
-#include "support/TestClocks.h"
 #include "playback/PlaybackController.h"
 
 #include "playback/PlaybackClock.h"
 
-#include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "render/CompositionInstruction.h"
-#include "support/EventLoop.h"
+#include "support/PlaybackFixtures.h"
 #include "support/StderrCapture.h"
 #include "support/TestMedia.h"
 
@@ -18,19 +16,10 @@
 #include <set>
 
 using namespace fixtures;
+using namespace playbackfixtures;
 using namespace std::chrono_literals;
 
 namespace {
-
-using StillClock = ManualClock;
-
-std::unique_ptr<PlaybackController> makeController()
-{
-    ensureCoreApplication();
-    useTemporaryCacheFolder();
-    return std::make_unique<PlaybackController>(
-        std::make_unique<Player>(std::make_unique<StillClock>(), std::unique_ptr<AudioOutput>()));
-}
 
 Composition solids(QMSize size = QMSize(64, 48), const QString& name = QStringLiteral("Main"))
 {
@@ -40,17 +29,6 @@ Composition solids(QMSize size = QMSize(64, 48), const QString& name = QStringLi
     return composition;
 }
 
-QMProject projectOf(std::vector<Composition> compositions, std::vector<MediaAsset> assets = {})
-{
-    return QMProject::make(
-        {.compositions = CowVector<Composition>(std::move(compositions)), .assets = std::move(assets)});
-}
-
-bool idle(PlaybackController& controller)
-{
-    return runEventLoopUntil([&] { return !controller.isBuilding(); });
-}
-
 // The plan the player's video composition draws.
 const RenderPlan& drawnPlan(const Player& player)
 {
@@ -58,14 +36,6 @@ const RenderPlan& drawnPlan(const Player& player)
         dynamic_cast<const QMCompositionInstruction*>(player.videoComposition().instructions.at(0).get());
     EXPECT_NE(instruction, nullptr);
     return instruction->plan;
-}
-
-// Builds `composition` of `project` and waits for it.
-void built(PlaybackController& controller, const QMProject& project, const Composition& composition)
-{
-    controller.update(project, composition);
-    ASSERT_TRUE(idle(controller));
-    ASSERT_NE(controller.player().currentItem(), nullptr);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
-#include "support/TestClocks.h"
 #include "playback/PlaybackController.h"
 
 #include "playback/PlaybackClock.h"
 
-#include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
-#include "support/EventLoop.h"
+#include "support/PlaybackFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,11 @@
 #include <vector>
 
 using namespace fixtures;
+using namespace playbackfixtures;
 
 namespace {
 
 using FakeClock = ManualClock;
-
-QMTime frame(qint64 index)
-{
-    return FrameRate::fps30.timeForFrame(index);
-}
 
 // A one-second, 30 fps composition of one solid, built and on the player.
 struct Transport {
@@ -32,31 +26,20 @@ struct Transport {
 
     explicit Transport(std::optional<QMTimeRange> workArea = std::nullopt)
     {
-        ensureCoreApplication();
-        useTemporaryCacheFolder();
         auto ownedClock = std::make_unique<FakeClock>();
         clock = ownedClock.get();
-        controller = std::make_unique<PlaybackController>(
-            std::make_unique<Player>(std::move(ownedClock), std::unique_ptr<AudioOutput>()));
+        controller = makeController(std::move(ownedClock));
         const QMSize size(32, 24);
         Layer solid = solidLayer(QMColor(1, 0, 0, 1), size, QPointF(0, 0));
         solid.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(1));
         Composition composition = compositionOf(size, {solid});
         composition.duration = QMTime::fromSeconds(1);
         composition.workArea = workArea;
-        const QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});
-        controller->update(project, composition);
-        EXPECT_TRUE(runEventLoopUntil([&] { return !controller->isBuilding(); }));
-        EXPECT_NE(controller->player().currentItem(), nullptr);
+        built(*controller, projectOf({composition}), composition);
         controller->setOnTimeChange([this](const QMTime& t) { told.push_back(t); });
     }
 
-    bool seekTo(const QMTime& t)
-    {
-        QFuture<bool> seeking = controller->seek(t);
-        EXPECT_TRUE(runEventLoopUntil([&] { return seeking.isFinished(); }));
-        return seeking.result();
-    }
+    bool seekTo(const QMTime& t) { return playbackfixtures::seekTo(*controller, t); }
     // Lets the queued seek of a transport operation run and land.
     bool settlesAt(const QMTime& t)
     {

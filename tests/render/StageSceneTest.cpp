@@ -4,6 +4,7 @@
 
 #include "render/FrameCompositor.h"
 #include "support/EventLoop.h"
+#include "support/ScratchSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -414,9 +415,8 @@ TEST_F(StageSceneTest, BitmapsCoverTheImageOrThreeTimesTheLayerWhenUnbounded)
 
 TEST_F(StageSceneTest, PreferenceReadsBooleansAndDefaultsToOn)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    ScratchSettings scratch;
+    ASSERT_TRUE(scratch.isValid());
     const struct {
         const char* name;
         std::optional<QVariant> stored;
@@ -431,8 +431,7 @@ TEST_F(StageSceneTest, PreferenceReadsBooleansAndDefaultsToOn)
     };
     for (const auto& c : cases) {
         {
-            QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
-                               QStringLiteral("Quillmoor"));
+            QSettings settings = ScratchSettings::settings();
             if (c.stored)
                 settings.setValue(StageSceneBuilder::preferenceKey, *c.stored);
             else
@@ -440,8 +439,6 @@ TEST_F(StageSceneTest, PreferenceReadsBooleansAndDefaultsToOn)
         }
         EXPECT_EQ(StageSceneBuilder::isEnabled(), c.enabled) << c.name;
     }
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 // The stage draws the sprites with the platform painter; the rendered frame

@@ -1,4 +1,5 @@
 #include "stage/overlays/GuideOverlay.h"
+#include "support/Snapshot.h"
 
 #include <QImage>
 #include <QPainter>
@@ -151,6 +152,7 @@ TEST(GuideOverlayTest, ViewsLetClicksThroughAndDrawOnlyOnTheirLines)
         for (auto& view : views)
             view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
+    saveSnapshot(picture, QStringLiteral("guide-overlays"));
     // The centre cross in the accent colour (blue dominates), a grid line
     // faintly grey, the outer safe frame's dashed top edge, and the surround
     // above the canvas untouched.

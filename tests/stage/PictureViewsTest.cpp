@@ -1,6 +1,7 @@
 #include "ui/views/PlayerLayerView.h"
 #include "stage/views/ScrubPreviewLayerView.h"
 #include "stage/views/TransparencyGrid.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ TEST(PictureViewsTest, TheCheckerboardStartsLightAtItsCornerAndIsCutAtItsEdges)
     EXPECT_EQ(moved.pixel(20, 10), dark);
     EXPECT_EQ(moved.pixelColor(3, 3).alpha(), 0);
 
+    saveSnapshot(moved, QStringLiteral("transparency-grid"));
+
     // Smaller than one square: all light. Empty: nothing at all.
     const QImage small = gridPicture({10, 10}, {0, 0, 8, 5});
     EXPECT_EQ(small.pixel(7, 4), light);
@@ -54,6 +57,7 @@ TEST(PictureViewsTest, TheScrubViewStretchesItsImageOverOpaqueBlack)
     ScrubPreviewLayerView view;
     view.resize(80, 20);
     EXPECT_EQ(view.grab().toImage().pixelColor(40, 10), QColor(Qt::black));
+    saveSnapshot(view, QStringLiteral("scrub-view-empty"));
 
     // Left half red, right half blue, square: stretched, the halves stay halves.
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);

@@ -10,6 +10,7 @@
 #include "stage/views/ScrubPreviewLayerView.h"
 #include "stage/views/StagePreviewLayerView.h"
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
 #include "support/StageTestSupport.h"
 #include "support/StderrCapture.h"
 #include "support/TestMedia.h"
@@ -84,8 +85,8 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
 
     ASSERT_TRUE(s.build());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none) << "the player's picture alone";
-    EXPECT_EQ(s.picture.playerView()->opacity(), 1);
-    EXPECT_EQ(s.picture.playerView()->player(), &s.playback.player());
+    EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->opacity(), 1);
+    EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->player(), &s.playback.player());
 
     // Scrubbing a plan without footage: the controller's frame covers the canvas.
     s.playback.beginScrub();
@@ -95,7 +96,7 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
     ASSERT_NE(s.picture.scrubView(), nullptr);
     EXPECT_EQ(s.picture.scrubView()->image().cacheKey(), s.playback.scrubPreviewImage().cacheKey());
     EXPECT_EQ(s.picture.scrubView()->geometry(), s.picture.viewerGeometry().canvasRect.toAlignedRect());
-    EXPECT_EQ(s.picture.playerView()->opacity(), 0);
+    EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->opacity(), 0);
 
     // A drag wins even over the scrub image, and follows each new value;
     // with diagnostics on, each live scene notes where the dragged sprite is.
@@ -129,7 +130,7 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
     ASSERT_TRUE(s.playback.stageScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::sprites);
     EXPECT_FALSE(s.picture.showsLiveScene());
-    EXPECT_EQ(s.picture.playerView()->opacity(), 0);
+    EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->opacity(), 0);
     EXPECT_DOUBLE_EQ(s.spriteX(), 32 - 16);
 }
 
@@ -148,5 +149,5 @@ TEST(StagePictureTest, AnUnrepresentableCompositionShowsNoLiveScene)
     s.drag(40);
     EXPECT_FALSE(s.picture.showsLiveScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none);
-    EXPECT_EQ(s.picture.playerView()->opacity(), 1);
+    EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->opacity(), 1);
 }

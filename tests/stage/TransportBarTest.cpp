@@ -3,6 +3,8 @@
 #include "platform/undo/UndoManager.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
 #include "ui/state/EditorState.h"
 
@@ -18,9 +20,24 @@
 
 namespace {
 
-QMTime frame(qint64 index)
+using playbackfixtures::frame;
+
+// The object names of the bar's symbol buttons: their symbols.
+constexpr const char* goToStart = "backward.end.fill";
+constexpr const char* stepBackward = "backward.frame.fill";
+constexpr const char* stepForward = "forward.frame.fill";
+constexpr const char* goToEnd = "forward.end.fill";
+constexpr const char* loop = "repeat";
+constexpr const char* inPoint = "arrow.left.to.line";
+constexpr const char* outPoint = "arrow.right.to.line";
+constexpr const char* animationMode = "smallcircle.filled.circle";
+constexpr const char* snapping = "arrow.left.and.right";
+
+// The playback-options popover while it is open; none once it is gone.
+QWidget* popover(const TransportBar& bar)
 {
-    return FrameRate::fps30.timeForFrame(index);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return bar.findChild<QWidget*>(QStringLiteral("playbackOptions"));
 }
 
 class TransportBarTest : public testing::Test {
@@ -31,11 +48,12 @@ protected:
     // Types into the field as a user would: a click, then the text, then Return.
     void type(TransportBar& bar, const QString& text)
     {
-        QTest::mouseClick(bar.timecodeField(), Qt::LeftButton);
-        bar.timecodeField()->selectAll();
-        QTest::keyClicks(bar.timecodeField(), text);
+        auto* field = namedChild<QLineEdit>(bar, "timecode");
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
         EXPECT_TRUE(bar.isEditingTimecode());
-        QTest::keyClick(bar.timecodeField(), Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
         EXPECT_FALSE(bar.isEditingTimecode());
     }
     // Lets the seek a commit started land.
@@ -58,8 +76,8 @@ TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
     TransportBar bar(playback.context());
     bar.show();
     EXPECT_EQ(bar.timecodeText(), "00:00:00:00");
-    EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:10:00");
-    EXPECT_EQ(bar.frameRateLabel()->text(), "30 fps");
+    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), "of 00:00:10:00");
+    EXPECT_EQ(namedChild<QLabel>(bar, "frameRate")->text(), "30 fps");
 
     struct Case {
         const char* typed;
@@ -84,7 +102,7 @@ TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
         settle();
         EXPECT_EQ(playback.controller->currentTime(), c.playhead);
         EXPECT_EQ(bar.timecodeText(), c.shown);
-        EXPECT_EQ(bar.timecodeField()->text(), c.shown);
+        EXPECT_EQ(namedChild<QLineEdit>(bar, "timecode")->text(), c.shown);
     }
 }
 
@@ -106,16 +124,17 @@ TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
 {
     TransportBar bar(playback.context());
     bar.show();
-    QTest::mouseClick(bar.timecodeField(), Qt::LeftButton);
+    auto* field = namedChild<QLineEdit>(bar, "timecode");
+    QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_TRUE(bar.isEditingTimecode());
-    bar.timecodeField()->selectAll();
-    QTest::keyClicks(bar.timecodeField(), "3:0");
+    field->selectAll();
+    QTest::keyClicks(field, "3:0");
     ASSERT_TRUE(playback.seekTo(frame(12)));
-    EXPECT_EQ(bar.timecodeField()->text(), "3:0");
+    EXPECT_EQ(field->text(), "3:0");
     // Clicking elsewhere does not end editing.
-    bar.timecodeField()->clearFocus();
+    field->clearFocus();
     ASSERT_TRUE(playback.seekTo(frame(13)));
-    EXPECT_EQ(bar.timecodeField()->text(), "3:0");
+    EXPECT_EQ(field->text(), "3:0");
     bar.commitTimecode();
     settle();
     EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(3));
@@ -132,26 +151,26 @@ TEST_F(TransportBarTest, TransportButtonsDriveTheController)
     };
     ASSERT_TRUE(playback.seekTo(frame(60)));
     const Case cases[] = {
-        {bar.stepForwardButton(), frame(61)},
-        {bar.stepBackwardButton(), frame(60)},
-        {bar.goToEndButton(), frame(299)},
-        {bar.goToStartButton(), QMTime::zero},
+        {namedChild<StageIconButton>(bar, stepForward), frame(61)},
+        {namedChild<StageIconButton>(bar, stepBackward), frame(60)},
+        {namedChild<StageIconButton>(bar, goToEnd), frame(299)},
+        {namedChild<StageIconButton>(bar, goToStart), QMTime::zero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->symbol().toStdString());
         c.button->click();
         ASSERT_TRUE(runEventLoopUntil([&] { return playback.controller->currentTime() == c.playhead; }));
         EXPECT_EQ(bar.timecodeText(), playback.document->activeComposition()->timecode().stringFor(c.playhead));
-        EXPECT_EQ(bar.scrubber()->value(), qRound(c.playhead.seconds() * 1000));
+        EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->value(), qRound(c.playhead.seconds() * 1000));
     }
-    EXPECT_EQ(bar.playButton()->symbol(), "play.fill");
-    bar.playButton()->click();
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "play.fill");
+    namedChild<StageIconButton>(bar, "play")->click();
     EXPECT_TRUE(playback.controller->isPlaying());
-    EXPECT_EQ(bar.playButton()->symbol(), "pause.fill");
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "pause.fill");
     // Stepping pauses first.
-    bar.stepForwardButton()->click();
+    namedChild<StageIconButton>(bar, stepForward)->click();
     EXPECT_FALSE(playback.controller->isPlaying());
-    EXPECT_EQ(bar.playButton()->symbol(), "play.fill");
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "play.fill");
 }
 
 TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
@@ -159,7 +178,7 @@ TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
     TransportBar bar(playback.context());
     bar.resize(1200, 44);
     bar.show();
-    QSlider* scrubber = bar.scrubber();
+    QSlider* scrubber = namedChild<QSlider>(bar, "scrubber");
     EXPECT_EQ(scrubber->minimum(), 0);
     EXPECT_EQ(scrubber->maximum(), 10000);
     EXPECT_GE(scrubber->width(), 80);
@@ -187,19 +206,19 @@ TEST_F(TransportBarTest, ZeroDurationKeepsTheScrubberRangeValid)
 {
     StagePlayback empty(QMTime::zero, false);
     TransportBar bar(empty.context());
-    EXPECT_EQ(bar.scrubber()->minimum(), 0);
-    EXPECT_EQ(bar.scrubber()->maximum(), 1);
-    EXPECT_EQ(bar.durationLabel()->text(), "of 00:00:00:00");
+    EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->minimum(), 0);
+    EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->maximum(), 1);
+    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), "of 00:00:00:00");
 }
 
 TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
 {
     TransportBar bar(playback.context());
     ASSERT_TRUE(playback.seekTo(QMTime::fromSeconds(4)));
-    EXPECT_EQ(bar.workAreaButton()->text(), "Enable Work Area");
-    EXPECT_EQ(bar.workAreaButton()->toolTip(), "Limit playback and export to a range you choose");
-    EXPECT_FALSE(bar.inPointButton()->isOn());
-    EXPECT_FALSE(bar.outPointButton()->isOn());
+    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(), "Enable Work Area");
+    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->toolTip(), "Limit playback and export to a range you choose");
+    EXPECT_FALSE(namedChild<StageIconButton>(bar, inPoint)->isOn());
+    EXPECT_FALSE(namedChild<StageIconButton>(bar, outPoint)->isOn());
 
     struct Case {
         std::function<void()> act;
@@ -208,12 +227,14 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
     };
     const Case cases[] = {
         // Without a work area the in point runs to the end, the out point from zero.
-        {[&] { bar.inPointButton()->click(); },
+        {[&] { namedChild<StageIconButton>(bar, inPoint)->click(); },
          QMTimeRange::fromStartEnd(QMTime::fromSeconds(4), QMTime::fromSeconds(10)), "Set In Point"},
-        {[&] { bar.workAreaButton()->click(); }, std::nullopt, "Set Work Area"},
-        {[&] { bar.outPointButton()->click(); }, QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)), "Set Out Point"},
-        {[&] { bar.workAreaButton()->click(); }, std::nullopt, "Set Work Area"},
-        {[&] { bar.workAreaButton()->click(); }, QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)), "Set Work Area"},
+        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, "Set Work Area"},
+        {[&] { namedChild<StageIconButton>(bar, outPoint)->click(); },
+         QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)), "Set Out Point"},
+        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, "Set Work Area"},
+        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); },
+         QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)), "Set Work Area"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -222,12 +243,15 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
         EXPECT_EQ(undo.undoActionName(), cases[i].undoName);
         const bool set = cases[i].workArea.has_value();
         // Both points are marked whenever there is a work area.
-        EXPECT_EQ(bar.inPointButton()->isOn(), set);
-        EXPECT_EQ(bar.outPointButton()->isOn(), set);
-        EXPECT_EQ(bar.workAreaButton()->text(), set ? "Clear Work Area" : "Enable Work Area");
-        EXPECT_EQ(bar.workAreaButton()->toolTip(), set ? "Play and export the whole composition again"
-                                                       : "Limit playback and export to a range you choose");
+        EXPECT_EQ(namedChild<StageIconButton>(bar, inPoint)->isOn(), set);
+        EXPECT_EQ(namedChild<StageIconButton>(bar, outPoint)->isOn(), set);
+        EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(), set ? "Clear Work Area" : "Enable Work Area");
+        EXPECT_EQ(
+            namedChild<QToolButton>(bar, "workArea")->toolTip(),
+            set ? "Play and export the whole composition again" : "Limit playback and export to a range you choose");
     }
+    bar.resize(900, bar.height());
+    saveSnapshot(bar, QStringLiteral("transport-bar"));
     undo.undo();
     EXPECT_EQ(workArea(playback), std::nullopt);
 }
@@ -242,10 +266,11 @@ TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
         const char* tip;
     };
     const Case cases[] = {
-        {bar.loopButton(), [&] { return playback.controller->isLooping(); }, false, "Loop playback"},
-        {bar.animationModeButton(), [&] { return editor.isAnimationModeEnabled(); }, false,
+        {namedChild<StageIconButton>(bar, loop), [&] { return playback.controller->isLooping(); }, false,
+         "Loop playback"},
+        {namedChild<StageIconButton>(bar, animationMode), [&] { return editor.isAnimationModeEnabled(); }, false,
          "Animation mode: property edits create keyframes"},
-        {bar.snappingButton(), [&] { return editor.timelineView().isSnappingEnabled(); }, true,
+        {namedChild<StageIconButton>(bar, snapping), [&] { return editor.timelineView().isSnappingEnabled(); }, true,
          "Snap clips and the playhead to nearby edges"},
     };
     for (const Case& c : cases) {
@@ -265,7 +290,7 @@ TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
 {
     TransportBar bar(playback.context());
     bar.show();
-    StageIconButton* play = bar.playButton();
+    StageIconButton* play = namedChild<StageIconButton>(bar, "play");
     const QPoint centre = play->rect().center();
 
     // A short click plays, and opens nothing.
@@ -290,12 +315,13 @@ TEST_F(TransportBarTest, HoldingThePlayButtonOpensThePlaybackOptions)
     QTest::mousePress(play, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(runEventLoopUntil([&] { return bar.showsPlaybackOptions(); }, std::chrono::seconds(2)));
     QTest::mouseRelease(play, Qt::LeftButton, {}, centre);
-    ASSERT_NE(bar.playbackOptionsPopover(), nullptr);
-    EXPECT_TRUE(bar.playbackOptionsPopover()->isVisible());
+    ASSERT_NE(popover(bar), nullptr);
+    EXPECT_TRUE(popover(bar)->isVisible());
+    saveSnapshot(*popover(bar), QStringLiteral("transport-playback-options"));
 
-    bar.playbackOptionsPopover()->close();
+    popover(bar)->close();
     ASSERT_TRUE(runEventLoopUntil([&] { return !bar.showsPlaybackOptions(); }, std::chrono::seconds(2)));
-    EXPECT_EQ(bar.playbackOptionsPopover(), nullptr);
+    EXPECT_EQ(popover(bar), nullptr);
 }
 
 TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
@@ -307,9 +333,9 @@ TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
         QString::fromUtf8("Play or pause (Space) \u2014 overlays stay on screen \u00B7 hold for options");
     // Nothing stored: clean playback.
     EXPECT_TRUE(bar.cleanPlayback());
-    EXPECT_EQ(bar.playButton()->toolTip(), cleanTip);
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->toolTip(), cleanTip);
 
-    QList<QAction*> choices = bar.playbackModeMenu()->actions();
+    QList<QAction*> choices = namedChild<QMenu>(bar, "playbackModeMenu")->actions();
     ASSERT_EQ(choices.size(), 2);
     EXPECT_EQ(choices[0]->text(), QString::fromUtf8("Clean playback \u2014 hide handles and guides"));
     EXPECT_EQ(choices[1]->text(), QString::fromUtf8("Editing playback \u2014 keep them on screen"));
@@ -317,19 +343,19 @@ TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
 
     choices[1]->trigger();
     EXPECT_EQ(stageTestSettings().value(ViewerControlsSettings::cleanPlaybackKey), QVariant(false));
-    EXPECT_EQ(bar.playButton()->toolTip(), editingTip);
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->toolTip(), editingTip);
     EXPECT_TRUE(choices[1]->isChecked());
     EXPECT_FALSE(choices[0]->isChecked());
 
     // The popover's choices show and write the same setting.
     bar.setShowsPlaybackOptions(true);
-    const QList<QRadioButton*> options = bar.playbackOptionsPopover()->findChildren<QRadioButton*>();
+    const QList<QRadioButton*> options = popover(bar)->findChildren<QRadioButton*>();
     ASSERT_EQ(options.size(), 2);
     EXPECT_TRUE(options[1]->isChecked());
     options[0]->click();
     EXPECT_EQ(stageTestSettings().value(ViewerControlsSettings::cleanPlaybackKey), QVariant(true));
-    EXPECT_EQ(bar.playButton()->toolTip(), cleanTip);
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->toolTip(), cleanTip);
     EXPECT_TRUE(choices[0]->isChecked());
     bar.setShowsPlaybackOptions(false);
-    EXPECT_EQ(bar.playbackOptionsPopover(), nullptr);
+    EXPECT_EQ(popover(bar), nullptr);
 }

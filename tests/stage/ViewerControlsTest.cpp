@@ -2,13 +2,17 @@
 
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
-#include "stage/controls/ViewerControlsStyle.h"
 #include "stage/controls/ZoomControls.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QLabel>
@@ -35,7 +39,7 @@ protected:
 
 QMenu* resolutionMenu(ViewerControls& controls)
 {
-    return controls.resolutionButton()->menu();
+    return namedChild<QToolButton>(controls, "previewResolution")->menu();
 }
 
 QStringList checkedResolutions(ViewerControls& controls)
@@ -55,20 +59,24 @@ TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
 {
     ViewerControls controls(playback.context());
     controls.setCompositionSize({1920.7, 1080});
-    EXPECT_EQ(controls.sizeLabel()->text(), QString::fromUtf8("1920 × 1080"));
+    EXPECT_EQ(namedChild<QLabel>(controls, "compositionSize")->text(), QString::fromUtf8("1920 × 1080"));
     EXPECT_EQ(ViewerControls::sizeText({1080, 1920}), QString::fromUtf8("1080 × 1920"));
     controls.show();
-    EXPECT_FALSE(controls.buildProblem()->isVisible());
-    EXPECT_EQ(controls.layout()->itemAt(0)->widget(), controls.buildProblem());
-    EXPECT_EQ(controls.layout()->itemAt(1)->widget(), controls.sizeLabel());
+    EXPECT_FALSE(namedChild<QWidget>(controls, "buildProblem")->isVisible());
+    EXPECT_EQ(controls.layout()->itemAt(0)->widget(), namedChild<QWidget>(controls, "buildProblem"));
+    EXPECT_EQ(controls.layout()->itemAt(1)->widget(), namedChild<QLabel>(controls, "compositionSize"));
     // The zoom group hears the composition size too.
     EXPECT_EQ(controls.zoomControls()->compositionSize(), QSizeF(1920.7, 1080));
+    saveSnapshot(controls, QStringLiteral("viewer-controls"));
+    controls.flip(Toggle::grid);
+    controls.flip(Toggle::masks);
+    saveSnapshot(controls, QStringLiteral("viewer-controls-toggled"));
 }
 
 TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
 {
     ViewerControls controls(playback.context());
-    EXPECT_EQ(controls.resolutionButton()->text(), "Full");
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Full");
     QStringList titles;
     for (QAction* action : resolutionMenu(controls)->actions())
         titles << action->text();
@@ -78,20 +86,20 @@ TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurr
     QSignalSpy changes(playback.controller, &PlaybackController::previewResolutionChanged);
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(playback.controller->previewResolution(), PreviewResolution::half);
-    EXPECT_EQ(controls.resolutionButton()->text(), "Half");
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Half");
     EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
     EXPECT_EQ(changes.count(), 1);
 
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(controls.resolutionButton()->text(), "Half");
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Half");
     EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
 }
 
 TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
 {
     const QMColor canvas = SurroundColorSwatch::colorForHex(QString());
-    EXPECT_EQ(canvas.toQColor(), ViewerControlsStyle::canvasBackground());
+    EXPECT_EQ(canvas.toQColor(), QMTheme::Palette::canvasBackground());
     struct Case {
         const char* stored;
         std::optional<QMColor> shown; // none: the canvas colour
@@ -114,16 +122,16 @@ TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
 TEST_F(ViewerControlsTest, SurroundPresetsAndEditsStoreUpperCaseDigitsWithoutHash)
 {
     ViewerControls controls(playback.context());
-    SurroundColorSwatch* swatch = controls.surroundSwatch();
+    SurroundColorSwatch* swatch = namedChild<SurroundColorSwatch>(controls, "surroundSwatch");
     QStringList titles;
-    for (QAction* action : swatch->presetMenu()->actions())
+    for (QAction* action : namedChild<QMenu>(*swatch, "surroundPresets")->actions())
         titles << action->text();
     EXPECT_EQ(titles, QStringList({"Reset to Default", "Black", "Mid Grey", "White"}));
 
     const QString key = ViewerControlsSettings::surroundColorKey;
     const QStringList expected{"", "000000", "808080", "FFFFFF"};
     for (int i = 3; i >= 0; --i) {
-        swatch->presetMenu()->actions()[i]->trigger();
+        namedChild<QMenu>(*swatch, "surroundPresets")->actions()[i]->trigger();
         EXPECT_EQ(stored(key).toString(), expected[i]);
     }
 
@@ -162,33 +170,51 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
     ViewerControls controls(playback.context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
-        StageIconButton* button = controls.toggleButton(c.toggle);
+        auto* button = namedChild<StageIconButton>(controls, c.symbol);
         EXPECT_EQ(button->symbol(), c.symbol);
         for (bool expected : {c.initially, !c.initially, c.initially}) {
             EXPECT_EQ((editor.stageView().*c.flag)(), expected);
             EXPECT_EQ(button->isOn(), expected);
+            EXPECT_EQ(controls.isToggleOn(c.toggle), expected);
             EXPECT_EQ(button->toolTip(), expected ? c.tipWhileOn : c.tipWhileOff);
             button->click();
         }
     }
     // A change made elsewhere (a menu command) shows at once.
     editor.stageView().setShowsGrid(true);
-    EXPECT_TRUE(controls.toggleButton(Toggle::grid)->isOn());
+    EXPECT_TRUE(namedChild<StageIconButton>(controls, "grid")->isOn());
+}
+
+TEST_F(ViewerControlsTest, AHoveredSwitchShowsItsTipInTheStatusBarAndTheTipFollowsTheSwitch)
+{
+    ViewerControls controls(playback.context());
+    StatusTipController tips;
+    StatusTipController::install(&controls, &tips);
+    auto* masks = controls.findChild<StageIconButton*>(QStringLiteral("circle.dashed"));
+    ASSERT_NE(masks, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(masks, &enter);
+    EXPECT_EQ(tips.tip(), QStringLiteral("Hide mask paths"));
+    masks->click();
+    EXPECT_EQ(tips.tip(), QStringLiteral("Show mask paths"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(masks, &leave);
+    EXPECT_FALSE(tips.tip());
 }
 
 TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)
 {
     struct Case {
-        Toggle toggle;
+        const char* symbol;
         QString key;
         const char* tipWhileOn;
         const char* tipWhileOff;
     };
     const Case cases[] = {
-        {Toggle::smartGuides, ViewerControlsSettings::smartGuidesKey,
+        {"ruler", ViewerControlsSettings::smartGuidesKey,
          "Smart guides on \u2014 dragged layers snap to other layers and the frame (hold Ctrl to bypass)",
          "Smart guides off \u2014 dragged layers move freely"},
-        {Toggle::gpuStagePreview, ViewerControlsSettings::gpuStagePreviewKey,
+        {"bolt.fill", ViewerControlsSettings::gpuStagePreviewKey,
          "GPU stage preview on \u2014 drags move cached layers (turn off to render every frame)",
          "GPU stage preview off \u2014 every drag frame is re-rendered"},
     };
@@ -199,17 +225,17 @@ TEST_F(ViewerControlsTest, StoredSwitchesFlipTheSettingAndEveryWindowFollows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         // Nothing stored reads as on.
-        EXPECT_TRUE(first.toggleButton(c.toggle)->isOn());
-        first.toggleButton(c.toggle)->click();
+        EXPECT_TRUE(namedChild<StageIconButton>(first, c.symbol)->isOn());
+        namedChild<StageIconButton>(first, c.symbol)->click();
         EXPECT_EQ(stored(c.key), QVariant(false));
-        EXPECT_EQ(first.toggleButton(c.toggle)->toolTip(), QString::fromUtf8(c.tipWhileOff));
-        EXPECT_FALSE(second.toggleButton(c.toggle)->isOn());
+        EXPECT_EQ(namedChild<StageIconButton>(first, c.symbol)->toolTip(), QString::fromUtf8(c.tipWhileOff));
+        EXPECT_FALSE(namedChild<StageIconButton>(second, c.symbol)->isOn());
 
-        second.toggleButton(c.toggle)->click();
+        namedChild<StageIconButton>(second, c.symbol)->click();
         EXPECT_EQ(stored(c.key), QVariant(true));
         for (ViewerControls* controls : {&first, &second}) {
-            EXPECT_TRUE(controls->toggleButton(c.toggle)->isOn());
-            EXPECT_EQ(controls->toggleButton(c.toggle)->toolTip(), QString::fromUtf8(c.tipWhileOn));
+            EXPECT_TRUE(namedChild<StageIconButton>(*controls, c.symbol)->isOn());
+            EXPECT_EQ(namedChild<StageIconButton>(*controls, c.symbol)->toolTip(), QString::fromUtf8(c.tipWhileOn));
         }
     }
 }
@@ -219,20 +245,20 @@ TEST_F(ViewerControlsTest, PresentationAndAssistantAskTheWindowAndWaitForIt)
     {
         // A window that offers neither.
         ViewerControls controls(playback.context());
-        EXPECT_FALSE(controls.presentButton()->isEnabled());
-        EXPECT_FALSE(controls.assistantButton()->isEnabled());
+        EXPECT_FALSE(namedChild<StageIconButton>(controls, "present")->isEnabled());
+        EXPECT_FALSE(namedChild<StageIconButton>(controls, "assistant")->isEnabled());
     }
     RecordingWindowServices& services = playback.workspace->services;
     services.presentable = true;
     services.assistantAvailable = true;
     ViewerControls controls(playback.context());
-    controls.presentButton()->click();
-    controls.assistantButton()->click();
+    namedChild<StageIconButton>(controls, "present")->click();
+    namedChild<StageIconButton>(controls, "assistant")->click();
     EXPECT_EQ(services.presents, 1);
     EXPECT_EQ(services.assistantShows, 1);
-    EXPECT_EQ(controls.presentButton()->toolTip(),
+    EXPECT_EQ(namedChild<StageIconButton>(controls, "present")->toolTip(),
               QString::fromUtf8("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
-    EXPECT_EQ(controls.assistantButton()->toolTip(), "Open AI Assistant");
+    EXPECT_EQ(namedChild<StageIconButton>(controls, "assistant")->toolTip(), "Open AI Assistant");
 }
 
 TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksThrough)
@@ -250,6 +276,7 @@ TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksTh
     EXPECT_EQ(badge->pos(), QPoint(0, 0));
     // The badge's fill starts 12 points in; a click there still reaches the stage.
     EXPECT_EQ(stage.childAt(QPoint(20, 20)), nullptr);
+    saveSnapshot(*badge, QStringLiteral("building-badge"));
 
     ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isBuilding(); }));
     EXPECT_FALSE(badge->isVisible());
@@ -286,7 +313,7 @@ TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUser
     QWidget window;
     auto* controls = new ViewerControls(playback.context(), &window);
     window.show();
-    QTest::mouseClick(controls->surroundSwatch(), Qt::LeftButton);
+    QTest::mouseClick(namedChild<SurroundColorSwatch>(*controls, "surroundSwatch"), Qt::LeftButton);
     QColorDialog* panel = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QColorDialog*>(widget); dialog && dialog->isVisible())
@@ -296,7 +323,7 @@ TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUser
     EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_FALSE(panel->isModal());
     // Opening shows the canvas colour and stores nothing: the surround still follows the theme.
-    EXPECT_EQ(panel->currentColor().rgb(), ViewerControlsStyle::canvasBackground().rgb());
+    EXPECT_EQ(panel->currentColor().rgb(), QMTheme::Palette::canvasBackground().rgb());
     EXPECT_FALSE(stageTestSettings().contains(ViewerControlsSettings::surroundColorKey));
 
     panel->setCurrentColor(QColor(255, 128, 0));

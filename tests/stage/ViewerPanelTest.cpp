@@ -10,14 +10,18 @@
 #include "stage/views/StagePicture.h"
 #include "stage/views/TransparencyGrid.h"
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "support/StageTestSupport.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -96,21 +100,21 @@ TEST(ViewerPanelTest, TheCanvasIsCentredAtTheFitOrZoomAndTheStageScrollsWhereItI
     EXPECT_NEAR(v.editor.stageView().viewerZoom(), 1000.0 / 1920, 1e-12);
     EXPECT_TRUE(v.editor.stageView().isViewerZoomAutomatic());
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 18.75, 1000, 562.5}, "fit");
-    EXPECT_EQ(v.panel.stageStack()->size(), QSize(1000, 600)) << "nothing to scroll";
+    EXPECT_EQ(namedChild<QWidget>(v.panel, ViewerCanvas::space)->size(), QSize(1000, 600)) << "nothing to scroll";
 
     v.editor.stageView().setViewerZoom(2);
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 0, 3840, 2160}, "zoom 2");
-    EXPECT_EQ(v.panel.stageStack()->size(), QSize(3840, 2160));
+    EXPECT_EQ(namedChild<QWidget>(v.panel, ViewerCanvas::space)->size(), QSize(3840, 2160));
 
     v.editor.stageView().setViewerZoom(0.8);
     v.panel.syncViewSize({1000, 1200});
     expectRect(v.panel.viewerGeometry().canvasRect, {0, 168, 1536, 864}, "wider than the stage only");
-    EXPECT_EQ(v.panel.stageStack()->size(), QSize(1536, 1200));
+    EXPECT_EQ(namedChild<QWidget>(v.panel, ViewerCanvas::space)->size(), QSize(1536, 1200));
     EXPECT_FALSE(v.editor.stageView().isViewerZoomAutomatic()) << "a new size leaves an explicit zoom alone";
     EXPECT_DOUBLE_EQ(v.editor.stageView().viewerZoom(), 0.8);
 
     // The picture and the grid follow the layout.
-    EXPECT_EQ(v.panel.picture()->viewerGeometry(), v.panel.viewerGeometry());
+    EXPECT_EQ(namedChild<StagePicture>(v.panel, "stagePicture")->viewerGeometry(), v.panel.viewerGeometry());
     ASSERT_TRUE(v.last);
     EXPECT_EQ(v.last->geometry, v.panel.viewerGeometry());
 }
@@ -193,6 +197,18 @@ TEST(ViewerPanelTest, TheSurroundColourParsesSixHexDigitsOrFallsBackToTheCanvasG
     }
 }
 
+TEST(ViewerPanelTest, TheStageSurroundShowsItsTipInTheStatusBar)
+{
+    setup();
+    Viewer v(sized(QMSize(64, 48)));
+    StatusTipController tips;
+    StatusTipController::install(&v.panel, &tips);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(v.panel.scrollArea(), &enter);
+    EXPECT_EQ(tips.tip(), ViewerPanel::surroundTip());
+    EXPECT_EQ(v.panel.scrollArea()->toolTip(), ViewerPanel::surroundTip());
+}
+
 TEST(ViewerPanelTest, MembersShowUnderTheirConditions)
 {
     setup();
@@ -231,10 +247,11 @@ TEST(ViewerPanelTest, MembersShowUnderTheirConditions)
     EXPECT_EQ(v.last->editedTextLayer->id, text.id);
 
     // Members lie above the picture in their order.
-    const QObjectList& children = v.panel.stageStack()->children();
+    const QObjectList& children = namedChild<QWidget>(v.panel, ViewerCanvas::space)->children();
     const auto indexOf = [&](QObject* o) { return children.indexOf(o); };
-    EXPECT_LT(indexOf(v.panel.transparencyGrid()), indexOf(v.panel.picture()));
-    EXPECT_LT(indexOf(v.panel.picture()), indexOf(v.panel.stageMember(Slot::grid)));
+    auto* picture = namedChild<StagePicture>(v.panel, "stagePicture");
+    EXPECT_LT(indexOf(namedChild<TransparencyGrid>(v.panel, "transparencyGrid")), indexOf(picture));
+    EXPECT_LT(indexOf(picture), indexOf(v.panel.stageMember(Slot::grid)));
     EXPECT_LT(indexOf(v.panel.stageMember(Slot::grid)), indexOf(v.panel.stageMember(Slot::maskOverlay)));
     EXPECT_LT(indexOf(v.panel.stageMember(Slot::maskOverlay)), indexOf(v.panel.stageMember(Slot::buildingIndicator)));
 }
@@ -245,13 +262,16 @@ TEST(ViewerPanelTest, TheTransparencyGridShowsOnlyBehindATransparentComposition)
     Composition composition = sized(QMSize(64, 48));
     Viewer v(composition);
     v.panel.syncViewSize({640, 480});
-    EXPECT_TRUE(v.panel.transparencyGrid()->isHidden()) << "an opaque composition never shows it";
+    auto* grid = namedChild<TransparencyGrid>(v.panel, "transparencyGrid");
+    EXPECT_TRUE(grid->isHidden()) << "an opaque composition never shows it";
     composition.isTransparent = true;
     v.panel.setComposition(composition);
-    EXPECT_FALSE(v.panel.transparencyGrid()->isHidden());
-    EXPECT_EQ(v.panel.transparencyGrid()->gridRect(), v.panel.viewerGeometry().canvasRect);
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_EQ(grid->gridRect(), v.panel.viewerGeometry().canvasRect);
+    v.panel.resize(640, 520);
+    saveSnapshot(v.panel, QStringLiteral("viewer-panel-transparent"));
     v.editor.stageView().setShowsTransparencyGrid(false);
-    EXPECT_TRUE(v.panel.transparencyGrid()->isHidden());
+    EXPECT_TRUE(grid->isHidden());
 }
 
 TEST(ViewerPanelTest, PlayingCleanHidesGuidesAndOverlaysButNotThePictureOrTheBuildingIndicator)
@@ -275,8 +295,8 @@ TEST(ViewerPanelTest, PlayingCleanHidesGuidesAndOverlaysButNotThePictureOrTheBui
     EXPECT_FALSE(v.panel.showsOverlays());
     for (const Slot slot : {Slot::grid, Slot::transformOverlay, Slot::motionPathOverlay, Slot::maskOverlay})
         EXPECT_FALSE(v.shown(slot)) << int(slot);
-    EXPECT_FALSE(v.panel.picture()->isHidden());
-    EXPECT_FALSE(v.panel.transparencyGrid()->isHidden());
+    EXPECT_FALSE(namedChild<StagePicture>(v.panel, "stagePicture")->isHidden());
+    EXPECT_FALSE(namedChild<TransparencyGrid>(v.panel, "transparencyGrid")->isHidden());
 
     v.playback.pause();
     EXPECT_TRUE(v.shown(Slot::grid));
@@ -338,17 +358,18 @@ TEST(ViewerPanelTest, APausedSceneAndAPlayingCompositionLookAlikeOnTheStage)
 
     // Paused, first on the player's picture, then on the sprite scene.
     ASSERT_TRUE(runEventLoopUntil([&] { return !playback.player().currentFrame().isNull(); }));
-    ASSERT_EQ(panel.picture()->cover(), StagePicture::Cover::none);
+    auto* picture = namedChild<StagePicture>(panel, "stagePicture");
+    ASSERT_EQ(picture->cover(), StagePicture::Cover::none);
     const QImage player = panel.grab().toImage();
     playback.showStageScene(composition, QMTime::zero);
-    ASSERT_EQ(panel.picture()->cover(), StagePicture::Cover::sprites);
+    ASSERT_EQ(picture->cover(), StagePicture::Cover::sprites);
     const QImage paused = panel.grab().toImage();
     keep(paused, QStringLiteral("stage-paused.png"));
 
     // The two roads give the same picture inside the canvas, and the
     // surround outside it.
-    const QRect canvas = panel.picture()->viewerGeometry().canvasRect.toAlignedRect().translated(
-        panel.stageStack()->mapTo(&panel, QPoint()));
+    const QRect canvas = picture->viewerGeometry().canvasRect.toAlignedRect().translated(
+        namedChild<QWidget>(panel, ViewerCanvas::space)->mapTo(&panel, QPoint()));
     const QRect inside = canvas.adjusted(2, 2, -2, -2);
     EXPECT_LE(stagetest::differences(paused.copy(inside), player.copy(inside)).mean, 1.0);
     const QPoint outside(canvas.left() + 3, canvas.top() - 3);
@@ -369,7 +390,7 @@ TEST(ViewerPanelTest, APausedSceneAndAPlayingCompositionLookAlikeOnTheStage)
     ASSERT_TRUE(runEventLoopUntil([&] { return !playback.stageScene() && !playback.isBuilding(); }));
     playback.play();
     runEventLoop(std::chrono::milliseconds(700));
-    EXPECT_EQ(panel.picture()->cover(), StagePicture::Cover::none);
+    EXPECT_EQ(picture->cover(), StagePicture::Cover::none);
     const QImage playing = panel.grab().toImage();
     playback.pause();
     keep(playing, QStringLiteral("stage-playing.png"));

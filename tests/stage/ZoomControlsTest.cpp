@@ -1,8 +1,9 @@
 #include "stage/controls/ZoomControls.h"
 
 #include "stage/controls/ViewerControlsButtons.h"
-#include "stage/controls/ViewerControlsStyle.h"
+#include "support/NamedChild.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -21,9 +22,9 @@ struct Zoom {
         controls.setCompositionSize(composition);
     }
     void manual(double zoom) { editor.stageView().setViewerZoom(zoom); }
-    QString label() const { return controls.zoomMenuButton()->text(); }
-    bool canZoomOut() const { return controls.zoomOutButton()->isEnabled(); }
-    bool canZoomIn() const { return controls.zoomInButton()->isEnabled(); }
+    QString label() const { return namedChild<QToolButton>(controls, "zoomMenu")->text(); }
+    bool canZoomOut() const { return namedChild<StageIconButton>(controls, "zoomOut")->isEnabled(); }
+    bool canZoomIn() const { return namedChild<StageIconButton>(controls, "zoomIn")->isEnabled(); }
 };
 
 } // namespace
@@ -33,19 +34,19 @@ TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
     Zoom zoom({800, 600}, {1920, 1080});
     EXPECT_NEAR(zoom.controls.fitScale(), 800.0 / 1920, 1e-12);
     EXPECT_EQ(zoom.label(), "Fit 42%");
-    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::accent());
+    EXPECT_EQ(namedChild<StageIconButton>(zoom.controls, "zoomFit")->color(), QMTheme::Palette::accent());
 
-    zoom.controls.zoomInButton()->click();
+    namedChild<StageIconButton>(zoom.controls, "zoomIn")->click();
     EXPECT_FALSE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 0.5208333333, 1e-9);
     EXPECT_EQ(zoom.label(), "52%");
-    EXPECT_EQ(zoom.controls.fitButton()->color(), ViewerControlsStyle::textSecondary());
+    EXPECT_EQ(namedChild<StageIconButton>(zoom.controls, "zoomFit")->color(), QMTheme::Palette::textSecondary());
 
     // Out after in comes back to the same zoom.
-    zoom.controls.zoomOutButton()->click();
+    namedChild<StageIconButton>(zoom.controls, "zoomOut")->click();
     EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 800.0 / 1920, 1e-12);
 
-    zoom.controls.fitButton()->click();
+    namedChild<StageIconButton>(zoom.controls, "zoomFit")->click();
     EXPECT_TRUE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_EQ(zoom.label(), "Fit 42%");
 }
@@ -115,7 +116,7 @@ TEST(ZoomControlsTest, LabelsRoundHalvesAwayFromZeroAndPresetsTruncate)
 TEST(ZoomControlsTest, MenuOffersPresetsThenFit)
 {
     Zoom zoom({800, 600}, {1920, 1080});
-    QMenu* menu = zoom.controls.zoomMenuButton()->menu();
+    QMenu* menu = namedChild<QToolButton>(zoom.controls, "zoomMenu")->menu();
     ASSERT_NE(menu, nullptr);
     QStringList titles;
     for (QAction* action : menu->actions())

@@ -4,12 +4,19 @@
 // environment variable QM_UI_SNAPSHOTS names a folder; does nothing otherwise.
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
-inline void saveSnapshot(QWidget& widget, const QString& name)
+inline void saveSnapshot(const QImage& picture, const QString& name)
 {
     const QString folder = qEnvironmentVariable("QM_UI_SNAPSHOTS");
     if (!folder.isEmpty())
-        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+inline void saveSnapshot(QWidget& widget, const QString& name)
+{
+    if (!qEnvironmentVariableIsEmpty("QM_UI_SNAPSHOTS"))
+        saveSnapshot(widget.grab().toImage(), name);
 }

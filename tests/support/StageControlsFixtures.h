@@ -10,6 +10,7 @@
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "support/EventLoop.h"
+#include "support/PlaybackFixtures.h"
 #include "support/StageTestSupport.h"
 #include "support/TestClocks.h"
 #include "support/TestWorkspace.h"
@@ -74,10 +75,5 @@ struct StagePlayback {
         EXPECT_TRUE(runEventLoopUntil([&] { return !controller->isBuilding(); }));
     }
 
-    bool seekTo(const QMTime& t)
-    {
-        QFuture<bool> seeking = controller->seek(t);
-        EXPECT_TRUE(runEventLoopUntil([&] { return seeking.isFinished(); }));
-        return seeking.result();
-    }
+    bool seekTo(const QMTime& t) { return playbackfixtures::seekTo(*controller, t); }
 };

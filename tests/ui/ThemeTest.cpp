@@ -53,6 +53,15 @@ TEST(ThemeTest, NumberFontsHaveDigitsOfEqualWidth)
     EXPECT_EQ(QMTheme::Typography::sectionHeading().weight(), QFont::DemiBold);
 }
 
+TEST(ThemeTest, OpacityIsReplacedAndStyleSheetsGetTheSameColour)
+{
+    const QColor accent = QMTheme::Palette::accent();
+    const QColor faint = QMTheme::withAlpha(QMTheme::withAlpha(accent, 0.5), 0.25);
+    EXPECT_EQ(faint.rgb(), accent.rgb());
+    EXPECT_NEAR(faint.alphaF(), 0.25, 1e-3) << "replaced, not multiplied";
+    EXPECT_EQ(QMTheme::css(QColor(255, 128, 0)), QStringLiteral("rgba(255,128,0,1)"));
+}
+
 TEST(ThemeTest, ValuesAreMadeOnceEvenWhenFirstReadFromManyThreads)
 {
     std::vector<const QColor*> seen(16);

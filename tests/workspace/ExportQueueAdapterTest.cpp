@@ -7,6 +7,7 @@
 #include "export/ExportFixtures.h"
 #include "playback/Player.h"
 #include "SheetFixtures.h"
+#include "support/NamedChild.h"
 #include "support/TestWorkspace.h"
 #include "ui/state/EditorState.h"
 #include "workspace/sheets/ExportSheet.h"
@@ -50,7 +51,7 @@ TEST(ExportQueueAdapterTest, TheAdapterReportsTheQueuesLastFinishedJob)
 TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
 {
     ensureCoreApplication();
-    PrivateSettings settings;
+    ScratchSettings settings;
     const exportfixtures::Scene scene = exportfixtures::scene(0.5, false);
     TestWorkspace workspace(scene.project);
     QTemporaryDir folder;
@@ -70,7 +71,7 @@ TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
     sheet->show();
     // The composition's own size, so that the export stays tiny.
     sheet->setPresetID(ExportPreset::matchComposition().id);
-    sheet->exportButton()->click();
+    namedChild<QPushButton>(*sheet, "exportButton")->click();
     ASSERT_EQ(proposed, std::vector<QString>{QStringLiteral("Composition 1.mp4")});
     EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Export queued: Title card.mp4"));
 
@@ -87,5 +88,5 @@ TEST(ExportQueueAdapterTest, TheSheetOfAWindowExportsAFileFfprobeReads)
     EXPECT_EQ(exportfixtures::number(probe.video, "nb_read_frames"), 15);
     EXPECT_NEAR(exportfixtures::number(probe.format, "duration"), 0.5, 0.1);
     // The banner shows the finished file.
-    EXPECT_TRUE(sheet->statusBanner()->isVisible());
+    EXPECT_TRUE(namedChild<ExportStatusBanner>(*sheet, "statusBanner")->isVisible());
 }

@@ -2,6 +2,7 @@
 #include "workspace/sheets/ExportStatusBanner.h"
 
 #include "SheetFixtures.h"
+#include "support/NamedChild.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/theme/Theme.h"
@@ -20,14 +21,14 @@ QStringList cardNames(const ExportQueueList& list)
 {
     QStringList names;
     for (const ExportQueueCard* card : list.cards())
-        names << card->fileNameLabel()->text();
+        names << namedChild<exportsheet::ElidedLabel>(*card, "fileNameLabel")->text();
     return names;
 }
 
 const ExportQueueCard* card(const ExportQueueList& list, const QString& fileName)
 {
     for (const ExportQueueCard* c : list.cards()) {
-        if (c->fileNameLabel()->text() == fileName)
+        if (namedChild<exportsheet::ElidedLabel>(*c, "fileNameLabel")->text() == fileName)
             return c;
     }
     return nullptr;
@@ -43,7 +44,7 @@ TEST(ExportQueueListTest, ACardPerJobShowsItsState)
     list.show();
     // No jobs: the header alone.
     EXPECT_TRUE(list.cards().empty());
-    EXPECT_TRUE(list.clearFinishedButton()->isVisible());
+    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->isVisible());
 
     queued.fillWithEveryState(0.5);
     EXPECT_EQ(cardNames(list),
@@ -65,28 +66,30 @@ TEST(ExportQueueListTest, ACardPerJobShowsItsState)
     for (const auto& c : cases) {
         const ExportQueueCard* shown = card(list, QLatin1String(c.file));
         ASSERT_NE(shown, nullptr) << c.file;
-        EXPECT_EQ(shown->stateLabel()->text(), QLatin1String(c.state));
-        EXPECT_EQ(shown->stateLabel()->palette().color(QPalette::WindowText), c.colour) << c.file;
-        EXPECT_EQ(shown->progressBar()->isVisible(), c.progress) << c.file;
-        EXPECT_EQ(shown->messageLabel()->isVisible(), c.message != nullptr) << c.file;
+        EXPECT_EQ(namedChild<QLabel>(*shown, "stateLabel")->text(), QLatin1String(c.state));
+        EXPECT_EQ(namedChild<QLabel>(*shown, "stateLabel")->palette().color(QPalette::WindowText), c.colour) << c.file;
+        EXPECT_EQ(namedChild<QProgressBar>(*shown, "progressBar")->isVisible(), c.progress) << c.file;
+        EXPECT_EQ(namedChild<QLabel>(*shown, "messageLabel")->isVisible(), c.message != nullptr) << c.file;
         if (c.message) {
-            EXPECT_EQ(shown->messageLabel()->text(), QStringLiteral("Writing the output file failed. ") + c.message);
+            EXPECT_EQ(namedChild<QLabel>(*shown, "messageLabel")->text(),
+                      QStringLiteral("Writing the output file failed. ") + c.message);
         }
-        EXPECT_EQ(shown->cancelButton()->systemImage(), QLatin1String("xmark.circle.fill"));
-        EXPECT_EQ(shown->cancelButton()->toolTip(), QLatin1String("Cancel or remove this export"));
+        EXPECT_EQ(namedChild<IconButton>(*shown, "cancelButton")->systemImage(), QLatin1String("xmark.circle.fill"));
+        EXPECT_EQ(namedChild<IconButton>(*shown, "cancelButton")->toolTip(),
+                  QLatin1String("Cancel or remove this export"));
     }
-    EXPECT_EQ(card(list, QStringLiteral("running.mp4"))->progressBar()->value(), 500);
+    EXPECT_EQ(namedChild<QProgressBar>(*card(list, QStringLiteral("running.mp4")), "progressBar")->value(), 500);
 
     // A progress report updates the same card; the bar goes when it ends.
     const ExportQueueCard* running = card(list, QStringLiteral("running.mp4"));
     queued.exports.progress(QStringLiteral("running.mp4"), 0.75);
     ASSERT_TRUE(queued.waitForProgress(QStringLiteral("running.mp4"), 0.75));
     EXPECT_EQ(card(list, QStringLiteral("running.mp4")), running);
-    EXPECT_EQ(running->progressBar()->value(), 750);
+    EXPECT_EQ(namedChild<QProgressBar>(*running, "progressBar")->value(), 750);
     queued.exports.complete(QStringLiteral("running.mp4"));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("running.mp4"), Kind::completed));
-    EXPECT_FALSE(running->progressBar()->isVisible());
-    EXPECT_EQ(running->stateLabel()->text(), QLatin1String("Completed"));
+    EXPECT_FALSE(namedChild<QProgressBar>(*running, "progressBar")->isVisible());
+    EXPECT_EQ(namedChild<QLabel>(*running, "stateLabel")->text(), QLatin1String("Completed"));
 }
 
 TEST(ExportQueueListTest, ClearFinishedAndTheCardButtons)
@@ -95,12 +98,13 @@ TEST(ExportQueueListTest, ClearFinishedAndTheCardButtons)
     ExportQueueList list(queued.queue);
     list.show();
     const auto press = [&](const char* fileName) {
-        const_cast<ExportQueueCard*>(card(list, QLatin1String(fileName)))->cancelButton()->click();
+        namedChild<IconButton>(*const_cast<ExportQueueCard*>(card(list, QLatin1String(fileName))), "cancelButton")
+            ->click();
     };
     queued.enqueue(QStringLiteral("first.mp4"));
     queued.enqueue(QStringLiteral("second.mp4"));
     // Nothing finished: the list stays as it is.
-    list.clearFinishedButton()->click();
+    namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->click();
     EXPECT_EQ(list.cards().size(), 2u);
     // The card of a waiting job takes it out of the list.
     press("second.mp4");
@@ -114,13 +118,14 @@ TEST(ExportQueueListTest, ClearFinishedAndTheCardButtons)
     // The job being exported, below finished ones, is cancelled and its card stays.
     press("running.mp4");
     ASSERT_TRUE(queued.waitFor(QStringLiteral("running.mp4"), Kind::cancelled));
-    EXPECT_EQ(card(list, QStringLiteral("running.mp4"))->stateLabel()->text(), QLatin1String("Cancelled"));
-    EXPECT_FALSE(card(list, QStringLiteral("running.mp4"))->progressBar()->isVisible());
+    EXPECT_EQ(namedChild<QLabel>(*card(list, QStringLiteral("running.mp4")), "stateLabel")->text(),
+              QLatin1String("Cancelled"));
+    EXPECT_FALSE(namedChild<QProgressBar>(*card(list, QStringLiteral("running.mp4")), "progressBar")->isVisible());
     // A finished job's card removes it.
     press("done.mp4");
     EXPECT_EQ(card(list, QStringLiteral("done.mp4")), nullptr);
 
-    list.clearFinishedButton()->click();
+    namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->click();
     EXPECT_EQ(cardNames(list), QStringList{QStringLiteral("next.mp4")});
     // The banner's job stays with the queue.
     EXPECT_EQ(latest(), QLatin1String("running.mp4"));
@@ -142,41 +147,46 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
     queued.exports.progress(QStringLiteral("clip.mp4"), 0.125);
     ASSERT_TRUE(queued.waitForProgress(QStringLiteral("clip.mp4"), 0.125));
     EXPECT_EQ(banner.displayedJob()->outputURL.fileName(), QLatin1String("clip.mp4"));
-    EXPECT_EQ(banner.titleLabel()->text(), QStringLiteral("Exporting — clip.mp4"));
-    EXPECT_EQ(banner.icon()->name(), QLatin1String("arrow.down.circle"));
-    EXPECT_EQ(banner.icon()->color(), QMTheme::Palette::accent());
-    EXPECT_TRUE(banner.progressBar()->isVisible());
-    EXPECT_EQ(banner.percentageLabel()->text(), QStringLiteral("13% · clip.mp4"));
-    EXPECT_FALSE(banner.revealButton()->isVisible());
-    EXPECT_FALSE(banner.messageLabel()->isVisible());
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+              QStringLiteral("Exporting — clip.mp4"));
+    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("arrow.down.circle"));
+    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::accent());
+    EXPECT_TRUE(namedChild<QProgressBar>(banner, "progressBar")->isVisible());
+    EXPECT_EQ(namedChild<QLabel>(banner, "percentageLabel")->text(), QStringLiteral("13% · clip.mp4"));
+    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_FALSE(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->isVisible());
 
     // Failing moves on to the next pending job, which starts at once.
     queued.exports.fail(QStringLiteral("clip.mp4"), QStringLiteral("The encoder stopped."));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("clip.mp4"), Kind::failed));
-    EXPECT_EQ(banner.titleLabel()->text(), QStringLiteral("Exporting — later.mp4"));
-    EXPECT_EQ(banner.percentageLabel()->text(), QStringLiteral("0% · later.mp4"));
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+              QStringLiteral("Exporting — later.mp4"));
+    EXPECT_EQ(namedChild<QLabel>(banner, "percentageLabel")->text(), QStringLiteral("0% · later.mp4"));
     queued.exports.progress(QStringLiteral("later.mp4"), 1);
     ASSERT_TRUE(queued.waitForProgress(QStringLiteral("later.mp4"), 1));
-    EXPECT_EQ(banner.percentageLabel()->text(), QStringLiteral("100% · later.mp4"));
+    EXPECT_EQ(namedChild<QLabel>(banner, "percentageLabel")->text(), QStringLiteral("100% · later.mp4"));
 
     queued.exports.complete(QStringLiteral("later.mp4"));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("later.mp4"), Kind::completed));
-    EXPECT_EQ(banner.titleLabel()->text(), QStringLiteral("Export complete — later.mp4"));
-    EXPECT_EQ(banner.icon()->name(), QLatin1String("checkmark.circle.fill"));
-    EXPECT_EQ(banner.icon()->color(), QMTheme::Palette::success());
-    EXPECT_EQ(banner.pathLabel()->text(), QLatin1String("/tmp/later.mp4"));
-    EXPECT_TRUE(banner.pathLabel()->isVisible());
-    EXPECT_FALSE(banner.progressBar()->isVisible());
-    ASSERT_TRUE(banner.revealButton()->isVisible());
-    EXPECT_EQ(banner.revealButton()->toolTip(), QLatin1String("Reveal the finished file"));
-    banner.revealButton()->click();
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+              QStringLiteral("Export complete — later.mp4"));
+    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("checkmark.circle.fill"));
+    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::success());
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->text(), QLatin1String("/tmp/later.mp4"));
+    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->isVisible());
+    EXPECT_FALSE(namedChild<QProgressBar>(banner, "progressBar")->isVisible());
+    ASSERT_TRUE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_EQ(namedChild<exportsheet::LinkButton>(banner, "revealButton")->toolTip(),
+              QLatin1String("Reveal the finished file"));
+    namedChild<exportsheet::LinkButton>(banner, "revealButton")->click();
     EXPECT_EQ(revealed, std::vector<QString>{QStringLiteral("/tmp/later.mp4")});
 
     // Taking every job out of the list keeps the banner on the last one.
     queued.queue.removeFinishedJobs();
     EXPECT_TRUE(queued.queue.jobs().empty());
     EXPECT_TRUE(banner.isVisible());
-    EXPECT_EQ(banner.titleLabel()->text(), QStringLiteral("Export complete — later.mp4"));
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+              QStringLiteral("Export complete — later.mp4"));
 }
 
 TEST(ExportStatusBannerTest, LookByState)
@@ -233,15 +243,18 @@ TEST(ExportStatusBannerTest, AFailedJobShowsItsMessageInTwoLinesAtMost)
     banner.show();
     // As tall as its width asks for, as in the sheet.
     banner.resize(300, banner.heightForWidth(300));
-    EXPECT_TRUE(banner.messageLabel()->isVisible());
-    EXPECT_EQ(banner.messageLabel()->text(), QStringLiteral("Writing the output file failed. ") + message);
-    EXPECT_EQ(banner.icon()->name(), QLatin1String("xmark.octagon.fill"));
-    EXPECT_FALSE(banner.revealButton()->isVisible());
-    EXPECT_FALSE(banner.pathLabel()->isVisible());
+    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->isVisible());
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->text(),
+              QStringLiteral("Writing the output file failed. ") + message);
+    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("xmark.octagon.fill"));
+    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_FALSE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->isVisible());
     runEventLoop(std::chrono::milliseconds(20));
-    const int twoLines = 2 * QFontMetrics(banner.messageLabel()->font()).lineSpacing();
-    EXPECT_EQ(banner.messageLabel()->height(), twoLines);
-    const QStringList shown = banner.messageLabel()->displayedText().split(QLatin1Char('\n'));
+    const int twoLines =
+        2 * QFontMetrics(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->font()).lineSpacing();
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->height(), twoLines);
+    const QStringList shown =
+        namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->displayedText().split(QLatin1Char('\n'));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("Writing the output file failed.")));
     EXPECT_TRUE(shown[1].endsWith(QChar(0x2026)));
@@ -252,6 +265,7 @@ TEST(ExportStatusBannerTest, AFailedJobShowsItsMessageInTwoLinesAtMost)
     ASSERT_TRUE(queued.waitFor(QStringLiteral("short.mp4"), Kind::failed));
     banner.resize(300, banner.heightForWidth(300));
     runEventLoop(std::chrono::milliseconds(20));
-    EXPECT_EQ(banner.messageLabel()->displayedText(), QLatin1String("Writing the output file failed. No room."));
-    EXPECT_EQ(banner.messageLabel()->height(), twoLines / 2);
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->displayedText(),
+              QLatin1String("Writing the output file failed. No room."));
+    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->height(), twoLines / 2);
 }

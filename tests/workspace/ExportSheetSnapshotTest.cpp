@@ -7,6 +7,7 @@
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
 #include "SheetFixtures.h"
+#include "support/NamedChild.h"
 #include "support/Snapshot.h"
 #include "ui/state/EditorState.h"
 #include "workspace/sheets/ExportQueueList.h"
@@ -35,7 +36,7 @@ void saveSettledSnapshot(QWidget& widget, const QString& name)
 
 TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
 {
-    PrivateSettings settings;
+    ScratchSettings settings;
     ProjectDocument document;
     EditorState editor;
     ScriptedQueue queued;
@@ -48,27 +49,32 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     sheet.show();
     sheet.setMotionBlurEnabled(true);
     // Everything fits the sheet's width; the settings scroll.
-    EXPECT_LE(sheet.scrollArea()->widget()->minimumSizeHint().width(), sheet.scrollArea()->viewport()->width());
+    EXPECT_LE(namedChild<QScrollArea>(sheet, "exportSettings")->widget()->minimumSizeHint().width(),
+              namedChild<QScrollArea>(sheet, "exportSettings")->viewport()->width());
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet"));
-    sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
+    namedChild<QScrollArea>(sheet, "exportSettings")
+        ->verticalScrollBar()
+        ->setValue(namedChild<QScrollArea>(sheet, "exportSettings")->verticalScrollBar()->maximum());
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-bottom"));
 
     // A saved preset selected, and the alert that saves one.
-    sheet.scrollArea()->verticalScrollBar()->setValue(0);
+    namedChild<QScrollArea>(sheet, "exportSettings")->verticalScrollBar()->setValue(0);
     sheet.setPresetID(sheet.allPresets().back().id);
-    EXPECT_TRUE(sheet.deletePresetButton()->isVisible());
+    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-saved-preset"));
     sheet.openSavePresetAlert();
-    ASSERT_NE(sheet.savePresetAlert(), nullptr);
-    sheet.savePresetAlert()->adjustSize();
-    saveSettledSnapshot(*sheet.savePresetAlert(), QStringLiteral("export-save-preset-alert"));
-    sheet.savePresetAlert()->reject();
+    QDialog* alert = shownPresetAlert(sheet);
+    alert->adjustSize();
+    saveSettledSnapshot(*alert, QStringLiteral("export-save-preset-alert"));
+    alert->reject();
 
     queued.fillWithEveryState(0.42);
-    sheet.scrollArea()->verticalScrollBar()->setValue(sheet.scrollArea()->verticalScrollBar()->maximum());
-    EXPECT_TRUE(sheet.queueList()->isVisible());
-    EXPECT_TRUE(sheet.statusBanner()->isVisible());
-    EXPECT_TRUE(sheet.runningNote()->isVisible());
+    namedChild<QScrollArea>(sheet, "exportSettings")
+        ->verticalScrollBar()
+        ->setValue(namedChild<QScrollArea>(sheet, "exportSettings")->verticalScrollBar()->maximum());
+    EXPECT_TRUE(namedChild<ExportQueueList>(sheet, "queueList")->isVisible());
+    EXPECT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
+    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-queue"));
 
     ExportQueueList list(queued.queue);
@@ -89,8 +95,14 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     ASSERT_TRUE(queued.waitFor(QStringLiteral("next.mp4"), ExportJob::State::Kind::failed));
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-failed"));
     // The sheet gives the banner room for the message's two lines.
-    EXPECT_EQ(sheet.statusBanner()->messageLabel()->height(),
-              2 * QFontMetrics(sheet.statusBanner()->messageLabel()->font()).lineSpacing());
+    EXPECT_EQ(
+        namedChild<exportsheet::ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"), "messageLabel")
+            ->height(),
+        2
+            * QFontMetrics(namedChild<exportsheet::ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"),
+                                                                "messageLabel")
+                               ->font())
+                  .lineSpacing());
     banner.resize(540, banner.sizeHint().height());
     saveSettledSnapshot(banner, QStringLiteral("export-banner-failed"));
     queued.enqueue(QStringLiteral("final cut with a rather long name for the path.mp4"));
@@ -100,5 +112,5 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     banner.resize(260, banner.sizeHint().height());
     saveSettledSnapshot(banner, QStringLiteral("export-banner-completed"));
     // The path is cut in the middle to fit.
-    EXPECT_TRUE(banner.pathLabel()->displayedText().contains(QChar(0x2026)));
+    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->displayedText().contains(QChar(0x2026)));
 }

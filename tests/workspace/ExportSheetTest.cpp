@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "export/UserExportPresetStore.h"
 #include "SheetFixtures.h"
+#include "support/NamedChild.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/state/EditorState.h"
@@ -57,7 +58,7 @@ protected:
         return texts;
     }
 
-    PrivateSettings m_settings;
+    ScratchSettings m_settings;
     ProjectDocument m_document;
     EditorState m_editor;
     ScriptedQueue m_queued;
@@ -84,50 +85,50 @@ TEST_F(ExportSheetTest, StartsFromTheInitialStateAndAppearsOnTheRecommendedPrese
     ASSERT_TRUE(sheet.settings().has_value());
     EXPECT_EQ(sheet.settings()->size, QMSize(1920, 1080));
     EXPECT_EQ(sheet.fileName(), QLatin1String("Launch Teaser"));
-    EXPECT_EQ(sheet.presetPicker()->currentText(), QLatin1String("YouTube 1080p"));
-    EXPECT_EQ(sheet.presetDetailLabel()->text(), ExportPreset::youTube1080().detail);
-    EXPECT_FALSE(sheet.deletePresetButton()->isVisible());
-    EXPECT_TRUE(sheet.savePresetButton()->isVisible());
-    EXPECT_EQ(sheet.fileNameField()->text(), QLatin1String("Launch Teaser"));
+    EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("YouTube 1080p"));
+    EXPECT_EQ(namedChild<QLabel>(sheet, "presetDetailLabel")->text(), ExportPreset::youTube1080().detail);
+    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->isVisible());
+    EXPECT_EQ(namedChild<QLineEdit>(sheet, "fileNameField")->text(), QLatin1String("Launch Teaser"));
 
     // The built-in section alone, its title not selectable.
     QStringList expected{QStringLiteral("Built-in")};
     for (const ExportPreset& p : ExportPreset::all())
         expected << p.name;
-    EXPECT_EQ(pickerTexts(sheet.presetPicker()), expected);
-    auto* model = qobject_cast<QStandardItemModel*>(sheet.presetPicker()->model());
+    EXPECT_EQ(pickerTexts(namedChild<QComboBox>(sheet, "presetPicker")), expected);
+    auto* model = qobject_cast<QStandardItemModel*>(namedChild<QComboBox>(sheet, "presetPicker")->model());
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->item(0)->flags().testFlag(Qt::ItemIsSelectable));
 
     // Nothing queued: no queue list, no banner, no running note.
-    EXPECT_FALSE(sheet.queueList()->isVisible());
-    EXPECT_FALSE(sheet.statusBanner()->isVisible());
-    EXPECT_FALSE(sheet.runningNote()->isVisible());
+    EXPECT_FALSE(namedChild<ExportQueueList>(sheet, "queueList")->isVisible());
+    EXPECT_FALSE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
 }
 
 TEST_F(ExportSheetTest, ChoosingAPresetReplacesPaneChangesButChoosingTheSameOneKeepsThem)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
-    type(sheet.videoBitrateField(), QStringLiteral("7.5"));
+    type(namedChild<NumericField>(sheet, "videoBitrateField"), QStringLiteral("7.5"));
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 7.5);
 
     // The picker's own signal, as a click on an item sends it.
-    const int same = sheet.presetPicker()->findData(QStringLiteral("youtube.1080"));
-    Q_EMIT sheet.presetPicker()->activated(same);
+    const int same = namedChild<QComboBox>(sheet, "presetPicker")->findData(QStringLiteral("youtube.1080"));
+    Q_EMIT namedChild<QComboBox>(sheet, "presetPicker")->activated(same);
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 7.5);
 
-    const int master = sheet.presetPicker()->findData(QStringLiteral("master"));
-    Q_EMIT sheet.presetPicker()->activated(master);
+    const int master = namedChild<QComboBox>(sheet, "presetPicker")->findData(QStringLiteral("master"));
+    Q_EMIT namedChild<QComboBox>(sheet, "presetPicker")->activated(master);
     EXPECT_EQ(sheet.presetID(), QLatin1String("master"));
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 60);
     EXPECT_EQ(sheet.settings()->size, QMSize(1280, 720));
-    EXPECT_EQ(sheet.videoBitrateField()->value(), 60);
+    EXPECT_EQ(namedChild<NumericField>(sheet, "videoBitrateField")->value(), 60);
 
     // An identifier that names no preset: the match preset's detail; the
     // settings stay as they were.
     sheet.setPresetID(QStringLiteral("user.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     EXPECT_EQ(sheet.preset().id, QLatin1String("match"));
-    EXPECT_EQ(sheet.presetDetailLabel()->text(), ExportPreset::matchComposition().detail);
+    EXPECT_EQ(namedChild<QLabel>(sheet, "presetDetailLabel")->text(), ExportPreset::matchComposition().detail);
     EXPECT_TRUE(sheet.selectedUserPresetID().has_value());
 }
 
@@ -153,13 +154,13 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
         // The range stored in the settings is never used.
         sheet.setWidth(640);
         if (!c.useWorkArea)
-            sheet.rangePicker()->segment(1)->click();
+            namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
         EXPECT_EQ(sheet.useWorkArea(), c.useWorkArea);
         const ExportSettings resolved = sheet.resolvedSettings();
         EXPECT_EQ(resolved.range, QMTimeRange(QMTime::fromSeconds(c.start), QMTime::fromSeconds(c.duration)));
-        EXPECT_EQ(sheet.rangeLabel()->text(), QLatin1String(c.line));
-        EXPECT_TRUE(sheet.rangeHint()->text().startsWith(QLatin1String(c.hint))) << c.line;
-        EXPECT_EQ(sheet.framesLabel()->text(), QString::number(qint64(c.duration * 30)));
+        EXPECT_EQ(namedChild<QLabel>(sheet, "rangeLabel")->text(), QLatin1String(c.line));
+        EXPECT_TRUE(namedChild<QLabel>(sheet, "rangeHint")->text().startsWith(QLatin1String(c.hint))) << c.line;
+        EXPECT_EQ(namedChild<QLabel>(sheet, "framesLabel")->text(), QString::number(qint64(c.duration * 30)));
         EXPECT_EQ(sheet.frameCount(), qint64(c.duration * 30));
     }
 }
@@ -167,7 +168,7 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
 TEST_F(ExportSheetTest, FieldsStoreOnlyWhatTheExportAccepts)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
-    sheet.motionBlurSwitch()->click();
+    namedChild<QCheckBox>(sheet, "motionBlurSwitch")->click();
     ASSERT_TRUE(sheet.settings()->enableMotionBlur);
     const struct {
         NumericField* field;
@@ -175,14 +176,14 @@ TEST_F(ExportSheetTest, FieldsStoreOnlyWhatTheExportAccepts)
         double ExportSettings::*stored;
         double expected;
     } cases[] = {
-        {sheet.widthField(), "0", nullptr, 1},
-        {sheet.widthField(), "250000", nullptr, 16384},
-        {sheet.widthField(), "abc", nullptr, 16384}, // not a number: nothing changes
-        {sheet.videoBitrateField(), "0.3", &ExportSettings::videoBitrateMbps, 1},
-        {sheet.videoBitrateField(), "250000", &ExportSettings::videoBitrateMbps, 100000},
-        {sheet.audioBitrateField(), "10", &ExportSettings::audioBitrateKbps, 32},
-        {sheet.shutterAngleField(), "720", &ExportSettings::motionBlurShutterAngle, 360},
-        {sheet.shutterAngleField(), "0", &ExportSettings::motionBlurShutterAngle, 1},
+        {namedChild<NumericField>(sheet, "widthField"), "0", nullptr, 1},
+        {namedChild<NumericField>(sheet, "widthField"), "250000", nullptr, 16384},
+        {namedChild<NumericField>(sheet, "widthField"), "abc", nullptr, 16384}, // not a number: nothing changes
+        {namedChild<NumericField>(sheet, "videoBitrateField"), "0.3", &ExportSettings::videoBitrateMbps, 1},
+        {namedChild<NumericField>(sheet, "videoBitrateField"), "250000", &ExportSettings::videoBitrateMbps, 100000},
+        {namedChild<NumericField>(sheet, "audioBitrateField"), "10", &ExportSettings::audioBitrateKbps, 32},
+        {namedChild<NumericField>(sheet, "shutterAngleField"), "720", &ExportSettings::motionBlurShutterAngle, 360},
+        {namedChild<NumericField>(sheet, "shutterAngleField"), "0", &ExportSettings::motionBlurShutterAngle, 1},
     };
     for (const auto& c : cases) {
         type(c.field, QString::fromLatin1(c.typed));
@@ -190,16 +191,16 @@ TEST_F(ExportSheetTest, FieldsStoreOnlyWhatTheExportAccepts)
         EXPECT_EQ(stored, c.expected) << c.typed;
         EXPECT_EQ(c.field->value(), c.expected) << c.typed;
     }
-    type(sheet.heightField(), QStringLiteral("99999"));
+    type(namedChild<NumericField>(sheet, "heightField"), QStringLiteral("99999"));
     EXPECT_EQ(sheet.settings()->size.height, 16384);
 
     // The rows' status tips are their titles.
-    EXPECT_EQ(sheet.shutterAngleRow()->toolTip(), QLatin1String("Shutter Angle"));
-    EXPECT_EQ(sheet.videoBitrateRow()->toolTip(), QLatin1String("Bitrate"));
+    EXPECT_EQ(namedChild<QWidget>(sheet, "shutterAngleRow")->toolTip(), QLatin1String("Shutter Angle"));
+    EXPECT_EQ(namedChild<QWidget>(sheet, "videoBitrateRow")->toolTip(), QLatin1String("Bitrate"));
 
     // Turning motion blur off hides the angle but keeps it.
-    sheet.motionBlurSwitch()->click();
-    EXPECT_FALSE(sheet.shutterAngleRow()->isVisible());
+    namedChild<QCheckBox>(sheet, "motionBlurSwitch")->click();
+    EXPECT_FALSE(namedChild<QWidget>(sheet, "shutterAngleRow")->isVisible());
     EXPECT_EQ(sheet.settings()->motionBlurShutterAngle, 1);
 }
 
@@ -208,11 +209,12 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     // Silent composition, video only (the match preset drops the audio).
     ExportSheet& silent = open(composition(QStringLiteral("A")));
     EXPECT_EQ(silent.settings()->channels, ExportMediaChannels::videoOnly);
-    EXPECT_TRUE(silent.noAudioNote()->isVisible());
-    EXPECT_TRUE(silent.audioPane()->isVisible());
-    EXPECT_TRUE(silent.noAudioTrackNote()->isVisible());
-    EXPECT_EQ(silent.channelPicker()->current(), 1);
-    EXPECT_EQ(silent.channelDetailLabel()->text(), QLatin1String("Silent video (no audio track)"));
+    EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioNote")->isVisible());
+    EXPECT_TRUE(namedChild<QWidget>(silent, "audioPane")->isVisible());
+    EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioTrackNote")->isVisible());
+    EXPECT_EQ(namedChild<exportsheet::SegmentedPicker>(silent, "channelPicker")->current(), 1);
+    EXPECT_EQ(namedChild<QLabel>(silent, "channelDetailLabel")->text(),
+              QLatin1String("Silent video (no audio track)"));
 
     const struct {
         ExportCodec codec;
@@ -225,45 +227,47 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     };
     for (const auto& c : codecs) {
         silent.setCodec(c.codec);
-        EXPECT_EQ(silent.videoBitrateRow()->isVisible(), c.bitrateRow) << c.extension;
-        EXPECT_EQ(silent.transparencyNote()->isVisible(), c.transparencyNote) << c.extension;
-        EXPECT_EQ(silent.fileExtensionLabel()->text(), QLatin1String(c.extension));
-        EXPECT_EQ(silent.codecPicker()->currentText(), displayName(c.codec));
+        EXPECT_EQ(namedChild<QWidget>(silent, "videoBitrateRow")->isVisible(), c.bitrateRow) << c.extension;
+        EXPECT_EQ(namedChild<QLabel>(silent, "transparencyNote")->isVisible(), c.transparencyNote) << c.extension;
+        EXPECT_EQ(namedChild<QLabel>(silent, "fileExtensionLabel")->text(), QLatin1String(c.extension));
+        EXPECT_EQ(namedChild<QComboBox>(silent, "codecPicker")->currentText(), displayName(c.codec));
     }
 
     // Audible composition: video only hides the audio pane; audio only hides
     // the video pane and counts no frames.
     ExportSheet& audible = open(composition(QStringLiteral("B"), QMSize(1280, 720), true));
-    EXPECT_FALSE(audible.noAudioNote()->isVisible());
-    EXPECT_EQ(audible.audioCodecLabel()->text(), QLatin1String("AAC in MP4"));
-    audible.channelPicker()->segment(1)->click();
-    EXPECT_FALSE(audible.audioPane()->isVisible());
-    EXPECT_TRUE(audible.videoPane()->isVisible());
-    audible.channelPicker()->segment(2)->click();
+    EXPECT_FALSE(namedChild<QLabel>(audible, "noAudioNote")->isVisible());
+    EXPECT_EQ(namedChild<QLabel>(audible, "audioCodecLabel")->text(), QLatin1String("AAC in MP4"));
+    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(1)->click();
+    EXPECT_FALSE(namedChild<QWidget>(audible, "audioPane")->isVisible());
+    EXPECT_TRUE(namedChild<QWidget>(audible, "videoPane")->isVisible());
+    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(2)->click();
     EXPECT_EQ(audible.settings()->channels, ExportMediaChannels::audioOnly);
-    EXPECT_FALSE(audible.videoPane()->isVisible());
-    EXPECT_TRUE(audible.audioPane()->isVisible());
-    EXPECT_EQ(audible.audioCodecLabel()->text(), QStringLiteral("AAC · M4A"));
-    EXPECT_EQ(audible.framesLabel()->text(), QStringLiteral("—"));
-    EXPECT_EQ(audible.fileExtensionLabel()->text(), QLatin1String(".m4a"));
+    EXPECT_FALSE(namedChild<QWidget>(audible, "videoPane")->isVisible());
+    EXPECT_TRUE(namedChild<QWidget>(audible, "audioPane")->isVisible());
+    EXPECT_EQ(namedChild<QLabel>(audible, "audioCodecLabel")->text(), QStringLiteral("AAC · M4A"));
+    EXPECT_EQ(namedChild<QLabel>(audible, "framesLabel")->text(), QStringLiteral("—"));
+    EXPECT_EQ(namedChild<QLabel>(audible, "fileExtensionLabel")->text(), QLatin1String(".m4a"));
     EXPECT_EQ(audible.proposedFileName(), QLatin1String("B.m4a"));
-    EXPECT_EQ(audible.estimatedSizeLabel()->text(),
+    EXPECT_EQ(namedChild<QLabel>(audible, "estimatedSizeLabel")->text(),
               ExportSheet::byteCountText(audible.resolvedSettings().estimatedByteCount()));
 }
 
 TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
-    sheet.savePresetButton()->click();
+    namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->click();
     ASSERT_TRUE(sheet.isShowingSavePresetAlert());
     EXPECT_EQ(sheet.newPresetName(), QLatin1String("Custom 1"));
-    EXPECT_EQ(sheet.savePresetNameField()->text(), QLatin1String("Custom 1"));
-    EXPECT_EQ(sheet.savePresetNameField()->placeholderText(), QLatin1String("Preset name"));
+    QDialog* alert = shownPresetAlert(sheet);
+    auto* nameField = namedChild<QLineEdit>(*alert, "presetNameField");
+    EXPECT_EQ(nameField->text(), QLatin1String("Custom 1"));
+    EXPECT_EQ(nameField->placeholderText(), QLatin1String("Preset name"));
 
     // A blank name saves nothing and says nothing; the alert closes.
-    sheet.savePresetNameField()->clear();
+    nameField->clear();
     sheet.setNewPresetName(QStringLiteral("  \n"));
-    sheet.savePresetAlert()->findChild<QPushButton*>(QStringLiteral("savePresetButton"))->click();
+    namedChild<QPushButton>(*alert, "savePresetButton")->click();
     EXPECT_FALSE(sheet.isShowingSavePresetAlert());
     EXPECT_TRUE(UserExportPresetStore::load().empty());
     EXPECT_FALSE(m_editor.statusMessage().has_value());
@@ -272,7 +276,7 @@ TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
     sheet.setAudioBitrateKbps(256);
     sheet.openSavePresetAlert();
     sheet.setNewPresetName(QStringLiteral("  Promo  "));
-    sheet.savePresetAlert()->findChild<QPushButton*>(QStringLiteral("savePresetButton"))->click();
+    namedChild<QPushButton>(*shownPresetAlert(sheet), "savePresetButton")->click();
     std::vector<UserExportPreset> stored = UserExportPresetStore::load();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, QLatin1String("Promo"));
@@ -281,9 +285,9 @@ TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
     EXPECT_EQ(sheet.presetID(), stored[0].asBuiltIn().id);
     EXPECT_EQ(sheet.selectedUserPresetID(), stored[0].id);
     EXPECT_EQ(m_editor.statusMessage(), QStringLiteral("Saved export preset “Promo”"));
-    EXPECT_TRUE(sheet.deletePresetButton()->isVisible());
-    EXPECT_EQ(sheet.presetPicker()->currentText(), QLatin1String("Promo"));
-    EXPECT_TRUE(pickerTexts(sheet.presetPicker()).contains(QStringLiteral("Saved")));
+    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("Promo"));
+    EXPECT_TRUE(pickerTexts(namedChild<QComboBox>(sheet, "presetPicker")).contains(QStringLiteral("Saved")));
 
     // Whether the size follows the composition.
     const struct {
@@ -307,7 +311,7 @@ TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
         sheet.openSavePresetAlert();
         EXPECT_EQ(sheet.newPresetName(), QStringLiteral("Custom %1").arg(sheet.userPresets().size() + 1));
         sheet.saveCurrentAsPreset();
-        sheet.savePresetAlert()->reject();
+        shownPresetAlert(sheet)->reject();
         stored = UserExportPresetStore::load();
         EXPECT_EQ(!stored.back().size().has_value(), c.followsComposition) << c.presetID;
     }
@@ -322,25 +326,25 @@ TEST_F(ExportSheetTest, DeletingTheSelectedSavedPresetFallsBackToMatchCompositio
     ASSERT_TRUE(UserExportPresetStore::add(gone));
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
     EXPECT_EQ(sheet.userPresets().size(), 2u);
-    QStringList texts = pickerTexts(sheet.presetPicker());
+    QStringList texts = pickerTexts(namedChild<QComboBox>(sheet, "presetPicker"));
     EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Saved"))),
               QStringList({QStringLiteral("Saved"), QStringLiteral("Kept"), QStringLiteral("Gone")}));
 
-    const int index = sheet.presetPicker()->findData(gone.asBuiltIn().id);
-    Q_EMIT sheet.presetPicker()->activated(index);
+    const int index = namedChild<QComboBox>(sheet, "presetPicker")->findData(gone.asBuiltIn().id);
+    Q_EMIT namedChild<QComboBox>(sheet, "presetPicker")->activated(index);
     EXPECT_EQ(sheet.settings()->size, QMSize(640, 360));
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 4);
-    ASSERT_TRUE(sheet.deletePresetButton()->isVisible());
+    ASSERT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
 
-    sheet.deletePresetButton()->click();
+    namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->click();
     EXPECT_EQ(sheet.presetID(), QLatin1String("match"));
     EXPECT_EQ(sheet.settings(), ExportPreset::matchComposition().settingsFor(sheet.composition()));
-    EXPECT_FALSE(sheet.deletePresetButton()->isVisible());
+    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
     ASSERT_EQ(UserExportPresetStore::load().size(), 1u);
     EXPECT_EQ(UserExportPresetStore::load()[0].id, kept.id);
-    texts = pickerTexts(sheet.presetPicker());
+    texts = pickerTexts(namedChild<QComboBox>(sheet, "presetPicker"));
     EXPECT_FALSE(texts.contains(QStringLiteral("Gone")));
-    EXPECT_EQ(sheet.presetPicker()->currentText(), QLatin1String("Match Composition"));
+    EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("Match Composition"));
 }
 
 TEST_F(ExportSheetTest, TheProposedFileNameIsOneSafeComponent)
@@ -367,8 +371,8 @@ TEST_F(ExportSheetTest, TheProposedFileNameIsOneSafeComponent)
 
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
     // What the user types is made safe the same way; a blank name proposes "Composition".
-    sheet.fileNameField()->setText(QStringLiteral("   "));
-    Q_EMIT sheet.fileNameField()->textEdited(QStringLiteral("   "));
+    namedChild<QLineEdit>(sheet, "fileNameField")->setText(QStringLiteral("   "));
+    Q_EMIT namedChild<QLineEdit>(sheet, "fileNameField")->textEdited(QStringLiteral("   "));
     EXPECT_EQ(sheet.proposedFileName(), QLatin1String("Composition.mp4"));
     sheet.setFileName(QStringLiteral("a/b"));
     EXPECT_EQ(sheet.proposedFileName(), QLatin1String("a-b.mp4"));
@@ -388,10 +392,10 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     c.workArea = QMTimeRange(QMTime::fromSeconds(1), QMTime::fromSeconds(2));
     ExportSheet& sheet = open(c);
     sheet.setPresetID(QStringLiteral("alpha.prores"));
-    sheet.rangePicker()->segment(1)->click();
+    namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
 
     // Cancelled: nothing queued, nothing said.
-    sheet.exportButton()->click();
+    namedChild<QPushButton>(sheet, "exportButton")->click();
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].title, QLatin1String("Export Composition"));
     EXPECT_EQ(m_requests[0].proposedName, QLatin1String("Intro.mov"));
@@ -402,7 +406,7 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     EXPECT_FALSE(m_editor.statusMessage().has_value());
 
     m_destination = QStringLiteral("/tmp/exports/Intro final.mov");
-    sheet.exportButton()->click();
+    namedChild<QPushButton>(sheet, "exportButton")->click();
     ASSERT_EQ(m_queued.queue.jobs().size(), 1u);
     const ExportJob& job = m_queued.queue.jobs()[0];
     EXPECT_EQ(job.outputURL, QUrl::fromLocalFile(*m_destination));
@@ -414,27 +418,27 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
 
     // The sheet stays open and shows the job; a second one waits behind it.
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_TRUE(sheet.queueList()->isVisible());
-    EXPECT_TRUE(sheet.statusBanner()->isVisible());
-    EXPECT_TRUE(sheet.runningNote()->isVisible());
+    EXPECT_TRUE(namedChild<ExportQueueList>(sheet, "queueList")->isVisible());
+    EXPECT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
+    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     m_destination = QStringLiteral("/tmp/exports/second.mov");
     sheet.chooseDestinationAndQueue();
     ASSERT_EQ(m_queued.queue.jobs().size(), 2u);
     EXPECT_EQ(m_queued.queue.jobs()[1].state, ExportJob::State::waiting());
-    EXPECT_EQ(sheet.queueList()->cards().size(), 2u);
+    EXPECT_EQ(namedChild<ExportQueueList>(sheet, "queueList")->cards().size(), 2u);
 
     m_queued.exports.complete(QStringLiteral("Intro final.mov"));
     m_queued.exports.complete(QStringLiteral("second.mov"));
     ASSERT_TRUE(m_queued.waitFor(QStringLiteral("second.mov"), ExportJob::State::Kind::completed));
-    EXPECT_FALSE(sheet.runningNote()->isVisible());
-    EXPECT_TRUE(sheet.statusBanner()->isVisible());
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
+    EXPECT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
 }
 
 TEST_F(ExportSheetTest, ACompositionWithoutLayersCannotBeExported)
 {
     Composition empty = Composition::make({.name = QStringLiteral("Empty")});
     ExportSheet& sheet = open(empty);
-    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(sheet, "exportButton")->isEnabled());
     m_destination = QStringLiteral("/tmp/empty.mp4");
     sheet.chooseDestinationAndQueue();
     EXPECT_TRUE(m_requests.empty());
@@ -488,7 +492,7 @@ TEST_F(ExportSheetTest, DraggingTheWidthFieldWritesEveryStep)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
     sheet.setPresetID(QStringLiteral("match"));
-    NumericField* field = sheet.widthField();
+    NumericField* field = namedChild<NumericField>(sheet, "widthField");
     const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, field->mapToGlobal(at), button, buttons, Qt::NoModifier);

@@ -7,10 +7,10 @@
 
 #include "SheetFixtures.h"
 #include "WorkspaceWindowFixture.h"
+#include "support/NamedChild.h"
 
 #include <QPushButton>
 
-using sheetfixtures::PrivateSettings;
 using sheetfixtures::ScriptedExports;
 
 namespace {
@@ -19,7 +19,7 @@ class ExportSheetWindowTest : public WorkspaceWindowTest {};
 
 TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
 {
-    PrivateSettings settings;
+    ScratchSettings settings;
     addSolid();
     WorkspaceWindowHooks hooks;
     std::vector<QString> proposed;
@@ -44,7 +44,7 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     // 320 x 180: the recommended preset for a wide composition.
     EXPECT_EQ(sheet->presetID(), QLatin1String("youtube.1080"));
 
-    sheet->exportButton()->click();
+    namedChild<QPushButton>(*sheet, "exportButton")->click();
     EXPECT_EQ(proposed, std::vector<QString>{composition().name + QStringLiteral(".mp4")});
     ASSERT_EQ(adapter->queue().jobs().size(), 1u);
     exports.complete(QStringLiteral("holiday-cut.mp4"));
@@ -52,7 +52,7 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     // The window reports the finished export in its status bar.
     EXPECT_EQ(editor().statusMessage(), QStringLiteral("Export complete — holiday-cut.mp4"));
 
-    sheet->closeButton()->click();
+    namedChild<QPushButton>(*sheet, "closeButton")->click();
     settle();
     EXPECT_FALSE(window->isShowingExport());
 }

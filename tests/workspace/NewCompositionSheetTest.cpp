@@ -6,6 +6,8 @@
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 #include "ui/state/EditorState.h"
 
@@ -48,6 +50,19 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    static QLineEdit* field(const NewCompositionSheet& sheet, const char* name)
+    {
+        return namedChild<QLineEdit>(sheet, name);
+    }
+    static QAbstractButton* modeButton(const NewCompositionSheet& sheet, EditingMode mode)
+    {
+        return namedChild<QAbstractButton>(sheet, QStringLiteral("mode.") + rawValue(mode));
+    }
+    static QAbstractButton* presetRow(const NewCompositionSheet& sheet, const char* presetID)
+    {
+        return namedChild<QAbstractButton>(sheet, QStringLiteral("presetRow.") + QString::fromUtf8(presetID));
+    }
+
     static void click(QAbstractButton* button)
     {
         ASSERT_NE(button, nullptr);
@@ -70,15 +85,16 @@ TEST_F(NewCompositionSheetTest, OpensOnTheDefaultPresetWithTheSuggestedName)
     EXPECT_EQ(sheet->seconds(), 10);
     EXPECT_EQ(sheet->editingMode(), EditingMode::layers);
     EXPECT_EQ(sheet->name(), "Composition 2");
-    EXPECT_EQ(sheet->nameField()->text(), "Composition 2");
+    EXPECT_EQ(field(*sheet, "nameField")->text(), "Composition 2");
     EXPECT_FALSE(sheet->nameIsUserSupplied());
-    EXPECT_EQ(sheet->widthField()->text(), "1,920");
-    EXPECT_EQ(sheet->frameRatePicker()->currentText(), "30 fps");
-    EXPECT_EQ(sheet->summaryLabel()->text(), "1920 x 1080 - 30 fps - 300 frames");
-    EXPECT_TRUE(sheet->createButton()->isEnabled());
-    EXPECT_FALSE(sheet->refusalLabel()->isVisibleTo(sheet.get()));
+    EXPECT_EQ(field(*sheet, "widthField")->text(), "1,920");
+    EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), "30 fps");
+    EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), "1920 x 1080 - 30 fps - 300 frames");
+    EXPECT_TRUE(namedChild<QPushButton>(*sheet, "createButton")->isEnabled());
+    EXPECT_FALSE(namedChild<QLabel>(*sheet, "refusalLabel")->isVisibleTo(sheet.get()));
     EXPECT_EQ(sheet->size(), QSize(660, 420));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    saveSnapshot(*sheet, QStringLiteral("new-composition-sheet"));
 }
 
 TEST_F(NewCompositionSheetTest, SuggestedNameFollowsTheModeUntilTheUserChoosesOne)
@@ -87,30 +103,30 @@ TEST_F(NewCompositionSheetTest, SuggestedNameFollowsTheModeUntilTheUserChoosesOn
                                 undo);
     auto sheet = present();
     EXPECT_EQ(sheet->name(), "Composition 2");
-    click(sheet->modeButton(EditingMode::sequence));
+    click(modeButton(*sheet, EditingMode::sequence));
     EXPECT_EQ(sheet->editingMode(), EditingMode::sequence);
     EXPECT_EQ(sheet->name(), "Sequence 1");
-    click(sheet->modeButton(EditingMode::layers));
+    click(modeButton(*sheet, EditingMode::layers));
     EXPECT_EQ(sheet->name(), "Composition 2");
 
     // A typed name stays.
-    typeInto(sheet->nameField(), QStringLiteral("Intro"));
+    typeInto(field(*sheet, "nameField"), QStringLiteral("Intro"));
     EXPECT_TRUE(sheet->nameIsUserSupplied());
-    click(sheet->modeButton(EditingMode::sequence));
+    click(modeButton(*sheet, EditingMode::sequence));
     EXPECT_EQ(sheet->name(), "Intro");
 
     // A cleared field takes the suggestion again.
-    typeInto(sheet->nameField(), QString());
+    typeInto(field(*sheet, "nameField"), QString());
     EXPECT_FALSE(sheet->nameIsUserSupplied());
-    click(sheet->modeButton(EditingMode::layers));
+    click(modeButton(*sheet, EditingMode::layers));
     EXPECT_EQ(sheet->name(), "Composition 2");
 
     // A name typed to equal the suggestion is still the suggestion.
-    typeInto(sheet->nameField(), QStringLiteral("Composition 2"));
+    typeInto(field(*sheet, "nameField"), QStringLiteral("Composition 2"));
     EXPECT_FALSE(sheet->nameIsUserSupplied());
-    click(sheet->modeButton(EditingMode::sequence));
+    click(modeButton(*sheet, EditingMode::sequence));
     EXPECT_EQ(sheet->name(), "Sequence 1");
-    EXPECT_EQ(sheet->nameField()->text(), "Sequence 1");
+    EXPECT_EQ(field(*sheet, "nameField")->text(), "Sequence 1");
 }
 
 TEST_F(NewCompositionSheetTest, PresetClickFillsTheFormAndReplacesOnlyUnchosenNames)
@@ -128,14 +144,14 @@ TEST_F(NewCompositionSheetTest, PresetClickFillsTheFormAndReplacesOnlyUnchosenNa
         SCOPED_TRACE(c.name ? c.name : "(suggested)");
         auto sheet = present();
         if (c.name)
-            typeInto(sheet->nameField(), QString::fromUtf8(c.name));
-        click(sheet->presetButton(QStringLiteral("cinema.1080p24")));
+            typeInto(field(*sheet, "nameField"), QString::fromUtf8(c.name));
+        click(presetRow(*sheet, "cinema.1080p24"));
         EXPECT_EQ(sheet->selectedPresetID(), "cinema.1080p24");
         EXPECT_EQ(sheet->width(), 1920);
         EXPECT_EQ(sheet->height(), 1080);
         EXPECT_EQ(sheet->frameRate(), FrameRate::fps24);
         EXPECT_EQ(sheet->seconds(), 10);
-        EXPECT_EQ(sheet->frameRatePicker()->currentText(), "24 fps");
+        EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), "24 fps");
         EXPECT_EQ(sheet->name(), c.expected);
     }
 }
@@ -143,21 +159,21 @@ TEST_F(NewCompositionSheetTest, PresetClickFillsTheFormAndReplacesOnlyUnchosenNa
 TEST_F(NewCompositionSheetTest, PresetNameIsReplacedByTheNextPresetButSurvivesAModeChange)
 {
     auto sheet = present();
-    typeInto(sheet->nameField(), QString());
-    click(sheet->presetButton(QStringLiteral("tiktok")));
+    typeInto(field(*sheet, "nameField"), QString());
+    click(presetRow(*sheet, "tiktok"));
     EXPECT_EQ(sheet->name(), "TikTok");
     EXPECT_TRUE(sheet->nameIsUserSupplied());
     EXPECT_EQ(sheet->width(), 1080);
     EXPECT_EQ(sheet->height(), 1920);
     EXPECT_EQ(sheet->seconds(), 30);
-    click(sheet->modeButton(EditingMode::sequence));
+    click(modeButton(*sheet, EditingMode::sequence));
     EXPECT_EQ(sheet->name(), "TikTok");
-    click(sheet->presetButton(QStringLiteral("sd.480")));
+    click(presetRow(*sheet, "sd.480"));
     EXPECT_EQ(sheet->name(), "SD 480p");
     EXPECT_EQ(sheet->editingMode(), EditingMode::sequence);
 
     // Editing a field afterwards leaves the preset's row selected.
-    typeInto(sheet->widthField(), QStringLiteral("800"));
+    typeInto(field(*sheet, "widthField"), QStringLiteral("800"));
     EXPECT_EQ(sheet->width(), 800);
     EXPECT_EQ(sheet->selectedPresetID(), "sd.480");
 }
@@ -198,43 +214,47 @@ TEST_F(NewCompositionSheetTest, CreateIsEnabledOnlyForValidEntries)
         sheet->setSeconds(c.seconds);
         sheet->setName(QString::fromUtf8(c.name));
         EXPECT_EQ(sheet->isValid(), c.valid);
-        EXPECT_EQ(sheet->createButton()->isEnabled(), c.valid);
+        EXPECT_EQ(namedChild<QPushButton>(*sheet, "createButton")->isEnabled(), c.valid);
         EXPECT_EQ(sheet->refusal().has_value(), c.refused);
-        EXPECT_EQ(sheet->refusalLabel()->isVisibleTo(sheet.get()), c.refused);
+        EXPECT_EQ(namedChild<QLabel>(*sheet, "refusalLabel")->isVisibleTo(sheet.get()), c.refused);
         // The summary stays readable whatever the numbers are.
-        EXPECT_TRUE(sheet->summaryLabel()->text().endsWith(" frames"));
+        EXPECT_TRUE(namedChild<QLabel>(*sheet, "summaryLabel")->text().endsWith(" frames"));
+        if (QByteArray(c.what) == "zero width") {
+            sheet->setEditingMode(EditingMode::sequence);
+            saveSnapshot(*sheet, QStringLiteral("new-composition-sheet-refused"));
+        }
     }
 }
 
 TEST_F(NewCompositionSheetTest, NumberFieldsReadAndWriteTheUsersLocale)
 {
     auto sheet = present();
-    typeInto(sheet->widthField(), QStringLiteral("15.6"));
+    typeInto(field(*sheet, "widthField"), QStringLiteral("15.6"));
     EXPECT_DOUBLE_EQ(sheet->width(), 15.6);
-    QTest::keyClick(sheet->heightField(), Qt::Key_Tab); // focus leaves the width field
-    sheet->heightField()->setFocus();
-    EXPECT_EQ(sheet->widthField()->text(), "16");
-    EXPECT_FALSE(sheet->createButton()->isEnabled()); // the stored 15.6, not the shown 16
+    QTest::keyClick(field(*sheet, "heightField"), Qt::Key_Tab); // focus leaves the width field
+    field(*sheet, "heightField")->setFocus();
+    EXPECT_EQ(field(*sheet, "widthField")->text(), "16");
+    EXPECT_FALSE(namedChild<QPushButton>(*sheet, "createButton")->isEnabled()); // the stored 15.6, not the shown 16
 
-    typeInto(sheet->durationField(), QStringLiteral("2.456"));
-    sheet->widthField()->setFocus();
-    EXPECT_EQ(sheet->durationField()->text(), "2.46");
-    typeInto(sheet->durationField(), QStringLiteral("2.5"));
-    sheet->widthField()->setFocus();
-    EXPECT_EQ(sheet->durationField()->text(), "2.5");
+    typeInto(field(*sheet, "durationField"), QStringLiteral("2.456"));
+    field(*sheet, "widthField")->setFocus();
+    EXPECT_EQ(field(*sheet, "durationField")->text(), "2.46");
+    typeInto(field(*sheet, "durationField"), QStringLiteral("2.5"));
+    field(*sheet, "widthField")->setFocus();
+    EXPECT_EQ(field(*sheet, "durationField")->text(), "2.5");
 
     // Text that is not a number leaves the value as it was.
-    typeInto(sheet->heightField(), QStringLiteral("tall"));
+    typeInto(field(*sheet, "heightField"), QStringLiteral("tall"));
     EXPECT_EQ(sheet->height(), 1080);
-    sheet->widthField()->setFocus();
-    EXPECT_EQ(sheet->heightField()->text(), "1,080");
+    field(*sheet, "widthField")->setFocus();
+    EXPECT_EQ(field(*sheet, "heightField")->text(), "1,080");
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto german = present();
-    EXPECT_EQ(german->widthField()->text(), "1.920");
-    typeInto(german->heightField(), QStringLiteral("1.350"));
+    EXPECT_EQ(field(*german, "widthField")->text(), "1.920");
+    typeInto(field(*german, "heightField"), QStringLiteral("1.350"));
     EXPECT_EQ(german->height(), 1350);
-    typeInto(german->durationField(), QStringLiteral("7,5"));
+    typeInto(field(*german, "durationField"), QStringLiteral("7,5"));
     EXPECT_EQ(german->seconds(), 7.5);
 }
 
@@ -262,7 +282,7 @@ TEST_F(NewCompositionSheetTest, SummaryRoundsSidesAndCountsFrames)
         sheet->setFrameRate(c.rate);
         sheet->setSeconds(c.seconds);
         EXPECT_EQ(sheet->summary(), c.summary);
-        EXPECT_EQ(sheet->summaryLabel()->text(), c.summary);
+        EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), c.summary);
     }
 }
 
@@ -273,14 +293,14 @@ TEST_F(NewCompositionSheetTest, CreateAddsTheActiveCompositionAsOneUndoStep)
     const QMProject before = document->project();
 
     auto sheet = present();
-    typeInto(sheet->nameField(), QStringLiteral("  Title card  "));
-    click(sheet->modeButton(EditingMode::sequence));
-    sheet->frameRatePicker()->setCurrentIndex(2);
-    Q_EMIT sheet->frameRatePicker()->activated(2); // as a choice in the pop-up
-    typeInto(sheet->widthField(), QStringLiteral("1919.5"));
-    typeInto(sheet->heightField(), QStringLiteral("1080"));
-    typeInto(sheet->durationField(), QStringLiteral("2.5"));
-    click(sheet->createButton());
+    typeInto(field(*sheet, "nameField"), QStringLiteral("  Title card  "));
+    click(modeButton(*sheet, EditingMode::sequence));
+    namedChild<QComboBox>(*sheet, "frameRatePicker")->setCurrentIndex(2);
+    Q_EMIT namedChild<QComboBox>(*sheet, "frameRatePicker")->activated(2); // as a choice in the pop-up
+    typeInto(field(*sheet, "widthField"), QStringLiteral("1919.5"));
+    typeInto(field(*sheet, "heightField"), QStringLiteral("1080"));
+    typeInto(field(*sheet, "durationField"), QStringLiteral("2.5"));
+    click(namedChild<QPushButton>(*sheet, "createButton"));
 
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_FALSE(sheet->isVisible());
@@ -315,21 +335,21 @@ TEST_F(NewCompositionSheetTest, EscapeCancelsAndReturnCreatesOnlyWhenValid)
     }
     {
         auto sheet = present();
-        typeInto(sheet->nameField(), QStringLiteral("  "));
-        QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+        typeInto(field(*sheet, "nameField"), QStringLiteral("  "));
+        QTest::keyClick(field(*sheet, "nameField"), Qt::Key_Return);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(document->project().compositions.size(), compositions);
         EXPECT_FALSE(undo.canUndo());
 
-        typeInto(sheet->nameField(), QStringLiteral("Outro"));
-        QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+        typeInto(field(*sheet, "nameField"), QStringLiteral("Outro"));
+        QTest::keyClick(field(*sheet, "nameField"), Qt::Key_Return);
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_EQ(document->project().compositions.size(), compositions + 1);
         EXPECT_EQ(document->activeComposition()->name, "Outro");
     }
     {
         auto sheet = present();
-        click(sheet->cancelButton());
+        click(namedChild<QPushButton>(*sheet, "cancelButton"));
         EXPECT_EQ(sheet->result(), QDialog::Rejected);
         EXPECT_EQ(document->project().compositions.size(), compositions + 1);
     }

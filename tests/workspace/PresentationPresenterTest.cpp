@@ -7,6 +7,7 @@
 #include "playback/Player.h"
 #include "render/CacheFolder.h"
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 
 #include <QTest>
 
@@ -41,6 +42,7 @@ TEST_F(PresentationPresenterTest, PresentsOnceFromTheStartAndEndsOnEscape)
     EXPECT_TRUE(PresentationPresenter::isPresenting());
     EXPECT_TRUE(playback->isPlaying());
     EXPECT_EQ(playback->currentTime(), QMTime::zero);
+    saveSnapshot(*window, QStringLiteral("presentation-window"));
 
     PresentationPresenter::present(playback.get());
     EXPECT_EQ(PresentationPresenter::window(), window);

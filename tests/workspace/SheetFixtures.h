@@ -10,7 +10,9 @@
 #include "model/project/Composition.h"
 
 #include "support/EventLoop.h"
+#include "support/ScratchSettings.h"
 
+#include <QDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,23 +24,20 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace sheetfixtures {
 
-// The application settings (and so the saved presets) in a folder of the
-// test's own while it lives.
-class PrivateSettings {
-public:
-    PrivateSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path()); }
-    ~PrivateSettings()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+// The export sheet's save-preset alert on show; a closed one lingers among
+// the sheet's children until it is deleted.
+inline QDialog* shownPresetAlert(const QWidget& sheet)
+{
+    for (QDialog* alert : sheet.findChildren<QDialog*>(QStringLiteral("savePresetAlert"))) {
+        if (alert->isVisible())
+            return alert;
     }
-
-private:
-    QTemporaryDir m_folder;
-};
+    throw std::runtime_error("no save-preset alert on show");
+}
 
 inline Layer solidLayer(double seconds)
 {

@@ -7,6 +7,8 @@
 #include "workspace/welcome/WelcomeWindow.h"
 
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,13 +75,15 @@ protected:
         return actions;
     }
 
-    static QAbstractButton* button(const QList<QAbstractButton*>& buttons, const QString& objectName)
+    static QAbstractButton* button(const QObject& parent, const QString& objectName)
     {
-        for (QAbstractButton* b : buttons) {
-            if (b->objectName() == objectName)
-                return b;
-        }
-        return nullptr;
+        return namedChild<QAbstractButton>(parent, objectName);
+    }
+    // The buttons whose object names start with `prefix`, in their order.
+    static QList<QAbstractButton*> buttons(const QObject& parent, const QString& prefix)
+    {
+        return parent.findChildren<QAbstractButton*>(
+            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)));
     }
 
     RecordedActions recorded;
@@ -91,11 +96,11 @@ TEST_F(WelcomeFixture, ChooserStartsOnTheGeneralSizesForACompositionAndOffersThr
 {
     NewProjectChooser chooser;
     QStringList tabs;
-    for (QAbstractButton* tab : chooser.groupTabs())
+    for (QAbstractButton* tab : buttons(chooser, "groupTab."))
         tabs.append(tab->text());
     EXPECT_EQ(tabs, (QStringList{"YouTube", "Social Media", "General"}));
 
-    const QList<QAbstractButton*> cards = chooser.sizeCards();
+    const QList<QAbstractButton*> cards = buttons(chooser, "sizeCard.");
     ASSERT_EQ(cards.size(), 7);
     EXPECT_EQ(cards.front()->property("presetID").toString(), CompositionPreset::sd480().id);
     EXPECT_EQ(cards.back()->property("presetID").toString(), CompositionPreset::vertical1080().id);
@@ -108,21 +113,24 @@ TEST_F(WelcomeFixture, ChooserStartsOnTheGeneralSizesForACompositionAndOffersThr
 TEST_F(WelcomeFixture, ChoosingSequenceChangesWordingButKeepsTabAndHighlight)
 {
     NewProjectChooser chooser;
-    button(chooser.groupTabs(), "groupTab.Social Media")->click();
+    button(chooser, "groupTab.Social Media")->click();
     chooser.presetEntered(CompositionPreset::tikTok().id);
-    button(chooser.kindCards(), "kindCard.sequence")->click();
+    button(chooser, "kindCard.sequence")->click();
 
     EXPECT_EQ(chooser.editingMode(), EditingMode::sequence);
     EXPECT_EQ(chooser.selectedGroup(), CompositionPreset::Group::social);
     EXPECT_EQ(chooser.hoveredPresetID(), CompositionPreset::tikTok().id);
     EXPECT_TRUE(chooser.footnote().startsWith("Click a size to create the sequence."));
-    QAbstractButton* tikTok = button(chooser.sizeCards(), "sizeCard." + CompositionPreset::tikTok().id);
+    QAbstractButton* tikTok = button(chooser, "sizeCard." + CompositionPreset::tikTok().id);
     ASSERT_TRUE(tikTok);
     EXPECT_EQ(tikTok->toolTip(), "New sequence at TikTok — " + CompositionPreset::tikTok().detail);
 
     std::optional<std::pair<CompositionPreset, EditingMode>> chosen;
     QObject::connect(&chooser, &NewProjectChooser::presetChosen,
                      [&](const CompositionPreset& preset, EditingMode mode) { chosen.emplace(preset, mode); });
+    chooser.resize(650, 620);
+    chooser.show();
+    saveSnapshot(chooser, QStringLiteral("welcome-chooser-sequence"));
     tikTok->click();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->first, CompositionPreset::tikTok());
@@ -161,20 +169,20 @@ TEST_F(WelcomeFixture, PreviewKeepsTheProportionsInsideTheRoom)
 TEST_F(WelcomeFixture, PrimaryButtonFollowsTheKindAndAlwaysUsesTheDefaultSize)
 {
     WelcomeView view(presenter);
-    EXPECT_EQ(view.primaryButton()->text(), "New Composition");
-    EXPECT_EQ(view.primaryButton()->toolTip(), "Create a project with one composition at Full HD 1080p");
+    EXPECT_EQ(button(view, "primaryButton")->text(), "New Composition");
+    EXPECT_EQ(button(view, "primaryButton")->toolTip(), "Create a project with one composition at Full HD 1080p");
 
-    button(view.chooser()->groupTabs(), "groupTab.YouTube")->click();
-    button(view.chooser()->kindCards(), "kindCard.sequence")->click();
-    EXPECT_EQ(view.primaryButton()->text(), "New Sequence");
-    EXPECT_EQ(view.primaryButton()->toolTip(), "Create a project with one sequence at Full HD 1080p");
+    button(view, "groupTab.YouTube")->click();
+    button(view, "kindCard.sequence")->click();
+    EXPECT_EQ(button(view, "primaryButton")->text(), "New Sequence");
+    EXPECT_EQ(button(view, "primaryButton")->toolTip(), "Create a project with one sequence at Full HD 1080p");
 
-    view.primaryButton()->click();
+    button(view, "primaryButton")->click();
     ASSERT_EQ(recorded.created.size(), 1u);
     EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
     EXPECT_EQ(recorded.created[0].second, EditingMode::sequence);
 
-    view.openButton()->click();
+    button(view, "openButton")->click();
     EXPECT_EQ(recorded.openPanels, 1);
 }
 
@@ -182,21 +190,26 @@ TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
 {
     {
         WelcomeView empty(presenter);
-        EXPECT_TRUE(empty.recentRows().isEmpty());
-        EXPECT_FALSE(empty.recentsPlaceholder()->isHidden());
-        EXPECT_EQ(empty.recentsPlaceholder()->text(), "Projects you open will be listed here.");
+        EXPECT_TRUE(buttons(empty, "recentRow").isEmpty());
+        EXPECT_FALSE(namedChild<QLabel>(empty, "recentsPlaceholder")->isHidden());
+        EXPECT_EQ(namedChild<QLabel>(empty, "recentsPlaceholder")->text(), "Projects you open will be listed here.");
     }
     recorded.recents = {"/p/Clip.mov", "/p/Upper.QUILLMOOR"};
     for (int i = 0; i < 20; ++i)
         recorded.recents.append(QStringLiteral("/p/Project %1.quillmoor").arg(i));
     WelcomeView view(presenter);
-    ASSERT_EQ(view.recentRows().size(), 12);
-    EXPECT_TRUE(view.recentsPlaceholder()->isHidden());
+    ASSERT_EQ(buttons(view, "recentRow").size(), 12);
+    EXPECT_TRUE(namedChild<QLabel>(view, "recentsPlaceholder")->isHidden());
     EXPECT_EQ(view.recents().front(), "/p/Upper.QUILLMOOR");
     EXPECT_EQ(view.recents().back(), "/p/Project 10.quillmoor");
-    EXPECT_EQ(view.recentRows().front()->toolTip(), "Open Upper.QUILLMOOR");
+    EXPECT_EQ(buttons(view, "recentRow").front()->toolTip(), "Open Upper.QUILLMOOR");
+    {
+        WelcomeWindow window(presenter, menus);
+        window.show();
+        saveSnapshot(window, QStringLiteral("welcome-window"));
+    }
 
-    view.recentRows()[1]->click();
+    buttons(view, "recentRow")[1]->click();
     EXPECT_EQ(recorded.opened, QStringList{"/p/Project 0.quillmoor"});
 }
 
@@ -220,8 +233,7 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
     EXPECT_FALSE(updates->isEnabled());
     EXPECT_FALSE(first->isWindowModified());
 
-    auto* view = static_cast<WelcomeWindow*>(first)->view();
-    button(view->chooser()->kindCards(), "kindCard.sequence")->click();
+    button(*first, "kindCard.sequence")->click();
     presenter.show();
     EXPECT_EQ(presenter.window(), first);
 
@@ -231,7 +243,7 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
     QMainWindow* second = presenter.window();
     EXPECT_NE(second, first);
     // A new window starts afresh.
-    EXPECT_EQ(static_cast<WelcomeWindow*>(second)->view()->chooser()->editingMode(), EditingMode::layers);
+    EXPECT_EQ(second->findChild<NewProjectChooser*>()->editingMode(), EditingMode::layers);
 }
 
 TEST_F(WelcomeFixture, TheMenuBarReachesNewOpenHelpAndQuit)

@@ -4,8 +4,9 @@
 #include "playback/PlaybackController.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
-#include "stage/controls/ViewerControlsStyle.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QActionGroup>
@@ -30,8 +31,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-
-namespace Style = ViewerControlsStyle;
 
 namespace {
 
@@ -122,10 +121,10 @@ QToolButton* linkButton(QWidget* parent)
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(Style::labelFont());
+    button->setFont(QMTheme::Typography::label());
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }").arg(Style::accent().name()));
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }").arg(QMTheme::Palette::accent().name()));
     return button;
 }
 
@@ -133,7 +132,7 @@ QHBoxLayout* tightRow()
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Style::spacingTight);
+    row->setSpacing(QMTheme::PixelSpacing::tight);
     return row;
 }
 
@@ -153,27 +152,27 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     : QWidget(parent), m_document(&context.document()), m_editor(&context.editor()), m_playback(&context.playback()),
       m_undoManager(context.undoManager())
 {
-    setFixedHeight(Style::transportHeight);
+    setFixedHeight(int(QMTheme::Metrics::transportHeight));
     setAutoFillBackground(false);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(Style::spacingMedium, 0, Style::spacingMedium, 0);
-    row->setSpacing(Style::spacingMedium);
+    row->setContentsMargins(QMTheme::PixelSpacing::medium, 0, QMTheme::PixelSpacing::medium, 0);
+    row->setSpacing(QMTheme::PixelSpacing::medium);
 
     // 1. Timecode.
     auto* timecodeGroup = new QHBoxLayout;
     timecodeGroup->setContentsMargins(0, 0, 0, 0);
-    timecodeGroup->setSpacing(Style::spacingSmall);
+    timecodeGroup->setSpacing(QMTheme::PixelSpacing::small);
     m_timecodeField = new QLineEdit(this);
     m_timecodeField->setObjectName(QStringLiteral("timecode"));
     m_timecodeField->setFrame(false);
-    m_timecodeField->setFont(Style::timecodeFont());
+    m_timecodeField->setFont(QMTheme::Typography::timecode());
     // 96 points, or wider where the font needs it for a whole timecode.
-    m_timecodeField->setFixedWidth(
-        std::max(96, QFontMetrics(Style::timecodeFont()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 8));
+    m_timecodeField->setFixedWidth(std::max(
+        96, QFontMetrics(QMTheme::Typography::timecode()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 8));
     m_timecodeField->setFocusPolicy(Qt::ClickFocus);
-    m_timecodeField->setStyleSheet(
-        QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; }").arg(Style::accent().name()));
+    m_timecodeField->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; }")
+                                       .arg(QMTheme::Palette::accent().name()));
     m_timecodeField->installEventFilter(this);
     connect(m_timecodeField, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_timecodeText = text;
@@ -182,15 +181,15 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     connect(m_timecodeField, &QLineEdit::returnPressed, this, &TransportBar::commitTimecode);
     m_durationLabel = new QLabel(this);
     m_durationLabel->setObjectName(QStringLiteral("duration"));
-    m_durationLabel->setFont(Style::valueFont());
+    m_durationLabel->setFont(QMTheme::Typography::value());
     m_durationLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Style::textTertiary().name()));
+    m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     timecodeGroup->addWidget(m_timecodeField);
     timecodeGroup->addWidget(m_durationLabel);
     row->addLayout(timecodeGroup);
 
     // 2.
-    row->addWidget(Style::verticalDivider(18, this), 0, Qt::AlignVCenter);
+    row->addWidget(verticalDivider(18, this), 0, Qt::AlignVCenter);
 
     // 3. Transport buttons.
     auto transportButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
@@ -198,8 +197,8 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         button->setObjectName(QString::fromLatin1(symbol));
         button->setFrameSize(QSize(26, 24));
         button->setSymbolSize(11);
-        button->setColor(Style::textSecondary());
-        Style::setTip(button, tip);
+        button->setColor(QMTheme::Palette::textSecondary());
+        applyStatusTip(button, tip);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         return button;
     };
@@ -210,7 +209,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_play->setObjectName(QStringLiteral("play"));
     m_play->setFrameSize(QSize(34, 24));
     m_play->setSymbolSize(13);
-    m_play->setColor(Qt::white);
+    m_play->setColor(QMTheme::Palette::onAccent());
     m_play->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_play->installEventFilter(this);
     connect(m_play, &QAbstractButton::clicked, this, [this] { m_playback->togglePlayback(); });
@@ -228,6 +227,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     connect(m_longPress, &QTimer::timeout, this, [this] { setShowsPlaybackOptions(true); });
 
     m_modeMenu = new QMenu(this);
+    m_modeMenu->setObjectName(QStringLiteral("playbackModeMenu"));
     auto* choices = new QActionGroup(m_modeMenu);
     choices->setExclusive(true);
     for (bool clean : {true, false}) {
@@ -246,7 +246,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_scrubber->setMaximumWidth(220);
     m_scrubber->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_scrubber->setAttribute(Qt::WA_MacSmallSize);
-    Style::setTip(m_scrubber, tr("Scrub the playhead"));
+    applyStatusTip(m_scrubber, tr("Scrub the playhead"));
     scrubber->onBegin = [this] { m_playback->beginScrub(); };
     scrubber->onScrub = [this](int milliseconds) {
         m_playback->scrub(QMTime::fromSeconds(milliseconds / 1000.0, scrubTimescale));
@@ -255,14 +255,14 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_scrubber, 1);
 
     // 5.
-    row->addWidget(Style::verticalDivider(18, this), 0, Qt::AlignVCenter);
+    row->addWidget(verticalDivider(18, this), 0, Qt::AlignVCenter);
 
     // 6. Work area and looping.
     auto toggleButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
         auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
         button->setObjectName(QString::fromLatin1(symbol));
         button->setLook(StageIconButton::Look::toggle);
-        Style::setTip(button, tip);
+        applyStatusTip(button, tip);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
         return button;
     };
@@ -281,7 +281,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->addLayout(workArea);
 
     // 7.
-    row->addSpacing(Style::spacingSmall);
+    row->addSpacing(QMTheme::PixelSpacing::small);
     row->addStretch(1);
 
     // 8. Modes.
@@ -298,10 +298,10 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     // 9. Frame rate.
     m_frameRate = new QLabel(this);
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
-    m_frameRate->setFont(Style::valueFont());
+    m_frameRate->setFont(QMTheme::Typography::value());
     m_frameRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_frameRate->setStyleSheet(QStringLiteral("color: %1;").arg(Style::textTertiary().name()));
-    Style::setTip(m_frameRate, tr("Composition frame rate"));
+    m_frameRate->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
+    applyStatusTip(m_frameRate, tr("Composition frame rate"));
     row->addWidget(m_frameRate);
 
     connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
@@ -393,7 +393,7 @@ void TransportBar::refreshPlayState()
 {
     const bool playing = m_playback->isPlaying();
     m_play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
-    m_play->setFill(Style::withOpacity(Style::accent(), playing ? 0.9 : 0.7), Style::radiusSmall);
+    m_play->setFill(QMTheme::withAlpha(QMTheme::Palette::accent(), playing ? 0.9 : 0.7), QMTheme::Radius::small);
 }
 
 void TransportBar::refreshWorkArea()
@@ -403,8 +403,8 @@ void TransportBar::refreshWorkArea()
     m_inPoint->setOn(hasWorkArea);
     m_outPoint->setOn(hasWorkArea);
     m_workAreaButton->setText(hasWorkArea ? tr("Clear Work Area") : tr("Enable Work Area"));
-    Style::setTip(m_workAreaButton, hasWorkArea ? tr("Play and export the whole composition again")
-                                                : tr("Limit playback and export to a range you choose"));
+    applyStatusTip(m_workAreaButton, hasWorkArea ? tr("Play and export the whole composition again")
+                                                 : tr("Limit playback and export to a range you choose"));
 }
 
 void TransportBar::toggleWorkArea()
@@ -424,9 +424,9 @@ void TransportBar::refreshModes()
 void TransportBar::refreshPlaybackChoice()
 {
     const bool clean = cleanPlayback();
-    Style::setTip(m_play, clean
-                              ? tr("Play or pause (Space) \u2014 overlays hide while playing \u00B7 hold for options")
-                              : tr("Play or pause (Space) \u2014 overlays stay on screen \u00B7 hold for options"));
+    applyStatusTip(m_play, clean
+                               ? tr("Play or pause (Space) \u2014 overlays hide while playing \u00B7 hold for options")
+                               : tr("Play or pause (Space) \u2014 overlays stay on screen \u00B7 hold for options"));
     for (QAction* choice : m_modeMenu->actions())
         choice->setChecked(choice->data().toBool() == clean);
     if (m_popover) {
@@ -463,15 +463,16 @@ QWidget* TransportBar::makePopover()
     popover->setMinimumWidth(260);
     popover->setAutoFillBackground(true);
     QPalette palette = popover->palette();
-    palette.setColor(QPalette::Window, Style::panelElevated());
-    palette.setColor(QPalette::WindowText, Style::textPrimary());
+    palette.setColor(QPalette::Window, QMTheme::Palette::panelElevated());
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textPrimary());
     popover->setPalette(palette);
     auto* column = new QVBoxLayout(popover);
-    column->setContentsMargins(Style::spacingMedium, Style::spacingMedium, Style::spacingMedium, Style::spacingMedium);
-    column->setSpacing(Style::spacingSmall);
+    column->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                               QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
+    column->setSpacing(QMTheme::PixelSpacing::small);
     auto* heading = new QLabel(tr("While playing"), popover);
-    heading->setFont(Style::panelTitleFont());
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(Style::textTertiary().name()));
+    heading->setFont(QMTheme::Typography::smallHeading());
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     column->addWidget(heading);
     auto* group = new QButtonGroup(popover);
     for (bool clean : {true, false}) {
@@ -531,6 +532,6 @@ bool TransportBar::eventFilter(QObject* watched, QEvent* event)
 void TransportBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Style::panelHeader());
-    painter.fillRect(QRect(0, 0, width(), 1), Style::divider());
+    painter.fillRect(rect(), QMTheme::Palette::panelHeader());
+    painter.fillRect(QRect(0, 0, width(), 1), QMTheme::Palette::divider());
 }

@@ -6,6 +6,11 @@
 // the choice between clean and editing playback on the play button. It owns
 // no model data: every change goes to the playback controller, the editor
 // state or the document, and the bar redraws from what they publish.
+//
+// Its parts carry object names: "timecode", "duration", "scrubber",
+// "workArea", "frameRate", "play", the other symbol buttons their symbol's
+// name, the play button's menu "playbackModeMenu" and the open popover
+// "playbackOptions".
 
 #include "model/project/Composition.h"
 
@@ -51,27 +56,6 @@ public:
     void commitTimecode();
     // Opens or closes the playback-options popover.
     void setShowsPlaybackOptions(bool shows);
-
-    // The bar's parts, for the window and for tests.
-    QLineEdit* timecodeField() const { return m_timecodeField; }
-    QLabel* durationLabel() const { return m_durationLabel; }
-    StageIconButton* goToStartButton() const { return m_goToStart; }
-    StageIconButton* stepBackwardButton() const { return m_stepBackward; }
-    StageIconButton* playButton() const { return m_play; }
-    StageIconButton* stepForwardButton() const { return m_stepForward; }
-    StageIconButton* goToEndButton() const { return m_goToEnd; }
-    QSlider* scrubber() const { return m_scrubber; }
-    StageIconButton* loopButton() const { return m_loop; }
-    StageIconButton* inPointButton() const { return m_inPoint; }
-    StageIconButton* outPointButton() const { return m_outPoint; }
-    QToolButton* workAreaButton() const { return m_workAreaButton; }
-    StageIconButton* animationModeButton() const { return m_animationMode; }
-    StageIconButton* snappingButton() const { return m_snapping; }
-    QLabel* frameRateLabel() const { return m_frameRate; }
-    // The play button's context menu: the two playback choices.
-    QMenu* playbackModeMenu() const { return m_modeMenu; }
-    // The open popover, or null.
-    QWidget* playbackOptionsPopover() const { return m_popover; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

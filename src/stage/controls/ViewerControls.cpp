@@ -3,10 +3,11 @@
 #include "playback/PlaybackController.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
-#include "stage/controls/ViewerControlsStyle.h"
 #include "stage/controls/ZoomControls.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 
@@ -25,8 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-
-namespace Style = ViewerControlsStyle;
 
 namespace {
 
@@ -96,10 +95,10 @@ public:
         setPopupMode(QToolButton::InstantPopup);
         setToolButtonStyle(Qt::ToolButtonTextOnly);
         setFocusPolicy(Qt::NoFocus);
-        setFont(Style::valueFont());
+        setFont(QMTheme::Typography::value());
         setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 4px; }"
                                      "QToolButton::menu-indicator { image: none; width: 0; }")
-                          .arg(Style::textSecondary().name()));
+                          .arg(QMTheme::Palette::textSecondary().name()));
     }
 
 protected:
@@ -109,8 +108,8 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath background;
-            background.addRoundedRect(QRectF(rect()), Style::radiusSmall, Style::radiusSmall);
-            painter.fillPath(background, Style::withOpacity(Style::panelElevated(), 0.6));
+            background.addRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
+            painter.fillPath(background, QMTheme::withAlpha(QMTheme::Palette::panelElevated(), 0.6));
         }
         QToolButton::paintEvent(event);
     }
@@ -124,15 +123,16 @@ QMColor SurroundColorSwatch::colorForHex(const QString& hex)
 {
     if (const std::optional<QMColor> parsed = QMColor::fromHex(hex))
         return *parsed;
-    const QColor canvas = Style::canvasBackground().toRgb();
+    const QColor canvas = QMTheme::Palette::canvasBackground().toRgb();
     return QMColor(canvas.redF(), canvas.greenF(), canvas.blueF(), canvas.alphaF());
 }
 
 SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(Style::iconButton, Style::iconButton);
-    Style::setTip(this, tr("Stage surround colour \u2014 right-click for presets"));
+    setFixedSize(int(QMTheme::Metrics::iconButton), int(QMTheme::Metrics::iconButton));
+    applyStatusTip(this, tr("Stage surround colour \u2014 right-click for presets"));
     m_presets = new QMenu(this);
+    m_presets->setObjectName(QStringLiteral("surroundPresets"));
     struct Preset {
         const char* title;
         const char* hex;
@@ -172,7 +172,7 @@ void SurroundColorSwatch::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(swatch, 3, 3);
     painter.fillPath(shape, color().withAlpha(1).toQColor());
-    painter.setPen(QPen(Style::divider(), 1));
+    painter.setPen(QPen(QMTheme::Palette::divider(), 1));
     painter.drawPath(shape);
 }
 
@@ -233,7 +233,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Style::spacingSmall);
+    row->setSpacing(QMTheme::PixelSpacing::small);
 
     // 1. The build problem.
     m_problem = new QWidget(this);
@@ -247,19 +247,20 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         if (!icon.isNull()) {
             QPainter tint(&icon);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(icon.rect(), Style::warning());
+            tint.fillRect(icon.rect(), QMTheme::Palette::warning());
         }
         problemIcon->setPixmap(icon);
     }
-    m_problemText = themedLabel(Style::labelFont(), Style::warning(), m_problem);
+    m_problemText = themedLabel(QMTheme::Typography::label(), QMTheme::Palette::warning(), m_problem);
     m_problemText->setTextFormat(Qt::PlainText);
+    m_problemText->setObjectName(QStringLiteral("buildProblemLabel"));
     m_problemText->setWordWrap(false);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText);
     row->addWidget(m_problem);
 
     // 2. The composition size.
-    m_size = themedLabel(Style::valueFont(), Style::textTertiary(), this);
+    m_size = themedLabel(QMTheme::Typography::value(), QMTheme::Palette::textTertiary(), this);
     m_size->setObjectName(QStringLiteral("compositionSize"));
     row->addWidget(m_size);
 
@@ -268,7 +269,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     m_resolution->setObjectName(QStringLiteral("previewResolution"));
     m_resolution->setMenu(new QMenu(m_resolution));
     buildResolutionMenu();
-    Style::setTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
+    applyStatusTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
     row->addWidget(m_resolution);
 
     // 4. Zoom.
@@ -277,6 +278,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
 
     // 5. The surround colour.
     m_swatch = new SurroundColorSwatch(this);
+    m_swatch->setObjectName(QStringLiteral("surroundSwatch"));
     row->addWidget(m_swatch);
 
     // 6–13. The display switches.
@@ -293,7 +295,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     // 14. Presentation.
     m_present = new StageIconButton(QStringLiteral("play.rectangle.fill"), this);
     m_present->setObjectName(QStringLiteral("present"));
-    Style::setTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
+    applyStatusTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
     connect(m_present, &QAbstractButton::clicked, this, [this] {
         if (m_services.canPresent())
             m_services.present();
@@ -301,14 +303,14 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_present);
 
     // 15. Divider.
-    row->addWidget(Style::verticalDivider(14, this), 0, Qt::AlignVCenter);
+    row->addWidget(verticalDivider(14, this), 0, Qt::AlignVCenter);
 
     // 16. The assistant.
     m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
     m_assistant->setObjectName(QStringLiteral("assistant"));
     m_assistant->setSymbolSize(11);
-    m_assistant->setColor(Style::accent());
-    Style::setTip(m_assistant, tr("Open AI Assistant"));
+    m_assistant->setColor(QMTheme::Palette::accent());
+    applyStatusTip(m_assistant, tr("Open AI Assistant"));
     connect(m_assistant, &QAbstractButton::clicked, this, [this] {
         if (m_services.canShowAssistant())
             m_services.showAssistant();
@@ -414,7 +416,7 @@ void ViewerControls::refresh()
     for (const ToggleSpec& spec : viewerToggleSpecs) {
         StageIconButton* button = toggleButton(spec.toggle);
         button->setOn(isToggleOn(spec.toggle));
-        Style::setTip(button, toggleTip(spec.toggle));
+        applyStatusTip(button, toggleTip(spec.toggle));
     }
     m_present->setEnabled(m_services.canPresent());
     m_assistant->setEnabled(m_services.canShowAssistant());
@@ -450,7 +452,7 @@ BuildingIndicator::BuildingIndicator(PlaybackController* playback, QWidget* pare
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    setFont(Style::labelFont());
+    setFont(QMTheme::Typography::label());
     resize(sizeHint());
     connect(m_playback, &PlaybackController::isBuildingChanged, this, &BuildingIndicator::follow);
     follow();
@@ -461,9 +463,9 @@ QSize BuildingIndicator::sizeHint() const
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(tr("Preparing preview"));
     const int contentHeight = qMax(badgeSpinnerSide, metrics.height());
-    const int width =
-        Style::spacingMedium * 2 + badgeSpinnerSide + Style::spacingSmall + textWidth + Style::spacingMedium * 2;
-    const int height = Style::spacingMedium * 2 + Style::spacingSmall * 2 + contentHeight;
+    const int width = QMTheme::PixelSpacing::medium * 2 + badgeSpinnerSide + QMTheme::PixelSpacing::small + textWidth
+                    + QMTheme::PixelSpacing::medium * 2;
+    const int height = QMTheme::PixelSpacing::medium * 2 + QMTheme::PixelSpacing::small * 2 + contentHeight;
     return {width, height};
 }
 
@@ -501,14 +503,14 @@ void BuildingIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF badge = QRectF(rect()).adjusted(Style::spacingMedium, Style::spacingMedium, -Style::spacingMedium,
-                                                 -Style::spacingMedium);
+    const QRectF badge = QRectF(rect()).adjusted(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                                                 -QMTheme::PixelSpacing::medium, -QMTheme::PixelSpacing::medium);
     QPainterPath background;
-    background.addRoundedRect(badge, Style::radiusMedium, Style::radiusMedium);
-    painter.fillPath(background, Style::withOpacity(Style::panelElevated(), 0.9));
+    background.addRoundedRect(badge, QMTheme::Radius::medium, QMTheme::Radius::medium);
+    painter.fillPath(background, QMTheme::withAlpha(QMTheme::Palette::panelElevated(), 0.9));
 
-    const QRectF content =
-        badge.adjusted(Style::spacingMedium, Style::spacingSmall, -Style::spacingMedium, -Style::spacingSmall);
+    const QRectF content = badge.adjusted(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::small,
+                                          -QMTheme::PixelSpacing::medium, -QMTheme::PixelSpacing::small);
     // An indeterminate spinner: twelve spokes, the newest brightest.
     QRectF spinner(0, 0, badgeSpinnerSide, badgeSpinnerSide);
     spinner.moveCenter(QPointF(content.left() + badgeSpinnerSide / 2.0, content.center().y()));
@@ -516,14 +518,14 @@ void BuildingIndicator::paintEvent(QPaintEvent*)
     painter.translate(spinner.center());
     for (int spoke = 0; spoke < 12; ++spoke) {
         const int age = (m_spinStep - spoke + 12) % 12;
-        painter.setPen(
-            QPen(Style::withOpacity(Style::textSecondary(), 1.0 - age / 13.0), 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(QMTheme::withAlpha(QMTheme::Palette::textSecondary(), 1.0 - age / 13.0), 1.5,
+                            Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(0, -badgeSpinnerSide / 4.0), QPointF(0, -badgeSpinnerSide / 2.0));
         painter.rotate(30);
     }
     painter.restore();
 
-    painter.setPen(Style::textSecondary());
-    const QRectF text = content.adjusted(badgeSpinnerSide + Style::spacingSmall, 0, 0, 0);
+    painter.setPen(QMTheme::Palette::textSecondary());
+    const QRectF text = content.adjusted(badgeSpinnerSide + QMTheme::PixelSpacing::small, 0, 0, 0);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, tr("Preparing preview"));
 }

@@ -7,6 +7,11 @@
 // the playback controller or the shared stored settings, and redraws when
 // they change. Also the "Preparing preview" badge the viewer lays over the
 // stage while the player builds.
+//
+// Its parts carry object names: "buildProblem" (with "buildProblemLabel"),
+// "compositionSize", "previewResolution", "surroundSwatch" (its menu
+// "surroundPresets"), "present", "assistant", and each display switch its
+// symbol's name ("grid", "viewfinder", …).
 
 #include "model/animation/QMColor.h"
 
@@ -42,8 +47,6 @@ public:
     QMColor color() const;
     // Stores the colour's six digits (its alpha is dropped).
     void chooseColor(const QMColor& color);
-    // "Reset to Default", "Black", "Mid Grey", "White".
-    QMenu* presetMenu() const { return m_presets; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,21 +86,13 @@ public:
     const QSizeF& compositionSize() const { return m_compositionSize; }
 
     ZoomControls* zoomControls() const { return m_zoom; }
-    StageIconButton* toggleButton(Toggle toggle) const;
     // Whether the switch is on, as the model says.
     bool isToggleOn(Toggle toggle) const;
     QString toggleTip(Toggle toggle) const;
     void flip(Toggle toggle);
 
-    QWidget* buildProblem() const { return m_problem; }
-    QLabel* buildProblemLabel() const { return m_problemText; }
-    QLabel* sizeLabel() const { return m_size; }
-    QToolButton* resolutionButton() const { return m_resolution; }
-    SurroundColorSwatch* surroundSwatch() const { return m_swatch; }
-    StageIconButton* presentButton() const { return m_present; }
-    StageIconButton* assistantButton() const { return m_assistant; }
-
 private:
+    StageIconButton* toggleButton(Toggle toggle) const;
     void refresh();
     void buildResolutionMenu();
 

@@ -1,7 +1,7 @@
 #include "stage/controls/ViewerControlsButtons.h"
 
-#include "stage/controls/ViewerControlsStyle.h"
 #include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -25,10 +25,32 @@ QPixmap tintedSymbol(const QString& symbol, int side, qreal devicePixelRatio, co
     return pixmap;
 }
 
+// A fixed-width line in the divider colour.
+class DividerLine final : public QWidget {
+public:
+    DividerLine(int height, QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(1, height);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QMTheme::Palette::divider());
+    }
+};
+
 } // namespace
 
+QWidget* verticalDivider(int height, QWidget* parent)
+{
+    return new DividerLine(height, parent);
+}
+
 StageIconButton::StageIconButton(const QString& symbol, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_color(ViewerControlsStyle::textSecondary())
+    : QAbstractButton(parent), m_symbol(symbol), m_color(QMTheme::Palette::textSecondary())
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -63,7 +85,7 @@ void StageIconButton::setColor(const QColor& color)
     update();
 }
 
-void StageIconButton::setFill(const QColor& fill, int radius)
+void StageIconButton::setFill(const QColor& fill, qreal radius)
 {
     m_fill = fill;
     m_fillRadius = radius;
@@ -90,7 +112,6 @@ QSize StageIconButton::sizeHint() const
 
 void StageIconButton::paintEvent(QPaintEvent*)
 {
-    namespace Style = ViewerControlsStyle;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Pressed buttons fade; disabled ones fade further.
@@ -102,8 +123,8 @@ void StageIconButton::paintEvent(QPaintEvent*)
     QColor fill = m_fill;
     QColor symbolColor = m_color;
     if (m_look == Look::toggle) {
-        fill = m_on ? Style::accentMuted() : QColor();
-        symbolColor = m_on ? Style::accent() : Style::textTertiary();
+        fill = m_on ? QMTheme::Palette::accentMuted() : QColor();
+        symbolColor = m_on ? QMTheme::Palette::accent() : QMTheme::Palette::textTertiary();
     }
     const QRectF frame = rect();
     if (fill.isValid() && fill.alpha() > 0) {

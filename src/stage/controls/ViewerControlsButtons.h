@@ -3,7 +3,8 @@
 // The square symbol buttons of the viewer's header and the transport bar: a
 // tinted symbol in a fixed frame, dimmed while pressed. As a toggle it shows
 // its on state on a soft accent fill but never flips that state itself: the
-// owner sets it from the model it shows.
+// owner sets it from the model it shows. Also the thin line between groups of
+// these buttons.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -33,7 +34,7 @@ public:
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     // A rounded fill behind the symbol (none when invalid).
-    void setFill(const QColor& fill, int radius);
+    void setFill(const QColor& fill, qreal radius);
     void setFrameSize(const QSize& size);
     void setSymbolSize(int points);
 
@@ -52,9 +53,13 @@ private:
     bool m_on = false;
     QColor m_color;
     QColor m_fill;
-    int m_fillRadius = 4;
+    qreal m_fillRadius = 4;
     QSize m_frame{22, 22};
     int m_symbolSize = 10;
     QPixmap m_pixmap;
     QString m_pixmapKey;
 };
+
+// A vertical line `height` pixels high in the theme's divider colour, between
+// groups of controls.
+QWidget* verticalDivider(int height, QWidget* parent = nullptr);

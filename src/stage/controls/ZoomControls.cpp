@@ -1,9 +1,10 @@
 #include "stage/controls/ZoomControls.h"
 
 #include "stage/controls/ViewerControlsButtons.h"
-#include "stage/controls/ViewerControlsStyle.h"
 #include "stage/ViewerGeometry.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -12,8 +13,6 @@
 #include <QToolButton>
 
 #include <cmath>
-
-namespace Style = ViewerControlsStyle;
 
 namespace {
 
@@ -43,7 +42,7 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
 
     m_zoomOut = new StageIconButton(QStringLiteral("minus.magnifyingglass"), this);
     m_zoomOut->setObjectName(QStringLiteral("zoomOut"));
-    Style::setTip(m_zoomOut, tr("Zoom stage out"));
+    applyStatusTip(m_zoomOut, tr("Zoom stage out"));
     connect(m_zoomOut, &QAbstractButton::clicked, this, &ZoomControls::zoomOut);
 
     m_menuButton = new QToolButton(this);
@@ -52,13 +51,13 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuButton->setFocusPolicy(Qt::NoFocus);
-    m_menuButton->setFont(Style::valueFont());
+    m_menuButton->setFont(QMTheme::Typography::value());
     m_menuButton->setMinimumWidth(52);
     m_menuButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }"
                                                "QToolButton::menu-indicator { image: none; width: 0; }")
-                                    .arg(Style::textSecondary().name()));
-    Style::setTip(m_menuButton, tr("Stage zoom"));
+                                    .arg(QMTheme::Palette::textSecondary().name()));
+    applyStatusTip(m_menuButton, tr("Stage zoom"));
     auto* menu = new QMenu(m_menuButton);
     for (double factor : zoomPresets)
         menu->addAction(presetLabel(factor), this, [this, factor] { choosePreset(factor); });
@@ -68,12 +67,12 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
 
     m_zoomIn = new StageIconButton(QStringLiteral("plus.magnifyingglass"), this);
     m_zoomIn->setObjectName(QStringLiteral("zoomIn"));
-    Style::setTip(m_zoomIn, tr("Zoom stage in"));
+    applyStatusTip(m_zoomIn, tr("Zoom stage in"));
     connect(m_zoomIn, &QAbstractButton::clicked, this, &ZoomControls::zoomIn);
 
     m_fit = new StageIconButton(QStringLiteral("rectangle.arrowtriangle.2.inward"), this);
     m_fit->setObjectName(QStringLiteral("zoomFit"));
-    Style::setTip(m_fit, tr("Fit stage to view"));
+    applyStatusTip(m_fit, tr("Fit stage to view"));
     connect(m_fit, &QAbstractButton::clicked, this, &ZoomControls::fit);
 
     for (QWidget* item : {static_cast<QWidget*>(m_zoomOut), static_cast<QWidget*>(m_menuButton),
@@ -144,7 +143,8 @@ void ZoomControls::refresh()
     const double zoom = effectiveZoom();
     m_zoomOut->setEnabled(!(zoom <= StageViewState::minimumViewerZoom + zoomBoundMargin));
     m_zoomIn->setEnabled(!(zoom >= StageViewState::maximumViewerZoom - zoomBoundMargin));
-    m_fit->setColor(m_editor->stageView().isViewerZoomAutomatic() ? Style::accent() : Style::textSecondary());
+    m_fit->setColor(m_editor->stageView().isViewerZoomAutomatic() ? QMTheme::Palette::accent()
+                                                                  : QMTheme::Palette::textSecondary());
     m_menuButton->setText(zoomLabel());
 }
 
@@ -153,6 +153,6 @@ void ZoomControls::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath background;
-    background.addRoundedRect(QRectF(rect()), Style::radiusSmall, Style::radiusSmall);
-    painter.fillPath(background, Style::withOpacity(Style::panelElevated(), 0.6));
+    background.addRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
+    painter.fillPath(background, QMTheme::withAlpha(QMTheme::Palette::panelElevated(), 0.6));
 }

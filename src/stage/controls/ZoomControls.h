@@ -4,6 +4,7 @@
 // zoom in effect with fixed levels and fit, zoom in, and fit to view. It works
 // only through the editor state's stage zoom; the viewer tells it the size of
 // its stage area and of the composition, from which the fit scale follows.
+// Its buttons are named "zoomOut", "zoomMenu", "zoomIn" and "zoomFit".
 
 #include <QSizeF>
 #include <QString>
@@ -50,11 +51,6 @@ public:
     void zoomIn();
     void fit();
     void choosePreset(double factor);
-
-    StageIconButton* zoomOutButton() const { return m_zoomOut; }
-    StageIconButton* zoomInButton() const { return m_zoomIn; }
-    StageIconButton* fitButton() const { return m_fit; }
-    QToolButton* zoomMenuButton() const { return m_menuButton; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
 #include "stage/overlays/GuideOverlay.h"
 
-#include "stage/controls/ViewerControlsStyle.h"
+#include "ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QPen>
@@ -75,9 +75,7 @@ QPen guideStroke(QColor color, double width, const QList<qreal>& dashInPoints = 
 
 QColor whiteAt(double opacity)
 {
-    QColor color(Qt::white);
-    color.setAlphaF(float(opacity));
-    return color;
+    return QMTheme::withAlpha(QMTheme::Palette::guideLine(), opacity);
 }
 
 } // namespace
@@ -111,8 +109,7 @@ void paintCenterGuides(QPainter& painter, const QRectF& canvasRect)
 {
     if (canvasRect.isEmpty())
         return;
-    QColor color = ViewerControlsStyle::accent();
-    color.setAlphaF(0.5f);
+    const QColor color = QMTheme::withAlpha(QMTheme::Palette::accent(), 0.5);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(centerGuidesPath(canvasRect), guideStroke(color, 1, {6, 4}));

@@ -1,5 +1,6 @@
 #include "stage/views/ScrubPreviewLayerView.h"
 
+#include "ui/theme/Theme.h"
 #include "ui/views/PictureViewTraits.h"
 
 #include <QPainter>
@@ -20,7 +21,7 @@ void ScrubPreviewLayerView::setImage(QImage image)
 void ScrubPreviewLayerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), QMTheme::Palette::pictureBackground());
     if (m_image.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -15,6 +15,7 @@ StagePicture::StagePicture(PlaybackController* playback, StageInteraction* inter
       m_playerView(new PlayerLayerView(&playback->player(), this))
 {
     makePictureOnly(this);
+    m_playerView->setObjectName(QStringLiteral("playerView"));
     connect(playback, &PlaybackController::stageSceneChanged, this, &StagePicture::refresh);
     connect(playback, &PlaybackController::scrubPreviewImageChanged, this, &StagePicture::refresh);
     // The live scene follows the time the stage shows.

@@ -45,8 +45,8 @@ public:
     void refresh();
 
     Cover cover() const { return m_cover; }
-    PlayerLayerView* playerView() const { return m_playerView; }
-    // The cover views while they are shown; null otherwise.
+    // The cover views while they are shown; null otherwise. (The player's
+    // view beneath them is named "playerView".)
     StagePreviewLayerView* spriteView() const;
     ScrubPreviewLayerView* scrubView() const;
     // Whether the last evaluation found a live drag scene.

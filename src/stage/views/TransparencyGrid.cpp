@@ -1,5 +1,6 @@
 #include "stage/views/TransparencyGrid.h"
 
+#include "ui/theme/Theme.h"
 #include "ui/views/PictureViewTraits.h"
 
 #include <QPaintEvent>
@@ -38,11 +39,11 @@ void TransparencyGrid::paintGrid(QPainter& painter, const QRectF& rect, double s
     const QRectF area = exposed ? rect.intersected(*exposed) : rect;
     if (area.isEmpty())
         return;
-    painter.fillRect(area, QColor::fromRgbF(0.28, 0.28, 0.28));
+    painter.fillRect(area, QMTheme::Palette::transparencyGridDark());
     // Any square size that could not tile the rectangle leaves the dark fill.
     if (!(squareSize > 0) || !std::isfinite(squareSize))
         return;
-    const QColor light = QColor::fromRgbF(0.36, 0.36, 0.36);
+    const QColor& light = QMTheme::Palette::transparencyGridLight();
     const qint64 columns = std::max<qint64>(1, qint64(std::ceil(rect.width() / squareSize)));
     const qint64 rows = std::max<qint64>(1, qint64(std::ceil(rect.height() / squareSize)));
     // Only the squares that meet the exposed area: a zoomed-in canvas has

@@ -19,12 +19,6 @@
 
 namespace exportsheet {
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
@@ -64,10 +58,10 @@ void applySheetPalette(QWidget* sheet)
     palette.setColor(QPalette::Base, Palette::panelElevated());
     palette.setColor(QPalette::AlternateBase, Palette::panelHeader());
     palette.setColor(QPalette::Text, Palette::textPrimary());
-    palette.setColor(QPalette::Button, QMTheme::grey(0.22));
+    palette.setColor(QPalette::Button, Palette::buttonBackground());
     palette.setColor(QPalette::ButtonText, Palette::textPrimary());
     palette.setColor(QPalette::Highlight, Palette::accent());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, Palette::onAccent());
     palette.setColor(QPalette::PlaceholderText, Palette::textTertiary());
     palette.setColor(QPalette::ToolTipBase, Palette::panelElevated());
     palette.setColor(QPalette::ToolTipText, Palette::textPrimary());
@@ -201,12 +195,13 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // The chosen segment on the accent, the others plain, drawn as one control.
-    const QString style = QStringLiteral(
-                              "QToolButton { border: 1px solid %1; background: %2; color: %3;"
-                              " padding: 2px 10px; }"
-                              "QToolButton:checked { background: %4; border-color: %4; color: white; }")
-                              .arg(Palette::divider().name(), QMTheme::grey(0.2).name(), Palette::textPrimary().name(),
-                                   Palette::accent().name());
+    const QString style =
+        QStringLiteral(
+            "QToolButton { border: 1px solid %1; background: %2; color: %3;"
+            " padding: 2px 10px; }"
+            "QToolButton:checked { background: %4; border-color: %4; color: %5; }")
+            .arg(Palette::divider().name(), Palette::segmentBackground().name(), Palette::textPrimary().name(),
+                 Palette::accent().name(), Palette::onAccent().name());
     m_group->setExclusive(true);
     for (int i = 0; i < titles.size(); ++i) {
         auto* segment = new QToolButton(this);

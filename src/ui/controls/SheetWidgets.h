@@ -21,9 +21,6 @@ class QProgressBar;
 
 namespace exportsheet {
 
-// `color` with its opacity replaced.
-QColor withOpacity(QColor color, double opacity);
-
 // A label in one font and colour.
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 void setTextColor(QWidget* widget, const QColor& color);

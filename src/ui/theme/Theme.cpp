@@ -42,6 +42,21 @@ QFont systemFont(double size, QFont::Weight weight)
     return themeFont(size, weight);
 }
 
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QString css(const QColor& color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
 // Function-local statics: made once, on first use, safely from any thread.
 #define QM_THEME_COLOR(name, expression)                                                                              \
     const QColor& name()                                                                                              \
@@ -76,6 +91,14 @@ QM_THEME_COLOR(danger, themeSRGB(0.93, 0.35, 0.35))
 QM_THEME_COLOR(success, themeSRGB(0.35, 0.78, 0.48))
 QM_THEME_COLOR(graphBackground, grey(0.09))
 QM_THEME_COLOR(graphGrid, grey(0.22))
+QM_THEME_COLOR(onAccent, QColor(Qt::white))
+QM_THEME_COLOR(buttonBackground, grey(0.22))
+QM_THEME_COLOR(segmentBackground, grey(0.2))
+QM_THEME_COLOR(shadow, QColor(0, 0, 0, 102))
+QM_THEME_COLOR(pictureBackground, QColor(Qt::black))
+QM_THEME_COLOR(guideLine, QColor(Qt::white))
+QM_THEME_COLOR(transparencyGridDark, grey(0.28))
+QM_THEME_COLOR(transparencyGridLight, grey(0.36))
 
 namespace Channel {
 QM_THEME_COLOR(position, themeSRGB(0.42, 0.68, 1.0))
@@ -108,6 +131,7 @@ QM_THEME_FONT(labelStrong, themeFont(11, QFont::Medium))
 QM_THEME_FONT(value, themeFont(11, QFont::Normal, true))
 QM_THEME_FONT(timecode, themeFont(13, QFont::Medium, true))
 QM_THEME_FONT(sectionHeading, themeFont(12, QFont::DemiBold))
+QM_THEME_FONT(smallHeading, themeFont(11, QFont::DemiBold, false, QFont::SemiCondensed))
 } // namespace Typography
 
 #undef QM_THEME_FONT

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 namespace QMTheme {
 
@@ -38,6 +39,16 @@ const QColor& success();
 const QColor& graphBackground(); // grey 0.09
 const QColor& graphGrid();       // grey 0.22
 
+// Colours of particular surfaces and marks.
+const QColor& onAccent();              // white: text and symbols drawn on the accent
+const QColor& buttonBackground();      // grey 0.22: push buttons in sheets
+const QColor& segmentBackground();     // grey 0.2: the segments of a segmented control not chosen
+const QColor& shadow();                // black at opacity 0.4: the welcome window's icon casts it
+const QColor& pictureBackground();     // black: behind a frame shown whole (presentation, scrub preview)
+const QColor& guideLine();             // white: the stage's grid and safe-area frames, seen through
+const QColor& transparencyGridDark();  // grey 0.28: the checkerboard behind a transparent composition
+const QColor& transparencyGridLight(); // grey 0.36
+
 // Curve colours by the property a curve belongs to; two-dimensional
 // properties have one for x (also used for the single value) and one for y.
 namespace Channel {
@@ -62,6 +73,15 @@ inline constexpr double medium = 12;
 inline constexpr double large = 16;
 inline constexpr double xLarge = 24;
 } // namespace Spacing
+
+// The same gaps in whole pixels, for Qt's layouts and margins.
+namespace PixelSpacing {
+inline constexpr int tight = int(Spacing::tight);
+inline constexpr int small = int(Spacing::small);
+inline constexpr int medium = int(Spacing::medium);
+inline constexpr int large = int(Spacing::large);
+inline constexpr int xLarge = int(Spacing::xLarge);
+} // namespace PixelSpacing
 
 namespace Radius {
 inline constexpr double small = 4;
@@ -91,6 +111,7 @@ const QFont& labelStrong();    // 11, medium
 const QFont& value();          // 11, regular, digits of equal width
 const QFont& timecode();       // 13, medium, digits of equal width
 const QFont& sectionHeading(); // 12, semibold
+const QFont& smallHeading();   // 11, semibold, semi-condensed: headings inside a window or popover
 } // namespace Typography
 
 // The interface's text face at `size` pixels and `weight`, as the theme's
@@ -101,5 +122,12 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
 // An opaque grey of the given white level, taken as an sRGB level (the
 // screen's encoding), so the three components are equal.
 QColor grey(double white);
+
+// `color` with its opacity replaced by `alpha` (0 to 1).
+QColor withAlpha(QColor color, double alpha);
+
+// `color` as a style-sheet value: "rgba(red,green,blue,alpha)", the three
+// components 0 to 255 and the opacity 0 to 1.
+QString css(const QColor& color);
 
 } // namespace QMTheme

@@ -41,9 +41,16 @@ void flipMenuSettingFlag(const QString& key)
     settings.sync();
 }
 
-UndoManager* undoManagerOf(const ApplicationCommands::Target& target)
+// The name of the step the window's history would undo (or redo) next;
+// empty when there is no window or no such step.
+QString nextStepName(const ApplicationCommands::Target& target, bool redoing)
 {
-    return target.window ? &target.window->context().undoManager() : nullptr;
+    if (!target.window)
+        return {};
+    const UndoManager& history = target.window->context().undoManager();
+    if (redoing)
+        return history.canRedo() ? history.redoActionName() : QString();
+    return history.canUndo() ? history.undoActionName() : QString();
 }
 
 } // namespace
@@ -107,12 +114,11 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Undo"),
          {keys(ctrl, Qt::Key_Z)},
          {Menu::edit, 1, 1},
-         [](T& t) { undoManagerOf(t)->undo(); },
-         [](const T& t) { return undoManagerOf(t) && undoManagerOf(t)->canUndo(); },
+         [](T& t) { t.window->context().undoManager().undo(); },
+         [](const T& t) { return t.window && t.window->context().undoManager().canUndo(); },
          {},
          [](const T& t) {
-             const UndoManager* undo = undoManagerOf(t);
-             const QString name = undo && undo->canUndo() ? undo->undoActionName() : QString();
+             const QString name = nextStepName(t, false);
              // A step's name may hold a name from the project, "&" and all.
              return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Undo")
                                    : QCoreApplication::translate("MenuCommands", "Undo %1").arg(menuItemText(name));
@@ -121,12 +127,11 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Redo"),
          {keys(ctrlShift, Qt::Key_Z)},
          {Menu::edit, 1, 2},
-         [](T& t) { undoManagerOf(t)->redo(); },
-         [](const T& t) { return undoManagerOf(t) && undoManagerOf(t)->canRedo(); },
+         [](T& t) { t.window->context().undoManager().redo(); },
+         [](const T& t) { return t.window && t.window->context().undoManager().canRedo(); },
          {},
          [](const T& t) {
-             const UndoManager* undo = undoManagerOf(t);
-             const QString name = undo && undo->canRedo() ? undo->redoActionName() : QString();
+             const QString name = nextStepName(t, true);
              return name.isEmpty() ? QCoreApplication::translate("MenuCommands", "Redo")
                                    : QCoreApplication::translate("MenuCommands", "Redo %1").arg(menuItemText(name));
          }},

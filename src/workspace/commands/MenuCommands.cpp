@@ -209,7 +209,7 @@ void MenuCommands::refresh()
         if (row.place.menu != Menu::openRecent)
             refreshApplicationItem(row, target);
     }
-    watchUndoManager(window ? &window->context().undoManager() : nullptr);
+    watchHistoryOf(window);
 
     // The last active window lapses when it is destroyed.
     QObject* lastActive = WorkspaceWindow::lastActiveWindow();
@@ -243,14 +243,16 @@ void MenuCommands::scheduleRefresh()
     });
 }
 
-void MenuCommands::watchUndoManager(UndoManager* undoManager)
+void MenuCommands::watchHistoryOf(WorkspaceWindow* window)
 {
-    if (undoManager == m_watchedUndoManager)
+    if (window == m_watchedWindow)
         return;
     disconnect(m_undoConnection);
-    m_watchedUndoManager = undoManager;
-    if (undoManager)
-        m_undoConnection = connect(undoManager, &UndoManager::changed, this, &MenuCommands::scheduleRefresh);
+    m_watchedWindow = window;
+    if (window) {
+        m_undoConnection =
+            connect(&window->context().undoManager(), &UndoManager::changed, this, &MenuCommands::scheduleRefresh);
+    }
 }
 
 bool MenuCommands::eventFilter(QObject* watched, QEvent* event)

@@ -87,13 +87,14 @@ private:
     void runApplicationCommand(const ApplicationCommands::Row& row);
     void refreshApplicationItem(const ApplicationCommands::Row& row, const ApplicationCommands::Target& target);
     void scheduleRefresh();
-    void watchUndoManager(UndoManager* undoManager);
+    // Refreshes the menus whenever the undo history of `window` changes.
+    void watchHistoryOf(WorkspaceWindow* window);
 
     ApplicationCommands& m_application;
     WindowCommands::Table m_windowCommands;
     std::map<QString, QAction*> m_actions;
     std::vector<Item> m_items;
-    QPointer<QObject> m_watchedUndoManager;
+    QPointer<WorkspaceWindow> m_watchedWindow;
     QMetaObject::Connection m_undoConnection;
     QPointer<QObject> m_watchedLastActive;
     QMetaObject::Connection m_lastActiveConnection;

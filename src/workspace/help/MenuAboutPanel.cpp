@@ -1,5 +1,7 @@
 #include "workspace/help/MenuAboutPanel.h"
 
+#include "ui/theme/Theme.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,10 +41,7 @@ QDialog* makeAboutPanel()
 
     auto* name = new QLabel(QStringLiteral("Quillmoor"));
     name->setObjectName(QStringLiteral("aboutName"));
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(14);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+    name->setFont(QMTheme::systemFont(14, QFont::Bold));
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
 
@@ -56,9 +55,7 @@ QDialog* makeAboutPanel()
 
     auto* credits = new QLabel(QCoreApplication::translate("AboutPanelPresenter", "Made by Quorvale."));
     credits->setObjectName(QStringLiteral("aboutCredits"));
-    QFont creditsFont = credits->font();
-    creditsFont.setPointSizeF(11);
-    credits->setFont(creditsFont);
+    credits->setFont(QMTheme::Typography::label());
     QPalette palette = credits->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     credits->setPalette(palette);

@@ -31,12 +31,15 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     m_fileName = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
+    m_fileName->setObjectName(QStringLiteral("fileNameLabel"));
     row->addWidget(m_fileName, 1);
     m_state = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
+    m_state->setObjectName(QStringLiteral("stateLabel"));
     row->addWidget(m_state);
     m_cancel = new IconButton(
         QStringLiteral("xmark.circle.fill"), tr("Cancel or remove this export"), Palette::textTertiary(),
         [&queue, jobID] { queue.removeJob(jobID); }, this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     // The symbol is one of the export states' own drawings.
     auto* symbol = new ExportSymbol(QStringLiteral("xmark.circle.fill"), 15, Palette::textTertiary());
     m_cancel->setLabel(symbol);
@@ -45,9 +48,11 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     lines->addLayout(row);
 
     m_progress = thinProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
     lines->addWidget(m_progress);
     m_message = styledLabel(QString(), Typography::label(), Palette::danger(), this);
     m_message->setTextFormat(Qt::PlainText);
+    m_message->setObjectName(QStringLiteral("messageLabel"));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lines->addWidget(m_message);
@@ -90,6 +95,7 @@ ExportQueueList::ExportQueueList(ExportQueue& queue, QWidget* parent) : QWidget(
     header->addWidget(styledLabel(tr("QUEUE"), Typography::panelTitle(), Palette::textTertiary(), this));
     header->addStretch(1);
     m_clearFinished = new LinkButton(tr("Clear Finished"), false, this);
+    m_clearFinished->setObjectName(QStringLiteral("clearFinishedButton"));
     applyStatusTip(m_clearFinished, tr("Remove completed and failed exports from this list"));
     connect(m_clearFinished, &QAbstractButton::clicked, this, [this] { m_queue.removeFinishedJobs(); });
     header->addWidget(m_clearFinished);

@@ -5,6 +5,9 @@
 // message after a failure, and a button that cancels or removes the job,
 // under a header with "Clear Finished". It keeps no state of its own and
 // follows the queue's job list.
+//
+// A card's parts are named "fileNameLabel", "stateLabel", "progressBar",
+// "messageLabel" and "cancelButton"; the header's link "clearFinishedButton".
 
 #include "export/ExportJob.h"
 
@@ -35,12 +38,6 @@ public:
     const QUuid& jobID() const { return m_jobID; }
     void display(const ExportJob& job);
 
-    exportsheet::ElidedLabel* fileNameLabel() const { return m_fileName; }
-    QLabel* stateLabel() const { return m_state; }
-    QProgressBar* progressBar() const { return m_progress; }
-    QLabel* messageLabel() const { return m_message; }
-    IconButton* cancelButton() const { return m_cancel; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -62,7 +59,6 @@ public:
     // The colour of a state's name.
     static QColor color(const ExportJob::State& state);
 
-    exportsheet::LinkButton* clearFinishedButton() const { return m_clearFinished; }
     // The cards in the queue's order.
     const std::vector<ExportQueueCard*>& cards() const { return m_cards; }
 

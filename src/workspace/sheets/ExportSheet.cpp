@@ -82,6 +82,7 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     items->addWidget(makeSummaryPane());
     items->addWidget(m_queueDivider = new DividerLine);
     items->addWidget(m_queueList = new ExportQueueList(m_queue));
+    m_queueList->setObjectName(QStringLiteral("queueList"));
     items->addStretch(1);
 
     m_scroll = new QScrollArea;
@@ -94,6 +95,7 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
 
     stack->addWidget(m_bannerDivider = new DividerLine);
     stack->addWidget(m_banner = new ExportStatusBanner(m_queue));
+    m_banner->setObjectName(QStringLiteral("statusBanner"));
     stack->addWidget(new DividerLine);
     stack->addWidget(makeButtonRow());
 
@@ -146,6 +148,7 @@ QWidget* ExportSheet::makePresetPicker()
     column->addLayout(pickerRow);
 
     m_presetDetail = styledLabel(QString(), Typography::label(), Palette::textSecondary());
+    m_presetDetail->setObjectName(QStringLiteral("presetDetailLabel"));
     m_presetDetail->setWordWrap(true);
     column->addWidget(m_presetDetail);
 
@@ -153,10 +156,12 @@ QWidget* ExportSheet::makePresetPicker()
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(int(Spacing::small));
     m_savePresetButton = new LinkButton(tr("Save as Preset…"));
+    m_savePresetButton->setObjectName(QStringLiteral("saveAsPresetButton"));
     applyStatusTip(m_savePresetButton, tr("Keep these settings for next time"));
     connect(m_savePresetButton, &QAbstractButton::clicked, this, &ExportSheet::openSavePresetAlert);
     links->addWidget(m_savePresetButton);
     m_deletePresetButton = new LinkButton(tr("Delete Preset"), true);
+    m_deletePresetButton->setObjectName(QStringLiteral("deletePresetButton"));
     applyStatusTip(m_deletePresetButton, tr("Remove this saved preset"));
     connect(m_deletePresetButton, &QAbstractButton::clicked, this, &ExportSheet::deleteSelectedPreset);
     links->addWidget(m_deletePresetButton);
@@ -174,16 +179,19 @@ QWidget* ExportSheet::makeButtonRow()
     row->setContentsMargins(inset, inset, inset, inset);
     m_runningNote = styledLabel(tr("An export is already running; this one will start after it."), Typography::label(),
                                 Palette::textSecondary());
+    m_runningNote->setObjectName(QStringLiteral("runningNote"));
     row->addWidget(m_runningNote);
     row->addStretch(1);
 
     m_closeButton = new QPushButton(tr("Close"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setAutoDefault(false);
     applyStatusTip(m_closeButton, tr("Close without exporting"));
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(m_closeButton);
 
     m_exportButton = new QPushButton(tr("Export..."));
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
     m_exportButton->setDefault(true);
     applyStatusTip(m_exportButton, tr("Choose where to save, then add this export to the queue"));
     connect(m_exportButton, &QPushButton::clicked, this, &ExportSheet::chooseDestinationAndQueue);
@@ -323,6 +331,7 @@ void ExportSheet::openSavePresetAlert()
     message->setWordWrap(true);
     column->addWidget(message);
     m_savePresetNameField = new QLineEdit(m_newPresetName);
+    m_savePresetNameField->setObjectName(QStringLiteral("presetNameField"));
     m_savePresetNameField->setPlaceholderText(tr("Preset name"));
     m_savePresetNameField->selectAll();
     connect(m_savePresetNameField, &QLineEdit::textEdited, this,

@@ -10,6 +10,9 @@
 //
 // Every appearance starts again from the preset recommended for the
 // composition. Nothing the sheet changes reaches the document.
+//
+// Its controls carry object names ("presetPicker", "exportButton",
+// "widthField", "rangePicker", …) by which tests and tools find them.
 
 #include "export/ExportPreset.h"
 #include "export/ExportSettings.h"
@@ -131,47 +134,6 @@ public:
     void setMotionBlurEnabled(bool enabled);
     void setShutterAngle(double degrees);
     void setAudioBitrateKbps(double kbps);
-
-    // The controls, for tests and tools.
-    QComboBox* presetPicker() const { return m_presetPicker; }
-    QLabel* presetDetailLabel() const { return m_presetDetail; }
-    exportsheet::LinkButton* savePresetButton() const { return m_savePresetButton; }
-    exportsheet::LinkButton* deletePresetButton() const { return m_deletePresetButton; }
-    QDialog* savePresetAlert() const { return m_savePresetAlert; }
-    QLineEdit* savePresetNameField() const { return m_savePresetNameField; }
-    QPushButton* exportButton() const { return m_exportButton; }
-    QPushButton* closeButton() const { return m_closeButton; }
-    QLabel* runningNote() const { return m_runningNote; }
-    ExportQueueList* queueList() const { return m_queueList; }
-    ExportStatusBanner* statusBanner() const { return m_banner; }
-    QScrollArea* scrollArea() const { return m_scroll; }
-
-    exportsheet::SegmentedPicker* channelPicker() const { return m_channelPicker; }
-    QLabel* channelDetailLabel() const { return m_channelDetail; }
-    QLabel* noAudioNote() const { return m_noAudioNote; }
-    QWidget* videoPane() const { return m_videoPane; }
-    NumericField* widthField() const { return m_widthField; }
-    NumericField* heightField() const { return m_heightField; }
-    QWidget* videoBitrateRow() const { return m_videoBitrateRow; }
-    NumericField* videoBitrateField() const { return m_videoBitrateField; }
-    QLabel* frameRateLabel() const { return m_frameRateLabel; }
-    QComboBox* codecPicker() const { return m_codecPicker; }
-    QLabel* codecDetailLabel() const { return m_codecDetail; }
-    QLabel* transparencyNote() const { return m_transparencyNote; }
-    QCheckBox* motionBlurSwitch() const { return m_motionBlurSwitch; }
-    QWidget* shutterAngleRow() const { return m_shutterAngleRow; }
-    NumericField* shutterAngleField() const { return m_shutterAngleField; }
-    QWidget* audioPane() const { return m_audioPane; }
-    NumericField* audioBitrateField() const { return m_audioBitrateField; }
-    QLabel* audioCodecLabel() const { return m_audioCodecLabel; }
-    QLabel* noAudioTrackNote() const { return m_noAudioTrackNote; }
-    exportsheet::SegmentedPicker* rangePicker() const { return m_rangePicker; }
-    QLabel* rangeLabel() const { return m_rangeLabel; }
-    QLabel* rangeHint() const { return m_rangeHint; }
-    QLineEdit* fileNameField() const { return m_fileNameField; }
-    QLabel* fileExtensionLabel() const { return m_fileExtensionLabel; }
-    QLabel* framesLabel() const { return m_framesLabel; }
-    QLabel* estimatedSizeLabel() const { return m_estimatedSizeLabel; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -106,15 +106,18 @@ QWidget* ExportSheet::makeMediaChannelsPane()
     for (const ExportMediaChannels channels : allCases<ExportMediaChannels>())
         titles << displayName(channels);
     m_channelPicker = new SegmentedPicker(titles);
+    m_channelPicker->setObjectName(QStringLiteral("channelPicker"));
     applyStatusTip(m_channelPicker, tr("Export video and audio, video only, or audio only"));
     connect(m_channelPicker, &SegmentedPicker::picked, this,
             [this](int index) { setChannels(allCases<ExportMediaChannels>()[size_t(index)]); });
     column->addWidget(m_channelPicker);
     m_channelDetail = paneNote(QString(), QMTheme::Palette::textSecondary());
+    m_channelDetail->setObjectName(QStringLiteral("channelDetailLabel"));
     column->addWidget(m_channelDetail);
     m_noAudioNote = paneNote(tr("This composition has no audible layers — audio options will export silent or "
                                 "fail for Audio Only."),
                              QMTheme::Palette::textTertiary());
+    m_noAudioNote->setObjectName(QStringLiteral("noAudioNote"));
     column->addWidget(m_noAudioNote);
     return pane;
 }
@@ -123,14 +126,17 @@ QWidget* ExportSheet::makeVideoPane()
 {
     using namespace QMTheme;
     m_videoPane = new QWidget;
+    m_videoPane->setObjectName(QStringLiteral("videoPane"));
     QVBoxLayout* column = paneColumn(m_videoPane, Spacing::small);
     column->addWidget(paneTitle(tr("VIDEO")));
 
     // Sides beyond what a written frame may have are not offered.
     m_widthField = numberField(
         1, 0, [this](double v) { setWidth(v); }, maximumSide);
+    m_widthField->setObjectName(QStringLiteral("widthField"));
     m_heightField = numberField(
         1, 0, [this](double v) { setHeight(v); }, maximumSide);
+    m_heightField->setObjectName(QStringLiteral("heightField"));
     auto* size = new QWidget;
     auto* sizeRow = new QHBoxLayout(size);
     sizeRow->setContentsMargins(0, 0, 0, 0);
@@ -143,13 +149,17 @@ QWidget* ExportSheet::makeVideoPane()
     column->addWidget(row(tr("Size"), std::nullopt, size));
 
     m_videoBitrateField = numberField(1, 1, [this](double v) { setVideoBitrateMbps(v); });
+    m_videoBitrateField->setObjectName(QStringLiteral("videoBitrateField"));
     m_videoBitrateRow = row(tr("Bitrate"), std::nullopt, paneFieldWithUnit(m_videoBitrateField, tr("Mbps")));
+    m_videoBitrateRow->setObjectName(QStringLiteral("videoBitrateRow"));
     column->addWidget(m_videoBitrateRow);
 
     m_frameRateLabel = paneValue(m_composition.frameRate.displayName());
+    m_frameRateLabel->setObjectName(QStringLiteral("frameRateLabel"));
     column->addWidget(row(tr("Frame Rate"), std::nullopt, m_frameRateLabel));
 
     m_codecPicker = new QComboBox;
+    m_codecPicker->setObjectName(QStringLiteral("codecPicker"));
     m_codecPicker->setFont(Typography::label());
     for (const ExportCodec codec : allCases<ExportCodec>())
         m_codecPicker->addItem(displayName(codec));
@@ -157,17 +167,22 @@ QWidget* ExportSheet::makeVideoPane()
             [this](int index) { setCodec(allCases<ExportCodec>()[size_t(index)]); });
     column->addWidget(row(tr("Codec"), std::nullopt, m_codecPicker));
     m_codecDetail = paneNote(QString(), Palette::textSecondary());
+    m_codecDetail->setObjectName(QStringLiteral("codecDetailLabel"));
     column->addWidget(m_codecDetail);
     m_transparencyNote = paneNote(tr("Exports with a transparent background — the composition's background colour "
                                      "is not rendered."),
                                   Palette::textTertiary());
+    m_transparencyNote->setObjectName(QStringLiteral("transparencyNote"));
     column->addWidget(m_transparencyNote);
 
     m_motionBlurSwitch = new QCheckBox;
+    m_motionBlurSwitch->setObjectName(QStringLiteral("motionBlurSwitch"));
     connect(m_motionBlurSwitch, &QCheckBox::clicked, this, [this](bool on) { setMotionBlurEnabled(on); });
     column->addWidget(row(tr("Motion Blur"), std::nullopt, m_motionBlurSwitch));
     m_shutterAngleField = numberField(1, 0, [this](double v) { setShutterAngle(v); });
+    m_shutterAngleField->setObjectName(QStringLiteral("shutterAngleField"));
     m_shutterAngleRow = row(tr("Shutter Angle"), std::nullopt, paneFieldWithUnit(m_shutterAngleField, tr("°")));
+    m_shutterAngleRow->setObjectName(QStringLiteral("shutterAngleRow"));
     column->addWidget(m_shutterAngleRow);
     m_motionBlurNote = paneNote(tr("Samples animated transforms across the shutter angle for natural motion blur."),
                                 Palette::textTertiary());
@@ -179,15 +194,19 @@ QWidget* ExportSheet::makeAudioPane()
 {
     using namespace QMTheme;
     m_audioPane = new QWidget;
+    m_audioPane->setObjectName(QStringLiteral("audioPane"));
     QVBoxLayout* column = paneColumn(m_audioPane, Spacing::small);
     column->addWidget(paneTitle(tr("AUDIO")));
     m_audioBitrateField = numberField(minimumAudioBitrateKbps, 0, [this](double v) { setAudioBitrateKbps(v); });
+    m_audioBitrateField->setObjectName(QStringLiteral("audioBitrateField"));
     m_audioBitrateRow = row(tr("Bitrate"), std::nullopt, paneFieldWithUnit(m_audioBitrateField, tr("kbps")));
     column->addWidget(m_audioBitrateRow);
     m_audioCodecLabel = paneValue();
+    m_audioCodecLabel->setObjectName(QStringLiteral("audioCodecLabel"));
     m_audioCodecRow = row(tr("Codec"), std::nullopt, m_audioCodecLabel);
     column->addWidget(m_audioCodecRow);
     m_noAudioTrackNote = paneNote(tr("No audio track will be written."), Palette::textSecondary());
+    m_noAudioTrackNote->setObjectName(QStringLiteral("noAudioTrackNote"));
     column->addWidget(m_noAudioTrackNote);
     return m_audioPane;
 }
@@ -199,12 +218,15 @@ QWidget* ExportSheet::makeRangePane()
     QVBoxLayout* column = paneColumn(pane, Spacing::small);
     column->addWidget(paneTitle(tr("RANGE")));
     m_rangePicker = new SegmentedPicker({tr("Work Area"), tr("Full Composition")});
+    m_rangePicker->setObjectName(QStringLiteral("rangePicker"));
     applyStatusTip(m_rangePicker, tr("Export the yellow work area or the whole composition"));
     connect(m_rangePicker, &SegmentedPicker::picked, this, [this](int index) { setUseWorkArea(index == 0); });
     column->addWidget(m_rangePicker);
     m_rangeLabel = paneValue();
+    m_rangeLabel->setObjectName(QStringLiteral("rangeLabel"));
     column->addWidget(m_rangeLabel);
     m_rangeHint = paneNote(QString(), Palette::textTertiary());
+    m_rangeHint->setObjectName(QStringLiteral("rangeHint"));
     column->addWidget(m_rangeHint);
     return pane;
 }
@@ -226,12 +248,15 @@ QWidget* ExportSheet::makeSummaryPane()
     connect(m_fileNameField, &QLineEdit::textEdited, this, [this](const QString& text) { setFileName(text); });
     nameRow->addWidget(m_fileNameField);
     m_fileExtensionLabel = styledLabel(QString(), Typography::label(), Palette::textSecondary());
+    m_fileExtensionLabel->setObjectName(QStringLiteral("fileExtensionLabel"));
     nameRow->addWidget(m_fileExtensionLabel);
     column->addWidget(row(tr("File Name"), std::nullopt, name));
 
     m_framesLabel = paneValue();
+    m_framesLabel->setObjectName(QStringLiteral("framesLabel"));
     column->addWidget(row(tr("Frames"), std::nullopt, m_framesLabel));
     m_estimatedSizeLabel = paneValue();
+    m_estimatedSizeLabel->setObjectName(QStringLiteral("estimatedSizeLabel"));
     column->addWidget(row(tr("Estimated Size"), std::nullopt, m_estimatedSizeLabel));
     return pane;
 }

@@ -28,24 +28,31 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(Spacing::small));
     m_icon = new ExportSymbol(QStringLiteral("clock"), 15, Palette::accent(), this);
+    m_icon->setObjectName(QStringLiteral("icon"));
     row->addWidget(m_icon);
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
     row->addWidget(m_title, 1);
     m_revealButton = new LinkButton(tr("Show in Folder"), false, this);
+    m_revealButton->setObjectName(QStringLiteral("revealButton"));
     applyStatusTip(m_revealButton, tr("Reveal the finished file"));
     connect(m_revealButton, &QAbstractButton::clicked, this, &ExportStatusBanner::revealOutput);
     row->addWidget(m_revealButton);
     stack->addLayout(row);
 
     m_progress = thinProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
     stack->addWidget(m_progress);
     m_percentage = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
     m_percentage->setTextFormat(Qt::PlainText);
+    m_percentage->setObjectName(QStringLiteral("percentageLabel"));
     stack->addWidget(m_percentage);
     m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
+    m_message->setObjectName(QStringLiteral("messageLabel"));
     m_message->setMaximumLines(2);
     stack->addWidget(m_message);
     m_path = new ElidedLabel(Typography::label(), Palette::textSecondary(), Qt::ElideMiddle, this);
+    m_path->setObjectName(QStringLiteral("pathLabel"));
     stack->addWidget(m_path);
 
     connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportStatusBanner::refresh);
@@ -100,9 +107,9 @@ QColor ExportStatusBanner::background(const ExportJob::State& state)
     using Kind = ExportJob::State::Kind;
     switch (state.kind()) {
     case Kind::completed:
-        return withOpacity(QMTheme::Palette::success(), 0.12);
+        return QMTheme::withAlpha(QMTheme::Palette::success(), 0.12);
     case Kind::failed:
-        return withOpacity(QMTheme::Palette::danger(), 0.12);
+        return QMTheme::withAlpha(QMTheme::Palette::danger(), 0.12);
     case Kind::waiting:
     case Kind::rendering:
     case Kind::cancelled:

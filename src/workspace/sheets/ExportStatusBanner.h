@@ -5,6 +5,9 @@
 // a title by state; while rendering a progress bar and the percentage; after
 // a failure its message; after success the output path and a button that
 // shows the file in the file manager. Nothing while there is no such job.
+//
+// Its parts are named "icon", "titleLabel", "revealButton", "progressBar" and,
+// on the line under the row, "percentageLabel", "messageLabel" and "pathLabel".
 
 #include "export/ExportJob.h"
 #include "workspace/FileRevealer.h"
@@ -44,15 +47,6 @@ public:
     static QString title(const ExportJob& job);
     // The progress as a whole percentage (halves away from zero).
     static int percentage(double progress);
-
-    exportsheet::ExportSymbol* icon() const { return m_icon; }
-    exportsheet::ElidedLabel* titleLabel() const { return m_title; }
-    exportsheet::LinkButton* revealButton() const { return m_revealButton; }
-    QProgressBar* progressBar() const { return m_progress; }
-    // The line under the row: percentage and file name, failure message or path.
-    QLabel* percentageLabel() const { return m_percentage; }
-    exportsheet::ElidedLabel* messageLabel() const { return m_message; }
-    exportsheet::ElidedLabel* pathLabel() const { return m_path; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

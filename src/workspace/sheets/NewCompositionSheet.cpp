@@ -3,7 +3,9 @@
 #include "document/ProjectDocument.h"
 #include "model/animation/QMTime.h"
 #include "model/animation/Rounding.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QAbstractButton>
@@ -28,48 +30,6 @@
 
 namespace {
 
-// The sheet's colours and type; greys by white level.
-QColor sheetGrey(double white)
-{
-    return QColor::fromRgbF(float(white), float(white), float(white));
-}
-const QColor sheetPanelBackground = sheetGrey(0.13);
-const QColor sheetPanelElevated = sheetGrey(0.17);
-const QColor sheetDivider = sheetGrey(0.26);
-const QColor sheetTextTertiary = sheetGrey(0.45);
-const QColor sheetTextSecondary = sheetGrey(0.62);
-const QColor sheetTextPrimary = sheetGrey(0.94);
-const QColor sheetAccent = QColor::fromRgbF(0.31f, 0.6f, 1.0f);
-const QColor sheetWarning = QColor::fromRgbF(0.97f, 0.64f, 0.25f);
-constexpr int sheetTight = 4;
-constexpr int sheetSmall = 8;
-constexpr int sheetMedium = 12;
-constexpr qreal sheetRadius = 4;
-
-QFont sheetFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-QFont sheetLabelFont()
-{
-    return sheetFont(11);
-}
-QFont sheetValueFont()
-{
-    QFont font = sheetFont(11);
-    font.setFamily(QStringLiteral("DejaVu Sans"));
-    return font;
-}
-
-void sheetSetTip(QWidget* widget, const QString& tip)
-{
-    widget->setToolTip(tip);
-    widget->setStatusTip(tip);
-}
-
 QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text);
@@ -86,7 +46,7 @@ QFrame* sheetDividerLine(Qt::Orientation orientation)
     line->setFrameShape(QFrame::NoFrame);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, sheetDivider);
+    palette.setColor(QPalette::Window, QMTheme::Palette::divider());
     line->setPalette(palette);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
@@ -130,7 +90,7 @@ public:
         setObjectName(QStringLiteral("presetRow.") + preset.id);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        sheetSetTip(this, preset.name);
+        applyStatusTip(this, preset.name);
     }
 
     void setSelected(bool selected)
@@ -145,10 +105,10 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics nameMetrics(nameFont());
-        const QFontMetrics detailMetrics(sheetLabelFont());
-        return QSize(2 * sheetSmall
+        const QFontMetrics detailMetrics(QMTheme::Typography::label());
+        return QSize(2 * QMTheme::PixelSpacing::small
                          + std::max(nameMetrics.horizontalAdvance(m_name), detailMetrics.horizontalAdvance(m_detail)),
-                     2 * sheetTight + nameMetrics.height() + 1 + detailMetrics.height());
+                     2 * QMTheme::PixelSpacing::tight + nameMetrics.height() + 1 + detailMetrics.height());
     }
 
 protected:
@@ -157,30 +117,29 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_selected) {
-            QColor tint = sheetAccent;
-            tint.setAlphaF(0.22f);
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), sheetRadius, sheetRadius);
-            painter.fillPath(shape, tint);
+            shape.addRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
+            painter.fillPath(shape, QMTheme::Palette::accentMuted());
         }
         painter.setOpacity(isDown() ? 0.6 : 1.0);
         const QFontMetrics nameMetrics(nameFont());
-        const QRect text = rect().adjusted(sheetSmall, sheetTight, -sheetSmall, -sheetTight);
+        const QRect text = rect().adjusted(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::tight,
+                                           -QMTheme::PixelSpacing::small, -QMTheme::PixelSpacing::tight);
         painter.setFont(nameFont());
-        painter.setPen(sheetTextPrimary);
+        painter.setPen(QMTheme::Palette::textPrimary());
         painter.drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          nameMetrics.elidedText(m_name, Qt::ElideRight, text.width()));
-        painter.setFont(sheetLabelFont());
-        painter.setPen(sheetTextSecondary);
-        const QFontMetrics detailMetrics(sheetLabelFont());
+        painter.setFont(QMTheme::Typography::label());
+        painter.setPen(QMTheme::Palette::textSecondary());
+        const QFontMetrics detailMetrics(QMTheme::Typography::label());
         painter.drawText(
             QRect(text.left(), text.top() + nameMetrics.height() + 1, text.width(), detailMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(m_detail, Qt::ElideRight, text.width()));
     }
 
 private:
-    static QFont nameFont() { return sheetFont(11, QFont::Medium); }
+    static const QFont& nameFont() { return QMTheme::Typography::labelStrong(); }
 
     QString m_name;
     QString m_detail;
@@ -202,15 +161,15 @@ NewCompositionSheet::NewCompositionSheet(WorkspaceContext& context, QWidget* par
     setFixedSize(660, 420);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, sheetPanelBackground);
-    palette.setColor(QPalette::WindowText, sheetTextPrimary);
-    palette.setColor(QPalette::Base, sheetPanelElevated);
-    palette.setColor(QPalette::Text, sheetTextPrimary);
-    palette.setColor(QPalette::Button, sheetGrey(0.22));
-    palette.setColor(QPalette::ButtonText, sheetTextPrimary);
-    palette.setColor(QPalette::Highlight, sheetAccent);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, sheetTextTertiary);
-    palette.setColor(QPalette::Disabled, QPalette::Text, sheetTextTertiary);
+    palette.setColor(QPalette::Window, QMTheme::Palette::panelBackground());
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textPrimary());
+    palette.setColor(QPalette::Base, QMTheme::Palette::panelElevated());
+    palette.setColor(QPalette::Text, QMTheme::Palette::textPrimary());
+    palette.setColor(QPalette::Button, QMTheme::Palette::buttonBackground());
+    palette.setColor(QPalette::ButtonText, QMTheme::Palette::textPrimary());
+    palette.setColor(QPalette::Highlight, QMTheme::Palette::accent());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QMTheme::Palette::textTertiary());
+    palette.setColor(QPalette::Disabled, QPalette::Text, QMTheme::Palette::textTertiary());
     setPalette(palette);
 
     auto* stack = new QVBoxLayout(this);
@@ -218,8 +177,10 @@ NewCompositionSheet::NewCompositionSheet(WorkspaceContext& context, QWidget* par
     stack->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
-    header->addWidget(sheetLabel(tr("New Composition"), sheetFont(12, QFont::DemiBold), sheetTextPrimary));
+    header->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                               QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
+    header->addWidget(
+        sheetLabel(tr("New Composition"), QMTheme::Typography::sectionHeading(), QMTheme::Palette::textPrimary()));
     header->addStretch(1);
     stack->addLayout(header);
     stack->addWidget(sheetDividerLine(Qt::Horizontal));
@@ -244,22 +205,21 @@ QWidget* NewCompositionSheet::makePresetList()
 {
     auto* list = new QWidget;
     auto* sections = new QVBoxLayout(list);
-    sections->setContentsMargins(0, sheetSmall, 0, sheetSmall);
-    sections->setSpacing(sheetMedium);
+    sections->setContentsMargins(0, QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small);
+    sections->setSpacing(QMTheme::PixelSpacing::medium);
     for (const auto& [group, presets] : CompositionPreset::grouped()) {
         auto* section = new QVBoxLayout;
-        section->setSpacing(sheetTight);
-        QFont titleFont = sheetFont(11, QFont::DemiBold);
-        titleFont.setStretch(QFont::Condensed);
-        QLabel* title = sheetLabel(rawValue(group).toUpper(), titleFont, sheetTextTertiary);
-        title->setContentsMargins(sheetSmall, 0, sheetSmall, 0);
+        section->setSpacing(QMTheme::PixelSpacing::tight);
+        QLabel* title =
+            sheetLabel(rawValue(group).toUpper(), QMTheme::Typography::panelTitle(), QMTheme::Palette::textTertiary());
+        title->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
         section->addWidget(title);
         for (const CompositionPreset& preset : presets) {
             auto* row = new SheetPresetRow(preset, list);
             connect(row, &QAbstractButton::clicked, this, [this, preset] { apply(preset); });
             m_presetButtons.insert(preset.id, row);
             auto* inset = new QHBoxLayout;
-            inset->setContentsMargins(sheetSmall, 0, sheetSmall, 0);
+            inset->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
             inset->addWidget(row);
             section->addLayout(inset);
         }
@@ -283,15 +243,15 @@ QWidget* NewCompositionSheet::labelled(const QString& title, const QString& tip,
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(sheetSmall);
-    QLabel* label = sheetLabel(title, sheetLabelFont(), sheetTextSecondary);
+    line->setSpacing(QMTheme::PixelSpacing::small);
+    QLabel* label = sheetLabel(title, QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     label->setFixedWidth(78);
     line->addWidget(label);
     content->setFixedWidth(180);
-    content->setFont(sheetValueFont());
+    content->setFont(QMTheme::Typography::value());
     line->addWidget(content);
     line->addStretch(1);
-    sheetSetTip(row, tip.isEmpty() ? title : tip);
+    applyStatusTip(row, tip.isEmpty() ? title : tip);
     return row;
 }
 
@@ -306,8 +266,9 @@ QWidget* NewCompositionSheet::makeSettingsForm()
 {
     auto* form = new QWidget;
     auto* rows = new QVBoxLayout(form);
-    rows->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
-    rows->setSpacing(sheetMedium);
+    rows->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                             QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
+    rows->setSpacing(QMTheme::PixelSpacing::medium);
 
     m_nameField = new QLineEdit;
     m_nameField->setObjectName(QStringLiteral("nameField"));
@@ -325,8 +286,10 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     const QString segmentStyle =
         QStringLiteral(
             "QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 2px 6px; }"
-            "QToolButton:checked { background: %4; border-color: %4; color: white; }")
-            .arg(sheetDivider.name(), sheetGrey(0.2).name(), sheetTextPrimary.name(), sheetAccent.name());
+            "QToolButton:checked { background: %4; border-color: %4; color: %5; }")
+            .arg(QMTheme::Palette::divider().name(), QMTheme::Palette::segmentBackground().name(),
+                 QMTheme::Palette::textPrimary().name(), QMTheme::Palette::accent().name(),
+                 QMTheme::Palette::onAccent().name());
     auto* modes = new QButtonGroup(this);
     for (const EditingMode mode : allCases<EditingMode>()) {
         auto* segment = new QToolButton;
@@ -337,7 +300,7 @@ QWidget* NewCompositionSheet::makeSettingsForm()
         segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         segment->setStyleSheet(segmentStyle);
-        sheetSetTip(segment, timelineTip);
+        applyStatusTip(segment, timelineTip);
         modes->addButton(segment);
         segments->addWidget(segment);
         connect(segment, &QAbstractButton::clicked, this, [this, mode] { setEditingMode(mode); });
@@ -345,7 +308,7 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     }
     modes->setExclusive(true);
     timelineStack->addLayout(segments);
-    m_modeDetail = sheetLabel(QString(), sheetLabelFont(), sheetTextTertiary);
+    m_modeDetail = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     m_modeDetail->setWordWrap(true);
     timelineStack->addWidget(m_modeDetail);
     rows->addWidget(labelled(tr("Timeline"), timelineTip, timeline));
@@ -371,11 +334,11 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     auto* duration = new QWidget;
     auto* durationLine = new QHBoxLayout(duration);
     durationLine->setContentsMargins(0, 0, 0, 0);
-    durationLine->setSpacing(sheetTight);
+    durationLine->setSpacing(QMTheme::PixelSpacing::tight);
     m_durationField = makeNumberField(2);
     m_durationField->setObjectName(QStringLiteral("durationField"));
     durationLine->addWidget(m_durationField);
-    durationLine->addWidget(sheetLabel(tr("sec"), sheetLabelFont(), sheetTextSecondary));
+    durationLine->addWidget(sheetLabel(tr("sec"), QMTheme::Typography::label(), QMTheme::Palette::textSecondary()));
     rows->addWidget(labelled(tr("Duration"), tr("Duration"), duration));
 
     for (const auto& [field, target] : {std::pair{m_widthField, &m_width}, std::pair{m_heightField, &m_height},
@@ -388,11 +351,11 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     }
 
     rows->addStretch(1);
-    m_refusalLabel = sheetLabel(QString(), sheetLabelFont(), sheetWarning);
+    m_refusalLabel = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::warning());
     m_refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
     m_refusalLabel->setWordWrap(true);
     rows->addWidget(m_refusalLabel);
-    m_summaryLabel = sheetLabel(QString(), sheetLabelFont(), sheetTextSecondary);
+    m_summaryLabel = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     rows->addWidget(m_summaryLabel);
     return form;
@@ -402,18 +365,19 @@ QWidget* NewCompositionSheet::makeFooter()
 {
     auto* footer = new QWidget;
     auto* line = new QHBoxLayout(footer);
-    line->setContentsMargins(sheetMedium, sheetMedium, sheetMedium, sheetMedium);
+    line->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                             QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
     line->addStretch(1);
     m_cancelButton = new QPushButton(tr("Cancel"));
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setAutoDefault(false);
-    sheetSetTip(m_cancelButton, tr("Close without creating anything"));
+    applyStatusTip(m_cancelButton, tr("Close without creating anything"));
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     line->addWidget(m_cancelButton);
     m_createButton = new QPushButton(tr("Create"));
     m_createButton->setObjectName(QStringLiteral("createButton"));
     m_createButton->setDefault(true);
-    sheetSetTip(m_createButton, tr("Create it and make it the active composition"));
+    applyStatusTip(m_createButton, tr("Create it and make it the active composition"));
     connect(m_createButton, &QPushButton::clicked, this, &NewCompositionSheet::create);
     line->addWidget(m_createButton);
     return footer;
@@ -557,8 +521,8 @@ void NewCompositionSheet::showEvent(QShowEvent* event)
     if (m_name.isEmpty())
         setName(suggestedName());
     QDialog::showEvent(event);
-    if (QAbstractButton* selected = presetButton(m_selectedPresetID))
-        m_presetScroll->ensureWidgetVisible(selected, 0, sheetSmall);
+    if (QAbstractButton* selected = m_presetButtons.value(m_selectedPresetID))
+        m_presetScroll->ensureWidgetVisible(selected, 0, QMTheme::PixelSpacing::small);
 }
 
 void NewCompositionSheet::changeEvent(QEvent* event)

@@ -9,6 +9,11 @@
 // The form's state starts afresh with every sheet. Invalid entries disable
 // Create; sizes and durations no composition can hold are refused with a
 // message beside the summary.
+//
+// Its controls carry object names by which tests and tools find them:
+// "nameField", "widthField", "heightField", "durationField",
+// "frameRatePicker", "mode.layers" and "mode.sequence", "presetRow.<preset
+// id>", "createButton", "cancelButton", "summaryLabel" and "refusalLabel".
 
 #include "model/animation/FrameRate.h"
 #include "model/project/CompositionPreset.h"
@@ -75,19 +80,6 @@ public:
     // Adds the composition and closes the sheet; nothing while invalid.
     void create();
 
-    // The controls, for the window's tests and tools.
-    QLineEdit* nameField() const { return m_nameField; }
-    QLineEdit* widthField() const { return m_widthField; }
-    QLineEdit* heightField() const { return m_heightField; }
-    QLineEdit* durationField() const { return m_durationField; }
-    QComboBox* frameRatePicker() const { return m_frameRatePicker; }
-    QAbstractButton* modeButton(EditingMode mode) const;
-    QAbstractButton* presetButton(const QString& presetID) const { return m_presetButtons.value(presetID); }
-    QPushButton* createButton() const { return m_createButton; }
-    QPushButton* cancelButton() const { return m_cancelButton; }
-    QLabel* summaryLabel() const { return m_summaryLabel; }
-    QLabel* refusalLabel() const { return m_refusalLabel; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -98,6 +90,7 @@ private:
     QWidget* makeFooter();
     QWidget* labelled(const QString& title, const QString& tip, QWidget* content);
     QLineEdit* makeNumberField(int maximumDecimals);
+    QAbstractButton* modeButton(EditingMode mode) const;
 
     void nameEdited(const QString& name);
     void numberEdited(QLineEdit* field, double* target);

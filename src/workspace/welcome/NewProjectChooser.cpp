@@ -1,7 +1,8 @@
 #include "workspace/welcome/NewProjectChooser.h"
 
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 #include "workspace/welcome/WelcomeElidedText.h"
-#include "workspace/welcome/WelcomeStyle.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-using namespace WelcomeStyle;
 
 QLabel* chooserLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -41,12 +40,6 @@ QLabel* chooserIcon(const QString& symbolName, int side, const QColor& color, QW
     return label;
 }
 
-void chooserSetTip(QWidget* widget, const QString& tip)
-{
-    widget->setToolTip(tip);
-    widget->setStatusTip(tip);
-}
-
 // A button whose label is laid out by child widgets; it paints only the
 // card behind them and dims to 0.6 while pressed.
 class ChooserCardButton : public QAbstractButton {
@@ -58,7 +51,7 @@ public:
     }
 
 protected:
-    void paintCard(QPainter& painter, int radius, const QColor& fill, const QColor& border, double borderWidth)
+    void paintCard(QPainter& painter, qreal radius, const QColor& fill, const QColor& border, double borderWidth)
     {
         painter.setRenderHint(QPainter::Antialiasing);
         if (isDown())
@@ -78,29 +71,32 @@ public:
     {
         setObjectName(QStringLiteral("kindCard.") + rawValue(mode));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(spacingMedium, spacingMedium, spacingMedium, spacingMedium);
-        row->setSpacing(spacingMedium);
-        m_tile = chooserIcon(symbolName(mode), 22, textSecondary(), this);
+        row->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
+                                QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
+        row->setSpacing(QMTheme::PixelSpacing::medium);
+        m_tile = chooserIcon(symbolName(mode), 22, QMTheme::Palette::textSecondary(), this);
         m_tile->setFixedSize(40, 40);
         row->addWidget(m_tile, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
         text->setSpacing(4);
         auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(spacingSmall);
-        titleRow->addWidget(chooserLabel(displayName(mode), systemFont(15, QFont::DemiBold), textPrimary(), this));
-        m_check = chooserIcon(QStringLiteral("checkmark.circle.fill"), 14, brandGold(), this);
+        titleRow->setSpacing(QMTheme::PixelSpacing::small);
+        titleRow->addWidget(chooserLabel(displayName(mode), QMTheme::systemFont(15, QFont::DemiBold),
+                                         QMTheme::Palette::textPrimary(), this));
+        m_check = chooserIcon(QStringLiteral("checkmark.circle.fill"), 14, QMTheme::Palette::brandGold(), this);
         QSizePolicy keep = m_check->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         m_check->setSizePolicy(keep);
         titleRow->addWidget(m_check);
         titleRow->addStretch(1);
         text->addLayout(titleRow);
-        QLabel* blurbLabel = chooserLabel(blurb, labelFont(), textSecondary(), this);
+        QLabel* blurbLabel =
+            chooserLabel(blurb, QMTheme::Typography::label(), QMTheme::Palette::textSecondary(), this);
         blurbLabel->setWordWrap(true);
         text->addWidget(blurbLabel);
         text->addStretch(1);
         row->addLayout(text, 1);
-        chooserSetTip(this, NewProjectChooser::tr("%1 — %2").arg(displayName(mode), detail(mode)));
+        applyStatusTip(this, NewProjectChooser::tr("%1 — %2").arg(displayName(mode), detail(mode)));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, mode] { chooser->setEditingMode(mode); });
         refresh();
     }
@@ -108,8 +104,9 @@ public:
     void refresh()
     {
         m_check->setVisible(isSelected());
-        m_tile->setPixmap(WelcomeSymbols::tinted(symbolName(m_mode), 22, isSelected() ? brandGold() : textSecondary(),
-                                                 devicePixelRatioF()));
+        m_tile->setPixmap(WelcomeSymbols::tinted(
+            symbolName(m_mode), 22, isSelected() ? QMTheme::Palette::brandGold() : QMTheme::Palette::textSecondary(),
+            devicePixelRatioF()));
         update();
     }
 
@@ -120,12 +117,15 @@ protected:
     {
         QPainter painter(this);
         const bool selected = isSelected();
-        paintCard(painter, radiusLarge, selected ? panelElevated() : panelBackground(),
-                  selected ? withAlpha(brandGold(), 0.8) : divider(), selected ? 1.5 : 1);
+        paintCard(painter, QMTheme::Radius::large,
+                  selected ? QMTheme::Palette::panelElevated() : QMTheme::Palette::panelBackground(),
+                  selected ? QMTheme::withAlpha(QMTheme::Palette::brandGold(), 0.8) : QMTheme::Palette::divider(),
+                  selected ? 1.5 : 1);
         // The icon tile behind the symbol.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? withAlpha(brandGold(), 0.14) : panelHeader());
-        painter.drawRoundedRect(QRectF(m_tile->geometry()), radiusMedium, radiusMedium);
+        painter.setBrush(selected ? QMTheme::withAlpha(QMTheme::Palette::brandGold(), 0.14)
+                                  : QMTheme::Palette::panelHeader());
+        painter.drawRoundedRect(QRectF(m_tile->geometry()), QMTheme::Radius::medium, QMTheme::Radius::medium);
     }
 
 private:
@@ -142,9 +142,9 @@ public:
     {
         setObjectName(QStringLiteral("groupTab.") + rawValue(group));
         setText(rawValue(group));
-        setFont(labelStrongFont());
+        setFont(QMTheme::Typography::labelStrong());
         setCursor(Qt::PointingHandCursor);
-        chooserSetTip(this, NewProjectChooser::tr("Show %1 sizes").arg(rawValue(group)));
+        applyStatusTip(this, NewProjectChooser::tr("Show %1 sizes").arg(rawValue(group)));
         connect(this, &QAbstractButton::clicked, chooser, [chooser, group] { chooser->setSelectedGroup(group); });
     }
 
@@ -162,9 +162,9 @@ protected:
             painter.setOpacity(0.6);
         const bool selected = m_chooser->selectedGroup() == m_group;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? accentMuted() : panelElevated());
-        painter.drawRoundedRect(QRectF(rect()), radiusSmall, radiusSmall);
-        painter.setPen(selected ? accent() : textSecondary());
+        painter.setBrush(selected ? QMTheme::Palette::accentMuted() : QMTheme::Palette::panelElevated());
+        painter.drawRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
+        painter.setPen(selected ? QMTheme::Palette::accent() : QMTheme::Palette::textSecondary());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -193,15 +193,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radiusSmall, radiusSmall);
-        painter.fillPath(clip, canvasBackground());
+        clip.addRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
+        painter.fillPath(clip, QMTheme::Palette::canvasBackground());
         const QSizeF drawn = NewProjectChooser::previewSize(m_size, QSizeF(size()));
         const QRectF frame(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
-        painter.setBrush(panelHeader());
-        painter.setPen(QPen(m_highlighted() ? accent() : withAlpha(accent(), 0.55), 1));
+        painter.setBrush(QMTheme::Palette::panelHeader());
+        painter.setPen(QPen(
+            m_highlighted() ? QMTheme::Palette::accent() : QMTheme::withAlpha(QMTheme::Palette::accent(), 0.55), 1));
         painter.drawRoundedRect(frame, 3, 3);
-        const QPixmap glyph =
-            WelcomeSymbols::tinted(symbolName(m_chooser->editingMode()), 10, textTertiary(), devicePixelRatioF());
+        const QPixmap glyph = WelcomeSymbols::tinted(symbolName(m_chooser->editingMode()), 10,
+                                                     QMTheme::Palette::textTertiary(), devicePixelRatioF());
         if (!glyph.isNull())
             painter.drawPixmap(QPointF(frame.left() + 4, frame.bottom() - 4 - 10), glyph);
     }
@@ -220,14 +221,17 @@ public:
         setObjectName(QStringLiteral("sizeCard.") + preset.id);
         setProperty("presetID", preset.id);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(spacingSmall, spacingSmall, spacingSmall, spacingSmall);
-        column->setSpacing(spacingSmall);
+        column->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::small,
+                                   QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::small);
+        column->setSpacing(QMTheme::PixelSpacing::small);
         column->addWidget(new NewProjectSizePreview(
             chooser, preset, [this] { return isHighlighted(); }, this));
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        text->addWidget(new WelcomeElidedText(preset.name, labelStrongFont(), textPrimary(), Qt::ElideRight, this));
-        text->addWidget(new WelcomeElidedText(preset.detail, labelFont(), textTertiary(), Qt::ElideRight, this));
+        text->addWidget(new WelcomeElidedText(preset.name, QMTheme::Typography::labelStrong(),
+                                              QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
+        text->addWidget(new WelcomeElidedText(preset.detail, QMTheme::Typography::label(),
+                                              QMTheme::Palette::textTertiary(), Qt::ElideRight, this));
         column->addLayout(text);
         connect(this, &QAbstractButton::clicked, chooser,
                 [chooser, preset] { Q_EMIT chooser->presetChosen(preset, chooser->editingMode()); });
@@ -236,8 +240,9 @@ public:
 
     void refreshTip()
     {
-        chooserSetTip(this, NewProjectChooser::tr("New %1 at %2 — %3")
-                                .arg(displayName(m_chooser->editingMode()).toLower(), m_preset.name, m_preset.detail));
+        applyStatusTip(this,
+                       NewProjectChooser::tr("New %1 at %2 — %3")
+                           .arg(displayName(m_chooser->editingMode()).toLower(), m_preset.name, m_preset.detail));
     }
 
 protected:
@@ -247,8 +252,9 @@ protected:
     {
         QPainter painter(this);
         const bool highlighted = isHighlighted();
-        paintCard(painter, radiusMedium, highlighted ? panelHeader() : panelElevated(),
-                  highlighted ? withAlpha(accent(), 0.7) : divider(), 1);
+        paintCard(painter, QMTheme::Radius::medium,
+                  highlighted ? QMTheme::Palette::panelHeader() : QMTheme::Palette::panelElevated(),
+                  highlighted ? QMTheme::withAlpha(QMTheme::Palette::accent(), 0.7) : QMTheme::Palette::divider(), 1);
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -271,20 +277,23 @@ private:
 NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(spacingXLarge, spacingXLarge + spacingMedium, spacingXLarge, spacingXLarge);
-    column->setSpacing(spacingLarge);
+    column->setContentsMargins(QMTheme::PixelSpacing::xLarge,
+                               QMTheme::PixelSpacing::xLarge + QMTheme::PixelSpacing::medium,
+                               QMTheme::PixelSpacing::xLarge, QMTheme::PixelSpacing::xLarge);
+    column->setSpacing(QMTheme::PixelSpacing::large);
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
-    heading->addWidget(chooserLabel(tr("Start a new project"), systemFont(20, QFont::DemiBold), textPrimary(), this));
-    heading->addWidget(chooserLabel(tr("Choose the kind of timeline you want to work in, then a size."), labelFont(),
-                                    textSecondary(), this));
+    heading->addWidget(chooserLabel(tr("Start a new project"), QMTheme::systemFont(20, QFont::DemiBold),
+                                    QMTheme::Palette::textPrimary(), this));
+    heading->addWidget(chooserLabel(tr("Choose the kind of timeline you want to work in, then a size."),
+                                    QMTheme::Typography::label(), QMTheme::Palette::textSecondary(), this));
     column->addLayout(heading);
 
     column->addWidget(makeStepLabel(1, tr("Timeline")));
 
     auto* kinds = new QHBoxLayout;
-    kinds->setSpacing(spacingMedium);
+    kinds->setSpacing(QMTheme::PixelSpacing::medium);
     const std::pair<EditingMode, QString> blurbs[] = {
         {EditingMode::layers, tr("Every layer on its own row, free to overlap in time. Keyframes, behaviours, effects "
                                  "and masks — for titles, motion graphics and compositing.")},
@@ -299,14 +308,14 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
     column->addLayout(kinds);
 
     auto* info = new QHBoxLayout;
-    info->setSpacing(spacingSmall);
-    info->addWidget(chooserIcon(QStringLiteral("info.circle"), 14, accent(), this), 0, Qt::AlignTop);
+    info->setSpacing(QMTheme::PixelSpacing::small);
+    info->addWidget(chooserIcon(QStringLiteral("info.circle"), 14, QMTheme::Palette::accent(), this), 0, Qt::AlignTop);
     const QString shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText);
     QLabel* infoText =
         chooserLabel(tr("A project holds as many compositions and sequences as you like. Add more at any time with "
                         "<b>File › New Composition…</b> (%1), and drop one inside another as a layer.")
                          .arg(shortcut),
-                     labelFont(), textSecondary(), this);
+                     QMTheme::Typography::label(), QMTheme::Palette::textSecondary(), this);
     infoText->setObjectName(QStringLiteral("infoLine"));
     infoText->setTextFormat(Qt::RichText);
     infoText->setWordWrap(true);
@@ -317,7 +326,7 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
     sizeHeader->addWidget(makeStepLabel(2, tr("Size")));
     sizeHeader->addStretch(1);
     auto* tabs = new QHBoxLayout;
-    tabs->setSpacing(spacingTight);
+    tabs->setSpacing(QMTheme::PixelSpacing::tight);
     for (CompositionPreset::Group group : visibleGroups()) {
         auto* tab = new NewProjectGroupTab(this, group);
         m_groupTabs.append(tab);
@@ -336,13 +345,13 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
                        "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(css(divider())));
+            .arg(QMTheme::css(QMTheme::Palette::divider())));
     m_grid = new QWidget;
     auto* gridColumn = new QVBoxLayout(m_grid);
-    gridColumn->setContentsMargins(0, 0, 0, spacingMedium);
+    gridColumn->setContentsMargins(0, 0, 0, QMTheme::PixelSpacing::medium);
     m_gridLayout = new QGridLayout;
-    m_gridLayout->setHorizontalSpacing(spacingSmall);
-    m_gridLayout->setVerticalSpacing(spacingSmall);
+    m_gridLayout->setHorizontalSpacing(QMTheme::PixelSpacing::small);
+    m_gridLayout->setVerticalSpacing(QMTheme::PixelSpacing::small);
     for (int c = 0; c < 4; ++c)
         m_gridLayout->setColumnStretch(c, 1);
     gridColumn->addLayout(m_gridLayout);
@@ -350,7 +359,7 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
     scroll->setWidget(m_grid);
     column->addWidget(scroll, 1);
 
-    m_footnote = chooserLabel(QString(), labelFont(), textTertiary(), this);
+    m_footnote = chooserLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), this);
     m_footnote->setObjectName(QStringLiteral("footnote"));
     column->addWidget(m_footnote);
 
@@ -363,15 +372,17 @@ QWidget* NewProjectChooser::makeStepLabel(int step, const QString& title)
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacingSmall);
+    layout->setSpacing(QMTheme::PixelSpacing::small);
     auto* badge = new QLabel(QString::number(step), row);
     badge->setFixedSize(18, 18);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setFont(systemFont(11, QFont::Bold));
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; }")
-                             .arg(css(brandGold()), css(canvasBackground())));
+    badge->setFont(QMTheme::systemFont(11, QFont::Bold));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; }")
+            .arg(QMTheme::css(QMTheme::Palette::brandGold()), QMTheme::css(QMTheme::Palette::canvasBackground())));
     layout->addWidget(badge);
-    layout->addWidget(chooserLabel(title.toUpper(), panelTitleFont(), textTertiary(), row));
+    layout->addWidget(
+        chooserLabel(title.toUpper(), QMTheme::Typography::smallHeading(), QMTheme::Palette::textTertiary(), row));
     layout->addStretch(1);
     return row;
 }
@@ -472,17 +483,4 @@ void NewProjectChooser::refreshLooks()
         card->update();
     }
     m_footnote->setText(footnote());
-}
-
-QList<QAbstractButton*> NewProjectChooser::kindCards() const
-{
-    return m_kindCards;
-}
-QList<QAbstractButton*> NewProjectChooser::groupTabs() const
-{
-    return m_groupTabs;
-}
-QList<QAbstractButton*> NewProjectChooser::sizeCards() const
-{
-    return m_sizeCards;
 }

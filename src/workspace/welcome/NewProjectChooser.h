@@ -5,6 +5,9 @@
 // one of the group tabs. A click on a size card hands that card's preset and
 // the kind chosen at that moment on (`presetChosen`); choosing a kind or a
 // tab starts nothing by itself.
+//
+// Its controls are named "kindCard.<mode>", "groupTab.<group>" and
+// "sizeCard.<preset id>"; the notes "infoLine" and "footnote".
 
 #include "model/project/CompositionPreset.h"
 #include "model/project/EditingMode.h"
@@ -48,11 +51,6 @@ public:
     // the preset's proportions fitted into the space less 8 on each side,
     // a height under 1 taken as 1 and a ratio under 0.01 as 0.01.
     static QSizeF previewSize(const QSizeF& presetSize, const QSizeF& space);
-
-    // The controls, for tests and for the window that hosts the column.
-    QList<QAbstractButton*> kindCards() const;
-    QList<QAbstractButton*> groupTabs() const;
-    QList<QAbstractButton*> sizeCards() const;
 
 Q_SIGNALS:
     void editingModeChanged(EditingMode mode);

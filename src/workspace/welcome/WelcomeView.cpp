@@ -1,10 +1,11 @@
 #include "workspace/welcome/WelcomeView.h"
 
 #include "model/project/CompositionPreset.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
 #include "workspace/welcome/NewProjectChooser.h"
 #include "workspace/welcome/WelcomeElidedText.h"
 #include "workspace/welcome/WelcomePresenter.h"
-#include "workspace/welcome/WelcomeStyle.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-using namespace WelcomeStyle;
 
 QLabel* welcomeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -47,8 +46,8 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, panelBackground());
-        gradient.setColorAt(1, canvasBackground());
+        gradient.setColorAt(0, QMTheme::Palette::panelBackground());
+        gradient.setColorAt(1, QMTheme::Palette::canvasBackground());
         painter.fillRect(rect(), gradient);
     }
 };
@@ -60,7 +59,7 @@ public:
     {
         setFixedSize(96, 96);
         auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, 102));
+        shadow->setColor(QMTheme::Palette::shadow());
         shadow->setBlurRadius(28);
         shadow->setOffset(0, 8);
         setGraphicsEffect(shadow);
@@ -85,7 +84,7 @@ class WelcomeWordmark : public QWidget {
 public:
     WelcomeWordmark(double size, QWidget* parent) : QWidget(parent)
     {
-        QFont f = systemFont(size, QFont::Bold);
+        QFont f = QMTheme::systemFont(size, QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
         setFont(f);
         setAccessibleName(QStringLiteral("Quillmoor"));
@@ -100,9 +99,9 @@ protected:
         painter.setFont(font());
         const QString first = QStringLiteral("Quill");
         const int baseline = fontMetrics().ascent();
-        painter.setPen(brandGold());
+        painter.setPen(QMTheme::Palette::brandGold());
         painter.drawText(0, baseline, first);
-        painter.setPen(textPrimary());
+        painter.setPen(QMTheme::Palette::textPrimary());
         painter.drawText(fontMetrics().horizontalAdvance(first), baseline, QStringLiteral("moor"));
     }
 };
@@ -117,11 +116,10 @@ public:
         setProperty("path", path);
         setCursor(Qt::PointingHandCursor);
         const QString tip = WelcomeView::tr("Open %1").arg(info.fileName());
-        setToolTip(tip);
-        setStatusTip(tip);
+        applyStatusTip(this, tip);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
-        row->setSpacing(spacingSmall);
+        row->setSpacing(QMTheme::PixelSpacing::small);
         auto* icon = new QLabel(this);
         QIcon fileIcon = QFileIconProvider().icon(info);
         // Project files carry the application's own picture where the
@@ -134,10 +132,11 @@ public:
         row->addWidget(icon);
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        text->addWidget(
-            new WelcomeElidedText(info.completeBaseName(), labelStrongFont(), textPrimary(), Qt::ElideRight, this));
-        text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()), labelFont(),
-                                              textTertiary(), Qt::ElideMiddle, this));
+        text->addWidget(new WelcomeElidedText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
+                                              QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
+        text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()),
+                                              QMTheme::Typography::label(), QMTheme::Palette::textTertiary(),
+                                              Qt::ElideMiddle, this));
         row->addLayout(text, 1);
         connect(this, &QAbstractButton::clicked, this, [&presenter, path] { presenter.openRecent(path); });
     }
@@ -148,7 +147,7 @@ protected:
         // The label alone; pressing dims it.
         if (isDown()) {
             QPainter painter(this);
-            painter.fillRect(rect(), withAlpha(canvasBackground(), 0.4));
+            painter.fillRect(rect(), QMTheme::withAlpha(QMTheme::Palette::canvasBackground(), 0.4));
         }
     }
 };
@@ -157,18 +156,20 @@ QPushButton* welcomeActionButton(const QString& objectName, bool prominent, QWid
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
-    button->setFont(labelStrongFont());
+    button->setFont(QMTheme::Typography::labelStrong());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setMinimumHeight(36);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(16, 16));
-    const QColor fill = prominent ? accent() : panelElevated();
-    const QColor border = prominent ? accent() : divider();
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: 6px; padding: 8px 10px; }"
-                                         "QPushButton:pressed { background: %4; }")
-                              .arg(css(fill), css(prominent ? QColor(Qt::white) : textPrimary()), css(border),
-                                   css(withAlpha(fill, 0.6))));
+    const QColor fill = prominent ? QMTheme::Palette::accent() : QMTheme::Palette::panelElevated();
+    const QColor border = prominent ? QMTheme::Palette::accent() : QMTheme::Palette::divider();
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 6px; padding: 8px 10px; }"
+                       "QPushButton:pressed { background: %4; }")
+            .arg(QMTheme::css(fill),
+                 QMTheme::css(prominent ? QMTheme::Palette::onAccent() : QMTheme::Palette::textPrimary()),
+                 QMTheme::css(border), QMTheme::css(QMTheme::withAlpha(fill, 0.6))));
     return button;
 }
 
@@ -184,7 +185,7 @@ WelcomeView::WelcomeView(WelcomePresenter& presenter, QWidget* parent) : QWidget
     row->addWidget(makeLeftColumn());
     auto* line = new QWidget(this);
     line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(css(divider())));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(QMTheme::css(QMTheme::Palette::divider())));
     row->addWidget(line);
     m_chooser = new NewProjectChooser(this);
     row->addWidget(m_chooser, 1);
@@ -201,31 +202,35 @@ QWidget* WelcomeView::makeLeftColumn()
     m_leftColumn = new WelcomeLeftColumn(this);
     m_leftColumn->setFixedWidth(350);
     auto* column = new QVBoxLayout(m_leftColumn);
-    column->setContentsMargins(spacingXLarge, spacingXLarge + spacingMedium, spacingXLarge, spacingXLarge);
-    column->setSpacing(spacingXLarge);
+    column->setContentsMargins(QMTheme::PixelSpacing::xLarge,
+                               QMTheme::PixelSpacing::xLarge + QMTheme::PixelSpacing::medium,
+                               QMTheme::PixelSpacing::xLarge, QMTheme::PixelSpacing::xLarge);
+    column->setSpacing(QMTheme::PixelSpacing::xLarge);
     column->addWidget(makeBrandHeader(m_leftColumn));
 
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(spacingSmall);
+    actions->setSpacing(QMTheme::PixelSpacing::small);
     m_primary = welcomeActionButton(QStringLiteral("primaryButton"), true, m_leftColumn);
     connect(m_primary, &QPushButton::clicked, this,
             [this] { m_presenter.createNewProject(CompositionPreset::defaultPreset(), m_chooser->editingMode()); });
     m_open = welcomeActionButton(QStringLiteral("openButton"), false, m_leftColumn);
     m_open->setText(tr("Open…"));
-    m_open->setIcon(QIcon(WelcomeSymbols::tinted(QStringLiteral("folder"), 16, textPrimary(), devicePixelRatioF())));
-    m_open->setToolTip(tr("Open an existing project"));
-    m_open->setStatusTip(m_open->toolTip());
+    m_open->setIcon(QIcon(
+        WelcomeSymbols::tinted(QStringLiteral("folder"), 16, QMTheme::Palette::textPrimary(), devicePixelRatioF())));
+    applyStatusTip(m_open, tr("Open an existing project"));
     connect(m_open, &QPushButton::clicked, this, [this] { m_presenter.openExisting(); });
     actions->addWidget(m_primary, 1);
     actions->addWidget(m_open, 1);
     column->addLayout(actions);
 
     auto* recents = new QVBoxLayout;
-    recents->setSpacing(spacingSmall);
-    recents->addWidget(welcomeLabel(tr("RECENT"), panelTitleFont(), textTertiary(), m_leftColumn));
-    m_placeholder =
-        welcomeLabel(tr("Projects you open will be listed here."), labelFont(), textTertiary(), m_leftColumn);
-    m_placeholder->setContentsMargins(0, spacingSmall, 0, spacingSmall);
+    recents->setSpacing(QMTheme::PixelSpacing::small);
+    recents->addWidget(welcomeLabel(tr("RECENT"), QMTheme::Typography::smallHeading(),
+                                    QMTheme::Palette::textTertiary(), m_leftColumn));
+    m_placeholder = welcomeLabel(tr("Projects you open will be listed here."), QMTheme::Typography::label(),
+                                 QMTheme::Palette::textTertiary(), m_leftColumn);
+    m_placeholder->setObjectName(QStringLiteral("recentsPlaceholder"));
+    m_placeholder->setContentsMargins(0, QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small);
     recents->addWidget(m_placeholder);
     m_recentsList = new QVBoxLayout;
     m_recentsList->setSpacing(2);
@@ -234,9 +239,10 @@ QWidget* WelcomeView::makeLeftColumn()
     column->addStretch(1);
 
     auto* credit = new QHBoxLayout;
-    credit->setSpacing(spacingTight);
+    credit->setSpacing(QMTheme::PixelSpacing::tight);
     for (const QString& text : {QStringLiteral("Quorvale"), QStringLiteral("·"), QStringLiteral("quorvale.com")})
-        credit->addWidget(welcomeLabel(text, labelFont(), textTertiary(), m_leftColumn));
+        credit->addWidget(
+            welcomeLabel(text, QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), m_leftColumn));
     credit->addStretch(1);
     column->addLayout(credit);
     return m_leftColumn;
@@ -247,15 +253,15 @@ QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
     auto* header = new QWidget(parent);
     auto* stack = new QVBoxLayout(header);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacingLarge);
+    stack->setSpacing(QMTheme::PixelSpacing::large);
     stack->addWidget(new WelcomeAppIcon(header));
     auto* title = new QVBoxLayout;
     title->setSpacing(6);
     title->addWidget(new WelcomeWordmark(34, header));
     title->addWidget(welcomeLabel(tr("Motion graphics, made by hand.\nTitles, edits and effects in one place."),
-                                  systemFont(14, QFont::Medium), textSecondary(), header));
-    title->addWidget(
-        welcomeLabel(tr("Compositing, motion graphics and editing for Linux."), labelFont(), textTertiary(), header));
+                                  QMTheme::systemFont(14, QFont::Medium), QMTheme::Palette::textSecondary(), header));
+    title->addWidget(welcomeLabel(tr("Compositing, motion graphics and editing for Linux."),
+                                  QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), header));
     stack->addLayout(title);
     return header;
 }
@@ -263,11 +269,11 @@ QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
 void WelcomeView::updatePrimaryButton(EditingMode mode)
 {
     m_primary->setText(tr("New %1").arg(displayName(mode)));
-    m_primary->setIcon(QIcon(WelcomeSymbols::tinted(symbolName(mode), 16, Qt::white, devicePixelRatioF())));
+    m_primary->setIcon(
+        QIcon(WelcomeSymbols::tinted(symbolName(mode), 16, QMTheme::Palette::onAccent(), devicePixelRatioF())));
     const QString tip = tr("Create a project with one %1 at %2")
                             .arg(displayName(mode).toLower(), CompositionPreset::defaultPreset().name);
-    m_primary->setToolTip(tip);
-    m_primary->setStatusTip(tip);
+    applyStatusTip(m_primary, tip);
 }
 
 void WelcomeView::refreshRecents()
@@ -308,5 +314,5 @@ QIcon WelcomeView::appIcon()
 void WelcomeView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), canvasBackground());
+    painter.fillRect(rect(), QMTheme::Palette::canvasBackground());
 }

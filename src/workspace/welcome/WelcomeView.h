@@ -6,6 +6,9 @@
 // new-project chooser. Every action goes to the welcome presenter; the view
 // changes no document itself. A new view starts afresh: the General sizes,
 // the layers kind and the recent list as it is now.
+//
+// Its controls are named "primaryButton", "openButton", "recentRow" (each
+// recent project) and "recentsPlaceholder".
 
 #include "model/project/EditingMode.h"
 
@@ -29,12 +32,6 @@ public:
     // Reads the recent projects from the presenter again (at most 12).
     void refreshRecents();
     const QStringList& recents() const { return m_recents; }
-
-    NewProjectChooser* chooser() const { return m_chooser; }
-    QPushButton* primaryButton() const { return m_primary; }
-    QPushButton* openButton() const { return m_open; }
-    QList<QAbstractButton*> recentRows() const { return m_recentRows; }
-    QLabel* recentsPlaceholder() const { return m_placeholder; }
 
     // The folder of a recent project as the list shows it: every occurrence
     // of the home folder's path replaced by "~".

@@ -1,7 +1,7 @@
 #include "workspace/welcome/WelcomeWindow.h"
 
+#include "ui/theme/Theme.h"
 #include "workspace/commands/MenuBar.h"
-#include "workspace/welcome/WelcomeStyle.h"
 #include "workspace/welcome/WelcomeView.h"
 
 #include <QMenuBar>
@@ -15,7 +15,7 @@ WelcomeWindow::WelcomeWindow(WelcomePresenter& presenter, MenuCommands& menus, Q
     m_view = new WelcomeView(presenter, this);
     setCentralWidget(m_view);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WelcomeStyle::canvasBackground());
+    palette.setColor(QPalette::Window, QMTheme::Palette::canvasBackground());
     setPalette(palette);
 
     MenuBar::install(this, menus);

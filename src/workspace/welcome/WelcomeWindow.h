@@ -16,8 +16,6 @@ class WelcomeWindow : public QMainWindow {
 public:
     WelcomeWindow(WelcomePresenter& presenter, MenuCommands& menus, QWidget* parent = nullptr);
 
-    WelcomeView* view() const { return m_view; }
-
 private:
     WelcomeView* m_view = nullptr;
 };

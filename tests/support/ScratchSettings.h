@@ -1,0 +1,32 @@
+#pragma once
+
+// Points the application's settings at a folder of the test's own while the
+// object lives, and back at the user's folder after.
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+class ScratchSettings {
+public:
+    ScratchSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path()); }
+    ~ScratchSettings()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
+
+    bool isValid() const { return m_folder.isValid(); }
+
+    // The application's settings, as the program opens them.
+    static QSettings settings()
+    {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                         QStringLiteral("Quillmoor"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
