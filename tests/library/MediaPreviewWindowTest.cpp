@@ -8,6 +8,7 @@
 #include "playback/MediaPreviewPlayer.h"
 
 #include "support/EventLoop.h"
+#include "support/ScratchSettings.h"
 #include "support/Snapshot.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
@@ -16,9 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,12 +34,7 @@ QMTime seconds(double s)
 
 class MediaPreviewWindowTest : public testing::Test {
 protected:
-    MediaPreviewWindowTest()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"), QStringLiteral("Quillmoor"))
-            .remove(MediaPreviewWindow::frameKey());
-    }
+    MediaPreviewWindowTest() { EXPECT_TRUE(settings.isValid()); }
     ~MediaPreviewWindowTest() override
     {
         MediaPreviewPresenter::close();
@@ -95,6 +89,8 @@ protected:
     }
     const Composition& composition() { return *workspace.document.activeComposition(); }
 
+    // The window's saved frame is this test's own.
+    ScratchSettings settings;
     QTemporaryDir folder;
     int stills = 0;
     TestWorkspace workspace;
