@@ -131,7 +131,7 @@ void MediaPreviewDecoder::halt()
 }
 
 std::optional<MediaPreviewDecoder::Frame> MediaPreviewDecoder::take(quint64 generation,
-                                                                     const std::optional<QMTime>& dueBy)
+                                                                    const std::optional<QMTime>& dueBy)
 {
     std::optional<Frame> last;
     {

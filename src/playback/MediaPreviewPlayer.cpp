@@ -115,7 +115,7 @@ void MediaPreviewPlayer::load(const MediaAsset& asset)
 
     // What the file holds is found out off the GUI thread.
     const quint64 serial = m_item->serial;
-    playback_detail::whenFinished(this, QtConcurrent::run([path = m_item->path] {
+    QFuture<Probed> probing = QtConcurrent::run([path = m_item->path] {
         Probed probed;
         try {
             probed.probe = MediaProbe::probe(path);
@@ -125,7 +125,9 @@ void MediaPreviewPlayer::load(const MediaAsset& asset)
             probed.error = QString::fromUtf8(error.what());
         }
         return probed;
-    }), [this, serial](const Probed& probed) { onProbed(serial, probed); });
+    });
+    playback_detail::whenFinished(this, std::move(probing),
+                                  [this, serial](const Probed& probed) { onProbed(serial, probed); });
 }
 
 void MediaPreviewPlayer::onProbed(quint64 serial, const Probed& probed)
@@ -263,8 +265,7 @@ QMTime MediaPreviewPlayer::playbackTime() const
 {
     if (!m_isPlaying)
         return m_anchorTime;
-    std::chrono::nanoseconds elapsed =
-        m_audioRunning ? m_audio->playedTime() : m_clock->now() - m_anchorClock;
+    std::chrono::nanoseconds elapsed = m_audioRunning ? m_audio->playedTime() : m_clock->now() - m_anchorClock;
     elapsed = std::max(elapsed, std::chrono::nanoseconds(0));
     return std::min(m_anchorTime + timeOf(elapsed), m_duration);
 }

@@ -70,11 +70,10 @@ TEST_F(MediaBrowserPanelTest, TheSearchFindsNamesOnlyIgnoringCaseAndNotTrimmed)
     addAsset(QStringLiteral("interview"), folder.filePath("beach-interview.mov"), box, MediaKind::video);
     addAsset(QStringLiteral("b-roll"), folder.filePath("b.mov"), std::nullopt, MediaKind::video);
     const Case cases[] = {
-        {"BEACH", {"Beach Day"}},               // capitals find mixed case; not the path of "interview"
-        {"view", {"interview"}},                // anywhere in the name, filed in a folder or not
-        {" ", {"Beach Day"}},                   // a blank is a search of its own
-        {"o", {"b-roll"}},
-        {"", {"Box", "Beach Day", "b-roll"}},   // browsing: folders, then the root's assets
+        {"BEACH", {"Beach Day"}}, // capitals find mixed case; not the path of "interview"
+        {"view", {"interview"}},  // anywhere in the name, filed in a folder or not
+        {" ", {"Beach Day"}},     // a blank is a search of its own
+        {"o", {"b-roll"}},        {"", {"Box", "Beach Day", "b-roll"}}, // browsing: folders, then the root's assets
     };
     for (const Case& c : cases) {
         search()->setText(QString::fromUtf8(c.search));
@@ -264,8 +263,11 @@ TEST_F(MediaBrowserPanelTest, TheFooterCountsEveryAssetAndFolderAndTheMissingFil
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 0, "0 items"},     {1, 0, 0, "1 items"},          {3, 0, 1, "3 items"},
-        {2, 1, 0, "2 items · 1 folder"}, {4, 2, 2, "4 items · 2 folders"},
+        {0, 0, 0, "0 items"},
+        {1, 0, 0, "1 items"},
+        {3, 0, 1, "3 items"},
+        {2, 1, 0, "2 items · 1 folder"},
+        {4, 2, 2, "4 items · 2 folders"},
     };
     for (const Case& c : cases) {
         std::vector<MediaFolder> folders;
@@ -315,7 +317,8 @@ TEST_F(MediaBrowserPanelTest, LooksOfTheMediaTab)
     addAsset(QStringLiteral("Interview — long take with a very long name"), picture("i.png", {320, 180}), clips,
              MediaKind::video);
     addAsset(QStringLiteral("Logo"), picture("logo.png", {200, 200}), stills);
-    const MediaAsset gone = addAsset(QStringLiteral("Missing clip"), folder.filePath("gone.mov"), clips, MediaKind::video);
+    const MediaAsset gone =
+        addAsset(QStringLiteral("Missing clip"), folder.filePath("gone.mov"), clips, MediaKind::video);
     const MediaAsset music = addAsset(QStringLiteral("Music"), picture("m.png"), std::nullopt, MediaKind::audio);
     state().expand(clips);
     state().expand(stills);

@@ -68,8 +68,12 @@ protected:
     MediaAsset addAsset(const QString& name, const QString& path, std::optional<QUuid> folderID = std::nullopt,
                         MediaKind kind = MediaKind::image)
     {
-        MediaAsset asset{.name = name, .kind = kind, .path = path, .duration = QMTime::fromSeconds(5),
-                         .naturalSize = QMSize(64, 48), .folderID = folderID};
+        MediaAsset asset{.name = name,
+                         .kind = kind,
+                         .path = path,
+                         .duration = QMTime::fromSeconds(5),
+                         .naturalSize = QMSize(64, 48),
+                         .folderID = folderID};
         document().addAssets({asset}, workspace.undo);
         return asset;
     }

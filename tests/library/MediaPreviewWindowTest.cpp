@@ -48,8 +48,12 @@ protected:
         if (!QFile::exists(path)) {
             EXPECT_EQ(testmedia::numberedClip(path, QStringLiteral("30"), 4, 15), QString());
         }
-        return add(MediaAsset{.name = QStringLiteral("clip.mov"), .kind = MediaKind::video, .path = path,
-                              .duration = seconds(4), .naturalSize = QMSize(64, 48), .frameRate = FrameRate::fps30,
+        return add(MediaAsset{.name = QStringLiteral("clip.mov"),
+                              .kind = MediaKind::video,
+                              .path = path,
+                              .duration = seconds(4),
+                              .naturalSize = QMSize(64, 48),
+                              .frameRate = FrameRate::fps30,
                               .hasVideoTrack = true});
     }
     MediaAsset still(QSize size = {400, 300}, const QString& name = QStringLiteral("photo"))
@@ -58,7 +62,8 @@ protected:
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::darkMagenta);
         EXPECT_TRUE(picture.save(path, "PNG"));
-        return add(MediaAsset{.name = name, .kind = MediaKind::image, .path = path, .naturalSize = QMSize(QSizeF(size))});
+        return add(
+            MediaAsset{.name = name, .kind = MediaKind::image, .path = path, .naturalSize = QMSize(QSizeF(size))});
     }
     MediaAsset add(MediaAsset asset)
     {
@@ -195,7 +200,8 @@ TEST_F(MediaPreviewWindowTest, AStillFitsOrShowsAtItsActualSizeAndSizesTheWindow
 
 TEST_F(MediaPreviewWindowTest, AStillThatCannotBeReadSaysSoOverItsSpinner)
 {
-    const MediaAsset broken = add(MediaAsset{.name = QStringLiteral("broken"), .kind = MediaKind::image,
+    const MediaAsset broken = add(MediaAsset{.name = QStringLiteral("broken"),
+                                             .kind = MediaKind::image,
                                              .path = folder.filePath(QStringLiteral("nothing.png"))});
     MediaPreviewWindow& window = show(broken);
     ASSERT_TRUE(runEventLoopUntil([&] { return window.stillLoadError().has_value(); }));
@@ -253,7 +259,8 @@ TEST_F(MediaPreviewWindowTest, AddingPlacesTheSelectionOrTheWholeClipAtThePlayhe
     QTest::keyClick(&window, Qt::Key_Return);
     ASSERT_EQ(composition().layers.size(), 1u);
     EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Add clip.mov"));
-    EXPECT_EQ(workspace.editor().statusMessage(), std::optional<QString>(QStringLiteral("Added clip.mov to the timeline.")));
+    EXPECT_EQ(workspace.editor().statusMessage(),
+              std::optional<QString>(QStringLiteral("Added clip.mov to the timeline.")));
 
     // Marked from 1 s to 3.5 s: that range, and its length as a short timecode.
     player.seek(seconds(1));
@@ -275,7 +282,8 @@ TEST_F(MediaPreviewWindowTest, AddingPlacesTheSelectionOrTheWholeClipAtThePlayhe
     QTest::mouseClick(button(window, "addEntireClipButton"), Qt::LeftButton);
     ASSERT_EQ(composition().layers.size(), 3u);
     EXPECT_EQ(composition().layers[0].timeRange.duration, asset.duration);
-    EXPECT_EQ(workspace.editor().statusMessage(), std::optional<QString>(QStringLiteral("Added clip.mov to the timeline.")));
+    EXPECT_EQ(workspace.editor().statusMessage(),
+              std::optional<QString>(QStringLiteral("Added clip.mov to the timeline.")));
 
     // Cleared: back to the whole clip.
     QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("clearMarksButton")), Qt::LeftButton);
@@ -292,7 +300,8 @@ TEST_F(MediaPreviewWindowTest, AddingPlacesTheSelectionOrTheWholeClipAtThePlayhe
 
 TEST_F(MediaPreviewWindowTest, KeysDoNothingWhileTheirButtonIsDisabled)
 {
-    const MediaAsset gone = add(MediaAsset{.name = QStringLiteral("gone"), .kind = MediaKind::video,
+    const MediaAsset gone = add(MediaAsset{.name = QStringLiteral("gone"),
+                                           .kind = MediaKind::video,
                                            .path = folder.filePath(QStringLiteral("gone.mov")),
                                            .duration = seconds(4)});
     MediaPreviewWindow& window = show(gone);
@@ -314,7 +323,8 @@ TEST_F(MediaPreviewWindowTest, KeysDoNothingWhileTheirButtonIsDisabled)
 
 TEST_F(MediaPreviewWindowTest, MovingToAStillSilencesThePlayerAndDropsLateStills)
 {
-    const MediaAsset gone = add(MediaAsset{.name = QStringLiteral("gone"), .kind = MediaKind::video,
+    const MediaAsset gone = add(MediaAsset{.name = QStringLiteral("gone"),
+                                           .kind = MediaKind::video,
                                            .path = folder.filePath(QStringLiteral("gone.mov"))});
     MediaPreviewWindow& window = show(gone);
     ASSERT_TRUE(window.preview().loadError().has_value());

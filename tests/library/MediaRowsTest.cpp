@@ -82,8 +82,7 @@ TEST_F(MediaRowsTest, AFolderRowShowsItsStateAndCount)
     const QRectF row = list().rowRect(list().listModel().indexOf(id));
     EXPECT_TRUE(near(shown.pixelColor(QPointF(row.left() + 8, row.center().y()).toPoint()),
                      over(QMTheme::Palette::accentMuted(), background)));
-    EXPECT_TRUE(near(shown.pixelColor(QPoint(int(row.left()), int(row.center().y()))),
-                     QMTheme::Palette::accent()))
+    EXPECT_TRUE(near(shown.pixelColor(QPoint(int(row.left()), int(row.center().y()))), QMTheme::Palette::accent()))
         << "the accent outline";
 }
 
@@ -134,7 +133,8 @@ TEST_F(MediaRowsTest, DeletingAFolderMovesItsMediaToTheRootAndClearsItsSelection
     state().setSelectedFolderID(kept);
     choose(openMenu(gone), QStringLiteral("Delete Folder"));
     EXPECT_EQ(undoName(), QStringLiteral("Delete Folder"));
-    EXPECT_EQ(editor().statusMessage(), std::optional<QString>(QStringLiteral("Deleted folder — media moved to the library root.")));
+    EXPECT_EQ(editor().statusMessage(),
+              std::optional<QString>(QStringLiteral("Deleted folder — media moved to the library root.")));
     EXPECT_EQ(state().selectedFolderID(), std::optional(kept)) << "another folder stays selected";
     EXPECT_FALSE(project().asset(inside.id)->folderID.has_value());
     EXPECT_TRUE(list().listModel().indexOf(inside.id).isValid()) << "listed at the root";
@@ -207,8 +207,8 @@ TEST_F(MediaRowsTest, TheMenuOffersWhatTheAssetsStateAllows)
     state().expand(c);
 
     QMenu* menu = openMenu(atRoot.id);
-    EXPECT_EQ(titles(menu), QStringList({"Preview…", "Add to Timeline", "—", "Move to Folder", "—",
-                                         "Remove from Project"}));
+    EXPECT_EQ(titles(menu),
+              QStringList({"Preview…", "Add to Timeline", "—", "Move to Folder", "—", "Remove from Project"}));
     QMenu* move = item(menu, QStringLiteral("Move to Folder"))->menu();
     EXPECT_EQ(titles(move), QStringList({"Library Root", "—", "A && B", "C"})) << "a name's & is shown as it is";
     EXPECT_FALSE(item(move, QStringLiteral("Library Root"))->isEnabled());
@@ -216,8 +216,8 @@ TEST_F(MediaRowsTest, TheMenuOffersWhatTheAssetsStateAllows)
     closeMenus();
 
     menu = openMenu(inC.id);
-    EXPECT_EQ(titles(menu), QStringList({"Preview…", "Add to Timeline", "Relink Media...", "—", "Move to Folder",
-                                         "—", "Remove from Project"}));
+    EXPECT_EQ(titles(menu), QStringList({"Preview…", "Add to Timeline", "Relink Media...", "—", "Move to Folder", "—",
+                                         "Remove from Project"}));
     EXPECT_FALSE(item(menu, QStringLiteral("Preview…"))->isEnabled());
     EXPECT_FALSE(item(menu, QStringLiteral("Add to Timeline"))->isEnabled());
     move = item(menu, QStringLiteral("Move to Folder"))->menu();
@@ -255,7 +255,8 @@ TEST_F(MediaRowsTest, RowGesturesSelectAddPreviewRelinkAndRemove)
     EXPECT_EQ(editor().statusMessage(), std::optional<QString>(QStringLiteral("Added still to the timeline.")));
 
     // The add button of a missing file does nothing; its double click still adds.
-    const MediaRow::Layout layout = MediaRow::layout(list().rowRect(list().listModel().indexOf(missing.id)), entry(missing.id));
+    const MediaRow::Layout layout =
+        MediaRow::layout(list().rowRect(list().listModel().indexOf(missing.id)), entry(missing.id));
     click(layout.addButton.center().toPoint());
     EXPECT_EQ(document().activeComposition()->layers.size(), 1u);
     EXPECT_EQ(MediaRow::tooltip(entry(missing.id), MediaRow::Part::body), missing.path);

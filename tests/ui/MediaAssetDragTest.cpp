@@ -30,16 +30,16 @@ TEST(MediaAssetDragTest, ReadingIsStrictAboutTheKeyAndTheIdentifier)
     };
     const Case cases[] = {
         {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})", true},
-        {R"({"assetID":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"})", true}, // lower case
+        {R"({"assetID":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"})", true},            // lower case
         {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","name":"x"})", true}, // an extra key
-        {R"({})", false},                                                  // the key missing
-        {R"({"assetId":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})", false}, // another key
-        {R"({"assetID":42})", false},                                      // a number
-        {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4"})", false},  // one digit short
-        {R"({"assetID":"{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}"})", false}, // braces
-        {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3CXD"})", false}, // not hexadecimal
-        {R"(["0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"])", false},           // not an object
-        {"", false},                                                         // empty
+        {R"({})", false},                                                           // the key missing
+        {R"({"assetId":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})", false},           // another key
+        {R"({"assetID":42})", false},                                               // a number
+        {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4"})", false},            // one digit short
+        {R"({"assetID":"{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}"})", false},         // braces
+        {R"({"assetID":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3CXD"})", false},           // not hexadecimal
+        {R"(["0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"])", false},                     // not an object
+        {"", false},                                                                // empty
     };
     for (const Case& c : cases) {
         const std::optional<MediaAssetDrag> read = MediaAssetDrag::decoded(QByteArray(c.body));
@@ -54,8 +54,8 @@ TEST(MediaAssetDragTest, EachItemIsReadOnItsOwnAndHandedOnAfterTheDrop)
 {
     const QUuid other = QUuid::createUuid();
     QMimeData data;
-    data.setData(MediaAssetDrag::mimeType(), MediaAssetDrag{someAsset}.encoded() + "\n{\"assetID\":7}\n"
-                                                 + MediaAssetDrag{other}.encoded());
+    data.setData(MediaAssetDrag::mimeType(),
+                 MediaAssetDrag{someAsset}.encoded() + "\n{\"assetID\":7}\n" + MediaAssetDrag{other}.encoded());
     std::vector<QUuid> received;
     QObject receiver;
     MediaAssetDrag::load(data, &receiver, [&](const QUuid& id) { received.push_back(id); });

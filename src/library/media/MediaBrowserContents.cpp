@@ -110,8 +110,9 @@ QString footerText(const QMProject& project)
     const qsizetype folders = qsizetype(project.mediaFolders.size());
     if (folders == 0)
         return QCoreApplication::translate("MediaBrowserPanel", "%1 items").arg(assets);
-    return folders == 1 ? QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folder").arg(assets).arg(folders)
-                        : QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folders").arg(assets).arg(folders);
+    return folders == 1
+             ? QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folder").arg(assets).arg(folders)
+             : QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folders").arg(assets).arg(folders);
 }
 
 QString missingText(qsizetype count)

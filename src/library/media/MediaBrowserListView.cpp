@@ -40,8 +40,7 @@ QRectF rowIn(const QRect& item, int row, const MediaBrowserEntry& entry)
 {
     const double left = inset + (entry.isIndented ? MediaRow::indent : 0);
     const double top = row == 0 ? inset : 0;
-    return QRectF(item.left() + left, item.top() + top, std::max(0.0, item.width() - left - inset),
-                  rowHeight(entry));
+    return QRectF(item.left() + left, item.top() + top, std::max(0.0, item.width() - left - inset), rowHeight(entry));
 }
 
 } // namespace
@@ -74,8 +73,8 @@ public:
         if (!entry)
             return {};
         const int last = m_view->m_model->rowCount() - 1;
-        const int height = (index.row() == 0 ? inset : 0) + rowHeight(*entry) + gap
-                         + (index.row() == last ? inset - gap : 0);
+        const int height =
+            (index.row() == 0 ? inset : 0) + rowHeight(*entry) + gap + (index.row() == last ? inset - gap : 0);
         return QSize(m_view->viewport()->width(), height);
     }
 
@@ -487,8 +486,8 @@ void MediaBrowserListView::placeRenameField()
     }
     const QRectF column = MediaFolderRow::layout(rowRect(index)).nameColumn;
     const int height = m_renameField->sizeHint().height();
-    m_renameField->setGeometry(QRect(int(column.left()), int(column.center().y() - height / 2.0),
-                                     int(column.width()), height));
+    m_renameField->setGeometry(
+        QRect(int(column.left()), int(column.center().y() - height / 2.0), int(column.width()), height));
     m_renameField->show();
 }
 

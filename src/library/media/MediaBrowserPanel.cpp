@@ -113,10 +113,10 @@ void finishImport(WorkspaceContext& context, QPointer<MediaBrowserState> state, 
             ThumbnailService::shared().requestThumbnail(asset);
             WaveformService::shared().requestWaveform(asset);
         }
-        editor.showStatus(fresh.size() == 1
-                              ? QCoreApplication::translate("MediaBrowserPanel", "Imported %1.").arg(fresh.front().name)
-                              : QCoreApplication::translate("MediaBrowserPanel", "Imported %1 files.")
-                                    .arg(qsizetype(fresh.size())));
+        editor.showStatus(
+            fresh.size() == 1
+                ? QCoreApplication::translate("MediaBrowserPanel", "Imported %1.").arg(fresh.front().name)
+                : QCoreApplication::translate("MediaBrowserPanel", "Imported %1 files.").arg(qsizetype(fresh.size())));
     }
     if (!results.failures.empty())
         editor.showError(results.failures.front().second.description());
@@ -132,8 +132,8 @@ MediaBrowserPanel::MediaBrowserPanel(WorkspaceContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* add = new IconButton(QStringLiteral("plus"), tr("Import, capture, or create a folder"),
-                               [this] { showAddMenu(); });
+    auto* add =
+        new IconButton(QStringLiteral("plus"), tr("Import, capture, or create a folder"), [this] { showAddMenu(); });
     add->setObjectName(QStringLiteral("mediaAddButton"));
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("mediaAddMenu"));
@@ -264,7 +264,8 @@ QWidget* MediaBrowserPanel::makeEmptyState()
     auto* symbol = new SymbolLabel(QStringLiteral("square.and.arrow.down"), 26, empty);
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    QLabel* hint = textLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
+    QLabel* hint =
+        textLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -273,14 +274,15 @@ QWidget* MediaBrowserPanel::makeEmptyState()
                                       "emptyImportButton", empty);
     connect(import, &QPushButton::clicked, this, &MediaBrowserPanel::presentImportPanel);
     column->addWidget(import, 0, Qt::AlignHCenter);
-    QPushButton* folder = smallButton(tr("New Folder"), tr("Group media into a folder"), "emptyNewFolderButton", empty);
+    QPushButton* folder =
+        smallButton(tr("New Folder"), tr("Group media into a folder"), "emptyNewFolderButton", empty);
     connect(folder, &QPushButton::clicked, this, &MediaBrowserPanel::createFolder);
     column->addWidget(folder, 0, Qt::AlignHCenter);
 
     auto* record = new QHBoxLayout;
     record->setSpacing(int(Spacing::small));
-    QPushButton* camera = smallButton(tr("Camera"), tr("Record the webcam and microphone into the project"),
-                                      "emptyCameraButton", empty);
+    QPushButton* camera =
+        smallButton(tr("Camera"), tr("Record the webcam and microphone into the project"), "emptyCameraButton", empty);
     connect(camera, &QPushButton::clicked, this,
             [this] { m_context.editor().setCapturePresentation(EditorState::CapturePresentation::camera); });
     QPushButton* screen = smallButton(tr("Screen"), tr("Record a display — Quillmoor steps aside while you capture"),
@@ -335,7 +337,8 @@ void MediaBrowserPanel::showAddMenu()
 void MediaBrowserPanel::updateDropLook()
 {
     QPalette colours = m_content->palette();
-    colours.setColor(QPalette::Window, m_state->isTargetedForDrop() ? Palette::accentMuted() : Palette::panelBackground());
+    colours.setColor(QPalette::Window,
+                     m_state->isTargetedForDrop() ? Palette::accentMuted() : Palette::panelBackground());
     m_content->setPalette(colours);
 }
 
@@ -362,8 +365,8 @@ void MediaBrowserPanel::rebuild()
         m_main->setCurrentWidget(m_list);
         break;
     }
-    m_list->listModel().setEntries(MediaBrowserContents::entries(
-        project, *m_state, m_context.editor().selection().selectedAssetIDs(), missing));
+    m_list->listModel().setEntries(
+        MediaBrowserContents::entries(project, *m_state, m_context.editor().selection().selectedAssetIDs(), missing));
     for (QWidget* button : m_recordButtons)
         button->setEnabled(m_context.services().canRecord());
 
@@ -411,8 +414,8 @@ void MediaBrowserPanel::importFiles(const QList<QUrl>& urls, const std::optional
 void MediaBrowserPanel::addToTimeline(const MediaAsset& asset)
 {
     const QMTime playhead = m_context.playback().currentTime();
-    const std::optional<QUuid> layer = m_context.document().addLayer(asset, playhead, QMTime::zero, std::nullopt,
-                                                                     std::nullopt, std::nullopt, m_context.undoManager());
+    const std::optional<QUuid> layer = m_context.document().addLayer(
+        asset, playhead, QMTime::zero, std::nullopt, std::nullopt, std::nullopt, m_context.undoManager());
     if (!layer)
         return;
     m_context.editor().selection().selectLayer(*layer, false);
@@ -525,7 +528,8 @@ bool MediaBrowserPanel::acceptsFiles(const QMimeData& data) const
 void MediaBrowserPanel::dropFiles(const QMimeData& data)
 {
     // The folder selected when the files arrive, not when they were dropped.
-    FileURLDrop::loadURLs(data, this, [this](const QList<QUrl>& urls) { importFiles(urls, m_state->selectedFolderID()); });
+    FileURLDrop::loadURLs(data, this,
+                          [this](const QList<QUrl>& urls) { importFiles(urls, m_state->selectedFolderID()); });
 }
 
 bool MediaBrowserPanel::eventFilter(QObject* watched, QEvent* event)

@@ -60,8 +60,7 @@ QString folderSymbol(bool isExpanded);
 
 // `isTargeted` while assets are dragged over the row; `isRenaming` leaves
 // the name to the field that covers it.
-void paint(QPainter& painter, const Layout& layout, const MediaBrowserEntry& entry, bool isTargeted,
-           bool isRenaming);
+void paint(QPainter& painter, const Layout& layout, const MediaBrowserEntry& entry, bool isTargeted, bool isRenaming);
 
 QString tooltip(const MediaBrowserEntry& entry, Part part);
 QString statusTip(const MediaBrowserEntry& entry, Part part);

@@ -61,7 +61,8 @@ Layout layout(const QRectF& row, const MediaBrowserEntry& entry)
     double right = row.right() - padding;
     if (!entry.asset.isStill()) {
         const double width = QFontMetricsF(Typography::value()).horizontalAdvance(durationText(entry.asset.duration));
-        l.duration = QRectF(right - std::ceil(width), row.top() + padding, std::ceil(width), row.height() - 2 * padding);
+        l.duration =
+            QRectF(right - std::ceil(width), row.top() + padding, std::ceil(width), row.height() - 2 * padding);
         right = l.duration.left() - padding;
     }
     l.addButton = QRectF(right - addSide, middle - addSide / 2, addSide, addSide);
@@ -197,8 +198,8 @@ QString statusTip(const MediaBrowserEntry& entry, Part part)
     return {};
 }
 
-QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder>& folders,
-                   const Callbacks& callbacks, QWidget* parent)
+QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder>& folders, const Callbacks& callbacks,
+                   QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("mediaRowMenu"));
@@ -222,11 +223,13 @@ QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder
         QMenu* move = menu->addMenu(tr("Move to Folder"));
         move->setObjectName(QStringLiteral("moveToFolderMenu"));
         const auto moveTo = callbacks.onMoveToFolder;
-        add(move, tr("Library Root"), [moveTo] { moveTo(std::nullopt); }, entry.asset.folderID.has_value());
+        add(
+            move, tr("Library Root"), [moveTo] { moveTo(std::nullopt); }, entry.asset.folderID.has_value());
         if (!folders.empty())
             move->addSeparator();
         for (const MediaFolder& folder : folders) {
-            add(move, menuItemText(folder.name), [moveTo, id = folder.id] { moveTo(id); },
+            add(
+                move, menuItemText(folder.name), [moveTo, id = folder.id] { moveTo(id); },
                 entry.asset.folderID != folder.id);
         }
     }

@@ -73,8 +73,8 @@ QString statusTip(const MediaBrowserEntry& entry, Part part);
 
 // The row's context menu, offering `folders` (in that order) as targets of
 // "Move to Folder". Its actions call the callbacks.
-QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder>& folders,
-                   const Callbacks& callbacks, QWidget* parent);
+QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder>& folders, const Callbacks& callbacks,
+                   QWidget* parent);
 
 // What is dragged along under the pointer: the thumbnail (or the kind's
 // symbol) and the name.

@@ -170,7 +170,8 @@ QWidget* MediaPreviewWindow::makeHeader()
     row->setSpacing(pad);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name = new exportsheet::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
+    m_name =
+        new exportsheet::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
     titles->addWidget(m_name);
     m_subtitle = textLabel(Typography::label(), Palette::textTertiary(), header);
@@ -288,9 +289,9 @@ void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context
     setWindowTitle(tr("Preview — %1").arg(asset.name));
     m_name->setText(asset.name);
     m_subtitle->setText(asset.displaySubtitle());
-    const MediaPreviewArea::Media media = asset.isStill()                     ? MediaPreviewArea::Media::still
+    const MediaPreviewArea::Media media = asset.isStill()                ? MediaPreviewArea::Media::still
                                         : asset.kind == MediaKind::audio ? MediaPreviewArea::Media::audio
-                                                                          : MediaPreviewArea::Media::video;
+                                                                         : MediaPreviewArea::Media::video;
     m_area->setMedia(media, mediaPixelSize(), asset.displaySubtitle());
     m_transport->setVisible(!asset.isStill());
     m_transportDivider->setVisible(!asset.isStill());
@@ -323,17 +324,18 @@ void MediaPreviewWindow::loadFullStill()
     const std::optional<QUrl> reachable = restoreAccess(MediaAccessManager::shared(), m_asset);
     const QString path = reachable && reachable->isLocalFile() ? reachable->toLocalFile() : m_asset.path;
     const quint64 serial = m_stillSerial;
-    playback_detail::whenFinished(this, QtConcurrent::run([path] { return decodeStill(path); }), [this, serial](const QImage& image) {
-        // A still decoded for an asset the window no longer shows is dropped.
-        if (serial != m_stillSerial)
-            return;
-        m_fullStillImage = image;
-        if (image.isNull())
-            m_stillLoadError = tr("Could not open this image.");
-        m_area->setStill(image);
-        refresh();
-        Q_EMIT stillLoaded();
-    });
+    playback_detail::whenFinished(this, QtConcurrent::run([path] { return decodeStill(path); }),
+                                  [this, serial](const QImage& image) {
+                                      // A still decoded for an asset the window no longer shows is dropped.
+                                      if (serial != m_stillSerial)
+                                          return;
+                                      m_fullStillImage = image;
+                                      if (image.isNull())
+                                          m_stillLoadError = tr("Could not open this image.");
+                                      m_area->setStill(image);
+                                      refresh();
+                                      Q_EMIT stillLoaded();
+                                  });
 }
 
 // ---- What the window shows. ----
@@ -359,8 +361,8 @@ void MediaPreviewWindow::setShowsActualSize(bool actualSize)
     m_showsActualSize = actualSize;
     m_area->setActualSize(actualSize);
     m_scaleToggle->setText(actualSize ? tr("Fit") : tr("Actual Size"));
-    applyStatusTip(m_scaleToggle, actualSize ? tr("Scale media to fit the window")
-                                             : tr("Show media at original pixel size (1:1)"));
+    applyStatusTip(m_scaleToggle,
+                   actualSize ? tr("Scale media to fit the window") : tr("Show media at original pixel size (1:1)"));
 }
 
 std::optional<MediaAsset> MediaPreviewWindow::heldAsset() const
@@ -380,8 +382,9 @@ void MediaPreviewWindow::refresh()
 
     m_marks->setVisible(!still && trimmed);
     if (!still && trimmed)
-        m_marks->setText(tr("In %1 → Out %2")
-                             .arg(timecode.shortStringFor(player.inPoint()), timecode.shortStringFor(player.outPoint())));
+        m_marks->setText(
+            tr("In %1 → Out %2")
+                .arg(timecode.shortStringFor(player.inPoint()), timecode.shortStringFor(player.outPoint())));
     m_sizeButton->setEnabled(m_asset.kind != MediaKind::audio);
     m_area->setMessage(m_stillLoadError ? m_stillLoadError : still ? std::nullopt : player.loadError());
 
@@ -441,10 +444,10 @@ void MediaPreviewWindow::addToTimeline(const QMTime& sourceStart, const std::opt
     if (!layer)
         return;
     m_editor->selection().selectLayer(*layer, false);
-    const QString status = duration && m_preview->hasTrimmedSelection()
-                             ? tr("Added %1 (%2) to the timeline.")
-                                   .arg(asset->name, Timecode(frameRate()).shortStringFor(*duration))
-                             : tr("Added %1 to the timeline.").arg(asset->name);
+    const QString status =
+        duration && m_preview->hasTrimmedSelection()
+            ? tr("Added %1 (%2) to the timeline.").arg(asset->name, Timecode(frameRate()).shortStringFor(*duration))
+            : tr("Added %1 to the timeline.").arg(asset->name);
     m_editor->showStatus(status);
 }
 
