@@ -20,7 +20,7 @@
 #include "RatioReporter.h"
 #include "render/StageScene.h"
 #include "SevenLayerScene.h"
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PlayerLayerView.h"
 #include "stage/views/StagePreviewLayerView.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,8 @@
 #include "workspace/WorkspaceWindowHooks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +27,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -139,6 +144,34 @@ void sendMouseTrail(QWidget* widget, const QList<QPointF>& points)
             return;
     }
     send(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+// A point of the widget given as fractions of its width and height
+// ("fraction": [x, y]); its centre when the request gives none.
+QPointF fractionPoint(const QWidget* widget, const QJsonObject& request)
+{
+    const QJsonArray at = request.value(QStringLiteral("fraction")).toArray();
+    if (at.size() != 2)
+        return QRectF(widget->rect()).center();
+    return QPointF(widget->width() * std::clamp(at[0].toDouble(), 0.0, 1.0),
+                   widget->height() * std::clamp(at[1].toDouble(), 0.0, 1.0));
+}
+
+// The row of a list whose text is `item`, as the widget under the pointer
+// and the point there; none when the list has no such row.
+std::optional<std::pair<QWidget*, QPointF>> rowOf(QAbstractItemView* view, const QString& item)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return std::nullopt;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == item) {
+            view->scrollTo(index);
+            return std::make_pair(view->viewport(), QRectF(view->visualRect(index)).center());
+        }
+    }
+    return std::nullopt;
 }
 
 void sendClick(QWidget* widget, std::optional<QPointF> at = std::nullopt)
@@ -363,6 +396,10 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return click(request);
     if (command == QLatin1String("drop"))
         return drop(request);
+    if (command == QLatin1String("contextMenu"))
+        return contextMenu(request);
+    if (command == QLatin1String("menu"))
+        return chooseInMenu(request);
     if (command == QLatin1String("items"))
         return menuItems(request);
     if (command == QLatin1String("select"))
@@ -459,8 +496,11 @@ QJsonObject E2EDriver::click(const QJsonObject& request)
     QWidget* widget = requestedWidget(request, &failure);
     if (!widget)
         return driverFailure(failure);
-    // The point is given as "at": [x, y], or as "x" and "y".
+    // The point is given as "at": [x, y], as "x" and "y", or as fractions of
+    // the widget's width and height in "fraction": [x, y].
     std::optional<QPointF> at = requestedPoint(request);
+    if (request.contains(QStringLiteral("fraction")))
+        at = fractionPoint(widget, request);
     if (request.contains(QStringLiteral("at"))) {
         at = pointOf(request.value(QStringLiteral("at")));
         if (!at)
@@ -492,6 +532,75 @@ QJsonObject E2EDriver::drop(const QJsonObject& request)
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         sendDrop(target, at, data);
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::contextMenu(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    QWidget* widget = findVisibleWidget(window, request);
+    if (!widget)
+        return driverFailure(QStringLiteral("no visible widget like that"));
+    QWidget* target = widget;
+    QPointF at = fractionPoint(widget, request);
+    const QString item = request.value(QStringLiteral("item")).toString();
+    if (!item.isEmpty()) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        const auto row = view ? rowOf(view, item) : std::nullopt;
+        if (!row)
+            return driverFailure(QStringLiteral("no row \"%1\"").arg(item));
+        target = row->first;
+        at = row->second;
+    }
+    // As a right click's: the widget under the pointer gets the request.
+    QTimer::singleShot(0, target, [guard = QPointer<QWidget>(target), at] {
+        if (!guard)
+            return;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at.toPoint(), guard->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(guard, &event);
+    });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::chooseInMenu(const QJsonObject& request)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return driverFailure(QStringLiteral("no menu is open"));
+    const QJsonArray path = request.value(QStringLiteral("path")).toArray();
+    if (path.isEmpty())
+        return driverFailure(QStringLiteral("no menu path"));
+    QMenu* in = menu;
+    QAction* found = nullptr;
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        const QString title = path.at(level).toString();
+        found = nullptr;
+        for (QAction* action : in->actions()) {
+            if (!action->isSeparator() && action->isVisible() && plainTitle(action->text()) == title) {
+                found = action;
+                break;
+            }
+        }
+        if (!found)
+            return driverFailure(QStringLiteral("no menu item \"%1\"").arg(title));
+        if (level + 1 < path.size()) {
+            in = found->menu();
+            if (!in)
+                return driverFailure(QStringLiteral("\"%1\" is not a menu").arg(title));
+        }
+    }
+    if (!found->isEnabled())
+        return driverFailure(QStringLiteral("\"%1\" is disabled").arg(found->text()));
+    // As a choice does: the menu closes, then the item runs.
+    QTimer::singleShot(0, menu, [menu = QPointer<QMenu>(menu), action = QPointer<QAction>(found)] {
+        if (menu)
+            menu->close();
+        if (action)
+            action->trigger();
     });
     return driverSuccess();
 }
@@ -564,7 +673,18 @@ QJsonObject E2EDriver::typeText(const QJsonObject& request)
 
 QJsonObject E2EDriver::pressKeys(const QJsonObject& request)
 {
-    QWidget* target = QApplication::focusWidget();
+    // Into the named window's focused widget, else the application's.
+    QWidget* target = nullptr;
+    if (request.contains(QStringLiteral("window"))) {
+        QString failure;
+        QWidget* window = requestedWindow(request, &failure);
+        if (!window)
+            return driverFailure(failure);
+        window->activateWindow();
+        target = window->focusWidget() ? window->focusWidget() : window;
+    } else {
+        target = QApplication::focusWidget();
+    }
     if (!target) {
         QString failure;
         target = requestedWindow(request, &failure);

@@ -4,12 +4,14 @@
 // variable QM_E2E_DRIVER names a local socket path. A test process connects
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
-// their titles, clicks and drags on visible widgets, choices in list boxes,
-// typing and keys into the focused widget, files dropped on a widget, and
-// answers for the next file chooser (the desktop dialogs are replaced by those
-// answers while the driver runs, so nothing blocks on them). It reports the
-// visible windows, menu items, widget texts and the alerts, recovery offers
-// and choosers the program showed.
+// their titles, clicks (at a point of them, if asked) and drags on visible
+// widgets, context menus of widgets and of the rows of lists, items of the
+// open popup menu, choices in list boxes, typing and keys into the focused
+// widget, files dropped on a widget, and answers for the next file chooser
+// (the desktop dialogs are replaced by those answers while the driver runs,
+// so nothing blocks on them). It reports the visible windows, menu items,
+// widget texts and the alerts, recovery offers and choosers the program
+// showed.
 //
 // The socket must lie in a folder of its own inside the temporary folder;
 // every path a chooser is answered with, and every file dropped, must lie
@@ -69,6 +71,8 @@ private:
     // The file at "path" (inside the driver's folder) dropped at "x", "y"
     // of a widget, onto it or the ancestor that takes drops.
     QJsonObject drop(const QJsonObject& request);
+    QJsonObject contextMenu(const QJsonObject& request);
+    QJsonObject chooseInMenu(const QJsonObject& request);
     QJsonObject menuItems(const QJsonObject& request);
     QJsonObject selectItem(const QJsonObject& request);
     QJsonObject typeText(const QJsonObject& request);

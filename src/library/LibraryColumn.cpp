@@ -1,6 +1,7 @@
 #include "library/LibraryColumn.h"
 
 #include "library/LibraryTabBar.h"
+#include "library/media/MediaBrowserPanel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
@@ -17,7 +18,7 @@ struct LibraryPanelStandIn {
     const char* systemImage;
 };
 
-// Until the library's panels are built, each tab shows a panel frame with
+// Each tab's panel; until a panel is built, its tab shows a panel frame with
 // nothing in it yet.
 const LibraryPanelStandIn libraryPanelStandIns[] = {
     {EditorState::LeftLibraryTab::media, "mediaBrowserPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Project Media"),
@@ -82,10 +83,14 @@ void LeftLibraryPanel::showChosenPanel()
     }
     m_panelTab = m_editor->libraryView().leftLibraryTab();
     const LibraryPanelStandIn& standIn = libraryPanelStandIn(m_panelTab);
-    m_panel = new PanelContainer(QCoreApplication::translate("LeftLibraryPanel", standIn.title),
-                                 QString::fromLatin1(standIn.systemImage));
+    if (m_panelTab == EditorState::LeftLibraryTab::media) {
+        m_panel = new MediaBrowserPanel(m_context, this);
+    } else {
+        m_panel = new PanelContainer(QCoreApplication::translate("LeftLibraryPanel", standIn.title),
+                                     QString::fromLatin1(standIn.systemImage));
+        m_panel->setParent(this);
+    }
     m_panel->setObjectName(QString::fromLatin1(standIn.objectName));
-    m_panel->setParent(this);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_panel, 1);
 }

@@ -3,6 +3,9 @@
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "library/MediaPicker.h"
+#include "media/ThumbnailService.h"
+#include "media/WaveformService.h"
+#include "library/preview/MediaPreviewPresenter.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
 #include "ui/controls/PlainText.h"
@@ -88,6 +91,11 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
             return MediaPicker::chooseFiles(title, true, parent);
         };
     }
+    if (!hooks.chooseMediaFile) {
+        hooks.chooseMediaFile = [](QWidget* parent, const QString& title) {
+            return MediaPicker::chooseFile(title, parent);
+        };
+    }
     return hooks;
 }
 
@@ -116,6 +124,13 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
             if (window)
                 QApplication::alert(window, attention == ExportCompletionNotifier::Attention::critical ? 0 : 3000);
         });
+
+    // A relinked or replaced file gets new previews.
+    document->setMediaPreviewServices(
+        {{[](const QUuid& id) { ThumbnailService::shared().remove(id); },
+          [](const MediaAsset& asset) { ThumbnailService::shared().requestThumbnail(asset); }},
+         {[](const QUuid& id) { WaveformService::shared().remove(id); },
+          [](const MediaAsset& asset) { WaveformService::shared().requestWaveform(asset); }}});
 
     // The open panel for a packaged project's media folder is this window's.
     document->setFolderPrompt([this, choose = m_hooks.choosePackagedMediaFolder](
@@ -186,6 +201,9 @@ void WorkspaceWindow::closeEvent(QCloseEvent* event)
         return;
     m_closed = true;
     handOverLastActive();
+    // The preview window edits the document of the window it was last
+    // shown for; it goes with that window.
+    MediaPreviewPresenter::closeIfBoundTo(*m_context);
 }
 
 void WorkspaceWindow::start()
@@ -408,6 +426,28 @@ void WorkspaceWindow::showAssistant()
 {
     if (m_hooks.showAssistant)
         m_hooks.showAssistant(*m_context);
+}
+
+void WorkspaceWindow::captureScreenSnapshot()
+{
+    if (!m_hooks.captureScreenSnapshot)
+        return;
+    QTimer::singleShot(0, this, [this] { m_hooks.captureScreenSnapshot(*m_context); });
+}
+
+QList<QUrl> WorkspaceWindow::chooseMediaFiles(const QString& title)
+{
+    return m_hooks.chooseMediaFiles(this, title);
+}
+
+std::optional<QUrl> WorkspaceWindow::chooseMediaFile(const QString& title)
+{
+    return m_hooks.chooseMediaFile(this, title);
+}
+
+void WorkspaceWindow::showMediaPreview(const MediaAsset& asset)
+{
+    MediaPreviewPresenter::show(asset, *m_context);
 }
 
 // ---- Which window the menus act on. ----

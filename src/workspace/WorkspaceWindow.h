@@ -74,6 +74,12 @@ public:
     void present() override;
     bool canShowAssistant() const override { return bool(m_hooks.showAssistant); }
     void showAssistant() override;
+    bool canRecord() const override { return bool(m_hooks.recordSheet); }
+    bool canCaptureScreenSnapshot() const override { return bool(m_hooks.captureScreenSnapshot); }
+    void captureScreenSnapshot() override;
+    QList<QUrl> chooseMediaFiles(const QString& title) override;
+    std::optional<QUrl> chooseMediaFile(const QString& title) override;
+    void showMediaPreview(const MediaAsset& asset) override;
 
     // Whether the error alert is on show.
     bool isShowingAlert() const { return m_alertShowing; }

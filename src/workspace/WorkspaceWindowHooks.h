@@ -56,6 +56,8 @@ struct WorkspaceWindowHooks {
     // The media files to import (chosen folders already turned into the
     // media files they hold); empty when cancelled.
     std::function<QList<QUrl>(QWidget* parent, const QString& title)> chooseMediaFiles;
+    // One media file (a chosen folder gives its first); none when cancelled.
+    std::function<std::optional<QUrl>(QWidget* parent, const QString& title)> chooseMediaFile;
     std::function<std::optional<QString>(QWidget* parent, const ProjectDocument::FolderRequest& request)>
         choosePackagedMediaFolder;
     // Where an export goes.

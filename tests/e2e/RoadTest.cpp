@@ -1,9 +1,10 @@
 // The first whole road through the real program, as a person takes it: a
 // project from a preset in the welcome window, layers from the Layer menu,
-// a clip through the import command, the clip moved and turned on the
-// stage, a second of playing, an H.264 export through the export sheet, the
-// clip dropped onto the timeline and a click that moves the playhead, save,
-// quit, start again and open the file.
+// a clip through the import command, a second clip through the media tab
+// (into a folder, previewed, marked in and out and added), that clip moved
+// and turned on the stage, a second of playing, an H.264 export through the
+// export sheet, the first clip dropped onto the timeline and a click that
+// moves the playhead, save, quit, start again and open the file.
 
 #include "RunningProgram.h"
 
@@ -82,6 +83,11 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
                                             "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
                                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    // A second clip, for the media tab.
+    const QString second = home.work("clip-b.mp4");
+    const QString madeSecond = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2",
+                                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", second});
+    ASSERT_TRUE(madeSecond.isEmpty()) << madeSecond.toStdString();
     const QString saved = home.work("Road.quillmoor");
     const QString movie = home.work("Road.mp4");
     qint64 playedFrames = 0;
@@ -108,14 +114,81 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
         ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
         ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
-        // The import is done when its layer is the last edit, as the Edit menu shows.
-        ASSERT_TRUE(program.waitUntil("the clip's layer is added", [&] {
-            const QJsonArray items =
-                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                    .value("items")
-                    .toArray();
-            return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
+        // An edit is done when it is the last one, as the Edit menu shows.
+        const auto lastEditIs = [&](const QString& undo) {
+            return program.waitUntil(undo, [&] {
+                const QJsonArray items =
+                    program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                        .value("items")
+                        .toArray();
+                return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
+            });
+        };
+        ASSERT_TRUE(lastEditIs("Undo Add clip"));
+
+        // The media tab: the second clip through its "+" menu, a folder,
+        // the clip moved into it from its row's menu and opened in the
+        // preview window from there; marked in at a quarter and out at three
+        // quarters with I and O, and the selection added with Return.
+        const QJsonObject addMenu{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "mediaAddButton"}};
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", second}}));
+        ASSERT_TRUE(program.ok(addMenu));
+        ASSERT_TRUE(program.waitUntil("the + menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Import Media…"}}});
         }));
+        ASSERT_TRUE(lastEditIs("Undo Import Media"));
+        ASSERT_TRUE(program.ok(addMenu));
+        ASSERT_TRUE(program.waitUntil("the + menu opens again", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"New Folder"}}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo New Folder"));
+        const QJsonObject rowMenu{
+            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "mediaList"}, {"item", "clip-b"}};
+        ASSERT_TRUE(program.ok(rowMenu));
+        ASSERT_TRUE(program.waitUntil("the row's menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Move to Folder", "Untitled Folder"}}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo Move to Folder"));
+        ASSERT_TRUE(program.ok(rowMenu)) << "the clip's row shows inside its open folder";
+        ASSERT_TRUE(program.waitUntil("the row's menu opens again", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Preview…"}}});
+        }));
+        ASSERT_TRUE(program.waitForWindow("MediaPreviewWindow")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitUntil("the clip is ready in the preview", [&] {
+            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewDuration"}})
+                       .value("text")
+                       .toString()
+                == "00:00:02:00";
+        }));
+        const auto scrubTo = [&](double fraction) {
+            return program.ok({{"cmd", "click"},
+                               {"window", "MediaPreviewWindow"},
+                               {"name", "selectionScrubber"},
+                               {"fraction", QJsonArray{fraction, 0.5}}});
+        };
+        const auto previewTime = [&] {
+            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewTime"}})
+                .value("text")
+                .toString();
+        };
+        ASSERT_TRUE(scrubTo(0.25));
+        ASSERT_TRUE(program.waitUntil("the preview is at 0.5 s", [&] { return previewTime() == "00:00:00:15"; }));
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "I"}}));
+        ASSERT_TRUE(scrubTo(0.75));
+        ASSERT_TRUE(program.waitUntil("the preview is at 1.5 s", [&] { return previewTime() == "00:00:01:15"; }));
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "O"}}));
+        ASSERT_TRUE(program.waitUntil("the marks show", [&] {
+            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewMarks"}})
+                       .value("text")
+                       .toString()
+                == "In 00:00:15 → Out 00:01:15";
+        }));
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "Return"}}));
+        ASSERT_TRUE(lastEditIs("Undo Add clip-b"));
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(program.waitForWindows("the preview closes", [](const QJsonArray& w) {
+            return !hasWindow(w, "MediaPreviewWindow");
+        })) << program.lastWindows().toStdString();
 
         // On the stage, zoomed out so that empty stage surrounds the canvas:
         // a click there clears the selection, a click at the canvas's centre
@@ -260,21 +333,37 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     ASSERT_EQ(first->project().compositions.size(), 1u);
     const Composition composition = first->project().compositions[0];
     EXPECT_EQ(composition.size.width, 854);
+    ASSERT_EQ(composition.layers.size(), 5u);
+    ASSERT_EQ(first->project().assets.size(), 2u);
     // The dropped clip on top, from the dropped frame, showing the clip
     // already in the library.
-    ASSERT_EQ(composition.layers.size(), 4u);
     EXPECT_EQ(composition.layers[0].timeRange.start, QMTime(90, 30));
     EXPECT_EQ(composition.layers[0].content.assetID(), std::optional<QUuid>(first->project().assets[0].id));
-    EXPECT_EQ(first->project().assets.size(), 1u);
-    // The clip where the stage's drags left it: 30 points right and 20 down
-    // from the centre, turned a quarter counter-clockwise.
-    const auto clipLayer = std::find_if(composition.layers.begin(), composition.layers.end(),
-                                        [](const Layer& layer) { return layer.kind() == LayerKind::video; });
-    ASSERT_NE(clipLayer, composition.layers.end());
-    const QPointF position = clipLayer->transform.position.pointValueAt(QMTime::zero).toPointF();
+    // The media tab's clip: in its folder, and its marked second at the playhead.
+    const MediaAsset* clipB = nullptr;
+    for (const MediaAsset& asset : first->project().assets) {
+        if (asset.name == "clip-b")
+            clipB = &asset;
+    }
+    ASSERT_TRUE(clipB);
+    ASSERT_EQ(first->project().mediaFolders.size(), 1u);
+    EXPECT_EQ(clipB->folderID, std::optional(first->project().mediaFolders[0].id));
+    const Layer* marked = nullptr;
+    for (const Layer& layer : composition.layers) {
+        if (layer.content.assetID() == clipB->id)
+            marked = &layer;
+    }
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->sourceStart, QMTime::fromSeconds(0.5));
+    EXPECT_EQ(marked->timeRange.duration, QMTime::fromSeconds(1));
+    EXPECT_EQ(marked->timeRange.start, QMTime::zero);
+    // That clip, the topmost layer at the canvas's centre, where the stage's
+    // drags left it: 30 points right and 20 down from the centre, turned a
+    // quarter counter-clockwise.
+    const QPointF position = marked->transform.position.pointValueAt(QMTime::zero).toPointF();
     EXPECT_NEAR(position.x(), 427 + 30 / stageScale, 0.5);
     EXPECT_NEAR(position.y(), 240 - 20 / stageScale, 0.5);
-    EXPECT_NEAR(clipLayer->transform.rotation.doubleValueAt(QMTime::zero), 90, 1);
+    EXPECT_NEAR(marked->transform.rotation.doubleValueAt(QMTime::zero), 90, 1);
 
     // The movie: H.264 and AAC, the stretch that was played, and pictures
     // the compositor draws for the saved project.

@@ -1,4 +1,4 @@
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PlayerLayerView.h"
 #include "stage/views/ScrubPreviewLayerView.h"
 #include "stage/views/TransparencyGrid.h"
 #include "support/Snapshot.h"
@@ -71,25 +71,13 @@ TEST(PictureViewsTest, TheScrubViewStretchesItsImageOverOpaqueBlack)
     EXPECT_EQ(shown.pixelColor(78, 10), QColor(Qt::blue));
 }
 
-TEST(PictureViewsTest, PlayerFramesAreLetterboxedInTheirBounds)
-{
-    const QRectF wide = PlayerLayerView::aspectFitRect({1920, 1080}, {0, 0, 400, 400});
-    EXPECT_DOUBLE_EQ(wide.width(), 400);
-    EXPECT_DOUBLE_EQ(wide.height(), 225);
-    EXPECT_DOUBLE_EQ(wide.top(), 87.5);
-    const QRectF tall = PlayerLayerView::aspectFitRect({100, 200}, {10, 0, 400, 100});
-    EXPECT_DOUBLE_EQ(tall.left(), 185);
-    EXPECT_DOUBLE_EQ(tall.width(), 50);
-    EXPECT_TRUE(PlayerLayerView::aspectFitRect({0, 10}, {0, 0, 5, 5}).isNull());
-}
-
 TEST(PictureViewsTest, PictureViewsNeverTakeClicksOrFocus)
 {
     QWidget stage;
     stage.resize(100, 100);
     auto* below = new QWidget(&stage);
     below->setGeometry(0, 0, 100, 100);
-    auto* player = new PlayerLayerView(nullptr, &stage);
+    auto* player = new PlayerLayerView(static_cast<Player*>(nullptr), &stage);
     auto* scrub = new ScrubPreviewLayerView(QImage(), &stage);
     auto* grid = new TransparencyGrid(&stage);
     for (QWidget* view : std::initializer_list<QWidget*>{player, scrub, grid}) {

@@ -6,7 +6,7 @@
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "stage/StageInteraction.h"
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PlayerLayerView.h"
 #include "stage/views/ScrubPreviewLayerView.h"
 #include "stage/views/StagePreviewLayerView.h"
 #include "support/EventLoop.h"

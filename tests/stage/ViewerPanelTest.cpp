@@ -6,7 +6,7 @@
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
 #include "stage/PlaybackAppearance.h"
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PlayerLayerView.h"
 #include "stage/views/StagePicture.h"
 #include "stage/views/TransparencyGrid.h"
 #include "support/EventLoop.h"

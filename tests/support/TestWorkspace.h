@@ -5,6 +5,7 @@
 // services that count what the panels ask of the window.
 
 #include "document/ProjectDocument.h"
+#include "model/project/MediaAsset.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
@@ -12,7 +13,9 @@
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 class RecordingWindowServices final : public WindowServices {
 public:
@@ -21,12 +24,43 @@ public:
     bool canShowAssistant() const override { return assistantAvailable; }
     void showAssistant() override { ++assistantShows; }
     void showNewComposition() override { ++newCompositions; }
+    bool canRecord() const override { return recordable; }
+    bool canCaptureScreenSnapshot() const override { return snapshotAvailable; }
+    void captureScreenSnapshot() override { ++snapshots; }
+    // The choosers answer from the queues, in order; an empty queue is a
+    // cancelled chooser.
+    QList<QUrl> chooseMediaFiles(const QString& title) override
+    {
+        chooserTitles.push_back(title);
+        if (chosenFiles.empty())
+            return {};
+        QList<QUrl> files = chosenFiles.front();
+        chosenFiles.pop_front();
+        return files;
+    }
+    std::optional<QUrl> chooseMediaFile(const QString& title) override
+    {
+        chooserTitles.push_back(title);
+        if (chosenFile.empty())
+            return std::nullopt;
+        const QUrl file = chosenFile.front();
+        chosenFile.pop_front();
+        return file;
+    }
+    void showMediaPreview(const MediaAsset& asset) override { previewed.push_back(asset); }
 
     bool presentable = false;
     bool assistantAvailable = false;
+    bool recordable = false;
+    bool snapshotAvailable = false;
     int presents = 0;
     int assistantShows = 0;
     int newCompositions = 0;
+    int snapshots = 0;
+    std::deque<QList<QUrl>> chosenFiles;
+    std::deque<QUrl> chosenFile;
+    std::vector<QString> chooserTitles;
+    std::vector<MediaAsset> previewed;
 };
 
 class TestWorkspace {

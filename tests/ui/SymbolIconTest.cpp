@@ -26,6 +26,11 @@ TEST(SymbolIconTest, EverySymbolOfTheWindowsChromeHasADrawing)
 {
     QStringList symbols{QStringLiteral("rectangle.stack.badge.plus"), QStringLiteral("cursorarrow.click.2"),
                         QStringLiteral("info.circle"), QStringLiteral("lightbulb")};
+    // The media browser's and its preview window's.
+    for (const char* symbol :
+         {"folder", "folder.fill", "chevron.down", "chevron.right", "plus", "magnifyingglass", "square.and.arrow.down",
+          "film", "waveform", "photo", "exclamationmark.triangle.fill", "play.fill", "pause.fill"})
+        symbols.append(QString::fromLatin1(symbol));
     for (const auto tab : allCases<LibraryViewState::LeftLibraryTab>())
         symbols.append(LibraryViewState::systemImage(tab));
     for (const auto tab : allCases<InspectorViewState::InspectorTab>())

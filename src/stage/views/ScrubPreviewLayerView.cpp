@@ -1,7 +1,7 @@
 #include "stage/views/ScrubPreviewLayerView.h"
 
-#include "stage/views/PictureViewTraits.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/PictureViewTraits.h"
 
 #include <QPainter>
 

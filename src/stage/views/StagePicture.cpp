@@ -3,8 +3,8 @@
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
 #include "stage/StageInteraction.h"
-#include "stage/views/PictureViewTraits.h"
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PictureViewTraits.h"
+#include "ui/views/PlayerLayerView.h"
 #include "stage/views/ScrubPreviewLayerView.h"
 #include "stage/views/StagePreviewLayerView.h"
 

@@ -1,6 +1,6 @@
 #include "stage/views/StagePreviewLayerView.h"
 
-#include "stage/views/PictureViewTraits.h"
+#include "ui/views/PictureViewTraits.h"
 
 #include <QHash>
 #include <QPaintEvent>

@@ -78,6 +78,11 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("lightbulb"), QStringLiteral("games-hint")},
         // Keyframe easing menus.
         {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        // The media browser and the preview window.
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
+        {QStringLiteral("chevron.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("chevron.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-open")},
     };
     return table;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 // Shows the frames a player publishes, scaled to fit its bounds with their
-// aspect ratio kept (letterboxed). Without a player or a frame it draws
-// nothing, so what lies beneath shows through. It only references the
-// player, whose owner keeps it alive longer than the view.
+// aspect ratio kept (letterboxed): the composition's player on the stage, or
+// a media preview player in the preview window and the media inspectors.
+// Without a player or a frame it draws nothing, so what lies beneath shows
+// through. It only references the player, whose owner keeps it alive longer
+// than the view.
 
+#include "playback/MediaPreviewPlayer.h"
 #include "playback/Player.h"
 
 #include <QImage>
@@ -18,9 +21,13 @@ class PlayerLayerView : public QWidget {
 public:
     explicit PlayerLayerView(Player* player = nullptr, QWidget* parent = nullptr);
 
+    explicit PlayerLayerView(MediaPreviewPlayer* player, QWidget* parent = nullptr);
+
     Player* player() const { return m_player; }
-    // Attaches the new player's picture at once.
+    MediaPreviewPlayer* previewPlayer() const { return m_previewPlayer; }
+    // Attaches the new player's picture at once, in place of any other.
     void setPlayer(Player* player);
+    void setPlayer(MediaPreviewPlayer* player);
 
     // 0 hides the picture while another source covers it; the player stays
     // attached.
@@ -37,7 +44,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QImage frame() const;
+
     QPointer<Player> m_player;
+    QPointer<MediaPreviewPlayer> m_previewPlayer;
     QMetaObject::Connection m_frameConnection;
     double m_opacity = 1;
 };

@@ -1,7 +1,7 @@
-#include "stage/views/PlayerLayerView.h"
+#include "ui/views/PlayerLayerView.h"
 
 #include "playback/Player.h"
-#include "stage/views/PictureViewTraits.h"
+#include "ui/views/PictureViewTraits.h"
 
 #include <QPainter>
 
@@ -13,15 +13,43 @@ PlayerLayerView::PlayerLayerView(Player* player, QWidget* parent) : QWidget(pare
     setPlayer(player);
 }
 
+PlayerLayerView::PlayerLayerView(MediaPreviewPlayer* player, QWidget* parent) : QWidget(parent)
+{
+    makePictureOnly(this);
+    setPlayer(player);
+}
+
 void PlayerLayerView::setPlayer(Player* player)
 {
-    if (m_player == player)
+    if (m_player == player && !m_previewPlayer)
         return;
     disconnect(m_frameConnection);
+    m_previewPlayer = nullptr;
     m_player = player;
     if (player)
         m_frameConnection = connect(player, &Player::frameChanged, this, qOverload<>(&QWidget::update));
     update();
+}
+
+void PlayerLayerView::setPlayer(MediaPreviewPlayer* player)
+{
+    if (m_previewPlayer == player && !m_player)
+        return;
+    disconnect(m_frameConnection);
+    m_player = nullptr;
+    m_previewPlayer = player;
+    if (player)
+        m_frameConnection = connect(player, &MediaPreviewPlayer::frameChanged, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+QImage PlayerLayerView::frame() const
+{
+    if (m_player)
+        return m_player->currentFrame();
+    if (m_previewPlayer)
+        return m_previewPlayer->currentFrame();
+    return QImage();
 }
 
 void PlayerLayerView::setOpacity(double opacity)
@@ -43,13 +71,13 @@ QRectF PlayerLayerView::aspectFitRect(const QSizeF& frameSize, const QRectF& bou
 
 void PlayerLayerView::paintEvent(QPaintEvent*)
 {
-    if (!m_player || m_opacity <= 0)
+    if (m_opacity <= 0)
         return;
-    const QImage frame = m_player->currentFrame();
-    if (frame.isNull())
+    const QImage picture = frame();
+    if (picture.isNull())
         return;
     QPainter painter(this);
-    paintFrame(painter, frame, rect(), m_opacity);
+    paintFrame(painter, picture, rect(), m_opacity);
 }
 
 void PlayerLayerView::paintFrame(QPainter& painter, const QImage& frame, const QRectF& bounds, double opacity)

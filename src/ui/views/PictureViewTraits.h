@@ -1,7 +1,7 @@
 #pragma once
 
-// Views that only show pictures on the stage never take a click, a drag or
-// keyboard focus: whatever lies beneath them that accepts the event gets it.
+// Views that only show pictures (the stage's, a player's) never take a click,
+// a drag or keyboard focus: whatever lies beneath them that accepts the event gets it.
 
 #include <QWidget>
 
