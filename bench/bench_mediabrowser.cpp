@@ -66,8 +66,10 @@ QMProject bigLibrary(const QTemporaryDir& folder)
         const QString path = folder.filePath(QStringLiteral("a%1.png").arg(i));
         if (i > 0)
             QFile::copy(first, path);
-        project.assets.push_back(MediaAsset{.name = QStringLiteral("Asset %1").arg(i), .kind = MediaKind::image,
-                                            .path = path, .naturalSize = QMSize(64, 36),
+        project.assets.push_back(MediaAsset{.name = QStringLiteral("Asset %1").arg(i),
+                                            .kind = MediaKind::image,
+                                            .path = path,
+                                            .naturalSize = QMSize(64, 36),
                                             .folderID = project.mediaFolders[size_t(i % folderCount)].id});
     }
     return project;
@@ -147,11 +149,11 @@ int main(int argc, char** argv)
         const double slowest = *std::max_element(tickTimes.begin(), tickTimes.end());
 
         const double copy = copyMs(cores);
-        std::printf("media tab, %d assets in %d folders, %s: show %.1f ms = %.1f copies; tick mean %.3f ms = %.3f "
-                    "copies (%zu ticks, %lld rebuilds, slowest %.1f ms); one 1920x1080 copy %.3f ms\n",
-                    assetCount, folderCount, coresName(cores), medianOf(showTimes), medianOf(showTimes) / copy,
-                    meanTick, meanTick / copy, tickTimes.size(), panel.rebuildCount() - rebuildsBefore, slowest,
-                    copy);
+        std::printf(
+            "media tab, %d assets in %d folders, %s: show %.1f ms = %.1f copies; tick mean %.3f ms = %.3f "
+            "copies (%zu ticks, %lld rebuilds, slowest %.1f ms); one 1920x1080 copy %.3f ms\n",
+            assetCount, folderCount, coresName(cores), medianOf(showTimes), medianOf(showTimes) / copy, meanTick,
+            meanTick / copy, tickTimes.size(), panel.rebuildCount() - rebuildsBefore, slowest, copy);
     }
     return 0;
 }

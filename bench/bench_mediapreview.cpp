@@ -102,8 +102,11 @@ std::optional<std::vector<double>> playerSeeks(const QString& clip, const std::v
 {
     MediaAccessManager access(BookmarkFacility::noBookmarks());
     MediaPreviewPlayer player(nullptr, nullptr, access);
-    MediaAsset asset{.name = QStringLiteral("clip"), .kind = MediaKind::video, .path = clip,
-                     .duration = QMTime::fromSeconds(clipSeconds), .hasVideoTrack = true};
+    MediaAsset asset{.name = QStringLiteral("clip"),
+                     .kind = MediaKind::video,
+                     .path = clip,
+                     .duration = QMTime::fromSeconds(clipSeconds),
+                     .hasVideoTrack = true};
     player.load(asset);
     if (!waitUntil([&] { return player.duration().isPositive() || player.loadError(); }, 60000) || player.loadError())
         return std::nullopt;
@@ -183,9 +186,10 @@ int main(int argc, char** argv)
         for (const double p : {0.5, 0.95}) {
             const double a = percentile(*ours, p);
             const double b = percentile(*theirs, p);
-            std::printf("preview player exact seek, 1080p H.264, 250-frame GOP, %s, p%d: %.1f ms, ffmpeg -ss %.1f ms, "
-                        "ratio %.2fx\n",
-                        label, int(p * 100), a, b, a / b);
+            std::printf(
+                "preview player exact seek, 1080p H.264, 250-frame GOP, %s, p%d: %.1f ms, ffmpeg -ss %.1f ms, "
+                "ratio %.2fx\n",
+                label, int(p * 100), a, b, a / b);
         }
     }
     return failed ? 1 : 0;
