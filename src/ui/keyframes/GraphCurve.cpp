@@ -164,8 +164,8 @@ std::vector<GraphCurve> GraphCurve::curves(const Layer& layer)
         // The parameters map is ordered by identifier.
         for (const auto& [parameterID, property] : effect.parameters) {
             const EffectParameterDescriptor* parameter = descriptor ? descriptor->parameter(parameterID) : nullptr;
-            const QString label = QCoreApplication::translate("GraphCurve", "%1 \u203A %2", "effect, then parameter")
-                                      .arg(effectName, parameter ? parameter->name : parameterID);
+            // Not a translated pattern: the timeline splits the label at the separator.
+            const QString label = effectName + effectLabelSeparator() + (parameter ? parameter->name : parameterID);
             split(curves, property, PropertyAddress::effectParameter(layer.id, effect.id, parameterID), label);
         }
     }

@@ -82,6 +82,10 @@ struct GraphCurve {
     // The value at a place in the range; the fraction is clamped to 0…1.
     static double denormalise(double fraction, const GraphValueRange& range);
 
+    // Between an effect's name and its parameter's in an effect curve's
+    // label (the timeline splits the label there).
+    static QString effectLabelSeparator() { return QStringLiteral(" \u203A "); }
+
     // Every curve of a layer's animated properties, in the order the graph
     // lists them: transform channels, crop edges, the text reveal of a text
     // layer, volume, pan, effect parameters (effect by effect, parameters by
