@@ -27,6 +27,12 @@ namespace mediapictures {
 // threads at low priority, made on first use.
 QThreadPool& pool();
 
+// Drops the work not yet begun and waits for the work running. Called as
+// the application object goes, before the libraries the work calls are torn
+// down at exit; a program that never destroys its application calls it
+// itself.
+void finishWork();
+
 // Lets workers reach a service that may be destroyed while they run: the
 // service owns one and closes it in its destructor; a worker that finds it
 // closed drops its result.
