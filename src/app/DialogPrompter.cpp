@@ -1,5 +1,6 @@
 #include "app/DialogPrompter.h"
 
+#include "ui/controls/ChooserFolders.h"
 #include "ui/controls/PlainText.h"
 
 #include <QApplication>
@@ -60,8 +61,13 @@ DocumentController::Prompter documentPrompter()
         return path;
     };
     prompter.askOpenPaths = [] {
-        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"), QString(),
-                                             projectFilter());
+        using ChooserFolders::Purpose;
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"),
+                                          ChooserFolders::startFolder(Purpose::openProject), projectFilter());
+        if (!paths.isEmpty())
+            ChooserFolders::remember(Purpose::openProject, paths.front());
+        return paths;
     };
     prompter.confirmRevert = [](const QString& name) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),

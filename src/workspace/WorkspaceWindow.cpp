@@ -5,6 +5,7 @@
 #include "library/MediaPicker.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/ChooserFolders.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "workspace/commands/WindowCommands.h"
@@ -45,13 +46,16 @@ QPointer<WorkspaceWindow>& lastActiveWorkspaceWindow()
 std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& message, const QString& prompt,
                                               const QString& startingFolder = {})
 {
-    QFileDialog dialog(parent, message, startingFolder);
+    using ChooserFolders::Purpose;
+    QFileDialog dialog(parent, message,
+                       startingFolder.isEmpty() ? ChooserFolders::startFolder(Purpose::chooseFolder) : startingFolder);
     dialog.setLabelText(QFileDialog::Accept, prompt);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    ChooserFolders::remember(Purpose::chooseFolder, dialog.directory().absolutePath());
     return dialog.selectedFiles().front();
 }
 
