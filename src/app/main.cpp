@@ -4,7 +4,7 @@
 #include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
-#include "ui/theme/ThemePalette.h"
+#include "ui/theme/ApplicationLook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     application.setProperty("buildVersion", QStringLiteral(QM_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/AppIcon.svg")));
     // The program is dark throughout, whatever the desktop's colours.
-    QApplication::setPalette(ThemePalette::standardPalette());
+    ApplicationLook::apply();
 
     const QStringList files = fileArguments(QApplication::arguments());
     SingleInstance instance;
