@@ -97,6 +97,11 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
 
 } // namespace
 
+static_assert(EditingLayout::libraryMinimumWidth + EditingLayout::centreMinimumWidth
+                      + EditingLayout::inspectorMinimumWidth + 2 * EditingLayout::columnHandleWidth
+                  == WorkspaceWindow::minimumWidth,
+              "the columns' least widths fill the window's least width");
+
 WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undoManager, Options options,
                                  QWidget* parent)
     : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))),
