@@ -30,6 +30,7 @@ void showError(const QString& message, const QString& details)
                     QApplication::activeWindow());
     box.setInformativeText(details);
     showAsPlainText(box);
+    sizeAlertToText(box);
     box.exec();
 }
 
@@ -42,6 +43,7 @@ DocumentController::Prompter documentPrompter()
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
         box.setInformativeText(promptText("Your changes will be lost if you don’t save them."));
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.button(QMessageBox::Discard)->setText(promptText("Don’t Save"));
         box.setDefaultButton(QMessageBox::Save);
         switch (box.exec()) {
@@ -76,6 +78,7 @@ DocumentController::Prompter documentPrompter()
         QPushButton* revert = box.addButton(promptText("Revert"), QMessageBox::DestructiveRole);
         box.setInformativeText(promptText("The changes made since then will be lost."));
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.exec();
         return box.clickedButton() == revert;
     };
@@ -91,6 +94,7 @@ RecoveryPresenter::Hooks recoveryHooks()
                         QApplication::activeWindow());
         box.setInformativeText(informative);
         showAsPlainText(box);
+        sizeAlertToText(box);
         QPushButton* recover = box.addButton(promptText("Recover"), QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(promptText("Discard"), QMessageBox::DestructiveRole);
         box.addButton(promptText("Decide Later"), QMessageBox::RejectRole);
@@ -107,6 +111,7 @@ RecoveryPresenter::Hooks recoveryHooks()
                         QApplication::activeWindow());
         box.setInformativeText(informative);
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.exec();
     };
     return hooks;

@@ -323,6 +323,7 @@ void WorkspaceWindow::onErrorMessageChanged()
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     box->setInformativeText(*message);
     showAsPlainText(*box);
+    sizeAlertToText(*box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, dismissed);
