@@ -44,8 +44,8 @@ public:
     // window's least width exactly, so that no column is ever drawn under
     // its neighbour; the centre column's bars fit into its least width by
     // moving what they cannot hold into their overflow menus.
-    static constexpr int libraryMinimumWidth = 250;
-    static constexpr int centreMinimumWidth = 424;
+    static constexpr int libraryMinimumWidth = 214;
+    static constexpr int centreMinimumWidth = 460;
     static constexpr int inspectorMinimumWidth = 280;
     static constexpr int columnHandleWidth = 3;
     static constexpr int viewerStackMinimumHeight = 240;
