@@ -1,5 +1,6 @@
 #include "app/DialogPrompter.h"
 
+#include "ui/controls/ChooserFolders.h"
 #include "ui/controls/PlainText.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ void showError(const QString& message, const QString& details)
                     QApplication::activeWindow());
     box.setInformativeText(details);
     showAsPlainText(box);
+    sizeAlertToText(box);
     box.exec();
 }
 
@@ -41,6 +43,7 @@ DocumentController::Prompter documentPrompter()
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
         box.setInformativeText(promptText("Your changes will be lost if you don’t save them."));
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.button(QMessageBox::Discard)->setText(promptText("Don’t Save"));
         box.setDefaultButton(QMessageBox::Save);
         switch (box.exec()) {
@@ -60,8 +63,13 @@ DocumentController::Prompter documentPrompter()
         return path;
     };
     prompter.askOpenPaths = [] {
-        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"), QString(),
-                                             projectFilter());
+        using ChooserFolders::Purpose;
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"),
+                                          ChooserFolders::startFolder(Purpose::openProject), projectFilter());
+        if (!paths.isEmpty())
+            ChooserFolders::remember(Purpose::openProject, paths.front());
+        return paths;
     };
     prompter.confirmRevert = [](const QString& name) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),
@@ -70,6 +78,7 @@ DocumentController::Prompter documentPrompter()
         QPushButton* revert = box.addButton(promptText("Revert"), QMessageBox::DestructiveRole);
         box.setInformativeText(promptText("The changes made since then will be lost."));
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.exec();
         return box.clickedButton() == revert;
     };
@@ -85,6 +94,7 @@ RecoveryPresenter::Hooks recoveryHooks()
                         QApplication::activeWindow());
         box.setInformativeText(informative);
         showAsPlainText(box);
+        sizeAlertToText(box);
         QPushButton* recover = box.addButton(promptText("Recover"), QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(promptText("Discard"), QMessageBox::DestructiveRole);
         box.addButton(promptText("Decide Later"), QMessageBox::RejectRole);
@@ -101,6 +111,7 @@ RecoveryPresenter::Hooks recoveryHooks()
                         QApplication::activeWindow());
         box.setInformativeText(informative);
         showAsPlainText(box);
+        sizeAlertToText(box);
         box.exec();
     };
     return hooks;

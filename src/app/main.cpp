@@ -6,7 +6,7 @@
 #include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
-#include "ui/theme/ThemePalette.h"
+#include "ui/theme/ApplicationLook.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     application.setProperty("buildVersion", QStringLiteral(QM_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/AppIcon.svg")));
     // The program is dark throughout, whatever the desktop's colours.
-    QApplication::setPalette(ThemePalette::standardPalette());
+    ApplicationLook::apply();
 
     // Qt has taken its own options (-platform, -style, …) out already.
     QCommandLineParser parser;

@@ -1,6 +1,7 @@
 #include "library/MediaPicker.h"
 
 #include "media/MediaPickerSelection.h"
+#include "ui/controls/ChooserFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,8 +46,10 @@ QList<QUrl> MediaPicker::chooseFiles(const QString& title, bool allowsMultipleSe
     dialog.setOption(QFileDialog::ReadOnly);
     dialog.setNameFilter(QCoreApplication::translate("MediaPicker", "Media Files (%1)")
                              .arg(MediaPickerSelection::namePatterns().join(QLatin1Char(' '))));
+    dialog.setDirectory(ChooserFolders::startFolder(ChooserFolders::Purpose::importMedia));
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    ChooserFolders::remember(ChooserFolders::Purpose::importMedia, dialog.directory().absolutePath());
     return MediaPickerSelection::expanded(dialog.selectedUrls());
 }
 
@@ -66,8 +69,10 @@ std::optional<QUrl> MediaPicker::chooseFolder(const QString& title, QWidget* par
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setDirectory(ChooserFolders::startFolder(ChooserFolders::Purpose::chooseFolder));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    ChooserFolders::remember(ChooserFolders::Purpose::chooseFolder, dialog.directory().absolutePath());
     const QList<QUrl> chosen = dialog.selectedUrls();
     if (chosen.isEmpty())
         return std::nullopt;

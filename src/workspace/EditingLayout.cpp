@@ -23,7 +23,7 @@
 namespace {
 
 // Wide enough to grab, drawn as a one-pixel line in the middle.
-constexpr int layoutHandleWidth = 3;
+constexpr int layoutHandleWidth = EditingLayout::columnHandleWidth;
 
 class LayoutSplitterHandle : public QSplitterHandle {
 public:

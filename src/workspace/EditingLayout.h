@@ -40,9 +40,14 @@ class EditingLayout : public QWidget {
 public:
     // Sizes of the columns and rows, in pixels; the ideal and maximum sizes
     // are the theme's.
-    static constexpr int libraryMinimumWidth = 250;
+    // The three columns' least widths and the two dividers fill the
+    // window's least width exactly, so that no column is ever drawn under
+    // its neighbour; the centre column's bars fit into its least width by
+    // moving what they cannot hold into their overflow menus.
+    static constexpr int libraryMinimumWidth = 214;
     static constexpr int centreMinimumWidth = 460;
     static constexpr int inspectorMinimumWidth = 280;
+    static constexpr int columnHandleWidth = 3;
     static constexpr int viewerStackMinimumHeight = 240;
     static constexpr int timelineMinimumHeight = 180;
 

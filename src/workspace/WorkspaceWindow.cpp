@@ -8,6 +8,7 @@
 #include "library/preview/MediaPreviewPresenter.h"
 #include "model/project/MediaAssetAccess.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/ChooserFolders.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "workspace/commands/WindowCommands.h"
@@ -48,13 +49,16 @@ QPointer<WorkspaceWindow>& lastActiveWorkspaceWindow()
 std::optional<QString> chooseFolderWithDialog(QWidget* parent, const QString& message, const QString& prompt,
                                               const QString& startingFolder = {})
 {
-    QFileDialog dialog(parent, message, startingFolder);
+    using ChooserFolders::Purpose;
+    QFileDialog dialog(parent, message,
+                       startingFolder.isEmpty() ? ChooserFolders::startFolder(Purpose::chooseFolder) : startingFolder);
     dialog.setLabelText(QFileDialog::Accept, prompt);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    ChooserFolders::remember(Purpose::chooseFolder, dialog.directory().absolutePath());
     return dialog.selectedFiles().front();
 }
 
@@ -100,6 +104,11 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
 }
 
 } // namespace
+
+static_assert(EditingLayout::libraryMinimumWidth + EditingLayout::centreMinimumWidth
+                      + EditingLayout::inspectorMinimumWidth + 2 * EditingLayout::columnHandleWidth
+                  == WorkspaceWindow::minimumWidth,
+              "the columns' least widths fill the window's least width");
 
 WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undoManager, Options options,
                                  QWidget* parent)
@@ -332,6 +341,7 @@ void WorkspaceWindow::onErrorMessageChanged()
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     box->setInformativeText(*message);
     showAsPlainText(*box);
+    sizeAlertToText(*box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, dismissed);

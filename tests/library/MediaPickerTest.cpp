@@ -1,8 +1,11 @@
 #include "library/MediaPicker.h"
 
+#include "support/ScratchSettings.h"
+#include "support/Snapshot.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +41,8 @@ protected:
         poll->start(5);
     }
 
+    // The folders the choosers remember stay out of the user's settings.
+    ScratchSettings m_settings;
     QTemporaryDir m_folder;
 };
 
@@ -77,6 +82,36 @@ TEST_F(MediaPickerTest, ChoosingAFolderGivesTheFolder)
     EXPECT_EQ(MediaPicker::chooseFolder(), url("takes"));
     whenShown([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(MediaPicker::chooseFolder(), std::nullopt);
+}
+
+TEST_F(MediaPickerTest, EachChooserStartsInTheFolderItLastUsed)
+{
+    writeFile(path("takes/clip.mov"), "x");
+    writeFile(path("other/clip.mov"), "x");
+    // The user goes to the takes and imports from there.
+    whenShown([this](QFileDialog& dialog) {
+        EXPECT_NE(QDir(dialog.directory()), QDir::current()) << "not the folder the program started from";
+        dialog.setDirectory(path("takes"));
+        dialog.selectFile("clip.mov");
+        static_cast<QDialog&>(dialog).accept(); // the Import button
+    });
+    EXPECT_EQ(MediaPicker::chooseFiles().size(), 1);
+    QString startedIn;
+    whenShown([&](QFileDialog& dialog) {
+        startedIn = dialog.directory().absolutePath();
+        saveSnapshot(dialog, QStringLiteral("file-dialog-import"));
+        dialog.reject();
+    });
+    (void)MediaPicker::chooseFiles();
+    EXPECT_EQ(startedIn, QDir(path("takes")).absolutePath());
+
+    // Choosing a folder has a memory of its own.
+    whenShown([this](QFileDialog& dialog) {
+        EXPECT_NE(dialog.directory().absolutePath(), QDir(path("takes")).absolutePath());
+        dialog.setDirectory(path("other"));
+        dialog.reject();
+    });
+    (void)MediaPicker::chooseFolder();
 }
 
 } // namespace

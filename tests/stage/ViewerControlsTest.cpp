@@ -330,3 +330,43 @@ TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUser
     EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), "FF8000");
     panel->close();
 }
+
+TEST_F(ViewerControlsTest, ALongBuildProblemIsElidedWithTheWholeTextAsItsTip)
+{
+    // Two layers whose files are gone: the player names both.
+    Composition composition = *playback.document->activeComposition();
+    std::vector<MediaAsset> assets;
+    for (const char* name : {"Alpha camera take with a long name", "Beta camera take with a long name"}) {
+        MediaAsset gone;
+        gone.name = QString::fromLatin1(name);
+        gone.path = QStringLiteral("/nonexistent/%1.mp4").arg(gone.name);
+        gone.hasVideoTrack = true;
+        composition.layers.push_back(
+            Layer(gone.name, LayerContent::video(gone.id), QMTimeRange(QMTime::zero, QMTime::fromSeconds(1))));
+        assets.push_back(gone);
+    }
+    ViewerControls controls(playback.context());
+    controls.setCompositionSize({1920, 1080});
+    controls.resize(420, controls.sizeHint().height());
+    controls.show();
+    playback.controller->update(playbackfixtures::projectOf({composition}, assets), composition);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !playback.controller->isBuilding(); }));
+    ASSERT_TRUE(playback.controller->errorMessage().has_value());
+    const QString whole = *playback.controller->errorMessage();
+    ASSERT_TRUE(whole.startsWith(QStringLiteral("Missing media: Alpha")));
+    QCoreApplication::processEvents();
+
+    auto* label = namedChild<QLabel>(controls, "buildProblemLabel");
+    ASSERT_TRUE(label->isVisible());
+    // Cut short, it ends in an ellipsis, fits its width and tells the rest.
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), whole);
+    saveSnapshot(controls, QStringLiteral("viewer-controls-missing-media"));
+
+    // With room for it, the whole text shows and needs no tip.
+    controls.resize(controls.sizeHint().width() + 40, controls.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->text(), whole);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}

@@ -74,9 +74,9 @@ TEST(EditingLayoutTest, ColumnsFollowThePanelFlags)
         QList<int> minimumWidths;
     };
     const FlagCase cases[] = {
-        {true, true, {library, centre, inspector}, {250, 460, 280}},
+        {true, true, {library, centre, inspector}, {214, 460, 280}},
         {false, true, {centre, inspector}, {460, 280}},
-        {true, false, {library, centre}, {250, 460}},
+        {true, false, {library, centre}, {214, 460}},
         {false, false, {centre}, {460}},
     };
     for (const FlagCase& c : cases) {

@@ -526,3 +526,25 @@ TEST_F(ExportSheetTest, APresetTheStoreCannotKeepIsReportedNotSelected)
     EXPECT_FALSE(m_editor.statusMessage().has_value());
     EXPECT_EQ(m_editor.errorMessage(), UserExportPresetStore::unreadableMessage());
 }
+
+TEST_F(ExportSheetTest, ReturnInANumberFieldCommitsItAndExportsNothing)
+{
+    ExportSheet& sheet = open(composition(QStringLiteral("Field")));
+    sheet.setPresetID(QStringLiteral("match"));
+    NumericField* field = namedChild<NumericField>(sheet, "widthField");
+    QLineEdit* box = field->editBox();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1000"));
+    m_destination = QStringLiteral("/tmp/field.mp4");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(sheet.settings()->size.width, 1000);
+    QTest::keyClick(box, Qt::Key_Enter);
+    EXPECT_TRUE(m_requests.empty()) << "Return in the field only commits it";
+    EXPECT_TRUE(m_queued.queue.jobs().empty());
+    EXPECT_TRUE(sheet.isVisible());
+
+    // Elsewhere in the sheet Return still presses the default button.
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(m_requests.size(), 1u);
+}

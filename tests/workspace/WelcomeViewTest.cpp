@@ -1,6 +1,7 @@
 #include "RecordingApplication.h"
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/welcome/NewProjectChooser.h"
+#include "workspace/welcome/WelcomeElidedText.h"
 #include "workspace/welcome/WelcomePresenter.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 #include "workspace/welcome/WelcomeView.h"
@@ -9,6 +10,7 @@
 #include "support/EventLoop.h"
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
+#include "ui/theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -308,3 +310,58 @@ TEST_F(WelcomeFixture, EverySymbolOfTheWelcomeWindowHasAnIcon)
 }
 
 } // namespace
+
+TEST_F(WelcomeFixture, SizeCardNamesShowWholeInTheWindow)
+{
+    presenter.show();
+    QMainWindow* window = presenter.window();
+    ASSERT_TRUE(window);
+    const QList<QAbstractButton*> tabs = buttons(*window, QStringLiteral("groupTab."));
+    ASSERT_GE(tabs.size(), 3);
+    for (QAbstractButton* group : tabs) {
+        const std::string tab = group->objectName().toStdString();
+        group->click();
+        QCoreApplication::processEvents();
+        const auto names = window->findChildren<WelcomeElidedText*>(QStringLiteral("sizeCardName"));
+        ASSERT_FALSE(names.isEmpty()) << tab;
+        for (const WelcomeElidedText* name : names) {
+            if (name->isVisibleTo(window)) {
+                EXPECT_EQ(name->shownText(), name->text()) << tab;
+            }
+        }
+        saveSnapshot(*window, QStringLiteral("welcome-%1").arg(group->objectName().section(QLatin1Char('.'), 1)));
+    }
+}
+
+TEST_F(WelcomeFixture, CardsAndTabsShowTheKeyboardFocusInTheThemesRing)
+{
+    NewProjectChooser chooser;
+    chooser.resize(650, 620);
+    chooser.show();
+    QCoreApplication::processEvents();
+    const QColor ring = QMTheme::Palette::focusRing();
+    // Pixels near the ring colour along the control's left edge.
+    const auto ringPixels = [&](QWidget* control) {
+        const QImage picture = control->grab().toImage();
+        const int x = int(QMTheme::Metrics::focusRingWidth / 2 * picture.devicePixelRatio());
+        int count = 0;
+        for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.blue() - ring.blue()) < 40 && std::abs(c.red() - ring.red()) < 50
+                && std::abs(c.green() - ring.green()) < 50)
+                ++count;
+        }
+        return count;
+    };
+    for (QWidget* control : {static_cast<QWidget*>(button(chooser, QStringLiteral("kindCard.sequence"))),
+                             static_cast<QWidget*>(buttons(chooser, QStringLiteral("groupTab.")).back()),
+                             static_cast<QWidget*>(buttons(chooser, QStringLiteral("sizeCard.")).front())}) {
+        const std::string name = control->objectName().toStdString();
+        EXPECT_EQ(ringPixels(control), 0) << name << " shows a ring without focus";
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus()) << name;
+        EXPECT_GT(ringPixels(control), 3) << name << " hides its focus";
+        saveSnapshot(*control, QStringLiteral("welcome-focus-%1").arg(control->objectName()));
+    }
+}

@@ -220,6 +220,13 @@ TEST_F(WorkspaceWindowTest, DefaultAlertIsAWindowModalMessageBoxWhoseOKClearsThe
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->text(), QStringLiteral("Something went wrong"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Broken"));
+    // Wide enough for its title as the desktop shows it, with the program's
+    // name after it in a bold title-bar font.
+    QCoreApplication::processEvents();
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const QString shownTitle = QStringLiteral("Something went wrong \u2014 Quillmoor");
+    EXPECT_GE(box->width(), QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 100);
     box->button(QMessageBox::Ok)->click();
     EXPECT_EQ(editor().errorMessage(), std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackController.h"
+#include "stage/controls/RowOverflow.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "ui/controls/StatusTip.h"
@@ -255,7 +256,8 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_scrubber, 1);
 
     // 5.
-    row->addWidget(verticalDivider(18, this), 0, Qt::AlignVCenter);
+    QWidget* workAreaDivider = verticalDivider(18, this);
+    row->addWidget(workAreaDivider, 0, Qt::AlignVCenter);
 
     // 6. Work area and looping.
     auto toggleButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
@@ -304,6 +306,34 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     applyStatusTip(m_frameRate, tr("Composition frame rate"));
     row->addWidget(m_frameRate);
 
+    // Whatever the bar's width cannot hold leaves it for the overflow menu,
+    // the frame rate first and the work-area buttons last.
+    m_overflow = new RowOverflow(this);
+    row->addWidget(m_overflow->button());
+    const auto infoItem = [](QMenu& menu, const QString& text) { menu.addAction(text)->setEnabled(false); };
+    const auto buttonItem = [](QMenu& menu, QAbstractButton* button, const QString& text, bool checkable) {
+        QAction* item = menu.addAction(text, button, &QAbstractButton::click);
+        if (checkable) {
+            item->setCheckable(true);
+            item->setChecked(static_cast<StageIconButton*>(button)->isOn());
+        }
+    };
+    m_overflow->addGroup({{m_frameRate}, [this, infoItem](QMenu& menu) { infoItem(menu, m_frameRate->text()); }});
+    m_overflow->addGroup(
+        {{m_durationLabel}, [this, infoItem](QMenu& menu) { infoItem(menu, m_durationLabel->text()); }});
+    m_overflow->addGroup({{m_animationMode, m_snapping}, [this, buttonItem](QMenu& menu) {
+                              buttonItem(menu, m_animationMode, tr("Animation Mode"), true);
+                              buttonItem(menu, m_snapping, tr("Snapping"), true);
+                          }});
+    m_overflow->addGroup({{m_workAreaButton}, [this, buttonItem](QMenu& menu) {
+                              buttonItem(menu, m_workAreaButton, m_workAreaButton->text(), false);
+                          }});
+    m_overflow->addGroup({{workAreaDivider, m_loop, m_inPoint, m_outPoint}, [this, buttonItem](QMenu& menu) {
+                              buttonItem(menu, m_loop, m_loop->toolTip(), true);
+                              buttonItem(menu, m_inPoint, m_inPoint->toolTip(), false);
+                              buttonItem(menu, m_outPoint, m_outPoint->toolTip(), false);
+                          }});
+
     connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
     connect(m_playback, &PlaybackController::currentTimeChanged, this, &TransportBar::followPlayhead);
     connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
@@ -333,6 +363,17 @@ TransportBar::~TransportBar()
         m_popover->removeEventFilter(this);
 }
 
+QSize TransportBar::minimumSizeHint() const
+{
+    return QSize(m_overflow->compactWidth(), height());
+}
+
+void TransportBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_overflow->fit();
+}
+
 bool TransportBar::cleanPlayback() const
 {
     return ViewerControlsSettings::shared().cleanPlayback();
@@ -357,6 +398,7 @@ void TransportBar::followComposition()
         m_scrubber->setValue(int(millisecondsOf(m_playback->currentTime())));
     }
     refreshWorkArea();
+    m_overflow->fit();
 }
 
 void TransportBar::followPlayhead()
@@ -405,6 +447,8 @@ void TransportBar::refreshWorkArea()
     m_workAreaButton->setText(hasWorkArea ? tr("Clear Work Area") : tr("Enable Work Area"));
     applyStatusTip(m_workAreaButton, hasWorkArea ? tr("Play and export the whole composition again")
                                                  : tr("Limit playback and export to a range you choose"));
+    if (m_overflow)
+        m_overflow->fit();
 }
 
 void TransportBar::toggleWorkArea()

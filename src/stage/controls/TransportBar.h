@@ -9,8 +9,9 @@
 //
 // Its parts carry object names: "timecode", "duration", "scrubber",
 // "workArea", "frameRate", "play", the other symbol buttons their symbol's
-// name, the play button's menu "playbackModeMenu" and the open popover
-// "playbackOptions".
+// name, the play button's menu "playbackModeMenu", the open popover
+// "playbackOptions" and the button of the controls the bar's width cannot
+// hold "overflow".
 
 #include "model/project/Composition.h"
 
@@ -26,6 +27,7 @@ class QMenu;
 class QSlider;
 class QTimer;
 class QToolButton;
+class RowOverflow;
 class StageIconButton;
 class UndoManager;
 class WorkspaceContext;
@@ -57,8 +59,13 @@ public:
     // Opens or closes the playback-options popover.
     void setShowsPlaybackOptions(bool shows);
 
+    // As narrow as the bar can be with what it can do without in its
+    // overflow menu.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +105,7 @@ private:
     StageIconButton* m_snapping = nullptr;
     QLabel* m_frameRate = nullptr;
     QMenu* m_modeMenu = nullptr;
+    RowOverflow* m_overflow = nullptr;
     QWidget* m_popover = nullptr;
     QTimer* m_longPress = nullptr;
     QPoint m_pressPosition;

@@ -1,9 +1,11 @@
 #include "stage/controls/ViewerControls.h"
 
 #include "playback/PlaybackController.h"
+#include "stage/controls/RowOverflow.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ZoomControls.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
@@ -251,13 +253,19 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         }
         problemIcon->setPixmap(icon);
     }
-    m_problemText = themedLabel(QMTheme::Typography::label(), QMTheme::Palette::warning(), m_problem);
-    m_problemText->setTextFormat(Qt::PlainText);
+    // A long problem ("Missing media: …" naming many files) is elided, with
+    // the whole text as its tooltip.
+    m_problemText = new ElidedLabel(m_problem);
+    m_problemText->setFont(QMTheme::Typography::label());
+    QPalette problemPalette = m_problemText->palette();
+    problemPalette.setColor(QPalette::WindowText, QMTheme::Palette::warning());
+    m_problemText->setPalette(problemPalette);
     m_problemText->setObjectName(QStringLiteral("buildProblemLabel"));
-    m_problemText->setWordWrap(false);
+    // Display switches leave the row before the problem shrinks below this.
+    m_problemText->setReadableWidth(120);
     problemRow->addWidget(problemIcon);
-    problemRow->addWidget(m_problemText);
-    row->addWidget(m_problem);
+    problemRow->addWidget(m_problemText, 1);
+    row->addWidget(m_problem, 1);
 
     // 2. The composition size.
     m_size = themedLabel(QMTheme::Typography::value(), QMTheme::Palette::textTertiary(), this);
@@ -303,7 +311,8 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_present);
 
     // 15. Divider.
-    row->addWidget(verticalDivider(14, this), 0, Qt::AlignVCenter);
+    QWidget* presentDivider = verticalDivider(14, this);
+    row->addWidget(presentDivider, 0, Qt::AlignVCenter);
 
     // 16. The assistant.
     m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
@@ -317,6 +326,48 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     });
     row->addWidget(m_assistant);
 
+    // Whatever the header's width cannot hold leaves it for the overflow
+    // menu: the less used display switches first, the composition size last;
+    // the zoom group always stays.
+    m_overflow = new RowOverflow(this);
+    row->addWidget(m_overflow->button());
+    const auto switchItems = [this](QMenu& menu, std::initializer_list<Toggle> toggles) {
+        for (const Toggle toggle : toggles) {
+            QAction* item = menu.addAction(toggleTip(toggle), this, [this, toggle] { flip(toggle); });
+            item->setCheckable(true);
+            item->setChecked(isToggleOn(toggle));
+        }
+    };
+    const auto buttonItem = [](QMenu& menu, QAbstractButton* button) {
+        menu.addAction(button->toolTip(), button, &QAbstractButton::click)->setEnabled(button->isEnabled());
+    };
+    m_overflow->addGroup({{toggleButton(Toggle::motionPaths), toggleButton(Toggle::masks),
+                           toggleButton(Toggle::transformHandles), toggleButton(Toggle::gpuStagePreview)},
+                          [switchItems](QMenu& menu) {
+                              switchItems(menu, {Toggle::motionPaths, Toggle::masks, Toggle::transformHandles,
+                                                 Toggle::gpuStagePreview});
+                          }});
+    m_overflow->addGroup(
+        {{toggleButton(Toggle::grid), toggleButton(Toggle::safeAreas), toggleButton(Toggle::centreGuides),
+          toggleButton(Toggle::smartGuides)},
+         [switchItems](QMenu& menu) {
+             switchItems(menu, {Toggle::grid, Toggle::safeAreas, Toggle::centreGuides, Toggle::smartGuides});
+         }});
+    m_overflow->addGroup({{m_present, presentDivider, m_assistant}, [this, buttonItem](QMenu& menu) {
+                              buttonItem(menu, m_present);
+                              buttonItem(menu, m_assistant);
+                          }});
+    m_overflow->addGroup({{m_swatch}, [this](QMenu& menu) {
+                              menu.addAction(tr("Stage Surround Colour..."), m_swatch,
+                                             &SurroundColorSwatch::openColorPanel);
+                          }});
+    m_overflow->addGroup({{m_resolution}, [this](QMenu& menu) {
+                              QMenu* resolutions = m_resolution->menu();
+                              resolutions->setTitle(tr("Preview Resolution"));
+                              menu.addMenu(resolutions);
+                          }});
+    m_overflow->addGroup({{m_size}, [this](QMenu& menu) { menu.addAction(m_size->text())->setEnabled(false); }});
+
     for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
                                &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
                                &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
@@ -325,6 +376,22 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
     refresh();
+}
+
+QSize ViewerControls::sizeHint() const
+{
+    return QSize(m_overflow->fullWidth(), QWidget::sizeHint().height());
+}
+
+QSize ViewerControls::minimumSizeHint() const
+{
+    return QSize(m_overflow->compactWidth(), QWidget::minimumSizeHint().height());
+}
+
+void ViewerControls::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_overflow->fit();
 }
 
 void ViewerControls::setCompositionSize(const QSizeF& compositionSize)
@@ -407,7 +474,7 @@ void ViewerControls::refresh()
 {
     const std::optional<QString>& problem = m_playback->errorMessage();
     m_problem->setVisible(problem.has_value());
-    m_problemText->setText(problem.value_or(QString()));
+    m_problemText->setFullText(problem.value_or(QString()));
     m_size->setText(sizeText(m_compositionSize));
     m_resolution->setText(displayName(m_playback->previewResolution()));
     const QString current = rawValue(m_playback->previewResolution());

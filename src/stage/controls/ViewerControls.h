@@ -11,7 +11,8 @@
 // Its parts carry object names: "buildProblem" (with "buildProblemLabel"),
 // "compositionSize", "previewResolution", "surroundSwatch" (its menu
 // "surroundPresets"), "present", "assistant", and each display switch its
-// symbol's name ("grid", "viewfinder", …).
+// symbol's name ("grid", "viewfinder", …), and the button of the controls
+// the row's width cannot hold "overflow".
 
 #include "model/animation/QMColor.h"
 
@@ -26,7 +27,9 @@ class EditorState;
 class PlaybackController;
 class WindowServices;
 class WorkspaceContext;
+class ElidedLabel;
 class QLabel;
+class RowOverflow;
 class QMenu;
 class QToolButton;
 class StageIconButton;
@@ -47,6 +50,8 @@ public:
     QMColor color() const;
     // Stores the colour's six digits (its alpha is dropped).
     void chooseColor(const QMColor& color);
+    // Opens the colour panel that edits the surround colour live.
+    void openColorPanel();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,8 +59,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void openColorPanel();
-
     QMenu* m_presets = nullptr;
 };
 
@@ -91,6 +94,14 @@ public:
     QString toggleTip(Toggle toggle) const;
     void flip(Toggle toggle);
 
+    // As wide as every control, as narrow as the zoom group and the
+    // overflow button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     StageIconButton* toggleButton(Toggle toggle) const;
     void refresh();
@@ -102,7 +113,7 @@ private:
     QSizeF m_compositionSize;
 
     QWidget* m_problem = nullptr;
-    QLabel* m_problemText = nullptr;
+    ElidedLabel* m_problemText = nullptr;
     QLabel* m_size = nullptr;
     QToolButton* m_resolution = nullptr;
     ZoomControls* m_zoom = nullptr;
@@ -110,6 +121,7 @@ private:
     std::vector<StageIconButton*> m_toggles;
     StageIconButton* m_present = nullptr;
     StageIconButton* m_assistant = nullptr;
+    RowOverflow* m_overflow = nullptr;
 };
 
 // The badge that says the player is assembling the composition. It shows

@@ -8,20 +8,21 @@
 
 namespace {
 
-// The symbol drawn in one flat colour, whatever colours the icon has.
+// The symbol drawn in one flat colour, whatever colours the icon has, as a
+// `side`-point square at the screen's pixel ratio. The icon is asked for the
+// ratio itself: asked for a pixel size instead, it would scale by the
+// application's ratio once more.
 QPixmap tintedSymbol(const QString& symbol, int side, qreal devicePixelRatio, const QColor& color)
 {
     const QIcon icon = SymbolIcon::icon(symbol);
     if (icon.isNull())
         return {};
-    const int pixels = qMax(1, qRound(side * devicePixelRatio));
-    QPixmap pixmap = icon.pixmap(QSize(pixels, pixels));
+    QPixmap pixmap = icon.pixmap(QSize(side, side), devicePixelRatio);
     if (pixmap.isNull())
         return {};
-    pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(pixmap.size()) / devicePixelRatio), color);
+    painter.fillRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), color);
     return pixmap;
 }
 
@@ -136,7 +137,7 @@ void StageIconButton::paintEvent(QPaintEvent*)
     const int side = qRound(m_symbolSize * 1.3);
     const QPixmap& symbol = symbolPixmap(side, symbolColor);
     if (!symbol.isNull()) {
-        QRectF target(0, 0, side, side);
+        QRectF target(QPointF(0, 0), symbol.deviceIndependentSize());
         target.moveCenter(frame.center());
         painter.drawPixmap(target.topLeft(), symbol);
     }

@@ -14,3 +14,9 @@ QString menuItemText(const QString& name);
 // The box shows its text and its informative text as plain text. Call it
 // once the informative text is set: the box makes that label only then.
 void showAsPlainText(QMessageBox& box);
+
+// The box is made wide enough for its title as the desktop shows it (with
+// the program's name after it, in a bold title-bar font, beside the window's
+// buttons) and for a readable line of its text; by itself the box is sized
+// only to its own labels and cuts such a title short.
+void sizeAlertToText(QMessageBox& box);

@@ -110,14 +110,20 @@ QString ownSymbolPath(const QString& symbolName)
     return QStringLiteral(":/icons/%1.svg").arg(symbolName);
 }
 
-// Breeze is used whatever theme the desktop asks for. Some platforms (the
-// offscreen one among them) search no system folder for icon themes, so the
-// data folders' icon folders are added.
+// Breeze is used whatever theme the desktop asks for, in its dark variant:
+// the program is always dark, and the standard widgets (file dialogs, message
+// boxes) draw their icons from the same theme. Our symbols take only the
+// icons' shapes and tint them, so the variant does not change them. Some
+// platforms (the offscreen one among them) search no system folder for icon
+// themes, so the data folders' icon folders are added.
 void useBreeze()
 {
     static QMutex mutex;
     static bool done = false;
     const QMutexLocker lock(&mutex);
+    const QString theme = QString::fromLatin1(SymbolIcon::iconThemeName);
+    if (QIcon::themeName() != theme)
+        QIcon::setThemeName(theme);
     if (done)
         return;
     done = true;
@@ -129,7 +135,6 @@ void useBreeze()
             paths.append(path);
     }
     QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
 // The SVG drawing of a Breeze icon, drawn at any size without the theme's
@@ -185,6 +190,11 @@ QString symbolDrawing(const QString& symbolName)
 } // namespace
 
 namespace SymbolIcon {
+
+void installIconTheme()
+{
+    useBreeze();
+}
 
 QString themeName(const QString& symbolName)
 {

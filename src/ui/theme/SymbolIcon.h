@@ -15,6 +15,12 @@ class QPainter;
 
 namespace SymbolIcon {
 
+// The icon theme of the whole program: Breeze's dark variant.
+inline constexpr const char* iconThemeName = "breeze-dark";
+
+// Makes the icon theme the program's own; asking for any icon does it too.
+void installIconTheme();
+
 // The icon for a symbol name; a null icon for a name the table lacks.
 QIcon icon(const QString& symbolName);
 

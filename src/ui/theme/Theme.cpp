@@ -83,6 +83,11 @@ QM_THEME_COLOR(accentMuted, [] {
     color.setAlphaF(0.22f);
     return color;
 }())
+QM_THEME_COLOR(focusRing, [] {
+    QColor color = accent();
+    color.setAlphaF(0.85f);
+    return color;
+}())
 QM_THEME_COLOR(playhead, themeSRGB(1.0, 0.36, 0.36))
 QM_THEME_COLOR(workArea, themeSRGB(0.98, 0.79, 0.28))
 QM_THEME_COLOR(keyframe, themeSRGB(0.85, 0.85, 0.9))

@@ -30,6 +30,7 @@ const QColor& textTertiary();     // grey 0.45
 const QColor& brandGold();        // welcome window highlights
 const QColor& accent();           // selection and active state
 const QColor& accentMuted();      // `accent` at opacity 0.22: on toggles, selected rows
+const QColor& focusRing();        // `accent` at opacity 0.85: around the control with keyboard focus
 const QColor& playhead();
 const QColor& workArea();
 const QColor& keyframe();
@@ -105,6 +106,7 @@ inline constexpr double timelineIdealHeight = 340;
 inline constexpr double transportHeight = 44;
 inline constexpr double statusBarHeight = 24;
 inline constexpr double iconButton = 22;
+inline constexpr double focusRingWidth = 2;
 } // namespace Metrics
 
 namespace Typography {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,6 +21,29 @@
 using namespace exportsheet;
 
 namespace {
+
+// Return in a number field commits the number and goes no further: the
+// sheet's default button would otherwise take it too and open the save
+// dialog.
+class ReturnCommitsField final : public QObject {
+public:
+    explicit ReturnCommitsField(NumericField* field) : QObject(field), m_field(field) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_field->commitText();
+        return true;
+    }
+
+private:
+    NumericField* m_field;
+};
 
 QVBoxLayout* paneColumn(QWidget* pane, double spacing)
 {
@@ -92,6 +116,7 @@ NumericField* ExportSheet::numberField(double value, int decimals, std::function
     auto* field = new NumericField(value, NumericField::Range{1, maximum}, decimals == 0 ? 1.0 : 0.1, decimals,
                                    std::nullopt, std::nullopt, std::move(handlers));
     field->setFixedWidth(74);
+    field->editBox()->installEventFilter(new ReturnCommitsField(field));
     return field;
 }
 

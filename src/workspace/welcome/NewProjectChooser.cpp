@@ -40,6 +40,21 @@ QLabel* chooserIcon(const QString& symbolName, int side, const QColor& color, QW
     return label;
 }
 
+// The theme's ring around a card or tab that has the keyboard focus.
+void paintFocusRing(QPainter& painter, const QWidget& control, qreal radius)
+{
+    if (!control.hasFocus())
+        return;
+    const qreal inset = QMTheme::Metrics::focusRingWidth / 2;
+    painter.save();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QMTheme::Palette::focusRing(), QMTheme::Metrics::focusRingWidth));
+    painter.drawRoundedRect(QRectF(control.rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
+}
+
 // A button whose label is laid out by child widgets; it paints only the
 // card behind them and dims to 0.6 while pressed.
 class ChooserCardButton : public QAbstractButton {
@@ -60,6 +75,7 @@ protected:
         painter.setBrush(fill);
         painter.setPen(QPen(border, borderWidth));
         painter.drawRoundedRect(r, radius, radius);
+        paintFocusRing(painter, *this, radius);
     }
     void nextCheckState() override {}
 };
@@ -166,6 +182,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
         painter.setPen(selected ? QMTheme::Palette::accent() : QMTheme::Palette::textSecondary());
         painter.drawText(rect(), Qt::AlignCenter, text());
+        paintFocusRing(painter, *this, QMTheme::Radius::small);
     }
 
 private:
@@ -228,8 +245,12 @@ public:
             chooser, preset, [this] { return isHighlighted(); }, this));
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        text->addWidget(new WelcomeElidedText(preset.name, QMTheme::Typography::labelStrong(),
-                                              QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
+        // Names as long as "Instagram Feed (Square)" take a second line.
+        auto* name = new WelcomeElidedText(preset.name, QMTheme::Typography::labelStrong(),
+                                           QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
+        name->setObjectName(QStringLiteral("sizeCardName"));
+        name->setMaximumLines(2);
+        text->addWidget(name);
         text->addWidget(new WelcomeElidedText(preset.detail, QMTheme::Typography::label(),
                                               QMTheme::Palette::textTertiary(), Qt::ElideRight, this));
         column->addLayout(text);

@@ -1,7 +1,8 @@
 #pragma once
 
-// One line of text that is cut short, with an ellipsis, where the room ends:
-// at the end or in the middle.
+// A line of text that is cut short, with an ellipsis, where the room ends:
+// at the end or in the middle. Given more lines, the text wraps at word
+// boundaries first and only the last line is cut short.
 
 #include <QColor>
 #include <QWidget>
@@ -13,8 +14,12 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
-    // The text as drawn at the current width.
+    // Wraps onto as many as `lines` lines (at least one) before eliding.
+    void setMaximumLines(int lines);
+    // The text as drawn at the current width, its lines joined by spaces.
     QString shownText() const;
+    // The lines drawn at the current width.
+    QStringList shownLines() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,4 +31,5 @@ private:
     QString m_text;
     QColor m_color;
     Qt::TextElideMode m_mode;
+    int m_maximumLines = 1;
 };

@@ -47,8 +47,7 @@ QIcon icon(const QString& symbolName)
     if (name.isEmpty())
         return {};
     // The same theme the shared table draws from.
-    if (QIcon::themeName() != QLatin1String("breeze"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
+    SymbolIcon::installIconTheme();
     return QIcon::fromTheme(name);
 }
 

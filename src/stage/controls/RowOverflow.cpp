@@ -1,0 +1,121 @@
+#include "stage/controls/RowOverflow.h"
+
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
+
+#include <QBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+
+RowOverflow::RowOverflow(QWidget* row) : QObject(row), m_row(row)
+{
+    m_button = new QToolButton(row);
+    m_button->setObjectName(QStringLiteral("overflow"));
+    m_button->setText(QStringLiteral("\u00BB"));
+    m_button->setAutoRaise(true);
+    m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_button->setPopupMode(QToolButton::InstantPopup);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFont(QMTheme::Typography::value());
+    m_button->setFixedSize(int(QMTheme::Metrics::iconButton), int(QMTheme::Metrics::iconButton));
+    m_button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }"
+                                           "QToolButton::menu-indicator { image: none; width: 0; }")
+                                .arg(QMTheme::Palette::textSecondary().name()));
+    applyStatusTip(m_button, tr("More controls"));
+    m_menu = new QMenu(m_button);
+    m_menu->setObjectName(QStringLiteral("overflowMenu"));
+    m_button->setMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, &RowOverflow::fillMenu);
+    m_button->hide();
+}
+
+void RowOverflow::addGroup(Group group)
+{
+    m_groups.push_back(std::move(group));
+    m_out.push_back(false);
+}
+
+void RowOverflow::showGroup(size_t group, bool shown)
+{
+    m_out[group] = !shown;
+    for (QWidget* widget : m_groups[group].widgets)
+        widget->setVisible(shown);
+}
+
+int RowOverflow::needed() const
+{
+    QLayout* layout = m_row->layout();
+    layout->invalidate();
+    return layout->minimumSize().width();
+}
+
+void RowOverflow::fit()
+{
+    if (m_fitting || !m_row->layout())
+        return;
+    m_fitting = true;
+    const int width = m_row->width();
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        showGroup(i, true);
+    m_button->hide();
+    if (needed() > width) {
+        m_button->show();
+        for (size_t i = 0; i < m_groups.size() && needed() > width; ++i)
+            showGroup(i, false);
+    }
+    m_fitting = false;
+}
+
+int RowOverflow::compactWidth() const
+{
+    // What the layout needs now, less the groups still in the row, plus the
+    // button when it is not shown yet. Counting only the controls' own
+    // least widths leaves the estimate on the safe side.
+    QLayout* layout = m_row->layout();
+    if (!layout)
+        return 0;
+    int width = layout->minimumSize().width();
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_out[i])
+            continue;
+        for (QWidget* widget : m_groups[i].widgets) {
+            if (!widget->isHidden())
+                width -= std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
+        }
+    }
+    if (m_button->isHidden())
+        width += m_button->width() + std::max(0, layout->spacing());
+    return width;
+}
+
+int RowOverflow::fullWidth() const
+{
+    QLayout* layout = m_row->layout();
+    if (!layout)
+        return 0;
+    const int spacing = std::max(0, layout->spacing());
+    int width = layout->sizeHint().width();
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (!m_out[i])
+            continue;
+        for (QWidget* widget : m_groups[i].widgets)
+            width += widget->sizeHint().width() + spacing;
+    }
+    if (!m_button->isHidden())
+        width -= m_button->width() + spacing;
+    return width;
+}
+
+void RowOverflow::fillMenu()
+{
+    m_menu->clear();
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (!m_out[i] || !m_groups[i].addActions)
+            continue;
+        if (!m_menu->isEmpty())
+            m_menu->addSeparator();
+        m_groups[i].addActions(*m_menu);
+    }
+}
