@@ -25,7 +25,7 @@ TEST(DesktopEntryTest, HasOneMainCategoryAndPassesTheValidator)
     QFile file(QStringLiteral(QM_DESKTOP_ENTRY));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QM_DESKTOP_ENTRY;
     const QStringList listed = categories(file.readAll());
-    // The main categories of the desktop menu specification.
+    // The main categories desktop menus sort programs under (freedesktop.org).
     const QSet<QString> main{"AudioVideo", "Audio",  "Video",   "Development", "Education", "Game",   "Graphics",
                              "Network",    "Office", "Science", "Settings",    "System",    "Utility"};
     QStringList mainListed;
