@@ -86,10 +86,14 @@ void paintEmptyHint(QPainter& painter, const TrackPaint& paint, const QSizeF& vi
                       QRectF(centre.x() - symbolSide / 2, top, symbolSide, symbolSide), hintSymbolSize, color);
     painter.setFont(font);
     painter.setPen(color);
-    const double textWidth = metrics.horizontalAdvance(text);
+    // A frame wider than the viewport would cut the line at its edge: what
+    // does not fit in the visible width ends in an ellipsis instead.
+    const double visible = std::max(0.0, 2 * std::min(centre.x(), viewportSize.width() - centre.x()));
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, visible);
+    const double textWidth = metrics.horizontalAdvance(shown);
     painter.drawText(
         QRectF(centre.x() - textWidth / 2 - 1, top + symbolSide + spacing, textWidth + 2, metrics.height()),
-        Qt::AlignCenter, text);
+        Qt::AlignCenter, shown);
     painter.restore();
 }
 
