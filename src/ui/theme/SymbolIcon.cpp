@@ -101,6 +101,8 @@ const QSet<QString>& ownSymbols()
         QStringLiteral("line.diagonal"),
         QStringLiteral("square"),
         QStringLiteral("circle.dotted"),
+        // The assistant's send button.
+        QStringLiteral("arrow.up.circle.fill"),
     };
     return symbols;
 }

@@ -1,0 +1,266 @@
+#include "assistant/settings/AISettingsSheet.h"
+
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* settingsRowLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(QMTheme::Typography::label());
+    exportsheet::setTextColor(label, QMTheme::Palette::textSecondary());
+    return label;
+}
+
+QPushButton* smallSettingsButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFont(QMTheme::Typography::label());
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+AISettingsSheet::AISettingsSheet(AISettings& settings, AISettingsSheetState::Service service, QWidget* parent)
+    : QDialog(parent), m_state(new AISettingsSheetState(settings, std::move(service), this))
+{
+    using namespace QMTheme;
+    setObjectName(QStringLiteral("aiSettingsSheet"));
+    setWindowTitle(tr("AI Settings"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+    exportsheet::applySheetPalette(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium,
+                                  PixelSpacing::medium);
+    auto* title = new QLabel(tr("AI Settings"), header);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(Typography::sectionHeading());
+    exportsheet::setTextColor(title, Palette::textPrimary());
+    headerRow->addWidget(title);
+    headerRow->addStretch();
+    column->addWidget(header);
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
+    column->addWidget(buildForm());
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
+    column->addWidget(buildFooter());
+
+    connect(m_state, &AISettingsSheetState::changed, this, &AISettingsSheet::refresh);
+    refresh();
+}
+
+QWidget* AISettingsSheet::buildForm()
+{
+    using namespace QMTheme;
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    applyStatusTip(form, tr("Send a short request to check the key and model"));
+    m_grid = new QGridLayout(form);
+    m_grid->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium);
+    m_grid->setHorizontalSpacing(PixelSpacing::medium);
+    m_grid->setVerticalSpacing(PixelSpacing::small);
+    m_grid->setColumnStretch(1, 1);
+    const Qt::Alignment labelAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    int row = 0;
+
+    m_provider = new QComboBox(form);
+    m_provider->setObjectName(QStringLiteral("provider"));
+    for (const EnumCase<AIProviderKind>& kind : EnumTraits<AIProviderKind>::cases)
+        m_provider->addItem(tr(kind.displayName), QString::fromLatin1(kind.rawValue));
+    applyStatusTip(m_provider, tr("Claude, OpenAI, or any OpenAI-compatible endpoint"));
+    // Only the user's choice changes the provider; loading the stored one does not.
+    connect(m_provider, &QComboBox::activated, this, [this](int index) {
+        m_state->chooseProvider(EnumTraits<AIProviderKind>::cases[index].value);
+        reviewKey();
+    });
+    m_grid->addWidget(settingsRowLabel(tr("Provider"), form), row, 0, labelAlignment);
+    m_grid->addWidget(m_provider, row++, 1);
+
+    m_baseURLLabel = settingsRowLabel(tr("Base URL"), form);
+    m_baseURL = new QLineEdit(form);
+    m_baseURL->setObjectName(QStringLiteral("baseURL"));
+    m_baseURL->setPlaceholderText(tr("https://…/v1"));
+    applyStatusTip(m_baseURL, tr("Base URL of your OpenAI-compatible endpoint"));
+    connect(m_baseURL, &QLineEdit::textEdited, m_state, &AISettingsSheetState::setBaseURL);
+    m_grid->addWidget(m_baseURLLabel, row, 0, labelAlignment);
+    m_grid->addWidget(m_baseURL, row++, 1);
+
+    m_model = new QComboBox(form);
+    m_model->setObjectName(QStringLiteral("model"));
+    applyStatusTip(m_model, tr("Model to use for assistant turns"));
+    connect(m_model, &QComboBox::activated, this,
+            [this](int index) { m_state->setModel(m_model->itemData(index).toString()); });
+    m_modelID = new QLineEdit(form);
+    m_modelID->setObjectName(QStringLiteral("modelID"));
+    m_modelID->setPlaceholderText(tr("Model ID"));
+    applyStatusTip(m_modelID, tr("Exact model identifier to send with each request"));
+    connect(m_modelID, &QLineEdit::textEdited, m_state, &AISettingsSheetState::setModel);
+    auto* modelCell = new QWidget(form);
+    auto* modelStack = new QHBoxLayout(modelCell);
+    modelStack->setContentsMargins(0, 0, 0, 0);
+    modelStack->addWidget(m_model);
+    modelStack->addWidget(m_modelID);
+    m_grid->addWidget(settingsRowLabel(tr("Model"), form), row, 0, labelAlignment);
+    m_grid->addWidget(modelCell, row++, 1);
+
+    auto* listControls = new QHBoxLayout;
+    listControls->setSpacing(PixelSpacing::medium);
+    m_useCustomModelID = new QCheckBox(tr("Enter model ID manually"), form);
+    m_useCustomModelID->setObjectName(QStringLiteral("useCustomModelID"));
+    m_useCustomModelID->setFont(Typography::label());
+    applyStatusTip(m_useCustomModelID, tr("Type a model id instead of choosing from the list"));
+    connect(m_useCustomModelID, &QCheckBox::clicked, m_state, &AISettingsSheetState::setUseCustomModelID);
+    m_refresh = smallSettingsButton(tr("Refresh List"), QStringLiteral("refreshModels"), form);
+    connect(m_refresh, &QPushButton::clicked, m_state, &AISettingsSheetState::refreshModels);
+    listControls->addWidget(m_useCustomModelID);
+    listControls->addWidget(m_refresh);
+    listControls->addStretch();
+    m_grid->addLayout(listControls, row++, 1);
+
+    m_apiKey = new QLineEdit(form);
+    m_apiKey->setObjectName(QStringLiteral("apiKey"));
+    // Masked, with no way to reveal it, and kept out of the input method.
+    m_apiKey->setEchoMode(QLineEdit::Password);
+    m_apiKey->setPlaceholderText(tr("Paste your key"));
+    applyStatusTip(m_apiKey, tr("Stored in your Keychain, never in the project"));
+    connect(m_apiKey, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_state->setAPIKey(text);
+        reviewKey();
+    });
+    m_grid->addWidget(settingsRowLabel(tr("API Key"), form), row, 0, labelAlignment);
+    m_grid->addWidget(m_apiKey, row++, 1);
+
+    auto* testRow = new QHBoxLayout;
+    testRow->setSpacing(PixelSpacing::medium);
+    m_test = smallSettingsButton(tr("Test Connection"), QStringLiteral("testConnection"), form);
+    connect(m_test, &QPushButton::clicked, this, [this] {
+        m_state->testConnection();
+        // Saving first may have removed the stored key.
+        reviewKey();
+    });
+    auto* note = new QLabel(tr("Stored in the system keyring, never in the project file."), form);
+    note->setObjectName(QStringLiteral("keyNote"));
+    note->setFont(Typography::label());
+    note->setWordWrap(true);
+    exportsheet::setTextColor(note, Palette::textTertiary());
+    testRow->addWidget(m_test);
+    testRow->addWidget(note);
+    testRow->addStretch();
+    m_grid->addLayout(testRow, row++, 1);
+
+    m_status = new QLabel(form);
+    m_status->setObjectName(QStringLiteral("status"));
+    // Service text: a body of HTML stays text.
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_status->setFont(Typography::label());
+    exportsheet::setTextColor(m_status, Palette::textSecondary());
+    m_grid->addWidget(m_status, row++, 1);
+    return form;
+}
+
+QWidget* AISettingsSheet::buildFooter()
+{
+    using namespace QMTheme;
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium);
+    auto* cancel = new QPushButton(tr("Cancel"), footer);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    applyStatusTip(cancel, tr("Close without saving these settings"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* save = new QPushButton(tr("Save"), footer);
+    save->setObjectName(QStringLiteral("save"));
+    save->setDefault(true);
+    applyStatusTip(save, tr("Save the provider, model and key to your Keychain"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        m_state->save();
+        accept();
+    });
+    row->addWidget(cancel);
+    row->addStretch();
+    row->addWidget(save);
+    return footer;
+}
+
+void AISettingsSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    m_state->appear();
+    reviewKey();
+}
+
+void AISettingsSheet::reviewKey()
+{
+    m_hasUsableKey = m_state->hasUsableKey();
+    refresh();
+}
+
+void AISettingsSheet::refresh()
+{
+    const AISettingsSheetState& s = *m_state;
+    {
+        const QSignalBlocker blocker(m_provider);
+        m_provider->setCurrentIndex(int(s.provider()));
+    }
+    const bool custom = s.provider() == AIProviderKind::custom;
+    m_baseURLLabel->setVisible(custom);
+    m_baseURL->setVisible(custom);
+    if (m_baseURL->text() != s.baseURL())
+        m_baseURL->setText(s.baseURL());
+
+    {
+        const QSignalBlocker blocker(m_model);
+        m_model->clear();
+        int selected = -1;
+        for (const AIModelInfo& info : s.pickerModels()) {
+            if (info.id == s.model())
+                selected = m_model->count();
+            m_model->addItem(info.pickerLabel(), info.id);
+        }
+        m_model->setCurrentIndex(selected);
+    }
+    m_model->setVisible(!s.useCustomModelID());
+    m_modelID->setVisible(s.useCustomModelID());
+    if (m_modelID->text() != s.model())
+        m_modelID->setText(s.model());
+    m_useCustomModelID->setChecked(s.useCustomModelID());
+
+    m_refresh->setText(s.isLoadingModels() ? tr("Loading…") : tr("Refresh List"));
+    m_refresh->setEnabled(!s.isLoadingModels() && m_hasUsableKey);
+    if (m_apiKey->text() != s.apiKey())
+        m_apiKey->setText(s.apiKey());
+    m_test->setText(s.isTesting() ? tr("Testing…") : tr("Test Connection"));
+    m_test->setEnabled(!s.isTesting() && m_hasUsableKey);
+    m_status->setVisible(s.status().has_value());
+    m_status->setText(s.status().value_or(QString()));
+    // The height follows the rows shown; the width stays.
+    if (isVisible())
+        adjustSize();
+}

@@ -1,0 +1,213 @@
+#include "assistant/settings/AISettingsSheetState.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QString sheetText(const char* text)
+{
+    return QCoreApplication::translate("AISettingsSheet", text);
+}
+
+bool isAnyDefaultBaseURL(const QString& address)
+{
+    for (const EnumCase<AIProviderKind>& kind : EnumTraits<AIProviderKind>::cases)
+        if (address == AIProvider::defaultBaseURL(kind.value))
+            return true;
+    return false;
+}
+
+bool offersModel(const std::vector<AIModelInfo>& models, const QString& id)
+{
+    return std::any_of(models.begin(), models.end(), [&id](const AIModelInfo& info) { return info.id == id; });
+}
+
+} // namespace
+
+AISettingsSheetState::Service AISettingsSheetState::Service::client(AISettings& settings)
+{
+    return Service{
+        [&settings](const AIProviderClient::Target& target, AIProviderClient::ModelsHandler done) {
+            return AIProviderClient(settings).listModels(target, std::move(done));
+        },
+        [&settings](AIProviderClient::TextHandler done) {
+            return AIProviderClient(settings).testConnection(std::move(done));
+        },
+    };
+}
+
+AISettingsSheetState::AISettingsSheetState(AISettings& settings, Service service, QObject* parent)
+    : QObject(parent), m_settings(settings), m_service(std::move(service)), m_provider(settings.provider()),
+      m_model(settings.model()), m_baseURL(settings.baseURL())
+{
+}
+
+AISettingsSheetState::AISettingsSheetState(AISettings& settings, QObject* parent)
+    : AISettingsSheetState(settings, Service::client(settings), parent)
+{
+}
+
+// The calls in flight are dropped with the state: no answer reaches a sheet
+// that has gone.
+AISettingsSheetState::~AISettingsSheetState() = default;
+
+void AISettingsSheetState::setModel(const QString& model)
+{
+    if (model == m_model)
+        return;
+    m_model = model;
+    Q_EMIT changed();
+}
+
+void AISettingsSheetState::setBaseURL(const QString& baseURL)
+{
+    if (baseURL == m_baseURL)
+        return;
+    m_baseURL = baseURL;
+    Q_EMIT changed();
+}
+
+void AISettingsSheetState::setAPIKey(const QString& apiKey)
+{
+    if (apiKey == m_apiKey)
+        return;
+    m_apiKey = apiKey;
+    Q_EMIT changed();
+}
+
+void AISettingsSheetState::setUseCustomModelID(bool on)
+{
+    if (on == m_useCustomModelID)
+        return;
+    m_useCustomModelID = on;
+    Q_EMIT changed();
+}
+
+std::vector<AIModelInfo> AISettingsSheetState::pickerModels() const
+{
+    return pickerModels(m_availableModels, m_provider, m_model);
+}
+
+std::vector<AIModelInfo> AISettingsSheetState::pickerModels(const std::vector<AIModelInfo>& availableModels,
+                                                            AIProviderKind provider, const QString& model)
+{
+    std::vector<AIModelInfo> kept;
+    auto keep = [&kept](const AIModelInfo& info) {
+        if (!offersModel(kept, info.id))
+            kept.push_back(info);
+    };
+    std::for_each(availableModels.begin(), availableModels.end(), keep);
+    const std::vector<AIModelInfo> suggested = AIProvider::suggestedModels(provider);
+    std::for_each(suggested.begin(), suggested.end(), keep);
+    if (!model.isEmpty() && !offersModel(kept, model))
+        kept.insert(kept.begin(), AIModelInfo{model, model});
+    return kept;
+}
+
+bool AISettingsSheetState::hasUsableKey() const
+{
+    if (!m_apiKey.trimmed().isEmpty())
+        return true;
+    return m_settings.keychain().apiKey(m_provider).has_value();
+}
+
+void AISettingsSheetState::appear()
+{
+    m_provider = m_settings.provider();
+    m_model = m_settings.model();
+    m_baseURL = m_settings.baseURL();
+    m_apiKey = m_settings.keychain().apiKey(m_provider).value_or(QString());
+    m_availableModels = AIProvider::suggestedModels(m_provider);
+    m_useCustomModelID = !offersModel(m_availableModels, m_model);
+    Q_EMIT changed();
+    refreshModels();
+}
+
+void AISettingsSheetState::chooseProvider(AIProviderKind provider)
+{
+    if (provider == m_provider)
+        return;
+    m_provider = provider;
+    ++m_providerGeneration;
+    m_model = AIProvider::defaultModel(provider);
+    m_useCustomModelID = false;
+    m_availableModels = AIProvider::suggestedModels(provider);
+    if (m_baseURL.isEmpty() || isAnyDefaultBaseURL(m_baseURL))
+        m_baseURL = AIProvider::defaultBaseURL(provider);
+    m_apiKey = m_settings.keychain().apiKey(provider).value_or(QString());
+    Q_EMIT changed();
+    refreshModels();
+}
+
+void AISettingsSheetState::refreshModels()
+{
+    m_isLoadingModels = true;
+    Q_EMIT changed();
+
+    const QString key = m_apiKey.trimmed();
+    if (!key.isEmpty())
+        m_settings.keychain().setAPIKey(key, m_provider);
+    m_settings.setProvider(m_provider);
+    const QString address = m_baseURL.trimmed();
+    m_settings.setBaseURL(address);
+
+    AIProviderClient::Target target;
+    target.provider = m_provider;
+    target.baseURL = AISettings::parseBaseURL(
+        m_provider == AIProviderKind::custom ? address : AIProvider::defaultBaseURL(m_provider));
+    if (!key.isEmpty())
+        target.apiKey = key;
+
+    const quint64 generation = m_providerGeneration;
+    QPointer<AISettingsSheetState> self(this);
+    m_calls.push_back(m_service.listModels(target, [self, generation](AIOutcome<std::vector<AIModelInfo>> outcome) {
+        if (self)
+            self->finishListing(generation, std::move(outcome));
+    }));
+}
+
+void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome)
+{
+    // A listing of the provider the sheet showed before is no answer for the
+    // one it shows now: its models would become the stored model's choices.
+    if (providerGeneration == m_providerGeneration) {
+        if (outcome.ok()) {
+            m_availableModels = outcome.value().empty() ? AIProvider::suggestedModels(m_provider) : outcome.value();
+            if (!m_useCustomModelID && !offersModel(m_availableModels, m_model))
+                m_model = m_availableModels.front().id;
+            m_status = sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
+        } else {
+            m_availableModels = AIProvider::suggestedModels(m_provider);
+            m_status = sheetText("Using suggested models — %1").arg(outcome.error().description());
+        }
+    }
+    m_isLoadingModels = false;
+    Q_EMIT changed();
+}
+
+void AISettingsSheetState::testConnection()
+{
+    save();
+    m_isTesting = true;
+    m_status.reset();
+    Q_EMIT changed();
+    QPointer<AISettingsSheetState> self(this);
+    m_calls.push_back(m_service.testConnection([self](AIOutcome<QString> outcome) {
+        if (!self)
+            return;
+        self->m_status = outcome.ok() ? sheetText("OK — %1").arg(outcome.value()) : outcome.error().description();
+        self->m_isTesting = false;
+        Q_EMIT self->changed();
+    }));
+}
+
+void AISettingsSheetState::save()
+{
+    m_settings.setProvider(m_provider);
+    m_settings.setModel(m_model.trimmed());
+    m_settings.setBaseURL(m_baseURL.trimmed());
+    m_settings.keychain().setAPIKey(m_apiKey, m_provider);
+}

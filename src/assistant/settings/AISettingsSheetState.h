@@ -1,0 +1,101 @@
+#pragma once
+
+// What the "AI Settings" sheet edits: a working copy of the provider, model,
+// address and key, the model menu's list, and the one status line of the
+// last model listing or connection test. The stored settings change only
+// through `save()` and the first steps of a model listing; the key goes to
+// the key store alone and is never logged.
+//
+// Listing and testing run on the interface thread's event loop; their
+// answers land only while this object lives, so a sheet closed meanwhile is
+// left alone.
+
+#include "assistant/AICall.h"
+#include "assistant/AIProviderClient.h"
+#include "assistant/AISettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AISettingsSheetState : public QObject {
+    Q_OBJECT
+
+public:
+    // The two requests the sheet makes of a service; the application's come
+    // from the provider client over the same settings, tests hand in their own.
+    struct Service {
+        std::function<AICall(const AIProviderClient::Target& target, AIProviderClient::ModelsHandler done)> listModels;
+        std::function<AICall(AIProviderClient::TextHandler done)> testConnection;
+
+        static Service client(AISettings& settings);
+    };
+
+    explicit AISettingsSheetState(AISettings& settings, Service service, QObject* parent = nullptr);
+    explicit AISettingsSheetState(AISettings& settings, QObject* parent = nullptr);
+    ~AISettingsSheetState() override;
+
+    AISettings& settings() const { return m_settings; }
+
+    AIProviderKind provider() const { return m_provider; }
+    const QString& model() const { return m_model; }
+    void setModel(const QString& model);
+    const QString& baseURL() const { return m_baseURL; }
+    void setBaseURL(const QString& baseURL);
+    const QString& apiKey() const { return m_apiKey; }
+    void setAPIKey(const QString& apiKey);
+    const std::optional<QString>& status() const { return m_status; }
+    bool isTesting() const { return m_isTesting; }
+    bool isLoadingModels() const { return m_isLoadingModels; }
+    const std::vector<AIModelInfo>& availableModels() const { return m_availableModels; }
+    bool useCustomModelID() const { return m_useCustomModelID; }
+    void setUseCustomModelID(bool on);
+
+    // The model menu: the current model first when no list offers it, then
+    // the listed models, then the suggestions the listing lacks.
+    std::vector<AIModelInfo> pickerModels() const;
+    static std::vector<AIModelInfo> pickerModels(const std::vector<AIModelInfo>& availableModels,
+                                                 AIProviderKind provider, const QString& model);
+
+    // A key typed, or else one stored for the provider (asked afresh).
+    bool hasUsableKey() const;
+
+    // Loads the stored settings and key, then starts a model listing.
+    void appear();
+    // The user chose another provider: its default model, its suggestions,
+    // its default address unless one was typed, its stored key, a listing.
+    void chooseProvider(AIProviderKind provider);
+    // Stores the provider, trimmed address and a typed key, then lists the
+    // service's models into the menu; the outcome goes to `status`.
+    void refreshModels();
+    // Saves, then sends a short request; the outcome goes to `status`.
+    void testConnection();
+    // Writes the form: provider, trimmed model and address, and the key
+    // (a blank one deletes the stored key).
+    void save();
+
+Q_SIGNALS:
+    // Any field changed.
+    void changed();
+
+private:
+    void finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome);
+
+    AISettings& m_settings;
+    Service m_service;
+    AIProviderKind m_provider;
+    QString m_model;
+    QString m_baseURL;
+    QString m_apiKey;
+    std::optional<QString> m_status;
+    bool m_isTesting = false;
+    bool m_isLoadingModels = false;
+    std::vector<AIModelInfo> m_availableModels;
+    bool m_useCustomModelID = false;
+    // Counts provider changes, so a listing that ends after one is dropped.
+    quint64 m_providerGeneration = 0;
+    std::vector<AICall> m_calls;
+};

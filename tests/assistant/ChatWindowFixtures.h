@@ -1,0 +1,61 @@
+#pragma once
+
+// Test support for the assistant's windows: a session over fresh settings
+// and a custom provider served by a server of the test's own, attached to a
+// document of its own; and widgets found by name.
+
+#include "AssistantFixtures.h"
+#include "FakeProviderServer.h"
+#include "FakeSheetService.h"
+#include "FreshSettings.h"
+
+#include "assistant/AISession.h"
+#include "support/NamedChild.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QJsonArray>
+
+class ChatBench {
+public:
+    ChatBench()
+    {
+        fresh.settings.setProvider(AIProviderKind::custom);
+        fresh.settings.setBaseURL(server.url(QStringLiteral("/v1")).toString());
+        fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
+        session.attach(document, editor, undo);
+    }
+
+    // Sends `text` to a server that never answers: the session stays busy.
+    void startHeldTurn(const QString& text = QStringLiteral("Add a title"))
+    {
+        server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+        session.setDraft(text);
+        session.send();
+    }
+
+    FreshSettings fresh;
+    FakeProviderServer server;
+    FakeSheetService sheetService;
+    ProjectDocument document{QMProject::starter()};
+    UndoManager undo;
+    EditorState editor;
+    AISession session{fresh.settings};
+};
+
+// An OpenAI-compatible reply: text, or one tool call.
+inline QByteArray chatTextReply(const QString& text)
+{
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), text}};
+    const QJsonObject choice{{QStringLiteral("index"), 0},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
+}
+
+// The colour of the picture at `point`.
+inline QColor pixelAt(const QImage& picture, QPoint point)
+{
+    return picture.pixelColor(point);
+}
