@@ -1,0 +1,100 @@
+#include "assistant/chat/AIChatBubble.h"
+
+#include "ui/theme/Theme.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+using Kind = AIChatDisplayMessage::Kind;
+
+namespace {
+
+constexpr int bubbleInset = QMTheme::PixelSpacing::small;
+
+} // namespace
+
+AIChatBubble::AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent) : QLabel(parent), m_kind(message.kind)
+{
+    using namespace QMTheme;
+    setObjectName(QStringLiteral("bubble"));
+    // Replies and errors come from a service: never read as markup.
+    setTextFormat(Qt::PlainText);
+    setText(message.text);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFont(Typography::label());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: %3px; padding: %4px; }")
+                      .arg(css(foreground(m_kind)), css(background(m_kind)))
+                      .arg(Radius::small)
+                      .arg(bubbleInset));
+}
+
+QSize AIChatBubble::sizeHint() const
+{
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Selectable text is laid out in a document with margins of its own (4
+    // pixels a side), and wraps early by a character; one line stays one.
+    const int width = widest + 2 * bubbleInset + 8 + metrics.averageCharWidth() + 2;
+    return QSize(width, heightForWidth(width));
+}
+
+QColor AIChatBubble::foreground(Kind kind)
+{
+    using namespace QMTheme::Palette;
+    switch (kind) {
+    case Kind::user:
+    case Kind::assistant:
+        return textPrimary();
+    case Kind::error:
+        return danger();
+    case Kind::tool:
+    case Kind::status:
+        break;
+    }
+    return textSecondary();
+}
+
+QColor AIChatBubble::background(Kind kind)
+{
+    using namespace QMTheme::Palette;
+    switch (kind) {
+    case Kind::user:
+        return accentMuted();
+    case Kind::assistant:
+        return panelElevated();
+    case Kind::error:
+        return QMTheme::withAlpha(danger(), 0.15);
+    case Kind::tool:
+    case Kind::status:
+        break;
+    }
+    return QColor(Qt::transparent);
+}
+
+AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
+    : QWidget(parent), m_id(message.id()), m_bubble(new AIChatBubble(message, this))
+{
+    setObjectName(QStringLiteral("chatRow"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    // Never narrower than `freeSide`: the bubble wraps first.
+    auto* space = new QSpacerItem(freeSide, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    if (message.kind == Kind::user) {
+        row->addItem(space);
+        row->addWidget(m_bubble, 0, Qt::AlignVCenter);
+    } else {
+        row->addWidget(m_bubble, 0, Qt::AlignVCenter);
+        row->addItem(space);
+    }
+}
+
+void AIChatRow::setText(const QString& text)
+{
+    if (m_bubble->text() != text)
+        m_bubble->setText(text);
+}

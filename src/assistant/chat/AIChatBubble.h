@@ -1,0 +1,47 @@
+#pragma once
+
+// One line of the assistant's transcript as a row: the text in a rounded
+// bubble coloured by its kind, leaning right for the user's lines and left
+// for the rest, with at least 40 pixels left free on the other side.
+
+#include "assistant/AIChatDisplayMessage.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class AIChatBubble : public QLabel {
+    Q_OBJECT
+
+public:
+    AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent = nullptr);
+
+    AIChatDisplayMessage::Kind kind() const { return m_kind; }
+
+    // The whole text on its longest line; the row narrows it to fit.
+    QSize sizeHint() const override;
+
+    static QColor foreground(AIChatDisplayMessage::Kind kind);
+    // Transparent for the kinds without a background.
+    static QColor background(AIChatDisplayMessage::Kind kind);
+
+private:
+    AIChatDisplayMessage::Kind m_kind;
+};
+
+class AIChatRow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The least room kept free beside a bubble.
+    static constexpr int freeSide = 40;
+
+    AIChatRow(const AIChatDisplayMessage& message, QWidget* parent = nullptr);
+
+    const QUuid& messageID() const { return m_id; }
+    AIChatBubble* bubble() const { return m_bubble; }
+    void setText(const QString& text);
+
+private:
+    QUuid m_id;
+    AIChatBubble* m_bubble;
+};

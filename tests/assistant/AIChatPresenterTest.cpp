@@ -1,0 +1,156 @@
+// The one assistant window: reused while open, the session re-attached on
+// every show, closing cancels the turn and keeps the conversation, the
+// saved size restored and centred, and the diagnostics line.
+
+#include "ChatWindowFixtures.h"
+
+#include "assistant/chat/AIChatPresenter.h"
+#include "assistant/chat/AIChatWindow.h"
+#include "support/StderrCapture.h"
+
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The presenter keeps its session for the whole process, over these settings.
+ChatBench& sharedBench()
+{
+    static ChatBench* bench = [] {
+        auto* made = new ChatBench;
+        AIChatPresenter::configure(made->fresh.settings, made->sheetService.service());
+        return made;
+    }();
+    return *bench;
+}
+
+class AIChatPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ChatBench& bench = sharedBench();
+        AIChatPresenter::session().clearThread();
+        AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+        ASSERT_TRUE(AIChatPresenter::isVisible());
+    }
+    void TearDown() override { closeWindow(); }
+
+    static void closeWindow()
+    {
+        AIChatPresenter::close();
+        runEventLoopUntil([] { return AIChatPresenter::window() == nullptr; });
+    }
+};
+
+} // namespace
+
+TEST_F(AIChatPresenterTest, OneWindowIsReusedAndTheSessionFollowsTheCallingDocument)
+{
+    QWidget* first = AIChatPresenter::window();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("AI Assistant"));
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_EQ(first->parentWidget(), nullptr);
+
+    // A second document window: same window, the next turn edits its document.
+    ProjectDocument other{QMProject::starter()};
+    UndoManager otherUndo;
+    EditorState otherEditor;
+    AIChatPresenter::show(other, otherEditor, otherUndo);
+    EXPECT_EQ(AIChatPresenter::window(), first);
+    EXPECT_EQ(first->findChildren<AIChatWindow*>().size(), 1u);
+
+    ChatBench& bench = sharedBench();
+    const QByteArray addLayer =
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("choices"),
+                         QJsonArray{QJsonObject{
+                             {QStringLiteral("message"),
+                              QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                          {QStringLiteral("tool_calls"),
+                                           QJsonArray{QJsonObject{
+                                               {QStringLiteral("id"), QStringLiteral("c1")},
+                                               {QStringLiteral("type"), QStringLiteral("function")},
+                                               {QStringLiteral("function"),
+                                                QJsonObject{{QStringLiteral("name"), QStringLiteral("add_text_layer")},
+                                                            {QStringLiteral("arguments"),
+                                                             QStringLiteral("{\"text\":\"Hi\"}")}}}}}}}}}}}})
+            .toJson(QJsonDocument::Compact);
+    bench.server.script(FakeProviderServer::Reply::json(addLayer));
+    bench.server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Added."))));
+    const size_t before = other.activeComposition()->layers.size();
+    const size_t untouched = bench.document.activeComposition()->layers.size();
+    AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+    AIChatPresenter::session().send();
+    ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }));
+    EXPECT_EQ(other.activeComposition()->layers.size(), before + 1);
+    EXPECT_EQ(bench.document.activeComposition()->layers.size(), untouched);
+    // Back to the shared document before `other` goes.
+    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+}
+
+TEST_F(AIChatPresenterTest, ClosingCancelsARunningTurnAndKeepsTheConversation)
+{
+    ChatBench& bench = sharedBench();
+    const size_t layers = bench.document.activeComposition()->layers.size();
+    bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+    AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+    AIChatPresenter::session().send();
+    ASSERT_TRUE(AIChatPresenter::session().isBusy());
+
+    closeWindow();
+    EXPECT_FALSE(AIChatPresenter::session().isBusy());
+    EXPECT_FALSE(AIChatPresenter::isVisible());
+    EXPECT_EQ(bench.document.activeComposition()->layers.size(), layers);
+    ASSERT_FALSE(AIChatPresenter::session().messages().empty());
+    EXPECT_EQ(AIChatPresenter::session().messages().front().text, QStringLiteral("Add a title"));
+
+    // `close()` and `isVisible` without a window.
+    AIChatPresenter::close();
+    EXPECT_FALSE(AIChatPresenter::isVisible());
+
+    // A new window lists the conversation again.
+    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+    EXPECT_FALSE(AIChatPresenter::window()->findChildren<QWidget*>(QStringLiteral("chatRow")).isEmpty());
+}
+
+TEST_F(AIChatPresenterTest, TheSavedSizeIsRestoredCentredAndNeverBelowTheMinimum)
+{
+    QWidget* window = AIChatPresenter::window();
+    EXPECT_EQ(window->size(), QSize(420, 560));
+    EXPECT_EQ(window->minimumSize(), QSize(AIChatWindow::minimumWidth, AIChatWindow::minimumHeight));
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), QSize(340, 400));
+    window->setGeometry(5, 7, 500, 600);
+    closeWindow();
+
+    ChatBench& bench = sharedBench();
+    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+    window = AIChatPresenter::window();
+    EXPECT_EQ(window->size(), QSize(500, 600));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(AIChatPresenterTest, OneDiagnosticsLineASecondAfterABuildEvenWhenClosedMeanwhile)
+{
+    closeWindow();
+    ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
+    ChatBench& bench = sharedBench();
+    const QStringList lines = stderrLinesOf([&] {
+                                  AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+                                  // Reuse schedules nothing.
+                                  AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+                                  closeWindow();
+                                  QTest::qWait(1300);
+                              }).filter(QStringLiteral("aiwindow: "));
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression form(QString::fromUtf8(
+        R"re(^aiwindow: frame=\(-?\d+\.0, -?\d+\.0, \d+\.0, \d+\.0\) contentLayoutRect=\(\d+\.0, \d+\.0, )re"
+        R"re(\d+\.0, \d+\.0\) contentView=QWidget \(0\.0, 0\.0, \d+\.0, \d+\.0\) hostingView=\(.*\) )re"
+        R"re(fitting=\(\d+\.0, \d+\.0\) subviews=\["AIChatWindow \(.*\)"\]$)re"));
+    EXPECT_TRUE(form.match(lines.front()).hasMatch()) << lines.front().toStdString();
+}

@@ -1,0 +1,263 @@
+// The chat view over the session: toolbar and composer by session state,
+// bubbles by kind, Return and Shift+Return, scrolling, a new thread and the
+// provider line after saving settings.
+
+#include "ChatWindowFixtures.h"
+
+#include "assistant/chat/AIChatBubble.h"
+#include "assistant/chat/AIChatWindow.h"
+#include "assistant/chat/AIPromptField.h"
+#include "assistant/settings/AISettingsSheet.h"
+#include "support/Snapshot.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/theme/Theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using Kind = AIChatDisplayMessage::Kind;
+
+struct ChatView {
+    explicit ChatView(ChatBench& bench) : view(bench.session, bench.fresh.settings, bench.sheetService.service())
+    {
+        view.resize(420, 560);
+        view.show();
+    }
+    template <class T>
+    T* part(const char* name) const
+    {
+        return namedChild<T>(view, name);
+    }
+    std::vector<AIChatRow*> rows() const
+    {
+        std::vector<AIChatRow*> out;
+        for (AIChatRow* row : view.findChildren<AIChatRow*>())
+            out.push_back(row);
+        return out;
+    }
+    AIPromptField* prompt() const { return part<AIPromptField>("prompt"); }
+
+    AIChatWindow view;
+};
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// `over` drawn at its opacity on `under`.
+QColor composed(const QColor& over, const QColor& under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+} // namespace
+
+TEST(AIChatWindowTest, ToolbarAndComposerFollowTheSessionState)
+{
+    ChatBench bench;
+    ChatView chat(bench);
+    auto* newThread = chat.part<QPushButton>("newThread");
+    auto* cancel = chat.part<QPushButton>("cancelTurn");
+    auto* send = chat.part<QAbstractButton>("send");
+    auto* settings = chat.part<QPushButton>("settings");
+
+    // Empty: only the empty-state text, nothing to send.
+    EXPECT_TRUE(chat.part<QLabel>("emptyState")->isVisible());
+    EXPECT_EQ(chat.part<QLabel>("emptyState")->text(),
+              QStringLiteral("Ask Quillmoor to build or change a composition.\nExample: “Add a title card saying "
+                             "Welcome and fade it in.”"));
+    EXPECT_TRUE(newThread->isEnabled());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(chat.prompt()->placeholderText(), QStringLiteral("Prompt…"));
+    saveSnapshot(chat.view, QStringLiteral("chat-empty"));
+
+    // A draft of blanks is nothing to send.
+    QTest::keyClicks(chat.prompt(), QStringLiteral("   "));
+    EXPECT_EQ(bench.session.draft(), QStringLiteral("   "));
+    EXPECT_FALSE(send->isEnabled());
+    QTest::keyClicks(chat.prompt(), QStringLiteral("Add a title"));
+    EXPECT_TRUE(send->isEnabled());
+
+    // Busy.
+    bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(bench.session.isBusy());
+    EXPECT_FALSE(chat.part<QLabel>("emptyState")->isVisible());
+    EXPECT_EQ(chat.rows().size(), 2u); // the request and "Thinking…"
+    EXPECT_FALSE(newThread->isEnabled());
+    EXPECT_TRUE(settings->isEnabled());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(chat.prompt()->isEnabled());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(chat.prompt()->toPlainText(), QString());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(bench.session.isBusy());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_TRUE(newThread->isEnabled());
+    EXPECT_TRUE(chat.prompt()->isEnabled());
+}
+
+TEST(AIChatWindowTest, ReturnSendsShiftReturnBreaksTheLineAndABlankDraftSendsNothing)
+{
+    ChatBench bench;
+    ChatView chat(bench);
+    chat.prompt()->setFocus();
+
+    QTest::keyClicks(chat.prompt(), QStringLiteral(" "));
+    QTest::keyClick(chat.prompt(), Qt::Key_Return);
+    EXPECT_TRUE(bench.session.messages().empty());
+
+    QTest::keyClicks(chat.prompt(), QStringLiteral("line one"));
+    QTest::keyClick(chat.prompt(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(chat.prompt(), QStringLiteral("line two"));
+    EXPECT_TRUE(bench.session.messages().empty());
+    EXPECT_EQ(bench.session.draft(), QStringLiteral(" line one\nline two"));
+    EXPECT_EQ(chat.prompt()->visibleLines(), 2);
+
+    bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+    QTest::keyClick(chat.prompt(), Qt::Key_Return);
+    ASSERT_FALSE(bench.session.messages().empty());
+    EXPECT_EQ(bench.session.messages().front().text, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(chat.prompt()->toPlainText(), QString());
+    bench.session.cancel();
+
+    // The field grows to six lines and no further.
+    bench.session.setDraft(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    EXPECT_EQ(chat.prompt()->toPlainText(), bench.session.draft());
+    EXPECT_EQ(chat.prompt()->visibleLines(), AIPromptField::maximumLines);
+}
+
+TEST(AIChatWindowTest, BubblesLeanAndAreColouredByKind)
+{
+    ChatBench bench;
+    // A transcript of every kind that stays: a turn answered with an error.
+    bench.server.script(FakeProviderServer::Reply::json(R"({"error":"quota"})", 429));
+    bench.session.setDraft(QStringLiteral("Add a title"));
+    bench.session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+    bench.server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Done."))));
+    bench.session.setDraft(QStringLiteral("Try again"));
+    bench.session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+
+    ChatView chat(bench);
+    QTest::qWait(50);
+    const QImage picture = chat.view.grab().toImage();
+    saveSnapshot(picture, QStringLiteral("chat-error-and-reply"));
+    const QColor panel = QMTheme::Palette::panelBackground();
+    std::set<Kind> seen;
+    for (AIChatRow* row : chat.rows()) {
+        AIChatBubble* bubble = row->bubble();
+        const Kind kind = bubble->kind();
+        const QRect box(bubble->mapTo(&chat.view, QPoint(0, 0)), bubble->size());
+        const QRect rowBox(row->mapTo(&chat.view, QPoint(0, 0)), row->size());
+        SCOPED_TRACE(bubble->text().toStdString());
+        if (kind == Kind::user)
+            EXPECT_EQ(box.right(), rowBox.right());
+        else
+            EXPECT_EQ(box.left(), rowBox.left());
+        EXPECT_GE(rowBox.width() - box.width(), AIChatRow::freeSide);
+        // Inside the bubble, off its rounded corners and its text.
+        const QColor inside = pixelAt(picture, box.topLeft() + QPoint(3, box.height() / 2));
+        EXPECT_TRUE(near(inside, composed(AIChatBubble::background(kind), panel))) << inside.name().toStdString();
+        EXPECT_EQ(bubble->textFormat(), Qt::PlainText);
+        // A short line stays on one line.
+        if (bubble->text().size() < 12) {
+            EXPECT_LT(bubble->height(), 2 * bubble->fontMetrics().lineSpacing() + 16);
+        }
+        seen.insert(kind);
+    }
+    EXPECT_EQ(seen, (std::set<Kind>{Kind::user, Kind::assistant, Kind::error, Kind::status}));
+}
+
+TEST(AIChatWindowTest, ALongReplyWrapsAndKeepsTheOtherSideFree)
+{
+    ChatBench bench;
+    bench.server.script(FakeProviderServer::Reply::json(
+        chatTextReply(QStringLiteral("A long reply that goes on and on ").repeated(12))));
+    bench.session.setDraft(QStringLiteral("Explain"));
+    bench.session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+    ChatView chat(bench);
+    QTest::qWait(50);
+    AIChatRow* reply = chat.rows().back();
+    EXPECT_GE(reply->width() - reply->bubble()->width(), AIChatRow::freeSide);
+    EXPECT_GT(reply->bubble()->height(), 3 * reply->bubble()->fontMetrics().lineSpacing());
+}
+
+TEST(AIChatWindowTest, TheListScrollsOnlyWhenTheNumberOfLinesChanges)
+{
+    ChatBench bench;
+    for (int i = 0; i < 30; ++i) {
+        bench.server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Reply %1").arg(i))));
+        bench.session.setDraft(QStringLiteral("Request %1").arg(i));
+        bench.session.send();
+        ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+    }
+    ChatView chat(bench);
+    QScrollBar* bar = chat.part<QScrollArea>("messages")->verticalScrollBar();
+    QTest::qWait(100);
+    // Opened on an existing conversation: at the top.
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+
+    // A change that keeps the count: no scrolling.
+    bench.session.setDraft(QStringLiteral("x"));
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), 0);
+
+    // A new line: the newest row comes into view at the bottom.
+    bench.startHeldTurn();
+    ASSERT_TRUE(runEventLoopUntil([&] { return bar->value() == bar->maximum(); }));
+    const std::vector<AIChatRow*> rows = chat.rows();
+    ASSERT_EQ(rows.size(), bench.session.messages().size());
+    EXPECT_EQ(rows.back()->bubble()->text(), bench.session.messages().back().text);
+    bench.session.cancel();
+}
+
+TEST(AIChatWindowTest, NewThreadEmptiesTheListAndTheDraft)
+{
+    ChatBench bench;
+    bench.server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Done."))));
+    bench.session.setDraft(QStringLiteral("Add a title"));
+    bench.session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+    ChatView chat(bench);
+    QTest::keyClicks(chat.prompt(), QStringLiteral("next"));
+    QTest::mouseClick(chat.part<QPushButton>("newThread"), Qt::LeftButton);
+    EXPECT_TRUE(chat.rows().empty());
+    EXPECT_TRUE(chat.part<QLabel>("emptyState")->isVisible());
+    EXPECT_EQ(chat.prompt()->toPlainText(), QString());
+}
+
+TEST(AIChatWindowTest, TheProviderLineShowsWhatTheSettingsSheetSaved)
+{
+    ChatBench bench;
+    ChatView chat(bench);
+    auto* label = chat.part<ElidedLabel>("statusLabel");
+    EXPECT_EQ(label->fullText(), QStringLiteral("Custom (OpenAI-compatible) · gpt-4o"));
+
+    QTest::mouseClick(chat.part<QPushButton>("settings"), Qt::LeftButton);
+    AISettingsSheet* sheet = chat.view.settingsSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->state().chooseProvider(AIProviderKind::openAI);
+    sheet->state().setModel(QStringLiteral("gpt-4.1"));
+    QTest::mouseClick(namedChild<QPushButton>(*sheet, "save"), Qt::LeftButton);
+    EXPECT_EQ(label->fullText(), QStringLiteral("OpenAI · gpt-4.1"));
+}
