@@ -3,6 +3,7 @@
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
+#include "assistant/chat/AIChatPresenter.h"
 #include "document/AutosaveService.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
@@ -45,6 +46,11 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
     m_delegate.setRecoveryHooks(std::move(recovery));
+
+    // One assistant window for every document window.
+    m_windowHooks.showAssistant = [](WorkspaceContext& context) {
+        AIChatPresenter::show(context.document(), context.editor(), context.undoManager());
+    };
 
     if (m_instance) {
         connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
