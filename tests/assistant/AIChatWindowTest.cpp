@@ -186,6 +186,34 @@ TEST(AIChatWindowTest, BubblesLeanAndAreColouredByKind)
     EXPECT_EQ(seen, (std::set<Kind>{Kind::user, Kind::assistant, Kind::error, Kind::status}));
 }
 
+TEST(AIChatWindowTest, ATurnUnderWayListsItsToolLinesAndCancelDiscardsItsEdits)
+{
+    ChatBench bench;
+    const size_t layers = bench.document.activeComposition()->layers.size();
+    ChatView chat(bench);
+    bench.server.script(FakeProviderServer::Reply::json(addTextLayerReply(QStringLiteral("Welcome"))));
+    bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+    bench.session.setDraft(QStringLiteral("Add a title card saying Welcome"));
+    bench.session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return bench.server.requests().size() >= 2; }));
+    QTest::qWait(300);
+    saveSnapshot(chat.view, QStringLiteral("chat-turn-with-tools"));
+    QStringList toolLines;
+    for (AIChatRow* row : chat.rows()) {
+        if (row->bubble()->kind() == Kind::tool) {
+            toolLines << row->bubble()->text();
+            EXPECT_EQ(row->bubble()->mapTo(row, QPoint(0, 0)).x(), 0);
+        }
+    }
+    ASSERT_EQ(toolLines.size(), 2);
+    EXPECT_EQ(toolLines.front(), QStringLiteral("→ add_text_layer"));
+    EXPECT_TRUE(toolLines.back().startsWith(QStringLiteral("✓ Added text layer ")));
+    EXPECT_EQ(bench.document.activeComposition()->layers.size(), layers + 1);
+    QTest::mouseClick(chat.part<QPushButton>("cancelTurn"), Qt::LeftButton);
+    EXPECT_EQ(bench.document.activeComposition()->layers.size(), layers);
+    EXPECT_FALSE(bench.session.isBusy());
+}
+
 TEST(AIChatWindowTest, ALongReplyWrapsAndKeepsTheOtherSideFree)
 {
     ChatBench bench;

@@ -54,6 +54,25 @@ inline QByteArray chatTextReply(const QString& text)
     return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
 }
 
+// An OpenAI-compatible reply that calls `add_text_layer` with `text`.
+inline QByteArray addTextLayerReply(const QString& text)
+{
+    const QJsonObject function{
+        {QStringLiteral("name"), QStringLiteral("add_text_layer")},
+        {QStringLiteral("arguments"),
+         QString::fromUtf8(
+             QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact))}};
+    const QJsonObject call{{QStringLiteral("id"), QStringLiteral("call-1")},
+                           {QStringLiteral("type"), QStringLiteral("function")},
+                           {QStringLiteral("function"), function}};
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("tool_calls"), QJsonArray{call}}};
+    const QJsonObject choice{{QStringLiteral("index"), 0},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("finish_reason"), QStringLiteral("tool_calls")}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
+}
+
 // The colour of the picture at `point`.
 inline QColor pixelAt(const QImage& picture, QPoint point)
 {
