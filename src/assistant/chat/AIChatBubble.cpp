@@ -31,8 +31,18 @@ AIChatBubble::AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent)
                       .arg(bubbleInset));
 }
 
+void AIChatBubble::setMessageText(const QString& text)
+{
+    if (text == this->text())
+        return;
+    m_sizeHint.reset();
+    setText(text);
+}
+
 QSize AIChatBubble::sizeHint() const
 {
+    if (m_sizeHint)
+        return *m_sizeHint;
     int widest = 0;
     const QFontMetrics metrics(font());
     for (const QString& line : text().split(QLatin1Char('\n')))
@@ -40,7 +50,8 @@ QSize AIChatBubble::sizeHint() const
     // Selectable text is laid out in a document with margins of its own (4
     // pixels a side), and wraps early by a character; one line stays one.
     const int width = widest + 2 * bubbleInset + 8 + metrics.averageCharWidth() + 2;
-    return QSize(width, heightForWidth(width));
+    m_sizeHint = QSize(width, heightForWidth(width));
+    return *m_sizeHint;
 }
 
 QColor AIChatBubble::foreground(Kind kind)
@@ -95,6 +106,5 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
 
 void AIChatRow::setText(const QString& text)
 {
-    if (m_bubble->text() != text)
-        m_bubble->setText(text);
+    m_bubble->setMessageText(text);
 }

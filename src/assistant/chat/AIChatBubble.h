@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <optional>
+
 class AIChatBubble : public QLabel {
     Q_OBJECT
 
@@ -16,6 +18,7 @@ public:
     AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent = nullptr);
 
     AIChatDisplayMessage::Kind kind() const { return m_kind; }
+    void setMessageText(const QString& text);
 
     // The whole text on its longest line; the row narrows it to fit.
     QSize sizeHint() const override;
@@ -26,6 +29,9 @@ public:
 
 private:
     AIChatDisplayMessage::Kind m_kind;
+    // A layout asks every row for its size on each change of the list: the
+    // text is measured once.
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 class AIChatRow : public QWidget {
