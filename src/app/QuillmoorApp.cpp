@@ -3,6 +3,10 @@
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
+#include "capture/ScreenRecordingController.h"
+#include "capture/ScreenSnapshotAction.h"
+#include "capture/sheets/CameraRecordSheet.h"
+#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
@@ -41,6 +45,18 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     // The document items follow the open documents and their files.
     connect(&m_documents, &DocumentController::documentsChanged, &m_menus, &MenuCommands::refresh);
     connect(&m_documents, &DocumentController::filePathChanged, &m_menus, &MenuCommands::refresh);
+
+    // Recording: the record sheets, the snapshot, and the menus' stop item,
+    // which follows the recorder.
+    m_windowHooks.recordSheet = [](WorkspaceContext& context, EditorState::CapturePresentation sheet,
+                                   QWidget* parent) -> QDialog* {
+        if (sheet == EditorState::CapturePresentation::camera)
+            return new CameraRecordSheet(context, parent);
+        return new ScreenRecordSheet(context, parent);
+    };
+    m_windowHooks.captureScreenSnapshot = [](WorkspaceContext& context) { ScreenSnapshotAction::capture(context); };
+    connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
+            &MenuCommands::refresh);
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
@@ -100,6 +116,16 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
 }
 
 // ---- The menus' application items. ----
+
+bool QuillmoorApp::isRecording() const
+{
+    return ScreenRecordingController::shared().isRecording();
+}
+
+void QuillmoorApp::stopScreenRecording()
+{
+    ScreenRecordingController::shared().stop();
+}
 
 void QuillmoorApp::newProject()
 {

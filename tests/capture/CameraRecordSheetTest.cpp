@@ -69,8 +69,9 @@ TEST_F(CameraRecordSheetTest, ThroughItsStates)
     const Row rows[] = {
         {State::notRunning, false, "Record", false, true, true},
         {State::ready, false, "Record", true, true, true},
-        {State::recording, true, "Stop & Add", true, true, false},
-        {State::finishing, true, "Stop & Add", false, false, false},
+        // The button's text doubles the "&" so that it shows.
+        {State::recording, true, "Stop && Add", true, true, false},
+        {State::finishing, true, "Stop && Add", false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.state));

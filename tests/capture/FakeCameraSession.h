@@ -89,6 +89,8 @@ public:
         m_script->finish.reset();
     }
     void showFrame(const QImage& frame) { publishPreviewFrame(frame); }
+    // The capture runs whatever preparation published.
+    void setRunning() { setSessionRunning(true); }
 
 private:
     void cancelFinish()

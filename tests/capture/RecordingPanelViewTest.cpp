@@ -109,8 +109,6 @@ TEST_F(RecordingPanelViewTest, FollowsTheClockAndLooksTheWay)
     EXPECT_EQ(panel.clock()->text(), QStringLiteral("00:00"));
 
     const QImage look = panel.grab().toImage();
-    if (const QByteArray folder = qgetenv("QM_UI_SNAPSHOTS"); !folder.isEmpty())
-        look.save(QString::fromLocal8Bit(folder) + QStringLiteral("/recording-panel.png"));
     // The panel's grey at the far left, the dot's red near it, the Stop
     // button's red at the right; the time in light text between.
     EXPECT_EQ(look.pixelColor(2, 2).rgb(), QMTheme::Palette::panelBackground().rgb());

@@ -6,6 +6,7 @@
 #include "capture/sheets/RecordSheetParts.h"
 #include "capture/views/CameraPreviewView.h"
 #include "capture/views/RecordingClockLabel.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/import/CaptureImport.h"
@@ -203,7 +204,8 @@ void CameraRecordSheet::refresh()
 
     m_cancel->setEnabled(!m_isBusy);
     if (recording) {
-        m_record->setText(tr("Stop & Add"));
+        // The "&" is shown, not taken for a mnemonic.
+        m_record->setText(menuItemText(tr("Stop & Add")));
         applyStatusTip(m_record, tr("Stop recording and add the clip to Project Media"));
         makeProminent(m_record, Palette::danger());
         m_record->setEnabled(!m_isBusy);

@@ -7,6 +7,8 @@
 // closing it, by any road, stops that session, and a recording stopped that
 // way stays in the recordings folder without being imported.
 
+#include "capture/CameraCaptureSession.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class CameraCaptureSession;
 class CameraPreviewView;
 class QComboBox;
 class QLabel;
