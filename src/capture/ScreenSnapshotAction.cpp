@@ -19,7 +19,8 @@ QFuture<void> capture(WorkspaceContext& context, const SessionFactory& makeSessi
 {
     // The session lives until the picture is written, and goes once the
     // wait that ends with it has returned.
-    std::unique_ptr<ScreenCaptureSession> made = makeSession ? makeSession() : std::make_unique<ScreenCaptureSession>();
+    std::unique_ptr<ScreenCaptureSession> made =
+        makeSession ? makeSession() : std::make_unique<ScreenCaptureSession>();
     const std::shared_ptr<ScreenCaptureSession> session(made.release(),
                                                         [](ScreenCaptureSession* done) { done->deleteLater(); });
     session->prepare();
@@ -29,25 +30,26 @@ QFuture<void> capture(WorkspaceContext& context, const SessionFactory& makeSessi
     }
     auto promise = startedPromise<void>();
     const QPointer<WorkspaceContext> target = &context;
-    whenDone(QCoreApplication::instance(), session->takeSnapshot(), [session, target, promise](QFuture<QString> taken) {
-        QString picture;
-        try {
-            picture = taken.result();
-        } catch (const std::exception& error) {
-            if (target)
-                target->editor().showError(captureErrorDescription(error));
-            promise->finish();
-            return;
-        }
-        if (!target) {
-            promise->finish();
-            return;
-        }
-        whenDone(target.data(),
-                 CaptureImport::importCapture(QUrl::fromLocalFile(picture), *target,
-                                              QCoreApplication::translate("ScreenSnapshotAction", "Snapshot")),
-                 [promise](const QFuture<std::optional<MediaAsset>>&) { promise->finish(); });
-    });
+    whenDone(
+        QCoreApplication::instance(), session->takeSnapshot(), [session, target, promise](QFuture<QString> taken) {
+            QString picture;
+            try {
+                picture = taken.result();
+            } catch (const std::exception& error) {
+                if (target)
+                    target->editor().showError(captureErrorDescription(error));
+                promise->finish();
+                return;
+            }
+            if (!target) {
+                promise->finish();
+                return;
+            }
+            whenDone(target.data(),
+                     CaptureImport::importCapture(QUrl::fromLocalFile(picture), *target,
+                                                  QCoreApplication::translate("ScreenSnapshotAction", "Snapshot")),
+                     [promise](const QFuture<std::optional<MediaAsset>>&) { promise->finish(); });
+        });
     return promise->future();
 }
 

@@ -54,8 +54,8 @@ TEST_F(RecordSheetsLookTest, CameraSheetAtTheSizesPeopleUse)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     const QString still = home.filePath(QStringLiteral("testsrc.png"));
-    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-frames:v", "1",
-                                            still});
+    const QString made =
+        testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-frames:v", "1", still});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const QImage picture(still);
     ASSERT_FALSE(picture.isNull());
@@ -104,8 +104,8 @@ TEST_F(RecordSheetsLookTest, RecordingPanelAtTheSizesPeopleUse)
 {
     auto fake = std::make_shared<FakeScreenSource::Shared>();
     fake->displays = {{5, QStringLiteral("Test"), 64, 48, {0, 0, 64, 48}}};
-    ScreenRecordingController controller(std::make_unique<ScreenCaptureSession>(std::make_unique<FakeScreenSource>(fake)),
-                                         untouchedWindows());
+    ScreenRecordingController controller(
+        std::make_unique<ScreenCaptureSession>(std::make_unique<FakeScreenSource>(fake)), untouchedWindows());
     controller.session().prepare();
     const QFuture<void> started = controller.start(workspace.context);
     ASSERT_TRUE(runEventLoopUntil([&] { return started.isFinished(); }));

@@ -26,9 +26,19 @@ namespace {
 TEST(RecordingClockLabel, TimeTexts)
 {
     const std::pair<double, const char*> rows[] = {
-        {0, "00:00"},      {0.9, "00:00"},         {0.99, "00:00"},   {59.9, "00:59"},  {60, "01:00"},
-        {61.2, "01:01"},   {65.3, "01:05"},        {3600, "60:00"},   {3725, "62:05"},  {6000.5, "100:00"},
-        {-0.5, "00:00"},   {-3600, "00:00"},       {1e300, "16666666666666:40"},
+        {0, "00:00"},
+        {0.9, "00:00"},
+        {0.99, "00:00"},
+        {59.9, "00:59"},
+        {60, "01:00"},
+        {61.2, "01:01"},
+        {65.3, "01:05"},
+        {3600, "60:00"},
+        {3725, "62:05"},
+        {6000.5, "100:00"},
+        {-0.5, "00:00"},
+        {-3600, "00:00"},
+        {1e300, "16666666666666:40"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00"},
     };
     for (const auto& [seconds, text] : rows)
@@ -71,7 +81,10 @@ protected:
         return ops;
     }
 
-    RecordingPanelView& view() const { return *namedChild<RecordingPanelView>(*controller.panel(), "recordingPanelView"); }
+    RecordingPanelView& view() const
+    {
+        return *namedChild<RecordingPanelView>(*controller.panel(), "recordingPanelView");
+    }
 
     QTemporaryDir home;
     ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};

@@ -42,15 +42,17 @@ protected:
 
     std::unique_ptr<ScreenRecordSheet> open(TestWorkspace& where)
     {
-        auto sheet = std::make_unique<ScreenRecordSheet>(where.context, nullptr, &controller,
-                                                         [this](std::function<void()> action) {
-                                                             delayed.push_back(std::move(action));
-                                                         });
+        auto sheet = std::make_unique<ScreenRecordSheet>(
+            where.context, nullptr, &controller,
+            [this](std::function<void()> action) { delayed.push_back(std::move(action)); });
         sheet->show();
         return sheet;
     }
 
-    static QPushButton* record(const ScreenRecordSheet& sheet) { return namedChild<QPushButton>(sheet, "recordButton"); }
+    static QPushButton* record(const ScreenRecordSheet& sheet)
+    {
+        return namedChild<QPushButton>(sheet, "recordButton");
+    }
     static QComboBox* menu(const ScreenRecordSheet& sheet) { return namedChild<QComboBox>(sheet, "displayMenu"); }
     static QLabel* message(const ScreenRecordSheet& sheet) { return namedChild<QLabel>(sheet, "screenRecordMessage"); }
 

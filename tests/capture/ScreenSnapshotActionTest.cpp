@@ -100,7 +100,8 @@ TEST_F(ScreenSnapshotActionTest, TwoSnapshotsInASecondMakeTwoFilesAndTwoLayers)
     const QStringList files = recordings();
     ASSERT_EQ(files.size(), 2);
     for (const QString& file : files)
-        EXPECT_TRUE(file.startsWith(QStringLiteral("Snapshot-")) && file.endsWith(QStringLiteral(".png"))) << file.toStdString();
+        EXPECT_TRUE(file.startsWith(QStringLiteral("Snapshot-")) && file.endsWith(QStringLiteral(".png")))
+            << file.toStdString();
     const QMProject& project = workspace.document.project();
     ASSERT_EQ(project.assets.size(), 2u);
     EXPECT_EQ(project.activeComposition()->layers.size(), 2u);

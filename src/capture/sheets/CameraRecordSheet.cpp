@@ -50,9 +50,9 @@ CameraRecordSheet::CameraRecordSheet(WorkspaceContext& context, QWidget* parent,
     });
 
     CameraCaptureSession* published = m_session.get();
-    for (auto signal : {&CameraCaptureSession::isSessionRunningChanged, &CameraCaptureSession::isRecordingChanged,
-                        &CameraCaptureSession::permissionDeniedMessageChanged,
-                        &CameraCaptureSession::lastErrorChanged})
+    for (auto signal :
+         {&CameraCaptureSession::isSessionRunningChanged, &CameraCaptureSession::isRecordingChanged,
+          &CameraCaptureSession::permissionDeniedMessageChanged, &CameraCaptureSession::lastErrorChanged})
         connect(published, signal, this, &CameraRecordSheet::refresh);
     connect(published, &CameraCaptureSession::videoDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
     connect(published, &CameraCaptureSession::audioDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
@@ -78,7 +78,8 @@ QWidget* CameraRecordSheet::makeHeader()
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium);
-    row->addWidget(textLabel(tr("Record Camera"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
+    row->addWidget(
+        textLabel(tr("Record Camera"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
     row->addStretch(1);
 
     m_clockRow = new QWidget(header);

@@ -23,8 +23,8 @@ using namespace recordsheet;
 
 ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent, ScreenRecordingController* recorder,
                                      Delay delay)
-    : QDialog(parent), m_context(context),
-      m_recorder(recorder ? *recorder : ScreenRecordingController::shared()), m_delay(std::move(delay))
+    : QDialog(parent), m_context(context), m_recorder(recorder ? *recorder : ScreenRecordingController::shared()),
+      m_delay(std::move(delay))
 {
     using namespace QMTheme;
     if (!m_delay) {
@@ -45,8 +45,8 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(margin, margin, margin, margin);
-    headerRow->addWidget(textLabel(tr("Record Screen"), Typography::sectionHeading(), Palette::textPrimary(), false,
-                                   header));
+    headerRow->addWidget(
+        textLabel(tr("Record Screen"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
     headerRow->addStretch(1);
     column->addWidget(header);
     column->addWidget(divider(this));

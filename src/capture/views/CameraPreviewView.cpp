@@ -43,8 +43,7 @@ QRectF CameraPreviewView::fittedRect(const QSizeF& picture, const QRectF& area)
     if (picture.isEmpty() || area.isEmpty())
         return {};
     const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    return {area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
-            size.height()};
+    return {area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()};
 }
 
 void CameraPreviewView::paintEvent(QPaintEvent*)

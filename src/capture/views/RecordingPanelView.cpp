@@ -36,7 +36,8 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     m_stop = new QPushButton(tr("Stop"), this);
     m_stop->setObjectName(QStringLiteral("recordingStopButton"));
     m_stop->setFont(Typography::labelStrong());
-    m_stop->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("stop.fill"), 10, Palette::onAccent(), devicePixelRatioF())));
+    m_stop->setIcon(
+        QIcon(SymbolIcon::pixmap(QStringLiteral("stop.fill"), 10, Palette::onAccent(), devicePixelRatioF())));
     m_stop->setIconSize(QSize(10, 10));
     m_stop->setFocusPolicy(Qt::NoFocus);
     m_stop->setAutoDefault(false);
