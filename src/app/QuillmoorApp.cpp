@@ -48,15 +48,20 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
 
     // Recording: the record sheets, the snapshot, and the menus' stop item,
     // which follows the recorder.
-    m_windowHooks.recordSheet = [](WorkspaceContext& context, EditorState::CapturePresentation sheet,
-                                   QWidget* parent) -> QDialog* {
+    m_windowHooks.recordSheet = [this](WorkspaceContext& context, EditorState::CapturePresentation sheet,
+                                       QWidget* parent) -> QDialog* {
         if (sheet == EditorState::CapturePresentation::camera)
             return new CameraRecordSheet(context, parent);
+        // A recording starts only from this sheet: the menus follow the
+        // recorder from its first showing on.
+        if (!m_followsRecorder) {
+            m_followsRecorder = true;
+            connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
+                    &MenuCommands::refresh);
+        }
         return new ScreenRecordSheet(context, parent);
     };
     m_windowHooks.captureScreenSnapshot = [](WorkspaceContext& context) { ScreenSnapshotAction::capture(context); };
-    connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
-            &MenuCommands::refresh);
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };

@@ -88,4 +88,6 @@ private:
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_quitting = false;
+    // Whether the menus follow the screen recorder yet.
+    bool m_followsRecorder = false;
 };
