@@ -724,7 +724,8 @@ QJsonObject E2EDriver::widgetText(const QJsonObject& request)
     QWidget* widget = findVisibleWidget(window, request);
     if (!widget)
         return driverFailure(QStringLiteral("no visible widget like that"));
-    return driverSuccess({{QStringLiteral("text"), widgetTextOf(widget)}});
+    return driverSuccess(
+        {{QStringLiteral("text"), widgetTextOf(widget)}, {QStringLiteral("enabled"), widget->isEnabled()}});
 }
 
 QJsonObject E2EDriver::selectItem(const QJsonObject& request)

@@ -4,6 +4,10 @@
 #include "app/PendingNewProject.h"
 #include "app/SingleInstance.h"
 #include "assistant/chat/AIChatPresenter.h"
+#include "capture/ScreenRecordingController.h"
+#include "capture/ScreenSnapshotAction.h"
+#include "capture/sheets/CameraRecordSheet.h"
+#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
@@ -42,6 +46,23 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     // The document items follow the open documents and their files.
     connect(&m_documents, &DocumentController::documentsChanged, &m_menus, &MenuCommands::refresh);
     connect(&m_documents, &DocumentController::filePathChanged, &m_menus, &MenuCommands::refresh);
+
+    // Recording: the record sheets, the snapshot, and the menus' stop item,
+    // which follows the recorder.
+    m_windowHooks.recordSheet = [this](WorkspaceContext& context, EditorState::CapturePresentation sheet,
+                                       QWidget* parent) -> QDialog* {
+        if (sheet == EditorState::CapturePresentation::camera)
+            return new CameraRecordSheet(context, parent);
+        // A recording starts only from this sheet: the menus follow the
+        // recorder from its first showing on.
+        if (!m_followsRecorder) {
+            m_followsRecorder = true;
+            connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
+                    &MenuCommands::refresh);
+        }
+        return new ScreenRecordSheet(context, parent);
+    };
+    m_windowHooks.captureScreenSnapshot = [](WorkspaceContext& context) { ScreenSnapshotAction::capture(context); };
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
@@ -106,6 +127,16 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
 }
 
 // ---- The menus' application items. ----
+
+bool QuillmoorApp::isRecording() const
+{
+    return ScreenRecordingController::shared().isRecording();
+}
+
+void QuillmoorApp::stopScreenRecording()
+{
+    ScreenRecordingController::shared().stop();
+}
 
 void QuillmoorApp::newProject()
 {

@@ -72,9 +72,9 @@ private:
     void showHelp() override;
     bool canCheckForUpdates() const override;
     void checkForUpdates() override;
-    // No screen recorder runs in this build.
-    bool isRecording() const override { return false; }
-    void stopScreenRecording() override {}
+    // The program's one screen recorder.
+    bool isRecording() const override;
+    void stopScreenRecording() override;
 
     WelcomePresenter::Actions welcomeActions();
 
@@ -88,4 +88,6 @@ private:
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_quitting = false;
+    // Whether the menus follow the screen recorder yet.
+    bool m_followsRecorder = false;
 };

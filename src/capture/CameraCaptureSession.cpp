@@ -112,6 +112,15 @@ QImage CameraCaptureSession::previewFrame() const
     return m_shared->preview;
 }
 
+void CameraCaptureSession::publishPreviewFrame(const QImage& frame)
+{
+    {
+        const std::lock_guard lock(m_shared->lock);
+        m_shared->preview = frame;
+    }
+    Q_EMIT previewFrameChanged();
+}
+
 void CameraCaptureSession::refreshDevices()
 {
     m_videoDevices = m_provider->cameras();

@@ -48,21 +48,21 @@ public:
 
     // Checks access, lists the devices, opens the chosen ones and starts the
     // preview; the outcome is published, never thrown.
-    QFuture<void> prepare();
+    virtual QFuture<void> prepare();
     // Opens the devices now chosen (nothing while recording); a failure
     // goes to lastError.
-    QFuture<void> applyDeviceSelection();
+    virtual QFuture<void> applyDeviceSelection();
     // Starts a new movie. Throws CaptureError (alreadyRecording,
     // sessionNotRunning) or the writer's error.
-    void beginRecording();
+    virtual void beginRecording();
     // Stops recording; the movie's path. Fails with CaptureError
     // (sessionNotRunning, writerFailed), the writer's error, or
     // CaptureCancelled when stop() overtakes it. A second call while one
     // waits gets the same outcome.
-    QFuture<QString> finishRecording();
+    virtual QFuture<QString> finishRecording();
     // Stops recording (the movie is kept) and the devices; a waiting finish
     // is cancelled.
-    void stop();
+    virtual void stop();
 
     // What a denied camera or microphone is told with.
     static QString cameraDeniedMessage();
@@ -79,21 +79,26 @@ Q_SIGNALS:
     void lastErrorChanged();
     void previewFrameChanged();
 
+protected:
+    // What the operations above publish; stand-in sessions in tests publish
+    // through them too.
+    void refreshDevices();
+    void setSessionRunning(bool running);
+    void setRecording(bool recording);
+    void setLastError(const std::optional<QString>& text);
+    void setPermissionDeniedMessage(const std::optional<QString>& text);
+    void publishPreviewFrame(const QImage& frame);
+
 private:
     struct Inputs;
     struct Recorder;
 
-    void refreshDevices();
     QFuture<void> reconfigureSession(bool includeAudio);
     void stopInputs();
     void startInputs(std::shared_ptr<Inputs> inputs);
     void onSample(capture::CaptureSample&& sample);
     void inputEnded(const QString& why);
     QFuture<QString> finalize(std::shared_ptr<Recorder> recorder);
-    void setSessionRunning(bool running);
-    void setRecording(bool recording);
-    void setLastError(const std::optional<QString>& text);
-    void setPermissionDeniedMessage(const std::optional<QString>& text);
 
     std::shared_ptr<capture::CameraProvider> m_provider;
     std::vector<capture::CaptureDevice> m_videoDevices;

@@ -3,6 +3,7 @@
 #include "capture/CaptureError.h"
 #include "capture/FutureSupport.h"
 #include "capture/RecordingPanel.h"
+#include "capture/views/RecordingPanelView.h"
 #include "ui/import/CaptureImport.h"
 #include "ui/state/EditorState.h"
 #include "ui/WorkspaceContext.h"
@@ -95,6 +96,7 @@ QFuture<void> ScreenRecordingController::start(WorkspaceContext& context)
     m_target = &context;
     m_isStarting = true;
     m_panel = new RecordingPanel;
+    new RecordingPanelView(*this, m_panel);
     m_panel->show();
     // The panel is left out of the picture where the desktop can do that.
     const std::vector<quint32> panelWindow{quint32(m_panel->winId())};

@@ -10,6 +10,7 @@
 // A start while a start or a stop is still in flight is ignored, and a stop
 // forgets only the window it was started for.
 
+#include "capture/RecordingPanel.h"
 #include "capture/ScreenCaptureSession.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 #include <functional>
 #include <memory>
 
-class RecordingPanel;
 class WorkspaceContext;
 class QWidget;
 

@@ -22,6 +22,7 @@ bool statusBarHasText(const std::optional<QString>& text)
 StatusBar::StatusBar(EditorState* editor, StatusTipController* tips, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_tips(tips)
 {
+    setObjectName(QStringLiteral("statusBar"));
     setFixedHeight(int(QMTheme::Metrics::statusBarHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (editor)

@@ -16,6 +16,8 @@ class StatusTipController;
 
 class StatusBar : public QWidget {
     Q_OBJECT
+    // The text on show, for those who read the bar without seeing it.
+    Q_PROPERTY(QString text READ text)
 
 public:
     StatusBar(EditorState* editor, StatusTipController* tips, QWidget* parent = nullptr);
@@ -33,6 +35,7 @@ public:
     static Content content(const std::optional<QString>& tip, const std::optional<QString>& statusMessage);
     // What the bar shows now.
     Content currentContent() const;
+    QString text() const { return currentContent().text; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -417,3 +417,140 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
 }
 
 } // namespace
+
+// ---- Recording: the record sheets and the snapshot on a machine without a
+// camera and without a display to capture (CI's offscreen road). ----
+
+namespace {
+
+class RecordingRoadTest : public testing::Test {
+protected:
+    // A program with a new project's window open.
+    bool openProject(RunningProgram& program)
+    {
+        if (!program.start() || !program.waitForWindow("WelcomeWindow"))
+            return false;
+        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        if (!program.ok(card)) {
+            program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}});
+            if (!program.waitUntil("the size card shows", [&] { return program.ok(card); }))
+                return false;
+        }
+        return program.waitForWindows("the document window", [](const QJsonArray& w) {
+            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        });
+    }
+
+    static QString firstEditItem(RunningProgram& program)
+    {
+        const QJsonArray items =
+            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                .value("items")
+                .toArray();
+        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+    }
+
+    TestHome home;
+    Watchdog watchdog{std::chrono::seconds(120)};
+};
+
+TEST_F(RecordingRoadTest, WithoutCameraOrDisplayTheSheetsAndTheSnapshotSaySo)
+{
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(openProject(program)) << program.failure().toStdString() << program.lastWindows().toStdString();
+    const QString untouched = firstEditItem(program);
+
+    // File › Record › Camera…: the sheet says there is no camera and offers
+    // no Record; Escape closes it.
+    ASSERT_TRUE(program.ok(menu({"File", "Record", "Camera…"})));
+    ASSERT_TRUE(program.waitForWindow("CameraRecordSheet")) << program.lastWindows().toStdString();
+    const auto cardText = [&] {
+        return program.send({{"cmd", "text"}, {"window", "CameraRecordSheet"}, {"name", "cameraMessageCard"}})
+            .value("text")
+            .toString();
+    };
+    ASSERT_TRUE(program.waitUntil("the card says why", [&] { return cardText() == "No camera is available."; }))
+        << cardText().toStdString();
+    const QJsonObject record =
+        program.send({{"cmd", "text"}, {"window", "CameraRecordSheet"}, {"name", "recordButton"}});
+    EXPECT_EQ(record.value("text").toString(), "Record");
+    EXPECT_FALSE(record.value("enabled").toBool(true));
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "CameraRecordSheet"}, {"keys", "Esc"}}));
+    ASSERT_TRUE(program.waitForWindows("the sheet closes",
+                                       [](const QJsonArray& w) { return !hasWindow(w, "CameraRecordSheet"); }));
+
+    // File › Record › Screen Snapshot: the window's alert says there is no
+    // display, and the project has not changed.
+    ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen Snapshot"})));
+    ASSERT_TRUE(program.waitForWindow("QMessageBox")) << program.lastWindows().toStdString();
+    const QString alert =
+        program.send({{"cmd", "text"}, {"window", "QMessageBox"}, {"name", "qt_msgbox_informativelabel"}})
+            .value("text")
+            .toString();
+    EXPECT_EQ(alert, "No display is available to capture.");
+    EXPECT_EQ(firstEditItem(program), untouched);
+}
+
+// The same commands with a display to capture: the program on an X server
+// of its own (run under xvfb-run with QM_E2E_PLATFORM=xcb).
+TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
+{
+    if (qEnvironmentVariable("QM_E2E_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the program on an X display of its own";
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(openProject(program)) << program.failure().toStdString() << program.lastWindows().toStdString();
+
+    // File › Record › Screen Snapshot: an image layer named after the file.
+    ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen Snapshot"})));
+    ASSERT_TRUE(program.waitUntil("the snapshot's layer is added",
+                                  [&] { return firstEditItem(program).startsWith("Undo Add Snapshot-"); }))
+        << firstEditItem(program).toStdString() << program.lastWindows().toStdString();
+
+    // File › Record › Screen…, Record, about two seconds, then Playback ›
+    // Stop Screen Recording.
+    ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen…"})));
+    ASSERT_TRUE(program.waitForWindow("ScreenRecordSheet")) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.waitUntil("a display is listed", [&] {
+        return program.send({{"cmd", "text"}, {"window", "ScreenRecordSheet"}, {"name", "recordButton"}})
+            .value("enabled")
+            .toBool();
+    }));
+    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "ScreenRecordSheet"}, {"name", "recordButton"}}));
+    const QJsonObject stop{
+        {"cmd", "action"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Playback", "Stop Screen Recording"}}};
+    const auto stopOffered = [&] {
+        const QJsonArray items =
+            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Playback"}}})
+                .value("items")
+                .toArray();
+        for (const QJsonValue& item : items) {
+            if (item.toObject().value("title").toString() == "Stop Screen Recording")
+                return item.toObject().value("enabled").toBool();
+        }
+        return false;
+    };
+    ASSERT_TRUE(program.waitUntil("the recording runs", stopOffered)) << program.lastWindows().toStdString();
+    const auto events = program.events();
+    ASSERT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+    QElapsedTimer running;
+    running.start();
+    ASSERT_TRUE(program.waitUntil("two seconds of recording", [&] { return running.elapsed() >= 2000; }));
+    ASSERT_TRUE(program.ok(stop));
+
+    const auto statusText = [&] {
+        return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "statusBar"}})
+            .value("text")
+            .toString();
+    };
+    QString status;
+    ASSERT_TRUE(program.waitUntil("the movie is added",
+                                  [&] {
+                                      status = statusText();
+                                      return status.startsWith("Screen recording — added ");
+                                  }))
+        << status.toStdString() << firstEditItem(program).toStdString();
+    EXPECT_TRUE(status.endsWith(" to the timeline.")) << status.toStdString();
+    EXPECT_TRUE(firstEditItem(program).startsWith("Undo Add Screen-")) << firstEditItem(program).toStdString();
+}
+
+} // namespace

@@ -39,7 +39,8 @@ bool RunningProgram::start(const QStringList& arguments)
 {
     m_watchdog.step("start the program");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless the run gives the program a display of its own.
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QM_E2E_PLATFORM", QStringLiteral("offscreen")));
     env.insert("HOME", m_home.path("home"));
     env.insert("XDG_DATA_HOME", m_home.path("data"));
     env.insert("XDG_CONFIG_HOME", m_home.path("config"));

@@ -83,6 +83,9 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("chevron.down"), QStringLiteral("arrow-down")},
         {QStringLiteral("chevron.right"), QStringLiteral("arrow-right")},
         {QStringLiteral("folder.fill"), QStringLiteral("folder-open")},
+        // The record sheets and the recording panel.
+        {QStringLiteral("circle.fill"), QStringLiteral("media-record")},
+        {QStringLiteral("stop.fill"), QStringLiteral("media-playback-stop")},
     };
     return table;
 }
