@@ -249,15 +249,21 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         ASSERT_TRUE(program.waitUntil("the turn is one step", [&] { return lastStep() == "Undo Rotate Layer"; }))
             << lastStep().toStdString();
 
-        // One second from the transport, then pause.
+        // About a second from the transport, then pause. The second is
+        // counted from the first frame shown: on a loaded machine getting
+        // the clip's decoders going can take longer than the second itself.
         const QJsonObject play{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "play"}};
+        const auto shownTimecode = [&] {
+            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
+                .value("text")
+                .toString();
+        };
         ASSERT_TRUE(program.ok(play));
+        ASSERT_TRUE(program.waitUntil("playing has begun", [&] { return shownTimecode() != "00:00:00:00"; }));
         runEventLoop(1000ms);
         ASSERT_TRUE(program.ok(play));
         runEventLoop(300ms);
-        const QString timecode = program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
-                                     .value("text")
-                                     .toString();
+        const QString timecode = shownTimecode();
         // "HH:MM:SS:FF" at 30 fps; a loaded machine may play less than the second.
         const QStringList fields = timecode.split(QLatin1Char(':'));
         ASSERT_EQ(fields.size(), 4) << timecode.toStdString();
