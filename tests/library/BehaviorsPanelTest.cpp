@@ -7,6 +7,7 @@
 #include "ui/drag/LibraryDrags.h"
 #include "ui/state/EditorState.h"
 
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
 #include <QAbstractItemModelTester>
@@ -68,7 +69,10 @@ protected:
             n += e.behavior ? 1 : 0;
         return n;
     }
-    qsizetype shownSections() const { return qsizetype(panel->list().listModel().entries().size()) - shownBehaviors(); }
+    qsizetype shownSections() const
+    {
+        return qsizetype(panel->list().listModel().entries().size()) - shownBehaviors();
+    }
     const BehaviorsListEntry* shown(const QString& id) const
     {
         const int row = panel->list().listModel().rowOf(id);
@@ -110,6 +114,7 @@ TEST_F(BehaviorsPanelTest, ThePrimaryLayerNarrowsTheListAndTheSwitchWidensIt)
 {
     selection().selectLayer(layer(0).id);
     EXPECT_EQ(panel->focusKind(), LayerKind::text);
+    saveSnapshot(*panel, QStringLiteral("behaviors-tab-text"));
     EXPECT_EQ(footerSelection(), QStringLiteral("1 selected"));
     EXPECT_EQ(shownBehaviors(), qsizetype(BehaviorCatalog::behaviors(QString(), LayerKind::text).size()));
     EXPECT_FALSE(shown(audioOnly().id));

@@ -4,9 +4,11 @@
 #include "library/tree/LibraryTreeView.h"
 #include "document/ProjectDocument.h"
 #include "ui/controls/SharedControls.h"
+#include "media/FileThumbnailService.h"
 #include "ui/state/EditorState.h"
 
 #include "support/EventLoop.h"
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
 #include <QAbstractItemModelTester>
@@ -84,8 +86,8 @@ TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
 
     store.setMediaOnly(false);
     store.reload();
-    EXPECT_EQ(names(store.roots().front().children), (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov",
-                                                             "notes.txt"}));
+    EXPECT_EQ(names(store.roots().front().children),
+              (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov", "notes.txt"}));
     const DiskTreeNode notes = store.roots().front().children->back();
     EXPECT_EQ(notes.systemImage(), QStringLiteral("doc"));
     EXPECT_TRUE(notes.subtitle()->startsWith(QStringLiteral("File · 2.5")));
@@ -118,14 +120,13 @@ TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
 
     std::vector<QUrl> started;
     std::vector<QUrl> stopped;
-    FileBrowserStore::BookmarkAccess access{
-        [&](const QByteArray& bookmark) -> std::optional<std::pair<QUrl, bool>> {
-            if (bookmark != "ok")
-                return std::nullopt;
-            started.push_back(QUrl::fromLocalFile(b));
-            return std::make_pair(QUrl::fromLocalFile(b), true);
-        },
-        [&](const QUrl& url) { stopped.push_back(url); }};
+    FileBrowserStore::BookmarkAccess access{[&](const QByteArray& bookmark) -> std::optional<std::pair<QUrl, bool>> {
+                                                if (bookmark != "ok")
+                                                    return std::nullopt;
+                                                started.push_back(QUrl::fromLocalFile(b));
+                                                return std::make_pair(QUrl::fromLocalFile(b), true);
+                                            },
+                                            [&](const QUrl& url) { stopped.push_back(url); }};
     const BrowseFolder folderA = browseFolder(a);
     const BrowseFolder folderB = browseFolder(disk.filePath(QStringLiteral("moved")), QByteArray("ok"));
     const BrowseFolder folderGone = browseFolder(gone, QByteArray("stale"));
@@ -225,8 +226,9 @@ protected:
 
 TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
 {
-    EXPECT_EQ(shownIDs(), (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/café.png"),
-                                                root + QStringLiteral("/logo.png")}));
+    EXPECT_EQ(shownIDs(),
+              (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/café.png"),
+                                    root + QStringLiteral("/logo.png")}));
     EXPECT_EQ(footer(), QStringLiteral("1 folder"));
     EXPECT_TRUE(panel->findChild<QLineEdit*>(QStringLiteral("filesSearchField"))->isVisible());
 
@@ -244,8 +246,8 @@ TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
     workspace.undo.undo();
     EXPECT_EQ(footer(), QStringLiteral("1 folder"));
     // Removing through the root's menu.
-    EXPECT_EQ(menuTexts(root), (std::vector<QString>{QStringLiteral("Reveal in Finder"),
-                                                     QStringLiteral("Remove Folder from Files")}));
+    EXPECT_EQ(menuTexts(root),
+              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Remove Folder from Files")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(root, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(footer(), QStringLiteral("No folders"));
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptyState"))->isVisible());
@@ -278,11 +280,11 @@ TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
     panel->branch().click(*panel->store().find(png));
     EXPECT_EQ(workspace.editor().selection().selectedFileURL(), QUrl::fromLocalFile(png));
 
-    EXPECT_EQ(menuTexts(png), (std::vector<QString>{QStringLiteral("Import to Project"),
-                                                    QStringLiteral("Import & Add to Timeline"),
-                                                    QStringLiteral("Reveal in Finder")}));
-    EXPECT_EQ(menuTexts(shots), (std::vector<QString>{QStringLiteral("Reveal in Finder"),
-                                                      QStringLiteral("Add as Top-Level Folder")}));
+    EXPECT_EQ(menuTexts(png),
+              (std::vector<QString>{QStringLiteral("Import to Project"), QStringLiteral("Import && Add to Timeline"),
+                                    QStringLiteral("Reveal in Finder")}));
+    EXPECT_EQ(menuTexts(shots),
+              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Add as Top-Level Folder")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(shots, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(workspace.document.project().browseFolders.size(), 2u);
     EXPECT_EQ(shownIDs().back(), shots) << "the new root lists last";
@@ -306,7 +308,8 @@ TEST_F(FileBrowserPanelTest, TheFilterWalksLoadedNodesCaseBlindAndComposed)
     panel->setSearchText(QString::fromUtf8("cafe\xCC\x81")); // e and a combining acute
     EXPECT_EQ(shownIDs(), std::vector<QString>{root + QStringLiteral("/café.png")});
     panel->setSearchText(QStringLiteral("O"));
-    EXPECT_EQ(shownIDs(), (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/logo.png")}))
+    EXPECT_EQ(shownIDs(),
+              (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/logo.png")}))
         << "folders before their entries";
     panel->findChild<IconButton*>(QStringLiteral("filesClearSearchButton"))->click();
     EXPECT_EQ(panel->searchText(), QString());
@@ -343,6 +346,29 @@ TEST_F(FileBrowserPanelTest, ImportsSkipDuplicatesReportFailuresAndAddAtThePlayh
     EXPECT_EQ(qsizetype(workspace.document.activeComposition()->layers.size()), layers + 1);
     EXPECT_EQ(workspace.document.activeComposition()->layers.front().content.assetID(), existing);
     EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Imported logo.png."));
+}
+
+TEST_F(FileBrowserPanelTest, AnUnavailableRootAndThumbnailsAsTheyArrive)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(root + QStringLiteral("/logo.png"), "PNG"));
+    const QString gone = disk.filePath(QStringLiteral("Gone"));
+    QDir().mkpath(gone);
+    workspace.document.addBrowseFolder(QUrl::fromLocalFile(gone), workspace.undo);
+    QDir(gone).removeRecursively();
+    panel->store().reload();
+    const DiskTreeNode* unavailable = panel->store().find(gone);
+    ASSERT_TRUE(unavailable);
+    EXPECT_TRUE(unavailable->isUnavailable);
+    EXPECT_TRUE(panel->store().errorMessage());
+    EXPECT_EQ(footer(), QStringLiteral("2 folders"));
+    const QUrl logo = QUrl::fromLocalFile(root + QStringLiteral("/logo.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileThumbnailService::shared().thumbnail(logo).has_value(); }, 10000))
+        << "the row in view asked for its thumbnail";
+    const LibraryTreeModel& model = panel->tree().treeModel();
+    EXPECT_TRUE(model.entries()[size_t(model.rowOf(logo.toLocalFile()))].row.thumbnail);
+    saveSnapshot(*panel, QStringLiteral("files-tab"));
 }
 
 } // namespace

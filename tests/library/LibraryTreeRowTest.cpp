@@ -44,11 +44,7 @@ TEST(LibraryTreeRowTest, HeightsAndColumnsFollowDepthThumbnailAndSubtitle)
         double titleX;
     };
     const Case cases[] = {
-        {0, false, 32, 36},
-        {1, false, 28, 50},
-        {3, false, 28, 78},
-        {0, true, 34, 56},
-        {3, true, 30, 98},
+        {0, false, 32, 36}, {1, false, 28, 50}, {3, false, 28, 78}, {0, true, 34, 56}, {3, true, 30, 98},
     };
     for (const Case& c : cases) {
         LibraryTreeRow row{.title = QStringLiteral("Clip"), .systemImage = QStringLiteral("film"), .depth = c.depth};
@@ -59,8 +55,8 @@ TEST(LibraryTreeRowTest, HeightsAndColumnsFollowDepthThumbnailAndSubtitle)
         EXPECT_DOUBLE_EQ(g.title.left(), c.titleX) << c.depth << c.thumbnail;
     }
 
-    LibraryTreeRow expandable{.title = QStringLiteral("A"), .systemImage = QStringLiteral("folder"), .depth = 3,
-                              .isExpandable = true};
+    LibraryTreeRow expandable{
+        .title = QStringLiteral("A"), .systemImage = QStringLiteral("folder"), .depth = 3, .isExpandable = true};
     LibraryTreeRow leaf{.title = QStringLiteral("B"), .systemImage = QStringLiteral("film"), .depth = 3};
     EXPECT_DOUBLE_EQ(expandable.layout(300).chevron.left(), 42);
     EXPECT_TRUE(leaf.layout(300).chevron.isEmpty()) << "no chevron without children";
@@ -75,7 +71,9 @@ TEST(LibraryTreeRowTest, HeightsAndColumnsFollowDepthThumbnailAndSubtitle)
 
 TEST(LibraryTreeRowTest, TheTrailingEndHoldsTheBadgeAndAccessoryAndTheTitleElides)
 {
-    LibraryTreeRow row{.title = QString(200, QLatin1Char('W')), .systemImage = QStringLiteral("film"), .depth = 0,
+    LibraryTreeRow row{.title = QString(200, QLatin1Char('W')),
+                       .systemImage = QStringLiteral("film"),
+                       .depth = 0,
                        .badge = QString()};
     row.accessory = LibraryTreeRow::Accessory{QStringLiteral("plus"), QStringLiteral("Add"), {}};
     const LibraryTreeRow::Geometry g = row.layout(300);
@@ -108,8 +106,11 @@ TEST(LibraryTreeRowTest, ColoursOfIconAndBackground)
         {2, true, false, true, Palette::warning()},
     };
     for (const Case& c : cases) {
-        const LibraryTreeRow row{.title = QStringLiteral("x"), .systemImage = QStringLiteral("film"),
-                                 .depth = c.depth, .isSelected = c.selected, .isFolder = c.folder,
+        const LibraryTreeRow row{.title = QStringLiteral("x"),
+                                 .systemImage = QStringLiteral("film"),
+                                 .depth = c.depth,
+                                 .isSelected = c.selected,
+                                 .isFolder = c.folder,
                                  .isWarning = c.warning};
         EXPECT_EQ(row.iconColor(), c.icon) << c.depth << c.selected << c.folder << c.warning;
     }
@@ -139,8 +140,11 @@ TEST(LibraryTreeRowTest, ColoursOfIconAndBackground)
 TEST(LibraryTreeRowTest, TheChevronColumnTogglesAndNamesItsTip)
 {
     int toggles = 0;
-    LibraryTreeRow row{.title = QStringLiteral("Folder"), .systemImage = QStringLiteral("folder"), .depth = 1,
-                       .isExpandable = true, .onToggle = [&] { ++toggles; }};
+    LibraryTreeRow row{.title = QStringLiteral("Folder"),
+                       .systemImage = QStringLiteral("folder"),
+                       .depth = 1,
+                       .isExpandable = true,
+                       .onToggle = [&] { ++toggles; }};
     const LibraryTreeRow::Geometry g = row.layout(300);
     EXPECT_EQ(row.partAt(g, QPointF(15, 1)), LibraryTreeRow::Part::chevron) << "the whole column, top to bottom";
     EXPECT_EQ(row.partAt(g, QPointF(5, 10)), LibraryTreeRow::Part::body) << "the indent belongs to the row";
@@ -159,8 +163,12 @@ TEST(LibraryTreeRowTest, AThumbnailReplacesTheSymbolUntinted)
 {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    const LibraryTreeRow row{.title = QStringLiteral("Shot"), .systemImage = QStringLiteral("film"), .depth = 1,
-                             .isSelected = true, .isWarning = true, .thumbnail = picture};
+    const LibraryTreeRow row{.title = QStringLiteral("Shot"),
+                             .systemImage = QStringLiteral("film"),
+                             .depth = 1,
+                             .isSelected = true,
+                             .isWarning = true,
+                             .thumbnail = picture};
     const LibraryTreeRow::Geometry g = row.layout(300);
     const QImage image = paintedRow(row, 300);
     EXPECT_EQ(image.pixelColor(g.icon.center().toPoint()), QColor(10, 200, 30));

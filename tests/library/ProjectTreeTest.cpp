@@ -8,6 +8,7 @@
 #include "ui/drag/MediaAssetDrag.h"
 #include "ui/state/EditorState.h"
 
+#include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
 #include <QAbstractItemModelTester>
@@ -59,11 +60,17 @@ struct WorkedProject {
     WorkedProject()
     {
         shots.parentFolderID = broll.id;
-        beach = {.name = QStringLiteral("beach.mov"), .kind = MediaKind::video, .path = file("Movies/beach.mov"),
+        beach = {.name = QStringLiteral("beach.mov"),
+                 .kind = MediaKind::video,
+                 .path = file("Movies/beach.mov"),
                  .folderID = broll.id};
-        sunset = {.name = QStringLiteral("sunset.mov"), .kind = MediaKind::video, .path = file("Movies/sunset.mov"),
+        sunset = {.name = QStringLiteral("sunset.mov"),
+                  .kind = MediaKind::video,
+                  .path = file("Movies/sunset.mov"),
                   .folderID = shots.id};
-        theme = {.name = QStringLiteral("theme.m4a"), .kind = MediaKind::audio, .path = file("Music/theme.m4a"),
+        theme = {.name = QStringLiteral("theme.m4a"),
+                 .kind = MediaKind::audio,
+                 .path = file("Music/theme.m4a"),
                  .folderID = audio.id};
         logo = {.name = QStringLiteral("logo.png"), .kind = MediaKind::image, .path = file("Pictures/logo.png")};
         intro = {.name = QStringLiteral("intro.mov"), .kind = MediaKind::video, .path = file("Movies/intro.mov")};
@@ -148,7 +155,8 @@ TEST(ProjectTreeNodeTest, EmptyProjectsNameOrderSameNamedLocationsAndMissingFile
     MediaFolder two{.name = QStringLiteral("clip 2")};
     project.mediaFolders = {ten, two};
     const auto asset = [](const char* name, const char* path) {
-        return MediaAsset{.name = QString::fromLatin1(name), .kind = MediaKind::video, .path = QString::fromLatin1(path)};
+        return MediaAsset{
+            .name = QString::fromLatin1(name), .kind = MediaKind::video, .path = QString::fromLatin1(path)};
     };
     project.assets = {asset("z.mov", "/nowhere/B/Footage/z.mov"), asset("a.mov", "/nowhere/A/Footage/a.mov"),
                       asset("c.mov", "/nowhere/C/footage/c.mov")};
@@ -235,10 +243,10 @@ TEST_F(ProjectTreePanelTest, StartsWithTheRootsOpenAndFiltersAsTyped)
     EXPECT_FALSE(shown(QStringLiteral("media"))->row.subtitle);
 
     panel->findChild<QLineEdit*>(QStringLiteral("projectTreeSearchField"))->setText(QStringLiteral("main"));
-    EXPECT_EQ(shownIDs(),
-              (std::vector<QString>{QStringLiteral("compositions"), compID(worked.main),
-                                    QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.title.id)),
-                                    QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.clipA.id))}))
+    EXPECT_EQ(shownIDs(), (std::vector<QString>{
+                              QStringLiteral("compositions"), compID(worked.main),
+                              QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.title.id)),
+                              QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.clipA.id))}))
         << "a match keeps its subtree, shown open, and its ancestors";
 
     panel->setSearchText(QStringLiteral("SUNSET"));
@@ -295,8 +303,7 @@ TEST_F(ProjectTreePanelTest, ClicksSwitchCompositionsSelectAndAddAtThePlayhead)
     EXPECT_EQ(logo->row.accessory->statusTip, QStringLiteral("Add to the timeline at the playhead"));
     const QRectF rect = panel->tree().rowRect(assetID(worked.logo));
     const LibraryTreeRow::Geometry g = logo->row.layout(rect.width());
-    QTest::mouseClick(panel->tree().viewport(), Qt::LeftButton, {},
-                      (g.accessory.center() + rect.topLeft()).toPoint());
+    QTest::mouseClick(panel->tree().viewport(), Qt::LeftButton, {}, (g.accessory.center() + rect.topLeft()).toPoint());
     EXPECT_EQ(qsizetype(document().activeComposition()->layers.size()), layersBefore + 2);
     EXPECT_EQ(workspace.editor().selection().selectedAssetIDs(), QSet<QUuid>{}) << "the button is not a row click";
 }
@@ -316,9 +323,9 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
               (Entries{{QStringLiteral("Switch to Composition"), false}, {QStringLiteral("Add to Timeline"), false}}));
     EXPECT_EQ(entries(*menu(compID(worked.edit))),
               (Entries{{QStringLiteral("Switch to Composition"), true}, {QStringLiteral("Add to Timeline"), true}}));
-    EXPECT_EQ(entries(*menu(assetID(worked.logo))),
-              (Entries{{QStringLiteral("Preview…"), true}, {QStringLiteral("Add to Timeline"), true},
-                       {QStringLiteral("Reveal in Finder"), true}}));
+    EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), true},
+                                                             {QStringLiteral("Add to Timeline"), true},
+                                                             {QStringLiteral("Reveal in Finder"), true}}));
     EXPECT_FALSE(menu(QStringLiteral("media"))) << "a root has no menu";
 
     menu(assetID(worked.logo))->actions().at(2)->trigger();
@@ -342,11 +349,15 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
     // A missing file disables the media entries; the "+" stays.
     QFile::remove(worked.logo.path);
     document().setActiveComposition(worked.main.id, workspace.undo);
-    EXPECT_EQ(entries(*menu(assetID(worked.logo))),
-              (Entries{{QStringLiteral("Preview…"), false}, {QStringLiteral("Add to Timeline"), false},
-                       {QStringLiteral("Reveal in Finder"), false}}));
+    EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), false},
+                                                             {QStringLiteral("Add to Timeline"), false},
+                                                             {QStringLiteral("Reveal in Finder"), false}}));
     EXPECT_TRUE(shown(assetID(worked.logo))->row.isWarning);
     EXPECT_TRUE(shown(assetID(worked.logo))->row.accessory);
+    panel->toggle(compID(worked.main));
+    saveSnapshot(*panel, QStringLiteral("project-tab-missing"));
+    panel->setSearchText(QStringLiteral("o"));
+    saveSnapshot(*panel, QStringLiteral("project-tab-filter"));
 }
 
 TEST_F(ProjectTreePanelTest, DragsTipsAndTheNewCompositionButton)

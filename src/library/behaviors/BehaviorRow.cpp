@@ -134,10 +134,9 @@ void paint(QPainter& painter, const Layout& l, const Behavior& behavior, bool is
 
 QString rowTip(bool isCompatible)
 {
-    return isCompatible
-               ? QCoreApplication::translate("BehaviorRow",
-                                             "Double-click to apply to the selected layers · or drag onto a layer")
-               : QCoreApplication::translate("BehaviorRow", "Does not apply to the selected layers");
+    return isCompatible ? QCoreApplication::translate(
+               "BehaviorRow", "Double-click to apply to the selected layers · or drag onto a layer")
+                        : QCoreApplication::translate("BehaviorRow", "Does not apply to the selected layers");
 }
 
 QString nameTip(const Behavior& behavior)

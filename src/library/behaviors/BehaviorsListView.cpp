@@ -17,7 +17,9 @@
 
 using namespace QMTheme;
 
-BehaviorsListModel::BehaviorsListModel(QObject* parent) : QAbstractListModel(parent) {}
+BehaviorsListModel::BehaviorsListModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 void BehaviorsListModel::setEntries(std::vector<BehaviorsListEntry> entries)
 {
@@ -149,9 +151,7 @@ private:
 };
 
 BehaviorsListView::BehaviorsListView(Handlers handlers, QWidget* parent)
-    : QListView(parent),
-      m_handlers(std::move(handlers)),
-      m_model(new BehaviorsListModel(this)),
+    : QListView(parent), m_handlers(std::move(handlers)), m_model(new BehaviorsListModel(this)),
       m_tip(std::make_unique<RegionStatusTip>(viewport()))
 {
     setModel(m_model);
@@ -271,8 +271,8 @@ bool BehaviorsListView::viewportEvent(QEvent* event)
     case QEvent::MouseMove:
     case QEvent::HoverMove: {
         const QPoint point = event->type() == QEvent::MouseMove
-                                 ? static_cast<QMouseEvent*>(event)->position().toPoint()
-                                 : static_cast<QHoverEvent*>(event)->position().toPoint();
+                               ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                               : static_cast<QHoverEvent*>(event)->position().toPoint();
         const QModelIndex index = indexAt(point);
         const BehaviorsListEntry* e = m_model->entry(index);
         QString tip;

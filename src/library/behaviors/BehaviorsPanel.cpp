@@ -64,8 +64,8 @@ BehaviorsPanel::BehaviorsPanel(WorkspaceContext& context, QWidget* parent) : QWi
     auto* footerRow = new QWidget;
     auto* footerLayout = new QHBoxLayout(footerRow);
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel* presets = LibraryPanelParts::plainLabel(
-        tr("%1 presets").arg(BehaviorCatalog::all().size()), Typography::value(), Palette::textTertiary());
+    QLabel* presets = LibraryPanelParts::plainLabel(tr("%1 presets").arg(BehaviorCatalog::all().size()),
+                                                    Typography::value(), Palette::textTertiary());
     presets->setObjectName(QStringLiteral("behaviorsPresetCount"));
     footerLayout->addWidget(presets);
     footerLayout->addStretch(1);
@@ -94,8 +94,8 @@ BehaviorsPanel::~BehaviorsPanel() = default;
 
 QWidget* BehaviorsPanel::makeEmptyState()
 {
-    QWidget* empty = LibraryPanelParts::emptyState(QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
-                                                   QString());
+    QWidget* empty =
+        LibraryPanelParts::emptyState(QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QString());
     empty->setObjectName(QStringLiteral("behaviorsEmptyState"));
     m_emptyText = empty->findChild<QLabel*>(QStringLiteral("emptyStateText"));
     m_showAll = new QPushButton(tr("Show All Types"), empty);
@@ -187,9 +187,8 @@ void BehaviorsPanel::refresh()
     const std::vector<BehaviorCatalog::Group> groups = BehaviorCatalog::grouped(m_searchText, kind);
     std::vector<BehaviorsListEntry> entries;
     for (const BehaviorCatalog::Group& group : groups) {
-        entries.push_back(BehaviorsListEntry{.category = group.category,
-                                             .count = qint64(group.behaviors.size()),
-                                             .isFirstSection = entries.empty()});
+        entries.push_back(BehaviorsListEntry{
+            .category = group.category, .count = qint64(group.behaviors.size()), .isFirstSection = entries.empty()});
         for (const Behavior& behavior : group.behaviors) {
             entries.push_back(BehaviorsListEntry{.category = group.category,
                                                  .behavior = behavior,

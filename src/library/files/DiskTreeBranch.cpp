@@ -17,7 +17,7 @@ QString diskText(const char* text)
 bool isPictureFile(const DiskTreeNode& node)
 {
     return !node.isDirectory && node.mediaKind
-           && (*node.mediaKind == MediaKind::image || *node.mediaKind == MediaKind::video);
+        && (*node.mediaKind == MediaKind::image || *node.mediaKind == MediaKind::video);
 }
 
 } // namespace
@@ -42,8 +42,9 @@ bool DiskTreeBranch::isExpanded(const DiskTreeNode& node) const
 QString DiskTreeBranch::rowTip(const DiskTreeNode& node)
 {
     return node.isDirectory ? diskText("Click to select, double-click to open · drag into the project")
-                            : diskText("Click to preview in the Inspector, double-click to import · drag onto the "
-                                       "timeline");
+                            : diskText(
+                                "Click to preview in the Inspector, double-click to import · drag onto the "
+                                "timeline");
 }
 
 LibraryTreeEntry DiskTreeBranch::entry(const DiskTreeNode& given, qint64 depth) const
@@ -61,11 +62,11 @@ LibraryTreeEntry DiskTreeBranch::entry(const DiskTreeNode& given, qint64 depth) 
         .onToggle = [this, node] { toggle(node); },
     };
     if (!node.isDirectory && node.mediaKind) {
-        row.accessory = LibraryTreeRow::Accessory{QStringLiteral("plus"), diskText("Import this file into the project"),
-                                                  [this, url = node.url] {
-                                                      if (m_callbacks.onImport)
-                                                          m_callbacks.onImport({url}, false);
-                                                  }};
+        row.accessory = LibraryTreeRow::Accessory{
+            QStringLiteral("plus"), diskText("Import this file into the project"), [this, url = node.url] {
+                if (m_callbacks.onImport)
+                    m_callbacks.onImport({url}, false);
+            }};
     }
     if (isPictureFile(node))
         row.thumbnail = FileThumbnailService::shared().thumbnail(node.url);
@@ -117,7 +118,7 @@ void DiskTreeBranch::fillContextMenu(const DiskTreeNode& given, QMenu& menu) con
     if (!node.isDirectory && node.mediaKind) {
         QObject::connect(menu.addAction(diskText("Import to Project")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onImport({url}, false); });
-        QObject::connect(menu.addAction(diskText("Import & Add to Timeline")), &QAction::triggered, &menu,
+        QObject::connect(menu.addAction(diskText("Import && Add to Timeline")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onImport({url}, true); });
     }
     QObject::connect(menu.addAction(diskText("Reveal in Finder")), &QAction::triggered, &menu,

@@ -36,8 +36,7 @@ QString mediaOnlySymbol(bool on)
 } // namespace
 
 FileBrowserPanel::FileBrowserPanel(WorkspaceContext& context, QWidget* parent, Importer importer)
-    : QWidget(parent),
-      m_context(context),
+    : QWidget(parent), m_context(context),
       m_importer(importer ? std::move(importer)
                           : Importer([](const QList<QUrl>& urls) { return MediaImportService().importAssets(urls); })),
       m_store(new FileBrowserStore(this))
@@ -71,8 +70,8 @@ FileBrowserPanel::FileBrowserPanel(WorkspaceContext& context, QWidget* parent, I
     m_search->setPlaceholderText(tr("Filter files"));
     connect(m_search, &QLineEdit::textChanged, this, &FileBrowserPanel::setSearchText);
     m_searchRow = LibraryPanelParts::searchRow(m_search, tr("Filter the folders you have opened by name"));
-    m_clearButton = new IconButton(QStringLiteral("xmark.circle.fill"), tr("Clear the filter"), Palette::textTertiary(),
-                                   [this] { setSearchText(QString()); });
+    m_clearButton = new IconButton(QStringLiteral("xmark.circle.fill"), tr("Clear the filter"),
+                                   Palette::textTertiary(), [this] { setSearchText(QString()); });
     m_clearButton->setObjectName(QStringLiteral("filesClearSearchButton"));
     m_search->parentWidget()->layout()->addWidget(m_clearButton);
     column->addWidget(m_searchRow);
@@ -129,13 +128,14 @@ QWidget* FileBrowserPanel::makeHeaderActions()
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(PixelSpacing::tight);
-    m_mediaOnlyButton = new IconButton(mediaOnlySymbol(true), QString(), [this] { toggleMediaOnly(); }, actions);
+    m_mediaOnlyButton = new IconButton(
+        mediaOnlySymbol(true), QString(), [this] { toggleMediaOnly(); }, actions);
     m_mediaOnlyButton->setObjectName(QStringLiteral("filesMediaOnlyButton"));
     m_mediaOnlyButton->setToolTip(tr("Showing media files only — click for all files"));
     row->addWidget(m_mediaOnlyButton);
-    auto* add = new IconButton(QStringLiteral("folder.badge.plus"),
-                               tr("Add a folder on disk — folders are saved with the project"),
-                               [this] { chooseFolder(); }, actions);
+    auto* add = new IconButton(
+        QStringLiteral("folder.badge.plus"), tr("Add a folder on disk — folders are saved with the project"),
+        [this] { chooseFolder(); }, actions);
     add->setObjectName(QStringLiteral("filesAddFolderButton"));
     add->setToolTip(tr("Add a folder to browse"));
     row->addWidget(add);
@@ -173,8 +173,8 @@ QWidget* FileBrowserPanel::makeEmptySearch()
     m_emptySearchText->setAlignment(Qt::AlignCenter);
     m_emptySearchText->setWordWrap(true);
     column->addWidget(m_emptySearchText);
-    QLabel* hint = LibraryPanelParts::plainLabel(tr("Only folders you have opened are searched."),
-                                                 Typography::label(), Palette::textTertiary());
+    QLabel* hint = LibraryPanelParts::plainLabel(tr("Only folders you have opened are searched."), Typography::label(),
+                                                 Palette::textTertiary());
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -236,51 +236,49 @@ void FileBrowserPanel::importURLs(const QList<QUrl>& urls, bool addToTimeline)
 {
     QPointer<FileBrowserPanel> self = this;
     WorkspaceContext* context = &m_context;
-    playback_detail::whenFinished(context, m_importer(urls),
-                                  [context, addToTimeline](const MediaImportResults& results) {
-                                      ProjectDocument* document = context->documentPointer();
-                                      if (!document)
-                                          return;
-                                      EditorState& editor = context->editor();
-                                      QSet<QString> known;
-                                      for (const MediaAsset& asset : document->project().assets)
-                                          known.insert(asset.path);
-                                      std::vector<MediaAsset> fresh;
-                                      for (const MediaAsset& asset : results.assets) {
-                                          if (!known.contains(asset.path))
-                                              fresh.push_back(asset);
-                                      }
-                                      if (!fresh.empty()) {
-                                          document->addAssets(fresh, context->undoManager());
-                                          for (const MediaAsset& asset : fresh) {
-                                              ThumbnailService::shared().requestThumbnail(asset);
-                                              WaveformService::shared().requestWaveform(asset);
-                                          }
-                                      }
-                                      std::vector<MediaAsset> used;
-                                      for (const MediaAsset& asset : results.assets) {
-                                          const MediaAsset* existing = document->project().assetWithPath(asset.path);
-                                          used.push_back(existing ? *existing : asset);
-                                      }
-                                      if (addToTimeline) {
-                                          const QMTime at = context->playback().currentTime();
-                                          for (const MediaAsset& asset : used) {
-                                              document->addLayer(asset, at, QMTime::zero, std::nullopt, std::nullopt,
-                                                                 std::nullopt, context->undoManager());
-                                          }
-                                      }
-                                      if (!used.empty()) {
-                                          editor.showStatus(
-                                              used.size() == 1
-                                                  ? QCoreApplication::translate("FileBrowserPanel", "Imported %1.")
-                                                        .arg(used.front().name)
-                                                  : QCoreApplication::translate("FileBrowserPanel",
-                                                                                "Imported %1 files.")
-                                                        .arg(qsizetype(used.size())));
-                                      }
-                                      if (!results.failures.empty())
-                                          editor.showError(results.failures.front().second.description());
-                                  });
+    playback_detail::whenFinished(
+        context, m_importer(urls), [context, addToTimeline](const MediaImportResults& results) {
+            ProjectDocument* document = context->documentPointer();
+            if (!document)
+                return;
+            EditorState& editor = context->editor();
+            QSet<QString> known;
+            for (const MediaAsset& asset : document->project().assets)
+                known.insert(asset.path);
+            std::vector<MediaAsset> fresh;
+            for (const MediaAsset& asset : results.assets) {
+                if (!known.contains(asset.path))
+                    fresh.push_back(asset);
+            }
+            if (!fresh.empty()) {
+                document->addAssets(fresh, context->undoManager());
+                for (const MediaAsset& asset : fresh) {
+                    ThumbnailService::shared().requestThumbnail(asset);
+                    WaveformService::shared().requestWaveform(asset);
+                }
+            }
+            std::vector<MediaAsset> used;
+            for (const MediaAsset& asset : results.assets) {
+                const MediaAsset* existing = document->project().assetWithPath(asset.path);
+                used.push_back(existing ? *existing : asset);
+            }
+            if (addToTimeline) {
+                const QMTime at = context->playback().currentTime();
+                for (const MediaAsset& asset : used) {
+                    document->addLayer(asset, at, QMTime::zero, std::nullopt, std::nullopt, std::nullopt,
+                                       context->undoManager());
+                }
+            }
+            if (!used.empty()) {
+                editor.showStatus(
+                    used.size() == 1
+                        ? QCoreApplication::translate("FileBrowserPanel", "Imported %1.").arg(used.front().name)
+                        : QCoreApplication::translate("FileBrowserPanel", "Imported %1 files.")
+                              .arg(qsizetype(used.size())));
+            }
+            if (!results.failures.empty())
+                editor.showError(results.failures.front().second.description());
+        });
 }
 
 const DiskTreeNode* FileBrowserPanel::shownNode(const QString& id) const
@@ -331,8 +329,7 @@ void FileBrowserPanel::showRows()
         m_main->setCurrentWidget(m_tree);
     }
     const qsizetype count = qsizetype(roots.size());
-    m_footerText->setText(count == 0 ? tr("No folders")
-                                     : (count == 1 ? tr("1 folder") : tr("%1 folders").arg(count)));
+    m_footerText->setText(count == 0 ? tr("No folders") : (count == 1 ? tr("1 folder") : tr("%1 folders").arg(count)));
     const bool mediaOnly = m_store->mediaOnly();
     m_mediaOnlyButton->setSystemImage(mediaOnlySymbol(mediaOnly));
     m_mediaOnlyButton->setToolTip(mediaOnly ? tr("Showing media files only — click for all files")

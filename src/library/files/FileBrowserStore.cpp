@@ -23,7 +23,9 @@ QUrl folderURL(const QString& path)
 
 } // namespace
 
-FileBrowserStore::FileBrowserStore(QObject* parent) : FileBrowserStore(noBookmarks(), parent) {}
+FileBrowserStore::FileBrowserStore(QObject* parent) : FileBrowserStore(noBookmarks(), parent)
+{
+}
 
 FileBrowserStore::FileBrowserStore(BookmarkAccess access, QObject* parent)
     : QObject(parent), m_access(std::move(access))
@@ -49,8 +51,8 @@ void FileBrowserStore::sync(const std::vector<BrowseFolder>& folders)
     if (folders == m_folders)
         return;
     for (const BrowseFolder& old : m_folders) {
-        const bool stays = std::any_of(folders.begin(), folders.end(),
-                                       [&](const BrowseFolder& f) { return f.id == old.id; });
+        const bool stays =
+            std::any_of(folders.begin(), folders.end(), [&](const BrowseFolder& f) { return f.id == old.id; });
         if (stays)
             continue;
         if (const auto found = m_scopedURLs.constFind(old.id); found != m_scopedURLs.cend()) {
@@ -108,18 +110,17 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
     if (!info.exists() || !info.isDir() || !info.isReadable()) {
         if (failure) {
             *failure = !info.exists()
-                           ? QCoreApplication::translate("FileBrowserStore", "The folder “%1” doesn’t exist.")
-                                 .arg(info.fileName())
-                           : QCoreApplication::translate("FileBrowserStore",
-                                                         "You don’t have permission to view the folder “%1”.")
-                                 .arg(info.fileName());
+                         ? QCoreApplication::translate("FileBrowserStore", "The folder “%1” doesn’t exist.")
+                               .arg(info.fileName())
+                         : QCoreApplication::translate("FileBrowserStore",
+                                                       "You don’t have permission to view the folder “%1”.")
+                               .arg(info.fileName());
         }
         return std::nullopt;
     }
     const QDir dir(path);
     // No hidden entries, no "." or "..", in the order the disk gives.
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::vector<DiskTreeNode> folders;
     std::vector<DiskTreeNode> files;
     for (const QFileInfo& entry : entries) {

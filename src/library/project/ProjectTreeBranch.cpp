@@ -72,9 +72,9 @@ LibraryTreeEntry ProjectTreeBranch::entry(const ProjectTreeNode& node, qint64 de
         .onToggle = [toggle = m_toggle, id = node.id] { toggle(id); },
     };
     if (const MediaAsset* asset = assetInProject(node)) {
-        row.accessory = LibraryTreeRow::Accessory{
-            QStringLiteral("plus"), branchText("Add to the timeline at the playhead"),
-            [this, asset = *asset] { addToTimeline(asset); }};
+        row.accessory =
+            LibraryTreeRow::Accessory{QStringLiteral("plus"), branchText("Add to the timeline at the playhead"),
+                                      [this, asset = *asset] { addToTimeline(asset); }};
     }
     return LibraryTreeEntry{node.id, std::move(row), rowTip(node), isDraggable(node)};
 }
@@ -115,8 +115,8 @@ void ProjectTreeBranch::doubleClick(const ProjectTreeNode& node) const
 void ProjectTreeBranch::addToTimeline(const MediaAsset& asset) const
 {
     const QMTime at = m_context.playback().currentTime();
-    const std::optional<QUuid> layer = m_context.document().addLayer(asset, at, QMTime::zero, std::nullopt,
-                                                                     std::nullopt, std::nullopt, m_context.undoManager());
+    const std::optional<QUuid> layer = m_context.document().addLayer(
+        asset, at, QMTime::zero, std::nullopt, std::nullopt, std::nullopt, m_context.undoManager());
     if (!layer)
         return;
     m_context.editor().selection().selectLayer(*layer);

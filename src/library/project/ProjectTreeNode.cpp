@@ -67,10 +67,10 @@ ProjectTreeNode treeCompositionNode(const Composition& composition)
             .compositionID = composition.id,
         });
     }
-    const QString subtitle =
-        composition.isSequence()
-            ? QStringLiteral("Sequence · %1 tracks · %2 clips").arg(composition.tracks.size()).arg(composition.layers.size())
-            : QStringLiteral("%1 layers").arg(composition.layers.size());
+    const QString subtitle = composition.isSequence() ? QStringLiteral("Sequence · %1 tracks · %2 clips")
+                                                            .arg(composition.tracks.size())
+                                                            .arg(composition.layers.size())
+                                                      : QStringLiteral("%1 layers").arg(composition.layers.size());
     ProjectTreeNode node{
         .id = QStringLiteral("comp:") + compID,
         .title = composition.name,

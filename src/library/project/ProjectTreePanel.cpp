@@ -18,11 +18,8 @@
 
 using namespace QMTheme;
 
-ProjectTreePanel::ProjectTreePanel(WorkspaceContext& context, std::function<void()> newComposition,
-                                   QWidget* parent)
-    : QWidget(parent),
-      m_context(context),
-      m_newComposition(std::move(newComposition)),
+ProjectTreePanel::ProjectTreePanel(WorkspaceContext& context, std::function<void()> newComposition, QWidget* parent)
+    : QWidget(parent), m_context(context), m_newComposition(std::move(newComposition)),
       m_branch(std::make_unique<ProjectTreeBranch>(context, [this](const QString& id) { toggle(id); })),
       m_expandedIDs{QStringLiteral("compositions"), QStringLiteral("media"), QStringLiteral("locations")}
 {
@@ -70,7 +67,8 @@ ProjectTreePanel::ProjectTreePanel(WorkspaceContext& context, std::function<void
             m_newComposition();
     });
     add->setObjectName(QStringLiteral("projectTreeAddButton"));
-    layout->addWidget(new PanelContainer(tr("Project Tree"), QStringLiteral("list.bullet.indent"), content, add, this));
+    layout->addWidget(
+        new PanelContainer(tr("Project Tree"), QStringLiteral("list.bullet.indent"), content, add, this));
 
     ProjectDocument& document = context.document();
     connect(&document, &ProjectDocument::projectChanged, this, &ProjectTreePanel::rebuild);
@@ -100,8 +98,8 @@ QWidget* ProjectTreePanel::makeSearchRow()
 
 QWidget* ProjectTreePanel::makeEmptyState()
 {
-    QWidget* empty = LibraryPanelParts::emptyState(
-        QStringLiteral("list.bullet.indent"), tr("Import media or add layers to populate the project tree."));
+    QWidget* empty = LibraryPanelParts::emptyState(QStringLiteral("list.bullet.indent"),
+                                                   tr("Import media or add layers to populate the project tree."));
     empty->setObjectName(QStringLiteral("projectTreeEmptyState"));
     return empty;
 }
@@ -192,9 +190,8 @@ void ProjectTreePanel::rebuild()
     m_tickRebuild.stop();
     const QMProject& project = m_context.document().project();
     m_roots = filteredRoots(ProjectTreeNode::roots(project), m_searchText);
-    m_main->setCurrentWidget(project.compositions.empty() && project.assets.empty()
-                                 ? m_emptyState
-                                 : static_cast<QWidget*>(m_tree));
+    m_main->setCurrentWidget(project.compositions.empty() && project.assets.empty() ? m_emptyState
+                                                                                    : static_cast<QWidget*>(m_tree));
     m_footerText->setText(tr("%1 comps · %2 media").arg(project.compositions.size()).arg(project.assets.size()));
     showRows();
 }

@@ -13,15 +13,18 @@
 
 #include <cmath>
 
-LibraryTreeModel::LibraryTreeModel(QObject* parent) : QAbstractListModel(parent) {}
+LibraryTreeModel::LibraryTreeModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 void LibraryTreeModel::setEntries(std::vector<LibraryTreeEntry> entries)
 {
     // The same rows with new looks change in place, so that a click that
     // changes a row's look keeps the press a double click completes.
-    const bool sameRows = entries.size() == m_entries.size()
-                       && std::equal(entries.begin(), entries.end(), m_entries.begin(),
-                                     [](const LibraryTreeEntry& a, const LibraryTreeEntry& b) { return a.id == b.id; });
+    const bool sameRows =
+        entries.size() == m_entries.size()
+        && std::equal(entries.begin(), entries.end(), m_entries.begin(),
+                      [](const LibraryTreeEntry& a, const LibraryTreeEntry& b) { return a.id == b.id; });
     if (sameRows && !entries.empty()) {
         m_entries = std::move(entries);
         Q_EMIT dataChanged(index(0), index(int(m_entries.size()) - 1));
@@ -119,9 +122,7 @@ private:
 };
 
 LibraryTreeView::LibraryTreeView(Handlers handlers, QWidget* parent)
-    : QListView(parent),
-      m_handlers(std::move(handlers)),
-      m_model(new LibraryTreeModel(this)),
+    : QListView(parent), m_handlers(std::move(handlers)), m_model(new LibraryTreeModel(this)),
       m_tip(std::make_unique<RegionStatusTip>(viewport()))
 {
     setModel(m_model);
@@ -304,8 +305,8 @@ bool LibraryTreeView::viewportEvent(QEvent* event)
     case QEvent::MouseMove:
     case QEvent::HoverMove: {
         const QPoint point = event->type() == QEvent::MouseMove
-                                 ? static_cast<QMouseEvent*>(event)->position().toPoint()
-                                 : static_cast<QHoverEvent*>(event)->position().toPoint();
+                               ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                               : static_cast<QHoverEvent*>(event)->position().toPoint();
         const Hit hit = hitAt(point);
         QString tip;
         if (hit.entry) {
