@@ -95,9 +95,8 @@ int main(int argc, char** argv)
         const CoreLimit limit(cores);
         FileBrowserStore store;
         size_t listed = 0;
-        const double storeMs = medianMs(7, [&] {
-            listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size();
-        });
+        const double storeMs =
+            medianMs(7, [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); });
         const double lsMs = medianMs(7, [&] {
             const ChildRun run = runMeasured(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()}, 60000);
             if (!run.ok)
@@ -117,10 +116,11 @@ int main(int argc, char** argv)
             for (const QString& path : paths)
                 present += QFileInfo::exists(path) ? 1 : 0;
         });
-        std::printf("project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
-                    "ms (%.2fx), %d exists calls %.1f ms\n",
-                    assetCount, compositionCount, layersPerComposition, coresName(cores), treeMs, treeMs / existsMs,
-                    filteredMs, filteredMs / existsMs, int(paths.size()), existsMs);
+        std::printf(
+            "project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
+            "ms (%.2fx), %d exists calls %.1f ms\n",
+            assetCount, compositionCount, layersPerComposition, coresName(cores), treeMs, treeMs / existsMs,
+            filteredMs, filteredMs / existsMs, int(paths.size()), existsMs);
         (void)kept;
         (void)present;
     }
