@@ -48,6 +48,8 @@ public:
     QList<QUrl> chooseMediaFiles(const QString&) override { return {}; }
     std::optional<QUrl> chooseMediaFile(const QString&) override { return std::nullopt; }
     void showMediaPreview(const MediaAsset&) override {}
+    std::optional<QUrl> chooseFolder(const QString&) override { return std::nullopt; }
+    void revealFile(const QString&) override {}
 };
 
 constexpr int assetCount = 5000;

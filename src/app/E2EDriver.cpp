@@ -506,6 +506,19 @@ QJsonObject E2EDriver::click(const QJsonObject& request)
         if (!at)
             return driverFailure(QStringLiteral("\"at\" is no point [x, y]"));
     }
+    // A row of a list by its text, at its middle or at "x" across it.
+    const QString item = request.value(QStringLiteral("item")).toString();
+    if (!item.isEmpty()) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        const auto row = view ? rowOf(view, item) : std::nullopt;
+        if (!row)
+            return driverFailure(QStringLiteral("no row \"%1\"").arg(item));
+        widget = row->first;
+        QPointF point = row->second;
+        if (request.contains(QStringLiteral("x")))
+            point.setX(request.value(QStringLiteral("x")).toDouble());
+        at = point;
+    }
     QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at] {
         if (target)
             sendClick(target, at);

@@ -1,9 +1,13 @@
 #include "library/LibraryColumn.h"
 
+#include "library/behaviors/BehaviorsPanel.h"
+#include "library/files/FileBrowserPanel.h"
 #include "library/LibraryTabBar.h"
 #include "library/media/MediaBrowserPanel.h"
+#include "library/project/ProjectTreePanel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
+#include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QCoreApplication>
@@ -85,6 +89,13 @@ void LeftLibraryPanel::showChosenPanel()
     const LibraryPanelStandIn& standIn = libraryPanelStandIn(m_panelTab);
     if (m_panelTab == EditorState::LeftLibraryTab::media) {
         m_panel = new MediaBrowserPanel(m_context, this);
+    } else if (m_panelTab == EditorState::LeftLibraryTab::project) {
+        m_panel = new ProjectTreePanel(
+            m_context, [context = &m_context] { context->services().showNewComposition(); }, this);
+    } else if (m_panelTab == EditorState::LeftLibraryTab::browser) {
+        m_panel = new FileBrowserPanel(m_context, this);
+    } else if (m_panelTab == EditorState::LeftLibraryTab::behaviors) {
+        m_panel = new BehaviorsPanel(m_context, this);
     } else {
         m_panel = new PanelContainer(QCoreApplication::translate("LeftLibraryPanel", standIn.title),
                                      QString::fromLatin1(standIn.systemImage));

@@ -44,4 +44,11 @@ public:
     // from then on works on this window's document, editor state, player
     // and undo history.
     virtual void showMediaPreview(const MediaAsset& asset) = 0;
+
+    // The desktop's folder chooser, modal, its message `title` and its
+    // button "Choose"; none when cancelled.
+    virtual std::optional<QUrl> chooseFolder(const QString& title) = 0;
+    // Shows the file at the absolute `path` in the desktop's file manager,
+    // selected; says in the status bar when it cannot.
+    virtual void revealFile(const QString& path) = 0;
 };

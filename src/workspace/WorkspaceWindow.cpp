@@ -1,5 +1,7 @@
 #include "workspace/WorkspaceWindow.h"
 
+#include "workspace/FileRevealer.h"
+
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "library/MediaPicker.h"
@@ -458,6 +460,23 @@ std::optional<QUrl> WorkspaceWindow::chooseMediaFile(const QString& title)
 void WorkspaceWindow::showMediaPreview(const MediaAsset& asset)
 {
     MediaPreviewPresenter::show(asset, *m_context);
+}
+
+std::optional<QUrl> WorkspaceWindow::chooseFolder(const QString& title)
+{
+    const std::optional<QString> folder = m_hooks.chooseFolder(this, title);
+    if (!folder)
+        return std::nullopt;
+    return QUrl::fromLocalFile(*folder);
+}
+
+void WorkspaceWindow::revealFile(const QString& path)
+{
+    QPointer<WorkspaceWindow> window(this);
+    FileRevealer::reveal(path, [window](const QString& message) {
+        if (window)
+            window->m_context->editor().showStatus(message);
+    });
 }
 
 // ---- Which window the menus act on. ----

@@ -80,6 +80,8 @@ public:
     QList<QUrl> chooseMediaFiles(const QString& title) override;
     std::optional<QUrl> chooseMediaFile(const QString& title) override;
     void showMediaPreview(const MediaAsset& asset) override;
+    std::optional<QUrl> chooseFolder(const QString& title) override;
+    void revealFile(const QString& path) override;
 
     // Whether the error alert is on show.
     bool isShowingAlert() const { return m_alertShowing; }

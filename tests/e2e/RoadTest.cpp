@@ -13,6 +13,7 @@
 #include "support/EventLoop.h"
 #include "support/TestMedia.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointF>
 #include <QJsonDocument>
@@ -420,6 +421,131 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
         EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
     }
+}
+
+// ---- The library's project, Files and behaviours tabs. ----
+
+TEST_F(RoadTest, TheLibraryTabsBringAFileInNestACompositionAndApplyABehaviour)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    // A clip inside a folder of its own, which the Files tab is given.
+    const QString folder = home.work("Shoot");
+    ASSERT_TRUE(QDir().mkpath(folder + "/Clips"));
+    const QString clip = folder + "/Clips/clip-c.mp4";
+    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-c:v",
+                                            "libx264", "-pix_fmt", "yuv420p", clip});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString saved = home.work("Library.quillmoor");
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(program.start()) << program.failure().toStdString();
+        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        if (!program.ok(card)) {
+            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
+            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+        }
+        ASSERT_TRUE(program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
+            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        })) << program.lastWindows().toStdString();
+        const auto lastEditIs = [&](const QString& undo) {
+            return program.waitUntil(undo, [&] {
+                const QJsonArray items =
+                    program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                        .value("items")
+                        .toArray();
+                return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
+            });
+        };
+        const auto tab = [&](const char* name) {
+            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}});
+        };
+
+        // Files: the folder through the chooser, its sub-folder opened by
+        // its chevron, and the clip imported onto the timeline from its menu.
+        ASSERT_TRUE(tab("libraryTab-browser"));
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", folder}}));
+        ASSERT_TRUE(program.waitUntil("the Files tab shows", [&] {
+            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "filesAddFolderButton"}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo Add Folder"));
+        const QJsonObject chevron{
+            {"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "filesTree"}, {"item", "Clips"}, {"x", 29}};
+        ASSERT_TRUE(program.waitUntil("the sub-folder is listed", [&] { return program.ok(chevron); }));
+        const QJsonObject clipMenu{
+            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "filesTree"}, {"item", "clip-c.mp4"}};
+        ASSERT_TRUE(program.waitUntil("the clip is listed", [&] { return program.ok(clipMenu); }));
+        ASSERT_TRUE(program.waitUntil("the clip's menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Import & Add to Timeline"}}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo Add clip-c"));
+
+        // Project: a second composition from the header's +, the first one
+        // nested into it from its menu, then the first opened by a click.
+        ASSERT_TRUE(tab("libraryTab-project"));
+        ASSERT_TRUE(program.waitUntil("the project tab shows", [&] {
+            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTreeAddButton"}});
+        }));
+        ASSERT_TRUE(program.waitForWindow("NewCompositionSheet")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "newCompositionSheet"}, {"text", "Create"}}));
+        ASSERT_TRUE(lastEditIs("Undo New Composition"));
+        const QJsonObject firstMenu{
+            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "Composition 1"}};
+        ASSERT_TRUE(program.ok(firstMenu));
+        ASSERT_TRUE(program.waitUntil("the composition's menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Add to Timeline"}}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo Add Composition 1"));
+        ASSERT_TRUE(program.ok(
+            {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "Composition 1"}}));
+        ASSERT_TRUE(lastEditIs("Undo Switch Composition"));
+        // The clip's layer, selected from its row under the opened composition.
+        ASSERT_TRUE(program.ok({{"cmd", "click"},
+                                {"window", "WorkspaceWindow"},
+                                {"name", "projectTree"},
+                                {"item", "Composition 1"},
+                                {"x", 29}}));
+        ASSERT_TRUE(program.waitUntil("the layer's row shows", [&] {
+            return program.ok(
+                {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "clip-c"}});
+        }));
+
+        // Behaviours: Fade In on the selected layer from its row's menu.
+        ASSERT_TRUE(tab("libraryTab-behaviors"));
+        const QJsonObject fadeMenu{
+            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "behaviorsList"}, {"item", "Fade In"}};
+        ASSERT_TRUE(program.waitUntil("the behaviours tab shows", [&] { return program.ok(fadeMenu); }));
+        ASSERT_TRUE(program.waitUntil("the behaviour's menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Apply to Selection"}}});
+        }));
+        ASSERT_TRUE(lastEditIs("Undo Apply Fade In"));
+
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        const QJsonArray events = program.events();
+        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+        EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
+    }
+
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const QMProject& project = document->project();
+    ASSERT_EQ(project.assets.size(), 1u);
+    EXPECT_EQ(project.assets[0].path, clip);
+    ASSERT_EQ(project.browseFolders.size(), 1u);
+    EXPECT_EQ(project.browseFolders[0].path, folder);
+    ASSERT_EQ(project.compositions.size(), 2u);
+    const Composition& first = project.compositions[0];
+    const Composition& second = project.compositions[1];
+    EXPECT_EQ(project.activeCompositionID, std::optional(first.id));
+    ASSERT_EQ(first.layers.size(), 1u);
+    EXPECT_EQ(first.layers[0].content.assetID(), std::optional(project.assets[0].id));
+    EXPECT_TRUE(first.layers[0].transform.opacity.isAnimated()) << "Fade In stamped its keyframes";
+    ASSERT_EQ(second.layers.size(), 1u);
+    EXPECT_EQ(second.layers[0].content.kind(), LayerKind::precomposition);
 }
 
 } // namespace

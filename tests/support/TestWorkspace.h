@@ -48,6 +48,16 @@ public:
         return file;
     }
     void showMediaPreview(const MediaAsset& asset) override { previewed.push_back(asset); }
+    std::optional<QUrl> chooseFolder(const QString& title) override
+    {
+        chooserTitles.push_back(title);
+        if (chosenFolder.empty())
+            return std::nullopt;
+        const QUrl folder = chosenFolder.front();
+        chosenFolder.pop_front();
+        return folder;
+    }
+    void revealFile(const QString& path) override { revealed.push_back(path); }
 
     bool presentable = false;
     bool assistantAvailable = false;
@@ -61,6 +71,8 @@ public:
     std::deque<QUrl> chosenFile;
     std::vector<QString> chooserTitles;
     std::vector<MediaAsset> previewed;
+    std::deque<QUrl> chosenFolder;
+    std::vector<QString> revealed;
 };
 
 class TestWorkspace {

@@ -146,6 +146,14 @@ void IconButton::setColor(const QColor& color)
     update();
 }
 
+void IconButton::setSystemImage(const QString& systemImage)
+{
+    if (systemImage == m_systemImage)
+        return;
+    m_systemImage = systemImage;
+    update();
+}
+
 void IconButton::paintLabel(QPainter& painter)
 {
     SymbolIcon::paint(painter, m_systemImage, rect(), sharedSymbolSize, m_color);

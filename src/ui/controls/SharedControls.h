@@ -95,6 +95,8 @@ public:
     const QString& help() const { return m_help; }
     const QColor& color() const { return m_color; }
     void setColor(const QColor& color);
+    // A button whose face shows a state changes its symbol with it.
+    void setSystemImage(const QString& systemImage);
 
 protected:
     void paintLabel(QPainter& painter) override;

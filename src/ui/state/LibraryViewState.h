@@ -6,6 +6,7 @@
 
 #include "model/animation/EnumTraits.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -20,6 +21,12 @@ public:
     static QString title(LeftLibraryTab tab);
     static QString systemImage(LeftLibraryTab tab);
     static QString help(LeftLibraryTab tab);
+    // The keys of the window's new-composition command, which the library's
+    // "+" names in its help.
+    static QKeySequence newCompositionKeys()
+    {
+        return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_N));
+    }
 
     explicit LibraryViewState(QObject* parent = nullptr);
 

@@ -86,6 +86,30 @@ const QHash<QString, QString>& symbolTable()
         // The record sheets and the recording panel.
         {QStringLiteral("circle.fill"), QStringLiteral("media-record")},
         {QStringLiteral("stop.fill"), QStringLiteral("media-playback-stop")},
+        // The project tree, the disk tree and the behaviours.
+        {QStringLiteral("rectangle.stack"), QStringLiteral("object-group")},
+        {QStringLiteral("film.stack"), QStringLiteral("view-media-playlist")},
+        {QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk")},
+        {QStringLiteral("square.on.circle"), QStringLiteral("shape-choose")},
+        {QStringLiteral("square.fill"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("color-mode-invert-image")},
+        {QStringLiteral("circle.righthalf.filled"), QStringLiteral("color-mode-invert-image")},
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
+        {QStringLiteral("line.3.horizontal.decrease.circle.fill"), QStringLiteral("view-filter")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
+        {QStringLiteral("folder.badge.questionmark"), QStringLiteral("folder-important")},
+        {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
+        {QStringLiteral("arrow.down.right.circle"), QStringLiteral("go-bottom")},
+        {QStringLiteral("arrow.up.right.circle"), QStringLiteral("go-up")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("transform-scale")},
+        {QStringLiteral("rotate.right"), QStringLiteral("object-rotate-right")},
+        {QStringLiteral("crop"), QStringLiteral("transform-crop")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("arrow.down"), QStringLiteral("arrow-down")},
+        {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrow.left"), QStringLiteral("arrow-left")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
     };
     return table;
 }

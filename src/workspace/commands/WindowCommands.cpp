@@ -6,6 +6,7 @@
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
 #include "ui/state/EditorState.h"
+#include "ui/state/LibraryViewState.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -88,7 +89,7 @@ const WindowCommands::Table& WindowCommands::table()
         // File.
         {"newComposition",
          QT_TRANSLATE_NOOP("MenuCommands", "New Composition..."),
-         {keys(ctrlShift, Qt::Key_N)},
+         {LibraryViewState::newCompositionKeys()},
          {Menu::file, 2, 1},
          [](C& c) { c.m_window->showNewComposition(); }},
         {"showCameraRecord",

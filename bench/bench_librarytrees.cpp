@@ -1,0 +1,128 @@
+// What the library's two trees cost the interface thread:
+// - listing a folder of 10,000 files through the Files tab's store (media
+//   kinds only, folders first, by name), against `ls -1` of the same folder
+//   under the same locale, run in the same process's affinity;
+// - building the project tree's roots, and its roots filtered by a query,
+//   for 5,000 assets and 50 compositions of 20 layers, against 10,000
+//   QFileInfo::exists calls on the same files (what the tree asks the disk).
+// Each pinned to one core and on all cores; the medians of several runs.
+
+#include "CopyTiming.h"
+#include "ChildProcess.h"
+
+#include "library/files/FileBrowserStore.h"
+#include "library/project/ProjectTreeNode.h"
+#include "library/project/ProjectTreePanel.h"
+#include "model/project/QMProject.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+using namespace benchsupport;
+
+namespace {
+
+constexpr int fileCount = 10000;
+constexpr int assetCount = 5000;
+constexpr int compositionCount = 50;
+constexpr int layersPerComposition = 20;
+
+void makeFiles(const QTemporaryDir& folder)
+{
+    const char* extensions[] = {"mov", "png", "wav", "txt"};
+    for (int i = 0; i < fileCount; ++i) {
+        QFile file(folder.filePath(QStringLiteral("Clip %1.%2").arg(i).arg(QLatin1String(extensions[i % 4]))));
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+QMProject bigProject(const QTemporaryDir& folder)
+{
+    QMProject project;
+    for (int i = 0; i < assetCount; ++i) {
+        const QString path = folder.filePath(QStringLiteral("Clip %1.mov").arg(i * 2));
+        project.assets.push_back(MediaAsset{.name = QStringLiteral("Clip %1").arg(i * 2),
+                                            .kind = MediaKind::video,
+                                            .path = path,
+                                            .naturalSize = QMSize(1920, 1080)});
+    }
+    for (int c = 0; c < compositionCount; ++c) {
+        Composition composition = Composition::make({.name = QStringLiteral("Composition %1").arg(c)});
+        std::vector<Layer> layers;
+        for (int l = 0; l < layersPerComposition; ++l) {
+            const MediaAsset& asset = project.assets[size_t((c * layersPerComposition + l) % assetCount)];
+            layers.emplace_back(asset.name, LayerContent::video(asset.id), QMTimeRange(QMTime::zero, QMTime(5, 1)));
+        }
+        composition.layers = CowVector<Layer>(std::move(layers));
+        project.compositions.push_back(composition);
+    }
+    return project;
+}
+
+template <typename Work>
+double medianMs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(std::move(times));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    makeFiles(folder);
+    const QMProject project = bigProject(folder);
+    std::vector<QString> paths;
+    for (int i = 0; i < 2 * assetCount; ++i)
+        paths.push_back(project.assets[size_t(i % assetCount)].path);
+
+    for (const Cores cores : {Cores::one, Cores::all}) {
+        const CoreLimit limit(cores);
+        FileBrowserStore store;
+        size_t listed = 0;
+        const double storeMs =
+            medianMs(7, [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); });
+        const double lsMs = medianMs(7, [&] {
+            const ChildRun run = runMeasured(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()}, 60000);
+            if (!run.ok)
+                std::fprintf(stderr, "ls failed\n");
+        });
+        std::printf("files tab, %d files (%zu media listed), %s: store %.1f ms, ls -1 %.1f ms, ratio %.2fx\n",
+                    fileCount, listed, coresName(cores), storeMs, lsMs, storeMs / lsMs);
+
+        size_t kept = 0;
+        const double treeMs = medianMs(7, [&] { kept = ProjectTreeNode::roots(project).size(); });
+        const double filteredMs = medianMs(7, [&] {
+            kept = ProjectTreePanel::filteredRoots(ProjectTreeNode::roots(project), QStringLiteral("clip 12")).size();
+        });
+        int present = 0;
+        const double existsMs = medianMs(7, [&] {
+            present = 0;
+            for (const QString& path : paths)
+                present += QFileInfo::exists(path) ? 1 : 0;
+        });
+        std::printf(
+            "project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
+            "ms (%.2fx), %d exists calls %.1f ms\n",
+            assetCount, compositionCount, layersPerComposition, coresName(cores), treeMs, treeMs / existsMs,
+            filteredMs, filteredMs / existsMs, int(paths.size()), existsMs);
+        (void)kept;
+        (void)present;
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "library/files/DiskTreeNode.h"
+
+#include "platform/text/ByteCountText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString DiskTreeNode::id() const
+{
+    QString path = url.toLocalFile();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString DiskTreeNode::systemImage() const
+{
+    if (isDirectory)
+        return isUnavailable ? QStringLiteral("folder.badge.questionmark") : QStringLiteral("folder.fill");
+    if (!mediaKind)
+        return QStringLiteral("doc");
+    switch (*mediaKind) {
+    case MediaKind::video:
+        return QStringLiteral("film");
+    case MediaKind::audio:
+        return QStringLiteral("waveform");
+    case MediaKind::image:
+        return QStringLiteral("photo");
+    }
+    return QStringLiteral("doc");
+}
+
+std::optional<QString> DiskTreeNode::subtitle() const
+{
+    if (isDirectory) {
+        if (folderID)
+            return id();
+        return std::nullopt;
+    }
+    if (fileSize > 0) {
+        const QString kind = mediaKind ? displayName(*mediaKind) : QCoreApplication::translate("DiskTreeNode", "File");
+        return kind + QStringLiteral(" · ") + byteCountText(fileSize);
+    }
+    if (mediaKind)
+        return displayName(*mediaKind);
+    return std::nullopt;
+}

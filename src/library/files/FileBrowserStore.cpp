@@ -1,0 +1,205 @@
+#include "library/files/FileBrowserStore.h"
+
+#include "library/tree/NameOrder.h"
+#include "media/MediaImportService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// No bookmark resolves on this platform: the stored path is used.
+FileBrowserStore::BookmarkAccess noBookmarks()
+{
+    return {[](const QByteArray&) -> std::optional<std::pair<QUrl, bool>> { return std::nullopt; },
+            [](const QUrl&) {}};
+}
+
+QUrl folderURL(const QString& path)
+{
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
+} // namespace
+
+FileBrowserStore::FileBrowserStore(QObject* parent) : FileBrowserStore(noBookmarks(), parent)
+{
+}
+
+FileBrowserStore::FileBrowserStore(BookmarkAccess access, QObject* parent)
+    : QObject(parent), m_access(std::move(access))
+{
+}
+
+FileBrowserStore::~FileBrowserStore()
+{
+    for (auto it = m_scopedURLs.cbegin(); it != m_scopedURLs.cend(); ++it)
+        m_access.stop(it.value());
+}
+
+void FileBrowserStore::setMediaOnly(bool on)
+{
+    if (on == m_mediaOnly)
+        return;
+    m_mediaOnly = on;
+    Q_EMIT mediaOnlyChanged();
+}
+
+void FileBrowserStore::sync(const std::vector<BrowseFolder>& folders)
+{
+    if (folders == m_folders)
+        return;
+    for (const BrowseFolder& old : m_folders) {
+        const bool stays =
+            std::any_of(folders.begin(), folders.end(), [&](const BrowseFolder& f) { return f.id == old.id; });
+        if (stays)
+            continue;
+        if (const auto found = m_scopedURLs.constFind(old.id); found != m_scopedURLs.cend()) {
+            m_access.stop(found.value());
+            m_scopedURLs.erase(found);
+        }
+    }
+    m_folders = folders;
+    reload();
+}
+
+QUrl FileBrowserStore::resolve(const BrowseFolder& folder)
+{
+    if (const auto found = m_scopedURLs.constFind(folder.id); found != m_scopedURLs.cend())
+        return found.value();
+    if (folder.bookmark) {
+        if (const std::optional<std::pair<QUrl, bool>> resolved = m_access.resolve(*folder.bookmark)) {
+            if (resolved->second)
+                m_scopedURLs.insert(folder.id, resolved->first);
+            return resolved->first;
+        }
+    }
+    return folderURL(folder.path);
+}
+
+void FileBrowserStore::reload()
+{
+    m_errorMessage.reset();
+    std::vector<DiskTreeNode> roots;
+    roots.reserve(m_folders.size());
+    for (const BrowseFolder& folder : m_folders) {
+        DiskTreeNode root{.url = resolve(folder),
+                          .name = folder.name,
+                          .isDirectory = true,
+                          .children = std::vector<DiskTreeNode>(),
+                          .folderID = folder.id};
+        QString failure;
+        if (std::optional<std::vector<DiskTreeNode>> listed = listChildren(root.url, &failure)) {
+            root.children = std::move(*listed);
+        } else {
+            root.isUnavailable = true;
+            m_errorMessage = failure;
+        }
+        roots.push_back(std::move(root));
+    }
+    m_roots = std::move(roots);
+    reindex();
+    Q_EMIT rootsChanged();
+}
+
+std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QUrl& folder, QString* failure) const
+{
+    const QString path = folder.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isDir() || !info.isReadable()) {
+        if (failure) {
+            *failure = !info.exists()
+                         ? QCoreApplication::translate("FileBrowserStore", "The folder “%1” doesn’t exist.")
+                               .arg(info.fileName())
+                         : QCoreApplication::translate("FileBrowserStore",
+                                                       "You don’t have permission to view the folder “%1”.")
+                               .arg(info.fileName());
+        }
+        return std::nullopt;
+    }
+    const QDir dir(path);
+    // No hidden entries, no "." or "..", in the order the disk gives.
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::vector<DiskTreeNode> folders;
+    std::vector<DiskTreeNode> files;
+    for (const QFileInfo& entry : entries) {
+        const bool isDirectory = entry.isDir();
+        const QUrl url = QUrl::fromLocalFile(entry.absoluteFilePath());
+        std::optional<MediaKind> kind;
+        if (!isDirectory) {
+            kind = MediaImportService::mediaKind(url);
+            if (m_mediaOnly && !kind)
+                continue;
+        }
+        DiskTreeNode node{.url = url,
+                          .name = entry.fileName(),
+                          .isDirectory = isDirectory,
+                          .fileSize = isDirectory ? 0 : std::max<qint64>(entry.size(), 0),
+                          .mediaKind = kind};
+        if (isDirectory)
+            node.children = std::vector<DiskTreeNode>();
+        (isDirectory ? folders : files).push_back(std::move(node));
+    }
+    NameOrder::sort(folders, [](const DiskTreeNode& n) { return n.name; });
+    NameOrder::sort(files, [](const DiskTreeNode& n) { return n.name; });
+    folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    return folders;
+}
+
+std::vector<DiskTreeNode> FileBrowserStore::expand(const std::vector<DiskTreeNode>& nodes, const QString& id) const
+{
+    std::vector<DiskTreeNode> out;
+    out.reserve(nodes.size());
+    for (const DiskTreeNode& node : nodes) {
+        DiskTreeNode copy = node;
+        if (copy.isDirectory && copy.id() == id) {
+            copy.children = listChildren(copy.url).value_or(std::vector<DiskTreeNode>());
+        } else if (copy.children) {
+            copy.children = expand(*copy.children, id);
+        }
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+void FileBrowserStore::expandInPlace(const QString& id)
+{
+    m_roots = expand(m_roots, id);
+    reindex();
+    Q_EMIT rootsChanged();
+}
+
+void FileBrowserStore::reindex()
+{
+    m_index.clear();
+    std::vector<size_t> path;
+    const std::function<void(const std::vector<DiskTreeNode>&)> walk = [&](const std::vector<DiskTreeNode>& nodes) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            path.push_back(i);
+            const QString id = nodes[i].id();
+            if (!m_index.contains(id))
+                m_index.insert(id, path);
+            if (nodes[i].children)
+                walk(*nodes[i].children);
+            path.pop_back();
+        }
+    };
+    walk(m_roots);
+}
+
+const DiskTreeNode* FileBrowserStore::find(const QString& id) const
+{
+    const auto found = m_index.constFind(id);
+    if (found == m_index.cend())
+        return nullptr;
+    const std::vector<DiskTreeNode>* level = &m_roots;
+    const DiskTreeNode* node = nullptr;
+    for (const size_t i : found.value()) {
+        if (!level || i >= level->size())
+            return nullptr;
+        node = &(*level)[i];
+        level = node->children ? &*node->children : nullptr;
+    }
+    return node;
+}

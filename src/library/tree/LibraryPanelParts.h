@@ -1,0 +1,27 @@
+#pragma once
+
+// Pieces the library's tree panels share: the rounded search row, the
+// centred empty state, the footer strip and labels that take names as
+// plain text.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace LibraryPanelParts {
+
+// `field` behind a magnifying glass on a rounded elevated strip; the field
+// gets the panel's look and `tip` as its status tip.
+QWidget* searchRow(QLineEdit* field, const QString& tip);
+// A large symbol above a centred, wrapped line of text.
+QWidget* emptyState(const QString& systemImage, const QString& text);
+// A strip in the header colour holding `content` at its leading end.
+QWidget* footer(QWidget* content);
+// A label that shows its text verbatim, never as markup.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+
+} // namespace LibraryPanelParts

@@ -1,0 +1,374 @@
+#include "library/files/DiskTreeBranch.h"
+#include "library/files/FileBrowserPanel.h"
+#include "library/files/FileBrowserStore.h"
+#include "library/tree/LibraryTreeView.h"
+#include "document/ProjectDocument.h"
+#include "ui/controls/SharedControls.h"
+#include "media/FileThumbnailService.h"
+#include "ui/state/EditorState.h"
+
+#include "support/EventLoop.h"
+#include "support/Snapshot.h"
+#include "support/TestWorkspace.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void touch(const QString& path, qint64 size = 0)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
+std::vector<QString> names(const std::optional<std::vector<DiskTreeNode>>& nodes)
+{
+    std::vector<QString> out;
+    if (nodes) {
+        for (const DiskTreeNode& n : *nodes)
+            out.push_back(n.name);
+    }
+    return out;
+}
+
+using Names = std::vector<QString>;
+
+BrowseFolder browseFolder(const QString& path, std::optional<QByteArray> bookmark = std::nullopt)
+{
+    return BrowseFolder{.name = QFileInfo(path).fileName(), .path = path, .bookmark = std::move(bookmark)};
+}
+
+TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
+{
+    QTemporaryDir disk;
+    const QString root = disk.filePath(QStringLiteral("Shoot"));
+    touch(root + QStringLiteral("/Clip 10.mov"));
+    touch(root + QStringLiteral("/clip 2.mov"), 2500);
+    touch(root + QStringLiteral("/Banner.png"));
+    touch(root + QStringLiteral("/notes.txt"), 2500);
+    touch(root + QStringLiteral("/.hidden.mov"));
+    touch(root + QStringLiteral("/Docs/readme.txt"));
+    touch(root + QStringLiteral("/.cache/x.mov"));
+
+    FileBrowserStore store;
+    store.sync({});
+    EXPECT_TRUE(store.roots().empty()) << "no folders, nothing listed";
+    store.sync({browseFolder(root)});
+    ASSERT_EQ(store.roots().size(), 1u);
+    const DiskTreeNode& shoot = store.roots().front();
+    EXPECT_EQ(shoot.id(), root);
+    EXPECT_EQ(shoot.subtitle(), root);
+    EXPECT_EQ(shoot.systemImage(), QStringLiteral("folder.fill"));
+    EXPECT_EQ(names(shoot.children), (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov"}))
+        << "folders first, numbers by value, case interleaved, media only";
+    const DiskTreeNode& docs = shoot.children->at(0);
+    ASSERT_TRUE(docs.children);
+    EXPECT_TRUE(docs.children->empty()) << "not listed yet";
+    EXPECT_EQ(shoot.children->at(1).subtitle(), QStringLiteral("Image")) << "no size, kind alone";
+    EXPECT_TRUE(shoot.children->at(2).subtitle()->startsWith(QStringLiteral("Video · 2.5")));
+
+    store.setMediaOnly(false);
+    store.reload();
+    EXPECT_EQ(names(store.roots().front().children),
+              (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov", "notes.txt"}));
+    const DiskTreeNode notes = store.roots().front().children->back();
+    EXPECT_EQ(notes.systemImage(), QStringLiteral("doc"));
+    EXPECT_TRUE(notes.subtitle()->startsWith(QStringLiteral("File · 2.5")));
+    EXPECT_FALSE(notes.children) << "a file has no list";
+
+    // Listing on demand, again each time, and nothing for a file's id.
+    store.expandInPlace(root + QStringLiteral("/Docs"));
+    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children), (Names{"readme.txt"}));
+    touch(root + QStringLiteral("/Docs/later.txt"));
+    store.expandInPlace(root + QStringLiteral("/Docs"));
+    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children), (Names{"later.txt", "readme.txt"}));
+    const std::vector<DiskTreeNode> before = store.roots();
+    store.expandInPlace(root + QStringLiteral("/notes.txt"));
+    EXPECT_EQ(store.roots(), before);
+
+    DiskTreeNode file = notes;
+    DiskTreeNode withList = notes;
+    withList.children = std::vector<DiskTreeNode>();
+    EXPECT_NE(file, withList) << "no list differs from an empty list";
+}
+
+TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
+{
+    QTemporaryDir disk;
+    const QString a = disk.filePath(QStringLiteral("A"));
+    const QString b = disk.filePath(QStringLiteral("B"));
+    touch(a + QStringLiteral("/a.png"));
+    touch(b + QStringLiteral("/b.png"));
+    const QString gone = disk.filePath(QStringLiteral("Gone"));
+
+    std::vector<QUrl> started;
+    std::vector<QUrl> stopped;
+    FileBrowserStore::BookmarkAccess access{[&](const QByteArray& bookmark) -> std::optional<std::pair<QUrl, bool>> {
+                                                if (bookmark != "ok")
+                                                    return std::nullopt;
+                                                started.push_back(QUrl::fromLocalFile(b));
+                                                return std::make_pair(QUrl::fromLocalFile(b), true);
+                                            },
+                                            [&](const QUrl& url) { stopped.push_back(url); }};
+    const BrowseFolder folderA = browseFolder(a);
+    const BrowseFolder folderB = browseFolder(disk.filePath(QStringLiteral("moved")), QByteArray("ok"));
+    const BrowseFolder folderGone = browseFolder(gone, QByteArray("stale"));
+    {
+        FileBrowserStore store(access);
+        int rebuilds = 0;
+        QObject::connect(&store, &FileBrowserStore::rootsChanged, [&] { ++rebuilds; });
+        store.sync({folderA, folderB, folderGone});
+        ASSERT_EQ(store.roots().size(), 3u);
+        EXPECT_EQ(store.roots()[1].id(), b) << "a resolving bookmark is listed where it points";
+        EXPECT_EQ(store.roots()[1].name, folderB.name) << "the stored name stays";
+        const DiskTreeNode& unavailable = store.roots()[2];
+        EXPECT_TRUE(unavailable.isUnavailable);
+        EXPECT_EQ(unavailable.systemImage(), QStringLiteral("folder.badge.questionmark"));
+        EXPECT_EQ(unavailable.subtitle(), gone) << "the stored path when the bookmark fails";
+        EXPECT_TRUE(unavailable.children->empty());
+        EXPECT_TRUE(store.errorMessage());
+
+        store.sync({folderA, folderB, folderGone});
+        EXPECT_EQ(rebuilds, 1) << "an equal list changes nothing";
+        store.sync({folderB, folderA, folderGone});
+        EXPECT_EQ(names(std::optional(store.roots())), (Names{folderB.name, "A", "Gone"}));
+        EXPECT_EQ(started.size(), 1u) << "access is begun once while it is held";
+        EXPECT_TRUE(stopped.empty());
+        store.sync({folderA});
+        EXPECT_EQ(stopped, std::vector<QUrl>{QUrl::fromLocalFile(b)}) << "a folder that leaves gives access back";
+        store.sync({folderA, folderB});
+        EXPECT_EQ(started.size(), 2u) << "coming back resolves again";
+    }
+    EXPECT_EQ(stopped.size(), 2u) << "the store gives back what it holds when it goes";
+}
+
+// ---- The panel. ----
+
+class FileBrowserPanelTest : public testing::Test {
+protected:
+    FileBrowserPanelTest()
+    {
+        root = disk.filePath(QStringLiteral("Footage"));
+        touch(root + QStringLiteral("/Shots/beach.mov"));
+        touch(root + QStringLiteral("/Shots/Empty/.keep"));
+        touch(root + QStringLiteral("/logo.png"));
+        touch(root + QStringLiteral("/café.png"));
+        touch(root + QStringLiteral("/readme.txt"));
+        workspace.document.addBrowseFolder(QUrl::fromLocalFile(root), workspace.undo);
+        panel = std::make_unique<FileBrowserPanel>(workspace.context, nullptr, [this](const QList<QUrl>& urls) {
+            requested.push_back(urls);
+            return QtFuture::makeReadyFuture(nextResults);
+        });
+        tester = std::make_unique<QAbstractItemModelTester>(&panel->tree().treeModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        panel->resize(320, 700);
+        panel->show();
+        QCoreApplication::processEvents();
+    }
+    ~FileBrowserPanelTest() override
+    {
+        tester.reset();
+        panel.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<QString> shownIDs() const
+    {
+        std::vector<QString> ids;
+        for (const LibraryTreeEntry& e : panel->tree().treeModel().entries())
+            ids.push_back(e.id);
+        return ids;
+    }
+    QString footer() const { return panel->findChild<QLabel*>(QStringLiteral("filesFooterText"))->text(); }
+    std::vector<QString> menuTexts(const QString& id)
+    {
+        std::unique_ptr<QMenu> menu(panel->tree().makeContextMenu(id, nullptr));
+        std::vector<QString> out;
+        for (QAction* a : menu->actions())
+            out.push_back(a->text());
+        return out;
+    }
+    MediaAsset assetFor(const QString& path)
+    {
+        return MediaAsset{.name = QFileInfo(path).fileName(), .kind = MediaKind::image, .path = path};
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir disk;
+    QString root;
+    TestWorkspace workspace;
+    std::unique_ptr<FileBrowserPanel> panel;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::vector<QList<QUrl>> requested;
+    MediaImportResults nextResults;
+};
+
+TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
+{
+    EXPECT_EQ(shownIDs(),
+              (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/café.png"),
+                                    root + QStringLiteral("/logo.png")}));
+    EXPECT_EQ(footer(), QStringLiteral("1 folder"));
+    EXPECT_TRUE(panel->findChild<QLineEdit*>(QStringLiteral("filesSearchField"))->isVisible());
+
+    // A second folder through the chooser, then the same one again.
+    const QString other = disk.filePath(QStringLiteral("Other"));
+    touch(other + QStringLiteral("/x.png"));
+    workspace.services.chosenFolder = {QUrl::fromLocalFile(other), QUrl::fromLocalFile(other)};
+    panel->chooseFolder();
+    EXPECT_EQ(workspace.services.chooserTitles.back(), QStringLiteral("Add Folder to Files"));
+    EXPECT_EQ(footer(), QStringLiteral("2 folders"));
+    EXPECT_TRUE(panel->expandedIDs().contains(other));
+    panel->chooseFolder();
+    EXPECT_EQ(workspace.document.project().browseFolders.size(), 2u);
+
+    workspace.undo.undo();
+    EXPECT_EQ(footer(), QStringLiteral("1 folder"));
+    // Removing through the root's menu.
+    EXPECT_EQ(menuTexts(root),
+              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Remove Folder from Files")}));
+    std::unique_ptr<QMenu>(panel->tree().makeContextMenu(root, nullptr))->actions().at(1)->trigger();
+    EXPECT_EQ(footer(), QStringLiteral("No folders"));
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptyState"))->isVisible());
+    EXPECT_FALSE(panel->findChild<QLineEdit*>(QStringLiteral("filesSearchField"))->isVisible());
+}
+
+TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
+{
+    const QString shots = root + QStringLiteral("/Shots");
+    const QString png = root + QStringLiteral("/logo.png");
+    panel->branch().click(*panel->store().find(shots));
+    EXPECT_EQ(panel->selectedPath(), shots);
+    EXPECT_FALSE(panel->expandedIDs().contains(shots)) << "a click only selects a folder";
+
+    panel->branch().doubleClick(*panel->store().find(shots));
+    EXPECT_TRUE(panel->expandedIDs().contains(shots));
+    // Root, Shots, its folder Empty, then beach.mov one level deeper.
+    EXPECT_EQ(panel->tree().treeModel().rowOf(shots + QStringLiteral("/beach.mov")), 3);
+    EXPECT_EQ(panel->tree().treeModel().entries()[3].row.depth, 2);
+
+    // The empty folder inside is listed as it comes into view, once.
+    panel->branch().toggle(*panel->store().find(shots + QStringLiteral("/Empty")));
+    settle();
+    const qint64 listings = panel->placeholderListings();
+    EXPECT_EQ(listings, 1);
+    panel->tree().viewport()->update();
+    settle();
+    EXPECT_EQ(panel->placeholderListings(), listings) << "not on each repaint";
+
+    panel->branch().click(*panel->store().find(png));
+    EXPECT_EQ(workspace.editor().selection().selectedFileURL(), QUrl::fromLocalFile(png));
+
+    EXPECT_EQ(menuTexts(png),
+              (std::vector<QString>{QStringLiteral("Import to Project"), QStringLiteral("Import && Add to Timeline"),
+                                    QStringLiteral("Reveal in Finder")}));
+    EXPECT_EQ(menuTexts(shots),
+              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Add as Top-Level Folder")}));
+    std::unique_ptr<QMenu>(panel->tree().makeContextMenu(shots, nullptr))->actions().at(1)->trigger();
+    EXPECT_EQ(workspace.document.project().browseFolders.size(), 2u);
+    EXPECT_EQ(shownIDs().back(), shots) << "the new root lists last";
+    std::unique_ptr<QMenu>(panel->tree().makeContextMenu(png, nullptr))->actions().at(2)->trigger();
+    EXPECT_EQ(workspace.services.revealed, std::vector<QString>{png});
+
+    LibraryTreeModel& model = panel->tree().treeModel();
+    std::unique_ptr<QMimeData> drag(model.mimeData({model.index(model.rowOf(png))}));
+    EXPECT_EQ(drag->urls(), QList<QUrl>{QUrl::fromLocalFile(png)});
+    EXPECT_EQ(drag->formats(), QStringList{QStringLiteral("text/uri-list")});
+    EXPECT_FALSE(model.flags(model.index(model.rowOf(root))) & Qt::ItemIsDragEnabled);
+}
+
+TEST_F(FileBrowserPanelTest, TheFilterWalksLoadedNodesCaseBlindAndComposed)
+{
+    panel->setSearchText(QStringLiteral("BEACH"));
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptySearch"))->isVisible())
+        << "an unopened folder is not searched";
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("filesEmptySearchText"))->text(),
+              QStringLiteral("Nothing matching “BEACH”."));
+    panel->setSearchText(QString::fromUtf8("cafe\xCC\x81")); // e and a combining acute
+    EXPECT_EQ(shownIDs(), std::vector<QString>{root + QStringLiteral("/café.png")});
+    panel->setSearchText(QStringLiteral("O"));
+    EXPECT_EQ(shownIDs(),
+              (std::vector<QString>{root, root + QStringLiteral("/Shots"), root + QStringLiteral("/logo.png")}))
+        << "folders before their entries";
+    panel->findChild<IconButton*>(QStringLiteral("filesClearSearchButton"))->click();
+    EXPECT_EQ(panel->searchText(), QString());
+    EXPECT_FALSE(panel->findChild<IconButton*>(QStringLiteral("filesClearSearchButton"))->isVisible());
+
+    panel->toggleMediaOnly();
+    EXPECT_EQ(panel->findChild<IconButton*>(QStringLiteral("filesMediaOnlyButton"))->systemImage(),
+              QStringLiteral("doc"));
+    EXPECT_NE(panel->tree().treeModel().rowOf(root + QStringLiteral("/readme.txt")), -1);
+}
+
+TEST_F(FileBrowserPanelTest, ImportsSkipDuplicatesReportFailuresAndAddAtThePlayhead)
+{
+    const QString png = root + QStringLiteral("/logo.png");
+    const QString cafe = root + QStringLiteral("/café.png");
+    nextResults.assets = {assetFor(png), assetFor(cafe)};
+    nextResults.failures = {{QUrl::fromLocalFile(root + QStringLiteral("/bad.mov")),
+                             MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("bad.mov"))}};
+    panel->importURLs({QUrl::fromLocalFile(png), QUrl::fromLocalFile(cafe)}, false);
+    settle();
+    EXPECT_EQ(workspace.document.project().assets.size(), 2u);
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Import Media Files"));
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Imported 2 files."));
+    EXPECT_TRUE(workspace.editor().errorMessage()->startsWith(QStringLiteral("bad.mov could not be read")));
+
+    // Again, with the timeline: no new asset, a layer of the existing one.
+    const QUuid existing = workspace.document.project().assetWithPath(png)->id;
+    nextResults = {};
+    nextResults.assets = {assetFor(png)};
+    const qsizetype layers = workspace.document.activeComposition()->layers.size();
+    panel->importURLs({QUrl::fromLocalFile(png)}, true);
+    settle();
+    EXPECT_EQ(workspace.document.project().assets.size(), 2u);
+    EXPECT_EQ(qsizetype(workspace.document.activeComposition()->layers.size()), layers + 1);
+    EXPECT_EQ(workspace.document.activeComposition()->layers.front().content.assetID(), existing);
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Imported logo.png."));
+}
+
+TEST_F(FileBrowserPanelTest, AnUnavailableRootAndThumbnailsAsTheyArrive)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(root + QStringLiteral("/logo.png"), "PNG"));
+    const QString gone = disk.filePath(QStringLiteral("Gone"));
+    QDir().mkpath(gone);
+    workspace.document.addBrowseFolder(QUrl::fromLocalFile(gone), workspace.undo);
+    QDir(gone).removeRecursively();
+    panel->store().reload();
+    const DiskTreeNode* unavailable = panel->store().find(gone);
+    ASSERT_TRUE(unavailable);
+    EXPECT_TRUE(unavailable->isUnavailable);
+    EXPECT_TRUE(panel->store().errorMessage());
+    EXPECT_EQ(footer(), QStringLiteral("2 folders"));
+    const QUrl logo = QUrl::fromLocalFile(root + QStringLiteral("/logo.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileThumbnailService::shared().thumbnail(logo).has_value(); }, 10000))
+        << "the row in view asked for its thumbnail";
+    const LibraryTreeModel& model = panel->tree().treeModel();
+    EXPECT_TRUE(model.entries()[size_t(model.rowOf(logo.toLocalFile()))].row.thumbnail);
+    saveSnapshot(*panel, QStringLiteral("files-tab"));
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+#include "library/project/ProjectTreeBranch.h"
+#include "library/project/ProjectTreeNode.h"
+#include "library/project/ProjectTreePanel.h"
+#include "library/tree/LibraryTreeView.h"
+#include "document/ProjectDocument.h"
+#include "playback/PlaybackController.h"
+#include "ui/drag/LibraryDrags.h"
+#include "ui/drag/MediaAssetDrag.h"
+#include "ui/state/EditorState.h"
+
+#include "support/Snapshot.h"
+#include "support/TestWorkspace.h"
+
+#include <QAbstractItemModelTester>
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The worked project: two compositions, folders B-roll and Audio with Shots
+// inside B-roll, five assets in three disk folders.
+struct WorkedProject {
+    QTemporaryDir disk;
+    QMProject project;
+    Composition main;
+    Composition edit;
+    MediaFolder broll{.name = QStringLiteral("B-roll")};
+    MediaFolder audio{.name = QStringLiteral("Audio")};
+    MediaFolder shots{.name = QStringLiteral("Shots")};
+    MediaAsset beach, sunset, theme, logo, intro;
+    Layer title{QStringLiteral("Title"), LayerContent::text(TextContent()), {QMTime::zero, QMTime::fromSeconds(5)}};
+    Layer clipA{QStringLiteral("Clip A"), LayerContent::video(QUuid()), {QMTime::zero, QMTime::fromSeconds(5)}};
+
+    QString file(const QString& relative)
+    {
+        const QString path = disk.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    WorkedProject()
+    {
+        shots.parentFolderID = broll.id;
+        beach = {.name = QStringLiteral("beach.mov"),
+                 .kind = MediaKind::video,
+                 .path = file("Movies/beach.mov"),
+                 .folderID = broll.id};
+        sunset = {.name = QStringLiteral("sunset.mov"),
+                  .kind = MediaKind::video,
+                  .path = file("Movies/sunset.mov"),
+                  .folderID = shots.id};
+        theme = {.name = QStringLiteral("theme.m4a"),
+                 .kind = MediaKind::audio,
+                 .path = file("Music/theme.m4a"),
+                 .folderID = audio.id};
+        logo = {.name = QStringLiteral("logo.png"), .kind = MediaKind::image, .path = file("Pictures/logo.png")};
+        intro = {.name = QStringLiteral("intro.mov"), .kind = MediaKind::video, .path = file("Movies/intro.mov")};
+        clipA = Layer(QStringLiteral("Clip A"), LayerContent::video(beach.id), {QMTime::zero, QMTime::fromSeconds(5)});
+        main = Composition::make({.name = QStringLiteral("Main")});
+        main.layers = {title, clipA};
+        edit = Composition::make({.name = QStringLiteral("Edit"), .editingMode = EditingMode::sequence});
+        project.compositions = {main, edit};
+        project.mediaFolders = {broll, audio, shots};
+        project.assets = {beach, sunset, theme, logo, intro};
+    }
+};
+
+std::vector<QString> titles(const std::optional<std::vector<ProjectTreeNode>>& nodes)
+{
+    std::vector<QString> out;
+    if (nodes) {
+        for (const ProjectTreeNode& n : *nodes)
+            out.push_back(n.title);
+    }
+    return out;
+}
+
+using Titles = std::vector<QString>;
+
+TEST(ProjectTreeNodeTest, TheWorkedProjectBuildsThreeRootsInOrder)
+{
+    WorkedProject worked;
+    const std::vector<ProjectTreeNode> roots = ProjectTreeNode::roots(worked.project);
+    ASSERT_EQ(roots.size(), 3u);
+    const ProjectTreeNode& comps = roots[0];
+    EXPECT_EQ(comps.id, QStringLiteral("compositions"));
+    EXPECT_EQ(comps.subtitle, QStringLiteral("2"));
+    EXPECT_EQ(titles(comps.children), (Titles{"Main", "Edit"}));
+    const ProjectTreeNode& main = comps.children->at(0);
+    EXPECT_EQ(main.id, QStringLiteral("comp:") + idText(worked.main.id));
+    EXPECT_EQ(main.subtitle, QStringLiteral("2 layers"));
+    EXPECT_EQ(main.systemImage, QStringLiteral("rectangle.on.rectangle"));
+    EXPECT_EQ(titles(main.children), (Titles{"Title", "Clip A"}));
+    const ProjectTreeNode& title = main.children->at(0);
+    EXPECT_EQ(title.subtitle, QStringLiteral("Text"));
+    EXPECT_EQ(title.systemImage, QStringLiteral("textformat"));
+    EXPECT_FALSE(title.assetID);
+    const ProjectTreeNode& clip = main.children->at(1);
+    EXPECT_EQ(clip.id, QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.clipA.id)));
+    EXPECT_EQ(clip.assetID, worked.beach.id);
+    EXPECT_EQ(clip.layerID, worked.clipA.id);
+    EXPECT_EQ(clip.compositionID, worked.main.id);
+    const ProjectTreeNode& edit = comps.children->at(1);
+    EXPECT_EQ(edit.subtitle,
+              QStringLiteral("Sequence · %1 tracks · 0 clips").arg(worked.project.compositions[1].tracks.size()));
+    EXPECT_EQ(edit.systemImage, QStringLiteral("film.stack"));
+    EXPECT_FALSE(edit.children) << "no layers: no child list at all";
+
+    const ProjectTreeNode& media = roots[1];
+    EXPECT_EQ(media.subtitle, QStringLiteral("5"));
+    EXPECT_EQ(titles(media.children), (Titles{"Audio", "B-roll", "Video", "Image"}))
+        << "folders by name, Shots left out, then kind groups";
+    EXPECT_EQ(titles(media.children->at(1).children), (Titles{"beach.mov"}));
+    EXPECT_EQ(media.children->at(2).id, QStringLiteral("kind:video"));
+
+    const ProjectTreeNode& locations = roots[2];
+    EXPECT_FALSE(locations.subtitle);
+    EXPECT_EQ(titles(locations.children), (Titles{"Movies", "Music", "Pictures"}));
+    EXPECT_EQ(titles(locations.children->at(0).children), (Titles{"beach.mov", "intro.mov", "sunset.mov"}));
+    EXPECT_EQ(locations.children->at(0).subtitle, worked.disk.filePath(QStringLiteral("Movies")));
+}
+
+TEST(ProjectTreeNodeTest, EmptyProjectsNameOrderSameNamedLocationsAndMissingFiles)
+{
+    const std::vector<ProjectTreeNode> empty = ProjectTreeNode::roots(QMProject());
+    ASSERT_EQ(empty.size(), 3u);
+    for (const ProjectTreeNode& root : empty) {
+        ASSERT_TRUE(root.children);
+        EXPECT_TRUE(root.children->empty()) << root.id.toStdString();
+    }
+    EXPECT_EQ(empty[0].subtitle, QStringLiteral("0"));
+    EXPECT_EQ(empty[1].subtitle, QStringLiteral("0"));
+
+    QMProject project;
+    MediaFolder ten{.name = QStringLiteral("Clip 10")};
+    MediaFolder two{.name = QStringLiteral("clip 2")};
+    project.mediaFolders = {ten, two};
+    const auto asset = [](const char* name, const char* path) {
+        return MediaAsset{
+            .name = QString::fromLatin1(name), .kind = MediaKind::video, .path = QString::fromLatin1(path)};
+    };
+    project.assets = {asset("z.mov", "/nowhere/B/Footage/z.mov"), asset("a.mov", "/nowhere/A/Footage/a.mov"),
+                      asset("c.mov", "/nowhere/C/footage/c.mov")};
+    const std::vector<ProjectTreeNode> roots = ProjectTreeNode::roots(project);
+    EXPECT_EQ(titles(roots[1].children), (Titles{"clip 2", "Clip 10", "Video"}));
+    EXPECT_EQ(roots[1].children->at(0).subtitle, QStringLiteral("0"));
+    EXPECT_FALSE(roots[1].children->at(0).children);
+    const std::vector<ProjectTreeNode>& locations = *roots[2].children;
+    ASSERT_EQ(locations.size(), 2u) << "Footage twice makes one group, footage another";
+    const ProjectTreeNode& footage = locations[0].title == QLatin1String("Footage") ? locations[0] : locations[1];
+    EXPECT_EQ(titles(footage.children), (Titles{"a.mov", "z.mov"}));
+    EXPECT_EQ(footage.subtitle, QStringLiteral("/nowhere/A/Footage")) << "the folder of the first by name";
+    EXPECT_TRUE(footage.children->at(0).isMissing);
+    EXPECT_TRUE(roots[1].children->at(2).children->at(0).isMissing) << "missing under Media too";
+}
+
+// ---- The panel and its rows, through the document. ----
+
+class ProjectTreePanelTest : public testing::Test {
+protected:
+    ProjectTreePanelTest() : workspace(worked.project)
+    {
+        panel = std::make_unique<ProjectTreePanel>(workspace.context, [this] { ++newCompositions; });
+        tester = std::make_unique<QAbstractItemModelTester>(&panel->tree().treeModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        panel->resize(320, 900);
+        panel->show();
+    }
+    ~ProjectTreePanelTest() override
+    {
+        tester.reset();
+        panel.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<QString> shownIDs() const
+    {
+        std::vector<QString> ids;
+        for (const LibraryTreeEntry& e : panel->tree().treeModel().entries())
+            ids.push_back(e.id);
+        return ids;
+    }
+    const LibraryTreeEntry* shown(const QString& id) const
+    {
+        const LibraryTreeModel& model = panel->tree().treeModel();
+        const int row = model.rowOf(id);
+        return row < 0 ? nullptr : &model.entries()[size_t(row)];
+    }
+    QString compID(const Composition& c) const { return QStringLiteral("comp:") + idText(c.id); }
+    QString assetID(const MediaAsset& a) const { return QStringLiteral("asset:") + idText(a.id); }
+    void click(const QString& id, bool twice = false)
+    {
+        const QRectF rect = panel->tree().rowRect(id);
+        ASSERT_FALSE(rect.isEmpty()) << id.toStdString();
+        const QPoint at(int(rect.right()) - 60, int(rect.center().y()));
+        if (twice)
+            QTest::mouseDClick(panel->tree().viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(panel->tree().viewport(), Qt::LeftButton, {}, at);
+    }
+    std::unique_ptr<QMenu> menu(const QString& id)
+    {
+        return std::unique_ptr<QMenu>(panel->tree().makeContextMenu(id, nullptr));
+    }
+    ProjectDocument& document() { return workspace.document; }
+
+    WorkedProject worked;
+    TestWorkspace workspace;
+    std::unique_ptr<ProjectTreePanel> panel;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    int newCompositions = 0;
+};
+
+TEST_F(ProjectTreePanelTest, StartsWithTheRootsOpenAndFiltersAsTyped)
+{
+    EXPECT_EQ(panel->expandedIDs(),
+              (QSet<QString>{QStringLiteral("compositions"), QStringLiteral("media"), QStringLiteral("locations")}));
+    EXPECT_TRUE(shown(compID(worked.main)));
+    EXPECT_FALSE(shown(QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.title.id))))
+        << "compositions start closed";
+    const QLabel* footer = panel->findChild<QLabel*>(QStringLiteral("projectTreeFooterText"));
+    EXPECT_EQ(footer->text(), QStringLiteral("2 comps · 5 media"));
+    EXPECT_EQ(shown(QStringLiteral("media"))->row.badge, QStringLiteral("5"));
+    EXPECT_FALSE(shown(QStringLiteral("media"))->row.subtitle);
+
+    panel->findChild<QLineEdit*>(QStringLiteral("projectTreeSearchField"))->setText(QStringLiteral("main"));
+    EXPECT_EQ(shownIDs(), (std::vector<QString>{
+                              QStringLiteral("compositions"), compID(worked.main),
+                              QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.title.id)),
+                              QStringLiteral("layer:%1:%2").arg(idText(worked.main.id), idText(worked.clipA.id))}))
+        << "a match keeps its subtree, shown open, and its ancestors";
+
+    panel->setSearchText(QStringLiteral("SUNSET"));
+    EXPECT_EQ(shownIDs(), (std::vector<QString>{QStringLiteral("locations"), QStringLiteral("loc:Movies"),
+                                                assetID(worked.sunset)}))
+        << "an asset in a nested folder is found under Locations only";
+
+    panel->setSearchText(QStringLiteral("zzz"));
+    EXPECT_TRUE(shownIDs().empty());
+    EXPECT_EQ(footer->text(), QStringLiteral("2 comps · 5 media")) << "the counts ignore the filter";
+
+    panel->toggle(QStringLiteral("media"));
+    panel->setSearchText(QString());
+    EXPECT_FALSE(shown(QStringLiteral("kind:video"))) << "a toggle during a filter shows once it is cleared";
+    EXPECT_TRUE(shown(QStringLiteral("loc:Movies")));
+}
+
+TEST_F(ProjectTreePanelTest, ClicksSwitchCompositionsSelectAndAddAtThePlayhead)
+{
+    workspace.undo.removeAll();
+    click(compID(worked.edit));
+    EXPECT_EQ(document().activeCompositionID(), worked.edit.id);
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Switched to Edit."));
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Switch Composition"));
+    EXPECT_TRUE(shown(compID(worked.edit))->row.isSelected);
+    EXPECT_FALSE(shown(compID(worked.main))->row.isSelected);
+
+    // Double click opens a composition without expanding it.
+    click(compID(worked.main), true);
+    EXPECT_EQ(document().activeCompositionID(), worked.main.id);
+    EXPECT_FALSE(panel->expandedIDs().contains(compID(worked.main)));
+
+    // A double click on a root collapses it.
+    click(QStringLiteral("media"), true);
+    EXPECT_FALSE(panel->expandedIDs().contains(QStringLiteral("media")));
+    click(QStringLiteral("media"), true);
+    EXPECT_TRUE(panel->expandedIDs().contains(QStringLiteral("media")));
+
+    panel->toggle(QStringLiteral("kind:video"));
+    panel->toggle(QStringLiteral("kind:image"));
+    click(assetID(worked.intro));
+    EXPECT_EQ(workspace.editor().selection().selectedAssetIDs(), QSet<QUuid>{worked.intro.id});
+
+    const qsizetype layersBefore = document().activeComposition()->layers.size();
+    click(assetID(worked.intro), true);
+    EXPECT_EQ(qsizetype(document().activeComposition()->layers.size()), layersBefore + 1);
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Added intro.mov to the timeline."));
+    EXPECT_EQ(workspace.editor().selection().selectedLayerIDs().size(), 1);
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Add intro.mov"));
+
+    // The "+" of an asset row adds too; its tip is its own.
+    const LibraryTreeEntry* logo = shown(assetID(worked.logo));
+    ASSERT_TRUE(logo->row.accessory);
+    EXPECT_EQ(logo->row.accessory->statusTip, QStringLiteral("Add to the timeline at the playhead"));
+    const QRectF rect = panel->tree().rowRect(assetID(worked.logo));
+    const LibraryTreeRow::Geometry g = logo->row.layout(rect.width());
+    QTest::mouseClick(panel->tree().viewport(), Qt::LeftButton, {}, (g.accessory.center() + rect.topLeft()).toPoint());
+    EXPECT_EQ(qsizetype(document().activeComposition()->layers.size()), layersBefore + 2);
+    EXPECT_EQ(workspace.editor().selection().selectedAssetIDs(), QSet<QUuid>{}) << "the button is not a row click";
+}
+
+TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
+{
+    panel->toggle(QStringLiteral("kind:image"));
+    // The active composition's entries are disabled, another's enabled.
+    const auto entries = [](QMenu& m) {
+        std::vector<std::pair<QString, bool>> out;
+        for (QAction* a : m.actions())
+            out.emplace_back(a->text(), a->isEnabled());
+        return out;
+    };
+    using Entries = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(entries(*menu(compID(worked.main))),
+              (Entries{{QStringLiteral("Switch to Composition"), false}, {QStringLiteral("Add to Timeline"), false}}));
+    EXPECT_EQ(entries(*menu(compID(worked.edit))),
+              (Entries{{QStringLiteral("Switch to Composition"), true}, {QStringLiteral("Add to Timeline"), true}}));
+    EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), true},
+                                                             {QStringLiteral("Add to Timeline"), true},
+                                                             {QStringLiteral("Reveal in Finder"), true}}));
+    EXPECT_FALSE(menu(QStringLiteral("media"))) << "a root has no menu";
+
+    menu(assetID(worked.logo))->actions().at(2)->trigger();
+    EXPECT_EQ(workspace.services.revealed, std::vector<QString>{worked.logo.path});
+
+    // Nest Edit into Main, then refuse the loop back.
+    menu(compID(worked.edit))->actions().at(1)->trigger();
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("Nested Edit into the timeline."));
+    EXPECT_EQ(document().activeComposition()->layers.front().content.kind(), LayerKind::precomposition);
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Add Edit"));
+    const qsizetype mainLayers = document().activeComposition()->layers.size();
+
+    document().setActiveComposition(worked.edit.id, workspace.undo);
+    panel->branch().nestComposition(worked.main.id, QStringLiteral("Main"));
+    EXPECT_EQ(workspace.editor().statusMessage(), QStringLiteral("That would create a circular nest."));
+    panel->branch().nestComposition(worked.edit.id, QStringLiteral("Edit"));
+    EXPECT_EQ(workspace.editor().statusMessage(),
+              QStringLiteral("Switch to another composition before nesting this one."));
+    EXPECT_EQ(qsizetype(document().project().composition(worked.main.id)->layers.size()), mainLayers);
+
+    // A missing file disables the media entries; the "+" stays.
+    QFile::remove(worked.logo.path);
+    document().setActiveComposition(worked.main.id, workspace.undo);
+    EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), false},
+                                                             {QStringLiteral("Add to Timeline"), false},
+                                                             {QStringLiteral("Reveal in Finder"), false}}));
+    EXPECT_TRUE(shown(assetID(worked.logo))->row.isWarning);
+    EXPECT_TRUE(shown(assetID(worked.logo))->row.accessory);
+    panel->toggle(compID(worked.main));
+    saveSnapshot(*panel, QStringLiteral("project-tab-missing"));
+    panel->setSearchText(QStringLiteral("o"));
+    saveSnapshot(*panel, QStringLiteral("project-tab-filter"));
+}
+
+TEST_F(ProjectTreePanelTest, DragsTipsAndTheNewCompositionButton)
+{
+    panel->toggle(QStringLiteral("kind:image"));
+    LibraryTreeModel& model = panel->tree().treeModel();
+    const auto dragOf = [&](const QString& id) {
+        return std::unique_ptr<QMimeData>(model.mimeData({model.index(model.rowOf(id))}));
+    };
+    EXPECT_EQ(CompositionDrag::payload(*dragOf(compID(worked.main)))->compositionID, worked.main.id);
+    EXPECT_EQ(MediaAssetDrag::payloads(*dragOf(assetID(worked.logo))).at(0).assetID, worked.logo.id);
+    EXPECT_FALSE(dragOf(QStringLiteral("media")));
+    EXPECT_FALSE(model.flags(model.index(model.rowOf(QStringLiteral("media")))) & Qt::ItemIsDragEnabled);
+
+    EXPECT_EQ(shown(compID(worked.main))->statusTip, QStringLiteral("Double-click to open this composition"));
+    EXPECT_EQ(shown(QStringLiteral("media"))->statusTip,
+              QStringLiteral("Click to select, double-click to expand or collapse"));
+    EXPECT_EQ(shown(assetID(worked.logo))->statusTip,
+              QStringLiteral("Click to select · double-click to add to the timeline · drag onto the timeline"));
+
+    auto* add = panel->findChild<QAbstractButton*>(QStringLiteral("projectTreeAddButton"));
+    add->click();
+    EXPECT_EQ(newCompositions, 1);
+    EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("New composition or sequence (")));
+}
+
+TEST_F(ProjectTreePanelTest, PlayheadTicksAloneRebuildAtMostOnceASecond)
+{
+    const qint64 before = panel->rebuildCount();
+    for (int i = 1; i <= 10; ++i)
+        workspace.playback().seek(QMTime::fromSeconds(0.1 * i));
+    EXPECT_EQ(panel->rebuildCount(), before);
+    QTest::qWait(ProjectTreePanel::tickRebuildInterval + 200);
+    EXPECT_EQ(panel->rebuildCount(), before + 1);
+}
+
+} // namespace
