@@ -5,6 +5,7 @@
 #include "stage/controls/ViewerControls.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ZoomControls.h"
+#include "stage/overlays/CropOverlay.h"
 #include "stage/overlays/GuideOverlay.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
@@ -79,6 +80,15 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                    },
                                                    [](QWidget* member, const StageView& view) {
                                                        static_cast<ViewerTransformOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::cropOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new CropOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("cropOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<CropOverlay*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
                           ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {
