@@ -7,6 +7,7 @@
 #include "stage/controls/ZoomControls.h"
 #include "stage/overlays/CropOverlay.h"
 #include "stage/overlays/GuideOverlay.h"
+#include "stage/overlays/MaskOverlay.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
@@ -89,6 +90,15 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                    },
                                                    [](QWidget* member, const StageView& view) {
                                                        static_cast<CropOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::maskOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new MaskOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("maskOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<MaskOverlay*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
                           ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {
