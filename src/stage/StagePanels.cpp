@@ -8,6 +8,7 @@
 #include "stage/overlays/CropOverlay.h"
 #include "stage/overlays/GuideOverlay.h"
 #include "stage/overlays/MaskOverlay.h"
+#include "stage/overlays/MotionPathOverlay.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
@@ -81,6 +82,15 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                    },
                                                    [](QWidget* member, const StageView& view) {
                                                        static_cast<ViewerTransformOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::motionPathOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new MotionPathOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("motionPathOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<MotionPathOverlay*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::cropOverlay,
                           ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
