@@ -9,6 +9,7 @@
 #include "stage/overlays/GuideOverlay.h"
 #include "stage/overlays/MaskOverlay.h"
 #include "stage/overlays/MotionPathOverlay.h"
+#include "stage/overlays/StageTextEditor.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
@@ -91,6 +92,15 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                    },
                                                    [](QWidget* member, const StageView& view) {
                                                        static_cast<MotionPathOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::textEditor,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* editor = new StageTextEditor(context, stage);
+                                                       editor->setObjectName(QStringLiteral("stageTextEditor"));
+                                                       return editor;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<StageTextEditor*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::cropOverlay,
                           ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
