@@ -306,3 +306,23 @@ TEST(MaskOverlayTest, ALostDragClosesOnceWithItsNote)
     s.release(view(40, 20));
     expectNear(s.path().vertices[0].point, {30, 20}, "release after loss");
 }
+
+TEST(MaskOverlayTest, OffItsDiscsThePointerAndTipAreTheMemberBeneaths)
+{
+    Masking s;
+    QWidget stage;
+    stage.resize(400, 300);
+    auto* beneath = new QWidget(&stage);
+    beneath->resize(400, 300);
+    beneath->setToolTip(QStringLiteral("Stage beneath"));
+    beneath->setCursor(Qt::OpenHandCursor);
+    s.overlay->setParent(&stage);
+    s.overlay->setGeometry(0, 0, 400, 300);
+    stage.show();
+    s.hover({200, 150});
+    EXPECT_EQ(s.overlay->toolTip(), QStringLiteral("Stage beneath"));
+    EXPECT_EQ(s.overlay->cursor().shape(), Qt::OpenHandCursor);
+    s.hover(view(20, 20));
+    EXPECT_NE(s.overlay->toolTip(), QStringLiteral("Stage beneath"));
+    s.overlay->setParent(nullptr);
+}

@@ -70,6 +70,7 @@ MaskOverlay::MaskOverlay(WorkspaceContext& context, QWidget* parent)
 {
     setMouseTracking(true);
     m_tip = applyStatusTip(this, maskStageTip());
+    m_passThrough.tipFollower = [this](const QString& tip) { m_tip->setText(tip); };
     StageViewState& stage = context.editor().stageView();
     for (const auto changed : {&StageViewState::selectedMaskIDChanged, &StageViewState::selectedMaskVertexIndexChanged,
                                &StageViewState::croppingLayerIDChanged})

@@ -52,6 +52,7 @@ MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent)
 {
     setMouseTracking(true);
     m_tip = applyStatusTip(this, pathSquareTip());
+    m_passThrough.tipFollower = [this](const QString& tip) { m_tip->setText(tip); };
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
             qOverload<>(&QWidget::update));
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, this,

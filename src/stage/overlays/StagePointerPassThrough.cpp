@@ -55,8 +55,10 @@ bool StagePointerPassThrough::forward(QMouseEvent* event)
     const bool starts = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     m_target = starts ? to : nullptr;
     sendMouse(m_owner, to, event);
-    // The pointer shows what the member beneath shows.
+    // The pointer and the status bar show what the member beneath shows.
     m_owner->setCursor(to->cursor());
+    if (tipFollower)
+        tipFollower(beneath->toolTip());
     return true;
 }
 

@@ -8,6 +8,9 @@
 // press, the moves and the release of that button follow it there.
 
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QContextMenuEvent;
 class QMouseEvent;
@@ -31,6 +34,10 @@ public:
     // Hands the event to the receiver of the press; the release ends it.
     void follow(QMouseEvent* event);
     void reset() { m_target.clear(); }
+
+    // Told the status tip of the member an event was handed to, so that the
+    // owner can show it while the pointer is off the owner's shapes.
+    std::function<void(const QString&)> tipFollower;
 
 private:
     QWidget* receiver(QWidget* member) const;
