@@ -243,8 +243,9 @@ void StageTextEditor::tryBegin()
     m_beginTimer->stop();
     m_context.document().beginInteraction();
     m_didBegin = true;
-    m_box->setFocus(Qt::OtherFocusReason);
-    m_proxy->setFocus(Qt::OtherFocusReason);
+    // The view takes the focus and hands its keys to the field: focusing
+    // the embedded field itself would activate the proxy's hidden window
+    // instead of the stage's.
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -326,10 +327,15 @@ void StageTextEditor::contextMenuEvent(QContextMenuEvent* event)
 
 bool StageTextEditor::event(QEvent* event)
 {
-    // Esc is the box's, before any window shortcut can have it.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Esc, and the keys the field edits with (Ctrl+A, Backspace, …),
+        // are the box's before any window shortcut can have them.
+        event->ignore();
+        QCoreApplication::sendEvent(m_box, event);
+        if (event->isAccepted() || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
     }
     return QGraphicsView::event(event);
 }
@@ -360,8 +366,10 @@ void StageTextEditor::showEvent(QShowEvent* event)
 
 void StageTextEditor::hideEvent(QHideEvent* event)
 {
-    // Leaving the stage finishes the editing as Esc does.
+    // Leaving the stage finishes the editing as Esc does; the field's
+    // hidden window goes with it, so that it is never taken for a window.
     finish();
+    m_proxy->setVisible(false);
     m_passThrough.reset();
     QGraphicsView::hideEvent(event);
 }
