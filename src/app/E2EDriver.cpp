@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -181,6 +182,22 @@ void sendClick(QWidget* widget, std::optional<QPointF> at = std::nullopt)
         return;
     }
     sendMouseTrail(widget, {at.value_or(QRectF(widget->rect()).center())});
+}
+
+// A double-click as it reaches a widget: press, release, double-click, release.
+void sendDoubleClick(QWidget* widget, const QPointF& at)
+{
+    const QPointer<QWidget> guard(widget);
+    for (const auto& [type, button, held] :
+         {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)},
+          std::tuple{QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
+        if (guard.isNull())
+            return;
+        QMouseEvent event(type, at, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
 }
 
 // A point given as [x, y]; none for anything else.
@@ -392,7 +409,7 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return windows();
     if (command == QLatin1String("action"))
         return triggerAction(request);
-    if (command == QLatin1String("click"))
+    if (command == QLatin1String("click") || command == QLatin1String("doubleClick"))
         return click(request);
     if (command == QLatin1String("drop"))
         return drop(request);
@@ -519,8 +536,11 @@ QJsonObject E2EDriver::click(const QJsonObject& request)
             point.setX(request.value(QStringLiteral("x")).toDouble());
         at = point;
     }
-    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at] {
-        if (target)
+    const bool twice = request.value(QStringLiteral("cmd")).toString() == QLatin1String("doubleClick");
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), at, twice] {
+        if (target && twice)
+            sendDoubleClick(target, at.value_or(QRectF(target->rect()).center()));
+        else if (target)
             sendClick(target, at);
     });
     return driverSuccess();

@@ -4,7 +4,7 @@
 // variable QM_E2E_DRIVER names a local socket path. A test process connects
 // and sends one JSON object per line; each gets one JSON line back. The
 // driver acts only through what a person can reach: menu bar actions by
-// their titles, clicks (at a point of them, if asked) and drags on visible
+// their titles, clicks and double-clicks (at a point of them, if asked) and drags on visible
 // widgets, context menus of widgets and of the rows of lists, items of the
 // open popup menu, choices in list boxes, typing and keys into the focused
 // widget, files dropped on a widget, and answers for the next file chooser
@@ -66,7 +66,7 @@ private:
 
     QJsonObject windows() const;
     QJsonObject triggerAction(const QJsonObject& request);
-    // On a widget's centre, or at its "x" and "y".
+    // On a widget's centre, or at its "x" and "y"; twice for "doubleClick".
     QJsonObject click(const QJsonObject& request);
     // The file at "path" (inside the driver's folder) dropped at "x", "y"
     // of a widget, onto it or the ancestor that takes drops.

@@ -5,7 +5,11 @@
 #include "stage/controls/ViewerControls.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ZoomControls.h"
+#include "stage/overlays/CropOverlay.h"
 #include "stage/overlays/GuideOverlay.h"
+#include "stage/overlays/MaskOverlay.h"
+#include "stage/overlays/MotionPathOverlay.h"
+#include "stage/overlays/StageTextEditor.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
@@ -79,6 +83,42 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                    },
                                                    [](QWidget* member, const StageView& view) {
                                                        static_cast<ViewerTransformOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::motionPathOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new MotionPathOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("motionPathOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<MotionPathOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::textEditor,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* editor = new StageTextEditor(context, stage);
+                                                       editor->setObjectName(QStringLiteral("stageTextEditor"));
+                                                       return editor;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<StageTextEditor*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::cropOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new CropOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("cropOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<CropOverlay*>(member)->setView(view);
+                                                   }});
+    panel->setStageMember(ViewerPanel::StageSlot::maskOverlay,
+                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
+                                                       auto* overlay = new MaskOverlay(context, stage);
+                                                       overlay->setObjectName(QStringLiteral("maskOverlay"));
+                                                       return overlay;
+                                                   },
+                                                   [](QWidget* member, const StageView& view) {
+                                                       static_cast<MaskOverlay*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
                           ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {

@@ -686,3 +686,154 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
 }
 
 } // namespace
+
+// ---- The stage's editing overlays ----
+// A solid cropped by its left bar after a double-click, a mask added with
+// the window's command and one of its corners dragged, the solid's position
+// keyed at two times and its second keyframe dragged on its motion path, and
+// a text layer's text typed on the stage after a double-click; each change
+// is one step, and the saved project holds them all.
+
+TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
+{
+    const QString saved = home.work("Overlays.quillmoor");
+    double scale = 1;
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(program.start()) << program.failure().toStdString();
+        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        if (!program.ok(card)) {
+            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
+            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+        }
+        ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
+            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        })) << program.lastWindows().toStdString();
+        const auto lastStep = [&] {
+            const QJsonArray items =
+                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                    .value("items")
+                    .toArray();
+            return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+        };
+        const auto stepIs = [&](const QString& undo) {
+            return program.waitUntil(undo, [&] { return lastStep() == undo; });
+        };
+        const auto pair = [](const QPointF& p) { return QJsonArray{p.x(), p.y()}; };
+        const auto on = [&](const char* overlay, const char* command, const QJsonValue& where) {
+            QJsonObject request{{"cmd", command}, {"window", "WorkspaceWindow"}, {"name", overlay}};
+            request.insert(QString::fromLatin1(command) == "drag" ? "points" : "at", where);
+            const QJsonObject reply = program.send(request);
+            EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
+            runEventLoop(200ms);
+            return reply.value("ok").toBool();
+        };
+        const auto trail = [&](const QPointF& from, const QPointF& to) {
+            QJsonArray points;
+            for (int i = 0; i <= 4; ++i)
+                points.append(pair(from + (to - from) * (i / 4.0)));
+            return points;
+        };
+
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+        ASSERT_TRUE(stepIs("Undo Add Solid Layer")) << lastStep().toStdString();
+        runEventLoop(200ms);
+        const QJsonObject size =
+            program.send({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "transformOverlay"}});
+        const double width = size.value("width").toDouble();
+        const double height = size.value("height").toDouble();
+        ASSERT_GT(width, 100) << QJsonDocument(size).toJson().toStdString();
+        // At the fit scale the 854 × 480 canvas is centred; the solid fills it.
+        scale = std::min(width / 854, height / 480);
+        const QPointF centre(width / 2, height / 2);
+        const double left = centre.x() - 427 * scale;
+        const double bottom = centre.y() + 240 * scale;
+
+        // Crop: a click selects the solid, a double-click on its body
+        // begins cropping, its left bar is dragged 40 points in, Esc ends.
+        ASSERT_TRUE(on("transformOverlay", "click", pair(centre)));
+        ASSERT_TRUE(on("transformOverlay", "doubleClick", pair(centre)));
+        ASSERT_TRUE(on("cropOverlay", "drag", trail({left, centre.y()}, {left + 40, centre.y()})));
+        ASSERT_TRUE(stepIs("Undo Crop Layer")) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
+        runEventLoop(200ms);
+
+        // A mask; its first corner (the solid's bottom-left) dragged in.
+        ASSERT_TRUE(program.ok(menu({"Layer", "Add Mask", "Rectangle"})));
+        ASSERT_TRUE(stepIs("Undo Add Mask")) << lastStep().toStdString();
+        runEventLoop(200ms);
+        ASSERT_TRUE(on("maskOverlay", "drag", trail({left, bottom}, {left + 30, bottom - 20})));
+        ASSERT_TRUE(stepIs("Undo Edit Mask")) << lastStep().toStdString();
+
+        // The position keyed at 0 s and at 1 s by two moves in animation
+        // mode, then the second keyframe dragged down on the motion path.
+        ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+        ASSERT_TRUE(on("transformOverlay", "drag", trail(centre, centre + QPointF(40, 0))));
+        ASSERT_TRUE(stepIs("Undo Move Layer")) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok({{"cmd", "click"},
+                                {"window", "WorkspaceWindow"},
+                                {"name", "timelineTrackViewport"},
+                                {"x", 90},
+                                {"y", 150}}));
+        ASSERT_TRUE(program.waitUntil("the player stands at 1 s", [&] {
+            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
+                       .value("text")
+                       .toString()
+                == "00:00:01:00";
+        }));
+        // The click in the timeline cleared the selection: the solid again.
+        ASSERT_TRUE(on("transformOverlay", "click", pair(centre + QPointF(40, 0))));
+        ASSERT_TRUE(on("transformOverlay", "drag", trail(centre + QPointF(40, 0), centre + QPointF(40, -40))));
+        ASSERT_TRUE(stepIs("Undo Move Layer")) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+        ASSERT_TRUE(on("motionPathOverlay", "drag", trail(centre + QPointF(40, -40), centre + QPointF(40, -10))));
+        ASSERT_TRUE(stepIs("Undo Move Keyframe")) << lastStep().toStdString();
+
+        // A text layer (its editing begins at once and Esc ends it), then a
+        // click and a double-click on it and a new text typed in the box.
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
+        runEventLoop(300ms);
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
+        runEventLoop(200ms);
+        ASSERT_TRUE(on("transformOverlay", "click", pair(centre)));
+        ASSERT_TRUE(on("transformOverlay", "doubleClick", pair(centre)));
+        runEventLoop(300ms);
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Ctrl+A"}}));
+        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"text", "Quill"}}));
+        runEventLoop(200ms);
+        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(stepIs("Undo Edit Text")) << lastStep().toStdString();
+
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+    }
+
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const Composition composition = document->project().compositions[0];
+    const Layer* solid = nullptr;
+    const Layer* text = nullptr;
+    for (const Layer& layer : composition.layers) {
+        if (layer.kind() == LayerKind::solid)
+            solid = &layer;
+        if (layer.kind() == LayerKind::text)
+            text = &layer;
+    }
+    ASSERT_TRUE(solid && text);
+    EXPECT_NEAR(solid->crop.left.doubleValueAt(QMTime::zero), 40 / scale, 1);
+    ASSERT_EQ(solid->masks.size(), 1u);
+    const QMPoint corner = solid->masks.front().pathValueAt(QMTime::zero).vertices.front().point;
+    EXPECT_NEAR(corner.x, 30 / scale, 1);
+    EXPECT_NEAR(corner.y, 20 / scale, 1);
+    ASSERT_EQ(solid->transform.position.keyframes.size(), 2u);
+    const QMPoint second = *solid->transform.position.keyframes[1].value.pointValue();
+    EXPECT_NEAR(second.x, 427 + 40 / scale, 1);
+    EXPECT_NEAR(second.y, 240 + 10 / scale, 1);
+    EXPECT_EQ(text->content.textContent()->string, QStringLiteral("Quill"));
+}
+
+} // namespace

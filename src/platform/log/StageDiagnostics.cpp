@@ -1,5 +1,7 @@
 #include "platform/log/StageDiagnostics.h"
 
+#include <QHash>
+
 #include <QtGlobal>
 
 namespace StageDiagnostics {
@@ -47,6 +49,30 @@ void recordBox(const std::vector<QPointF>& corners)
         sum += corner;
     storedCenter = sum / 4;
     storedCorners = corners;
+}
+
+namespace {
+
+QHash<QUuid, QPointF>& keyframePoints()
+{
+    static QHash<QUuid, QPointF> points;
+    return points;
+}
+
+} // namespace
+
+void recordKeyframe(const QUuid& id, const QPointF& at)
+{
+    if (isEnabled())
+        keyframePoints().insert(id, at);
+}
+
+std::optional<QPointF> recordedKeyframe(const QUuid& id)
+{
+    const auto found = keyframePoints().constFind(id);
+    if (found == keyframePoints().constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace StageDiagnostics

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QUuid>
 
 #include <concepts>
 #include <type_traits>
@@ -42,5 +43,11 @@ void setOverlayGlobalFrame(const QRectF& frame);
 std::optional<QPointF> lastBoxCenter();
 const std::vector<QPointF>& lastBoxCorners();
 void recordBox(const std::vector<QPointF>& corners);
+
+// Where the motion path overlay drew each keyframe, in view points, the
+// last call for a keyframe winning; the self-test aims its keyframe drags
+// by them. Recorded only while diagnostics are on.
+void recordKeyframe(const QUuid& id, const QPointF& at);
+std::optional<QPointF> recordedKeyframe(const QUuid& id);
 
 } // namespace StageDiagnostics

@@ -1,0 +1,103 @@
+#pragma once
+
+// The stage overlay that reshapes mask paths. Each selected layer that is
+// visual, unlocked and active shows one mask (the selected one, else its
+// first enabled mask, else its first): its outline and a disc on every
+// vertex. A press on a vertex selects it and shows its two Bézier handles;
+// dragging a vertex or a handle reshapes the path; a double-click switches
+// a vertex between sharp and smooth. The overlay takes the pointer only on
+// its discs' hit squares; anything else reaches the stage members beneath.
+//
+// Stacking, from the bottom: the masks in the composition's layer order;
+// within a mask the vertex nodes in vertex order; within a node the in
+// handle, the out handle, then the vertex disc.
+
+#include "model/layer/LayerMask.h"
+#include "stage/gestures/MaskDrag.h"
+#include "stage/overlays/StagePointerPassThrough.h"
+
+#include <QPainterPath>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class StatusTipModifier;
+class WorkspaceContext;
+struct StageView;
+
+class MaskOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double vertexSize = 10;
+    static constexpr double handleSize = 8;
+    static constexpr double hitPadding = 12;
+
+    enum class DiscStyle { cornerVertex, smoothVertex, selectedVertex, control };
+
+    // One shown mask.
+    struct Item {
+        QUuid layerID;
+        LayerMask mask;
+        QSizeF size;
+        QTransform placement;
+        // The path at the overlay's time.
+        MaskPath path;
+    };
+
+    // A disc under the pointer.
+    struct Target {
+        size_t item = 0;
+        MaskDrag::Kind kind = MaskDrag::Kind::vertex;
+        int index = 0;
+        bool operator==(const Target&) const = default;
+    };
+
+    explicit MaskOverlay(WorkspaceContext& context, QWidget* parent = nullptr);
+    ~MaskOverlay() override;
+
+    void setView(const StageView& view);
+    const OverlayInputs& inputs() const { return m_inputs; }
+
+    std::vector<Item> editableMasks() const;
+    // The topmost disc whose hit square holds `point`.
+    std::optional<Target> targetAt(const QPointF& point, const std::vector<Item>& items) const;
+    // The view point of a disc.
+    QPointF discPoint(const Item& item, MaskDrag::Kind kind, int index) const;
+
+    static QPainterPath viewSpacePath(const MaskPath& path, const QTransform& placement,
+                                      const ViewerGeometry& geometry);
+    static bool isSmooth(const MaskVertex& vertex);
+    static QMPoint displayedOut(const MaskVertex& vertex);
+    static QMPoint displayedIn(const MaskVertex& vertex);
+    // The path with the vertex at `index` switched between sharp and
+    // smooth; none for an index that is not a vertex.
+    static std::optional<MaskPath> toggledSharpSmooth(const MaskPath& path, int index);
+
+    const MaskDrag* activeDrag() const { return m_drag && m_drag->isActive() ? m_drag.get() : nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool isSelected(const Item& item) const;
+    std::optional<int> selectedVertex(const Item& item) const;
+    void toggleSharpSmooth(const Item& item, int index);
+    bool hover(const QPointF& point);
+    void cancelDrag();
+
+    WorkspaceContext& m_context;
+    OverlayInputs m_inputs;
+    StagePointerPassThrough m_passThrough;
+    std::unique_ptr<MaskDrag> m_drag;
+    StatusTipModifier* m_tip = nullptr;
+};

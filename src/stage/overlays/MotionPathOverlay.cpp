@@ -1,0 +1,378 @@
+#include "stage/overlays/MotionPathOverlay.h"
+
+#include "document/ProjectDocument.h"
+#include "model/layer/Layer.h"
+#include "platform/log/StageDiagnostics.h"
+#include "stage/StageInteraction.h"
+#include "stage/ViewerPanel.h"
+#include "stage/gestures/KeyframePathDrag.h"
+#include "stage/gestures/SpatialHandleDrag.h"
+#include "ui/WorkspaceContext.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString pathSquareTip()
+{
+    return MotionPathOverlay::tr("Drag to move this keyframe — right-click for Linear / Auto Bezier / Bezier");
+}
+
+QString pathHandleTip()
+{
+    return MotionPathOverlay::tr("Drag to shape the path into and out of this keyframe");
+}
+
+bool inPathSquare(const QPointF& point, const QPointF& centre, double side)
+{
+    return std::abs(point.x() - centre.x()) <= side / 2 && std::abs(point.y() - centre.y()) <= side / 2;
+}
+
+QColor pathColour(double opacity = 1)
+{
+    QColor colour = QMTheme::Palette::Channel::position();
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+} // namespace
+
+MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_passThrough(this)
+{
+    setMouseTracking(true);
+    m_tip = applyStatusTip(this, pathSquareTip());
+    m_passThrough.tipFollower = [this](const QString& tip) { m_tip->setText(tip); };
+    connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
+            qOverload<>(&QWidget::update));
+    connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, this,
+            qOverload<>(&QWidget::update));
+}
+
+MotionPathOverlay::~MotionPathOverlay() = default;
+
+void MotionPathOverlay::setView(const StageView& view)
+{
+    if (view.composition)
+        m_inputs.composition = *view.composition;
+    m_inputs.time = view.time;
+    m_inputs.geometry = view.geometry;
+    if (view.interaction != m_interaction) {
+        if (m_interaction)
+            disconnect(m_interaction, nullptr, this, nullptr);
+        m_interaction = view.interaction;
+        if (m_interaction)
+            connect(m_interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+    }
+    update();
+}
+
+std::vector<MotionPathOverlay::PathModel> MotionPathOverlay::paths() const
+{
+    const Composition live = m_interaction ? m_interaction->applying(m_inputs.composition) : m_inputs.composition;
+    const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
+    std::vector<PathModel> result;
+    for (const Layer& layer : live.layers) {
+        const AnimatedProperty& position = layer.transform.position;
+        // Locked layers keep their paths.
+        if (selected.contains(layer.id) && layer.isVisual() && layer.isEnabled && position.keyframes.size() > 1)
+            result.push_back(
+                {layer.id, PropertyAddress::transform(layer.id, LayerTransform::Channel::position), position});
+    }
+    return result;
+}
+
+std::vector<QMPoint> MotionPathOverlay::frameSamples(const AnimatedProperty& property, const FrameRate& frameRate,
+                                                     int maxSamples)
+{
+    const std::vector<Keyframe>& keys = property.keyframes;
+    const auto keyPoints = [&] {
+        std::vector<QMPoint> points;
+        for (const Keyframe& key : keys) {
+            if (const std::optional<QMPoint> p = key.value.pointValue())
+                points.push_back(*p);
+        }
+        return points;
+    };
+    if (keys.empty() || !(keys.front().time < keys.back().time))
+        return keyPoints();
+    const qint64 f0 = frameRate.frameIndexAt(keys.front().time);
+    const qint64 f1 = frameRate.frameIndexAt(keys.back().time);
+    if (f0 >= f1)
+        return keyPoints();
+    const qint64 span = f1 - f0;
+    const qint64 m = std::max(2, maxSamples);
+    const qint64 stride = std::max<qint64>(1, (span + m - 1) / m);
+    std::vector<QMPoint> samples;
+    samples.reserve(size_t(std::min(m, span + 1)) + 1);
+    for (qint64 f = f0; f < f1; f += stride)
+        samples.push_back(property.pointValueAt(frameRate.timeForFrame(f)));
+    samples.push_back(property.pointValueAt(frameRate.timeForFrame(f1)));
+    return samples;
+}
+
+int MotionPathOverlay::sampleCap() const
+{
+    return m_context.document().isInteracting() ? 32 : 96;
+}
+
+std::vector<MotionPathOverlay::Control> MotionPathOverlay::controls(const PathModel& path)
+{
+    struct Pair {
+        const Keyframe* key;
+        QMPoint point;
+    };
+    std::vector<Pair> pairs;
+    for (const Keyframe& key : path.property.keyframes) {
+        if (const std::optional<QMPoint> p = key.value.pointValue())
+            pairs.push_back({&key, *p});
+    }
+    std::vector<Control> result;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Keyframe& key = *pairs[i].key;
+        Control control{key.id, path.address, pairs[i].point, key.spatialMode, std::nullopt, std::nullopt};
+        const bool hasPrevious = i > 0;
+        const bool hasNext = i + 1 < pairs.size();
+        if (key.spatialMode != SpatialInterpolation::linear && (hasPrevious || hasNext)) {
+            const SpatialHandles& h = key.spatialHandles;
+            if (hasNext || !(h.outTangent == QMPoint::zero))
+                control.outHandle = control.point + h.outTangent;
+            if (hasPrevious || !(h.inTangent == QMPoint::zero))
+                control.inHandle = control.point + h.inTangent;
+        }
+        result.push_back(control);
+    }
+    return result;
+}
+
+std::optional<MotionPathOverlay::Target> MotionPathOverlay::targetAt(const QPointF& point) const
+{
+    const std::vector<PathModel> all = paths();
+    const ViewerGeometry& geometry = m_inputs.geometry;
+    for (auto path = all.rbegin(); path != all.rend(); ++path) {
+        const std::vector<Control> list = controls(*path);
+        for (auto control = list.rbegin(); control != list.rend(); ++control) {
+            if (inPathSquare(point, geometry.viewPoint(control->point.toPointF()), keySize + keyHitPadding))
+                return Target{*control, Part::square};
+            if (control->inHandle
+                && inPathSquare(point, geometry.viewPoint(control->inHandle->toPointF()),
+                                handleSize + handleHitPadding))
+                return Target{*control, Part::inHandle};
+            if (control->outHandle
+                && inPathSquare(point, geometry.viewPoint(control->outHandle->toPointF()),
+                                handleSize + handleHitPadding))
+                return Target{*control, Part::outHandle};
+        }
+    }
+    return std::nullopt;
+}
+
+QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const KeyframeRef ref(control.address, control.keyframeID);
+    QPointer<MotionPathOverlay> self(this);
+    for (const auto& mode : EnumTraits<SpatialInterpolation>::cases) {
+        const SpatialInterpolation value = mode.value;
+        QAction* action =
+            menu->addAction(SymbolIcon::icon(value == control.spatialMode ? QStringLiteral("checkmark")
+                                                                          : QStringLiteral("circle.dotted")),
+                            displayName(value));
+        connect(action, &QAction::triggered, this, [this, value, ref] {
+            m_context.document().setSpatialInterpolation(value, std::vector<KeyframeRef>{ref},
+                                                         m_context.undoManager());
+        });
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(tr("Delete Keyframe"));
+    const QMTime time = [&] {
+        const std::optional<Keyframe> key = m_context.document().keyframe(ref);
+        return key ? key->time : QMTime::zero;
+    }();
+    connect(remove, &QAction::triggered, this, [this, ref, time] {
+        if (m_context.document().keyframe(ref))
+            m_context.document().removeKeyframe(ref.address, time, m_context.undoManager());
+    });
+    return menu;
+}
+
+void MotionPathOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewerGeometry& geometry = m_inputs.geometry;
+    const bool interacting = m_context.document().isInteracting();
+    const QSet<QUuid>& selectedKeys = m_context.editor().selection().selectedKeyframes();
+    for (const PathModel& path : paths()) {
+        const std::vector<QMPoint> samples = frameSamples(path.property, m_inputs.composition.frameRate, sampleCap());
+        if (!samples.empty()) {
+            QPolygonF line;
+            line.reserve(qsizetype(samples.size()));
+            for (const QMPoint& sample : samples)
+                line << geometry.viewPoint(sample.toPointF());
+            painter.setPen(QPen(pathColour(0.45), 1.25));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(line);
+            if (!interacting) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(pathColour());
+                for (const QPointF& p : line)
+                    painter.drawEllipse(p, 1.25, 1.25);
+            }
+        }
+        for (const Control& control : controls(path)) {
+            const QPointF v = geometry.viewPoint(control.point.toPointF());
+            StageDiagnostics::recordKeyframe(control.keyframeID, v);
+            for (const std::optional<QMPoint>& handle : {control.outHandle, control.inHandle}) {
+                if (!handle)
+                    continue;
+                const QPointF h = geometry.viewPoint(handle->toPointF());
+                QPen tether(pathColour(0.7), 1);
+                // In units of the pen's width: 3 on, 2 off.
+                tether.setDashPattern({3, 2});
+                painter.setPen(tether);
+                painter.drawLine(v, h);
+                painter.setPen(QPen(pathColour(), 1.5));
+                painter.setBrush(QMTheme::Palette::panelBackground());
+                painter.drawEllipse(h, handleSize / 2, handleSize / 2);
+            }
+            painter.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
+            painter.setBrush(selectedKeys.contains(control.keyframeID) ? QColor(Qt::white) : pathColour());
+            painter.drawRoundedRect(QRectF(v - QPointF(keySize / 2, keySize / 2), QSizeF(keySize, keySize)), 1.5, 1.5);
+        }
+    }
+}
+
+void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers)
+{
+    SelectionState& selection = m_context.editor().selection();
+    // Ctrl stands for Command.
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        QSet<QUuid> keys = selection.selectedKeyframes();
+        if (!keys.remove(id))
+            keys.insert(id);
+        selection.setSelectedKeyframes(keys);
+    } else {
+        selection.setSelectedKeyframes({id});
+    }
+}
+
+void MotionPathOverlay::mousePressEvent(QMouseEvent* event)
+{
+    cancelDrag();
+    const QPointF point = event->position();
+    const std::optional<Target> target = targetAt(point);
+    if (!target) {
+        m_passThrough.forward(event);
+        return;
+    }
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Control& control = target->control;
+    if (target->part == Part::square) {
+        // The click's selection, run on the first press.
+        clickKeyframe(control.keyframeID, event->modifiers());
+        m_drag = std::make_unique<KeyframePathDrag>(m_context, m_inputs, control.address, control.keyframeID,
+                                                    control.point);
+    } else {
+        m_drag = std::make_unique<SpatialHandleDrag>(
+            m_context, m_inputs, control.address, control.keyframeID,
+            target->part == Part::outHandle ? SpatialHandleDrag::Side::out : SpatialHandleDrag::Side::in);
+    }
+    m_drag->press(point);
+}
+
+void MotionPathOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_passThrough.isForwarding()) {
+        m_passThrough.follow(event);
+        return;
+    }
+    if (m_drag && (event->buttons() & Qt::LeftButton)) {
+        m_drag->move(event->position(), event->modifiers());
+        return;
+    }
+    if (!hover(event->position()))
+        m_passThrough.forward(event);
+}
+
+void MotionPathOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_passThrough.isForwarding()) {
+        m_passThrough.follow(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_drag) {
+        std::unique_ptr<OverlayDrag> drag = std::move(m_drag);
+        drag->release(event->position(), event->modifiers());
+    }
+    hover(event->position());
+}
+
+void MotionPathOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!targetAt(event->position())) {
+        m_passThrough.forward(event);
+        return;
+    }
+    // A second click on a square or handle is a press of its own.
+    mousePressEvent(event);
+}
+
+void MotionPathOverlay::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<Target> target = targetAt(QPointF(event->pos()));
+    if (!target) {
+        m_passThrough.forwardContextMenu(event);
+        return;
+    }
+    event->accept();
+    if (target->part != Part::square)
+        return;
+    QMenu* menu = spatialMenu(target->control, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool MotionPathOverlay::hover(const QPointF& point)
+{
+    const std::optional<Target> target = targetAt(point);
+    if (!target) {
+        setCursor(Qt::ArrowCursor);
+        return false;
+    }
+    setCursor(Qt::PointingHandCursor);
+    m_tip->setText(target->part == Part::square ? pathSquareTip() : pathHandleTip());
+    return true;
+}
+
+void MotionPathOverlay::hideEvent(QHideEvent* event)
+{
+    cancelDrag();
+    m_passThrough.reset();
+    QWidget::hideEvent(event);
+}
+
+bool MotionPathOverlay::event(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        cancelDrag();
+    return QWidget::event(event);
+}
+
+void MotionPathOverlay::cancelDrag()
+{
+    if (std::unique_ptr<OverlayDrag> drag = std::move(m_drag))
+        drag->cancel();
+}
