@@ -83,6 +83,17 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("chevron.down"), QStringLiteral("arrow-down")},
         {QStringLiteral("chevron.right"), QStringLiteral("arrow-right")},
         {QStringLiteral("folder.fill"), QStringLiteral("folder-open")},
+        // The inspector: property rows, layer header, composition settings.
+        {QStringLiteral("stopwatch"), QStringLiteral("chronometer")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("wind"), QStringLiteral("blurfx")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("view-sort")},
+        {QStringLiteral("film.stack"), QStringLiteral("view-media-playlist")},
+        {QStringLiteral("rectangle.stack"), QStringLiteral("dialog-layers")},
+        {QStringLiteral("square.fill"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("square.on.circle"), QStringLiteral("shape-choose")},
+        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("color-management")},
     };
     return table;
 }
