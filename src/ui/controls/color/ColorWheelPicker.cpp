@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -146,6 +147,9 @@ void ColorWheelPicker::togglePresented()
     }
     popup->move(topLeft);
     popup->show();
+    // The keyboard goes to the hex field, so a colour can be typed at once.
+    if (auto* hex = m_panel->findChild<QLineEdit*>(QStringLiteral("hexField")))
+        hex->setFocus(Qt::PopupFocusReason);
 }
 
 void ColorWheelPicker::dismiss()
