@@ -110,6 +110,16 @@ QWidget* findVisibleWidget(QWidget* window, const QJsonObject& request)
 {
     const QString name = request.value(QStringLiteral("name")).toString();
     const QString text = request.value(QStringLiteral("text")).toString();
+    // "outer/inner": the widget named inner inside the one named outer (a
+    // part that several controls of a window share the name of).
+    if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0) {
+        QJsonObject outer = request;
+        outer.insert(QStringLiteral("name"), name.left(slash));
+        QWidget* scope = findVisibleWidget(window, outer);
+        QJsonObject inner = request;
+        inner.insert(QStringLiteral("name"), name.mid(slash + 1));
+        return scope ? findVisibleWidget(scope, inner) : nullptr;
+    }
     if (!name.isEmpty() && window->objectName() == name)
         return window;
     const QList<QWidget*> children = window->findChildren<QWidget*>();
@@ -690,7 +700,16 @@ QWidget* E2EDriver::requestedWidget(const QJsonObject& request, QString* failure
 
 QJsonObject E2EDriver::typeText(const QJsonObject& request)
 {
+    // Into the named window's focused widget (a popup's, say), else the application's.
     QWidget* focus = QApplication::focusWidget();
+    if (request.contains(QStringLiteral("window"))) {
+        QString failure;
+        QWidget* window = requestedWindow(request, &failure);
+        if (!window)
+            return driverFailure(failure);
+        if (window->focusWidget())
+            focus = window->focusWidget();
+    }
     if (!focus)
         return driverFailure(QStringLiteral("nothing has the keyboard focus"));
     const QString text = request.value(QStringLiteral("text")).toString();

@@ -1,6 +1,7 @@
 #include "workspace/EditingLayout.h"
 
 #include "document/ProjectDocument.h"
+#include "inspector/panel/InspectorPanel.h"
 #include "library/LibraryColumn.h"
 #include "stage/StagePanels.h"
 #include "timeline/TimelinePanel.h"
@@ -40,14 +41,6 @@ protected:
             painter.fillRect(QRect(0, height() / 2, width(), 1), QMTheme::Palette::divider());
     }
 };
-
-// A panel's frame with nothing in it yet, for the panels still to be built.
-QWidget* makePanelFrame(const QString& title, const QString& systemImage, const char* objectName)
-{
-    auto* panel = new PanelContainer(title, systemImage);
-    panel->setObjectName(QLatin1String(objectName));
-    return panel;
-}
 
 // Takes a column out of its split view at once and frees it later: the
 // request to hide it may come from inside it.
@@ -226,7 +219,8 @@ void EditingLayout::updateSideColumns()
         changed = true;
     }
     if (editor.inspectorView().isInspectorVisible() && !m_inspector) {
-        m_inspector = makePanelFrame(tr("Inspector"), QStringLiteral("slider.horizontal.3"), inspectorName);
+        m_inspector = new InspectorPanel(m_context);
+        m_inspector->setObjectName(QLatin1String(inspectorName));
         m_inspector->setMinimumWidth(inspectorMinimumWidth);
         m_inspector->setMaximumWidth(int(QMTheme::Metrics::inspectorMaxWidth));
         m_columns->insertWidget(m_columns->indexOf(m_centre) + 1, m_inspector);

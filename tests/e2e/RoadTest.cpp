@@ -837,3 +837,105 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
 }
 
 } // namespace
+
+// ---- The inspector step ----
+// A layer selected and read in the Layer tab's header; then, in the
+// Composition tab, a new size and frame rate typed and picked, the
+// background set through the colour wheel's hex field, and Apply: the saved
+// project holds the new settings, and they were one undo step.
+TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
+{
+    const QString saved = home.work("Inspector.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(program.start()) << program.failure().toStdString();
+    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    if (!program.ok(card)) {
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
+        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+    }
+    ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
+    const auto lastStep = [&] {
+        const QJsonArray items =
+            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                .value("items")
+                .toArray();
+        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+    };
+    const auto text = [&](const char* window, const char* name) {
+        return program.send({{"cmd", "text"}, {"window", window}, {"name", name}}).value("text").toString();
+    };
+    const auto click = [&](const char* window, const char* name) {
+        return program.ok({{"cmd", "click"}, {"window", window}, {"name", name}});
+    };
+
+    // The new layer is selected: the Layer tab's header names it.
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(click("WorkspaceWindow", "inspectorTab.Layer"));
+    ASSERT_TRUE(program.waitUntil("the header shows the layer", [&] {
+        return text("WorkspaceWindow", "layerHeaderSummary").startsWith("Solid - 00:00:00:00 to ");
+    })) << text("WorkspaceWindow", "layerHeaderSummary").toStdString();
+    EXPECT_FALSE(text("WorkspaceWindow", "layerHeaderName").isEmpty());
+    const QString stepBefore = lastStep();
+
+    // The Composition tab: a size typed into its fields, a frame rate picked.
+    ASSERT_TRUE(click("WorkspaceWindow", "inspectorTab.Composition"));
+    ASSERT_TRUE(program.waitUntil("the settings show", [&] {
+        return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "compositionWidth"}});
+    }));
+    const auto typeInto = [&](const char* window, const char* name, const char* value) {
+        EXPECT_TRUE(click(window, name));
+        runEventLoop(100ms);
+        EXPECT_TRUE(program.ok({{"cmd", "key"}, {"window", window}, {"keys", "Ctrl+A"}}));
+        EXPECT_TRUE(program.ok({{"cmd", "type"}, {"window", window}, {"text", value}}));
+        EXPECT_TRUE(program.ok({{"cmd", "key"}, {"window", window}, {"keys", "Return"}}));
+        runEventLoop(100ms);
+    };
+    typeInto("WorkspaceWindow", "compositionWidth/numericFieldEditBox", "640");
+    typeInto("WorkspaceWindow", "compositionHeight/numericFieldEditBox", "360");
+    ASSERT_TRUE(
+        program.ok({{"cmd", "select"}, {"window", "WorkspaceWindow"}, {"name", "frameRate"}, {"item", "25 fps"}}));
+
+    // The background through the colour wheel's hex field.
+    ASSERT_TRUE(click("WorkspaceWindow", "compositionBackground"));
+    ASSERT_TRUE(program.waitForWindows("the colour wheel opens", [](const QJsonArray& windows) {
+        return std::any_of(windows.begin(), windows.end(), [](const QJsonValue& w) {
+            return w.toObject().value(QStringLiteral("name")).toString() == "colorWheelPopup";
+        });
+    })) << program.lastWindows().toStdString();
+    // The popup hands the keyboard to its hex field.
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Ctrl+A"}}));
+    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "colorWheelPopup"}, {"text", "336699"}}));
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Return"}}));
+    ASSERT_TRUE(program.waitUntil("the hex entry is taken", [&] {
+        return text("colorWheelPopup", "hexField") == "336699";
+    })) << text("colorWheelPopup", "hexField").toStdString();
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Esc"}}));
+    runEventLoop(100ms);
+
+    ASSERT_TRUE(click("WorkspaceWindow", "applySettings"));
+    ASSERT_TRUE(program.waitUntil("the settings are one step", [&] {
+        return lastStep() == "Undo Composition Settings";
+    })) << lastStep().toStdString();
+    ASSERT_TRUE(program.ok(menu({"Edit", "Undo Composition Settings"})));
+    ASSERT_TRUE(program.waitUntil("one undo takes them all back", [&] { return lastStep() == stepBefore; }))
+        << lastStep().toStdString();
+    ASSERT_TRUE(program.ok(menu({"Edit", "Redo Composition Settings"})));
+    ASSERT_TRUE(program.waitUntil("redone", [&] { return lastStep() == "Undo Composition Settings"; }));
+
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const Composition& composition = document->project().compositions.at(0);
+    EXPECT_EQ(composition.size.width, 640);
+    EXPECT_EQ(composition.size.height, 360);
+    EXPECT_EQ(composition.frameRate, FrameRate::fps25);
+    EXPECT_EQ(composition.backgroundColor, QMColor(0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1));
+}
+
+} // namespace

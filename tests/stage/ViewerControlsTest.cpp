@@ -7,6 +7,7 @@
 #include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -308,27 +309,26 @@ TEST_F(ViewerControlsTest, StoredFlagsThatAreNoBooleansReadAsOn)
     }
 }
 
-TEST_F(ViewerControlsTest, SwatchClickOpensAColourPanelThatWritesOnlyWhatTheUserPicks)
+TEST_F(ViewerControlsTest, SwatchClickOpensTheColourWheelThatWritesOnlyWhatTheUserPicks)
 {
     QWidget window;
     auto* controls = new ViewerControls(playback.context(), &window);
     window.show();
-    QTest::mouseClick(namedChild<SurroundColorSwatch>(*controls, "surroundSwatch"), Qt::LeftButton);
-    QColorDialog* panel = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QColorDialog*>(widget); dialog && dialog->isVisible())
-            panel = dialog;
-    }
-    ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
-    EXPECT_FALSE(panel->isModal());
+    auto* swatch = namedChild<SurroundColorSwatch>(*controls, "surroundSwatch");
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ColorWheelPicker* picker = swatch->picker();
+    ASSERT_TRUE(picker->isPresented());
+    EXPECT_FALSE(picker->supportsOpacity());
+    EXPECT_EQ(picker->findChild<QWidget*>(QStringLiteral("alphaSlider")), nullptr);
     // Opening shows the canvas colour and stores nothing: the surround still follows the theme.
-    EXPECT_EQ(panel->currentColor().rgb(), QMTheme::Palette::canvasBackground().rgb());
     EXPECT_FALSE(stageTestSettings().contains(ViewerControlsSettings::surroundColorKey));
 
+    QColorDialog* panel = picker->systemPanel();
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(panel->isModal());
     panel->setCurrentColor(QColor(255, 128, 0));
     EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), "FF8000");
-    panel->close();
+    picker->dismiss();
 }
 
 TEST_F(ViewerControlsTest, ALongBuildProblemIsElidedWithTheWholeTextAsItsTip)

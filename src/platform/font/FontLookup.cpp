@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -215,6 +216,58 @@ std::optional<Face> faceNamed(const QString& name)
             return faceOfFamily(family->first, name.mid(hyphen + 1));
     }
     return std::nullopt;
+}
+
+QStringList listInstalledFamilies()
+{
+    ensureLoaded();
+    const Pattern pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    const std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+    QStringList families;
+    if (!set)
+        return families;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &value) != FcResultMatch)
+            continue;
+        const QString family = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        if (!families.contains(family))
+            families.append(family);
+    }
+    return families;
+}
+
+const QStringList& installedFamilies()
+{
+    static const QStringList families = listInstalledFamilies();
+    return families;
+}
+
+std::vector<Member> membersOfFamily(const QString& family)
+{
+    ensureLoaded();
+    std::vector<Face> faces;
+    if (family.isEmpty())
+        return {};
+    const Pattern pattern = patternWith(FC_FAMILY, family);
+    for (auto& [face, styles] : listFaces(pattern.get())) {
+        if (folded(face.family) != folded(family))
+            continue;
+        const bool listed = std::any_of(faces.begin(), faces.end(),
+                                        [&](const Face& f) { return f.postScriptName == face.postScriptName; });
+        if (!listed)
+            faces.push_back(face);
+    }
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        return std::make_tuple(std::abs(a.width - FC_WIDTH_NORMAL), a.weight, a.isSlanted, a.postScriptName)
+             < std::make_tuple(std::abs(b.width - FC_WIDTH_NORMAL), b.weight, b.isSlanted, b.postScriptName);
+    });
+    std::vector<Member> members;
+    members.reserve(faces.size());
+    for (const Face& face : faces)
+        members.push_back({face.postScriptName, face.style});
+    return members;
 }
 
 Face convertedToBold(const Face& face)

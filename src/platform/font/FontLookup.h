@@ -8,8 +8,10 @@
 // fallback font, so a name that nothing installed answers to finds nothing.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace FontLookup {
 
@@ -29,6 +31,23 @@ struct Face {
 };
 
 std::optional<Face> faceNamed(const QString& name);
+
+// The installed family names, each once, as fontconfig lists them (the
+// first family name of each font); listed on first use and kept for the
+// life of the process. Unsorted.
+const QStringList& installedFamilies();
+// The same listing made afresh, for comparisons of its cost.
+QStringList listInstalledFamilies();
+
+// The faces of an installed family, each once, by PostScript name and style:
+// normal width first, then by weight, upright before slanted. Empty for a
+// family nothing installed has.
+struct Member {
+    QString postScriptName;
+    QString style;
+    bool operator==(const Member&) const = default;
+};
+std::vector<Member> membersOfFamily(const QString& family);
 
 // The face of the same family, slant and width that is bold, the one whose
 // weight is nearest a regular bold; `face` itself when its family has none.

@@ -7,6 +7,7 @@
 #include "stage/controls/ZoomControls.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
@@ -149,9 +150,15 @@ SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
         const QString hex = QString::fromLatin1(preset.hex);
         m_presets->addAction(tr(preset.title), this, [hex] { ViewerControlsSettings::shared().setSurroundHex(hex); });
     }
+    // The colour wheel without opacity, as a square swatch in the middle.
+    m_picker =
+        new ColorWheelPicker({[this] { return color(); }, [this](const QMColor& picked) { chooseColor(picked); }},
+                             false, QSize(18, 18), this);
+    m_picker->setObjectName(QStringLiteral("surroundPicker"));
+    m_picker->move((width() - 18) / 2, (height() - 18) / 2);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
         if (key == ViewerControlsSettings::surroundColorKey)
-            update();
+            m_picker->refresh();
     });
 }
 
@@ -163,19 +170,6 @@ QMColor SurroundColorSwatch::color() const
 void SurroundColorSwatch::chooseColor(const QMColor& color)
 {
     ViewerControlsSettings::shared().setSurroundHex(color.hexString());
-}
-
-void SurroundColorSwatch::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRectF swatch(0, 0, 18, 18);
-    swatch.moveCenter(QRectF(rect()).center());
-    QPainterPath shape;
-    shape.addRoundedRect(swatch, 3, 3);
-    painter.fillPath(shape, color().withAlpha(1).toQColor());
-    painter.setPen(QPen(QMTheme::Palette::divider(), 1));
-    painter.drawPath(shape);
 }
 
 void SurroundColorSwatch::mousePressEvent(QMouseEvent* event)
@@ -196,26 +190,13 @@ void SurroundColorSwatch::contextMenuEvent(QContextMenuEvent* event)
 
 void SurroundColorSwatch::openColorPanel()
 {
-    // One panel per swatch; it edits the setting live and stays open beside
-    // the window, like a colour wheel would.
-    static QPointer<QColorDialog> panel;
-    if (!panel) {
-        panel = new QColorDialog(window());
-        panel->setAttribute(Qt::WA_DeleteOnClose);
-        panel->setOption(QColorDialog::ShowAlphaChannel, false);
-        panel->setOption(QColorDialog::NoButtons, true);
-        panel->setWindowTitle(tr("Stage Surround"));
-        panel->setModal(false);
-    }
-    // The panel edits the swatch that opened it last.
-    QObject::disconnect(panel.data(), &QColorDialog::currentColorChanged, nullptr, nullptr);
-    panel->setCurrentColor(color().toQColor());
-    connect(panel.data(), &QColorDialog::currentColorChanged, this, [this](const QColor& picked) {
-        const QColor rgb = picked.toRgb();
-        chooseColor(QMColor(rgb.redF(), rgb.greenF(), rgb.blueF()));
-    });
-    panel->show();
-    panel->raise();
+    if (!m_picker->isPresented())
+        m_picker->togglePresented();
+}
+
+ColorWheelPicker* SurroundColorSwatch::picker() const
+{
+    return m_picker;
 }
 
 // ---- Viewer controls row ----

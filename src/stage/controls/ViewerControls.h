@@ -27,6 +27,7 @@ class EditorState;
 class PlaybackController;
 class WindowServices;
 class WorkspaceContext;
+class ColorWheelPicker;
 class ElidedLabel;
 class QLabel;
 class RowOverflow;
@@ -35,7 +36,7 @@ class QToolButton;
 class StageIconButton;
 class ZoomControls;
 
-// A colour swatch for the stage surround: a click opens a colour panel
+// A colour swatch for the stage surround: a click opens the colour wheel
 // without opacity, a secondary click offers presets.
 class SurroundColorSwatch : public QWidget {
     Q_OBJECT
@@ -50,16 +51,17 @@ public:
     QMColor color() const;
     // Stores the colour's six digits (its alpha is dropped).
     void chooseColor(const QMColor& color);
-    // Opens the colour panel that edits the surround colour live.
+    // Opens the colour wheel that edits the surround colour live.
     void openColorPanel();
+    ColorWheelPicker* picker() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QMenu* m_presets = nullptr;
+    ColorWheelPicker* m_picker = nullptr;
 };
 
 class ViewerControls : public QWidget {

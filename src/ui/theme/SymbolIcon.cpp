@@ -110,6 +110,12 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
         {QStringLiteral("arrow.left"), QStringLiteral("arrow-left")},
         {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        // The inspector: property rows, layer header, composition settings.
+        {QStringLiteral("stopwatch"), QStringLiteral("chronometer")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("wind"), QStringLiteral("blurfx")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("view-sort")},
     };
     return table;
 }

@@ -1,0 +1,270 @@
+#include "inspector/panel/InspectorPanel.h"
+
+#include "document/ProjectDocument.h"
+#include "inspector/composition/CompositionSettingsSection.h"
+#include "inspector/layer/LayerHeaderSection.h"
+#include "inspector/panel/InspectorStandIns.h"
+#include "inspector/properties/AnimatablePropertyRow.h"
+#include "model/project/Composition.h"
+#include "model/project/QMProject.h"
+#include "playback/PlaybackController.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using InspectorTab = InspectorViewState::InspectorTab;
+
+constexpr int tabPickerWidth = 110;
+
+QString tabName(InspectorTab tab)
+{
+    return QString::fromUtf8(enumCase(tab).rawValue);
+}
+
+} // namespace
+
+InspectorPanel::InspectorPanel(WorkspaceContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_tabPicker = new QWidget;
+    m_tabPicker->setObjectName(QStringLiteral("inspectorTabPicker"));
+    m_tabPicker->setFixedWidth(tabPickerWidth);
+    const QString pickerTip = tr("Layer, Effects or Composition settings");
+    applyStatusTip(m_tabPicker, pickerTip);
+    auto* pickerLayout = new QHBoxLayout(m_tabPicker);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->setSpacing(2);
+    m_tabs = new QButtonGroup(m_tabPicker);
+    m_tabs->setExclusive(true);
+    for (const EnumCase<InspectorTab>& c : EnumTraits<InspectorTab>::cases) {
+        const InspectorTab tab = c.value;
+        auto* button = new IconToggleButton(InspectorViewState::symbolName(tab), false, pickerTip, {}, m_tabPicker);
+        button->setObjectName(QStringLiteral("inspectorTab.") + tabName(tab));
+        button->setCheckable(true);
+        // The look follows the checked state the group keeps.
+        connect(button, &QAbstractButton::toggled, button, &IconToggleButton::setOn);
+        m_tabs->addButton(button, int(c.value));
+        pickerLayout->addWidget(button);
+    }
+    connect(m_tabs, &QButtonGroup::idClicked, this,
+            [this](int id) { m_context.editor().inspectorView().setInspectorTab(InspectorTab(id)); });
+
+    m_column = new QWidget;
+    m_column->setObjectName(QStringLiteral("inspectorColumn"));
+    m_column->setAutoFillBackground(true);
+    QPalette palette = m_column->palette();
+    palette.setColor(QPalette::Window, QMTheme::Palette::panelBackground());
+    m_column->setPalette(palette);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_columnLayout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("inspectorScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_column);
+
+    m_container =
+        new PanelContainer(tr("Inspector"), QStringLiteral("slider.horizontal.3"), scroll, m_tabPicker, this);
+    layout->addWidget(m_container);
+
+    EditorState& editor = m_context.editor();
+    const SelectionState& selection = editor.selection();
+    connect(&m_context.document(), &ProjectDocument::projectChanged, this, &InspectorPanel::refresh);
+    connect(&selection, &SelectionState::selectedLayerIDsChanged, this, &InspectorPanel::refresh);
+    connect(&selection, &SelectionState::primaryLayerIDChanged, this, &InspectorPanel::refresh);
+    connect(&selection, &SelectionState::selectedAssetIDsChanged, this, &InspectorPanel::refresh);
+    connect(&selection, &SelectionState::selectedFileURLChanged, this, &InspectorPanel::refresh);
+    connect(&editor.inspectorView(), &InspectorViewState::inspectorTabChanged, this, &InspectorPanel::refresh);
+    connect(&m_context.playback(), &PlaybackController::currentTimeChanged, this, &InspectorPanel::refreshTime);
+    refresh();
+}
+
+InspectorPanel::~InspectorPanel() = default;
+
+const Layer* InspectorPanel::selectedLayer(const WorkspaceContext& context)
+{
+    const SelectionState& selection = context.editor().selection();
+    std::optional<QUuid> id = selection.primaryLayerID();
+    if (!id && !selection.selectedLayerIDs().isEmpty())
+        id = *selection.selectedLayerIDs().begin();
+    const Composition* composition = context.composition();
+    if (!id || !composition)
+        return nullptr;
+    return composition->layer(*id);
+}
+
+const MediaAsset* InspectorPanel::selectedAsset(const WorkspaceContext& context)
+{
+    const QSet<QUuid>& ids = context.editor().selection().selectedAssetIDs();
+    if (ids.isEmpty())
+        return nullptr;
+    return context.document().project().asset(*ids.begin());
+}
+
+InspectorPanel::Subject InspectorPanel::currentSubject() const
+{
+    Subject subject;
+    const EditorState& editor = m_context.editor();
+    if (selectedAsset(m_context)) {
+        subject.shown = Shown::mediaAsset;
+        subject.assetID = *editor.selection().selectedAssetIDs().begin();
+        return subject;
+    }
+    if (const std::optional<QUrl>& file = editor.selection().selectedFileURL()) {
+        subject.shown = Shown::file;
+        subject.fileURL = *file;
+        return subject;
+    }
+    const Composition* composition = m_context.composition();
+    if (composition)
+        subject.compositionID = composition->id;
+    switch (editor.inspectorView().inspectorTab()) {
+    case InspectorTab::layer:
+        subject.shown = Shown::layerTab;
+        break;
+    case InspectorTab::effects:
+        subject.shown = Shown::effectsTab;
+        break;
+    case InspectorTab::composition:
+        subject.shown = Shown::compositionTab;
+        return subject;
+    }
+    if (const Layer* layer = selectedLayer(m_context)) {
+        subject.layerID = layer->id;
+        subject.layerKind = layer->kind();
+    }
+    return subject;
+}
+
+void InspectorPanel::refresh()
+{
+    const Subject subject = currentSubject();
+    if (!m_built || !(subject == m_subject)) {
+        m_subject = subject;
+        rebuild();
+        return;
+    }
+    // The same subject: the sections made for it show the new values.
+    const Composition* composition = m_context.composition();
+    if (m_header && composition)
+        if (const Layer* layer = selectedLayer(m_context))
+            m_header->setLayer(*layer, *composition);
+    if (m_settings && composition)
+        m_settings->setComposition(*composition);
+}
+
+void InspectorPanel::refreshTime()
+{
+    const QMTime time = m_context.playback().currentTime();
+    for (AnimatablePropertyRow* row : m_column->findChildren<AnimatablePropertyRow*>())
+        row->setTime(time);
+}
+
+void InspectorPanel::syncTabPicker()
+{
+    const bool tabs = m_subject.shown != Shown::mediaAsset && m_subject.shown != Shown::file;
+    m_tabPicker->setVisible(tabs);
+    const InspectorTab tab = m_context.editor().inspectorView().inspectorTab();
+    if (QAbstractButton* button = m_tabs->button(int(tab)))
+        button->setChecked(true);
+}
+
+void InspectorPanel::addPlaceholder(const QString& text)
+{
+    auto* label = new QLabel(text, m_sections);
+    label->setObjectName(QStringLiteral("inspectorPlaceholder"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(QMTheme::Typography::label());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
+    label->setPalette(palette);
+    const int inset = QMTheme::PixelSpacing::xLarge;
+    label->setContentsMargins(inset, inset, inset, inset);
+    m_sections->layout()->addWidget(label);
+}
+
+void InspectorPanel::buildLayerTab(const Layer& layer, const Composition& composition)
+{
+    QLayout* layout = m_sections->layout();
+    m_header = new LayerHeaderSection(layer, composition, m_sections);
+    layout->addWidget(m_header);
+    if (layer.isVisual()) {
+        layout->addWidget(InspectorStandIns::section("transformSection", tr("Transform")));
+        layout->addWidget(InspectorStandIns::section("cropSection", tr("Crop")));
+        layout->addWidget(InspectorStandIns::section("masksSection", tr("Masks")));
+    }
+    if (layer.content.canProduceAudio())
+        layout->addWidget(InspectorStandIns::section("audioSection", tr("Audio")));
+    layout->addWidget(InspectorStandIns::section("contentSection", displayName(layer.kind())));
+}
+
+void InspectorPanel::rebuild()
+{
+    m_built = true;
+    ++m_buildCount;
+    m_header = nullptr;
+    m_settings = nullptr;
+    if (m_sections) {
+        // Out of the column at once, freed later: the change may come from
+        // inside it.
+        m_columnLayout->removeWidget(m_sections);
+        m_sections->hide();
+        m_sections->setParent(nullptr);
+        m_sections->deleteLater();
+    }
+    m_sections = new QWidget(m_column);
+    m_sections->setObjectName(QStringLiteral("inspectorSections"));
+    auto* layout = new QVBoxLayout(m_sections);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_columnLayout->insertWidget(0, m_sections);
+    syncTabPicker();
+
+    const Composition* composition = m_context.composition();
+    switch (m_subject.shown) {
+    case Shown::mediaAsset:
+        layout->addWidget(InspectorStandIns::section("mediaAssetInspector", tr("Media")));
+        break;
+    case Shown::file:
+        layout->addWidget(InspectorStandIns::section("fileInspector", tr("File")));
+        break;
+    case Shown::layerTab:
+        if (const Layer* layer = selectedLayer(m_context); layer && composition)
+            buildLayerTab(*layer, *composition);
+        else
+            addPlaceholder(tr("Select a layer or media asset to inspect."));
+        break;
+    case Shown::effectsTab:
+        if (selectedLayer(m_context))
+            layout->addWidget(InspectorStandIns::section("effectsSection", tr("Effects")));
+        else
+            addPlaceholder(tr("Select a layer to add effects."));
+        break;
+    case Shown::compositionTab:
+        if (composition) {
+            m_settings = new CompositionSettingsSection(m_context, *composition, m_sections);
+            layout->addWidget(m_settings);
+        }
+        break;
+    }
+    m_sections->show();
+}

@@ -1,0 +1,196 @@
+#include "ui/controls/color/ColorWheelPicker.h"
+
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/controls/color/ColorMath.h"
+#include "ui/theme/Theme.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The popup frame; closing it (a click outside, Escape) tells the picker.
+class ColorPopupFrame : public QFrame {
+public:
+    ColorPopupFrame(std::function<void()> onClose) : QFrame(nullptr, Qt::Popup), m_onClose(std::move(onClose))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("colorWheelPopup"));
+        setFrameShape(QFrame::StyledPanel);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QMTheme::Palette::panelElevated());
+        setPalette(p);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_onClose)
+            m_onClose();
+        QFrame::closeEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
+QColor swatchColor(const QMColor& color)
+{
+    QColor c;
+    c.setRgbF(float(std::clamp(color.red, 0.0, 1.0)), float(std::clamp(color.green, 0.0, 1.0)),
+              float(std::clamp(color.blue, 0.0, 1.0)), float(std::clamp(color.alpha, 0.0, 1.0)));
+    return c;
+}
+
+} // namespace
+
+ColorWheelPicker::ColorWheelPicker(ColorBinding color, bool supportsOpacity, QSize swatchSize, QWidget* parent)
+    : QWidget(parent), m_binding(std::move(color)), m_supportsOpacity(supportsOpacity), m_swatchSize(swatchSize)
+{
+    setFixedSize(swatchSize);
+    setCursor(Qt::PointingHandCursor);
+    applyStatusTip(this, tr("Click for the colour wheel — hue, saturation, brightness, opacity and hex"));
+}
+
+ColorWheelPicker::~ColorWheelPicker()
+{
+    if (m_popup)
+        delete m_popup.data();
+    if (m_dialog)
+        delete m_dialog.data();
+}
+
+void ColorWheelPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_pressed)
+        painter.setOpacity(QMPlainButton::pressedOpacity);
+    else if (!isEnabled())
+        painter.setOpacity(0.4);
+    const QRectF frame(0, 0, m_swatchSize.width(), m_swatchSize.height());
+    QPainterPath rounded;
+    rounded.addRoundedRect(frame, cornerRadius, cornerRadius);
+    painter.save();
+    painter.setClipPath(rounded);
+    painter.fillPath(ColorMath::checkerboardPath(frame), ColorMath::checkerboardColor());
+    painter.restore();
+    painter.fillPath(rounded, swatchColor(m_binding.get()));
+    painter.setPen(QPen(QMTheme::Palette::divider(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+}
+
+void ColorWheelPicker::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+}
+
+void ColorWheelPicker::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    update();
+    if (rect().contains(event->position().toPoint()))
+        togglePresented();
+}
+
+void ColorWheelPicker::togglePresented()
+{
+    if (m_popup) {
+        dismiss();
+        return;
+    }
+    auto* popup = new ColorPopupFrame([this] {
+        m_panel = nullptr;
+        m_popup = nullptr;
+    });
+    auto* layout = new QVBoxLayout(popup);
+    const int padding = QMTheme::PixelSpacing::medium;
+    layout->setContentsMargins(padding, padding, padding, padding);
+    ColorBinding binding{m_binding.get, [this](const QMColor& c) {
+                             m_binding.set(c);
+                             update();
+                         }};
+    m_panel = new ColorWheelPanel(
+        binding, m_supportsOpacity, [this] { openSystemPanel(); }, popup);
+    layout->addWidget(m_panel);
+    popup->setFixedWidth(popupWidth);
+    popup->adjustSize();
+    m_popup = popup;
+
+    // At the swatch's trailing edge, vertically centred on it, kept on screen.
+    const QPoint trailing = mapToGlobal(QPoint(width(), height() / 2));
+    QPoint topLeft(trailing.x() + 4, trailing.y() - popup->height() / 2);
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (topLeft.x() + popup->width() > available.right())
+            topLeft.setX(mapToGlobal(QPoint(0, 0)).x() - popup->width() - 4);
+        topLeft.setY(
+            std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - popup->height())));
+    }
+    popup->move(topLeft);
+    popup->show();
+    // The keyboard goes to the hex field, so a colour can be typed at once.
+    if (auto* hex = m_panel->findChild<QLineEdit*>(QStringLiteral("hexField")))
+        hex->setFocus(Qt::PopupFocusReason);
+}
+
+void ColorWheelPicker::dismiss()
+{
+    if (m_popup)
+        m_popup->close();
+    m_popup = nullptr;
+    m_panel = nullptr;
+}
+
+QColorDialog* ColorWheelPicker::systemPanel()
+{
+    if (!m_dialog) {
+        m_dialog = new QColorDialog(nullptr);
+        m_dialog->setObjectName(QStringLiteral("systemColorPanel"));
+        m_dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+        m_dialog->setOption(QColorDialog::ShowAlphaChannel, m_supportsOpacity);
+        m_dialog->setOption(QColorDialog::NoButtons, true);
+        m_dialog->setModal(false);
+        connect(m_dialog, &QColorDialog::currentColorChanged, this,
+                [this](const QColor& color) { systemColorChosen(color); });
+    }
+    return m_dialog;
+}
+
+void ColorWheelPicker::openSystemPanel()
+{
+    QColorDialog* dialog = systemPanel();
+    const QSignalBlocker quiet(dialog);
+    dialog->setCurrentColor(swatchColor(m_binding.get()));
+    dialog->show();
+    dialog->raise();
+}
+
+void ColorWheelPicker::systemColorChosen(const QColor& color)
+{
+    QMColor chosen = qmColor(color);
+    if (!m_supportsOpacity)
+        chosen.alpha = m_binding.get().alpha;
+    m_binding.set(chosen);
+    update();
+    if (m_panel)
+        m_panel->syncFromColor();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The colour control used wherever a colour is picked: a swatch that shows
+// the colour over a checkerboard and opens, on a click, a popup with the
+// colour wheel panel at its trailing edge. It edits the colour through a
+// binding and leaves to the binding's owner what a write means; it opens no
+// interaction and names no undo step.
+//
+// The system colour panel (a non-native, non-modal QColorDialog) belongs to
+// the picker, so it outlives the popup: every colour it reports is written
+// through the binding and, while the popup is open, re-syncs the panel.
+
+#include "ui/controls/color/ColorWheelPanel.h"
+
+#include <QColorDialog>
+#include <QFrame>
+#include <QPointer>
+#include <QSize>
+
+#include <memory>
+
+class ColorWheelPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSwatchSize{44, 18};
+    static constexpr double cornerRadius = 4;
+    // The popup: the panel's width plus its padding on each side.
+    static constexpr int popupWidth = 236;
+
+    ColorWheelPicker(ColorBinding color, bool supportsOpacity = true, QSize swatchSize = defaultSwatchSize,
+                     QWidget* parent = nullptr);
+    ~ColorWheelPicker() override;
+
+    bool supportsOpacity() const { return m_supportsOpacity; }
+    QMColor color() const { return m_binding.get(); }
+    // The owner's colour changed: the swatch repaints.
+    void refresh() { update(); }
+
+    bool isPresented() const { return m_popup != nullptr; }
+    // What a click does: opens the popup, or closes it when open.
+    void togglePresented();
+    void dismiss();
+    // The open popup's panel; none while closed.
+    ColorWheelPanel* panel() const { return m_panel; }
+    QFrame* popup() const { return m_popup; }
+    // The system colour panel, made on first use.
+    QColorDialog* systemPanel();
+    void openSystemPanel();
+
+    QSize sizeHint() const override { return m_swatchSize; }
+    QSize minimumSizeHint() const override { return m_swatchSize; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void systemColorChosen(const QColor& color);
+
+    ColorBinding m_binding;
+    bool m_supportsOpacity;
+    QSize m_swatchSize;
+    bool m_pressed = false;
+    QPointer<QFrame> m_popup;
+    QPointer<ColorWheelPanel> m_panel;
+    QPointer<QColorDialog> m_dialog;
+};
