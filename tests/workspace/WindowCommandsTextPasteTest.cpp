@@ -6,7 +6,7 @@
 
 namespace {
 
-class TextPasteTest : public WorkspaceWindowTest {
+class WindowTextPasteTest : public WorkspaceWindowTest {
 protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
     QString text(const QUuid& id) const { return composition().layer(id)->content.textContent()->string; }
@@ -14,7 +14,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
+TEST_F(WindowTextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
 {
     const QUuid solid = addSolid();
     const QUuid first = addText(QStringLiteral("First"));
@@ -77,7 +77,7 @@ TEST_F(TextPasteTest, TargetAndMessagesFollowThePreconditionsInOrder)
     }
 }
 
-TEST_F(TextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
+TEST_F(WindowTextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
 {
     const QUuid id = addText();
     open();
@@ -96,7 +96,7 @@ TEST_F(TextPasteTest, PlainJoinsWordsAndKeepingLayoutKeepsLineBreaks)
     EXPECT_EQ(text(id), QStringLiteral("Hello World"));
 }
 
-TEST_F(TextPasteTest, RichTextGivesItsCharactersOnly)
+TEST_F(WindowTextPasteTest, RichTextGivesItsCharactersOnly)
 {
     const QUuid id = addText();
     open();
@@ -110,7 +110,7 @@ TEST_F(TextPasteTest, RichTextGivesItsCharactersOnly)
     EXPECT_EQ(text(id), QStringLiteral("Big news"));
 }
 
-TEST_F(TextPasteTest, WithoutCompositionThereIsNoTarget)
+TEST_F(WindowTextPasteTest, WithoutCompositionThereIsNoTarget)
 {
     document->performWithoutUndo([](QMProject& project) { project.compositions = {}; });
     open();
