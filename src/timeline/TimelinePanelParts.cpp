@@ -1,6 +1,7 @@
 #include "timeline/TimelinePanelParts.h"
 
 #include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/ruler/TimelineRuler.h"
 #include "ui/theme/Theme.h"
 
 namespace {
@@ -32,8 +33,8 @@ TimelinePanelParts TimelinePanelParts::standard()
         return toolbar;
     };
     parts.layerListHeader = placeholder(TimelinePartNames::layerListHeader, &panelHeader);
-    parts.ruler = [](WorkspaceContext&, TimelinePanelState&, TimelineRulerCallbacks& callbacks) -> QWidget* {
-        return new TimelineRulerStrip(callbacks);
+    parts.ruler = [](WorkspaceContext&, TimelinePanelState& state, TimelineRulerCallbacks& callbacks) -> QWidget* {
+        return new TimelineRuler(state, callbacks);
     };
     parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
     parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
