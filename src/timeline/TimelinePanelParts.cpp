@@ -2,6 +2,7 @@
 
 #include "timeline/placeholders/TimelineStandIns.h"
 #include "timeline/ruler/TimelineRuler.h"
+#include "timeline/toolbar/TimelineToolbar.h"
 #include "ui/theme/Theme.h"
 
 namespace {
@@ -27,10 +28,8 @@ TimelinePanelParts TimelinePanelParts::standard()
 {
     using namespace QMTheme::Palette;
     TimelinePanelParts parts;
-    parts.toolbar = [](WorkspaceContext&, TimelinePanelState&) -> QWidget* {
-        auto* toolbar = new QWidget;
-        toolbar->setObjectName(QLatin1String(TimelinePartNames::toolbar));
-        return toolbar;
+    parts.toolbar = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineToolbar(context, state);
     };
     parts.layerListHeader = placeholder(TimelinePartNames::layerListHeader, &panelHeader);
     parts.ruler = [](WorkspaceContext&, TimelinePanelState& state, TimelineRulerCallbacks& callbacks) -> QWidget* {
