@@ -164,8 +164,7 @@ TEST(TimelineAddLayerMenu, ImportsThroughTheChooserAndReportsTheFirstFailure)
     junk.write("nothing a reader can use");
     junk.close();
     fixture.addAsset(QStringLiteral("known"), known);
-    services.chosenFiles.push_back(
-        {QUrl::fromLocalFile(known), QUrl::fromLocalFile(bad), QUrl::fromLocalFile(fresh)});
+    services.chosenFiles.push_back({QUrl::fromLocalFile(known), QUrl::fromLocalFile(bad), QUrl::fromLocalFile(fresh)});
     fixture.item("importFootage").trigger();
     ASSERT_TRUE(runEventLoopUntil([&] { return fixture.workspace.editor().errorMessage().has_value(); }));
 

@@ -50,7 +50,10 @@ public:
     }
 
     const Composition& shown() { return *workspace.document.activeComposition(); }
-    void setWorkArea(const std::optional<QMTimeRange>& range) { workspace.document.setWorkArea(range, workspace.undo); }
+    void setWorkArea(const std::optional<QMTimeRange>& range)
+    {
+        workspace.document.setWorkArea(range, workspace.undo);
+    }
 
     void press(double x, double y = 10) { QTest::mousePress(&ruler, Qt::LeftButton, {}, QPoint(int(x), int(y))); }
     void move(double x, double y = 10) { QTest::mouseMove(&ruler, QPoint(int(x), int(y))); }
@@ -140,8 +143,7 @@ TEST(TimelineRulerTicks, PlanHoldsTheTicksInViewAcrossRatesZoomsAndOffsets)
     };
     for (const Case& c : cases) {
         const TimelineMetrics metrics{c.zoom, seconds(c.durationSeconds), c.rate, 320};
-        const TimelineRuler::TickPlan plan =
-            TimelineRuler::tickPlan(metrics, Timecode(c.rate), c.offset, c.visible);
+        const TimelineRuler::TickPlan plan = TimelineRuler::tickPlan(metrics, Timecode(c.rate), c.offset, c.visible);
         ASSERT_EQ(plan.majors.size(), c.majorCount) << c.name;
         for (size_t i = 0; i < c.firstMajors.size(); ++i) {
             EXPECT_DOUBLE_EQ(plan.majors[i].x, c.firstMajors[i].first) << c.name << ' ' << i;
@@ -221,11 +223,11 @@ TEST(TimelineRulerRules, ShiftWorkAreaKeepsTheLengthInsideTheComposition)
     };
     const std::vector<Case> cases{
         {span(2, 4), 1.5, span(3.5, 5.5)},
-        {span(2, 4), -3, span(0, 2)},    // pinned at 0, length kept
-        {span(2, 4), 7, span(8, 10)},    // pinned at the end, length kept
-        {span(0, 12), 1, span(0, 10)},   // longer than the composition
-        {span(0, 12), -1, span(0, 10)},  // …either way
-        {span(5, 5), 0, QMTimeRange(seconds(5), oneFrame)}, // one frame at least
+        {span(2, 4), -3, span(0, 2)},                          // pinned at 0, length kept
+        {span(2, 4), 7, span(8, 10)},                          // pinned at the end, length kept
+        {span(0, 12), 1, span(0, 10)},                         // longer than the composition
+        {span(0, 12), -1, span(0, 10)},                        // …either way
+        {span(5, 5), 0, QMTimeRange(seconds(5), oneFrame)},    // one frame at least
         {span(10, 10), 1, QMTimeRange(seconds(10), oneFrame)}, // the frame wins over the end
     };
     for (const Case& c : cases)
@@ -239,7 +241,8 @@ TEST(TimelineRulerRules, HandlesAndMenuItemsClampInTheirOrder)
     const QMTime f = frame(1);
     // Brackets: 0 and the duration first, the one-frame rule last.
     EXPECT_EQ(TimelineRuler::draggedStart(span(2, 4), seconds(1), f), span(1, 4));
-    EXPECT_EQ(TimelineRuler::draggedStart(span(2, 4), seconds(9), f), QMTimeRange::fromStartEnd(seconds(4) - f, seconds(4)));
+    EXPECT_EQ(TimelineRuler::draggedStart(span(2, 4), seconds(9), f),
+              QMTimeRange::fromStartEnd(seconds(4) - f, seconds(4)));
     EXPECT_EQ(TimelineRuler::draggedStart(span(2, 4), seconds(-1), f), span(0, 4));
     const QMTimeRange underAFrame(QMTime::zero, seconds(0.01));
     EXPECT_EQ(TimelineRuler::draggedStart(underAFrame, QMTime::zero, f).start, seconds(0.01) - f);
@@ -270,7 +273,7 @@ TEST(TimelineRulerGestures, AClickScrubsOnceInContentCoordinates)
 
     fixture.callbacks.log.clear();
     fixture.press(10);
-    fixture.move(-300); // before zero
+    fixture.move(-300);            // before zero
     fixture.moveWithoutButton(20); // the release went elsewhere
     EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{"scrub 1.1", "scrub 0", "scrubEnded"}));
 }

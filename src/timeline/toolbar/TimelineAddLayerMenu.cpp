@@ -55,14 +55,15 @@ void TimelineAddLayerMenu::fill(QMenu& menu, WorkspaceContext& context)
 
     item(menu, tr("Import Footage\u2026"), "importFootage", [&context] { importFootage(context); });
     // Present only where the window has the record sheets and the snapshot.
-    item(menu, tr("Record Camera\u2026"), "recordCamera",
-         [&context] { context.editor().setCapturePresentation(EditorState::CapturePresentation::camera); })
-        ->setEnabled(context.services().canRecord());
-    item(menu, tr("Record Screen\u2026"), "recordScreen",
-         [&context] { context.editor().setCapturePresentation(EditorState::CapturePresentation::screen); })
-        ->setEnabled(context.services().canRecord());
-    item(menu, tr("Screen Snapshot"), "screenSnapshot", [&context] { context.services().captureScreenSnapshot(); })
-        ->setEnabled(context.services().canCaptureScreenSnapshot());
+    item(menu, tr("Record Camera\u2026"), "recordCamera", [&context] {
+        context.editor().setCapturePresentation(EditorState::CapturePresentation::camera);
+    })->setEnabled(context.services().canRecord());
+    item(menu, tr("Record Screen\u2026"), "recordScreen", [&context] {
+        context.editor().setCapturePresentation(EditorState::CapturePresentation::screen);
+    })->setEnabled(context.services().canRecord());
+    item(menu, tr("Screen Snapshot"), "screenSnapshot", [&context] {
+        context.services().captureScreenSnapshot();
+    })->setEnabled(context.services().canCaptureScreenSnapshot());
 
     const std::vector<MediaAsset>& assets = context.document().project().assets;
     if (assets.empty()) {
@@ -119,9 +120,9 @@ void TimelineAddLayerMenu::importFootage(WorkspaceContext& context)
         if (!document)
             return;
         const MediaImportResults results = watcher->result();
-        const std::optional<QUuid> last = ImportedMedia::addToTimeline(
-            *document, results.assets, context.playback().currentTime(), std::nullopt, std::nullopt,
-            context.undoManager());
+        const std::optional<QUuid> last =
+            ImportedMedia::addToTimeline(*document, results.assets, context.playback().currentTime(), std::nullopt,
+                                         std::nullopt, context.undoManager());
         select(context, last);
         if (!results.failures.empty())
             context.editor().showError(results.failures.front().second.description());

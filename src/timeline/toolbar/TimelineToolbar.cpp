@@ -58,15 +58,18 @@ TimelineToolbar::TimelineToolbar(WorkspaceContext& context, TimelinePanelState& 
 
     row->addWidget(TimelineAddLayerMenu::makeButton(context, this));
 
-    m_split = new IconButton(QStringLiteral("scissors"), splitTip(), [this] { split(); }, this);
+    m_split = new IconButton(
+        QStringLiteral("scissors"), splitTip(), [this] { split(); }, this);
     m_split->setObjectName(QStringLiteral("timelineSplitButton"));
     row->addWidget(m_split);
-    auto* marker = new IconButton(QStringLiteral("bookmark"), tr("Add marker at playhead"), [this] { addMarker(); }, this);
+    auto* marker = new IconButton(
+        QStringLiteral("bookmark"), tr("Add marker at playhead"), [this] { addMarker(); }, this);
     marker->setObjectName(QStringLiteral("timelineMarkerButton"));
     row->addWidget(marker);
-    m_snap = new IconToggleButton(QStringLiteral("arrow.left.and.right"), view.isSnappingEnabled(),
-                                  tr("Snap clips to playhead, markers and edges"),
-                                  [&view] { view.setSnappingEnabled(!view.isSnappingEnabled()); }, this);
+    m_snap = new IconToggleButton(
+        QStringLiteral("arrow.left.and.right"), view.isSnappingEnabled(),
+        tr("Snap clips to playhead, markers and edges"),
+        [&view] { view.setSnappingEnabled(!view.isSnappingEnabled()); }, this);
     m_snap->setObjectName(QStringLiteral("timelineSnapButton"));
     row->addWidget(m_snap);
 
@@ -142,8 +145,8 @@ std::vector<KeyframeRef> TimelineToolbar::selectedKeyframeRefs(const Composition
             continue;
         for (const GraphCurve& curve : GraphCurve::curves(layer)) {
             for (const Keyframe& keyframe : curve.keyframes()) {
-                const bool qualifies = selectedKeyframes.isEmpty() ? keyframe.time == playhead
-                                                                   : selectedKeyframes.contains(keyframe.id);
+                const bool qualifies =
+                    selectedKeyframes.isEmpty() ? keyframe.time == playhead : selectedKeyframes.contains(keyframe.id);
                 if (!qualifies || taken.contains(keyframe.id))
                     continue;
                 taken.insert(keyframe.id);
@@ -213,8 +216,8 @@ void TimelineToolbar::fillRowHeightMenu(QMenu& menu)
     for (TimelineRowHeight height : allCases<TimelineRowHeight>()) {
         const double value = points(height);
         const bool isCurrent = view.timelineRowHeight() == value;
-        QAction* item = menu.addAction(SymbolIcon::icon(isCurrent ? QStringLiteral("checkmark") : QStringLiteral("circle")),
-                                       displayName(height));
+        QAction* item = menu.addAction(
+            SymbolIcon::icon(isCurrent ? QStringLiteral("checkmark") : QStringLiteral("circle")), displayName(height));
         item->setObjectName(rawValue(height));
         item->setData(isCurrent ? QStringLiteral("checkmark") : QStringLiteral("circle"));
         connect(item, &QAction::triggered, &menu, [&view, value] { view.setTimelineRowHeight(value); });

@@ -40,8 +40,7 @@ public:
     // once, under the first curve that holds it.
     static std::vector<KeyframeRef> selectedKeyframeRefs(const Composition& composition,
                                                          const QSet<QUuid>& selectedLayers,
-                                                         const QSet<QUuid>& selectedKeyframes,
-                                                         const QMTime& playhead);
+                                                         const QSet<QUuid>& selectedKeyframes, const QMTime& playhead);
 
     // The split button's tip, with the window's chord for the command when
     // the window has its menu action.
