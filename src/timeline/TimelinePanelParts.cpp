@@ -1,5 +1,6 @@
 #include "timeline/TimelinePanelParts.h"
 
+#include "timeline/header/TimelineLayerListHeader.h"
 #include "timeline/placeholders/TimelineStandIns.h"
 #include "timeline/ruler/TimelineRuler.h"
 #include "timeline/toolbar/TimelineToolbar.h"
@@ -31,7 +32,9 @@ TimelinePanelParts TimelinePanelParts::standard()
     parts.toolbar = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
         return new TimelineToolbar(context, state);
     };
-    parts.layerListHeader = placeholder(TimelinePartNames::layerListHeader, &panelHeader);
+    parts.layerListHeader = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineLayerListHeader(context, state);
+    };
     parts.ruler = [](WorkspaceContext&, TimelinePanelState& state, TimelineRulerCallbacks& callbacks) -> QWidget* {
         return new TimelineRuler(state, callbacks);
     };

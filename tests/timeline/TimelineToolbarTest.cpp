@@ -144,6 +144,7 @@ TEST(TimelineToolbar, MarkerSnappingAndTheGraphToggle)
     t.click("timelineSnapButton");
     EXPECT_FALSE(view.isSnappingEnabled());
     EXPECT_FALSE(t.button<IconToggleButton>("timelineSnapButton").isOn());
+    EXPECT_FALSE(t.button<IconToggleButton>("timelineHeaderSnapButton").isOn()) << "one switch for the window";
 
     auto& graph = t.button<IconToggleButton>("timelineGraphEditorToggle");
     auto& easing = *namedChild<KeyframeEasingBar>(*fixture.panel, "timelineEasingBar");
@@ -235,7 +236,8 @@ TEST(TimelineToolbarEasing, KeyframeRefsFollowTheSelectionsAndThePlayhead)
     };
     for (const Case& c : cases) {
         std::vector<QUuid> ids;
-        for (const KeyframeRef& ref : TimelineToolbar::selectedKeyframeRefs(shown, c.layers, c.keyframes, seconds(c.playhead)))
+        for (const KeyframeRef& ref :
+             TimelineToolbar::selectedKeyframeRefs(shown, c.layers, c.keyframes, seconds(c.playhead)))
             ids.push_back(ref.id);
         EXPECT_EQ(ids, c.expected) << c.name;
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 // What the timeline shows where a part still to be built will go: named,
-// empty frames for the toolbar, the layer-list header and the three lists
-// of the left column, and rows of the track area that paint nothing and
-// take no input, except the clip row, which is meanwhile drawn as a plain
-// bar over its layer's span.
+// empty frames for the three lists of the left column, and rows of the
+// track area that paint nothing and take no input, except the clip row,
+// which is meanwhile drawn as a plain bar over its layer's span.
 
 #include "timeline/track/TimelineTrackItem.h"
 
