@@ -13,6 +13,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
+#include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -146,6 +147,10 @@ TimelinePanel::TimelinePanel(WorkspaceContext& context, const TimelinePanelParts
     m_drops->setObjectName(QLatin1String(dropsName));
     m_rulerWiring = std::make_unique<TimelineRulerWiring>(context.document(), context.undoManager(), *m_scrub);
     setAccessory(parts.toolbar(context, *m_state));
+    // The toolbar takes the header's free width: its first controls follow
+    // the title, its last ones stand at the right end.
+    if (auto* row = qobject_cast<QBoxLayout*>(header()->layout()))
+        row->setStretchFactor(accessory(), 1);
     m_body = new TimelineBody(context, *m_state, *m_scrub, *m_drops, *m_rulerWiring, parts);
     setContent(m_body);
 }

@@ -1,6 +1,9 @@
 #include "timeline/TimelinePanelParts.h"
 
+#include "timeline/header/TimelineLayerListHeader.h"
 #include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/ruler/TimelineRuler.h"
+#include "timeline/toolbar/TimelineToolbar.h"
 #include "ui/theme/Theme.h"
 
 namespace {
@@ -26,14 +29,14 @@ TimelinePanelParts TimelinePanelParts::standard()
 {
     using namespace QMTheme::Palette;
     TimelinePanelParts parts;
-    parts.toolbar = [](WorkspaceContext&, TimelinePanelState&) -> QWidget* {
-        auto* toolbar = new QWidget;
-        toolbar->setObjectName(QLatin1String(TimelinePartNames::toolbar));
-        return toolbar;
+    parts.toolbar = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineToolbar(context, state);
     };
-    parts.layerListHeader = placeholder(TimelinePartNames::layerListHeader, &panelHeader);
-    parts.ruler = [](WorkspaceContext&, TimelinePanelState&, TimelineRulerCallbacks& callbacks) -> QWidget* {
-        return new TimelineRulerStrip(callbacks);
+    parts.layerListHeader = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineLayerListHeader(context, state);
+    };
+    parts.ruler = [](WorkspaceContext&, TimelinePanelState& state, TimelineRulerCallbacks& callbacks) -> QWidget* {
+        return new TimelineRuler(state, callbacks);
     };
     parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
     parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);

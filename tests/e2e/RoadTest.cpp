@@ -939,3 +939,97 @@ TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
 }
 
 } // namespace
+
+// ---- The ruler and the toolbar ----
+//
+// A project from a preset (10 s, its work area the whole of it), the work
+// area's end bracket dragged on the ruler to 4 s, a solid layer from the
+// toolbar's "+" menu, and an export of the work area: the movie lasts the
+// 4 s of the work area.
+TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    const QString movie = home.work("Ruler.mp4");
+    const QString saved = home.work("Ruler.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(program.start()) << program.failure().toStdString();
+    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    if (!program.ok(card)) {
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
+        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+    }
+    ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
+        return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+    })) << program.lastWindows().toStdString();
+    const auto lastStep = [&] {
+        const QJsonArray items =
+            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                .value("items")
+                .toArray();
+        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+    };
+
+    // Zoomed out from 90 points a second until the composition's end, where
+    // the end bracket stands, is in view.
+    const QJsonObject ruler{{"window", "WorkspaceWindow"}, {"name", "timelineRuler"}};
+    QJsonObject sizeRequest = ruler;
+    sizeRequest.insert("cmd", "size");
+    const double width = program.send(sizeRequest).value("width").toDouble();
+    ASSERT_GT(width, 100);
+    double zoom = 90;
+    while (10 * zoom + 12 > width) {
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineZoomOut"}}));
+        zoom /= 1.4;
+    }
+    runEventLoop(200ms);
+    // The end bracket, dragged to 4 s; one "Set Work Area" step.
+    QJsonArray trail;
+    // The last point at or just after 4 s, within its frame.
+    for (double seconds : {10.0, 9.0, 7.0, 5.0})
+        trail.append(QJsonArray{std::round(seconds * zoom), 24});
+    trail.append(QJsonArray{std::ceil(4 * zoom), 24});
+    QJsonObject drag = ruler;
+    drag.insert("cmd", "drag");
+    drag.insert("points", trail);
+    ASSERT_TRUE(program.ok(drag));
+    ASSERT_TRUE(program.waitUntil("the work area is set", [&] { return lastStep() == "Undo Set Work Area"; }))
+        << lastStep().toStdString();
+
+    // A solid layer from the "+" menu.
+    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineAddLayerButton"}}));
+    ASSERT_TRUE(program.waitUntil("the solid is added", [&] {
+        program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Solid Layer"}}});
+        return lastStep() == "Undo Add Solid Layer";
+    })) << lastStep().toStdString();
+
+    // The work area exported.
+    ASSERT_TRUE(program.ok(menu({"File", "Export..."})));
+    ASSERT_TRUE(program.waitForWindow("ExportSheet")) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Work Area"}}));
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", movie}}));
+    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Export..."}}));
+    ASSERT_TRUE(program.waitUntil(
+        "the movie is written", [&] { return !exportfixtures::probe(movie).video.isEmpty(); }, 180s));
+    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Close"}}));
+    ASSERT_TRUE(program.waitForWindows("the sheet closes", [](const QJsonArray& w) {
+        return !hasWindow(w, "ExportSheet");
+    })) << program.lastWindows().toStdString();
+    const exportfixtures::Probe probe = exportfixtures::probe(movie);
+    EXPECT_NEAR(exportfixtures::number(probe.format, "duration"), 4.0, 0.1);
+
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+    EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
+    const std::unique_ptr<ProjectDocument> written = readProject(saved);
+    ASSERT_TRUE(written);
+    const Composition& composition = written->project().compositions.at(0);
+    EXPECT_EQ(composition.workArea, QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)));
+    ASSERT_EQ(composition.layers.size(), 1u);
+    EXPECT_EQ(composition.layers[0].kind(), LayerKind::solid);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "TimelineFixtures.h"
 
-#include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/ruler/TimelineRuler.h"
 #include "timeline/ruler/TimelineRulerCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ class TimelineRulerWiringTest : public testing::Test {
 protected:
     TimelineRulerCallbacks& ruler()
     {
-        auto* strip = fixture.panel->findChild<TimelineRulerStrip*>(TimelinePartNames::ruler);
+        auto* strip = fixture.panel->findChild<TimelineRuler*>(TimelinePartNames::ruler);
         EXPECT_NE(strip, nullptr);
         return strip->callbacks();
     }

@@ -17,18 +17,6 @@ void TimelinePlaceholder::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_background);
 }
 
-TimelineRulerStrip::TimelineRulerStrip(TimelineRulerCallbacks& callbacks, QWidget* parent)
-    : TimelinePlaceholder("timelineRuler", QMTheme::Palette::panelHeader(), parent), m_callbacks(callbacks)
-{
-}
-
-void TimelineRulerStrip::paintEvent(QPaintEvent* event)
-{
-    TimelinePlaceholder::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), QMTheme::Palette::divider());
-}
-
 void ClipBarStandIn::update(const TrackRowData& data)
 {
     if (!data.layer)

@@ -1,10 +1,9 @@
 #pragma once
 
 // What the timeline shows where a part still to be built will go: named,
-// empty frames for the toolbar, the layer-list header, the ruler and the
-// three lists of the left column, and rows of the track area that paint
-// nothing and take no input, except the clip row, which is meanwhile drawn
-// as a plain bar over its layer's span.
+// empty frames for the three lists of the left column, and rows of the
+// track area that paint nothing and take no input, except the clip row,
+// which is meanwhile drawn as a plain bar over its layer's span.
 
 #include "timeline/track/TimelineTrackItem.h"
 
@@ -13,7 +12,6 @@
 #include <memory>
 
 class TimelinePanelState;
-class TimelineRulerCallbacks;
 
 // A named frame of the panel in the theme's colour, showing nothing.
 class TimelinePlaceholder : public QWidget {
@@ -27,23 +25,6 @@ protected:
 
 private:
     QColor m_background;
-};
-
-// The ruler's strip: ruler high, in the header colour with a divider along
-// its bottom edge. It holds the callbacks the ruler will report through.
-class TimelineRulerStrip : public TimelinePlaceholder {
-    Q_OBJECT
-
-public:
-    TimelineRulerStrip(TimelineRulerCallbacks& callbacks, QWidget* parent = nullptr);
-
-    TimelineRulerCallbacks& callbacks() const { return m_callbacks; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TimelineRulerCallbacks& m_callbacks;
 };
 
 // A clip as a bar over its layer's span, the row height less 7 points high,

@@ -116,6 +116,14 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("wind"), QStringLiteral("blurfx")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("view-sort")},
+        // The timeline's toolbar and layer-list header.
+        {QStringLiteral("scissors"), QStringLiteral("edit-cut")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmarks")},
+        {QStringLiteral("rectangle.grid.1x2"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("arrow.left.and.right.square"), QStringLiteral("zoom-fit-width")},
+        {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
+        {QStringLiteral("diamond.fill"), QStringLiteral("keyframe")},
+        {QStringLiteral("circle"), QStringLiteral("draw-circle")},
     };
     return table;
 }

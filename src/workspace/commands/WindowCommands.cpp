@@ -5,6 +5,7 @@
 #include "document/TextPasteboard.h"
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
+#include "ui/actions/SplitAtPlayhead.h"
 #include "ui/state/EditorState.h"
 #include "ui/state/LibraryViewState.h"
 #include "workspace/WorkspaceWindow.h"
@@ -405,12 +406,8 @@ bool WindowCommands::run(QAnyStringView id)
 
 void WindowCommands::splitAtPlayhead()
 {
-    const qint64 split = document().splitLayers(selectedLayers(), playback().currentTime(), undoManager());
-    if (split > 0) {
-        editor().showStatus(split == 1 ? tr("Split %1 layer.").arg(split) : tr("Split %1 layers.").arg(split));
-    } else {
-        editor().showStatus(tr("Move the playhead inside a selected layer to split it."));
-    }
+    // The timeline's toolbar splits through the same routine.
+    LayerSplitting::splitAtPlayhead(context());
 }
 
 void WindowCommands::duplicateSelection()

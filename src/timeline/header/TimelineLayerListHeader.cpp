@@ -1,0 +1,161 @@
+#include "timeline/header/TimelineLayerListHeader.h"
+
+#include "document/ProjectDocument.h"
+#include "model/project/Composition.h"
+#include "playback/PlaybackController.h"
+#include "timeline/TimelinePanelState.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/keyframes/GraphCurve.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, TimelinePanelState& state,
+                                                 std::function<void(const QMTime&)> seekToTime, QWidget* parent)
+    : QWidget(parent), m_context(context), m_state(state),
+      m_seekToTime(seekToTime ? std::move(seekToTime) : context.seekFunction())
+{
+    setObjectName(QStringLiteral("timelineLayerListHeader"));
+    setFixedHeight(int(QMTheme::Metrics::timelineRulerHeight));
+    TimelineViewState& view = context.editor().timelineView();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(QMTheme::PixelSpacing::medium, 0, QMTheme::PixelSpacing::tight, 0);
+    row->setSpacing(QMTheme::PixelSpacing::tight);
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("timelineLayerCount"));
+    m_count->setTextFormat(Qt::PlainText);
+    QFont font = QMTheme::Typography::panelTitle();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    m_count->setFont(font);
+    QPalette palette = m_count->palette();
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
+    m_count->setPalette(palette);
+    row->addWidget(m_count);
+    row->addStretch(1);
+
+    m_previous = new IconButton(
+        QStringLiteral("chevron.left"), tr("Go to previous keyframe"), [this] { step(false); }, this);
+    m_previous->setObjectName(QStringLiteral("timelinePreviousKeyframe"));
+    m_previousFade = new QGraphicsOpacityEffect(m_previous);
+    m_previous->setGraphicsEffect(m_previousFade);
+    row->addWidget(m_previous);
+    m_glyph = new SymbolLabel(QStringLiteral("diamond.fill"), 7, this);
+    m_glyph->setObjectName(QStringLiteral("timelineKeyframeGlyph"));
+    m_glyph->setColor(QMTheme::Palette::accent());
+    applyStatusTip(m_glyph, tr("Keyframe navigation"));
+    row->addWidget(m_glyph);
+    m_next = new IconButton(
+        QStringLiteral("chevron.right"), tr("Go to next keyframe"), [this] { step(true); }, this);
+    m_next->setObjectName(QStringLiteral("timelineNextKeyframe"));
+    m_nextFade = new QGraphicsOpacityEffect(m_next);
+    m_next->setGraphicsEffect(m_nextFade);
+    row->addWidget(m_next);
+
+    m_snap = new IconToggleButton(
+        QStringLiteral("arrow.left.and.right"), view.isSnappingEnabled(),
+        tr("Snap to playhead, markers and clip edges"),
+        [&view] { view.setSnappingEnabled(!view.isSnappingEnabled()); }, this);
+    m_snap->setObjectName(QStringLiteral("timelineHeaderSnapButton"));
+    row->addWidget(m_snap);
+
+    connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
+            &TimelineLayerListHeader::refresh);
+    connect(&view, &TimelineViewState::isSnappingEnabledChanged, this, &TimelineLayerListHeader::refresh);
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineLayerListHeader::refresh);
+    connect(&context.playback(), &PlaybackController::currentTimeChanged, this, &TimelineLayerListHeader::refresh);
+    refresh();
+}
+
+QString TimelineLayerListHeader::countText(const Composition& composition)
+{
+    if (composition.isSequence()) {
+        const qsizetype n = qsizetype(composition.tracks.size());
+        return n == 1 ? tr("%1 TRACK").arg(n) : tr("%1 TRACKS").arg(n);
+    }
+    const qsizetype n = qsizetype(composition.layers.size());
+    return n == 1 ? tr("%1 LAYER").arg(n) : tr("%1 LAYERS").arg(n);
+}
+
+std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Composition& composition,
+                                                           const QSet<QUuid>& selectedLayers)
+{
+    std::vector<QMTime> times;
+    for (const Layer& layer : composition.layers) {
+        if (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.id))
+            continue;
+        for (const GraphCurve& curve : GraphCurve::curves(layer)) {
+            for (const Keyframe& keyframe : curve.keyframes())
+                times.push_back(keyframe.time);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    // Equal as rational times, whatever their timescales.
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+std::optional<QMTime> TimelineLayerListHeader::previousKeyframe(const std::vector<QMTime>& stops, const QMTime& time)
+{
+    const auto first = std::lower_bound(stops.begin(), stops.end(), time);
+    if (first == stops.begin())
+        return std::nullopt;
+    return *std::prev(first);
+}
+
+std::optional<QMTime> TimelineLayerListHeader::nextKeyframe(const std::vector<QMTime>& stops, const QMTime& time)
+{
+    const auto after = std::upper_bound(stops.begin(), stops.end(), time);
+    if (after == stops.end())
+        return std::nullopt;
+    return *after;
+}
+
+std::vector<QMTime> TimelineLayerListHeader::stops() const
+{
+    return keyframeTimes(m_state.composition(), m_context.editor().selection().selectedLayerIDs());
+}
+
+void TimelineLayerListHeader::refresh()
+{
+    m_count->setText(countText(m_state.composition()));
+    const std::vector<QMTime> times = stops();
+    const bool navigable = !times.empty();
+    m_previous->setVisible(navigable);
+    m_glyph->setVisible(navigable);
+    m_next->setVisible(navigable);
+    const QMTime& now = m_context.playback().currentTime();
+    const bool hasPrevious = previousKeyframe(times, now).has_value();
+    const bool hasNext = nextKeyframe(times, now).has_value();
+    m_previous->setEnabled(hasPrevious);
+    m_previousFade->setOpacity(hasPrevious ? 1 : disabledOpacity);
+    m_next->setEnabled(hasNext);
+    m_nextFade->setOpacity(hasNext ? 1 : disabledOpacity);
+    m_snap->setOn(m_context.editor().timelineView().isSnappingEnabled());
+}
+
+void TimelineLayerListHeader::step(bool forward)
+{
+    // Computed again from what holds now, not from the last redraw.
+    const std::vector<QMTime> times = stops();
+    const QMTime& now = m_context.playback().currentTime();
+    const std::optional<QMTime> target = forward ? nextKeyframe(times, now) : previousKeyframe(times, now);
+    if (target)
+        m_seekToTime(*target);
+}
+
+void TimelineLayerListHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QMTheme::Palette::panelHeader());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QMTheme::Palette::divider());
+}

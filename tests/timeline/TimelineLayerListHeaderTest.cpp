@@ -1,0 +1,150 @@
+#include "TimelineFixtures.h"
+
+#include "support/NamedChild.h"
+#include "timeline/header/TimelineLayerListHeader.h"
+#include "ui/controls/SharedControls.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AnimatedProperty keyedOpacity(std::vector<double> times)
+{
+    AnimatedProperty property = AnimatedProperty::fromDouble(1);
+    std::vector<Keyframe> keys;
+    for (double t : times)
+        keys.emplace_back(seconds(t), PropertyValue::fromDouble(t));
+    property.setKeyframes(keys);
+    return property;
+}
+
+// A header of its own over `shown`, its seeks recorded.
+class HeaderFixture {
+public:
+    explicit HeaderFixture(const Composition& shown) : workspace(projectWith(shown))
+    {
+        header.resize(260, 32);
+        header.show();
+    }
+
+    QAbstractButton& arrow(bool next)
+    {
+        return *namedChild<QAbstractButton>(header, next ? "timelineNextKeyframe" : "timelinePreviousKeyframe");
+    }
+    double opacity(bool next) { return static_cast<QGraphicsOpacityEffect*>(arrow(next).graphicsEffect())->opacity(); }
+    void seek(const QMTime& time)
+    {
+        workspace.playback().seek(time);
+        EXPECT_TRUE(runEventLoopUntil([&] { return workspace.playback().currentTime() == time; }));
+    }
+
+    TestWorkspace workspace;
+    TimelinePanelState state{workspace.context};
+    std::vector<QMTime> seeks;
+    TimelineLayerListHeader header{workspace.context, state, [this](const QMTime& time) { seeks.push_back(time); }};
+};
+
+} // namespace
+
+TEST(TimelineLayerListHeader, CountsLayersOrTracks)
+{
+    const auto sequence = [](size_t tracks) {
+        Composition shown = composition(2, EditingMode::sequence);
+        while (shown.tracks.size() < tracks)
+            shown.tracks.push_back(shown.tracks.front());
+        shown.tracks.erase(shown.tracks.begin() + qsizetype(tracks), shown.tracks.end());
+        return shown;
+    };
+    const std::vector<std::pair<Composition, QString>> cases{
+        {composition(0), "0 LAYERS"}, {composition(1), "1 LAYER"}, {composition(12), "12 LAYERS"},
+        {sequence(3), "3 TRACKS"},    {sequence(1), "1 TRACK"}, // whatever its layers
+    };
+    for (const auto& [shown, text] : cases)
+        EXPECT_EQ(TimelineLayerListHeader::countText(shown), text);
+}
+
+TEST(TimelineLayerListHeader, StopsComeFromTheSelectedLayersOnceEach)
+{
+    Composition shown = composition(3);
+    shown.layers.mutableAt(0).transform.position = AnimatedProperty::fromPoint(0, 0);
+    shown.layers.mutableAt(0).transform.position.setKeyframes(
+        {Keyframe(seconds(1), PropertyValue::fromPoint({0, 0})),
+         Keyframe(seconds(3), PropertyValue::fromPoint({1, 1}))});
+    shown.layers.mutableAt(1).transform.opacity = keyedOpacity({1, 12}); // one beyond the end
+    const QUuid keyed = shown.layers[0].id;
+    const QUuid other = shown.layers[1].id;
+    const QUuid plain = shown.layers[2].id;
+
+    struct Case {
+        const char* name;
+        QSet<QUuid> selected;
+        std::vector<double> stops;
+    };
+    const std::vector<Case> cases{
+        {"nothing selected: every layer", {}, {1, 3, 12}},
+        {"x and y and another layer at 1 s give one stop", {keyed, other}, {1, 3, 12}},
+        {"the selection restricts", {keyed}, {1, 3}},
+        {"no fall-back to all layers", {plain}, {}},
+        {"a selection of another composition", {QUuid::createUuid()}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QMTime> expected;
+        for (double t : c.stops)
+            expected.push_back(seconds(t));
+        EXPECT_EQ(TimelineLayerListHeader::keyframeTimes(shown, c.selected), expected) << c.name;
+    }
+
+    const std::vector<QMTime> stops{seconds(1), seconds(3), seconds(12)};
+    const struct {
+        double at;
+        std::optional<double> previous, next;
+    } steps[] = {{0, {}, 1}, {1, {}, 3}, {2, 1, 3}, {3, 1, 12}, {12, 3, {}}, {20, 12, {}}};
+    for (const auto& step : steps) {
+        const auto asTime = [](std::optional<double> s) { return s ? std::optional(seconds(*s)) : std::nullopt; };
+        EXPECT_EQ(TimelineLayerListHeader::previousKeyframe(stops, seconds(step.at)), asTime(step.previous))
+            << step.at;
+        EXPECT_EQ(TimelineLayerListHeader::nextKeyframe(stops, seconds(step.at)), asTime(step.next)) << step.at;
+    }
+}
+
+TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
+{
+    Composition shown = composition(2);
+    shown.layers.mutableAt(0).transform.opacity = keyedOpacity({1, 3});
+    HeaderFixture fixture(shown);
+    EXPECT_EQ(namedChild<QLabel>(fixture.header, "timelineLayerCount")->text(), "2 LAYERS");
+    EXPECT_TRUE(fixture.arrow(true).isVisible());
+
+    // Before the first stop: only forward.
+    EXPECT_FALSE(fixture.arrow(false).isEnabled());
+    EXPECT_EQ(fixture.opacity(false), TimelineLayerListHeader::disabledOpacity);
+    EXPECT_EQ(fixture.opacity(true), 1);
+    QTest::mouseClick(&fixture.arrow(true), Qt::LeftButton);
+    EXPECT_EQ(fixture.seeks, std::vector<QMTime>{seconds(1)});
+
+    // On a stop: the neighbours.
+    fixture.seek(seconds(1));
+    QTest::mouseClick(&fixture.arrow(true), Qt::LeftButton);
+    EXPECT_FALSE(fixture.arrow(false).isEnabled());
+    fixture.seek(seconds(3));
+    EXPECT_TRUE(fixture.arrow(false).isEnabled());
+    EXPECT_FALSE(fixture.arrow(true).isEnabled());
+    EXPECT_EQ(fixture.opacity(true), TimelineLayerListHeader::disabledOpacity);
+    QTest::mouseClick(&fixture.arrow(false), Qt::LeftButton);
+    EXPECT_EQ(fixture.seeks, (std::vector<QMTime>{seconds(1), seconds(3), seconds(1)}));
+
+    // Selecting the layer without keyframes takes the arrows away at once.
+    fixture.workspace.editor().selection().selectLayer(shown.layers[1].id);
+    EXPECT_FALSE(fixture.arrow(true).isVisible());
+    EXPECT_FALSE(namedChild<QWidget>(fixture.header, "timelineKeyframeGlyph")->isVisible());
+
+    auto* snap = namedChild<IconToggleButton>(fixture.header, "timelineHeaderSnapButton");
+    EXPECT_TRUE(snap->isOn());
+    QTest::mouseClick(snap, Qt::LeftButton);
+    EXPECT_FALSE(fixture.workspace.editor().timelineView().isSnappingEnabled());
+    EXPECT_FALSE(snap->isOn());
+}
