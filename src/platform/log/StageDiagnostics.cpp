@@ -15,6 +15,7 @@ namespace {
 QRectF storedFrame;
 std::optional<QPointF> storedCenter;
 std::vector<QPointF> storedCorners;
+QHash<QUuid, QRectF> storedClipFrames;
 
 } // namespace
 
@@ -47,6 +48,17 @@ void recordBox(const std::vector<QPointF>& corners)
         sum += corner;
     storedCenter = sum / 4;
     storedCorners = corners;
+}
+
+const QHash<QUuid, QRectF>& clipFrames()
+{
+    return storedClipFrames;
+}
+
+void recordClipFrame(const QUuid& layerID, const QRectF& frame)
+{
+    if (isEnabled())
+        storedClipFrames.insert(layerID, frame);
 }
 
 } // namespace StageDiagnostics

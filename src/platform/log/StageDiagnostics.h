@@ -6,9 +6,11 @@
 
 #include "platform/log/SystemLog.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QUuid>
 
 #include <concepts>
 #include <type_traits>
@@ -42,5 +44,11 @@ void setOverlayGlobalFrame(const QRectF& frame);
 std::optional<QPointF> lastBoxCenter();
 const std::vector<QPointF>& lastBoxCorners();
 void recordBox(const std::vector<QPointF>& corners);
+
+// The frame of each layer's clip bar in its window, as the timeline last
+// drew it; the self-test places its clicks on clip bars by them. Recorded
+// only while diagnostics are on, and never removed. GUI thread only.
+const QHash<QUuid, QRectF>& clipFrames();
+void recordClipFrame(const QUuid& layerID, const QRectF& frame);
 
 } // namespace StageDiagnostics
