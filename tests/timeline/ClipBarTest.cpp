@@ -54,10 +54,10 @@ TEST(ClipBarGeometryTest, ThePressOffsetChoosesTheMode)
         double offset, width;
         DragMode mode;
     };
-    for (const Case& c : {Case{12, 200, DragMode::trimStart}, Case{12.5, 200, DragMode::move},
-                          Case{188, 200, DragMode::trimEnd}, Case{187.5, 200, DragMode::move},
-                          Case{11, 20, DragMode::trimStart}, Case{13, 20, DragMode::trimEnd},
-                          Case{10, 10, DragMode::trimStart}, Case{0, 3, DragMode::trimStart}})
+    for (const Case& c :
+         {Case{12, 200, DragMode::trimStart}, Case{12.5, 200, DragMode::move}, Case{188, 200, DragMode::trimEnd},
+          Case{187.5, 200, DragMode::move}, Case{11, 20, DragMode::trimStart}, Case{13, 20, DragMode::trimEnd},
+          Case{10, 10, DragMode::trimStart}, Case{0, 3, DragMode::trimStart}})
         EXPECT_EQ(ClipBarGeometry::modeForPress(c.offset, c.width), c.mode) << c.offset << " of " << c.width;
     // The pointer's halves on a 20-point bar differ from the modes: 11 points
     // shows the trailing pointer but trims the start.
@@ -115,10 +115,10 @@ TEST(ClipDragTargetsTest, TheMovingGroupAndTheTargets)
 
     using Kind = TimelineMetrics::SnapTarget::Kind;
     const std::vector<TimelineMetrics::SnapTarget> targets = ClipDragTargets::snapTargets(shown, {a, b});
-    const std::vector<TimelineMetrics::SnapTarget> want{
-        {QMTime::zero, Kind::start},     {seconds(10), Kind::end},      {QMTime::zero, Kind::playhead},
-        {seconds(5), Kind::marker},      {seconds(2), Kind::layerEdge}, {seconds(3), Kind::layerEdge},
-        {seconds(1), Kind::workArea},    {seconds(8), Kind::workArea}};
+    const std::vector<TimelineMetrics::SnapTarget> want{{QMTime::zero, Kind::start},    {seconds(10), Kind::end},
+                                                        {QMTime::zero, Kind::playhead}, {seconds(5), Kind::marker},
+                                                        {seconds(2), Kind::layerEdge},  {seconds(3), Kind::layerEdge},
+                                                        {seconds(1), Kind::workArea},   {seconds(8), Kind::workArea}};
     EXPECT_EQ(targets, want);
 }
 
@@ -128,7 +128,8 @@ TEST(ClipDragTargetsTest, EitherEdgeSnapsTheNearerFirstTheStartOnATie)
     metrics.pixelsPerSecond = 100;
     metrics.frameRate = FrameRate::fps30;
     using Kind = TimelineMetrics::SnapTarget::Kind;
-    const std::vector<TimelineMetrics::SnapTarget> targets{{seconds(3), Kind::playhead}, {seconds(0.86), Kind::marker}};
+    const std::vector<TimelineMetrics::SnapTarget> targets{{seconds(3), Kind::playhead},
+                                                           {seconds(0.86), Kind::marker}};
     // A 2 s clip from 1 s: moved by 0.05 s its end lies 5 points from the
     // playhead and its start 9 from the marker: the end snaps.
     auto result = ClipDragTargets::snapEitherEdge(metrics, targets, true, seconds(1), seconds(3), seconds(-0.05));
@@ -404,4 +405,33 @@ TEST(ClipBarTest, InASequenceASingleClipChangesTrackByWholeRows)
             EXPECT_FALSE(fixture.workspace.undo.canUndo());
         }
     }
+}
+
+TEST(ClipBarTest, TallRowsGiveAnimatedClipsALaneAndOpenRowsHideTheStrip)
+{
+    Composition shown = composition(2);
+    animate(shown.layers.mutableAt(0));
+    PanelFixture fixture(shown);
+    TimelineViewState& view = fixture.editor().timelineView();
+    const QUuid animated = shown.layers[0].id;
+    const QUuid still = shown.layers[1].id;
+    struct Case {
+        double rowHeight;
+        bool expanded;
+        bool animatedLane, animatedStrip, stillStrip;
+    };
+    for (const Case& c : {Case{34, false, false, true, true}, Case{52, false, true, false, true},
+                          Case{34, true, false, false, true}}) {
+        view.setTimelineRowHeight(c.rowHeight);
+        if (c.expanded != view.isPropertyRowsExpanded(animated))
+            view.togglePropertyRows(animated);
+        fixture.settle();
+        EXPECT_EQ(barOf(fixture, animated).showsLane(), c.animatedLane) << c.rowHeight << c.expanded;
+        EXPECT_EQ(barOf(fixture, animated).showsStrip(), c.animatedStrip) << c.rowHeight << c.expanded;
+        EXPECT_FALSE(barOf(fixture, still).showsLane());
+        EXPECT_EQ(barOf(fixture, still).showsStrip(), c.stillStrip);
+    }
+    view.setTimelineRowHeight(52);
+    fixture.settle();
+    saveSnapshot(*fixture.panel, "timeline-tall-rows");
 }

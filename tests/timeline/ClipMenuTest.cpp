@@ -132,12 +132,11 @@ TEST(ClipMenuTest, KeyframeMarkersReferencesAndTheMenuSection)
     EXPECT_EQ(std::count_if(markers.begin(), markers.end(),
                             [](const auto& marker) { return marker.mode == InterpolationMode::hold; }),
               1);
-    EXPECT_EQ(std::count_if(markers.begin(), markers.end(),
-                            [](const auto& marker) { return marker.time == seconds(1); }),
-              2);
-    const auto position = std::find_if(curves.begin(), curves.end(), [](const GraphCurve& curve) {
-        return curve.component == GraphComponent::x;
-    });
+    EXPECT_EQ(
+        std::count_if(markers.begin(), markers.end(), [](const auto& marker) { return marker.time == seconds(1); }),
+        2);
+    const auto position = std::find_if(curves.begin(), curves.end(),
+                                       [](const GraphCurve& curve) { return curve.component == GraphComponent::x; });
     ASSERT_NE(position, curves.end());
     EXPECT_TRUE(std::any_of(markers.begin(), markers.end(),
                             [&](const auto& marker) { return marker.color == position->color; }));

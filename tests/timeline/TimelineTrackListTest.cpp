@@ -58,7 +58,10 @@ TEST(TimelineTrackListTest, HeadersCountTintAndFollowTheRows)
     EXPECT_EQ(list.content()->findChild<QWidget*>(QStringLiteral("addTrackRow"))->height(), 26);
 
     const auto tinted = [&](int index) {
-        return header(list, index)->findChild<QWidget*>(QStringLiteral("trackBand"))->property("isHighlighted").toBool();
+        return header(list, index)
+            ->findChild<QWidget*>(QStringLiteral("trackBand"))
+            ->property("isHighlighted")
+            .toBool();
     };
     EXPECT_FALSE(tinted(1));
     fixture.editor().selection().selectLayer(fixture.shown().layers[0].id);

@@ -53,8 +53,9 @@ void ClipBarItem::update(const TrackRowData& data)
         m_layer.reset();
         return;
     }
-    const bool mediaChanged = m_layer && (m_layer->sourceStart != data.layer->sourceStart
-                                          || m_layer->timeRange.duration != data.layer->timeRange.duration);
+    const bool mediaChanged = m_layer
+                           && (m_layer->sourceStart != data.layer->sourceStart
+                               || m_layer->timeRange.duration != data.layer->timeRange.duration);
     m_layer = *data.layer;
     m_isSequence = data.composition.isSequence();
     m_metrics = data.metrics;
@@ -100,8 +101,7 @@ bool ClipBarItem::isSelected() const
 
 bool ClipBarItem::showsHandles() const
 {
-    return m_layer
-        && (isHovering() || isSelected() || m_layer->fadeIn.isPositive() || m_layer->fadeOut.isPositive());
+    return m_layer && (isHovering() || isSelected() || m_layer->fadeIn.isPositive() || m_layer->fadeOut.isPositive());
 }
 
 bool ClipBarItem::showsLane() const
@@ -149,6 +149,12 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
     const Layer& layer = *m_layer;
     const double radius = ClipBarGeometry::cornerRadius;
     QColor label = color(layer.labelColor).toQColor();
+    // The fill and the border are cut a little beyond the view: the content
+    // can be far wider than QPainter draws in one piece, and a bar running
+    // out of view shows no rounded corner at the view's edge.
+    const double margin = 2 * radius + 2;
+    const QRectF drawn =
+        content.intersected(paint.visible.adjusted(-margin, -margin, margin, margin)).translated(paint.shift);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -157,16 +163,16 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
     fill.setAlphaF(layer.isEnabled ? 0.55f : 0.2f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(drawn, radius, radius);
 
     // 2–3. Edge frames and waveform, inside the bar's shape.
     {
         painter.save();
         QPainterPath shape;
-        shape.addRoundedRect(box, radius, radius);
+        shape.addRoundedRect(drawn, radius, radius);
         painter.setClipPath(shape, Qt::IntersectClip);
-        ClipMediaStrips::paint(painter, layer, box, m_isSequence, m_context.document().project(),
-                               ClipFrameService::shared(), WaveformService::shared());
+        ClipMediaStrips::paint(painter, layer, box, paint.visible.translated(paint.shift), m_isSequence,
+                               m_context.document().project(), ClipFrameService::shared(), WaveformService::shared());
         painter.restore();
     }
 
@@ -191,11 +197,11 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
         ClipBarGeometry::fades(box.width(), layer.fadeIn, layer.fadeOut, m_metrics);
     const QColor wedge = QColor::fromRgbF(1, 1, 1, 0.28f);
     if (fades.leadingWidth > 0)
-        painter.fillPath(ClipBarGeometry::leadingWedge(QRectF(box.left(), box.top(), fades.leadingWidth, box.height())),
-                         wedge);
+        painter.fillPath(
+            ClipBarGeometry::leadingWedge(QRectF(box.left(), box.top(), fades.leadingWidth, box.height())), wedge);
     if (fades.trailingWidth > 0)
-        painter.fillPath(ClipBarGeometry::trailingWedge(QRectF(box.right() - fades.trailingWidth, box.top(),
-                                                               fades.trailingWidth, box.height())),
+        painter.fillPath(ClipBarGeometry::trailingWedge(
+                             QRectF(box.right() - fades.trailingWidth, box.top(), fades.trailingWidth, box.height())),
                          wedge);
 
     // 7. Border.
@@ -207,7 +213,7 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
         edge.setAlphaF(0.9f);
         painter.setPen(QPen(edge, 1));
     }
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(drawn, radius, radius);
 
     // 9. Grips and fade handles.
     if (showsHandles())
@@ -244,8 +250,8 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
     const QFontMetricsF metrics(font);
     const double available = inner.right() - x;
     if (available > 0) {
-        const QString name = metrics.elidedText(layer.displayName(m_context.document().project()), Qt::ElideMiddle,
-                                                available);
+        const QString name =
+            metrics.elidedText(layer.displayName(m_context.document().project()), Qt::ElideMiddle, available);
         const QRectF text(x, inner.top(), available, inner.height());
         if (shade.alphaF() > 0) {
             // The title's shadow: a soft dark copy half a point lower.

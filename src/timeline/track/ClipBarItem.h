@@ -31,9 +31,9 @@ public:
     // Draws the keyframe lanes of an animated clip in tall rows into `rect`
     // (painter coordinates): the curves, the metrics, the clip's span and
     // the selected keyframes. Without one, the lane's band stays empty.
-    using KeyframeLane = std::function<void(QPainter& painter, const std::vector<GraphCurve>& curves,
-                                            const TimelineMetrics& metrics, const QMTimeRange& layerRange,
-                                            const QSet<QUuid>& selectedKeyframes, const QRectF& rect)>;
+    using KeyframeLane =
+        std::function<void(QPainter& painter, const std::vector<GraphCurve>& curves, const TimelineMetrics& metrics,
+                           const QMTimeRange& layerRange, const QSet<QUuid>& selectedKeyframes, const QRectF& rect)>;
 
     ClipBarItem(WorkspaceContext& context, TimelinePanelState& state, KeyframeLane lane = {});
 

@@ -93,7 +93,8 @@ const Waveform* waveformFor(const Layer& layer, const WaveformService& waveforms
     return it == waveforms.waveforms().constEnd() ? nullptr : &*it;
 }
 
-QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect)
+QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
+                          const std::optional<QRectF>& shown)
 {
     QPainterPath path;
     if (waveform.peaks.empty() || !waveform.duration.isPositive() || !(rect.width() > 1)
@@ -103,7 +104,13 @@ QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRan
     const double total = waveform.duration.seconds();
     const double start = sourceRange.start.seconds();
     const double span = sourceRange.duration.seconds();
-    for (int i = 0; i < columns; ++i) {
+    int first = 0;
+    int last = columns;
+    if (shown) {
+        first = int(std::clamp(std::floor(shown->left() - rect.left()), 0.0, double(columns)));
+        last = int(std::clamp(std::ceil(shown->right() - rect.left()), 0.0, double(columns)));
+    }
+    for (int i = first; i < last; ++i) {
         const double t = start + double(i) / columns * span;
         const double peak = waveform.peakAtFraction(t / total);
         const double h = std::max(1.0, peak * rect.height() / 2);
@@ -112,8 +119,8 @@ QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRan
     return path;
 }
 
-void paint(QPainter& painter, const Layer& layer, const QRectF& bar, bool sequence, const QMProject& project,
-           const ClipFrameService& frames, const WaveformService& waveforms)
+void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRectF& shown, bool sequence,
+           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms)
 {
     if (sequence) {
         const MediaAsset* asset = sourceAsset(layer, project);
@@ -134,7 +141,7 @@ void paint(QPainter& painter, const Layer& layer, const QRectF& bar, bool sequen
     if (const Waveform* waveform = waveformFor(layer, waveforms)) {
         const QRectF area = bar.adjusted(0, 3, 0, -3);
         const QPainterPath path =
-            waveformPath(*waveform, QMTimeRange{layer.sourceStart, layer.timeRange.duration}, area);
+            waveformPath(*waveform, QMTimeRange{layer.sourceStart, layer.timeRange.duration}, area, shown);
         painter.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.32f));
     }
 }

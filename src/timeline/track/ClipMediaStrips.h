@@ -50,11 +50,13 @@ const Waveform* waveformFor(const Layer& layer, const WaveformService& waveforms
 
 // One column a point wide per point of `rect`'s width, symmetric about its
 // middle, at least 2 tall, each sampling the peak at its source time.
-QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect);
+// `shown` limits the columns made to those within its horizontal span.
+QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
+                          const std::optional<QRectF>& shown = std::nullopt);
 
 // Paints both strips for a bar at `bar` (painter coordinates): the frames
-// when `sequence`, then the waveform.
-void paint(QPainter& painter, const Layer& layer, const QRectF& bar, bool sequence, const QMProject& project,
-           const ClipFrameService& frames, const WaveformService& waveforms);
+// when `sequence`, then the waveform's columns that lie in `shown`.
+void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRectF& shown, bool sequence,
+           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms);
 
 } // namespace ClipMediaStrips

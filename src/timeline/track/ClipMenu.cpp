@@ -56,14 +56,12 @@ QMenu* make(WorkspaceContext& context, const Layer& layer, const Composition& co
         return item;
     };
 
-    add(*menu, "clip.split", "Split at Playhead",
-        [targets, playhead](ProjectDocument& document, UndoManager& undo) {
-            document.splitLayers(targets, playhead, undo);
-        });
+    add(*menu, "clip.split", "Split at Playhead", [targets, playhead](ProjectDocument& document, UndoManager& undo) {
+        document.splitLayers(targets, playhead, undo);
+    });
     if (composition.isSequence()) {
-        add(*menu, "clip.rippleDelete", "Ripple Delete", [targets](ProjectDocument& document, UndoManager& undo) {
-            document.rippleDeleteLayers(targets, undo);
-        });
+        add(*menu, "clip.rippleDelete", "Ripple Delete",
+            [targets](ProjectDocument& document, UndoManager& undo) { document.rippleDeleteLayers(targets, undo); });
         QMenu* tracks = menu->addMenu(text("Move to Track"));
         tracks->setObjectName(QStringLiteral("clip.moveToTrack"));
         for (const SequenceTrack& track : composition.tracks) {
@@ -81,16 +79,18 @@ QMenu* make(WorkspaceContext& context, const Layer& layer, const Composition& co
         [clipID, playhead](ProjectDocument& document, UndoManager& undo) {
             document.trimLayerStart(clipID, playhead, undo);
         });
-    add(*menu, "clip.trimEnd", "Trim End to Playhead", [clipID, playhead](ProjectDocument& document, UndoManager& undo) {
-        document.trimLayerEnd(clipID, playhead, undo);
-    });
+    add(*menu, "clip.trimEnd", "Trim End to Playhead",
+        [clipID, playhead](ProjectDocument& document, UndoManager& undo) {
+            document.trimLayerEnd(clipID, playhead, undo);
+        });
     menu->addSeparator();
-    QAction* clear = add(*menu, "clip.clearFades", "Clear Fades", [clipID](ProjectDocument& document, UndoManager& undo) {
-        document.beginInteraction();
-        document.setLayerFadeInInteractively(clipID, QMTime::zero);
-        document.setLayerFadeOutInteractively(clipID, QMTime::zero);
-        document.endInteraction(text("Clear Fades"), undo);
-    });
+    QAction* clear =
+        add(*menu, "clip.clearFades", "Clear Fades", [clipID](ProjectDocument& document, UndoManager& undo) {
+            document.beginInteraction();
+            document.setLayerFadeInInteractively(clipID, QMTime::zero);
+            document.setLayerFadeOutInteractively(clipID, QMTime::zero);
+            document.endInteraction(text("Clear Fades"), undo);
+        });
     clear->setEnabled(layer.fadeIn.isPositive() || layer.fadeOut.isPositive());
     menu->addSeparator();
     add(*menu, "clip.moveStart", "Move Start to Playhead",

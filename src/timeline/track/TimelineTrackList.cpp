@@ -191,7 +191,8 @@ QWidget* TimelineTrackList::makeHeader(const SequenceTrack& track, int index, bo
     const bool muted = track.isMuted;
     const bool locked = track.isLocked;
     auto* eye = new IconToggleButton(
-        muted ? QStringLiteral("eye.slash") : QStringLiteral("eye"), !muted, muted ? tr("Show track") : tr("Hide track"),
+        muted ? QStringLiteral("eye.slash") : QStringLiteral("eye"), !muted,
+        muted ? tr("Show track") : tr("Hide track"),
         [window, id, muted] {
             if (window && window->documentPointer())
                 window->documentPointer()->setTrackMuted(!muted, id, window->undoManager());
@@ -302,9 +303,9 @@ QMenu* TimelineTrackList::headerMenu(const QUuid& trackID, QWidget* parent)
     above->setObjectName(QStringLiteral("track.addAbove"));
     connect(above, &QAction::triggered, menu, [window, trackID, audio] {
         if (window && window->documentPointer())
-            window->documentPointer()->addTrack(audio ? ProjectDocument::TrackKind::audio
-                                                      : ProjectDocument::TrackKind::video,
-                                                std::nullopt, trackID, window->undoManager());
+            window->documentPointer()->addTrack(
+                audio ? ProjectDocument::TrackKind::audio : ProjectDocument::TrackKind::video, std::nullopt, trackID,
+                window->undoManager());
     });
     QAction* rename = menu->addAction(tr("Rename\u2026"));
     rename->setObjectName(QStringLiteral("track.rename"));
@@ -342,7 +343,8 @@ bool TimelineTrackList::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("trackName")) {
         const QUuid id = trackOf(watched);
         // Rebuilding deletes the label now being handled.
-        QMetaObject::invokeMethod(this, [this, id] { startRename(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { startRename(id); }, Qt::QueuedConnection);
         return true;
     }
     return QWidget::eventFilter(watched, event);
