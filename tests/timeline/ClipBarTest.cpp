@@ -435,3 +435,30 @@ TEST(ClipBarTest, TallRowsGiveAnimatedClipsALaneAndOpenRowsHideTheStrip)
     fixture.settle();
     saveSnapshot(*fixture.panel, "timeline-tall-rows");
 }
+
+TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
+{
+    Composition shown = composition(0);
+    shown.layers.push_back(solid(shown, 0, 2));
+    animate(shown.layers.mutableAt(0)); // keyframes at 0 s and 1 s
+    PanelFixture fixture(shown);
+    fixture.settle();
+    const QImage image = fixture.viewport().grab().toImage();
+    saveSnapshot(fixture.viewport(), "clip-bar-keyframe-strip");
+    // A glyph at 1 s (x 90) on the bar's middle line; plain fill half-way to it.
+    const QColor glyph(image.pixel(90, 17));
+    const QColor fill(image.pixel(60, 17));
+    EXPECT_GT(std::abs(glyph.red() - fill.red()) + std::abs(glyph.green() - fill.green())
+                  + std::abs(glyph.blue() - fill.blue()),
+              60);
+    // Selected, the glyph is white: lighter and greyer.
+    // (The blur's keyframes at 1 s lie over the opacity's: all of them.)
+    QSet<QUuid> atOne;
+    for (const GraphCurve& curve : GraphCurve::curves(shown.layers[0]))
+        atOne.insert(curve.keyframes()[1].id);
+    fixture.editor().selection().setSelectedKeyframes(atOne);
+    fixture.settle();
+    const QColor selected(fixture.viewport().grab().toImage().pixel(90, 17));
+    EXPECT_GT(selected.lightness(), glyph.lightness() + 20);
+    EXPECT_LT(std::abs(selected.red() - selected.blue()), std::abs(glyph.red() - glyph.blue()));
+}

@@ -1,6 +1,8 @@
 #include "timeline/track/TimelineTrackArea.h"
 
 #include "document/ProjectDocument.h"
+#include "media/ClipFrameService.h"
+#include "media/WaveformService.h"
 #include "model/layer/Layer.h"
 #include "platform/log/StageDiagnostics.h"
 #include "timeline/marks/TimelinePlayhead.h"
@@ -69,6 +71,9 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
             qOverload<>(&QWidget::update));
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
             qOverload<>(&QWidget::update));
+    // Filmstrip frames and waveforms are published later, made in the background.
+    connect(&WaveformService::shared(), &WaveformService::waveformsChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&ClipFrameService::shared(), &ClipFrameService::framesChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
