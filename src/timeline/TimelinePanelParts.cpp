@@ -4,6 +4,8 @@
 #include "timeline/placeholders/TimelineStandIns.h"
 #include "timeline/ruler/TimelineRuler.h"
 #include "timeline/toolbar/TimelineToolbar.h"
+#include "timeline/track/ClipBarItem.h"
+#include "timeline/track/TimelineTrackList.h"
 #include "ui/theme/Theme.h"
 
 namespace {
@@ -39,9 +41,14 @@ TimelinePanelParts TimelinePanelParts::standard()
         return new TimelineRuler(state, callbacks);
     };
     parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
-    parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
+    parts.trackList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineTrackList(context, state);
+    };
     parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
-    parts.clipRow = item<ClipBarStandIn>();
+    // The keyframe lane of tall rows is handed in here once it is built.
+    parts.clipRow = [](WorkspaceContext& context, TimelinePanelState& state) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<ClipBarItem>(context, state, ClipBarItem::KeyframeLane{});
+    };
     parts.propertySectionRow = item<EmptyRowStandIn>();
     parts.propertyKeyframeRow = item<EmptyRowStandIn>();
     parts.graphCanvas = item<EmptyRowStandIn>();

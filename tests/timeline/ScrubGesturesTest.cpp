@@ -44,13 +44,13 @@ TEST(ScrubGesturesTest, ADeactivatedWindowEndsAScrubOnTheRows)
 {
     PanelFixture fixture(composition(2));
     QWidget& viewport = fixture.viewport();
-    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(45, 10));
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(400, 10));
     EXPECT_TRUE(fixture.scrub().isScrubbing());
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(fixture.panel.get(), &deactivate);
     EXPECT_FALSE(fixture.scrub().isScrubbing());
     // The release that comes later belongs to no gesture.
-    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(45, 10));
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(400, 10));
     EXPECT_EQ(std::count(fixture.player->calls.begin(), fixture.player->calls.end(), std::string("end")), 1);
 }
 

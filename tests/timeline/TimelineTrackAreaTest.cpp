@@ -1,7 +1,7 @@
 #include "TimelineFixtures.h"
 
 #include "support/Snapshot.h"
-#include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/track/ClipBarItem.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -89,7 +89,7 @@ TEST(TimelineTrackAreaTest, ClipsAreBarsOverTheirSpanAndThePropertyRowsMakeRoom)
     EXPECT_EQ(rows[5].layerID, shown.layers[1].id);
 
     // The second layer's bar: 1 s to 2 s, the row height less 7 points.
-    auto* bar = dynamic_cast<ClipBarStandIn*>(area.item(TrackRowLayout::clipKey(shown.layers[1].id)));
+    auto* bar = dynamic_cast<ClipBarItem*>(area.item(TrackRowLayout::clipKey(shown.layers[1].id)));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->bar(), QRectF(90, rows[5].top + 3.5, 90, 27));
     const QImage image = pixels(fixture);
@@ -129,9 +129,14 @@ TEST(TimelineTrackAreaTest, AClickMovesThePlayheadAndDeselectsButADragOnlyScrubs
     QTest::mouseMove(&viewport, QPoint(135, 203));
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(135, 203));
     EXPECT_TRUE(editor.selection().hasSelection());
-    // A press on a clip bar goes through to the rows as well: bars take no input.
+    // A click on a clip bar is the bar's: it selects its layer, the playhead stays.
+    const size_t scrubs = fixture.player->times.size();
     QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(45, 17));
-    EXPECT_EQ(fixture.player->times.back(), frame(15));
+    EXPECT_EQ(fixture.player->times.size(), scrubs);
+    EXPECT_EQ(editor.selection().selectedLayerIDs(), QSet<QUuid>{fixture.shown().layers[0].id});
+    // Beside the bars, in the same row, the rows scrub.
+    QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(400, 17));
+    EXPECT_EQ(fixture.player->times.back(), frame(133));
     EXPECT_FALSE(editor.selection().hasSelection());
 
     // Scrolled right, positions are content positions.

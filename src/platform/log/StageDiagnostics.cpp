@@ -17,6 +17,7 @@ namespace {
 QRectF storedFrame;
 std::optional<QPointF> storedCenter;
 std::vector<QPointF> storedCorners;
+QHash<QUuid, QRectF> storedClipFrames;
 
 } // namespace
 
@@ -73,6 +74,17 @@ std::optional<QPointF> recordedKeyframe(const QUuid& id)
     if (found == keyframePoints().constEnd())
         return std::nullopt;
     return *found;
+}
+
+const QHash<QUuid, QRectF>& clipFrames()
+{
+    return storedClipFrames;
+}
+
+void recordClipFrame(const QUuid& layerID, const QRectF& frame)
+{
+    if (isEnabled())
+        storedClipFrames.insert(layerID, frame);
 }
 
 } // namespace StageDiagnostics

@@ -6,6 +6,7 @@
 
 #include "platform/log/SystemLog.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -49,5 +50,11 @@ void recordBox(const std::vector<QPointF>& corners);
 // by them. Recorded only while diagnostics are on.
 void recordKeyframe(const QUuid& id, const QPointF& at);
 std::optional<QPointF> recordedKeyframe(const QUuid& id);
+
+// The frame of each layer's clip bar in its window, as the timeline last
+// drew it; the self-test places its clicks on clip bars by them. Recorded
+// only while diagnostics are on, and never removed. GUI thread only.
+const QHash<QUuid, QRectF>& clipFrames();
+void recordClipFrame(const QUuid& layerID, const QRectF& frame);
 
 } // namespace StageDiagnostics

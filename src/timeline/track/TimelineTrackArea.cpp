@@ -1,20 +1,29 @@
 #include "timeline/track/TimelineTrackArea.h"
 
 #include "document/ProjectDocument.h"
+#include "media/ClipFrameService.h"
+#include "media/WaveformService.h"
 #include "model/layer/Layer.h"
+#include "platform/log/StageDiagnostics.h"
 #include "timeline/marks/TimelinePlayhead.h"
 #include "timeline/rows/TimelineDropSlot.h"
 #include "timeline/TimelinePanelState.h"
+#include "timeline/track/ClipBarItem.h"
 #include "timeline/track/TrackBackground.h"
+#include "ui/controls/RegionStatusTip.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +52,9 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     applyStatusTip(viewport(), statusTipText());
+    // Hovering shows the clip bars' handles, pointers and tips.
+    viewport()->setMouseTracking(true);
+    m_regionTip = std::make_unique<RegionStatusTip>(viewport());
 
     const TimelineViewState& view = context.editor().timelineView();
     connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::invalidate);
@@ -54,6 +66,14 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
         if (m_context.editor().timelineView().isGraphEditorVisible())
             invalidate();
     });
+    // Clip bars draw the selection: their borders, handles and keyframes.
+    connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, viewport(),
+            qOverload<>(&QWidget::update));
+    connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
+            qOverload<>(&QWidget::update));
+    // Filmstrip frames and waveforms are published later, made in the background.
+    connect(&WaveformService::shared(), &WaveformService::waveformsChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&ClipFrameService::shared(), &ClipFrameService::framesChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
@@ -133,6 +153,7 @@ void TimelineTrackArea::rebuild()
         m_graphCanvas->update(TrackRowData{composition, m_metrics, rowHeight});
         if (m_pressedItem != m_graphCanvas.get())
             m_pressedItem = nullptr;
+        m_hoveredItem = nullptr;
         m_items.clear();
         return;
     }
@@ -168,6 +189,10 @@ void TimelineTrackArea::rebuild()
             return entry.second.get() == m_pressedItem;
         }))
         m_pressedItem = nullptr;
+    if (m_hoveredItem && std::none_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return entry.second.get() == m_hoveredItem;
+        }))
+        m_hoveredItem = nullptr;
     m_items = std::move(kept);
 }
 
@@ -291,6 +316,8 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
     if (composition.layers.empty())
         TrackBackground::paintEmptyHint(painter, inPlace, m_state.viewportSize());
     paintRows(painter, visible, -offset);
+    if (StageDiagnostics::isEnabled())
+        recordClipFrames();
 
     if (const std::optional<QMTime>& snap = m_state.snapGuideTime()) {
         const double x = m_metrics.x(*snap);
@@ -363,6 +390,7 @@ void TimelineTrackArea::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton)) {
         // A press whose release never came (the mouse was taken elsewhere).
         cancelGesture();
+        track(event->position());
         return;
     }
     ensureBuilt();
@@ -384,6 +412,62 @@ void TimelineTrackArea::mouseReleaseEvent(QMouseEvent* event)
         m_emptyRowsScrub.release(content);
 }
 
+void TimelineTrackArea::track(const std::optional<QPointF>& viewportPoint)
+{
+    ensureBuilt();
+    TimelineTrackItem* item = nullptr;
+    QPointF content;
+    if (viewportPoint) {
+        content = contentAt(*viewportPoint);
+        item = itemAt(content);
+    }
+    if (item != m_hoveredItem) {
+        if (m_hoveredItem)
+            m_hoveredItem->hover(std::nullopt);
+        m_hoveredItem = item;
+        viewport()->update();
+    }
+    if (item)
+        item->hover(content);
+    const std::optional<Qt::CursorShape> shape = item ? item->cursorAt(content) : std::nullopt;
+    if (shape)
+        viewport()->setCursor(*shape);
+    else
+        viewport()->unsetCursor();
+    const QString tip = item ? item->statusTipAt(content) : QString();
+    m_regionTip->setText(tip.isEmpty() && viewportPoint ? statusTipText() : tip);
+}
+
+void TimelineTrackArea::recordClipFrames()
+{
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QWidget* window = viewport()->window();
+    for (const auto& [key, item] : m_items) {
+        const auto* clip = dynamic_cast<const ClipBarItem*>(item.get());
+        if (!clip || clip->layerID().isNull())
+            continue;
+        const QRectF inViewport = clip->bar().translated(-offset);
+        const QPointF topLeft = viewport()->mapTo(window, inViewport.topLeft());
+        StageDiagnostics::recordClipFrame(clip->layerID(), QRectF(topLeft, inViewport.size()));
+    }
+}
+
+void TimelineTrackArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    ensureBuilt();
+    // Delivered for the viewport, in its coordinates.
+    const QPointF content = contentAt(event->pos());
+    TimelineTrackItem* item = itemAt(content);
+    QMenu* menu = item ? item->contextMenu(content, this) : nullptr;
+    if (!menu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void TimelineTrackArea::cancelGesture()
 {
     if (TimelineTrackItem* item = std::exchange(m_pressedItem, nullptr))
@@ -403,6 +487,20 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event)
 
 bool TimelineTrackArea::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Leave) {
+        track(std::nullopt);
+    } else if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ensureBuilt();
+        const QPointF content = contentAt(help->pos());
+        if (TimelineTrackItem* item = itemAt(content)) {
+            const QString tip = item->toolTipAt(content);
+            if (!tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, viewport());
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {

@@ -21,10 +21,12 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QPointer>
 
 #include <memory>
 #include <unordered_map>
 
+class RegionStatusTip;
 class TimelinePanelState;
 class TimelineScrub;
 class WorkspaceContext;
@@ -58,6 +60,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void invalidate();
@@ -73,6 +76,10 @@ private:
     double blockOffset(const QUuid& layerID) const;
     void paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift);
     void paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const;
+    // The pointer without a button: hover, pointer shape and status tip of
+    // the item under it.
+    void track(const std::optional<QPointF>& viewportPoint);
+    void recordClipFrames();
 
     WorkspaceContext& m_context;
     TimelinePanelState& m_state;
@@ -93,4 +100,7 @@ private:
     // The item that took the current press.
     TimelineTrackItem* m_pressedItem = nullptr;
     QPointF m_pressContent;
+    // The item under the pointer while no button is held.
+    TimelineTrackItem* m_hoveredItem = nullptr;
+    std::unique_ptr<RegionStatusTip> m_regionTip;
 };

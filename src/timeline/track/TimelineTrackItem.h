@@ -22,7 +22,9 @@
 
 #include <optional>
 
+class QMenu;
 class QPainter;
+class QWidget;
 class TimelinePropertyItem;
 
 // What an item shows, handed to it on every rebuild of the rows.
@@ -81,6 +83,36 @@ public:
     virtual void release(const TrackPointer& pointer) { Q_UNUSED(pointer); }
     // The gesture lost the mouse without a release: end it as a release would.
     virtual void cancel() {}
+
+    // The pointer, with no button held, moved onto the item (`content`) or
+    // off it (none).
+    virtual void hover(const std::optional<QPointF>& content) { Q_UNUSED(content); }
+    // The pointer's shape over a point the item takes; none keeps the
+    // track area's.
+    virtual std::optional<Qt::CursorShape> cursorAt(const QPointF& content) const
+    {
+        Q_UNUSED(content);
+        return std::nullopt;
+    }
+    // The status tip and the help tooltip for a point the item takes.
+    virtual QString statusTipAt(const QPointF& content) const
+    {
+        Q_UNUSED(content);
+        return {};
+    }
+    virtual QString toolTipAt(const QPointF& content) const
+    {
+        Q_UNUSED(content);
+        return {};
+    }
+    // The context menu for a point the item takes, owned by the caller; null
+    // for none.
+    virtual QMenu* contextMenu(const QPointF& content, QWidget* parent)
+    {
+        Q_UNUSED(content);
+        Q_UNUSED(parent);
+        return nullptr;
+    }
 
 private:
     QRectF m_frame;

@@ -1,0 +1,397 @@
+#include "timeline/track/ClipBarItem.h"
+
+#include "document/ProjectDocument.h"
+#include "media/ClipFrameService.h"
+#include "media/WaveformService.h"
+#include "model/layer/Layer.h"
+#include "timeline/TimelinePanelState.h"
+#include "timeline/track/ClipMediaStrips.h"
+#include "timeline/track/ClipMenu.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+
+using ClipBarGeometry::DragMode;
+using ClipBarGeometry::Region;
+
+ClipBarItem::ClipBarItem(WorkspaceContext& context, TimelinePanelState& state, KeyframeLane lane)
+    : m_context(context), m_state(state), m_lane(std::move(lane)), m_barDrag(context, state),
+      m_fadeDrag(context, state)
+{
+}
+
+QString ClipBarItem::statusTipText()
+{
+    return QCoreApplication::translate(
+        "ClipBar", "Drag to move \u00B7 ends trim \u00B7 amber triangles fade \u00B7 Shift click to select a run");
+}
+
+QString ClipBarItem::toolTipText()
+{
+    return QCoreApplication::translate("ClipBar", "Drag edges to trim \u00B7 top corners to fade \u00B7 body to move");
+}
+
+QString ClipBarItem::fadeInToolTip()
+{
+    return QCoreApplication::translate("ClipBar", "Drag to set fade in");
+}
+
+QString ClipBarItem::fadeOutToolTip()
+{
+    return QCoreApplication::translate("ClipBar", "Drag to set fade out");
+}
+
+void ClipBarItem::update(const TrackRowData& data)
+{
+    if (!data.layer) {
+        m_layer.reset();
+        return;
+    }
+    const bool mediaChanged = m_layer
+                           && (m_layer->sourceStart != data.layer->sourceStart
+                               || m_layer->timeRange.duration != data.layer->timeRange.duration);
+    m_layer = *data.layer;
+    m_isSequence = data.composition.isSequence();
+    m_metrics = data.metrics;
+    m_rowHeight = data.rowHeight;
+    m_curves = GraphCurve::curves(*data.layer);
+    m_markers = ClipKeyframes::stripMarkers(m_curves, data.layer->timeRange);
+    const TimelineViewState& view = m_context.editor().timelineView();
+    m_lanesOn = view.isShowingTallRows();
+    m_propertyRowsOpen = view.isPropertyRowsExpanded(data.layer->id);
+    if (mediaChanged && m_requested) {
+        m_requestedSourceStart = m_layer->sourceStart;
+        m_requestedDuration = m_layer->timeRange.duration;
+        ClipMediaStrips::requestEdgeFrames(*m_layer, data.composition, m_context.document().project(),
+                                           ClipFrameService::shared());
+    }
+}
+
+void ClipBarItem::requestMedia() const
+{
+    if (m_requested || !m_layer)
+        return;
+    m_requested = true;
+    m_requestedSourceStart = m_layer->sourceStart;
+    m_requestedDuration = m_layer->timeRange.duration;
+    const QMProject& project = m_context.document().project();
+    ClipMediaStrips::requestWaveform(*m_layer, project, WaveformService::shared());
+    ClipMediaStrips::requestEdgeFrames(*m_layer, m_state.composition(), project, ClipFrameService::shared());
+}
+
+QRectF ClipBarItem::bar() const
+{
+    if (!m_layer)
+        return {};
+    const double height = ClipBarGeometry::barHeight(m_rowHeight);
+    return QRectF(m_metrics.x(m_layer->timeRange.start), frame().top() + (m_rowHeight - height) / 2,
+                  m_metrics.width(m_layer->timeRange.duration), height);
+}
+
+bool ClipBarItem::isSelected() const
+{
+    return m_layer && m_context.editor().selection().selectedLayerIDs().contains(m_layer->id);
+}
+
+bool ClipBarItem::showsHandles() const
+{
+    return m_layer && (isHovering() || isSelected() || m_layer->fadeIn.isPositive() || m_layer->fadeOut.isPositive());
+}
+
+bool ClipBarItem::showsLane() const
+{
+    return m_lanesOn && !m_curves.empty();
+}
+
+bool ClipBarItem::showsStrip() const
+{
+    return !(showsLane() || (m_propertyRowsOpen && !m_curves.empty()));
+}
+
+std::optional<DragMode> ClipBarItem::dragMode() const
+{
+    return m_fadeDrag.mode() ? m_fadeDrag.mode() : m_barDrag.mode();
+}
+
+Region ClipBarItem::regionAt(const QPointF& content) const
+{
+    if (!m_layer)
+        return Region::none;
+    const QRectF box = bar();
+    const ClipBarGeometry::FadeLayout fades =
+        ClipBarGeometry::fades(box.width(), m_layer->fadeIn, m_layer->fadeOut, m_metrics);
+    return ClipBarGeometry::regionAt(content - box.topLeft(), box.width(), box.height(), showsHandles(), fades);
+}
+
+bool ClipBarItem::hitTest(const QPointF& content) const
+{
+    return regionAt(content) != Region::none;
+}
+
+// ---- Painting ----
+
+void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
+{
+    if (!m_layer)
+        return;
+    const QRectF content = bar();
+    // The handles stand a little beyond the bar's top.
+    if (!content.adjusted(-10, -6, 10, 6).intersects(paint.visible))
+        return;
+    requestMedia();
+    const QRectF box = content.translated(paint.shift);
+    const Layer& layer = *m_layer;
+    const double radius = ClipBarGeometry::cornerRadius;
+    QColor label = color(layer.labelColor).toQColor();
+    // The fill and the border are cut a little beyond the view: the content
+    // can be far wider than QPainter draws in one piece, and a bar running
+    // out of view shows no rounded corner at the view's edge.
+    const double margin = 2 * radius + 2;
+    const QRectF drawn =
+        content.intersected(paint.visible.adjusted(-margin, -margin, margin, margin)).translated(paint.shift);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // 1. Fill.
+    QColor fill = label;
+    fill.setAlphaF(layer.isEnabled ? 0.55f : 0.2f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(drawn, radius, radius);
+
+    // 2–3. Edge frames and waveform, inside the bar's shape.
+    {
+        painter.save();
+        QPainterPath shape;
+        shape.addRoundedRect(drawn, radius, radius);
+        painter.setClipPath(shape, Qt::IntersectClip);
+        ClipMediaStrips::paint(painter, layer, box, paint.visible.translated(paint.shift), m_isSequence,
+                               m_context.document().project(), ClipFrameService::shared(), WaveformService::shared());
+        painter.restore();
+    }
+
+    // 4. Title, over the keyframe lane when it shows.
+    const bool lane = showsLane();
+    const double titleHeight = lane ? ClipBarGeometry::laneTitleHeight : box.height();
+    paintTitle(painter, QRectF(box.left(), box.top(), box.width(), titleHeight));
+    if (lane && m_lane) {
+        const QRectF laneRect(box.left(), box.top() + titleHeight, box.width(),
+                              std::max(0.0, box.height() - titleHeight));
+        m_lane(painter, m_curves, m_metrics, layer.timeRange, m_context.editor().selection().selectedKeyframes(),
+               laneRect);
+    }
+
+    // 5. Keyframe strip.
+    if (showsStrip())
+        ClipKeyframes::paintStrip(painter, m_markers, box.topLeft(), box.height(), m_metrics, layer.timeRange.start,
+                                  m_context.editor().selection().selectedKeyframes());
+
+    // 6. Fade wedges.
+    const ClipBarGeometry::FadeLayout fades =
+        ClipBarGeometry::fades(box.width(), layer.fadeIn, layer.fadeOut, m_metrics);
+    const QColor wedge = QColor::fromRgbF(1, 1, 1, 0.28f);
+    if (fades.leadingWidth > 0)
+        painter.fillPath(
+            ClipBarGeometry::leadingWedge(QRectF(box.left(), box.top(), fades.leadingWidth, box.height())), wedge);
+    if (fades.trailingWidth > 0)
+        painter.fillPath(ClipBarGeometry::trailingWedge(
+                             QRectF(box.right() - fades.trailingWidth, box.top(), fades.trailingWidth, box.height())),
+                         wedge);
+
+    // 7. Border.
+    painter.setBrush(Qt::NoBrush);
+    if (isSelected()) {
+        painter.setPen(QPen(QMTheme::Palette::accent(), 2));
+    } else {
+        QColor edge = label;
+        edge.setAlphaF(0.9f);
+        painter.setPen(QPen(edge, 1));
+    }
+    painter.drawRoundedRect(drawn, radius, radius);
+
+    // 9. Grips and fade handles.
+    if (showsHandles())
+        paintHandles(painter, box);
+    painter.restore();
+}
+
+void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
+{
+    const Layer& layer = *m_layer;
+    const double pad = QMTheme::Spacing::small;
+    const double gap = QMTheme::Spacing::tight;
+    const QRectF inner = band.adjusted(pad, 0, -pad, 0);
+    if (inner.width() <= 0)
+        return;
+    QColor ink = Qt::white;
+    ink.setAlphaF(layer.isEnabled ? 0.95f : 0.5f);
+    const QColor shade = QColor::fromRgbF(0, 0, 0, m_isSequence ? 0.8f : 0.0f);
+    painter.save();
+    painter.setClipRect(band, Qt::IntersectClip);
+    double x = inner.left();
+    const double symbolSide = double(SymbolIcon::pixelSize(8));
+    const auto symbol = [&](const char* name) {
+        const QRectF frame(x, inner.center().y() - symbolSide / 2, symbolSide, symbolSide);
+        SymbolIcon::paint(painter, QLatin1String(name), frame, 8, ink);
+        x += symbolSide + gap;
+    };
+    if (layer.isLocked)
+        symbol("lock.fill");
+    if (layer.isSolo)
+        symbol("headphones");
+    const QFont& font = QMTheme::Typography::label();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double available = inner.right() - x;
+    if (available > 0) {
+        const QString name =
+            metrics.elidedText(layer.displayName(m_context.document().project()), Qt::ElideMiddle, available);
+        const QRectF text(x, inner.top(), available, inner.height());
+        if (shade.alphaF() > 0) {
+            // The title's shadow: a soft dark copy half a point lower.
+            painter.setPen(shade);
+            painter.drawText(text.translated(0, 0.5), Qt::AlignLeft | Qt::AlignVCenter, name);
+        }
+        painter.setPen(ink);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+    painter.restore();
+}
+
+void ClipBarItem::paintHandles(QPainter& painter, const QRectF& box) const
+{
+    const Layer& layer = *m_layer;
+    painter.save();
+    // Grips.
+    const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f);
+    const QColor grip = QColor::fromRgbF(1, 1, 1, 0.9f);
+    painter.setPen(Qt::NoPen);
+    for (const QRectF& rect : {ClipBarGeometry::leadingGrip(box.width(), box.height()),
+                               ClipBarGeometry::trailingGrip(box.width(), box.height())}) {
+        const QRectF placed = rect.translated(box.topLeft());
+        painter.setBrush(shadow);
+        painter.drawRoundedRect(placed.adjusted(-0.5, -0.5, 0.5, 0.5), 1.5, 1.5);
+        painter.setBrush(grip);
+        painter.drawRoundedRect(placed, 1.5, 1.5);
+    }
+    // Fade handles, the fade-out one on top.
+    const ClipBarGeometry::FadeLayout fades =
+        ClipBarGeometry::fades(box.width(), layer.fadeIn, layer.fadeOut, m_metrics);
+    const double side = ClipBarGeometry::fadeHandleSize;
+    for (const QPointF& centre : {fades.inHandle, fades.outHandle}) {
+        const QRectF rect(box.topLeft() + centre - QPointF(side / 2, side / 2), QSizeF(side, side));
+        const QPainterPath path = ClipBarGeometry::fadeHandle(rect);
+        painter.fillPath(path, QMTheme::Palette::workArea());
+        painter.strokePath(path, QPen(QColor::fromRgbF(0, 0, 0, 0.5f), 0.75));
+    }
+    painter.restore();
+}
+
+// ---- Pointer ----
+
+void ClipBarItem::press(const TrackPointer& pointer)
+{
+    if (!m_layer)
+        return;
+    const Region region = regionAt(pointer.content);
+    m_pressOnHandle = region == Region::fadeInHandle || region == Region::fadeOutHandle;
+    if (m_pressOnHandle)
+        m_fadeDrag.press(m_layer->id, region == Region::fadeInHandle ? DragMode::fadeIn : DragMode::fadeOut,
+                         pointer.content);
+    else
+        m_barDrag.press(m_layer->id, pointer.content);
+}
+
+void ClipBarItem::move(const TrackPointer& pointer)
+{
+    if (m_pressOnHandle)
+        m_fadeDrag.move(pointer.content);
+    else
+        m_barDrag.move(pointer.content);
+}
+
+void ClipBarItem::release(const TrackPointer& pointer)
+{
+    const bool dragged = m_pressOnHandle ? m_fadeDrag.mode().has_value() : m_barDrag.mode().has_value();
+    if (m_pressOnHandle)
+        m_fadeDrag.release();
+    else
+        m_barDrag.release();
+    if (dragged || !m_layer)
+        return;
+    // A click: the selection step, then the property rows of an animated layer.
+    const QUuid id = m_layer->id;
+    const Composition& composition = m_state.composition();
+    std::vector<QUuid> order;
+    order.reserve(composition.layers.size());
+    for (const Layer& layer : composition.layers)
+        order.push_back(layer.id);
+    const bool animated = !m_curves.empty();
+    m_context.editor().selection().click(id, order, pointer.modifiers);
+    if (animated)
+        m_context.editor().timelineView().expandPropertyRows(id);
+}
+
+void ClipBarItem::cancel()
+{
+    m_barDrag.cancel();
+    m_fadeDrag.cancel();
+}
+
+void ClipBarItem::hover(const std::optional<QPointF>& content)
+{
+    m_hover = content;
+}
+
+std::optional<Qt::CursorShape> ClipBarItem::cursorAt(const QPointF& content) const
+{
+    const std::optional<DragMode> mode = dragMode();
+    switch (regionAt(content)) {
+    case Region::fadeInHandle:
+        return mode == DragMode::fadeIn ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    case Region::fadeOutHandle:
+        return mode == DragMode::fadeOut ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    case Region::leadingEdge:
+    case Region::trailingEdge:
+        return Qt::SizeHorCursor;
+    case Region::body:
+        return mode == DragMode::move ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    case Region::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString ClipBarItem::statusTipAt(const QPointF& content) const
+{
+    return regionAt(content) == Region::none ? QString() : statusTipText();
+}
+
+QString ClipBarItem::toolTipAt(const QPointF& content) const
+{
+    switch (regionAt(content)) {
+    case Region::fadeInHandle:
+        return fadeInToolTip();
+    case Region::fadeOutHandle:
+        return fadeOutToolTip();
+    case Region::none:
+        return {};
+    default:
+        return toolTipText();
+    }
+}
+
+QMenu* ClipBarItem::contextMenu(const QPointF& content, QWidget* parent)
+{
+    if (!m_layer || regionAt(content) == Region::none)
+        return nullptr;
+    const Composition& composition = m_state.composition();
+    const Layer* layer = composition.layer(m_layer->id);
+    return layer ? ClipMenu::make(m_context, *layer, composition, parent) : nullptr;
+}

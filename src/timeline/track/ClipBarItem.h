@@ -1,0 +1,98 @@
+#pragma once
+
+// One layer's clip bar in the track area: a rounded bar from the layer's
+// start, as wide as its duration and the row less 7 points high, in its
+// label colour; from the back its fill, the media strips, the title (with
+// lock and solo symbols) over an optional keyframe lane, the keyframe strip,
+// the fade wedges, the border, and — while hovered, selected or faded — the
+// trim grips and fade handles.
+//
+// A click selects (Shift a run, Ctrl toggles) and opens an animated layer's
+// property rows; a drag on a fade handle sets that fade (ClipFadeDrag), any
+// other drag moves or trims (ClipBarDrag). The bar's parts have their own
+// pointers and tips, and its context menu comes from ClipMenu.
+
+#include "timeline/gestures/ClipBarDrag.h"
+#include "timeline/gestures/ClipFadeDrag.h"
+#include "timeline/track/ClipBarGeometry.h"
+#include "timeline/track/ClipKeyframes.h"
+#include "timeline/track/TimelineTrackItem.h"
+
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class TimelinePanelState;
+class WorkspaceContext;
+
+class ClipBarItem final : public TimelineTrackItem {
+public:
+    // Draws the keyframe lanes of an animated clip in tall rows into `rect`
+    // (painter coordinates): the curves, the metrics, the clip's span and
+    // the selected keyframes. Without one, the lane's band stays empty.
+    using KeyframeLane =
+        std::function<void(QPainter& painter, const std::vector<GraphCurve>& curves, const TimelineMetrics& metrics,
+                           const QMTimeRange& layerRange, const QSet<QUuid>& selectedKeyframes, const QRectF& rect)>;
+
+    ClipBarItem(WorkspaceContext& context, TimelinePanelState& state, KeyframeLane lane = {});
+
+    void update(const TrackRowData& data) override;
+    void paint(QPainter& painter, const TrackPaint& paint) const override;
+    bool hitTest(const QPointF& content) const override;
+    void press(const TrackPointer& pointer) override;
+    void move(const TrackPointer& pointer) override;
+    void release(const TrackPointer& pointer) override;
+    void cancel() override;
+    void hover(const std::optional<QPointF>& content) override;
+    std::optional<Qt::CursorShape> cursorAt(const QPointF& content) const override;
+    QString statusTipAt(const QPointF& content) const override;
+    QString toolTipAt(const QPointF& content) const override;
+    QMenu* contextMenu(const QPointF& content, QWidget* parent) override;
+
+    const QUuid& layerID() const { return m_layer ? m_layer->id : m_noLayer; }
+    // The bar in content coordinates.
+    QRectF bar() const;
+    bool isHovering() const { return m_hover.has_value(); }
+    bool isSelected() const;
+    // Whether the grips and fade handles are shown.
+    bool showsHandles() const;
+    bool showsLane() const;
+    bool showsStrip() const;
+    ClipBarGeometry::Region regionAt(const QPointF& content) const;
+    std::optional<ClipBarGeometry::DragMode> dragMode() const;
+    const std::vector<GraphCurve>& curves() const { return m_curves; }
+
+    static QString statusTipText();
+    static QString toolTipText();
+    static QString fadeInToolTip();
+    static QString fadeOutToolTip();
+
+private:
+    void paintTitle(QPainter& painter, const QRectF& band) const;
+    void paintHandles(QPainter& painter, const QRectF& bar) const;
+    void requestMedia() const;
+
+    WorkspaceContext& m_context;
+    TimelinePanelState& m_state;
+    KeyframeLane m_lane;
+    ClipBarDrag m_barDrag;
+    ClipFadeDrag m_fadeDrag;
+    // Which gesture took the current press.
+    bool m_pressOnHandle = false;
+
+    std::optional<Layer> m_layer;
+    QUuid m_noLayer;
+    bool m_isSequence = false;
+    TimelineMetrics m_metrics;
+    double m_rowHeight = 0;
+    std::vector<GraphCurve> m_curves;
+    std::vector<ClipKeyframes::StripMarker> m_markers;
+    bool m_lanesOn = false;
+    bool m_propertyRowsOpen = false;
+    std::optional<QPointF> m_hover;
+    // What the media were last asked for with; asked when first painted.
+    mutable bool m_requested = false;
+    mutable QMTime m_requestedSourceStart;
+    mutable QMTime m_requestedDuration;
+};
