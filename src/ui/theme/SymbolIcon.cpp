@@ -60,6 +60,8 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("eye.slash"), QStringLiteral("hint")},
         {QStringLiteral("lock"), QStringLiteral("object-locked")},
         {QStringLiteral("lock.open"), QStringLiteral("object-unlocked")},
+        {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("headphones"), QStringLiteral("audio-headphones")},
         {QStringLiteral("speaker.wave.2"), QStringLiteral("audio-volume-high")},
         {QStringLiteral("speaker.slash"), QStringLiteral("audio-volume-muted")},
         {QStringLiteral("film"), QStringLiteral("video-x-generic")},
