@@ -1,6 +1,7 @@
 #include "timeline/TimelinePanelParts.h"
 
 #include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/rows/TimelineLayerList.h"
 #include "ui/theme/Theme.h"
 
 namespace {
@@ -35,7 +36,9 @@ TimelinePanelParts TimelinePanelParts::standard()
     parts.ruler = [](WorkspaceContext&, TimelinePanelState&, TimelineRulerCallbacks& callbacks) -> QWidget* {
         return new TimelineRulerStrip(callbacks);
     };
-    parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
+    parts.layerList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineLayerList(context, state);
+    };
     parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
     parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
     parts.clipRow = item<ClipBarStandIn>();
