@@ -1,6 +1,8 @@
 #include "timeline/TimelinePanelParts.h"
 
 #include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/keyframes/TimelinePropertyKeyframeRow.h"
+#include "timeline/keyframes/TimelinePropertySectionRow.h"
 #include "timeline/rows/TimelineLayerList.h"
 #include "ui/theme/Theme.h"
 
@@ -42,8 +44,11 @@ TimelinePanelParts TimelinePanelParts::standard()
     parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
     parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
     parts.clipRow = item<ClipBarStandIn>();
-    parts.propertySectionRow = item<EmptyRowStandIn>();
-    parts.propertyKeyframeRow = item<EmptyRowStandIn>();
+    parts.propertySectionRow = item<TimelinePropertySectionRow>();
+    parts.propertyKeyframeRow = [](WorkspaceContext& context,
+                                   TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<TimelinePropertyKeyframeRow>(context);
+    };
     parts.graphCanvas = item<EmptyRowStandIn>();
     return parts;
 }

@@ -11,7 +11,10 @@
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,6 +59,8 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     });
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
+            qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
@@ -401,8 +406,35 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
+void TimelineTrackArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    ensureBuilt();
+    const QPointF content = contentAt(event->pos());
+    TimelineTrackItem* item = itemAt(content);
+    QMenu* menu = item ? item->contextMenu(content, this) : nullptr;
+    if (!menu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 bool TimelineTrackArea::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        ensureBuilt();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF content = contentAt(help->pos());
+        if (TimelineTrackItem* item = itemAt(content)) {
+            const QString tip = item->toolTip(content);
+            if (!tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, viewport());
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {

@@ -22,7 +22,9 @@
 
 #include <optional>
 
+class QMenu;
 class QPainter;
+class QWidget;
 class TimelinePropertyItem;
 
 // What an item shows, handed to it on every rebuild of the rows.
@@ -81,6 +83,20 @@ public:
     virtual void release(const TrackPointer& pointer) { Q_UNUSED(pointer); }
     // The gesture lost the mouse without a release: end it as a release would.
     virtual void cancel() {}
+    // The tooltip at a content point; empty for none.
+    virtual QString toolTip(const QPointF& content) const
+    {
+        Q_UNUSED(content);
+        return QString();
+    }
+    // The context menu at a content point, made now and owned by the
+    // caller; null for none, so the press falls through.
+    virtual QMenu* contextMenu(const QPointF& content, QWidget* parent)
+    {
+        Q_UNUSED(content);
+        Q_UNUSED(parent);
+        return nullptr;
+    }
 
 private:
     QRectF m_frame;
