@@ -5,6 +5,7 @@
 #include "timeline/keyframes/TimelinePropertySectionRow.h"
 #include "timeline/rows/TimelineLayerList.h"
 #include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ TimelinePanelParts TimelinePanelParts::standard()
     };
     parts.trackList = placeholder(TimelinePartNames::trackList, &panelBackground);
     parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
-    parts.clipRow = item<ClipBarStandIn>();
+    parts.clipRow = [](WorkspaceContext& context, TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<ClipBarStandIn>(context.editor());
+    };
     parts.propertySectionRow = item<TimelinePropertySectionRow>();
     parts.propertyKeyframeRow = [](WorkspaceContext& context,
                                    TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {

@@ -1,6 +1,8 @@
 #include "timeline/placeholders/TimelineStandIns.h"
 
 #include "model/layer/Layer.h"
+#include "timeline/keyframes/TimelineKeyframeLane.h"
+#include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
 #include <QPainter>
@@ -36,6 +38,20 @@ void ClipBarStandIn::update(const TrackRowData& data)
     m_start = data.metrics.x(data.layer->timeRange.start);
     m_width = data.metrics.width(data.layer->timeRange.duration);
     m_color = color(data.layer->labelColor).toQColor();
+    m_metrics = data.metrics;
+    m_range = data.layer->timeRange;
+    m_laneCurves.clear();
+    if (m_editor && m_editor->timelineView().isShowingTallRows())
+        m_laneCurves = GraphCurve::curves(*data.layer);
+}
+
+QRectF ClipBarStandIn::laneSurface() const
+{
+    if (m_laneCurves.empty())
+        return QRectF();
+    const QRectF clip = bar();
+    return QRectF(clip.left(), clip.top() + TimelineKeyframeLane::titleHeight, clip.width(),
+                  std::max(0.0, clip.height() - TimelineKeyframeLane::titleHeight));
 }
 
 QRectF ClipBarStandIn::bar() const
@@ -60,5 +76,14 @@ void ClipBarStandIn::paint(QPainter& painter, const TrackPaint& paint) const
     fill.setAlphaF(0.6);
     painter.setBrush(fill);
     painter.drawRoundedRect(shown, radius, radius);
+    const QRectF lanes = laneSurface();
+    if (!lanes.isEmpty() && m_editor) {
+        painter.setClipRect(shown, Qt::IntersectClip);
+        TimelineKeyframeLane::paint(
+            painter,
+            TimelineKeyframeLane::Input{m_laneCurves, m_metrics, m_range, m_editor->selection().selectedKeyframes(),
+                                        lanes.width(), lanes.height()},
+            paint.toViewport(lanes.topLeft()));
+    }
     painter.restore();
 }

@@ -7,11 +7,13 @@
 // as a plain bar over its layer's span.
 
 #include "timeline/track/TimelineTrackItem.h"
+#include "ui/keyframes/GraphCurve.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class EditorState;
 class TimelinePanelState;
 class TimelineRulerCallbacks;
 
@@ -47,10 +49,15 @@ private:
 };
 
 // A clip as a bar over its layer's span, the row height less 7 points high,
-// in the layer's label colour; it takes no input.
+// in the layer's label colour; it takes no input. In tall rows it carries
+// the layer's keyframe lanes under a 14-point title line.
 class ClipBarStandIn final : public TimelineTrackItem {
 public:
     static constexpr double heightInset = 7;
+
+    ClipBarStandIn() = default;
+    // Reads the tall-rows switch and the selected keyframes for the lanes.
+    explicit ClipBarStandIn(const EditorState& editor) : m_editor(&editor) {}
 
     void update(const TrackRowData& data) override;
     void paint(QPainter& painter, const TrackPaint& paint) const override;
@@ -58,10 +65,18 @@ public:
     // The bar in content coordinates, within the item's frame.
     QRectF bar() const;
 
+    // The lanes' surface in content coordinates; empty without lanes.
+    QRectF laneSurface() const;
+    const std::vector<GraphCurve>& laneCurves() const { return m_laneCurves; }
+
 private:
     double m_start = 0;
     double m_width = 0;
     QColor m_color;
+    const EditorState* m_editor = nullptr;
+    std::vector<GraphCurve> m_laneCurves;
+    TimelineMetrics m_metrics;
+    QMTimeRange m_range;
 };
 
 // A row that paints nothing and takes no input.
