@@ -282,6 +282,8 @@ TEST(LayerListTest, DraggingABlockRestacksAsOneStep)
         ASSERT_TRUE(during.has_value()) << each.what;
         EXPECT_EQ(during->fromIndex, each.grabbed);
         EXPECT_EQ(fixture.list().block(grabbed)->y(), int(std::lround(each.grabbed * 34 + each.rows * 34)));
+        if (each.grabbed == 2 && each.rows == 1.4)
+            saveSnapshot(*fixture.panel, "timeline-restack-drag");
         QTest::mouseRelease(&fixture.row(each.grabbed), Qt::LeftButton, {}, QPoint(200, 10));
         fixture.settle();
         EXPECT_FALSE(fixture.state().reorder().has_value()) << each.what;
@@ -448,5 +450,10 @@ TEST(LayerListTest, LabelRowsLineUpWithTheTrackAreaAtAnyOffset)
             EXPECT_EQ(label->height(), int(slots[2 + i].height));
         }
     }
+    // For a person to look at: the third layer selected, the fourth hidden.
+    fixture.trackArea().verticalScrollBar()->setValue(0);
+    fixture.editor().selection().selectLayers({fixture.id(2)});
+    fixture.workspace.document.toggleVisibility({fixture.id(3)}, fixture.workspace.undo);
+    fixture.settle();
     saveSnapshot(*fixture.panel, "timeline-layer-list");
 }
