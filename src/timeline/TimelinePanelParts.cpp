@@ -2,11 +2,16 @@
 
 #include "timeline/header/TimelineLayerListHeader.h"
 #include "timeline/placeholders/TimelineStandIns.h"
+#include "timeline/keyframes/TimelineKeyframeLane.h"
+#include "timeline/keyframes/TimelinePropertyKeyframeRow.h"
+#include "timeline/keyframes/TimelinePropertySectionRow.h"
+#include "timeline/rows/TimelineLayerList.h"
 #include "timeline/ruler/TimelineRuler.h"
 #include "timeline/toolbar/TimelineToolbar.h"
 #include "timeline/track/ClipBarItem.h"
 #include "timeline/track/TimelineTrackList.h"
 #include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
 
 namespace {
 
@@ -40,17 +45,30 @@ TimelinePanelParts TimelinePanelParts::standard()
     parts.ruler = [](WorkspaceContext&, TimelinePanelState& state, TimelineRulerCallbacks& callbacks) -> QWidget* {
         return new TimelineRuler(state, callbacks);
     };
-    parts.layerList = placeholder(TimelinePartNames::layerList, &panelBackground);
+    parts.layerList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return new TimelineLayerList(context, state);
+    };
     parts.trackList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
         return new TimelineTrackList(context, state);
     };
     parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
-    // The keyframe lane of tall rows is handed in here once it is built.
+    // In tall rows a clip bar shows its layer's value curves under its title.
     parts.clipRow = [](WorkspaceContext& context, TimelinePanelState& state) -> std::unique_ptr<TimelineTrackItem> {
-        return std::make_unique<ClipBarItem>(context, state, ClipBarItem::KeyframeLane{});
+        return std::make_unique<ClipBarItem>(
+            context, state,
+            [](QPainter& painter, const std::vector<GraphCurve>& curves, const TimelineMetrics& metrics,
+               const QMTimeRange& layerRange, const QSet<QUuid>& selectedKeyframes, const QRectF& rect) {
+                TimelineKeyframeLane::paint(painter,
+                                            TimelineKeyframeLane::Input{curves, metrics, layerRange, selectedKeyframes,
+                                                                        rect.width(), rect.height()},
+                                            rect.topLeft());
+            });
     };
-    parts.propertySectionRow = item<EmptyRowStandIn>();
-    parts.propertyKeyframeRow = item<EmptyRowStandIn>();
+    parts.propertySectionRow = item<TimelinePropertySectionRow>();
+    parts.propertyKeyframeRow = [](WorkspaceContext& context,
+                                   TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {
+        return std::make_unique<TimelinePropertyKeyframeRow>(context);
+    };
     parts.graphCanvas = item<EmptyRowStandIn>();
     return parts;
 }

@@ -1033,3 +1033,114 @@ TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
 }
 
 } // namespace
+
+// ---- The layer list ----
+// Three layers from the Layer menu, then, in the timeline's left column:
+// the top block dragged two rows down, the new top layer hidden with its
+// eye, the second renamed in place from its menu, and after a stage drag in
+// animation mode has given it position keyframes, its property rows opened
+// by a click and its first keyframe dragged half a second later. Each is
+// one undo step, and the saved project holds all four.
+TEST_F(RoadTest, TheLayerListRestacksHidesRenamesAndRetimes)
+{
+    const QString saved = home.work("Layers.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(program.start()) << program.failure().toStdString();
+    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    if (!program.ok(card)) {
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
+        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+    }
+    ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
+        return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+    })) << program.lastWindows().toStdString();
+    const auto lastEditIs = [&](const QString& undo) {
+        return program.waitUntil(undo, [&] {
+            const QJsonArray items =
+                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+                    .value("items")
+                    .toArray();
+            return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
+        });
+    };
+    const auto in = [](QJsonObject request) {
+        request.insert("window", "WorkspaceWindow");
+        return request;
+    };
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"keys", "Esc"}}));
+    runEventLoop(300ms);
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    const std::unique_ptr<ProjectDocument> before = readProject(saved);
+    ASSERT_TRUE(before);
+    const std::vector<Layer> start(before->project().compositions[0].layers.begin(),
+                                   before->project().compositions[0].layers.end());
+    ASSERT_EQ(start.size(), 3u);
+
+    // The top block, dragged a row and a half down, lands two rows lower.
+    ASSERT_TRUE(program.ok(in({{"cmd", "drag"},
+                               {"name", "layerBlock.1"},
+                               {"points", QJsonArray{QJsonArray{200, 10}, QJsonArray{200, 61}}}})));
+    ASSERT_TRUE(lastEditIs("Undo Reorder Layers"));
+    // The new top layer hidden with its eye.
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerSwitch.visibility.1"}})));
+    ASSERT_TRUE(lastEditIs("Undo Toggle Visibility"));
+    // The second renamed in place from its menu.
+    ASSERT_TRUE(program.ok(in({{"cmd", "contextMenu"}, {"name", "layerRow.2"}})));
+    ASSERT_TRUE(program.waitUntil("the row's menu opens", [&] {
+        return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Rename"}}});
+    }));
+    runEventLoop(200ms);
+    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"text", "Backdrop"}}));
+    ASSERT_TRUE(program.ok(in({{"cmd", "key"}, {"keys", "Return"}})));
+    ASSERT_TRUE(lastEditIs("Undo Rename Layer"));
+
+    // Position keyframes from a stage drag of that layer in animation mode.
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.2"}, {"x", 200}, {"y", 10}})));
+    runEventLoop(200ms);
+    ASSERT_TRUE(program.ok(menu({"View", "Guides & Overlays", "Smart Guides"})));
+    ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+    const QJsonObject size = program.send(in({{"cmd", "size"}, {"name", "transformOverlay"}}));
+    const QPointF centre(size.value("width").toDouble() / 2, size.value("height").toDouble() / 2);
+    ASSERT_TRUE(program.ok(
+        in({{"cmd", "drag"},
+            {"name", "transformOverlay"},
+            {"points", QJsonArray{QJsonArray{centre.x(), centre.y()}, QJsonArray{centre.x() + 10, centre.y()},
+                                  QJsonArray{centre.x() + 20, centre.y()}}}})));
+    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
+    ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+    // A click on its row opens its property rows; the first is Position X,
+    // right under the row; its keyframe at 0 s is dragged 45 points.
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.2"}, {"x", 200}, {"y", 10}})));
+    runEventLoop(200ms);
+    ASSERT_TRUE(program.ok(in({{"cmd", "drag"},
+                               {"name", "timelineTrackViewport"},
+                               {"points", QJsonArray{QJsonArray{1, 79}, QJsonArray{4, 79}, QJsonArray{46, 79}}}})));
+    ASSERT_TRUE(lastEditIs("Undo Move Keyframe"));
+
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    runEventLoop(500ms);
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> after = readProject(saved);
+    ASSERT_TRUE(after);
+    const Composition& composition = after->project().compositions[0];
+    ASSERT_EQ(composition.layers.size(), 3u);
+    EXPECT_EQ(composition.layers[0].id, start[1].id);
+    EXPECT_EQ(composition.layers[1].id, start[2].id);
+    EXPECT_EQ(composition.layers[2].id, start[0].id);
+    EXPECT_FALSE(composition.layers[0].isEnabled);
+    EXPECT_TRUE(composition.layers[1].isEnabled);
+    EXPECT_EQ(composition.layers[1].name, QStringLiteral("Backdrop"));
+    const std::vector<Keyframe>& keys = composition.layers[1].transform.position.keyframes;
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front().time, QMTime(15, 30));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "stage/StageInteraction.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/controls/ModifierKeys.h"
 #include "ui/state/EditorState.h"
 
 #include <QElapsedTimer>
@@ -13,7 +14,7 @@
 StageInputSources StageInputSources::standard(WorkspaceContext& context)
 {
     StageInputSources sources;
-    sources.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    sources.modifiers = [] { return ModifierKeys::current(); };
     sources.now = [] {
         static QElapsedTimer clock;
         if (!clock.isValid())

@@ -20,10 +20,10 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +76,8 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     connect(&ClipFrameService::shared(), &ClipFrameService::framesChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
+            qOverload<>(&QWidget::update));
     connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
 }
 

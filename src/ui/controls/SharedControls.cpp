@@ -171,6 +171,12 @@ IconToggleButton::IconToggleButton(const QString& systemImage, bool isOn, const 
     applyStatusTip(this, help);
 }
 
+void IconToggleButton::setSystemImage(const QString& systemImage)
+{
+    m_systemImage = systemImage;
+    update();
+}
+
 void IconToggleButton::setOn(bool isOn)
 {
     m_isOn = isOn;

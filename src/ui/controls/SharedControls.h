@@ -119,6 +119,8 @@ public:
                      QWidget* parent = nullptr);
 
     const QString& systemImage() const { return m_systemImage; }
+    // For a symbol that changes with the value (an open or closed eye).
+    void setSystemImage(const QString& systemImage);
     bool isOn() const { return m_isOn; }
     void setOn(bool isOn);
 

@@ -1,0 +1,437 @@
+#include "timeline/rows/TimelineLayerList.h"
+
+#include "document/ProjectDocument.h"
+#include "model/layer/Layer.h"
+#include "model/project/Composition.h"
+#include "timeline/rows/LayerRestack.h"
+#include "timeline/rows/TimelineDropSlot.h"
+#include "timeline/rows/TimelinePropertyLabelRows.h"
+#include "timeline/TimelineLayout.h"
+#include "timeline/TimelinePanelParts.h"
+#include "timeline/TimelinePanelState.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- LayerListBlock ----
+
+LayerListBlock::LayerListBlock(WorkspaceContext& context, const QUuid& layerID, LayerRowTransient& transient,
+                               QWidget* parent)
+    : QWidget(parent), m_context(context), m_row(new LayerListRow(context, layerID, transient, this))
+{
+    setObjectName(QStringLiteral("layerBlock"));
+    applyStatusTip(this, tr("Drag up or down to restack this layer"));
+}
+
+void LayerListBlock::setBlock(const Layer& layer, qint64 index, const Composition& composition, double rowHeight,
+                              bool expanded)
+{
+    const std::vector<TimelinePropertyItem> items =
+        expanded ? TimelineLayout::propertyItems(layer) : std::vector<TimelinePropertyItem>{};
+    const bool hasTracks = !TimelineLayout::propertyCurves(layer).empty();
+    const bool shown = expanded && !items.empty();
+    EditorState& editor = m_context.editor();
+    const QUuid id = layer.id;
+    m_row->setRow(layer, int(index + 1), composition, hasTracks, shown,
+                  [&editor, id] { editor.timelineView().togglePropertyRows(id); });
+    m_rowHeight = rowHeight;
+    m_even = index % 2 == 0;
+    setObjectName(QStringLiteral("layerBlock.") + QString::number(index + 1));
+
+    // Property rows are made anew when their kinds change, else updated.
+    size_t at = 0;
+    std::vector<QWidget*> rows;
+    m_propertyHeights.clear();
+    for (const TimelinePropertyItem& item : items) {
+        QWidget* reuse = at < m_propertyRows.size() ? m_propertyRows[at] : nullptr;
+        if (const auto* section = item.section()) {
+            auto* header = qobject_cast<TimelinePropertySectionHeader*>(reuse);
+            if (!header) {
+                header = new TimelinePropertySectionHeader(this);
+                header->show();
+            } else {
+                m_propertyRows[at] = nullptr;
+            }
+            header->setTitle(section->title);
+            rows.push_back(header);
+        } else {
+            auto* label = qobject_cast<TimelinePropertyLabelRow*>(reuse);
+            if (!label) {
+                label = new TimelinePropertyLabelRow(this);
+                label->show();
+            } else {
+                m_propertyRows[at] = nullptr;
+            }
+            label->setCurve(*item.curve(), item.curve()->address.kind() == PropertyAddress::Kind::effectParameter);
+            rows.push_back(label);
+        }
+        m_propertyHeights.push_back(item.height());
+        ++at;
+    }
+    for (QWidget* old : m_propertyRows)
+        delete old;
+    m_propertyRows = std::move(rows);
+    layOut();
+    update();
+}
+
+void LayerListBlock::setDragging(bool dragging)
+{
+    if (dragging == m_dragging)
+        return;
+    m_dragging = dragging;
+    if (dragging) {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(6);
+        shadow->setOffset(0, 0);
+        shadow->setColor(QColor(0, 0, 0, 128));
+        setGraphicsEffect(shadow);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+}
+
+void LayerListBlock::layOut()
+{
+    m_row->setGeometry(0, 0, width(), int(std::lround(m_rowHeight)));
+    double top = m_rowHeight;
+    for (size_t i = 0; i < m_propertyRows.size(); ++i) {
+        m_propertyRows[i]->setGeometry(0, int(std::lround(top)), width(), int(std::lround(m_propertyHeights[i])));
+        top += m_propertyHeights[i];
+    }
+}
+
+void LayerListBlock::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void LayerListBlock::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF row(0, 0, width(), m_rowHeight);
+    painter.fillRect(row, m_even ? QMTheme::Palette::trackBackground() : QMTheme::Palette::trackAlternate());
+    QColor line = QMTheme::Palette::divider();
+    line.setAlphaF(0.5);
+    painter.fillRect(QRectF(0, m_rowHeight - 1, width(), 1), line);
+}
+
+// ---- The drop slot over the list ----
+
+class TimelineLayerList::SlotOverlay : public QWidget {
+public:
+    SlotOverlay(TimelinePanelState& state, QWidget* parent) : QWidget(parent), m_state(state)
+    {
+        setObjectName(QStringLiteral("layerListDropSlot"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<LayerReorderState>& reorder = m_state.reorder();
+        if (!reorder)
+            return;
+        QPainter painter(this);
+        const QRectF frame = TimelineDropSlot::frame(*reorder, m_state.rowHeight(), width());
+        TimelineDropSlot::paint(painter, frame.translated(0, -m_state.verticalOffset()));
+    }
+
+private:
+    TimelinePanelState& m_state;
+};
+
+// ---- TimelineLayerList ----
+
+TimelineLayerList::TimelineLayerList(WorkspaceContext& context, TimelinePanelState& state, QWidget* parent)
+    : QWidget(parent), m_context(context), m_state(state), m_slot(new SlotOverlay(state, this))
+{
+    setObjectName(QLatin1String(TimelinePartNames::layerList));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    applyStatusTip(this, statusTipText());
+
+    const TimelineViewState& view = context.editor().timelineView();
+    const SelectionState& selection = context.editor().selection();
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineLayerList::invalidate);
+    connect(&view, &TimelineViewState::expandedPropertyRowsChanged, this, &TimelineLayerList::invalidate);
+    connect(&view, &TimelineViewState::timelineRowHeightChanged, this, &TimelineLayerList::invalidate);
+    connect(&selection, &SelectionState::selectedLayerIDsChanged, this, [this] {
+        for (LayerListBlock* block : std::as_const(m_blocks))
+            block->row()->update();
+    });
+    connect(&state, &TimelinePanelState::offsetsChanged, this, &TimelineLayerList::place);
+    connect(&state, &TimelinePanelState::reorderChanged, this, &TimelineLayerList::place);
+}
+
+TimelineLayerList::~TimelineLayerList() = default;
+
+QString TimelineLayerList::statusTipText()
+{
+    return tr("Layer list \u2014 click a row to select, Shift for a run, Ctrl to add; click empty space to deselect");
+}
+
+LayerListBlock* TimelineLayerList::block(const QUuid& layerID) const
+{
+    return m_blocks.value(layerID);
+}
+
+std::vector<LayerListBlock*> TimelineLayerList::blocks() const
+{
+    return std::vector<LayerListBlock*>(m_blocks.begin(), m_blocks.end());
+}
+
+std::optional<double> TimelineLayerList::blockTop(const QUuid& layerID)
+{
+    ensureTops();
+    const auto it = m_indexes.constFind(layerID);
+    if (it == m_indexes.constEnd())
+        return std::nullopt;
+    return m_tops[size_t(*it)];
+}
+
+LayerRowTransient& TimelineLayerList::transient(const QUuid& layerID)
+{
+    std::shared_ptr<LayerRowTransient>& kept = m_transients[layerID];
+    if (!kept)
+        kept = std::make_shared<LayerRowTransient>();
+    return *kept;
+}
+
+void TimelineLayerList::invalidate()
+{
+    m_topsDirty = true;
+    // Blocks in view show the new state.
+    for (LayerListBlock* block : std::as_const(m_blocks))
+        block->setProperty("stale", true);
+    place();
+}
+
+void TimelineLayerList::ensureTops()
+{
+    if (!m_topsDirty)
+        return;
+    m_topsDirty = false;
+    const Composition& composition = m_state.composition();
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const double rowHeight = m_state.rowHeight();
+    m_tops.clear();
+    m_tops.reserve(composition.layers.size() + 1);
+    m_indexes.clear();
+    double top = 0;
+    for (size_t i = 0; i < composition.layers.size(); ++i) {
+        const Layer& layer = composition.layers[i];
+        m_tops.push_back(top);
+        m_indexes.insert(layer.id, qint64(i));
+        top += TimelineLayout::blockHeight(layer, rowHeight, view);
+    }
+    m_tops.push_back(top);
+    // Rename and hover state of layers that are gone goes with them.
+    for (auto it = m_transients.begin(); it != m_transients.end();) {
+        if (!m_indexes.contains(it.key()) && !m_blocks.contains(it.key()))
+            it = m_transients.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TimelineLayerList::place()
+{
+    ensureTops();
+    const Composition& composition = m_state.composition();
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const double rowHeight = m_state.rowHeight();
+    const double offset = m_state.verticalOffset();
+    const std::optional<LayerReorderState>& reorder = m_state.reorder();
+    const size_t count = composition.layers.size();
+
+    std::vector<size_t> wanted;
+    if (count > 0) {
+        // The first block whose end lies below the top of the view.
+        const auto first = std::upper_bound(m_tops.begin() + 1, m_tops.end(), offset);
+        for (size_t i = size_t(first - m_tops.begin()) - 1; i < count && m_tops[i] < offset + height(); ++i)
+            wanted.push_back(i);
+    }
+    if (reorder) {
+        for (const QUuid& id : reorder->layerIDs) {
+            const auto it = m_indexes.constFind(id);
+            if (it != m_indexes.constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
+                wanted.push_back(size_t(*it));
+        }
+    }
+    if (m_press) {
+        const auto it = m_indexes.constFind(m_press->layerID);
+        if (it != m_indexes.constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
+            wanted.push_back(size_t(*it));
+    }
+
+    QHash<QUuid, LayerListBlock*> kept;
+    kept.reserve(qsizetype(wanted.size()));
+    std::vector<LayerListBlock*> dragged;
+    for (const size_t i : wanted) {
+        const Layer& layer = composition.layers[i];
+        LayerListBlock* block = m_blocks.take(layer.id);
+        const bool fresh = !block;
+        if (fresh) {
+            block = new LayerListBlock(m_context, layer.id, transient(layer.id), this);
+            // Moves without a button reach the block too: they tell a drag
+            // that its release went elsewhere.
+            block->setMouseTracking(true);
+            block->installEventFilter(this);
+        }
+        const double blockHeight = m_tops[i + 1] - m_tops[i];
+        if (fresh || block->property("stale").toBool()) {
+            block->setProperty("stale", false);
+            block->setBlock(layer, qint64(i), composition, rowHeight, view.isPropertyRowsExpanded(layer.id));
+        }
+        const bool isDragged = reorder && reorder->isDragging(layer.id);
+        const double dy = isDragged ? reorder->translation : 0;
+        block->setGeometry(0, int(std::lround(m_tops[i] - offset + dy)), width(), int(std::lround(blockHeight)));
+        block->setDragging(isDragged);
+        if (fresh)
+            block->show();
+        if (isDragged)
+            dragged.push_back(block);
+        kept.insert(layer.id, block);
+    }
+    // Blocks out of view go once the current event is done with them.
+    for (LayerListBlock* gone : std::as_const(m_blocks)) {
+        gone->hide();
+        gone->removeEventFilter(this);
+        gone->deleteLater();
+    }
+    m_blocks = std::move(kept);
+    for (LayerListBlock* block : dragged)
+        block->raise();
+    m_slot->setGeometry(rect());
+    m_slot->raise();
+    m_slot->update();
+}
+
+void TimelineLayerList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void TimelineLayerList::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
+}
+
+void TimelineLayerList::mousePressEvent(QMouseEvent* event)
+{
+    m_emptyPress = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TimelineLayerList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && std::exchange(m_emptyPress, false))
+        m_context.editor().clearLayerSelection();
+}
+
+bool TimelineLayerList::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* block = qobject_cast<LayerListBlock*>(watched);
+    if (block && m_blocks.value(block->layerID()) == block) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            return blockPress(block, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            return blockMove(block, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            return blockRelease(block, static_cast<QMouseEvent*>(event));
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TimelineLayerList::blockPress(LayerListBlock* block, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const Composition& composition = m_state.composition();
+    const std::optional<size_t> index = composition.indexOf(block->layerID());
+    if (!index)
+        return false;
+    const QPointF start = mapFromGlobal(event->globalPosition());
+    const bool onRow = block->row()->geometry().contains(event->position().toPoint());
+    m_press = Press{block->layerID(), qint64(*index), start, onRow, false};
+    event->accept();
+    return true;
+}
+
+bool TimelineLayerList::blockMove(LayerListBlock*, QMouseEvent* event)
+{
+    if (!m_press)
+        return false;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere.
+        cancelRestack();
+        return true;
+    }
+    const QPointF translation = mapFromGlobal(event->globalPosition()) - m_press->start;
+    if (!m_press->dragging && std::hypot(translation.x(), translation.y()) < LayerRestack::minimumDistance)
+        return true;
+    m_press->dragging = true;
+    const Composition& composition = m_state.composition();
+    std::vector<QUuid> ids = LayerRestack::draggedIDs(m_press->layerID, composition, m_context.editor().selection());
+    m_state.setReorder(LayerRestack::change(std::move(ids), m_press->index, qint64(composition.layers.size()),
+                                            translation.y(), m_state.rowHeight()));
+    return true;
+}
+
+bool TimelineLayerList::blockRelease(LayerListBlock* block, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_press)
+        return false;
+    const Press press = *std::exchange(m_press, std::nullopt);
+    if (press.dragging) {
+        const std::optional<LayerReorderState> reorder = m_state.reorder();
+        if (reorder && reorder->fromIndex != reorder->toIndex)
+            m_context.document().moveLayers(reorder->layerIDs, reorder->toIndex, m_context.undoManager());
+        m_state.setReorder(std::nullopt);
+        return true;
+    }
+    if (press.onRow && block->layerID() == press.layerID)
+        block->row()->click();
+    else
+        m_context.editor().clearLayerSelection();
+    return true;
+}
+
+void TimelineLayerList::cancelRestack()
+{
+    const bool hadPress = m_press.has_value();
+    m_press.reset();
+    m_emptyPress = false;
+    if (m_state.reorder())
+        m_state.setReorder(std::nullopt);
+    else if (hadPress)
+        place();
+}
+
+bool TimelineLayerList::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        cancelRestack();
+    return QWidget::event(event);
+}
+
+void TimelineLayerList::hideEvent(QHideEvent* event)
+{
+    cancelRestack();
+    QWidget::hideEvent(event);
+}
