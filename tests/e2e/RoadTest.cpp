@@ -296,7 +296,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         })) << program.lastWindows().toStdString();
 
         // The timeline: the clip file dropped at 3 s on the top row, then a
-        // click on the empty row below the layers at 2 s (90 points a second).
+        // click on the ruler at 2 s (90 points a second).
         ASSERT_TRUE(program.ok({{"cmd", "drop"},
                                 {"window", "WorkspaceWindow"},
                                 {"name", "timelineTrackViewport"},
@@ -310,11 +310,10 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
                     .toArray();
             return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
         }));
-        ASSERT_TRUE(program.ok({{"cmd", "click"},
-                                {"window", "WorkspaceWindow"},
-                                {"name", "timelineTrackViewport"},
-                                {"x", 180},
-                                {"y", 150}}));
+        // The rows now hold five clip bars, which take their own clicks: the
+        // playhead is moved from the ruler's scrub, above its work-area bar.
+        ASSERT_TRUE(program.ok(
+            {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineRuler"}, {"x", 180}, {"y", 4}}));
         ASSERT_TRUE(program.waitUntil("the player stands at the clicked frame", [&] {
             return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
                        .value("text")
@@ -685,8 +684,6 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
     EXPECT_TRUE(firstEditItem(program).startsWith("Undo Add Screen-")) << firstEditItem(program).toStdString();
 }
 
-} // namespace
-
 // ---- The stage's editing overlays ----
 // A solid cropped by its left bar after a double-click, a mask added with
 // the window's command and one of its corners dragged, the solid's position
@@ -836,8 +833,6 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
     EXPECT_EQ(text->content.textContent()->string, QStringLiteral("Quill"));
 }
 
-} // namespace
-
 // ---- The inspector step ----
 // A layer selected and read in the Layer tab's header; then, in the
 // Composition tab, a new size and frame rate typed and picked, the
@@ -938,8 +933,6 @@ TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
     EXPECT_EQ(composition.backgroundColor, QMColor(0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1));
 }
 
-} // namespace
-
 // ---- The ruler and the toolbar ----
 //
 // A project from a preset (10 s, its work area the whole of it), the work
@@ -1031,8 +1024,6 @@ TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
     ASSERT_EQ(composition.layers.size(), 1u);
     EXPECT_EQ(composition.layers[0].kind(), LayerKind::solid);
 }
-
-} // namespace
 
 // ---- The layer list ----
 // Three layers from the Layer menu, then, in the timeline's left column:
