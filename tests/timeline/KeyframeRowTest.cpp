@@ -226,6 +226,7 @@ TEST(KeyframeRowTest, TheGlyphMenuOffersEasingsAndDeletesByTime)
     const TrackRowSlot& slot = fixture.slot(0, fixture.rotation);
     const QPointF onGlyph(fixture.state().metrics().x(seconds(3)), slot.top + 11);
     EXPECT_EQ(row.contextMenu(onGlyph + QPointF(40, 0), nullptr), nullptr);
+    EXPECT_EQ(row.statusTipAt(onGlyph), TimelinePropertyKeyframeRow::glyphStatusTipText());
     fixture.editor().selection().setSelectedKeyframes({fixture.keyframe(0, fixture.opacity, 0).id});
     std::unique_ptr<QMenu> menu(row.contextMenu(onGlyph, nullptr));
     ASSERT_NE(menu, nullptr);
@@ -239,6 +240,7 @@ TEST(KeyframeRowTest, TheGlyphMenuOffersEasingsAndDeletesByTime)
     EXPECT_EQ(fixture.selected().size(), 1);
     EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_EQ(row.toolTipAt(onGlyph + QPointF(30, 0)), TimelinePropertyKeyframeRow::statusTipText(*row.curve()));
+    EXPECT_EQ(row.statusTipAt(onGlyph + QPointF(30, 0)), TimelinePropertyKeyframeRow::statusTipText(*row.curve()));
 }
 
 TEST(KeyframeRowTest, TheGroupHoldsTheSelectedKeyframesOfEveryLayerAndAlwaysTheAnchor)

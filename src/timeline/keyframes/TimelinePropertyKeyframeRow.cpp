@@ -201,6 +201,13 @@ void TimelinePropertyKeyframeRow::endDrag()
     m_context.document().endInteraction(name, m_context.undoManager());
 }
 
+QString TimelinePropertyKeyframeRow::statusTipAt(const QPointF& content) const
+{
+    if (!m_curve)
+        return QString();
+    return keyframeAt(content) ? glyphStatusTipText() : statusTipText(*m_curve);
+}
+
 QString TimelinePropertyKeyframeRow::toolTipAt(const QPointF& content) const
 {
     if (!m_curve)

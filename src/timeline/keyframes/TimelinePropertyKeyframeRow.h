@@ -40,6 +40,7 @@ public:
     void move(const TrackPointer& pointer) override;
     void release(const TrackPointer& pointer) override;
     void cancel() override;
+    QString statusTipAt(const QPointF& content) const override;
     QString toolTipAt(const QPointF& content) const override;
     QMenu* contextMenu(const QPointF& content, QWidget* parent) override;
 
