@@ -83,7 +83,7 @@ void BM_PerformOpacityChange(benchmark::State& state)
     double value = 0;
     for (auto _ : state) {
         value = value == 40 ? 60 : 40;
-        document.updateLayer(id, name, &undo,
+        document.updateLayer(id, name, undo,
                              [&](Layer& layer) { layer.transform.opacity = AnimatedProperty::fromDouble(value); });
     }
     benchmark::DoNotOptimize(document.revision());
@@ -106,7 +106,7 @@ void BM_DragStep(benchmark::State& state)
             });
         });
     }
-    document.endInteraction(QStringLiteral("Change Opacity"), &undo);
+    document.endInteraction(QStringLiteral("Change Opacity"), undo);
     benchmark::DoNotOptimize(document.revision());
 }
 BENCHMARK(BM_DragStep);

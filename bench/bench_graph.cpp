@@ -10,6 +10,7 @@
 // CopyTiming.h), on one thread and on all cores; one 60 Hz frame period is
 // printed beside it in milliseconds.
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 #include "document/ProjectDocument.h"
@@ -39,15 +40,6 @@ constexpr int layerCount = 4;
 constexpr int keyframeCount = 20;
 constexpr double seconds = 10;
 constexpr double pixelsPerSecond = canvasWidth / seconds;
-
-class NoWindowServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-};
 
 AnimatedProperty keyframed(int layer, int channel, bool point)
 {
@@ -129,7 +121,7 @@ public:
 
     ProjectDocument document;
     UndoManager undo;
-    NoWindowServices services;
+    benchsupport::NoWindowServices services;
     WorkspaceContext context;
     GraphEditorCanvas canvas;
     QImage target{canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied};

@@ -9,6 +9,7 @@
 //   listing of the installed families in the same run, with the number of
 //   preview fonts the opening made (only the rows in view should get one).
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
@@ -36,21 +37,6 @@
 using namespace benchsupport;
 
 namespace {
-
-class NoWindowServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-    bool canRecord() const override { return false; }
-    bool canCaptureScreenSnapshot() const override { return false; }
-    void captureScreenSnapshot() override {}
-    QList<QUrl> chooseMediaFiles(const QString&) override { return {}; }
-    std::optional<QUrl> chooseMediaFile(const QString&) override { return std::nullopt; }
-    void showMediaPreview(const MediaAsset&) override {}
-};
 
 QMProject animatedProject()
 {
@@ -111,7 +97,7 @@ struct Column {
 
     ProjectDocument document;
     UndoManager undo;
-    NoWindowServices services;
+    benchsupport::NoWindowServices services;
     WorkspaceContext context;
     QWidget widget;
     CompositionSettingsSection* settings = nullptr;

@@ -10,6 +10,7 @@
 // Each is reported against one plain copy of a 1920 × 1080 frame
 // ("copies", see CopyTiming.h), on one thread and on all cores.
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
@@ -38,21 +39,6 @@ using namespace benchsupport;
 namespace {
 
 const QSize listPanelSize(1280, 340);
-
-class NoListWindowServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-    bool canRecord() const override { return false; }
-    bool canCaptureScreenSnapshot() const override { return false; }
-    void captureScreenSnapshot() override {}
-    QList<QUrl> chooseMediaFiles(const QString&) override { return {}; }
-    std::optional<QUrl> chooseMediaFile(const QString&) override { return std::nullopt; }
-    void showMediaPreview(const MediaAsset&) override {}
-};
 
 // `keyframes` opacity keyframes a frame apart from 1 s on.
 Layer keyedSolid(const Composition& composition, int keyframes)
@@ -100,7 +86,7 @@ struct ListTimeline {
 
     ProjectDocument document;
     UndoManager undo;
-    NoListWindowServices services;
+    benchsupport::NoWindowServices services;
     WorkspaceContext context;
     std::unique_ptr<TimelinePanel> panel;
     TimelineTrackArea* area = nullptr;

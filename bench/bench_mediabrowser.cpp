@@ -9,6 +9,7 @@
 // Each against one plain copy of a 1920 × 1080 frame (see CopyTiming.h),
 // with the image kernels on one thread and on all cores.
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 
 #include "document/ProjectDocument.h"
@@ -34,23 +35,6 @@
 using namespace benchsupport;
 
 namespace {
-
-class NoWindowServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-    bool canRecord() const override { return false; }
-    bool canCaptureScreenSnapshot() const override { return false; }
-    void captureScreenSnapshot() override {}
-    QList<QUrl> chooseMediaFiles(const QString&) override { return {}; }
-    std::optional<QUrl> chooseMediaFile(const QString&) override { return std::nullopt; }
-    void showMediaPreview(const MediaAsset&) override {}
-    std::optional<QUrl> chooseFolder(const QString&) override { return std::nullopt; }
-    void revealFile(const QString&) override {}
-};
 
 constexpr int assetCount = 5000;
 constexpr int folderCount = 50;
@@ -111,7 +95,7 @@ int main(int argc, char** argv)
         const CoreLimit limit(cores);
         ProjectDocument document{QMProject(project)};
         UndoManager undo;
-        NoWindowServices services;
+        benchsupport::NoWindowServices services;
         WorkspaceContext context(document, undo, services);
 
         // Showing the tab, every folder open.

@@ -8,6 +8,7 @@
 // ("copies", see CopyTiming.h). The aim: both well inside one frame period
 // of a 60 Hz display.
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 #include "document/ProjectDocument.h"
@@ -36,21 +37,6 @@ using namespace benchsupport;
 namespace {
 
 const QSize overlaySize(1280, 720);
-
-class QuietServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-    bool canRecord() const override { return false; }
-    bool canCaptureScreenSnapshot() const override { return false; }
-    void captureScreenSnapshot() override {}
-    QList<QUrl> chooseMediaFiles(const QString&) override { return {}; }
-    std::optional<QUrl> chooseMediaFile(const QString&) override { return std::nullopt; }
-    void showMediaPreview(const MediaAsset&) override {}
-};
 
 Layer benchSolid(const QString& name, double size)
 {
@@ -83,7 +69,7 @@ struct Window {
 
     ProjectDocument document;
     UndoManager undo;
-    QuietServices services;
+    benchsupport::NoWindowServices services;
     WorkspaceContext context;
     StageInteraction interaction;
 };

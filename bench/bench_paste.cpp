@@ -55,7 +55,7 @@ void BM_PasteIntoSequence(benchmark::State& state)
     for (auto _ : state) {
         ProjectDocument document{target};
         UndoManager undo;
-        const std::vector<QUuid> pasted = document.paste(QMTime::zero, {}, &undo);
+        const std::vector<QUuid> pasted = document.paste(QMTime::zero, {}, undo);
         if (pasted.size() != size_t(state.range(0))) {
             state.SkipWithError("not every clip was pasted");
             break;

@@ -10,6 +10,7 @@
 // Each is reported against one plain copy of a 1920 × 1080 frame
 // ("copies", see CopyTiming.h), on one thread and on all cores.
 
+#include "NoWindowServices.h"
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
@@ -38,15 +39,6 @@ using namespace benchsupport;
 namespace {
 
 const QSize panelSize(1280, 340);
-
-class NoWindowServices final : public WindowServices {
-public:
-    bool canPresent() const override { return false; }
-    void present() override {}
-    bool canShowAssistant() const override { return false; }
-    void showAssistant() override {}
-    void showNewComposition() override {}
-};
 
 Layer animatedSolid(const Composition& composition, int index)
 {
@@ -102,7 +94,7 @@ struct Timeline {
 
     ProjectDocument document;
     UndoManager undo;
-    NoWindowServices services;
+    benchsupport::NoWindowServices services;
     WorkspaceContext context;
     std::unique_ptr<TimelinePanel> panel;
     PlayheadOverlay* overlay = nullptr;
