@@ -36,6 +36,38 @@ bool hasWindow(const QJsonArray& windows, const QString& className)
     return false;
 }
 
+// The newest step the Edit menu offers to undo ("Undo …"), or empty.
+QString lastEdit(RunningProgram& program)
+{
+    const QJsonArray items =
+        program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
+            .value("items")
+            .toArray();
+    return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+}
+
+// Starts the program and makes a new 480p project from the welcome window,
+// which the document window then replaces.
+testing::AssertionResult startWithNewProject(RunningProgram& program)
+{
+    if (!program.start())
+        return testing::AssertionFailure() << program.failure().toStdString();
+    if (!program.waitForWindow("WelcomeWindow"))
+        return testing::AssertionFailure() << program.lastWindows().toStdString();
+    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    if (!program.ok(card)) {
+        if (!program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}))
+            return testing::AssertionFailure() << "the welcome window has no General group";
+        if (!program.waitUntil("the size card shows", [&] { return program.ok(card); }))
+            return testing::AssertionFailure() << "the General group has no 480p size";
+    }
+    if (!program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
+            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        }))
+        return testing::AssertionFailure() << program.lastWindows().toStdString();
+    return testing::AssertionSuccess();
+}
+
 QJsonObject menu(std::initializer_list<const char*> path)
 {
     QJsonArray titles;
@@ -117,13 +149,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
         // An edit is done when it is the last one, as the Edit menu shows.
         const auto lastEditIs = [&](const QString& undo) {
-            return program.waitUntil(undo, [&] {
-                const QJsonArray items =
-                    program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                        .value("items")
-                        .toArray();
-                return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
-            });
+            return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
         ASSERT_TRUE(lastEditIs("Undo Add clip"));
 
@@ -222,13 +248,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
             return reply.value("ok").toBool();
         };
         const auto pair = [](const QPointF& p) { return QJsonArray{p.x(), p.y()}; };
-        const auto lastStep = [&] {
-            const QJsonArray items =
-                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                    .value("items")
-                    .toArray();
-            return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
-        };
+        const auto lastStep = [&] { return lastEdit(program); };
         ASSERT_TRUE(stageCommand("click", QJsonArray{pair(QPointF(3, 3))}));
         runEventLoop(200ms);
         ASSERT_TRUE(stageCommand("click", QJsonArray{pair(centre)}));
@@ -437,24 +457,9 @@ TEST_F(RoadTest, TheLibraryTabsBringAFileInNestACompositionAndApplyABehaviour)
     const QString saved = home.work("Library.quillmoor");
     {
         RunningProgram program(home, watchdog);
-        ASSERT_TRUE(program.start()) << program.failure().toStdString();
-        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
-        if (!program.ok(card)) {
-            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
-            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
-        }
-        ASSERT_TRUE(program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
-            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-        })) << program.lastWindows().toStdString();
+        ASSERT_TRUE(startWithNewProject(program));
         const auto lastEditIs = [&](const QString& undo) {
-            return program.waitUntil(undo, [&] {
-                const QJsonArray items =
-                    program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                        .value("items")
-                        .toArray();
-                return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
-            });
+            return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
         const auto tab = [&](const char* name) {
             return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}});
@@ -697,23 +702,8 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
     double scale = 1;
     {
         RunningProgram program(home, watchdog);
-        ASSERT_TRUE(program.start()) << program.failure().toStdString();
-        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
-        if (!program.ok(card)) {
-            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
-            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
-        }
-        ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
-            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-        })) << program.lastWindows().toStdString();
-        const auto lastStep = [&] {
-            const QJsonArray items =
-                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                    .value("items")
-                    .toArray();
-            return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
-        };
+        ASSERT_TRUE(startWithNewProject(program));
+        const auto lastStep = [&] { return lastEdit(program); };
         const auto stepIs = [&](const QString& undo) {
             return program.waitUntil(undo, [&] { return lastStep() == undo; });
         };
@@ -850,13 +840,7 @@ TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
         ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
     }
     ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
-    const auto lastStep = [&] {
-        const QJsonArray items =
-            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                .value("items")
-                .toArray();
-        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
-    };
+    const auto lastStep = [&] { return lastEdit(program); };
     const auto text = [&](const char* window, const char* name) {
         return program.send({{"cmd", "text"}, {"window", window}, {"name", name}}).value("text").toString();
     };
@@ -945,23 +929,8 @@ TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
     const QString movie = home.work("Ruler.mp4");
     const QString saved = home.work("Ruler.quillmoor");
     RunningProgram program(home, watchdog);
-    ASSERT_TRUE(program.start()) << program.failure().toStdString();
-    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
-    if (!program.ok(card)) {
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
-        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
-    }
-    ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
-        return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-    })) << program.lastWindows().toStdString();
-    const auto lastStep = [&] {
-        const QJsonArray items =
-            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                .value("items")
-                .toArray();
-        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
-    };
+    ASSERT_TRUE(startWithNewProject(program));
+    const auto lastStep = [&] { return lastEdit(program); };
 
     // Zoomed out from 90 points a second until the composition's end, where
     // the end bracket stands, is in view.
@@ -1036,24 +1005,9 @@ TEST_F(RoadTest, TheLayerListRestacksHidesRenamesAndRetimes)
 {
     const QString saved = home.work("Layers.quillmoor");
     RunningProgram program(home, watchdog);
-    ASSERT_TRUE(program.start()) << program.failure().toStdString();
-    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
-    if (!program.ok(card)) {
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
-        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
-    }
-    ASSERT_TRUE(program.waitForWindows("the document window opens", [](const QJsonArray& w) {
-        return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-    })) << program.lastWindows().toStdString();
+    ASSERT_TRUE(startWithNewProject(program));
     const auto lastEditIs = [&](const QString& undo) {
-        return program.waitUntil(undo, [&] {
-            const QJsonArray items =
-                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                    .value("items")
-                    .toArray();
-            return !items.isEmpty() && items.first().toObject().value("title").toString() == undo;
-        });
+        return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto in = [](QJsonObject request) {
         request.insert("window", "WorkspaceWindow");
