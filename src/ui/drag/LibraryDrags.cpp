@@ -1,5 +1,7 @@
 #include "ui/drag/LibraryDrags.h"
 
+#include "ui/drag/DragIdentifier.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -25,25 +27,6 @@ std::optional<QString> libraryDragMember(const QByteArray& bytes, const QString&
     if (!value.isString())
         return std::nullopt;
     return value.toString();
-}
-
-// The identifier's text form alone: 8-4-4-4-12 hexadecimal digits, either case.
-bool isLibraryDragIdentifier(const QString& text)
-{
-    if (text.size() != 36)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != QLatin1Char('-'))
-                return false;
-        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                     || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                     || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -93,7 +76,7 @@ QByteArray CompositionDrag::encoded() const
 std::optional<CompositionDrag> CompositionDrag::decoded(const QByteArray& bytes)
 {
     const std::optional<QString> id = libraryDragMember(bytes, compositionIDKey);
-    if (!id || !isLibraryDragIdentifier(*id))
+    if (!id || !isDragIdentifierText(*id))
         return std::nullopt;
     return CompositionDrag{QUuid::fromString(*id)};
 }

@@ -1,5 +1,7 @@
 #include "ui/drag/MediaAssetDrag.h"
 
+#include "ui/drag/DragIdentifier.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -8,25 +10,6 @@
 namespace {
 
 const QString assetIDKey = QStringLiteral("assetID");
-
-// The identifier's text form alone: 8-4-4-4-12 hexadecimal digits, either case.
-bool isIdentifierText(const QString& text)
-{
-    if (text.size() != 36)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != QLatin1Char('-'))
-                return false;
-        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                     || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                     || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -48,7 +31,7 @@ std::optional<MediaAssetDrag> MediaAssetDrag::decoded(const QByteArray& item)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonValue value = document.object().value(assetIDKey);
-    if (!value.isString() || !isIdentifierText(value.toString()))
+    if (!value.isString() || !isDragIdentifierText(value.toString()))
         return std::nullopt;
     return MediaAssetDrag{QUuid::fromString(value.toString())};
 }
