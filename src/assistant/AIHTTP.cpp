@@ -40,7 +40,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge)
+AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge, const QByteArray& body)
 {
     if (tooLarge)
         return AIProviderError::decoding(QStringLiteral("Response too large"));
@@ -55,32 +55,55 @@ AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge)
     if (!status.isValid())
         return AIProviderError::decoding(QStringLiteral("Missing HTTP response"));
     const int code = status.toInt();
-    const QByteArray body = reply.readAll();
     if (code >= 200 && code <= 299)
         return body;
     return AIProviderError::httpStatus(code, shortenedBody(body));
 }
+
+// The reply's own buffer is kept this small and emptied into the body as it
+// fills. Without a bound the network thread hands every chunk on as fast as
+// it arrives, and a server that sends without end keeps the reply from ever
+// reporting what it holds while its buffer grows without limit.
+constexpr qint64 replyBufferBytes = 256 * 1024;
 
 // Watches `reply` for `call` until it finishes, then hands its outcome on.
 void follow(AICall& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
 {
     call.state()->reply = reply;
     std::weak_ptr<AICall::State> state = call.state();
-    auto tooLarge = std::make_shared<bool>(false);
+    struct Received {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    auto received = std::make_shared<Received>();
+    const auto refuse = [reply, received] {
+        received->tooLarge = true;
+        received->body.clear();
+        reply->abort();
+    };
+    const auto take = [reply, received, maxBodyBytes, refuse] {
+        if (received->tooLarge)
+            return;
+        received->body += reply->readAll();
+        if (received->body.size() > maxBodyBytes)
+            refuse();
+    };
+    reply->setReadBufferSize(replyBufferBytes);
+    QObject::connect(reply, &QIODevice::readyRead, reply, take);
+    // A length announced past the limit ends the call before the body comes.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge, maxBodyBytes](qint64 received, qint64 total) {
-                         if (*tooLarge || (received <= maxBodyBytes && total <= maxBodyBytes))
-                             return;
-                         *tooLarge = true;
-                         reply->abort();
+                     [received, maxBodyBytes, refuse](qint64, qint64 total) {
+                         if (!received->tooLarge && total > maxBodyBytes)
+                             refuse();
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, tooLarge, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, received, take, done = std::move(done)] {
+        take();
         reply->deleteLater();
         const std::shared_ptr<AICall::State> alive = state.lock();
         if (!alive || alive->cancelled)
             return;
         alive->reply.clear();
-        done(outcomeOf(*reply, *tooLarge));
+        done(outcomeOf(*reply, received->tooLarge, received->body));
     });
 }
 
