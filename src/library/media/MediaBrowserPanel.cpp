@@ -18,6 +18,7 @@
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
