@@ -1,7 +1,9 @@
 #include "timeline/TimelinePanelParts.h"
 
+#include "timeline/graph/GraphEditorCanvas.h"
+#include "timeline/graph/GraphEditorFeed.h"
+#include "timeline/graph/GraphEditorPropertyList.h"
 #include "timeline/header/TimelineLayerListHeader.h"
-#include "timeline/placeholders/TimelineStandIns.h"
 #include "timeline/keyframes/TimelineKeyframeLane.h"
 #include "timeline/keyframes/TimelinePropertyKeyframeRow.h"
 #include "timeline/keyframes/TimelinePropertySectionRow.h"
@@ -15,13 +17,6 @@
 
 namespace {
 
-TimelinePanelParts::MakeWidget placeholder(const char* name, const QColor& (*background)())
-{
-    return [name, background](WorkspaceContext&, TimelinePanelState&) -> QWidget* {
-        return new TimelinePlaceholder(name, background());
-    };
-}
-
 template <class Item>
 TimelinePanelParts::MakeItem item()
 {
@@ -34,7 +29,6 @@ TimelinePanelParts::MakeItem item()
 
 TimelinePanelParts TimelinePanelParts::standard()
 {
-    using namespace QMTheme::Palette;
     TimelinePanelParts parts;
     parts.toolbar = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
         return new TimelineToolbar(context, state);
@@ -51,7 +45,9 @@ TimelinePanelParts TimelinePanelParts::standard()
     parts.trackList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
         return new TimelineTrackList(context, state);
     };
-    parts.graphPropertyList = placeholder(TimelinePartNames::graphPropertyList, &panelBackground);
+    parts.graphPropertyList = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return GraphEditorFeed::makePropertyList(context, state);
+    };
     // In tall rows a clip bar shows its layer's value curves under its title.
     parts.clipRow = [](WorkspaceContext& context, TimelinePanelState& state) -> std::unique_ptr<TimelineTrackItem> {
         return std::make_unique<ClipBarItem>(
@@ -69,6 +65,8 @@ TimelinePanelParts TimelinePanelParts::standard()
                                    TimelinePanelState&) -> std::unique_ptr<TimelineTrackItem> {
         return std::make_unique<TimelinePropertyKeyframeRow>(context);
     };
-    parts.graphCanvas = item<EmptyRowStandIn>();
+    parts.graphCanvas = [](WorkspaceContext& context, TimelinePanelState& state) -> QWidget* {
+        return GraphEditorFeed::makeCanvas(context, state);
+    };
     return parts;
 }

@@ -37,12 +37,14 @@ struct TimelinePanelParts {
     MakeWidget graphPropertyList;
 
     // Rows of the track area: one clip (both modes), an effect's section
-    // header and a property's keyframe row under an expanded layer, and the
-    // graph editor's canvas over the whole content.
+    // header and a property's keyframe row under an expanded layer.
     MakeItem clipRow;
     MakeItem propertySectionRow;
     MakeItem propertyKeyframeRow;
-    MakeItem graphCanvas;
+    // The graph editor's canvas, in place of the rows while the graph editor
+    // is shown: a widget laid over the track area's viewport that shows the
+    // content at the scroll offsets and takes its own input.
+    MakeWidget graphCanvas;
 
     static TimelinePanelParts standard();
 };
@@ -55,6 +57,7 @@ inline constexpr const char* ruler = "timelineRuler";
 inline constexpr const char* layerList = "timelineLayerList";
 inline constexpr const char* trackList = "timelineTrackList";
 inline constexpr const char* graphPropertyList = "graphEditorPropertyList";
+inline constexpr const char* graphCanvas = "graphEditorCanvas";
 inline constexpr const char* body = "timelineBody";
 inline constexpr const char* trackArea = "timelineTrackArea";
 inline constexpr const char* trackViewport = "timelineTrackViewport";

@@ -12,6 +12,9 @@
 #include "export/ExportFixtures.h"
 #include "support/EventLoop.h"
 #include "support/TestMedia.h"
+#include "timeline/graph/GraphCanvasLayout.h"
+#include "ui/keyframes/GraphCurve.h"
+#include "ui/state/TimelineMetrics.h"
 
 #include <QDir>
 #include <QFile>
@@ -1086,6 +1089,166 @@ TEST_F(RoadTest, TheLayerListRestacksHidesRenamesAndRetimes)
     const std::vector<Keyframe>& keys = composition.layers[1].transform.position.keyframes;
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.front().time, QMTime(15, 30));
+}
+
+// ---- The graph editor ----
+// A solid with two position keyframes from stage drags in animation mode
+// (at 0 s and at 2 s), then, with the graph editor shown: a click on the
+// Position X row of its curve list selects both keyframes, the toolbar's
+// easing bar makes them Bézier, the first keyframe's marker is dragged later
+// and higher and the knob of its segment's out control is dragged. Where the
+// markers and knobs stand is laid out from the saved project as the canvas
+// lays it out. Each edit is one undo step; the saved project holds the new
+// time, value and handles.
+
+// The graph canvas's layout for the project saved at `path`: its one layer's
+// curves at the default zoom, unscrolled, in a canvas of `canvasSize`.
+struct SavedGraph {
+    std::unique_ptr<ProjectDocument> document;
+    std::vector<GraphCurve> curves;
+    GraphCanvasLayout layout;
+
+    SavedGraph(const QString& path, const QSizeF& canvasSize, const QSet<QUuid>& selected)
+        : document(readProject(path))
+    {
+        if (!document)
+            return;
+        const Composition& composition = document->project().compositions.at(0);
+        curves = GraphCurve::curves(composition.layers.at(0));
+        const QMTime duration = std::max(composition.duration, composition.contentEnd(), QMTime::ExactLess());
+        const TimelineMetrics metrics{TimelineMetrics::defaultZoom, duration, composition.frameRate,
+                                      std::max(TimelineMetrics::defaultMinimumWidth, canvasSize.width())};
+        GraphCanvasInputs inputs;
+        inputs.curves = curves;
+        inputs.pixelsPerSecond = metrics.pixelsPerSecond;
+        inputs.plotRange = QMTimeRange(QMTime::zero, duration);
+        inputs.width = metrics.contentWidth();
+        inputs.height = std::max(canvasSize.height(), 120.0);
+        layout = GraphCanvasLayout::make(inputs, selected, std::nullopt, QRectF(QPointF(), canvasSize));
+    }
+    const std::vector<Keyframe>& keyframes() const
+    {
+        return document->project().compositions.at(0).layers.at(0).transform.position.keyframes;
+    }
+    // The marker of a keyframe on the first curve (Position X).
+    std::optional<QPointF> marker(const QUuid& keyframe) const
+    {
+        for (const GraphCanvasLayout::Marker& shown : layout.markers) {
+            if (shown.curve == 0 && shown.keyframe.id == keyframe)
+                return shown.centre;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
+{
+    const QString saved = home.work("Graph.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(startWithNewProject(program));
+    const auto lastEditIs = [&](const QString& undo) {
+        return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+    };
+    const auto in = [](QJsonObject request) {
+        request.insert("window", "WorkspaceWindow");
+        return request;
+    };
+    const auto save = [&] {
+        QFile::remove(saved);
+        return program.ok(menu({"File", "Save"}))
+            && program.waitUntil("the project is saved", [&] { return QFile::exists(saved); });
+    };
+    const auto dragOn = [&](const char* name, const QPointF& from, const QPointF& by) {
+        QJsonArray points;
+        for (double step : {0.0, 0.25, 0.5, 0.75, 1.0})
+            points.append(QJsonArray{from.x() + by.x() * step, from.y() + by.y() * step});
+        return program.ok(in({{"cmd", "drag"}, {"name", name}, {"points", points}}));
+    };
+
+    // A solid with position keyframes at 0 s and 2 s.
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.1"}, {"x", 200}, {"y", 10}})));
+    runEventLoop(200ms);
+    ASSERT_TRUE(program.ok(menu({"View", "Guides & Overlays", "Smart Guides"})));
+    ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+    const QJsonObject overlay = program.send(in({{"cmd", "size"}, {"name", "transformOverlay"}}));
+    const QPointF centre(overlay.value("width").toDouble() / 2, overlay.value("height").toDouble() / 2);
+    ASSERT_TRUE(dragOn("transformOverlay", centre, QPointF(20, 0)));
+    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineRuler"}, {"x", 180}, {"y", 4}})));
+    ASSERT_TRUE(program.waitUntil("the playhead stands at 2 s", [&] {
+        return program.send(in({{"cmd", "text"}, {"name", "timecode"}})).value("text").toString() == "00:00:02:00";
+    }));
+    ASSERT_TRUE(dragOn("transformOverlay", centre + QPointF(20, 0), QPointF(30, 0)));
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.waitUntil("the second keyframe is set",
+                                  [&] { return save() && SavedGraph(saved, {}, {}).keyframes().size() == 2; }));
+    ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
+
+    // The graph editor; the Position X row selects both keyframes, which
+    // the easing bar makes Bézier.
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineGraphEditorToggle"}})));
+    ASSERT_TRUE(program.waitUntil("the graph editor shows", [&] {
+        return program.ok(in({{"cmd", "size"}, {"name", "graphEditorCanvas"}}));
+    }));
+    const QJsonObject canvas = program.send(in({{"cmd", "size"}, {"name", "graphEditorCanvas"}}));
+    const QSizeF canvasSize(canvas.value("width").toDouble(), canvas.value("height").toDouble());
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "graphEditorPropertyList"}, {"x", 120}, {"y", 13}})));
+    runEventLoop(200ms);
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "easing.easyEase"}})));
+    ASSERT_TRUE(lastEditIs("Undo Set Easing"));
+
+    // The first keyframe, dragged half a second later and 20 points higher.
+    ASSERT_TRUE(save());
+    const SavedGraph eased(saved, canvasSize, {});
+    ASSERT_EQ(eased.keyframes().size(), 2u);
+    const Keyframe first = eased.keyframes()[0];
+    const Keyframe second = eased.keyframes()[1];
+    EXPECT_EQ(first.mode, InterpolationMode::bezier);
+    ASSERT_FALSE(eased.curves.empty());
+    EXPECT_EQ(eased.curves[0].component, GraphComponent::x);
+    const std::optional<double> startValue = eased.curves[0].keyframeValue(first);
+    ASSERT_TRUE(startValue);
+    const std::optional<QPointF> marker = eased.marker(first.id);
+    ASSERT_TRUE(marker);
+    // Pressed just inside the canvas, on the marker.
+    const QPointF press(std::max(marker->x(), 2.0), marker->y());
+    const GraphCanvasLayout::Marker* hit = eased.layout.markerAt(press);
+    ASSERT_TRUE(hit && hit->curve == 0 && hit->keyframe.id == first.id);
+    ASSERT_TRUE(dragOn("graphEditorCanvas", press, QPointF(45, -20)));
+    ASSERT_TRUE(lastEditIs("Undo Edit Keyframe"));
+
+    // The dragged keyframe is the one selected: its segment's out knob,
+    // dragged right and up.
+    ASSERT_TRUE(save());
+    const SavedGraph moved(saved, canvasSize, {first.id});
+    ASSERT_FALSE(moved.layout.handles.empty());
+    const GraphEasingHandles& handles = moved.layout.handles[0];
+    EXPECT_EQ(handles.segment().from.id, first.id);
+    const std::optional<QPointF> knob = handles.knobPosition(GraphEasingHandles::Knob::out);
+    ASSERT_TRUE(knob);
+    ASSERT_TRUE(moved.layout.knobAt(*knob)) << "a marker lies over the knob";
+    ASSERT_TRUE(dragOn("graphEditorCanvas", *knob, QPointF(8, -12)));
+    ASSERT_TRUE(lastEditIs("Undo Adjust Easing"));
+
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const SavedGraph after(saved, canvasSize, {});
+    ASSERT_TRUE(after.document);
+    ASSERT_EQ(after.keyframes().size(), 2u);
+    const Keyframe& retimed = after.keyframes()[0];
+    EXPECT_EQ(retimed.id, first.id);
+    EXPECT_NEAR(retimed.time.seconds(), 0.5, 0.04);
+    const std::optional<double> value = after.curves[0].keyframeValue(retimed);
+    ASSERT_TRUE(value);
+    EXPECT_GT(*value, *startValue);
+    EXPECT_EQ(after.keyframes()[1].time, second.time);
+    ASSERT_TRUE(retimed.handles);
+    EXPECT_GT(retimed.handles->outControl.x, BezierHandles::smooth.outControl.x);
+    EXPECT_GT(retimed.handles->outControl.y, BezierHandles::smooth.outControl.y);
+    EXPECT_EQ(retimed.handles->inControl, BezierHandles::smooth.inControl);
 }
 
 } // namespace

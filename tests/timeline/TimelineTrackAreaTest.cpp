@@ -226,7 +226,7 @@ TEST(TimelineTrackAreaTest, SequencesShowOneRowPerTrackWithItsClipsInStartOrder)
 
     // The graph editor takes the place of the rows.
     fixture.editor().timelineView().setGraphEditorVisible(true);
-    EXPECT_NE(fixture.trackArea().item(QStringLiteral("graph")), nullptr);
+    EXPECT_NE(fixture.trackArea().graphCanvas(), nullptr);
     EXPECT_EQ(fixture.trackArea().item(TrackRowLayout::clipKey(early.id)), nullptr);
 }
 

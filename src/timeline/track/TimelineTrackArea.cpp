@@ -30,8 +30,6 @@
 
 namespace {
 
-const QString graphKey = QStringLiteral("graph");
-
 // Scroll bar values are whole points.
 int scrollMaximum(double content, double visible)
 {
@@ -96,11 +94,15 @@ const TrackRowLayout& TimelineTrackArea::rows()
     return m_rows;
 }
 
+QWidget* TimelineTrackArea::graphCanvas()
+{
+    ensureBuilt();
+    return m_graphCanvas;
+}
+
 TimelineTrackItem* TimelineTrackArea::item(const QString& key)
 {
     ensureBuilt();
-    if (key == graphKey)
-        return m_graphCanvas.get();
     const auto it = m_items.find(key);
     return it == m_items.end() ? nullptr : it->second.get();
 }
@@ -148,18 +150,27 @@ void TimelineTrackArea::rebuild()
     std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> kept;
     const double width = m_metrics.contentWidth();
     if (view.isGraphEditorVisible()) {
-        // The graph takes the place of the rows, in both modes.
-        if (!m_graphCanvas)
+        // The graph takes the place of the rows, in both modes; it takes
+        // its own input, so no row keeps a press or the hover.
+        if (!m_graphCanvas) {
             m_graphCanvas = m_parts.graphCanvas(m_context, m_state);
-        m_graphCanvas->setFrame(QRectF(0, 0, width, m_contentHeight));
-        m_graphCanvas->update(TrackRowData{composition, m_metrics, rowHeight});
-        if (m_pressedItem != m_graphCanvas.get())
-            m_pressedItem = nullptr;
+            m_graphCanvas->setParent(viewport());
+            m_graphCanvas->setObjectName(QLatin1String(TimelinePartNames::graphCanvas));
+            cancelGesture();
+        }
+        m_graphCanvas->setGeometry(viewport()->rect());
+        m_graphCanvas->show();
         m_hoveredItem = nullptr;
         m_items.clear();
         return;
     }
-    m_graphCanvas.reset();
+    // Hidden at once, since it would take the rows' input, and deleted
+    // later: this may run inside one of its own handlers.
+    if (m_graphCanvas) {
+        m_graphCanvas->hide();
+        m_graphCanvas->deleteLater();
+        m_graphCanvas = nullptr;
+    }
     const std::vector<TrackRowSlot>& slots = m_rows.rows();
     for (size_t index = 0; index < slots.size(); ++index) {
         const TrackRowSlot& row = slots[index];
@@ -217,6 +228,8 @@ void TimelineTrackArea::reportViewport()
 void TimelineTrackArea::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_graphCanvas)
+        m_graphCanvas->setGeometry(viewport()->rect());
     reportViewport();
     ensureBuilt();
     updateScrollRanges();
@@ -267,10 +280,9 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
 void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift)
 {
     const TrackPaint inPlace{visible, shift};
-    if (m_graphCanvas) {
-        m_graphCanvas->paint(painter, inPlace);
+    // The graph editor's canvas paints itself over the background.
+    if (m_graphCanvas)
         return;
-    }
     const std::optional<LayerReorderState>& reorder =
         m_state.composition().isSequence() ? std::nullopt : m_state.reorder();
     const auto [first, last] = m_rows.rowsIn(visible.top(), visible.bottom());
@@ -332,7 +344,7 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
 TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
 {
     if (m_graphCanvas)
-        return m_graphCanvas->hitTest(content) ? m_graphCanvas.get() : nullptr;
+        return nullptr;
     const auto hit = [&](size_t index, double dy) -> TimelineTrackItem* {
         const TrackRowSlot& row = m_rows.rows()[index];
         const QPointF at = content - QPointF(0, dy);

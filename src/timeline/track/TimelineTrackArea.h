@@ -43,9 +43,12 @@ public:
 
     // The rows as laid out now.
     const TrackRowLayout& rows();
-    // The painted item kept under `key` (TrackRowLayout's keys, "graph" for
-    // the graph canvas); null when there is none.
+    // The painted item kept under `key` (TrackRowLayout's keys); null when
+    // there is none.
     TimelineTrackItem* item(const QString& key);
+    // The graph editor's canvas over the viewport while the graph editor is
+    // shown, else null.
+    QWidget* graphCanvas();
     // Ends a gesture that lost the mouse without a release.
     void cancelGesture();
 
@@ -95,7 +98,8 @@ private:
     // Each layer's rows, [first, end) in the layout.
     QHash<QUuid, std::pair<size_t, size_t>> m_layerRows;
     std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> m_items;
-    std::unique_ptr<TimelineTrackItem> m_graphCanvas;
+    // A child of the viewport, as large as it.
+    QPointer<QWidget> m_graphCanvas;
 
     // The item that took the current press.
     TimelineTrackItem* m_pressedItem = nullptr;
