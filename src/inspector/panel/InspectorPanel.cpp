@@ -2,6 +2,7 @@
 
 #include "document/ProjectDocument.h"
 #include "inspector/composition/CompositionSettingsSection.h"
+#include "inspector/content/LayerContentSection.h"
 #include "inspector/layer/LayerHeaderSection.h"
 #include "inspector/panel/InspectorStandIns.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
@@ -163,9 +164,13 @@ void InspectorPanel::refresh()
     }
     // The same subject: the sections made for it show the new values.
     const Composition* composition = m_context.composition();
-    if (m_header && composition)
-        if (const Layer* layer = selectedLayer(m_context))
-            m_header->setLayer(*layer, *composition);
+    if (composition)
+        if (const Layer* layer = selectedLayer(m_context)) {
+            if (m_header)
+                m_header->setLayer(*layer, *composition);
+            if (m_content)
+                m_content->setLayer(*layer, *composition);
+        }
     if (m_settings && composition)
         m_settings->setComposition(*composition);
 }
@@ -214,7 +219,8 @@ void InspectorPanel::buildLayerTab(const Layer& layer, const Composition& compos
     }
     if (layer.content.canProduceAudio())
         layout->addWidget(InspectorStandIns::section("audioSection", tr("Audio")));
-    layout->addWidget(InspectorStandIns::section("contentSection", displayName(layer.kind())));
+    m_content = new LayerContentSection(m_context, layer, composition, m_context.playback().currentTime(), m_sections);
+    layout->addWidget(m_content);
 }
 
 void InspectorPanel::rebuild()
@@ -222,6 +228,7 @@ void InspectorPanel::rebuild()
     m_built = true;
     ++m_buildCount;
     m_header = nullptr;
+    m_content = nullptr;
     m_settings = nullptr;
     if (m_sections) {
         // Out of the column at once, freed later: the change may come from

@@ -28,6 +28,7 @@ struct Composition;
 struct Layer;
 struct MediaAsset;
 class CompositionSettingsSection;
+class LayerContentSection;
 class LayerHeaderSection;
 class PanelContainer;
 class QButtonGroup;
@@ -85,6 +86,7 @@ private:
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_sections = nullptr;
     LayerHeaderSection* m_header = nullptr;
+    LayerContentSection* m_content = nullptr;
     CompositionSettingsSection* m_settings = nullptr;
     Subject m_subject;
     bool m_built = false;

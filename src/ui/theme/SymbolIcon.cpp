@@ -131,6 +131,9 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
         {QStringLiteral("diamond.fill"), QStringLiteral("keyframe")},
         {QStringLiteral("circle"), QStringLiteral("draw-circle")},
+        // The inspector's content editors.
+        {QStringLiteral("pentagon"), QStringLiteral("draw-polygon")},
+        {QStringLiteral("star"), QStringLiteral("draw-star")},
     };
     return table;
 }
