@@ -19,6 +19,7 @@
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/Snapshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -413,6 +414,17 @@ TEST(LayerContentSection, NothingForAdjustmentLayers)
 {
     ContentFixture t(&ContentLayers::adjustment);
     EXPECT_EQ(t.editor(), nullptr);
+}
+
+TEST(LayerContentSection, Snapshots)
+{
+    for (const auto& [which, name] : {std::pair{&ContentLayers::text, "text"}, {&ContentLayers::shape, "shape"},
+                                      {&ContentLayers::solid, "solid"}, {&ContentLayers::footage, "source"}}) {
+        ContentFixture t(which);
+        t.panel.resize(300, 900);
+        t.panel.show();
+        saveSnapshot(t.panel, QStringLiteral("inspector-content-") + QString::fromLatin1(name));
+    }
 }
 
 } // namespace
