@@ -296,8 +296,9 @@ TEST(ShapeContentEditor, SideCountInnerRadiusAndStrokeBounds)
     auto stroke = [](const ShapeContent& s) { return s.strokeWidth; };
     auto width = [](const ShapeContent& s) { return s.size.width; };
     const Case cases[] = {
-        {"shapePoints", "4.5", sides, 5},  {"shapePoints", "4.49", sides, 4}, {"shapePoints", "2", sides, 3},
-        {"shapePoints", "30", sides, 24},  {"shapeInner", "1", inner, 0.95},  {"shapeInner", "0", inner, 0.05},
+        {"shapePoints", "4.5", sides, 5},     {"shapePoints", "4.49", sides, 4},
+        {"shapePoints", "2", sides, 3},       {"shapePoints", "30", sides, 24},
+        {"shapeInner", "1", inner, 0.95},     {"shapeInner", "0", inner, 0.05},
         {"shapeStrokeWidth", "0", stroke, 0}, {"shapeStrokeWidth", "250", stroke, 200},
         {"shapeWidth", "0", width, 1},
     };
@@ -418,8 +419,10 @@ TEST(LayerContentSection, NothingForAdjustmentLayers)
 
 TEST(LayerContentSection, Snapshots)
 {
-    for (const auto& [which, name] : {std::pair{&ContentLayers::text, "text"}, {&ContentLayers::shape, "shape"},
-                                      {&ContentLayers::solid, "solid"}, {&ContentLayers::footage, "source"}}) {
+    for (const auto& [which, name] : {std::pair{&ContentLayers::text, "text"},
+                                      {&ContentLayers::shape, "shape"},
+                                      {&ContentLayers::solid, "solid"},
+                                      {&ContentLayers::footage, "source"}}) {
         ContentFixture t(which);
         t.panel.resize(300, 900);
         t.panel.show();

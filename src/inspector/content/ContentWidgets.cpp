@@ -7,8 +7,7 @@
 namespace contentwidgets {
 
 NumericField* interactiveField(double value, const FieldTuning& tuning, ProjectDocument& document,
-                               UndoManager& undoManager, const QString& actionName,
-                               std::function<void(double)> live)
+                               UndoManager& undoManager, const QString& actionName, std::function<void(double)> live)
 {
     NumericField::Handlers handlers;
     handlers.onBegin = [&document] { document.beginInteraction(); };
@@ -46,9 +45,17 @@ void MiddleElidedLabel::setFullText(const QString& text)
     updateGeometry();
 }
 
+void MiddleElidedLabel::setHoverText(const QString& text)
+{
+    m_hoverText = text;
+    showElided();
+}
+
 QSize MiddleElidedLabel::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(m_fullText), fontMetrics().height());
+    // A pixel to spare each side: an advance rounded down would elide the
+    // whole text at its own width.
+    return QSize(fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height());
 }
 
 QSize MiddleElidedLabel::minimumSizeHint() const
@@ -66,7 +73,10 @@ void MiddleElidedLabel::showElided()
 {
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(width(), 0));
     setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    if (!m_hoverText.isEmpty())
+        setToolTip(m_hoverText);
+    else
+        setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
 
 } // namespace contentwidgets

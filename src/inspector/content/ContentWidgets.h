@@ -32,8 +32,7 @@ struct FieldTuning {
 // every value to `live` (which writes it as a live step) and closes the
 // interaction as one undo step named `actionName`.
 NumericField* interactiveField(double value, const FieldTuning& tuning, ProjectDocument& document,
-                               UndoManager& undoManager, const QString& actionName,
-                               std::function<void(double)> live);
+                               UndoManager& undoManager, const QString& actionName, std::function<void(double)> live);
 
 // A label that shows `text` as it stands (never as markup).
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
@@ -48,6 +47,8 @@ public:
 
     void setFullText(const QString& text);
     QString fullText() const { return m_fullText; }
+    // A tooltip shown whether or not the text is shortened.
+    void setHoverText(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -59,6 +60,7 @@ private:
     void showElided();
 
     QString m_fullText;
+    QString m_hoverText;
 };
 
 } // namespace contentwidgets

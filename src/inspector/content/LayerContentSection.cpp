@@ -12,8 +12,8 @@
 
 #include <QVBoxLayout>
 
-LayerContentSection::LayerContentSection(WorkspaceContext& context, const Layer& layer,
-                                         const Composition& composition, QMTime time, QWidget* parent)
+LayerContentSection::LayerContentSection(WorkspaceContext& context, const Layer& layer, const Composition& composition,
+                                         QMTime time, QWidget* parent)
     : QWidget(parent), m_context(context), m_time(time)
 {
     setObjectName(QStringLiteral("contentSection"));
@@ -47,8 +47,8 @@ void LayerContentSection::build(const Layer& layer, const Composition& compositi
     case LayerKind::video:
     case LayerKind::audio:
     case LayerKind::image:
-        m_editor = new SourceDetailSection(m_context.document().project().asset(*content.assetID()), layer,
-                                           composition);
+        m_editor =
+            new SourceDetailSection(m_context.document().project().asset(*content.assetID()), layer, composition);
         break;
     case LayerKind::adjustment:
     case LayerKind::precomposition:

@@ -65,17 +65,18 @@ ShapeContentEditor::ShapeContentEditor(WorkspaceContext& context, const QUuid& l
     });
     addRow(new InspectorRow(tr("Type"), m_type));
 
-    auto field = [&](double value, FieldTuning tuning, const char* name, std::function<void(ShapeContent&, double)> apply) {
-        NumericField* f = contentwidgets::interactiveField(value, tuning, document, undo, editShape,
-                                                           [this, apply](double v) {
-                                                               writeLive([&apply, v](ShapeContent& s) { apply(s, v); });
-                                                           });
+    auto field = [&](double value, FieldTuning tuning, const char* name,
+                     std::function<void(ShapeContent&, double)> apply) {
+        NumericField* f = contentwidgets::interactiveField(
+            value, tuning, document, undo, editShape,
+            [this, apply](double v) { writeLive([&apply, v](ShapeContent& s) { apply(s, v); }); });
         f->setObjectName(QString::fromLatin1(name));
         return f;
     };
     const FieldTuning pixels{{1, 12000}, 0.5, 1, QStringLiteral("px"), 76};
     m_width = field(m_content.size.width, pixels, "shapeWidth", [](ShapeContent& s, double v) { s.size.width = v; });
-    m_height = field(m_content.size.height, pixels, "shapeHeight", [](ShapeContent& s, double v) { s.size.height = v; });
+    m_height =
+        field(m_content.size.height, pixels, "shapeHeight", [](ShapeContent& s, double v) { s.size.height = v; });
     addRow(new InspectorRow(tr("Size"), shapeRowBox({m_width, m_height}, QMTheme::PixelSpacing::tight)));
 
     m_corner = field(m_content.cornerRadius, {{0, 2000}, 0.5, 1, QStringLiteral("px"), 76}, "shapeCorner",
@@ -112,11 +113,10 @@ ShapeContentEditor::ShapeContentEditor(WorkspaceContext& context, const QUuid& l
         return control;
     };
     auto swatch = [this](QMColor ShapeContent::*member, const char* name) {
-        auto* picker = new ColorWheelPicker({[this, member] { return m_content.*member; },
-                                             [this, member](const QMColor& c) {
-                                                 write([member, &c](ShapeContent& s) { s.*member = c; });
-                                             }},
-                                            true);
+        auto* picker = new ColorWheelPicker(
+            {[this, member] { return m_content.*member; },
+             [this, member](const QMColor& c) { write([member, &c](ShapeContent& s) { s.*member = c; }); }},
+            true);
         picker->setObjectName(QString::fromLatin1(name));
         return picker;
     };

@@ -35,14 +35,14 @@ SolidContentEditor::SolidContentEditor(WorkspaceContext& context, const QUuid& l
       m_layerID(layerID), m_content(content)
 {
     setObjectName(QStringLiteral("solidContentSection"));
-    m_color = new ColorWheelPicker({[this] { return m_content.color; },
-                                    [this](const QMColor& color) {
-                                        SolidContent solid = m_content;
-                                        solid.color = color;
-                                        m_context.document().setSolidContent(solid, m_layerID,
-                                                                             m_context.undoManager());
-                                    }},
-                                   true);
+    m_color =
+        new ColorWheelPicker({[this] { return m_content.color; },
+                              [this](const QMColor& color) {
+                                  SolidContent solid = m_content;
+                                  solid.color = color;
+                                  m_context.document().setSolidContent(solid, m_layerID, m_context.undoManager());
+                              }},
+                             true);
     m_color->setObjectName(QStringLiteral("solidColor"));
     addRow(new InspectorRow(tr("Colour"), m_color));
 

@@ -29,8 +29,8 @@ const QString editTextName()
 
 TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& layerID, const TextContent& content,
                                      QMTime time, QWidget* parent)
-    : InspectorSection(tr("Text"), QStringLiteral("textformat"), true, parent), m_context(context),
-      m_layerID(layerID), m_content(content)
+    : InspectorSection(tr("Text"), QStringLiteral("textformat"), true, parent), m_context(context), m_layerID(layerID),
+      m_content(content)
 {
     setObjectName(QStringLiteral("textContentSection"));
     using contentwidgets::FieldTuning;
@@ -65,20 +65,19 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
     addRow(new InspectorRow(tr("Font"), m_font));
 
     auto field = [&](double value, FieldTuning tuning, double TextContent::*member) {
-        return contentwidgets::interactiveField(value, tuning, document, undo, editTextName(), [this, member](double v) {
-            writeLive([member, v](TextContent& t) { t.*member = v; });
-        });
+        return contentwidgets::interactiveField(
+            value, tuning, document, undo, editTextName(),
+            [this, member](double v) { writeLive([member, v](TextContent& t) { t.*member = v; }); });
     };
     m_size = field(m_content.fontSize, {{4, 800}, 0.5, 0, QStringLiteral("pt"), 76}, &TextContent::fontSize);
     m_size->setObjectName(QStringLiteral("textSize"));
     addRow(new InspectorRow(tr("Size"), m_size));
 
     auto colorPicker = [this](QMColor TextContent::*member, const char* name) {
-        auto* picker = new ColorWheelPicker({[this, member] { return m_content.*member; },
-                                             [this, member](const QMColor& c) {
-                                                 write([member, &c](TextContent& t) { t.*member = c; });
-                                             }},
-                                            true);
+        auto* picker = new ColorWheelPicker(
+            {[this, member] { return m_content.*member; },
+             [this, member](const QMColor& c) { write([member, &c](TextContent& t) { t.*member = c; }); }},
+            true);
         picker->setObjectName(QString::fromLatin1(name));
         return picker;
     };
@@ -121,7 +120,8 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
     addRow(new InspectorRow(tr("Line Gap"), m_lineGap));
 
     m_strokeColor = colorPicker(&TextContent::strokeColor, "textStrokeColor");
-    m_strokeWidth = field(m_content.strokeWidth, {{0, 60}, 0.1, 1, QStringLiteral("px"), 70}, &TextContent::strokeWidth);
+    m_strokeWidth =
+        field(m_content.strokeWidth, {{0, 60}, 0.1, 1, QStringLiteral("px"), 70}, &TextContent::strokeWidth);
     m_strokeWidth->setObjectName(QStringLiteral("textStrokeWidth"));
     auto* stroke = new QWidget;
     auto* strokeLayout = new QHBoxLayout(stroke);

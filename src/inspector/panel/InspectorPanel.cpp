@@ -4,6 +4,7 @@
 #include "inspector/composition/CompositionSettingsSection.h"
 #include "inspector/content/LayerContentSection.h"
 #include "inspector/layer/LayerHeaderSection.h"
+#include "inspector/media/MediaAssetInspector.h"
 #include "inspector/panel/InspectorStandIns.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
 #include "model/project/Composition.h"
@@ -157,6 +158,14 @@ InspectorPanel::Subject InspectorPanel::currentSubject() const
 void InspectorPanel::refresh()
 {
     const Subject subject = currentSubject();
+    // The asset inspector stays while assets are shown and takes the next
+    // one in place.
+    if (m_assetInspector && subject.shown == Shown::mediaAsset && m_subject.shown == Shown::mediaAsset) {
+        m_subject = subject;
+        if (const MediaAsset* asset = selectedAsset(m_context))
+            m_assetInspector->setAsset(*asset);
+        return;
+    }
     if (!m_built || !(subject == m_subject)) {
         m_subject = subject;
         rebuild();
@@ -229,6 +238,7 @@ void InspectorPanel::rebuild()
     ++m_buildCount;
     m_header = nullptr;
     m_content = nullptr;
+    m_assetInspector = nullptr;
     m_settings = nullptr;
     if (m_sections) {
         // Out of the column at once, freed later: the change may come from
@@ -249,7 +259,8 @@ void InspectorPanel::rebuild()
     const Composition* composition = m_context.composition();
     switch (m_subject.shown) {
     case Shown::mediaAsset:
-        layout->addWidget(InspectorStandIns::section("mediaAssetInspector", tr("Media")));
+        m_assetInspector = new MediaAssetInspector(m_context, *selectedAsset(m_context), m_sections);
+        layout->addWidget(m_assetInspector);
         break;
     case Shown::file:
         layout->addWidget(InspectorStandIns::section("fileInspector", tr("File")));

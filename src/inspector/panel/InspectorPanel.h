@@ -30,6 +30,7 @@ struct MediaAsset;
 class CompositionSettingsSection;
 class LayerContentSection;
 class LayerHeaderSection;
+class MediaAssetInspector;
 class PanelContainer;
 class QButtonGroup;
 class QVBoxLayout;
@@ -46,6 +47,8 @@ public:
 
     Shown shown() const { return m_subject.shown; }
     PanelContainer* container() const { return m_container; }
+    // The inspector of the selected media asset; none while not shown.
+    MediaAssetInspector* assetInspector() const { return m_assetInspector; }
     QWidget* tabPicker() const { return m_tabPicker; }
     // How many times the column's sections were made; for the tests of
     // in-place refreshes.
@@ -87,6 +90,7 @@ private:
     QWidget* m_sections = nullptr;
     LayerHeaderSection* m_header = nullptr;
     LayerContentSection* m_content = nullptr;
+    MediaAssetInspector* m_assetInspector = nullptr;
     CompositionSettingsSection* m_settings = nullptr;
     Subject m_subject;
     bool m_built = false;

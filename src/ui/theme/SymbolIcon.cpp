@@ -134,6 +134,8 @@ const QHash<QString, QString>& symbolTable()
         // The inspector's content editors.
         {QStringLiteral("pentagon"), QStringLiteral("draw-polygon")},
         {QStringLiteral("star"), QStringLiteral("draw-star")},
+        // The media asset inspector.
+        {QStringLiteral("tag"), QStringLiteral("tag")},
     };
     return table;
 }
