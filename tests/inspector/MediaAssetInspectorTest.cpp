@@ -14,6 +14,7 @@
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
 #include "support/StderrCapture.h"
+#include "support/TestMedia.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,8 +160,8 @@ TEST(MediaAssetInspector, RenamingRulesAndTheNameFollower)
     auto* field = a.child<QLineEdit>("assetNameField");
     struct Case {
         const char* typed;
-        const char* name;   // the asset's name after Return
-        const char* field;  // the field's text after Return
+        const char* name;  // the asset's name after Return
+        const char* field; // the field's text after Return
         bool step;
     };
     const Case cases[] = {
@@ -319,6 +320,46 @@ TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
 
     a.child<QPushButton>("revealButton")->click();
     EXPECT_EQ(services.revealed, std::vector<QString>{found});
+}
+
+TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
+{
+    AssetFixture a;
+    RecordingWindowServices& services = a.f->workspace.services;
+    MediaAssetInspector* inspector = a.select(a.video);
+    auto* replace = a.child<QPushButton>("replaceButton");
+
+    // Not media: the asset stays as it was and the error says why.
+    services.chosenFile.push_back(QUrl::fromLocalFile(a.file(QStringLiteral("notes.txt"))));
+    replace->click();
+    EXPECT_EQ(a.asked.back().title, "Replace Media File?");
+    EXPECT_EQ(a.asked.back().message,
+              "Choose another file on disk. The project name “Clip” stays the same. Layers "
+              "that use this media will show the new file.");
+    EXPECT_EQ(services.chooserTitles.back(), "Replace Clip");
+    EXPECT_TRUE(inspector->isReplacing());
+    EXPECT_FALSE(replace->isEnabled());
+    QTRY_VERIFY(!inspector->isReplacing());
+    EXPECT_TRUE(replace->isEnabled());
+    EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
+    ASSERT_TRUE(a.editor().errorMessage());
+    EXPECT_EQ(*a.editor().errorMessage(), "notes.txt is not a supported media type.");
+
+    // A sound in place of the video: another kind, the same name and layers.
+    const QString tone = a.root.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(testmedia::writeFloatWav(tone, 48000, 1, testmedia::sine(4800, 1, 48000, 440, 0.5)));
+    services.chosenFile.push_back(QUrl::fromLocalFile(tone));
+    replace->click();
+    QTRY_VERIFY(!inspector->isReplacing());
+    const MediaAsset replaced = *a.document().project().asset(a.video.id);
+    EXPECT_EQ(replaced.name, "Clip");
+    EXPECT_EQ(replaced.kind, MediaKind::audio);
+    EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
+    EXPECT_EQ(a.status(), "Replaced with tone.wav.");
+    EXPECT_EQ(a.child<MiddleElidedLabel>("assetDetail.Type")->fullText(), "Audio");
+    EXPECT_EQ(a.undo().undoActionName(), "Replace Media");
+    a.undo().undo();
+    EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
 }
 
 TEST(MediaAssetInspector, Snapshots)

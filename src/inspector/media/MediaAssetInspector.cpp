@@ -1,6 +1,7 @@
 #include "inspector/media/MediaAssetInspector.h"
 
 #include "document/ProjectDocument.h"
+#include "media/MediaImportService.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -163,8 +165,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     m_nameField->setFont(QMTheme::Typography::label());
     m_nameField->setMaximumWidth(180);
     connect(m_nameField, &QLineEdit::returnPressed, this, &MediaAssetInspector::commitRename);
-    auto* nameRow = new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."),
-                                     m_nameField);
+    auto* nameRow =
+        new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."), m_nameField);
     identity->addRow(nameRow);
     m_fileName = detail(identity, tr("File"), "assetFileName");
     m_path = detail(identity, tr("Path"), "assetPath");
@@ -197,7 +199,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     };
     m_reveal = button(tr("Reveal in Finder"), "revealButton", &MediaAssetInspector::revealFile);
     applyStatusTip(m_reveal, tr("Show this file in the Finder"));
-    m_replace = button(QString(), "replaceButton", &MediaAssetInspector::relinkMissing);
+    m_replace = button(QString(), "replaceButton", &MediaAssetInspector::replaceOrRelink);
     actions->addRow(new DividerLine);
     m_remove = button(tr("Remove from Project…"), "removeButton", &MediaAssetInspector::removeFromProject);
     applyStatusTip(m_remove, tr("Take it out of Project Media and delete the layers that use it — the file on disk "
@@ -275,8 +277,8 @@ void MediaAssetInspector::refresh()
     };
     show(m_type, displayName(asset.kind));
     show(m_format, asset.displaySubtitle());
-    show(m_duration, asset.isStill() ? std::nullopt
-                                     : std::optional<QString>(Timecode(frameRate()).stringFor(asset.duration)));
+    show(m_duration,
+         asset.isStill() ? std::nullopt : std::optional<QString>(Timecode(frameRate()).stringFor(asset.duration)));
     show(m_size, sizeText(asset.naturalSize));
     show(m_disk, asset.fileSizeBytes > 0 ? std::optional<QString>(byteCountText(asset.fileSizeBytes)) : std::nullopt);
     show(m_usage, usageText(layerUsageCount()));
@@ -286,8 +288,7 @@ void MediaAssetInspector::refresh()
     m_replace->setText(exists ? tr("Replace File…") : tr("Relink Media…"));
     applyStatusTip(m_replace, exists ? tr("Point every layer using this asset at a different file")
                                      : tr("Find this file again — layers keep their edits"));
-    // Replacing an existing file is not offered yet; a missing one relinks.
-    m_replace->setEnabled(!exists);
+    m_replace->setEnabled(!m_isReplacing);
 }
 
 void MediaAssetInspector::commitRename()
@@ -306,7 +307,8 @@ void MediaAssetInspector::commitRename()
 
 QString MediaAssetInspector::resolvedPath() const
 {
-    if (const std::optional<QUrl> url = restoreAccess(MediaAccessManager::shared(), m_asset); url && url->isLocalFile())
+    if (const std::optional<QUrl> url = restoreAccess(MediaAccessManager::shared(), m_asset);
+        url && url->isLocalFile())
         return url->toLocalFile();
     return m_asset.path;
 }
@@ -314,6 +316,53 @@ QString MediaAssetInspector::resolvedPath() const
 void MediaAssetInspector::revealFile()
 {
     m_context.services().revealFile(resolvedPath());
+}
+
+void MediaAssetInspector::replaceOrRelink()
+{
+    // Decided by the file as it is at the press, not by the label on show.
+    if (!m_asset.fileExists()) {
+        relinkMissing();
+        return;
+    }
+    const Confirmation question{
+        tr("Replace Media File?"),
+        tr("Choose another file on disk. The project name “%1” stays the same. ").arg(m_asset.name)
+            + tr("Layers that use this media will show the new file."),
+        QString(), tr("Choose Replacement…")};
+    if (m_confirmer(this, question))
+        replaceFile();
+}
+
+void MediaAssetInspector::replaceFile()
+{
+    const std::optional<QUrl> chosen = m_context.services().chooseMediaFile(tr("Replace %1").arg(m_asset.name));
+    if (!chosen)
+        return;
+    m_isReplacing = true;
+    refresh();
+    const QUuid id = m_asset.id;
+    QPointer<MediaAssetInspector> self(this);
+    MediaImportService()
+        .importAsset(*chosen)
+        .then(this,
+              [self, id](const MediaAsset& probed) {
+                  if (!self)
+                      return;
+                  self->m_isReplacing = false;
+                  WorkspaceContext& context = self->m_context;
+                  context.document().replaceAsset(id, probed, context.undoManager());
+                  context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
+                  if (self)
+                      self->refresh();
+              })
+        .onFailed(this, [self](const MediaImportError& error) {
+            if (!self)
+                return;
+            self->m_isReplacing = false;
+            self->refresh();
+            self->m_context.editor().showError(error.description());
+        });
 }
 
 void MediaAssetInspector::relinkMissing()

@@ -74,7 +74,13 @@ public:
     static QString usageText(qint64 usage);
 
     void revealFile();
+    // The replace button: relinks a missing file, else asks, then replaces.
+    void replaceOrRelink();
     void relinkMissing();
+    // Asks for another file, probes it off the GUI thread and takes its
+    // facts onto the asset; the button stays disabled meanwhile.
+    void replaceFile();
+    bool isReplacing() const { return m_isReplacing; }
     void removeFromProject();
     void moveToTrash();
 
@@ -88,6 +94,7 @@ private:
     WorkspaceContext& m_context;
     MediaAsset m_asset;
     Confirmer m_confirmer = &MediaAssetInspector::askInMessageBox;
+    bool m_isReplacing = false;
 
     SymbolLabel* m_symbol = nullptr;
     contentwidgets::MiddleElidedLabel* m_name = nullptr;
