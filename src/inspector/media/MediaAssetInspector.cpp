@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
+#include <QFutureWatcher>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -109,7 +109,7 @@ QString MediaAssetInspector::usageText(qint64 usage)
 }
 
 MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent)
-    : QWidget(parent), m_context(context), m_asset(asset)
+    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset)
 {
     setObjectName(QStringLiteral("mediaAssetInspector"));
     auto* stack = new QVBoxLayout(this);
@@ -342,27 +342,25 @@ void MediaAssetInspector::replaceFile()
     m_isReplacing = true;
     refresh();
     const QUuid id = m_asset.id;
-    QPointer<MediaAssetInspector> self(this);
-    MediaImportService()
-        .importAsset(*chosen)
-        .then(this,
-              [self, id](const MediaAsset& probed) {
-                  if (!self)
-                      return;
-                  self->m_isReplacing = false;
-                  WorkspaceContext& context = self->m_context;
-                  context.document().replaceAsset(id, probed, context.undoManager());
-                  context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
-                  if (self)
-                      self->refresh();
-              })
-        .onFailed(this, [self](const MediaImportError& error) {
-            if (!self)
-                return;
-            self->m_isReplacing = false;
-            self->refresh();
-            self->m_context.editor().showError(error.description());
-        });
+    // The watcher goes with the inspector; the asset is named by identifier,
+    // so another asset shown meanwhile is not the one replaced.
+    auto* watcher = new QFutureWatcher<MediaAsset>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id] {
+        watcher->deleteLater();
+        // A panel that let this go may outlive its window only briefly.
+        if (!m_contextAlive)
+            return;
+        m_isReplacing = false;
+        try {
+            const MediaAsset probed = watcher->future().result();
+            m_context.document().replaceAsset(id, probed, m_context.undoManager());
+            m_context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
+        } catch (const MediaImportError& error) {
+            m_context.editor().showError(error.description());
+        }
+        refresh();
+    });
+    watcher->setFuture(MediaImportService().importAsset(*chosen));
 }
 
 void MediaAssetInspector::relinkMissing()

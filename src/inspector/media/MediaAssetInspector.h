@@ -21,6 +21,7 @@
 #include "model/project/MediaAsset.h"
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +93,7 @@ private:
     QString resolvedPath() const;
 
     WorkspaceContext& m_context;
+    QPointer<WorkspaceContext> m_contextAlive;
     MediaAsset m_asset;
     Confirmer m_confirmer = &MediaAssetInspector::askInMessageBox;
     bool m_isReplacing = false;

@@ -4,6 +4,7 @@
 #include "inspector/composition/CompositionSettingsSection.h"
 #include "inspector/content/LayerContentSection.h"
 #include "inspector/layer/LayerHeaderSection.h"
+#include "inspector/media/FileInspector.h"
 #include "inspector/media/MediaAssetInspector.h"
 #include "inspector/panel/InspectorStandIns.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
@@ -166,6 +167,13 @@ void InspectorPanel::refresh()
             m_assetInspector->setAsset(*asset);
         return;
     }
+    // So does the file inspector for the next file.
+    if (m_fileInspector && subject.shown == Shown::file && m_subject.shown == Shown::file) {
+        m_subject = subject;
+        m_fileInspector->setURL(subject.fileURL);
+        m_fileInspector->refresh();
+        return;
+    }
     if (!m_built || !(subject == m_subject)) {
         m_subject = subject;
         rebuild();
@@ -239,6 +247,7 @@ void InspectorPanel::rebuild()
     m_header = nullptr;
     m_content = nullptr;
     m_assetInspector = nullptr;
+    m_fileInspector = nullptr;
     m_settings = nullptr;
     if (m_sections) {
         // Out of the column at once, freed later: the change may come from
@@ -263,7 +272,8 @@ void InspectorPanel::rebuild()
         layout->addWidget(m_assetInspector);
         break;
     case Shown::file:
-        layout->addWidget(InspectorStandIns::section("fileInspector", tr("File")));
+        m_fileInspector = new FileInspector(m_context, m_subject.fileURL, m_sections);
+        layout->addWidget(m_fileInspector);
         break;
     case Shown::layerTab:
         if (const Layer* layer = selectedLayer(m_context); layer && composition)
