@@ -117,9 +117,10 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     const QUrl still = t.file(QStringLiteral("still.png"));
     EXPECT_EQ(t.pick(still), inspector);
     ASSERT_EQ(t.probes.size(), 2u);
-    FileFixture::answer(*t.probes[0].second,
-                        {.name = QStringLiteral("clip"), .kind = MediaKind::video, .naturalSize = QMSize(1919.6, 1080.4),
-                         .frameRate = FrameRate(30000, 1001)});
+    FileFixture::answer(*t.probes[0].second, {.name = QStringLiteral("clip"),
+                                              .kind = MediaKind::video,
+                                              .naturalSize = QMSize(1919.6, 1080.4),
+                                              .frameRate = FrameRate(30000, 1001)});
     settle();
     EXPECT_TRUE(inspector->isProbing());
     EXPECT_FALSE(inspector->probed());
@@ -133,12 +134,14 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     // A video whose answer comes: size, duration and rate.
     t.pick(clip);
     FileFixture::answer(*t.probes.back().second,
-                        {.name = QStringLiteral("clip"), .kind = MediaKind::video,
+                        {.name = QStringLiteral("clip"),
+                         .kind = MediaKind::video,
                          .duration = QMTime::fromSeconds(65) + FrameRate::fps30.timeForFrame(12),
-                         .naturalSize = QMSize(1919.6, 1080.4), .frameRate = FrameRate::fps30});
+                         .naturalSize = QMSize(1919.6, 1080.4),
+                         .frameRate = FrameRate::fps30});
     settle();
-    EXPECT_EQ(t.rows(), (QStringList{"Size=1919 × 1080", "Duration=01:05:12", "FrameRate=30 fps",
-                                     "File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.rows(), (QStringList{"Size=1919 × 1080", "Duration=01:05:12", "FrameRate=30 fps", "File=" + bytes,
+                                     "Path=" + t.root.path()}));
 
     // A failing probe: its sentence, no facts.
     const QUrl broken = t.file(QStringLiteral("broken.mov"));

@@ -86,8 +86,7 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
     m_name->setFont(QMTheme::Typography::sectionHeading());
     titleLine->addWidget(m_name, 1);
     headerLines->addLayout(titleLine);
-    m_subtitle =
-        contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    m_subtitle = contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     m_subtitle->setObjectName(QStringLiteral("fileHeaderSubtitle"));
     headerLines->addWidget(m_subtitle);
     // The probe's failure, in a rounded translucent box.
