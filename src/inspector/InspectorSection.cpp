@@ -109,6 +109,15 @@ private:
     InspectorSection* m_section;
 };
 
+void InspectorSection::setSystemImage(const std::optional<QString>& systemImage)
+{
+    if (systemImage == m_systemImage)
+        return;
+    m_systemImage = systemImage;
+    m_header->updateGeometry();
+    m_header->update();
+}
+
 InspectorSection::InspectorSection(const QString& title, const std::optional<QString>& systemImage,
                                    bool initiallyExpanded, QWidget* parent)
     : QWidget(parent), m_title(title), m_systemImage(systemImage), m_isExpanded(initiallyExpanded)

@@ -31,6 +31,8 @@ public:
 
     QString title() const { return m_title; }
     const std::optional<QString>& systemImage() const { return m_systemImage; }
+    // A new symbol for the heading (a section whose symbol follows its value).
+    void setSystemImage(const std::optional<QString>& systemImage);
     bool isExpanded() const { return m_isExpanded; }
     // Folds or unfolds (what a click on the heading does).
     void toggle();

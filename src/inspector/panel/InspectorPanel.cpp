@@ -2,7 +2,10 @@
 
 #include "document/ProjectDocument.h"
 #include "inspector/composition/CompositionSettingsSection.h"
+#include "inspector/content/LayerContentSection.h"
 #include "inspector/layer/LayerHeaderSection.h"
+#include "inspector/media/FileInspector.h"
+#include "inspector/media/MediaAssetInspector.h"
 #include "inspector/panel/InspectorStandIns.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
 #include "model/project/Composition.h"
@@ -156,6 +159,21 @@ InspectorPanel::Subject InspectorPanel::currentSubject() const
 void InspectorPanel::refresh()
 {
     const Subject subject = currentSubject();
+    // The asset inspector stays while assets are shown and takes the next
+    // one in place.
+    if (m_assetInspector && subject.shown == Shown::mediaAsset && m_subject.shown == Shown::mediaAsset) {
+        m_subject = subject;
+        if (const MediaAsset* asset = selectedAsset(m_context))
+            m_assetInspector->setAsset(*asset);
+        return;
+    }
+    // So does the file inspector for the next file.
+    if (m_fileInspector && subject.shown == Shown::file && m_subject.shown == Shown::file) {
+        m_subject = subject;
+        m_fileInspector->setURL(subject.fileURL);
+        m_fileInspector->refresh();
+        return;
+    }
     if (!m_built || !(subject == m_subject)) {
         m_subject = subject;
         rebuild();
@@ -163,9 +181,13 @@ void InspectorPanel::refresh()
     }
     // The same subject: the sections made for it show the new values.
     const Composition* composition = m_context.composition();
-    if (m_header && composition)
-        if (const Layer* layer = selectedLayer(m_context))
-            m_header->setLayer(*layer, *composition);
+    if (composition)
+        if (const Layer* layer = selectedLayer(m_context)) {
+            if (m_header)
+                m_header->setLayer(*layer, *composition);
+            if (m_content)
+                m_content->setLayer(*layer, *composition);
+        }
     if (m_settings && composition)
         m_settings->setComposition(*composition);
 }
@@ -214,7 +236,8 @@ void InspectorPanel::buildLayerTab(const Layer& layer, const Composition& compos
     }
     if (layer.content.canProduceAudio())
         layout->addWidget(InspectorStandIns::section("audioSection", tr("Audio")));
-    layout->addWidget(InspectorStandIns::section("contentSection", displayName(layer.kind())));
+    m_content = new LayerContentSection(m_context, layer, composition, m_context.playback().currentTime(), m_sections);
+    layout->addWidget(m_content);
 }
 
 void InspectorPanel::rebuild()
@@ -222,6 +245,9 @@ void InspectorPanel::rebuild()
     m_built = true;
     ++m_buildCount;
     m_header = nullptr;
+    m_content = nullptr;
+    m_assetInspector = nullptr;
+    m_fileInspector = nullptr;
     m_settings = nullptr;
     if (m_sections) {
         // Out of the column at once, freed later: the change may come from
@@ -242,10 +268,12 @@ void InspectorPanel::rebuild()
     const Composition* composition = m_context.composition();
     switch (m_subject.shown) {
     case Shown::mediaAsset:
-        layout->addWidget(InspectorStandIns::section("mediaAssetInspector", tr("Media")));
+        m_assetInspector = new MediaAssetInspector(m_context, *selectedAsset(m_context), m_sections);
+        layout->addWidget(m_assetInspector);
         break;
     case Shown::file:
-        layout->addWidget(InspectorStandIns::section("fileInspector", tr("File")));
+        m_fileInspector = new FileInspector(m_context, m_subject.fileURL, m_sections);
+        layout->addWidget(m_fileInspector);
         break;
     case Shown::layerTab:
         if (const Layer* layer = selectedLayer(m_context); layer && composition)

@@ -28,7 +28,10 @@ struct Composition;
 struct Layer;
 struct MediaAsset;
 class CompositionSettingsSection;
+class LayerContentSection;
+class FileInspector;
 class LayerHeaderSection;
+class MediaAssetInspector;
 class PanelContainer;
 class QButtonGroup;
 class QVBoxLayout;
@@ -45,6 +48,10 @@ public:
 
     Shown shown() const { return m_subject.shown; }
     PanelContainer* container() const { return m_container; }
+    // The inspector of the selected media asset; none while not shown.
+    MediaAssetInspector* assetInspector() const { return m_assetInspector; }
+    // The inspector of the picked disk file; none while not shown.
+    FileInspector* fileInspector() const { return m_fileInspector; }
     QWidget* tabPicker() const { return m_tabPicker; }
     // How many times the column's sections were made; for the tests of
     // in-place refreshes.
@@ -85,6 +92,9 @@ private:
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_sections = nullptr;
     LayerHeaderSection* m_header = nullptr;
+    LayerContentSection* m_content = nullptr;
+    MediaAssetInspector* m_assetInspector = nullptr;
+    FileInspector* m_fileInspector = nullptr;
     CompositionSettingsSection* m_settings = nullptr;
     Subject m_subject;
     bool m_built = false;

@@ -5,8 +5,7 @@
 // be seen and tested. Later work replaces the maker of each.
 //
 // Object names: "transformSection", "cropSection", "masksSection",
-// "audioSection", "contentSection", "effectsSection", "mediaAssetInspector",
-// "fileInspector".
+// "audioSection", "effectsSection".
 
 #include <QString>
 

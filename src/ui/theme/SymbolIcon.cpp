@@ -131,6 +131,11 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
         {QStringLiteral("diamond.fill"), QStringLiteral("keyframe")},
         {QStringLiteral("circle"), QStringLiteral("draw-circle")},
+        // The inspector's content editors.
+        {QStringLiteral("pentagon"), QStringLiteral("draw-polygon")},
+        {QStringLiteral("star"), QStringLiteral("draw-star")},
+        // The media asset inspector.
+        {QStringLiteral("tag"), QStringLiteral("tag")},
     };
     return table;
 }

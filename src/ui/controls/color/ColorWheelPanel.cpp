@@ -163,7 +163,9 @@ QString ColorWheelPanel::hexDraft() const
 void ColorWheelPanel::push()
 {
     const QMColor next = ColorMath::fromHsb({m_hue, m_saturation, m_brightness, m_alpha});
-    if (!(next == m_binding.get())) {
+    // Reading the bound colour in passes through mixes of old and new
+    // components; none of them is the user's choice.
+    if (!m_syncing && !(next == m_binding.get())) {
         m_binding.set(next);
         m_hexField->setText(ColorMath::hex(next));
     }
@@ -174,10 +176,12 @@ void ColorWheelPanel::syncFromColor()
 {
     const QMColor color = m_binding.get();
     const ColorMath::Hsb hsb = ColorMath::toHsb(color);
+    m_syncing = true;
     setHue(hsb.hue);
     setSaturation(hsb.saturation);
     setBrightness(hsb.brightness);
     setAlpha(hsb.alpha);
+    m_syncing = false;
     m_hexField->setText(ColorMath::hex(m_binding.get()));
     refreshViews();
 }

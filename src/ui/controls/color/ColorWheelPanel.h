@@ -68,6 +68,7 @@ private:
     double m_hue = 0;
     double m_saturation = 0;
     double m_brightness = 1;
+    bool m_syncing = false;
     double m_alpha = 1;
 
     ColorWheelArea* m_wheel = nullptr;

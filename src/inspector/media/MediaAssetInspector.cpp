@@ -1,0 +1,409 @@
+#include "inspector/media/MediaAssetInspector.h"
+
+#include "document/ProjectDocument.h"
+#include "media/MediaImportService.h"
+#include "inspector/InspectorRow.h"
+#include "inspector/InspectorSection.h"
+#include "inspector/content/ContentWidgets.h"
+#include "model/project/Composition.h"
+#include "model/project/MediaAssetAccess.h"
+#include "model/project/QMProject.h"
+#include "platform/text/ByteCountText.h"
+#include "ui/controls/PlainText.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/state/EditorState.h"
+#include "ui/theme/Theme.h"
+#include "ui/WindowServices.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QFutureWatcher>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using contentwidgets::MiddleElidedLabel;
+
+namespace {
+
+QString assetKindSymbol(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::video:
+        return QStringLiteral("film");
+    case MediaKind::audio:
+        return QStringLiteral("waveform");
+    case MediaKind::image:
+        return QStringLiteral("photo");
+    }
+    return QStringLiteral("film");
+}
+
+// A side in whole pixels; "—" for one without a whole 64-bit value.
+QString assetSideText(double side)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(side) || std::abs(side) >= limit)
+        return QStringLiteral("—");
+    return QString::number(qint64(side));
+}
+
+QString layerCountText(qint64 usage)
+{
+    return QString::number(usage) + QStringLiteral(" layer") + (usage == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+bool MediaAssetInspector::askInMessageBox(QWidget* parent, const Confirmation& confirmation)
+{
+    QMessageBox box(parent);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(confirmation.title);
+    box.setInformativeText(confirmation.message);
+    if (!confirmation.detail.isEmpty())
+        box.setDetailedText(confirmation.detail);
+    QPushButton* destructive = box.addButton(confirmation.destructiveButton, QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    showAsPlainText(box);
+    sizeAlertToText(box);
+    box.exec();
+    return box.clickedButton() == destructive;
+}
+
+QString MediaAssetInspector::removeWarning(const QString& name, const QString& fileName, qint64 usage)
+{
+    QString text = tr("“%1” will be removed from this project.").arg(name) + QLatin1Char(' ')
+                 + tr("The file on disk (%1) will not be deleted.").arg(fileName);
+    if (usage > 0)
+        text += QLatin1Char(' ') + layerCountText(usage) + tr(" that use this media will also be removed.");
+    return text;
+}
+
+QString MediaAssetInspector::trashWarning(const QString& fileName, qint64 usage)
+{
+    QString text = tr("“%1” will be moved to the Trash. This cannot be undone from Quillmoor.").arg(fileName)
+                 + QLatin1Char(' ') + tr("The asset will also be removed from the project.");
+    if (usage > 0)
+        text += QLatin1Char(' ') + layerCountText(usage) + tr(" that use this media will be removed.");
+    return text;
+}
+
+std::optional<QString> MediaAssetInspector::sizeText(const QMSize& size)
+{
+    if (!(size.width > 0))
+        return std::nullopt;
+    return assetSideText(size.width) + QStringLiteral(" × ") + assetSideText(size.height);
+}
+
+QString MediaAssetInspector::usageText(qint64 usage)
+{
+    return usage == 0 ? tr("No layers") : layerCountText(usage);
+}
+
+MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent)
+    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset)
+{
+    setObjectName(QStringLiteral("mediaAssetInspector"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    // The header.
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("assetHeader"));
+    header->setAutoFillBackground(true);
+    QPalette headerPalette = header->palette();
+    QColor headerColor = QMTheme::Palette::panelHeader();
+    headerColor.setAlphaF(0.5);
+    headerPalette.setColor(QPalette::Window, headerColor);
+    header->setPalette(headerPalette);
+    auto* headerLines = new QVBoxLayout(header);
+    const int medium = QMTheme::PixelSpacing::medium;
+    headerLines->setContentsMargins(medium, medium, medium, medium);
+    headerLines->setSpacing(QMTheme::PixelSpacing::tight);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(QMTheme::PixelSpacing::small);
+    m_symbol = new SymbolLabel(assetKindSymbol(asset.kind), 12);
+    m_symbol->setColor(QMTheme::Palette::accent());
+    titleLine->addWidget(m_symbol);
+    m_name = new MiddleElidedLabel;
+    m_name->setObjectName(QStringLiteral("assetHeaderName"));
+    m_name->setFont(QMTheme::Typography::sectionHeading());
+    titleLine->addWidget(m_name, 1);
+    headerLines->addLayout(titleLine);
+    m_kind = contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    m_kind->setObjectName(QStringLiteral("assetHeaderKind"));
+    headerLines->addWidget(m_kind);
+    m_missing = new QWidget;
+    m_missing->setObjectName(QStringLiteral("assetMissingFile"));
+    auto* missingLine = new QHBoxLayout(m_missing);
+    missingLine->setContentsMargins(0, 0, 0, 0);
+    missingLine->setSpacing(QMTheme::PixelSpacing::tight);
+    auto* warningSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
+    warningSymbol->setColor(QMTheme::Palette::warning());
+    missingLine->addWidget(warningSymbol);
+    missingLine->addWidget(contentwidgets::plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(),
+                                                      QMTheme::Palette::warning()));
+    missingLine->addStretch(1);
+    headerLines->addWidget(m_missing);
+    stack->addWidget(header);
+
+    // Identity.
+    auto* identity = new InspectorSection(tr("Identity"), QStringLiteral("tag"));
+    identity->setObjectName(QStringLiteral("assetIdentitySection"));
+    m_nameField = new QLineEdit(asset.name);
+    m_nameField->setObjectName(QStringLiteral("assetNameField"));
+    m_nameField->setPlaceholderText(tr("Name"));
+    m_nameField->setFont(QMTheme::Typography::label());
+    m_nameField->setMaximumWidth(180);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &MediaAssetInspector::commitRename);
+    auto* nameRow =
+        new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."), m_nameField);
+    identity->addRow(nameRow);
+    m_fileName = detail(identity, tr("File"), "assetFileName");
+    m_path = detail(identity, tr("Path"), "assetPath");
+    QPalette pathPalette = m_path->palette();
+    pathPalette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
+    m_path->setPalette(pathPalette);
+    stack->addWidget(identity);
+
+    // Details.
+    auto* details = new InspectorSection(tr("Details"), QStringLiteral("info.circle"));
+    details->setObjectName(QStringLiteral("assetDetailsSection"));
+    m_type = detail(details, tr("Type"), "assetDetail.Type");
+    m_format = detail(details, tr("Format"), "assetDetail.Format");
+    m_duration = detail(details, tr("Duration"), "assetDetail.Duration");
+    m_size = detail(details, tr("Size"), "assetDetail.Size");
+    m_disk = detail(details, tr("Disk"), "assetDetail.Disk");
+    m_usage = detail(details, tr("Used by"), "assetDetail.UsedBy");
+    stack->addWidget(details);
+
+    // File actions.
+    auto* actions = new InspectorSection(tr("File"), QStringLiteral("folder"));
+    actions->setObjectName(QStringLiteral("assetActionsSection"));
+    auto button = [this, actions](const QString& label, const char* name, void (MediaAssetInspector::*action)()) {
+        auto* b = new QPushButton(label);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        connect(b, &QPushButton::clicked, this, action);
+        actions->addRow(b);
+        return b;
+    };
+    m_reveal = button(tr("Reveal in Finder"), "revealButton", &MediaAssetInspector::revealFile);
+    applyStatusTip(m_reveal, tr("Show this file in the Finder"));
+    m_replace = button(QString(), "replaceButton", &MediaAssetInspector::replaceOrRelink);
+    actions->addRow(new DividerLine);
+    m_remove = button(tr("Remove from Project…"), "removeButton", &MediaAssetInspector::removeFromProject);
+    applyStatusTip(m_remove, tr("Take it out of Project Media and delete the layers that use it — the file on disk "
+                                "is untouched"));
+    m_trash = button(tr("Move File to Trash…"), "trashButton", &MediaAssetInspector::moveToTrash);
+    applyStatusTip(m_trash, tr("Remove it from the project and move the file itself to the Trash"));
+    stack->addWidget(actions);
+    stack->addStretch(1);
+
+    refresh();
+}
+
+MiddleElidedLabel* MediaAssetInspector::detail(QWidget* section, const QString& title, const char* name)
+{
+    auto* value = new MiddleElidedLabel;
+    value->setObjectName(QString::fromLatin1(name));
+    value->setFont(QMTheme::Typography::value());
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textSecondary());
+    value->setPalette(palette);
+    static_cast<InspectorSection*>(section)->addRow(new InspectorRow(title, value));
+    return value;
+}
+
+void MediaAssetInspector::setAsset(const MediaAsset& asset)
+{
+    const bool another = asset.id != m_asset.id;
+    const bool renamed = asset.name != m_asset.name;
+    m_asset = asset;
+    // A new asset starts with its own name; a new name of the same asset
+    // replaces what is typed unless the two agree.
+    if (another || (renamed && m_nameField->text() != asset.name))
+        m_nameField->setText(asset.name);
+    refresh();
+}
+
+QString MediaAssetInspector::nameDraft() const
+{
+    return m_nameField->text();
+}
+
+qint64 MediaAssetInspector::layerUsageCount() const
+{
+    return m_context.document().project().layerCountUsingAsset(m_asset.id);
+}
+
+FrameRate MediaAssetInspector::frameRate() const
+{
+    if (m_asset.frameRate)
+        return *m_asset.frameRate;
+    if (const Composition* composition = m_context.composition())
+        return composition->frameRate;
+    return FrameRate::fps30;
+}
+
+void MediaAssetInspector::refresh()
+{
+    const MediaAsset& asset = m_asset;
+    const bool exists = asset.fileExists();
+    m_symbol->setSystemImage(assetKindSymbol(asset.kind));
+    m_name->setFullText(asset.name);
+    m_kind->setText(displayName(asset.kind));
+    m_missing->setVisible(!exists);
+
+    m_fileName->setFullText(asset.fileName());
+    m_fileName->setHoverText(asset.path);
+    m_path->setFullText(asset.path);
+    m_path->setHoverText(asset.path);
+
+    auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
+        label->parentWidget()->setVisible(text.has_value());
+        if (text)
+            label->setFullText(*text);
+    };
+    show(m_type, displayName(asset.kind));
+    show(m_format, asset.displaySubtitle());
+    show(m_duration,
+         asset.isStill() ? std::nullopt : std::optional<QString>(Timecode(frameRate()).stringFor(asset.duration)));
+    show(m_size, sizeText(asset.naturalSize));
+    show(m_disk, asset.fileSizeBytes > 0 ? std::optional<QString>(byteCountText(asset.fileSizeBytes)) : std::nullopt);
+    show(m_usage, usageText(layerUsageCount()));
+
+    m_reveal->setEnabled(exists);
+    m_trash->setEnabled(exists);
+    m_replace->setText(exists ? tr("Replace File…") : tr("Relink Media…"));
+    applyStatusTip(m_replace, exists ? tr("Point every layer using this asset at a different file")
+                                     : tr("Find this file again — layers keep their edits"));
+    m_replace->setEnabled(!m_isReplacing);
+}
+
+void MediaAssetInspector::commitRename()
+{
+    const QString trimmed = m_nameField->text().trimmed();
+    if (trimmed.isEmpty()) {
+        m_nameField->setText(m_asset.name);
+        return;
+    }
+    if (trimmed == m_asset.name)
+        return;
+    const QString fileName = m_asset.fileName();
+    m_context.document().renameAsset(m_asset.id, trimmed, m_context.undoManager());
+    m_context.editor().showStatus(tr("Renamed to “%1” (file stays %2).").arg(trimmed, fileName));
+}
+
+QString MediaAssetInspector::resolvedPath() const
+{
+    if (const std::optional<QUrl> url = restoreAccess(MediaAccessManager::shared(), m_asset);
+        url && url->isLocalFile())
+        return url->toLocalFile();
+    return m_asset.path;
+}
+
+void MediaAssetInspector::revealFile()
+{
+    m_context.services().revealFile(resolvedPath());
+}
+
+void MediaAssetInspector::replaceOrRelink()
+{
+    // Decided by the file as it is at the press, not by the label on show.
+    if (!m_asset.fileExists()) {
+        relinkMissing();
+        return;
+    }
+    const Confirmation question{
+        tr("Replace Media File?"),
+        tr("Choose another file on disk. The project name “%1” stays the same. ").arg(m_asset.name)
+            + tr("Layers that use this media will show the new file."),
+        QString(), tr("Choose Replacement…")};
+    if (m_confirmer(this, question))
+        replaceFile();
+}
+
+void MediaAssetInspector::replaceFile()
+{
+    const std::optional<QUrl> chosen = m_context.services().chooseMediaFile(tr("Replace %1").arg(m_asset.name));
+    if (!chosen)
+        return;
+    m_isReplacing = true;
+    refresh();
+    const QUuid id = m_asset.id;
+    // The watcher goes with the inspector; the asset is named by identifier,
+    // so another asset shown meanwhile is not the one replaced.
+    auto* watcher = new QFutureWatcher<MediaAsset>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id] {
+        watcher->deleteLater();
+        // A panel that let this go may outlive its window only briefly.
+        if (!m_contextAlive)
+            return;
+        m_isReplacing = false;
+        try {
+            const MediaAsset probed = watcher->future().result();
+            m_context.document().replaceAsset(id, probed, m_context.undoManager());
+            m_context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
+        } catch (const MediaImportError& error) {
+            m_context.editor().showError(error.description());
+        }
+        refresh();
+    });
+    watcher->setFuture(MediaImportService().importAsset(*chosen));
+}
+
+void MediaAssetInspector::relinkMissing()
+{
+    if (m_asset.fileExists())
+        return;
+    const std::optional<QUrl> chosen = m_context.services().chooseMediaFile(tr("Relink %1").arg(m_asset.name));
+    if (!chosen)
+        return;
+    m_context.document().relinkAsset(m_asset.id, *chosen, m_context.undoManager());
+    m_context.editor().showStatus(tr("Relinked media."));
+}
+
+void MediaAssetInspector::removeFromProject()
+{
+    const MediaAsset asset = m_asset;
+    const Confirmation question{tr("Remove from Project?"),
+                                removeWarning(asset.name, asset.fileName(), layerUsageCount()), QString(),
+                                tr("Remove from Project")};
+    if (!m_confirmer(this, question))
+        return;
+    WorkspaceContext& context = m_context;
+    // The inspector goes away with the selection: nothing of it is used after.
+    context.document().removeAssets({asset.id}, context.undoManager());
+    context.editor().selection().clearAssetSelection();
+    context.editor().showStatus(tr("Removed “%1” from the project.").arg(asset.name));
+}
+
+void MediaAssetInspector::moveToTrash()
+{
+    const MediaAsset asset = m_asset;
+    if (!asset.fileExists())
+        return;
+    const Confirmation question{tr("Move File to Trash?"), trashWarning(asset.fileName(), layerUsageCount()),
+                                resolvedPath(), tr("Move to Trash & Remove")};
+    if (!m_confirmer(this, question))
+        return;
+    WorkspaceContext& context = m_context;
+    const QStringList failures = context.document().deleteAssetsFromDisk({asset.id}, context.undoManager());
+    context.editor().selection().clearAssetSelection();
+    if (!failures.isEmpty())
+        context.editor().showError(tr("Could not trash %1").arg(failures.front()));
+    else
+        context.editor().showStatus(
+            tr("Moved %1 to Trash and removed “%2” from the project.").arg(asset.fileName(), asset.name));
+}

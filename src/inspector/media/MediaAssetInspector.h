@@ -1,0 +1,118 @@
+#pragma once
+
+// What the inspector column shows for a media asset selected in the library:
+// a header (kind symbol, name, kind, a warning while the file is missing),
+// "Identity" (the project name, renamed with Return, and the file's name and
+// path), "Details" (kind, format, duration, size, bytes on disk, usage) and
+// "File" (reveal in the file manager, relink a missing file, remove from the
+// project, move the file to the Trash; the last two after a confirmation).
+//
+// One inspector lives while the panel shows assets and takes the next asset
+// in place: a new asset re-seeds the name draft; a new name of the same
+// asset (a rename, an undo) replaces the draft unless they already agree.
+//
+// Children by object name: "assetHeaderName", "assetHeaderKind",
+// "assetMissingFile", "assetNameField", "assetFileName", "assetPath",
+// "assetDetail.Type", "assetDetail.Format", "assetDetail.Duration",
+// "assetDetail.Size", "assetDetail.Disk", "assetDetail.UsedBy",
+// "revealButton", "replaceButton", "removeButton", "trashButton".
+
+#include "model/animation/FrameRate.h"
+#include "model/project/MediaAsset.h"
+
+#include <QString>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SymbolLabel;
+class WorkspaceContext;
+
+namespace contentwidgets {
+class MiddleElidedLabel;
+}
+
+class MediaAssetInspector : public QWidget {
+    Q_OBJECT
+
+public:
+    // A question put before a destructive step: the title is the box's
+    // text, the message its informative text, the detail (when given) its
+    // detailed text; the answer is whether the destructive button was chosen.
+    struct Confirmation {
+        QString title;
+        QString message;
+        QString detail;
+        QString destructiveButton;
+    };
+    using Confirmer = std::function<bool(QWidget* parent, const Confirmation&)>;
+    // A window-modal message box.
+    static bool askInMessageBox(QWidget* parent, const Confirmation& confirmation);
+
+    MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent = nullptr);
+
+    // The selected asset as the project holds it now; another asset starts
+    // the inspector afresh on it.
+    void setAsset(const MediaAsset& asset);
+    const MediaAsset& asset() const { return m_asset; }
+    void setConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
+
+    QString nameDraft() const;
+    void commitRename();
+    qint64 layerUsageCount() const;
+    // The asset's own rate, else the active composition's, else 30 fps.
+    FrameRate frameRate() const;
+
+    static QString removeWarning(const QString& name, const QString& fileName, qint64 usage);
+    static QString trashWarning(const QString& fileName, qint64 usage);
+    // "640 × 360": each side cut toward zero; none when the width is not
+    // above zero. A side with no whole 64-bit value shows as "—".
+    static std::optional<QString> sizeText(const QMSize& size);
+    static QString usageText(qint64 usage);
+
+    void revealFile();
+    // The replace button: relinks a missing file, else asks, then replaces.
+    void replaceOrRelink();
+    void relinkMissing();
+    // Asks for another file, probes it off the GUI thread and takes its
+    // facts onto the asset; the button stays disabled meanwhile.
+    void replaceFile();
+    bool isReplacing() const { return m_isReplacing; }
+    void removeFromProject();
+    void moveToTrash();
+
+private:
+    void refresh();
+    contentwidgets::MiddleElidedLabel* detail(QWidget* section, const QString& title, const char* name);
+    // Where the asset's file is read from now: the access manager's URL,
+    // else the stored path.
+    QString resolvedPath() const;
+
+    WorkspaceContext& m_context;
+    QPointer<WorkspaceContext> m_contextAlive;
+    MediaAsset m_asset;
+    Confirmer m_confirmer = &MediaAssetInspector::askInMessageBox;
+    bool m_isReplacing = false;
+
+    SymbolLabel* m_symbol = nullptr;
+    contentwidgets::MiddleElidedLabel* m_name = nullptr;
+    QLabel* m_kind = nullptr;
+    QWidget* m_missing = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    contentwidgets::MiddleElidedLabel* m_fileName = nullptr;
+    contentwidgets::MiddleElidedLabel* m_path = nullptr;
+    contentwidgets::MiddleElidedLabel* m_type = nullptr;
+    contentwidgets::MiddleElidedLabel* m_format = nullptr;
+    contentwidgets::MiddleElidedLabel* m_duration = nullptr;
+    contentwidgets::MiddleElidedLabel* m_size = nullptr;
+    contentwidgets::MiddleElidedLabel* m_disk = nullptr;
+    contentwidgets::MiddleElidedLabel* m_usage = nullptr;
+    QPushButton* m_reveal = nullptr;
+    QPushButton* m_replace = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_trash = nullptr;
+};

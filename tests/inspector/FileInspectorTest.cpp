@@ -1,0 +1,213 @@
+// The file inspector in the panel: its states with an injected probe
+// (unsupported, video, image, failing, a second file picked while the first
+// is probed), its header, details and actions, and the import through the
+// capture import.
+
+#include "InspectorFixtures.h"
+
+#include "inspector/content/ContentWidgets.h"
+#include "inspector/media/FileInspector.h"
+#include "inspector/panel/InspectorPanel.h"
+#include "media/MediaImportError.h"
+#include "model/project/MediaAsset.h"
+#include "platform/text/ByteCountText.h"
+#include "ui/state/EditorState.h"
+
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
+#include "support/TestMedia.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using contentwidgets::MiddleElidedLabel;
+
+// A panel over a project and a folder of files, with a probe whose answers
+// the test gives.
+struct FileFixture {
+    QTemporaryDir root;
+    InspectorFixture f;
+    InspectorPanel panel{f.workspace.context};
+    std::deque<std::pair<QUrl, std::shared_ptr<QPromise<MediaAsset>>>> probes;
+    FileInspector* injectedInto = nullptr;
+
+    QUrl file(const QString& name, const QByteArray& content = "x")
+    {
+        const QString path = root.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return QUrl::fromLocalFile(path);
+    }
+    FileInspector* pick(const QUrl& url, bool injected = true)
+    {
+        f.workspace.editor().selectFile(url);
+        FileInspector* inspector = panel.fileInspector();
+        // A new inspector takes the test's probe and looks again.
+        if (inspector && injected && inspector != injectedInto) {
+            injectedInto = inspector;
+            inspector->setProbe([this](const QUrl& probed) {
+                auto promise = std::make_shared<QPromise<MediaAsset>>();
+                promise->start();
+                probes.emplace_back(probed, promise);
+                return promise->future();
+            });
+        }
+        return inspector;
+    }
+    static void answer(QPromise<MediaAsset>& promise, const MediaAsset& asset)
+    {
+        promise.addResult(asset);
+        promise.finish();
+    }
+    QStringList rows() const
+    {
+        QStringList shown;
+        for (const char* name : {"Size", "Duration", "FrameRate", "File", "Path"}) {
+            auto* value = namedChild<MiddleElidedLabel>(panel, (std::string("fileDetail.") + name).c_str());
+            if (value->parentWidget()->isVisibleTo(&panel))
+                shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
+        }
+        return shown;
+    }
+    QString subtitle() const { return namedChild<QLabel>(panel, "fileHeaderSubtitle")->text(); }
+    QPushButton* button(const char* name) const { return namedChild<QPushButton>(panel, name); }
+};
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST(FileInspector, StatesWithAnInjectedProbe)
+{
+    FileFixture t;
+    // Unsupported: nothing probed, nothing to import.
+    const QUrl notes = t.file(QStringLiteral("notes.txt"));
+    FileInspector* inspector = t.pick(notes);
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(t.probes.empty());
+    EXPECT_EQ(inspector->kind(), std::nullopt);
+    EXPECT_EQ(t.subtitle(), "File · on disk");
+    EXPECT_FALSE(t.button("importButton")->isEnabled());
+    EXPECT_FALSE(t.button("addToTimelineButton")->isEnabled());
+    EXPECT_TRUE(t.button("fileRevealButton")->isEnabled());
+    const QString bytes = byteCountText(1);
+    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+
+    // A video, then an image picked while the video is still probed: the
+    // video's late answer is dropped.
+    const QUrl clip = t.file(QStringLiteral("clip.mp4"));
+    EXPECT_EQ(t.pick(clip), inspector);
+    ASSERT_EQ(t.probes.size(), 1u);
+    EXPECT_TRUE(inspector->isProbing());
+    EXPECT_EQ(t.subtitle(), "Video · on disk");
+    const QUrl still = t.file(QStringLiteral("still.png"));
+    EXPECT_EQ(t.pick(still), inspector);
+    ASSERT_EQ(t.probes.size(), 2u);
+    FileFixture::answer(*t.probes[0].second, {.name = QStringLiteral("clip"),
+                                              .kind = MediaKind::video,
+                                              .naturalSize = QMSize(1919.6, 1080.4),
+                                              .frameRate = FrameRate(30000, 1001)});
+    settle();
+    EXPECT_TRUE(inspector->isProbing());
+    EXPECT_FALSE(inspector->probed());
+    FileFixture::answer(*t.probes[1].second,
+                        {.name = QStringLiteral("still"), .kind = MediaKind::image, .naturalSize = QMSize(64, 48)});
+    settle();
+    ASSERT_TRUE(inspector->probed());
+    EXPECT_EQ(inspector->probed()->name, "still");
+    EXPECT_EQ(t.rows(), (QStringList{"Size=64 × 48", "File=" + bytes, "Path=" + t.root.path()}));
+
+    // A video whose answer comes: size, duration and rate.
+    t.pick(clip);
+    FileFixture::answer(*t.probes.back().second,
+                        {.name = QStringLiteral("clip"),
+                         .kind = MediaKind::video,
+                         .duration = QMTime::fromSeconds(65) + FrameRate::fps30.timeForFrame(12),
+                         .naturalSize = QMSize(1919.6, 1080.4),
+                         .frameRate = FrameRate::fps30});
+    settle();
+    EXPECT_EQ(t.rows(), (QStringList{"Size=1919 × 1080", "Duration=01:05:12", "FrameRate=30 fps", "File=" + bytes,
+                                     "Path=" + t.root.path()}));
+
+    // A failing probe: its sentence, no facts.
+    const QUrl broken = t.file(QStringLiteral("broken.mov"));
+    t.pick(broken);
+    t.probes.back().second->setException(
+        std::make_exception_ptr(MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("broken.mov"))));
+    t.probes.back().second->finish();
+    settle();
+    EXPECT_FALSE(inspector->isProbing());
+    auto* error = namedChild<QLabel>(t.panel, "fileProbeError");
+    EXPECT_TRUE(error->isVisibleTo(&t.panel));
+    EXPECT_EQ(error->text(), MediaImportError(MediaImportError::Kind::unreadable, "broken.mov").description());
+    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+
+    // The file vanishes: its "File" row goes at the next look.
+    QFile::remove(broken.toLocalFile());
+    inspector->refresh();
+    EXPECT_EQ(t.rows(), (QStringList{"Path=" + t.root.path()}));
+}
+
+TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
+{
+    FileFixture t;
+    const QUrl tone = QUrl::fromLocalFile(t.root.filePath(QStringLiteral("tone.wav")));
+    ASSERT_TRUE(testmedia::writeFloatWav(tone.toLocalFile(), 48000, 1, testmedia::sine(4800, 1, 48000, 440, 0.5)));
+    FileInspector* inspector = t.pick(tone, false);
+    QTRY_VERIFY(!inspector->isProbing());
+    EXPECT_EQ(t.subtitle(), "Audio · on disk");
+    EXPECT_EQ(t.button("importButton")->text(), "Import to Project");
+
+    t.button("importButton")->click();
+    QTRY_VERIFY(t.f.workspace.document.project().assetWithPath(tone.toLocalFile()));
+    QTRY_COMPARE(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to media.");
+    EXPECT_EQ(t.subtitle(), "Audio · in project");
+    EXPECT_EQ(t.button("importButton")->text(), "In Project");
+    EXPECT_FALSE(t.button("importButton")->isEnabled());
+    EXPECT_EQ(t.panel.fileInspector(), inspector);
+
+    const size_t layers = t.f.composition().layers.size();
+    t.button("addToTimelineButton")->click();
+    QTRY_COMPARE(t.f.composition().layers.size(), layers + 1);
+    EXPECT_EQ(t.f.workspace.document.project().assets.size(), 1u);
+    QTRY_COMPARE(t.f.workspace.editor().selection().selectedFileURL(), std::optional<QUrl>(tone));
+    EXPECT_TRUE(t.f.workspace.editor().selection().selectedLayerIDs().isEmpty());
+    EXPECT_EQ(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to the timeline.");
+
+    t.button("fileRevealButton")->click();
+    EXPECT_EQ(t.f.workspace.services.revealed, std::vector<QString>{tone.toLocalFile()});
+}
+
+TEST(FileInspector, Snapshots)
+{
+    FileFixture t;
+    t.panel.resize(300, 500);
+    t.panel.show();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString still = t.root.filePath(QStringLiteral("still.png"));
+    picture.save(still);
+    FileInspector* inspector = t.pick(QUrl::fromLocalFile(still), false);
+    QTRY_VERIFY(!inspector->isProbing());
+    settle();
+    saveSnapshot(t.panel, QStringLiteral("inspector-file-image"));
+    t.pick(t.file(QStringLiteral("notes.txt")));
+    settle();
+    saveSnapshot(t.panel, QStringLiteral("inspector-file-unsupported"));
+}
+
+} // namespace

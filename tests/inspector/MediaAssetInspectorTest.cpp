@@ -1,0 +1,378 @@
+// The media asset inspector in the panel: one inspector over a sequence of
+// selections, the name follower and renaming, the detail rows, and the
+// remove, trash and relink actions with an injected confirmer and chooser.
+
+#include "InspectorFixtures.h"
+
+#include "inspector/content/ContentWidgets.h"
+#include "inspector/media/MediaAssetInspector.h"
+#include "inspector/panel/InspectorPanel.h"
+#include "model/project/MediaAsset.h"
+#include "platform/text/ByteCountText.h"
+#include "ui/state/EditorState.h"
+
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using contentwidgets::MiddleElidedLabel;
+using Confirmation = MediaAssetInspector::Confirmation;
+
+// A project of three assets in a temporary folder: an image and a video
+// whose files exist, and an audio asset whose file is missing; the video is
+// used by two layers of one composition and one of another.
+struct AssetFixture {
+    QTemporaryDir root;
+    ScopedEnv home{"HOME", (root.path() + QStringLiteral("/home")).toUtf8()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", (root.path() + QStringLiteral("/home/.local/share")).toUtf8()};
+    MediaAsset image, video, audio;
+    std::unique_ptr<InspectorFixture> f;
+    std::unique_ptr<InspectorPanel> panel;
+    std::vector<Confirmation> asked;
+    bool answer = true;
+
+    AssetFixture()
+    {
+        QDir(root.path()).mkpath(QStringLiteral("home/.local/share"));
+        image = {.name = QStringLiteral("Poster"),
+                 .kind = MediaKind::image,
+                 .path = file(QStringLiteral("poster.png")),
+                 .duration = QMTime::fromSeconds(5),
+                 .naturalSize = QMSize(640.9, 360.2),
+                 .fileSizeBytes = 1500};
+        video = {.name = QStringLiteral("Clip"),
+                 .kind = MediaKind::video,
+                 .path = file(QStringLiteral("clip01.mov")),
+                 .duration = QMTime::fromSeconds(10),
+                 .naturalSize = QMSize(1920, 1080),
+                 .frameRate = FrameRate(24000, 1001),
+                 .hasVideoTrack = true};
+        audio = {.name = QStringLiteral("Song"),
+                 .kind = MediaKind::audio,
+                 .path = root.filePath(QStringLiteral("gone.wav")),
+                 .duration = QMTime::fromSeconds(2),
+                 .hasAudioTrack = true,
+                 .audioChannelCount = 2,
+                 .audioSampleRate = 48000};
+        Composition first = inspectorComposition();
+        first.frameRate = FrameRate::fps25;
+        Composition second = inspectorComposition();
+        for (Composition* c : {&first, &first, &second}) {
+            Layer layer = LayerFactory::solidLayer(QMColor::white, *c, QMTime::zero);
+            layer.content = LayerContent::video(video.id);
+            c->layers.push_back(layer);
+        }
+        f = std::make_unique<InspectorFixture>(
+            QMProject::make({.compositions = {first, second}, .assets = {image, video, audio}}));
+        panel = std::make_unique<InspectorPanel>(f->workspace.context);
+    }
+    QString file(const QString& name)
+    {
+        const QString path = root.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write("x");
+        return path;
+    }
+    MediaAssetInspector* select(const MediaAsset& asset)
+    {
+        f->workspace.editor().selectAsset(asset.id);
+        MediaAssetInspector* inspector = panel->assetInspector();
+        if (inspector)
+            inspector->setConfirmer([this](QWidget*, const Confirmation& c) {
+                asked.push_back(c);
+                return answer;
+            });
+        return inspector;
+    }
+    EditorState& editor() { return f->workspace.editor(); }
+    ProjectDocument& document() { return f->workspace.document; }
+    UndoManager& undo() { return f->workspace.undo; }
+    template <class T>
+    T* child(const char* name) const
+    {
+        return namedChild<T>(*panel, name);
+    }
+    QString status() { return editor().statusMessage().value_or(QString()); }
+};
+
+void typeName(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    Q_EMIT field->returnPressed();
+}
+
+TEST(MediaAssetInspector, OneInspectorOverASequenceOfSelections)
+{
+    AssetFixture a;
+    MediaAssetInspector* inspector = a.select(a.image);
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->nameDraft(), "Poster");
+    EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
+
+    // A typed draft is replaced when another asset comes.
+    a.child<QLineEdit>("assetNameField")->setText(QStringLiteral("half typed"));
+    EXPECT_EQ(a.select(a.video), inspector);
+    EXPECT_EQ(inspector->nameDraft(), "Clip");
+    EXPECT_EQ(inspector->frameRate(), FrameRate(24000, 1001));
+
+    EXPECT_EQ(a.select(a.audio), inspector);
+    EXPECT_EQ(inspector->nameDraft(), "Song");
+    EXPECT_TRUE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
+    EXPECT_EQ(inspector->frameRate(), FrameRate::fps25); // the active composition's
+    EXPECT_FALSE(a.child<QPushButton>("revealButton")->isEnabled());
+    EXPECT_FALSE(a.child<QPushButton>("trashButton")->isEnabled());
+    EXPECT_TRUE(a.child<QPushButton>("removeButton")->isEnabled());
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Relink Media…");
+
+    EXPECT_EQ(a.select(a.image), inspector);
+    EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
+
+    // Something else shown, then the asset again: a new inspector.
+    a.editor().selection().clearAssetSelection();
+    EXPECT_EQ(a.panel->assetInspector(), nullptr);
+    MediaAssetInspector* again = a.select(a.image);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->nameDraft(), "Poster");
+}
+
+TEST(MediaAssetInspector, RenamingRulesAndTheNameFollower)
+{
+    AssetFixture a;
+    MediaAssetInspector* inspector = a.select(a.video);
+    auto* field = a.child<QLineEdit>("assetNameField");
+    struct Case {
+        const char* typed;
+        const char* name;  // the asset's name after Return
+        const char* field; // the field's text after Return
+        bool step;
+    };
+    const Case cases[] = {
+        {"  Intro  ", "Intro", "Intro", true},
+        {"   ", "Intro", "Intro", false},
+        {"", "Intro", "Intro", false},
+        {" Intro ", "Intro", " Intro ", false},
+    };
+    for (const Case& c : cases) {
+        const bool couldUndo = a.undo().canUndo();
+        a.editor().setStatusMessage(std::nullopt);
+        typeName(field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(a.document().project().asset(a.video.id)->name, c.name) << c.typed;
+        EXPECT_EQ(field->text(), c.field) << c.typed;
+        if (c.step) {
+            EXPECT_EQ(a.undo().undoActionName(), "Rename Media");
+            EXPECT_EQ(a.status(), "Renamed to “Intro” (file stays clip01.mov).");
+        } else {
+            EXPECT_EQ(a.undo().canUndo(), couldUndo) << c.typed;
+            EXPECT_EQ(a.status(), "") << c.typed;
+        }
+    }
+    // Undo brings the old name back into the field, over what is typed.
+    field->setText(QStringLiteral("typing"));
+    a.undo().undo();
+    EXPECT_EQ(inspector->nameDraft(), "Clip");
+    // A new name the draft already holds leaves the draft alone.
+    field->setText(QStringLiteral("Same"));
+    field->setCursorPosition(2);
+    a.document().renameAsset(a.video.id, QStringLiteral("Same"), a.undo());
+    EXPECT_EQ(field->cursorPosition(), 2);
+}
+
+TEST(MediaAssetInspector, DetailRows)
+{
+    AssetFixture a;
+    auto rows = [&a](MediaAssetInspector* inspector) {
+        QStringList shown;
+        for (const char* name : {"Type", "Format", "Duration", "Size", "Disk", "UsedBy"}) {
+            auto* value = a.child<MiddleElidedLabel>((std::string("assetDetail.") + name).c_str());
+            if (value->parentWidget()->isVisibleTo(inspector))
+                shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
+        }
+        return shown;
+    };
+    MediaAssetInspector* inspector = a.select(a.image);
+    EXPECT_EQ(rows(inspector), (QStringList{"Type=Image", "Format=" + a.image.displaySubtitle(), "Size=640 × 360",
+                                            "Disk=" + byteCountText(1500), "UsedBy=No layers"}));
+    a.select(a.video);
+    EXPECT_EQ(rows(inspector), (QStringList{"Type=Video", "Format=" + a.video.displaySubtitle(),
+                                            "Duration=00:00:09:23", "Size=1920 × 1080", "UsedBy=3 layers"}));
+    a.select(a.audio);
+    EXPECT_EQ(rows(inspector), (QStringList{"Type=Audio", "Format=" + a.audio.displaySubtitle(),
+                                            "Duration=00:00:02:00", "UsedBy=No layers"}));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(nan, 5)), std::nullopt);
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(0, 5)), std::nullopt);
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(3, -2.5)), "3 × -2");
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(inf, nan)), "— × —");
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(1e19, 1)), "— × 1");
+    EXPECT_EQ(MediaAssetInspector::usageText(1), "1 layer");
+    EXPECT_EQ(MediaAssetInspector::usageText(2), "2 layers");
+
+    // Without compositions an asset without a rate counts at 30 fps.
+    InspectorFixture bare(QMProject::make({.assets = {a.audio}}));
+    InspectorPanel barePanel(bare.workspace.context);
+    bare.workspace.editor().selectAsset(a.audio.id);
+    EXPECT_EQ(barePanel.assetInspector()->frameRate(), FrameRate::fps30);
+}
+
+TEST(MediaAssetInspector, ConfirmationTextsByUsage)
+{
+    EXPECT_EQ(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 0),
+              "“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted.");
+    EXPECT_EQ(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 1),
+              "“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted. "
+              "1 layer that use this media will also be removed.");
+    EXPECT_TRUE(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 3)
+                    .endsWith("3 layers that use this media will also be removed."));
+    EXPECT_EQ(MediaAssetInspector::trashWarning("clip01.mov", 2),
+              "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
+              "removed from the project. 2 layers that use this media will be removed.");
+    EXPECT_EQ(MediaAssetInspector::trashWarning("clip01.mov", 0),
+              "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
+              "removed from the project.");
+}
+
+TEST(MediaAssetInspector, RemoveAsksAndTakesTheLayersInOneStep)
+{
+    AssetFixture a;
+    a.answer = false;
+    a.select(a.video);
+    a.child<QPushButton>("removeButton")->click();
+    ASSERT_EQ(a.asked.size(), 1u);
+    EXPECT_EQ(a.asked[0].title, "Remove from Project?");
+    EXPECT_EQ(a.asked[0].destructiveButton, "Remove from Project");
+    EXPECT_TRUE(a.document().project().asset(a.video.id));
+
+    a.answer = true;
+    a.child<QPushButton>("removeButton")->click();
+    EXPECT_FALSE(a.document().project().asset(a.video.id));
+    EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 0);
+    EXPECT_TRUE(QFile::exists(a.video.path));
+    EXPECT_TRUE(a.editor().selection().selectedAssetIDs().isEmpty());
+    EXPECT_EQ(a.status(), "Removed “Clip” from the project.");
+    a.undo().undo();
+    EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
+}
+
+TEST(MediaAssetInspector, TrashMovesOnlyTheResolvedFileAndNamesItsPath)
+{
+    AssetFixture a;
+    a.select(a.image);
+    a.child<QPushButton>("trashButton")->click();
+    ASSERT_EQ(a.asked.size(), 1u);
+    EXPECT_EQ(a.asked[0].title, "Move File to Trash?");
+    EXPECT_EQ(a.asked[0].detail, a.image.path);
+    EXPECT_FALSE(QFile::exists(a.image.path));
+    EXPECT_FALSE(a.document().project().asset(a.image.id));
+    EXPECT_EQ(a.status(), "Moved poster.png to Trash and removed “Poster” from the project.");
+    const QString trashed = a.root.filePath(QStringLiteral("home/.local/share/Trash/files/poster.png"));
+    EXPECT_TRUE(QFile::exists(trashed));
+
+    // A folder at the asset's path is never moved; the asset still leaves.
+    QFile::remove(a.video.path);
+    QDir(a.root.path()).mkdir(QStringLiteral("clip01.mov"));
+    a.select(a.video);
+    std::optional<QString> error;
+    stderrLinesOf([&] { a.child<QPushButton>("trashButton")->click(); });
+    error = a.editor().errorMessage();
+    EXPECT_TRUE(QFileInfo(a.video.path).isDir());
+    EXPECT_FALSE(a.document().project().asset(a.video.id));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("Could not trash clip01.mov: ")) << error->toStdString();
+}
+
+TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
+{
+    AssetFixture a;
+    RecordingWindowServices& services = a.f->workspace.services;
+    a.select(a.audio);
+    a.child<QPushButton>("replaceButton")->click(); // cancelled
+    EXPECT_FALSE(a.undo().canUndo());
+    EXPECT_EQ(services.chooserTitles.back(), "Relink Song");
+
+    const QString found = a.file(QStringLiteral("found.wav"));
+    services.chosenFile.push_back(QUrl::fromLocalFile(found));
+    a.child<QPushButton>("replaceButton")->click();
+    EXPECT_EQ(a.document().project().asset(a.audio.id)->path, found);
+    EXPECT_EQ(a.undo().undoActionName(), "Relink Media");
+    EXPECT_EQ(a.status(), "Relinked media.");
+    EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(a.panel.get()));
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
+
+    a.child<QPushButton>("revealButton")->click();
+    EXPECT_EQ(services.revealed, std::vector<QString>{found});
+}
+
+TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
+{
+    AssetFixture a;
+    RecordingWindowServices& services = a.f->workspace.services;
+    MediaAssetInspector* inspector = a.select(a.video);
+    auto* replace = a.child<QPushButton>("replaceButton");
+
+    // Not media: the asset stays as it was and the error says why.
+    services.chosenFile.push_back(QUrl::fromLocalFile(a.file(QStringLiteral("notes.txt"))));
+    replace->click();
+    EXPECT_EQ(a.asked.back().title, "Replace Media File?");
+    EXPECT_EQ(a.asked.back().message,
+              "Choose another file on disk. The project name “Clip” stays the same. Layers "
+              "that use this media will show the new file.");
+    EXPECT_EQ(services.chooserTitles.back(), "Replace Clip");
+    EXPECT_TRUE(inspector->isReplacing());
+    EXPECT_FALSE(replace->isEnabled());
+    QTRY_VERIFY(!inspector->isReplacing());
+    EXPECT_TRUE(replace->isEnabled());
+    EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
+    ASSERT_TRUE(a.editor().errorMessage());
+    EXPECT_EQ(*a.editor().errorMessage(), "notes.txt is not a supported media type.");
+
+    // A sound in place of the video: another kind, the same name and layers.
+    const QString tone = a.root.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(testmedia::writeFloatWav(tone, 48000, 1, testmedia::sine(4800, 1, 48000, 440, 0.5)));
+    services.chosenFile.push_back(QUrl::fromLocalFile(tone));
+    replace->click();
+    QTRY_VERIFY(!inspector->isReplacing());
+    const MediaAsset replaced = *a.document().project().asset(a.video.id);
+    EXPECT_EQ(replaced.name, "Clip");
+    EXPECT_EQ(replaced.kind, MediaKind::audio);
+    EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
+    EXPECT_EQ(a.status(), "Replaced with tone.wav.");
+    EXPECT_EQ(a.child<MiddleElidedLabel>("assetDetail.Type")->fullText(), "Audio");
+    EXPECT_EQ(a.undo().undoActionName(), "Replace Media");
+    a.undo().undo();
+    EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
+}
+
+TEST(MediaAssetInspector, Snapshots)
+{
+    AssetFixture a;
+    a.panel->resize(300, 700);
+    a.panel->show();
+    a.select(a.video);
+    QApplication::processEvents();
+    saveSnapshot(*a.panel, QStringLiteral("inspector-asset-video"));
+    a.select(a.audio);
+    QApplication::processEvents();
+    saveSnapshot(*a.panel, QStringLiteral("inspector-asset-missing"));
+}
+
+} // namespace
