@@ -3,7 +3,8 @@
 // row laid out, the list's range grown and its scroll to the newest line
 // started, then the visible part of the window drawn. The cost should not
 // follow the length of the transcript and should stay well inside a 60 Hz
-// frame period (16.7 ms).
+// frame period (16.7 ms); a transcript of 200 lines is measured beside it
+// to show that.
 //
 // Reported against one plain copy of a 1920 × 1080 frame ("copies", see
 // CopyTiming.h), on one thread and on all cores.
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 
+#include <map>
 #include <memory>
 
 using namespace benchsupport;
@@ -54,15 +56,16 @@ struct Chat {
     QImage window{QSize(420, 560), QImage::Format_ARGB32_Premultiplied};
 };
 
-std::unique_ptr<Chat>& madeChat()
+// One window per transcript length, made once for both core settings.
+std::map<int, std::unique_ptr<Chat>>& madeChats()
 {
-    static std::unique_ptr<Chat> chat;
-    return chat;
+    static std::map<int, std::unique_ptr<Chat>> chats;
+    return chats;
 }
 
 void BM_Assistant_AppendLine(benchmark::State& state, Cores cores)
 {
-    std::unique_ptr<Chat>& chat = madeChat();
+    std::unique_ptr<Chat>& chat = madeChats()[int(state.range(0))];
     if (!chat)
         chat = std::make_unique<Chat>(int(state.range(0)));
     timeInCopies(state, cores, frames(), [&](size_t) {
@@ -76,10 +79,12 @@ void BM_Assistant_AppendLine(benchmark::State& state, Cores cores)
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Assistant_AppendLine, oneThread, Cores::one)
+    ->Arg(200)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_Assistant_AppendLine, allCores, Cores::all)
+    ->Arg(200)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
@@ -93,7 +98,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     RatioReporter reporter(RatioReporter::Clock::real);
     const bool ran = runBenchmarks(&argc, argv, reporter);
-    madeChat().reset();
+    madeChats().clear();
     if (!ran)
         return 1;
     return reporter.anyFailed() ? 1 : 0;

@@ -439,6 +439,10 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return answer(request);
     if (command == QLatin1String("text"))
         return widgetText(request);
+    if (command == QLatin1String("texts"))
+        return widgetTexts(request);
+    if (command == QLatin1String("focus"))
+        return focusWidget(request);
     if (command == QLatin1String("drag"))
         return drag(request);
     if (command == QLatin1String("size"))
@@ -778,6 +782,34 @@ QJsonObject E2EDriver::widgetText(const QJsonObject& request)
         return driverFailure(QStringLiteral("no visible widget like that"));
     return driverSuccess(
         {{QStringLiteral("text"), widgetTextOf(widget)}, {QStringLiteral("enabled"), widget->isEnabled()}});
+}
+
+QJsonObject E2EDriver::widgetTexts(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    const QString name = request.value(QStringLiteral("name")).toString();
+    QJsonArray texts;
+    for (const QWidget* child : window->findChildren<QWidget*>(name)) {
+        if (child->isVisible())
+            texts.append(widgetTextOf(child));
+    }
+    return driverSuccess({{QStringLiteral("texts"), texts}});
+}
+
+QJsonObject E2EDriver::focusWidget(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* widget = requestedWidget(request, &failure);
+    if (!widget)
+        return driverFailure(failure);
+    if (!(widget->focusPolicy() & Qt::ClickFocus))
+        return driverFailure(QStringLiteral("the widget takes no focus"));
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    return driverSuccess();
 }
 
 QJsonObject E2EDriver::selectItem(const QJsonObject& request)

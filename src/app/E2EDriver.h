@@ -6,8 +6,8 @@
 // driver acts only through what a person can reach: menu bar actions by
 // their titles, clicks and double-clicks (at a point of them, if asked) and drags on visible
 // widgets, context menus of widgets and of the rows of lists, items of the
-// open popup menu, choices in list boxes, typing and keys into the focused
-// widget, files dropped on a widget, and answers for the next file chooser
+// open popup menu, choices in list boxes, the focus given to a field, typing
+// and keys into the focused widget, files dropped on a widget, and answers for the next file chooser
 // (the desktop dialogs are replaced by those answers while the driver runs,
 // so nothing blocks on them). It reports the visible windows, menu items,
 // widget texts and the alerts, recovery offers and choosers the program
@@ -79,6 +79,12 @@ private:
     QJsonObject pressKeys(const QJsonObject& request);
     QJsonObject answer(const QJsonObject& request);
     QJsonObject widgetText(const QJsonObject& request);
+    // The texts of every visible widget of the window named "name", in order
+    // (the lines of a list whose rows share a name).
+    QJsonObject widgetTexts(const QJsonObject& request);
+    // The keyboard focus to a widget that takes it on a click, at once (a
+    // driven click, not coming from the window system, moves no focus).
+    QJsonObject focusWidget(const QJsonObject& request);
     QJsonObject drag(const QJsonObject& request);
     QJsonObject widgetSize(const QJsonObject& request);
     // The visible, enabled widget a request names in its window.

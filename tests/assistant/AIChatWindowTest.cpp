@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -48,6 +49,32 @@ struct ChatView {
 
     AIChatWindow view;
 };
+
+// Counts the moves and resizes of the widgets it watches.
+class PlacementCounter : public QObject {
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The rows top to bottom, none overlapping the next, each as wide as the first.
+void expectStacked(const std::vector<AIChatRow*>& rows)
+{
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(rows[i]->geometry().top(), rows[i - 1]->geometry().bottom());
+        EXPECT_EQ(rows[i]->width(), rows.front()->width());
+        EXPECT_EQ(rows[i]->height(), rows[i]->bubble()->height());
+    }
+}
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
@@ -84,6 +111,8 @@ TEST(AIChatWindowTest, ToolbarAndComposerFollowTheSessionState)
     EXPECT_TRUE(cancel->isHidden());
     EXPECT_FALSE(send->isEnabled());
     EXPECT_EQ(chat.prompt()->placeholderText(), QStringLiteral("Prompt…"));
+    // Nothing to scroll on first show.
+    EXPECT_FALSE(chat.part<QScrollArea>("messages")->verticalScrollBar()->isVisible());
     saveSnapshot(chat.view, QStringLiteral("chat-empty"));
 
     // A draft of blanks is nothing to send.
@@ -257,6 +286,61 @@ TEST(AIChatWindowTest, TheListScrollsOnlyWhenTheNumberOfLinesChanges)
     ASSERT_EQ(rows.size(), bench.session.messages().size());
     EXPECT_EQ(rows.back()->bubble()->text(), bench.session.messages().back().text);
     bench.session.cancel();
+}
+
+TEST(AIChatWindowTest, ANewLineIsPlacedAloneAndTheRowsAboveStayPut)
+{
+    ChatBench bench;
+    for (int i = 0; i < 20; ++i) {
+        bench.server.script(FakeProviderServer::Reply::json(
+            chatTextReply(QStringLiteral("Reply %1 ").arg(i).repeated(i % 3 == 0 ? 12 : 1))));
+        bench.session.setDraft(QStringLiteral("Request %1").arg(i));
+        bench.session.send();
+        ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.isBusy(); }));
+    }
+    ChatView chat(bench);
+    QTest::qWait(50);
+    const std::vector<AIChatRow*> before = chat.rows();
+    expectStacked(before);
+
+    PlacementCounter counter;
+    for (AIChatRow* row : before) {
+        counter.watch(row);
+        counter.watch(row->bubble());
+    }
+    bench.startHeldTurn(QStringLiteral("One more"));
+    QTest::qWait(50);
+    // The rows already there were neither moved nor measured into a new size.
+    EXPECT_EQ(counter.count, 0);
+    const std::vector<AIChatRow*> after = chat.rows();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    expectStacked(after);
+    EXPECT_EQ(after[before.size()]->bubble()->text(), QStringLiteral("One more"));
+    EXPECT_TRUE(after[before.size()]->isVisible());
+    // The column ends a margin below the newest row.
+    const QWidget* column = chat.part<QWidget>("messageRows");
+    EXPECT_EQ(column->height() - after.back()->geometry().bottom() - 1, QMTheme::PixelSpacing::medium);
+    QScrollBar* bar = chat.part<QScrollArea>("messages")->verticalScrollBar();
+    EXPECT_TRUE(runEventLoopUntil([&] { return bar->value() == bar->maximum(); }));
+    saveSnapshot(chat.view, QStringLiteral("chat-long-transcript"));
+    bench.session.cancel();
+    // The scroll to the line count's last change ends.
+    QTest::qWait(400);
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    // A narrower window wraps the long replies again: taller, still stacked,
+    // and the list shown to its end stays there.
+    AIChatRow* longReply = *std::find_if(after.begin(), after.end(), [](AIChatRow* row) {
+        return row->bubble()->text().startsWith(QStringLiteral("Reply 0 Reply 0"));
+    });
+    const int tallBefore = longReply->height();
+    chat.view.resize(AIChatWindow::minimumWidth, 560);
+    QTest::qWait(50);
+    expectStacked(chat.rows());
+    EXPECT_GT(longReply->height(), tallBefore);
+    EXPECT_LE(longReply->width(), AIChatWindow::minimumWidth);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    saveSnapshot(chat.view, QStringLiteral("chat-long-transcript-narrow"));
 }
 
 TEST(AIChatWindowTest, NewThreadEmptiesTheListAndTheDraft)

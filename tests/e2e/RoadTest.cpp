@@ -8,6 +8,7 @@
 
 #include "RunningProgram.h"
 
+#include "assistant/FakeProviderServer.h"
 #include "document/ProjectDocument.h"
 #include "export/ExportFixtures.h"
 #include "support/EventLoop.h"
@@ -1249,6 +1250,150 @@ TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
     EXPECT_GT(retimed.handles->outControl.x, BezierHandles::smooth.outControl.x);
     EXPECT_GT(retimed.handles->outControl.y, BezierHandles::smooth.outControl.y);
     EXPECT_EQ(retimed.handles->inControl, BezierHandles::smooth.inControl);
+}
+
+// ---- The assistant ----
+// File › "AI Assistant…", "AI Settings" pointed at an OpenAI-compatible
+// service of the test's own on the loopback address with a key kept in the
+// keyring, and a request sent with Return: the service calls add_text_layer,
+// then answers in words. The transcript shows the tool line and the reply,
+// the edit is one "AI Edit" undo step and the saved project holds the layer.
+// The key needs a Secret Service: only the run that starts a keyring of its
+// own (QM_E2E_KEYRING, see CMakeLists.txt) takes this road, so that no test
+// writes to a desktop's own keyring.
+
+// An OpenAI-compatible reply holding `message`.
+QByteArray chatCompletion(const QJsonObject& message, const char* finish)
+{
+    const QJsonObject choice{{"index", 0}, {"message", message}, {"finish_reason", finish}};
+    return QJsonDocument(QJsonObject{{"choices", QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
+}
+
+class AssistantRoadTest : public RoadTest {};
+
+TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
+{
+    if (qEnvironmentVariableIsEmpty("QM_E2E_KEYRING"))
+        GTEST_SKIP() << "needs a keyring of its own";
+    FakeProviderServer server;
+    const QString address = server.url(QStringLiteral("/v1")).toString();
+    const QString saved = home.work("Assistant.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(startWithNewProject(program));
+    const auto chat = [](QJsonObject request) {
+        request.insert("window", "AIChatWindow");
+        return request;
+    };
+    const auto sheet = [](QJsonObject request) {
+        request.insert("window", "aiSettingsSheet");
+        return request;
+    };
+    const auto textOf = [&](const QJsonObject& request) { return program.send(request).value("text").toString(); };
+    const auto hasWindowNamed = [](const QString& name) {
+        return [name](const QJsonArray& windows) {
+            return std::any_of(windows.begin(), windows.end(), [&](const QJsonValue& window) {
+                return window.toObject().value("name").toString() == name;
+            });
+        };
+    };
+    // Replaces the text of a field with `text`, as typed.
+    const auto fill = [&](const QJsonObject& field, const QString& text) -> testing::AssertionResult {
+        QJsonObject focus = field;
+        focus.insert("cmd", "focus");
+        QJsonObject selectAll = field;
+        selectAll.insert("cmd", "key");
+        selectAll.insert("keys", "Ctrl+A");
+        QJsonObject typing = field;
+        typing.insert("cmd", "type");
+        typing.insert("text", text);
+        QJsonObject read = field;
+        read.insert("cmd", "text");
+        if (!program.ok(focus) || !program.ok(selectAll) || !program.ok(typing))
+            return testing::AssertionFailure() << "the field takes no typing";
+        if (!program.waitUntil(
+                text, [&] { return textOf(read) == text; }, 20s))
+            return testing::AssertionFailure() << "the field reads \"" << textOf(read).toStdString() << '"';
+        return testing::AssertionSuccess();
+    };
+
+    QJsonObject open = menu({"File", "AI Assistant…"});
+    open.insert("window", "WorkspaceWindow");
+    ASSERT_TRUE(program.ok(open));
+    ASSERT_TRUE(program.waitForWindows("the assistant window opens", hasWindowNamed("AIChatWindow")));
+
+    // "AI Settings": the custom provider at the service's address, a key, Save.
+    ASSERT_TRUE(program.ok(chat({{"cmd", "click"}, {"name", "settings"}})));
+    ASSERT_TRUE(program.waitForWindows("the settings sheet opens", hasWindowNamed("aiSettingsSheet")));
+    ASSERT_TRUE(program.ok(sheet({{"cmd", "select"}, {"name", "provider"}, {"item", "Custom (OpenAI-compatible)"}})));
+    ASSERT_TRUE(program.waitUntil("the Base URL row shows", [&] {
+        return program.ok(sheet({{"cmd", "text"}, {"name", "baseURL"}}));
+    }));
+    ASSERT_TRUE(fill(sheet({{"name", "baseURL"}}), address));
+    ASSERT_TRUE(fill(sheet({{"name", "apiKey"}}), "sk-road"));
+    ASSERT_TRUE(program.ok(sheet({{"cmd", "click"}, {"name", "save"}})));
+    ASSERT_TRUE(program.waitForWindows(
+        "the sheet closes", [&](const QJsonArray& windows) { return !hasWindowNamed("aiSettingsSheet")(windows); }));
+    EXPECT_TRUE(textOf(chat({{"cmd", "text"}, {"name", "statusLabel"}})).startsWith("Custom (OpenAI-compatible)"));
+
+    // A request typed and sent with Return; the service answers it with a
+    // tool call and then with words.
+    const QJsonObject call{
+        {"id", "call-1"},
+        {"type", "function"},
+        {"function", QJsonObject{{"name", "add_text_layer"},
+                                 {"arguments", QString::fromUtf8(QJsonDocument(QJsonObject{{"text", "Welcome"}})
+                                                                     .toJson(QJsonDocument::Compact))}}}};
+    server.script(FakeProviderServer::Reply::json(
+        chatCompletion(QJsonObject{{"role", "assistant"}, {"tool_calls", QJsonArray{call}}}, "tool_calls")));
+    server.script(FakeProviderServer::Reply::json(
+        chatCompletion(QJsonObject{{"role", "assistant"}, {"content", "Added a title saying Welcome."}}, "stop")));
+    const qsizetype earlierRequests = server.requests().size();
+    ASSERT_TRUE(fill(chat({{"name", "prompt"}}), "Add a title saying Welcome"));
+    ASSERT_TRUE(program.ok(chat({{"cmd", "key"}, {"keys", "Return"}})));
+    QStringList transcript;
+    ASSERT_TRUE(program.waitUntil("the reply shows", [&] {
+        transcript.clear();
+        for (const QJsonValue& text :
+             program.send(chat({{"cmd", "texts"}, {"name", "bubble"}})).value("texts").toArray())
+            transcript << text.toString();
+        return transcript.contains("Added a title saying Welcome.");
+    })) << transcript.join('\n').toStdString();
+    // The request, the tool line and its outcome, the reply last (progress
+    // lines may stand between them).
+    const QString lines = transcript.join('\n');
+    EXPECT_EQ(transcript.first(), "Add a title saying Welcome") << lines.toStdString();
+    const qsizetype toolLine = transcript.indexOf("→ add_text_layer");
+    const qsizetype added = std::find_if(transcript.begin(), transcript.end(),
+                                         [](const QString& line) { return line.startsWith("✓ Added text layer "); })
+                          - transcript.begin();
+    EXPECT_TRUE(0 < toolLine && toolLine < added) << lines.toStdString();
+    EXPECT_EQ(transcript.last(), "Added a title saying Welcome.") << lines.toStdString();
+    EXPECT_EQ(lastEdit(program), "Undo AI Edit");
+    // Both requests went to the service with the key from the keyring.
+    ASSERT_EQ(server.requests().size(), earlierRequests + 2);
+    for (qsizetype i = earlierRequests; i < server.requests().size(); ++i) {
+        EXPECT_EQ(server.requests()[i].target, "/v1/chat/completions");
+        EXPECT_EQ(server.requests()[i].headers.value("authorization"), "Bearer sk-road");
+    }
+
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    QJsonObject save = menu({"File", "Save"});
+    save.insert("window", "WorkspaceWindow");
+    ASSERT_TRUE(program.ok(save));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    runEventLoop(500ms);
+    QJsonObject quit = menu({"File", "Quit"});
+    quit.insert("window", "WorkspaceWindow");
+    ASSERT_TRUE(program.ok(quit));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> project = readProject(saved);
+    ASSERT_TRUE(project);
+    const auto& layers = project->project().compositions[0].layers;
+    EXPECT_TRUE(std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
+        const TextContent* text = layer.content.textContent();
+        return text && text->string == QStringLiteral("Welcome");
+    }));
 }
 
 } // namespace

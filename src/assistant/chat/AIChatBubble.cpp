@@ -2,7 +2,7 @@
 
 #include "ui/theme/Theme.h"
 
-#include <QHBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -91,20 +91,40 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
     : QWidget(parent), m_id(message.id()), m_bubble(new AIChatBubble(message, this))
 {
     setObjectName(QStringLiteral("chatRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    // Never narrower than `freeSide`: the bubble wraps first.
-    auto* space = new QSpacerItem(freeSide, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
-    if (message.kind == Kind::user) {
-        row->addItem(space);
-        row->addWidget(m_bubble, 0, Qt::AlignVCenter);
-    } else {
-        row->addWidget(m_bubble, 0, Qt::AlignVCenter);
-        row->addItem(space);
-    }
+    // The style sheet's padding counts in the bubble's measurements.
+    m_bubble->ensurePolished();
 }
 
-void AIChatRow::setText(const QString& text)
+bool AIChatRow::setText(const QString& text)
 {
+    if (text == m_bubble->text())
+        return false;
     m_bubble->setMessageText(text);
+    m_measuredWidth = -1;
+    if (width() > 0)
+        m_bubble->setGeometry(bubblePlace(width()));
+    return true;
+}
+
+QRect AIChatRow::bubblePlace(int width) const
+{
+    if (width == m_measuredWidth)
+        return m_measuredPlace;
+    // Never wider than leaves `freeSide` free: the bubble wraps first.
+    const int bubbleWidth = std::max(1, std::min(m_bubble->sizeHint().width(), width - freeSide));
+    const int x = m_bubble->kind() == Kind::user ? width - bubbleWidth : 0;
+    m_measuredPlace = QRect(x, 0, bubbleWidth, m_bubble->heightForWidth(bubbleWidth));
+    m_measuredWidth = width;
+    return m_measuredPlace;
+}
+
+int AIChatRow::heightAt(int width) const
+{
+    return bubblePlace(width).height();
+}
+
+void AIChatRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_bubble->setGeometry(bubblePlace(width()));
 }

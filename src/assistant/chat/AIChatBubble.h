@@ -2,7 +2,8 @@
 
 // One line of the assistant's transcript as a row: the text in a rounded
 // bubble coloured by its kind, leaning right for the user's lines and left
-// for the rest, with at least 40 pixels left free on the other side.
+// for the rest, with at least 40 pixels left free on the other side. The row
+// places its bubble itself and keeps its height for the last width asked.
 
 #include "assistant/AIChatDisplayMessage.h"
 
@@ -29,8 +30,7 @@ public:
 
 private:
     AIChatDisplayMessage::Kind m_kind;
-    // A layout asks every row for its size on each change of the list: the
-    // text is measured once.
+    // Asked for at every width the row is measured at: the text is measured once.
     mutable std::optional<QSize> m_sizeHint;
 };
 
@@ -45,9 +45,21 @@ public:
 
     const QUuid& messageID() const { return m_id; }
     AIChatBubble* bubble() const { return m_bubble; }
-    void setText(const QString& text);
+    // Whether the text changed.
+    bool setText(const QString& text);
+
+    // The row's height at `width`, measured once per width and text.
+    int heightAt(int width) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect bubblePlace(int width) const;
+
     QUuid m_id;
     AIChatBubble* m_bubble;
+    // The bubble's place at the width last measured.
+    mutable int m_measuredWidth = -1;
+    mutable QRect m_measuredPlace;
 };

@@ -1,7 +1,7 @@
 #include "assistant/chat/AIChatWindow.h"
 
 #include "assistant/AISession.h"
-#include "assistant/chat/AIChatBubble.h"
+#include "assistant/chat/AIChatList.h"
 #include "assistant/chat/AIPromptField.h"
 #include "assistant/settings/AISettingsSheet.h"
 #include "ui/controls/ElidedLabel.h"
@@ -11,10 +11,8 @@
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -51,9 +49,9 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
     column->addWidget(buildComposer());
 
     connect(&m_session, &AISession::messagesChanged, this, [this] {
-        const std::size_t before = m_rows.size();
-        syncRows();
-        if (m_rows.size() != before)
+        const std::size_t before = m_list->rows().size();
+        m_list->syncTo(m_session.messages());
+        if (m_list->rows().size() != before)
             scrollToNewest();
     });
     connect(&m_session, &AISession::isBusyChanged, this, &AIChatWindow::refreshState);
@@ -67,7 +65,7 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
     });
 
     // Shown as it is: the list starts at its top until the count next changes.
-    syncRows();
+    m_list->syncTo(m_session.messages());
     {
         const QSignalBlocker blocker(m_prompt);
         m_prompt->setPlainText(m_session.draft());
@@ -114,36 +112,9 @@ QWidget* AIChatWindow::buildToolbar()
 
 QWidget* AIChatWindow::buildMessageList()
 {
-    using namespace QMTheme;
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("messages"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The panel colour behind the bubbles, not the fields' colour.
-    m_scroll->viewport()->setBackgroundRole(QPalette::Window);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &AIChatWindow::animateScrollToEnd);
-    auto* content = new QWidget(m_scroll);
-    content->setObjectName(QStringLiteral("messageRows"));
-    m_rowsLayout = new QVBoxLayout(content);
-    m_rowsLayout->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium,
-                                     PixelSpacing::medium);
-    m_rowsLayout->setSpacing(PixelSpacing::small);
-
-    m_emptyState = new QLabel(tr("Ask Quillmoor to build or change a composition.") + QLatin1Char('\n')
-                                  + tr("Example: “Add a title card saying Welcome and fade it in.”"),
-                              content);
-    m_emptyState->setObjectName(QStringLiteral("emptyState"));
-    m_emptyState->setTextFormat(Qt::PlainText);
-    m_emptyState->setAlignment(Qt::AlignCenter);
-    m_emptyState->setWordWrap(true);
-    m_emptyState->setFont(Typography::label());
-    m_emptyState->setContentsMargins(0, PixelSpacing::large, 0, 0);
-    exportsheet::setTextColor(m_emptyState, Palette::textTertiary());
-    m_rowsLayout->addWidget(m_emptyState);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(content);
-    return m_scroll;
+    m_list = new AIChatList(this);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, &AIChatWindow::animateScrollToEnd);
+    return m_list;
 }
 
 QWidget* AIChatWindow::buildComposer()
@@ -197,30 +168,9 @@ void AIChatWindow::refreshState()
     m_sendSymbol->setColor(canSend ? QMTheme::Palette::accent() : QMTheme::Palette::textTertiary());
 }
 
-void AIChatWindow::syncRows()
-{
-    const std::vector<AIChatDisplayMessage>& messages = m_session.messages();
-    std::size_t kept = 0;
-    while (kept < m_rows.size() && kept < messages.size() && m_rows[kept]->messageID() == messages[kept].id()) {
-        m_rows[kept]->setText(messages[kept].text);
-        ++kept;
-    }
-    while (m_rows.size() > kept) {
-        delete m_rows.back();
-        m_rows.pop_back();
-    }
-    for (std::size_t i = kept; i < messages.size(); ++i) {
-        auto* row = new AIChatRow(messages[i], m_scroll->widget());
-        // Before the closing stretch.
-        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
-        m_rows.push_back(row);
-    }
-    m_emptyState->setVisible(messages.empty());
-}
-
 void AIChatWindow::scrollToNewest()
 {
-    if (m_rows.empty())
+    if (m_list->rows().empty())
         return;
     // The new rows are laid out later; the range that grows then is followed.
     m_followNewest = true;
@@ -231,7 +181,7 @@ void AIChatWindow::animateScrollToEnd()
 {
     if (!m_followNewest)
         return;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
+    QScrollBar* bar = m_list->verticalScrollBar();
     if (m_scrollAnimation) {
         m_scrollAnimation->setEndValue(bar->maximum());
         return;
@@ -241,7 +191,7 @@ void AIChatWindow::animateScrollToEnd()
     m_scrollAnimation->setDuration(200);
     m_scrollAnimation->setEndValue(bar->maximum());
     connect(m_scrollAnimation, &QAbstractAnimation::finished, this, [this] {
-        QScrollBar* bar = m_scroll->verticalScrollBar();
+        QScrollBar* bar = m_list->verticalScrollBar();
         // A range that grew while the animation ran is caught up with.
         if (bar->value() != bar->maximum()) {
             bar->setValue(bar->maximum());

@@ -6,27 +6,22 @@
 // session, and opens "AI Settings" over itself.
 //
 // Rows are added and removed as the transcript changes, never rebuilt as a
-// whole, and the list scrolls to the newest line only when the number of
-// lines changes.
+// whole (see AIChatList), and the list scrolls to the newest line only when
+// the number of lines changes.
 
 #include "assistant/settings/AISettingsSheet.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <vector>
-
-class AIChatRow;
+class AIChatList;
 class AIPromptField;
 class AISession;
 class ElidedLabel;
 class QMPlainButton;
 class QPropertyAnimation;
 class SymbolLabel;
-class QLabel;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 class AIChatWindow : public QWidget {
     Q_OBJECT
@@ -51,8 +46,6 @@ private:
     // Re-reads the provider and model line.
     void refreshStatusLabel();
     void refreshState();
-    // Brings the rows in line with the transcript.
-    void syncRows();
     void scrollToNewest();
     void animateScrollToEnd();
     bool hasSomethingToSend() const;
@@ -65,10 +58,7 @@ private:
     ElidedLabel* m_statusLabel = nullptr;
     QPushButton* m_newThread = nullptr;
     QPushButton* m_cancel = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    QLabel* m_emptyState = nullptr;
-    std::vector<AIChatRow*> m_rows;
+    AIChatList* m_list = nullptr;
     AIPromptField* m_prompt = nullptr;
     QMPlainButton* m_send = nullptr;
     SymbolLabel* m_sendSymbol = nullptr;
