@@ -172,7 +172,8 @@ TEST(AudioSection, ReadoutAndSummaryFormats)
     };
     for (const Readout& r : {Readout{35, "%", 0, "35%"}, Readout{0, "%", 0, "0%"}, Readout{312.4, " ms", 2, "312 ms"},
                              Readout{1.5, "x", 2, "1.50x"}, Readout{-0.4, " st", 0, "-0 st"}}) {
-        EXPECT_EQ(AudioSection::formatted(r.value, QString::fromUtf8(r.suffix), r.decimals), QString::fromUtf8(r.text));
+        EXPECT_EQ(AudioSection::formatted(r.value, QString::fromUtf8(r.suffix), r.decimals),
+                  QString::fromUtf8(r.text));
     }
 
     struct Summary {

@@ -109,8 +109,8 @@ TEST(MasksSection, EditOnStageSelectsTheLayerAndNamesAreText)
     EXPECT_TRUE(editor.stageView().showsMasks());
     EXPECT_EQ(editor.selection().primaryLayerID(), f.layerID());
     EXPECT_TRUE(editor.timelineView().expandedPropertyRows().contains(f.layerID()));
-    EXPECT_EQ(editor.statusMessage(),
-              std::optional<QString>(QStringLiteral("Click a node · drag handles to curve · double-click for smooth/sharp")));
+    EXPECT_EQ(editor.statusMessage(), std::optional<QString>(QStringLiteral(
+                                          "Click a node · drag handles to curve · double-click for smooth/sharp")));
     EXPECT_TRUE(section.cards().front()->isHighlighted());
     EXPECT_FALSE(f.workspace.undo.canUndo());
 }

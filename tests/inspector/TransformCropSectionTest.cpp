@@ -86,8 +86,8 @@ TEST(TransformSection, FlipsBlendAndResetTouchOnlyThisLayer)
     EXPECT_EQ(f.workspace.undo.undoActionName(), "Reset Transform");
     const LayerTransform& t = f.layer().transform;
     EXPECT_FALSE(t.rotation.isAnimated());
-    EXPECT_EQ(t.position.baseValue, PropertyValue::fromPoint({f.composition().size.width / 2,
-                                                              f.composition().size.height / 2}));
+    EXPECT_EQ(t.position.baseValue,
+              PropertyValue::fromPoint({f.composition().size.width / 2, f.composition().size.height / 2}));
     EXPECT_TRUE(t.flipVertically);
     EXPECT_EQ(f.composition().layers[1].transform.flipVertically, false);
     f.workspace.undo.removeAll();
@@ -122,8 +122,7 @@ TEST(CropSection, EdgesAreClampedAndResetLeavesNoStepWhenClear)
     for (const Case& c : {Case{"Top", "20000", 16384}, Case{"Left", "30", 30}, Case{"Left", "-5", 0}}) {
         type(rowTitled(section, QString::fromUtf8(c.row)), c.typed);
         EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Set ") + QString::fromUtf8(c.row));
-        const LayerCrop::Edge edge = c.row == std::string("Left") ? LayerCrop::Edge::left
-                                                                   : LayerCrop::Edge::top;
+        const LayerCrop::Edge edge = c.row == std::string("Left") ? LayerCrop::Edge::left : LayerCrop::Edge::top;
         EXPECT_EQ(f.layer().crop[edge].baseValue, PropertyValue::fromDouble(c.stored)) << c.row;
     }
 

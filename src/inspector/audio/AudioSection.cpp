@@ -78,8 +78,7 @@ AudioSection::AudioSection(WorkspaceContext& context, const Layer& layer, const 
     m_sourceAudio = new SwitchControl;
     m_sourceAudio->setObjectName(QStringLiteral("sourceAudio"));
     // The switch shows the stored flag; a click asks for its negation.
-    connect(m_sourceAudio, &QAbstractButton::clicked, this,
-            [this] { setUsesSourceAudio(!m_layer.usesSourceAudio); });
+    connect(m_sourceAudio, &QAbstractButton::clicked, this, [this] { setUsesSourceAudio(!m_layer.usesSourceAudio); });
     m_sourceAudioRow = new InspectorRow(tr("Source Audio"), m_sourceAudio);
     m_sourceAudioRow->setObjectName(QStringLiteral("sourceAudioRow"));
     m_section->addRow(m_sourceAudioRow);
@@ -97,7 +96,8 @@ AudioSection::AudioSection(WorkspaceContext& context, const Layer& layer, const 
         [](AudioProperties& a, double v) { a.echoMix = v; });
     addEffectSlider(
         QStringLiteral("echoDelay"), tr("Echo Delay"), 20, 800, QStringLiteral(" ms"),
-        [](const AudioProperties& a) { return a.echoDelayMs; }, [](AudioProperties& a, double v) { a.echoDelayMs = v; });
+        [](const AudioProperties& a) { return a.echoDelayMs; },
+        [](AudioProperties& a, double v) { a.echoDelayMs = v; });
     addEffectSlider(
         QStringLiteral("echoFeedback"), tr("Echo Feedback"), 0, 95, percent,
         [](const AudioProperties& a) { return a.echoFeedback; },
@@ -198,8 +198,8 @@ QWidget* AudioSection::makePitchControls()
     for (const int interval : pitchIntervals) {
         const QString label = interval == 0 ? QStringLiteral("0") : QString::asprintf("%+d", interval);
         QPushButton* button = miniButton(label, QStringLiteral("pitchStep.") + QString::number(interval));
-        applyStatusTip(button, interval == 0 ? tr("No pitch shift")
-                                             : tr("Shift the pitch by %1 semitones").arg(interval));
+        applyStatusTip(button,
+                       interval == 0 ? tr("No pitch shift") : tr("Shift the pitch by %1 semitones").arg(interval));
         connect(button, &QPushButton::clicked, this, [this, interval] { shiftPitch(interval); });
         steps->addWidget(button);
     }
@@ -280,7 +280,7 @@ QString AudioSection::pitchSummary(const AudioProperties& audio)
     const double st = roundedWhole(audio.pitchSemitones);
     const double ct = roundedWhole(audio.pitchCents);
     const bool whole = std::isfinite(st) && std::isfinite(ct) && std::abs(st) <= largestWholePitch
-                       && std::abs(ct) <= largestWholePitch;
+                    && std::abs(ct) <= largestWholePitch;
     if (!whole)
         return QString::asprintf("%+.0f st %+.0f ¢ — %.3f×", st, ct, audio.pitchRatio());
     if (st == 0 && ct == 0)

@@ -69,18 +69,17 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
         m_context.document().moveEffect(m_effect.id, layerID, m_index + 1, m_context.undoManager());
     });
     m_down->setObjectName(QStringLiteral("effectDown"));
-    auto* reset = new IconToggleButton(QStringLiteral("arrow.counterclockwise"), false, tr("Reset to defaults"),
-                                       [this, layerID] {
-                                           m_context.document().resetEffect(m_effect.id, layerID,
-                                                                            m_context.undoManager());
-                                       });
+    auto* reset = new IconToggleButton(
+        QStringLiteral("arrow.counterclockwise"), false, tr("Reset to defaults"),
+        [this, layerID] { m_context.document().resetEffect(m_effect.id, layerID, m_context.undoManager()); });
     reset->setObjectName(QStringLiteral("effectReset"));
     auto* remove = new IconToggleButton(QStringLiteral("trash"), false, tr("Delete this effect"), [this, layerID] {
         m_context.document().removeEffect(m_effect.id, layerID, m_context.undoManager());
     });
     remove->setObjectName(QStringLiteral("effectDelete"));
-    for (QWidget* button : {static_cast<QWidget*>(m_enable), static_cast<QWidget*>(m_up),
-                            static_cast<QWidget*>(m_down), static_cast<QWidget*>(reset), static_cast<QWidget*>(remove)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(m_enable), static_cast<QWidget*>(m_up), static_cast<QWidget*>(m_down),
+          static_cast<QWidget*>(reset), static_cast<QWidget*>(remove)})
         buttons->addWidget(button);
     buttons->addStretch(1);
     m_section->addRow(header);
@@ -143,10 +142,9 @@ void EffectCard::showEffect()
     const bool bottom = m_index == m_stackCount - 1;
     m_up->setEnabled(!top);
     m_down->setEnabled(!bottom);
-    applyStatusTip(m_up,
-                   top ? tr("Already at the top of the stack") : tr("Move up in the stack (or drag the card)"));
-    applyStatusTip(m_down, bottom ? tr("Already at the bottom of the stack")
-                                  : tr("Move down in the stack (or drag the card)"));
+    applyStatusTip(m_up, top ? tr("Already at the top of the stack") : tr("Move up in the stack (or drag the card)"));
+    applyStatusTip(
+        m_down, bottom ? tr("Already at the bottom of the stack") : tr("Move down in the stack (or drag the card)"));
     buttonOpacity(m_up, top ? endOfStackOpacity : 1);
     buttonOpacity(m_down, bottom ? endOfStackOpacity : 1);
     m_opacity->setOpacity(shownOpacity());

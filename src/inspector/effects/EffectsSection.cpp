@@ -185,10 +185,14 @@ void EffectsSection::dragCard(EffectCard& card)
     drag->exec(Qt::MoveAction);
     // However the drag ended (dropped outside the cards, cancelled), no
     // card is left dragged or marked, so a later drop cannot move it.
-    if (self) {
-        m_drag = {};
-        showDragState();
-    }
+    if (self)
+        endDrag();
+}
+
+void EffectsSection::endDrag()
+{
+    m_drag = {};
+    showDragState();
 }
 
 void EffectsSection::addEffect(const EffectDescriptor& descriptor)

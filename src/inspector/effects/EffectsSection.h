@@ -49,6 +49,8 @@ public:
     void showDragState();
     // Starts a drag of the card's effect and returns when it has ended.
     void dragCard(EffectCard& card);
+    // The drag has ended, wherever: no card stays dragged or marked.
+    void endDrag();
 
     void addEffect(const EffectDescriptor& descriptor);
     void moveEffect(const QUuid& effectID, qint64 toIndex);

@@ -152,8 +152,7 @@ MasksSection::MasksSection(WorkspaceContext& context, const Layer& layer, const 
     m_add->setMenu(menu);
     m_section->addRow(SectionParts::spacedAbove(m_add, QMTheme::PixelSpacing::tight));
 
-    connect(&context.editor().stageView(), &StageViewState::selectedMaskIDChanged, this,
-            &MasksSection::showSelection);
+    connect(&context.editor().stageView(), &StageViewState::selectedMaskIDChanged, this, &MasksSection::showSelection);
     setLayer(layer);
 }
 

@@ -45,8 +45,7 @@ CropSection::CropSection(WorkspaceContext& context, const QUuid& layerID, const 
     connect(reset, &QPushButton::clicked, this, &CropSection::resetCrop);
     m_section->addRow(SectionParts::spacedAbove(reset, QMTheme::PixelSpacing::tight));
 
-    connect(&context.editor().stageView(), &StageViewState::croppingLayerIDChanged, this,
-            &CropSection::showCropMode);
+    connect(&context.editor().stageView(), &StageViewState::croppingLayerIDChanged, this, &CropSection::showCropMode);
     showCropMode();
 }
 

@@ -81,8 +81,7 @@ void TransformSection::flipHorizontally()
 
 void TransformSection::flipVertically()
 {
-    m_context.document().setFlip(std::nullopt, !m_layer.transform.flipVertically, m_layer.id,
-                                 m_context.undoManager());
+    m_context.document().setFlip(std::nullopt, !m_layer.transform.flipVertically, m_layer.id, m_context.undoManager());
 }
 
 void TransformSection::chooseBlendMode(QMBlendMode mode)
