@@ -28,7 +28,8 @@ Composition threeEffects()
 {
     Composition shown = inspectorComposition();
     Layer& layer = shown.layers.mutableAt(0);
-    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")), EffectInstance(QStringLiteral("color.brightness")),
+    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")),
+                     EffectInstance(QStringLiteral("color.brightness")),
                      EffectInstance(QStringLiteral("stylize.mosaic"))};
     return shown;
 }
@@ -173,7 +174,8 @@ TEST(EffectsSection, ReorderingByDragEvents)
         int target;
         std::vector<int> after; // indices into A, B, C
     };
-    for (const Case& c : {Case{0, 2, {1, 2, 0}}, Case{2, 0, {2, 0, 1}}, Case{0, 1, {1, 0, 2}}, Case{2, 1, {0, 2, 1}}}) {
+    for (const Case& c :
+         {Case{0, 2, {1, 2, 0}}, Case{2, 0, {2, 0, 1}}, Case{0, 1, {1, 0, 2}}, Case{2, 1, {0, 2, 1}}}) {
         InspectorFixture f(threeEffects());
         EffectsSection section(f.workspace.context, f.layer(), QMTime::zero);
         const std::vector<QUuid> abc = order(f.layer());

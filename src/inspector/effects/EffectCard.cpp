@@ -2,6 +2,7 @@
 
 #include "document/ProjectDocument.h"
 #include "effects/EffectCatalog.h"
+#include "inspector/effects/EffectPresetStrip.h"
 #include "inspector/effects/EffectsSection.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
@@ -83,6 +84,8 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
         buttons->addWidget(button);
     buttons->addStretch(1);
     m_section->addRow(header);
+    m_presets = new EffectPresetStrip(context, layer, effect, descriptor, time);
+    m_section->addRow(m_presets);
 
     for (const EffectParameterDescriptor& parameter : descriptor.parameters) {
         auto* row = new AnimatablePropertyRow(context, parameter.name,
@@ -126,12 +129,13 @@ void EffectCard::setEffect(const Layer& layer, const EffectInstance& effect, qin
     m_effect = effect;
     m_index = index;
     m_stackCount = qint64(layer.effects.size());
+    m_presets->setLayer(layer, effect);
     showEffect();
 }
 
 void EffectCard::setTime(const QMTime& time)
 {
-    Q_UNUSED(time);
+    m_presets->setTime(time);
 }
 
 void EffectCard::showEffect()
