@@ -107,8 +107,8 @@ TEST(EffectPresetStrip, RunsFollowTheKeyAndSupersededRunsAreDropped)
     EffectPresetStrip strip(f.workspace.context, f.layer(), f.layer().effects[0], descriptor, QMTime::zero);
     EXPECT_EQ(strip.runsStarted(), 1);
     const QString key = strip.renderKey();
-    EXPECT_TRUE(key.endsWith(QStringLiteral("|blur.gaussian|160x90|") +
-                             QString::number(ThumbnailService::shared().thumbnails().size())))
+    EXPECT_TRUE(key.endsWith(QStringLiteral("|blur.gaussian|160x90|")
+                             + QString::number(ThumbnailService::shared().thumbnails().size())))
         << key.toStdString();
     ASSERT_TRUE(runEventLoopUntil([&] { return strip.runsWritten() == 1; }));
     EXPECT_EQ(strip.previews().size(), qsizetype(descriptor.presets.size()));
@@ -147,15 +147,15 @@ TEST(EffectPresetRenderer, SizesScaleAndBackdrop)
         const QImage source = EffectPresetRenderer::sourceImage(f.layer(), f.workspace.document.project(),
                                                                 QMTime::zero, ThumbnailService::shared());
         EXPECT_EQ(source.size(), c.picture);
-        EXPECT_EQ(EffectPresetRenderer::sourceSize(f.layer(), f.workspace.document.project(),
-                                                   ThumbnailService::shared()),
-                  c.picture);
+        EXPECT_EQ(
+            EffectPresetRenderer::sourceSize(f.layer(), f.workspace.document.project(), ThumbnailService::shared()),
+            c.picture);
     }
     // Without compositions, and for footage without a thumbnail: nothing.
     InspectorFixture f;
-    EXPECT_TRUE(EffectPresetRenderer::sourceImage(f.layer(), QMProject::make({}), QMTime::zero,
-                                                  ThumbnailService::shared())
-                    .isNull());
+    EXPECT_TRUE(
+        EffectPresetRenderer::sourceImage(f.layer(), QMProject::make({}), QMTime::zero, ThumbnailService::shared())
+            .isNull());
     Layer audio = f.layer();
     audio.content = LayerContent::audio(QUuid::createUuid());
     EXPECT_TRUE(EffectPresetRenderer::sourceImage(audio, f.workspace.document.project(), QMTime::zero,

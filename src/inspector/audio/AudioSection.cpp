@@ -41,6 +41,8 @@ QPushButton* miniButton(const QString& text, const QString& objectName)
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setFont(QMTheme::Typography::label());
+    // The mini control size: as wide as its title, not a dialog button's width.
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 6px; min-width: 0px; }"));
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }

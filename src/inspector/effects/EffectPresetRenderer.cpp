@@ -77,8 +77,7 @@ QImage sourceImage(const Layer& layer, const QMProject& project, const QMTime& t
     return full.scaled(reducedSize(drawn->size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage render(const QImage& source, const EffectDescriptor& descriptor, const EffectValues& values,
-              double layerWidth)
+QImage render(const QImage& source, const EffectDescriptor& descriptor, const EffectValues& values, double layerWidth)
 {
     if (source.isNull() || !descriptor.apply)
         return {};

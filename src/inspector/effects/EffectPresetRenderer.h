@@ -34,7 +34,6 @@ QImage sourceImage(const Layer& layer, const QMProject& project, const QMTime& t
                    const ThumbnailService& thumbnails);
 // The render scale is the source's width over `layerWidth` (1 when that is
 // not above 0); the effect runs at time zero, its values already resolved.
-QImage render(const QImage& source, const EffectDescriptor& descriptor, const EffectValues& values,
-              double layerWidth);
+QImage render(const QImage& source, const EffectDescriptor& descriptor, const EffectValues& values, double layerWidth);
 
 } // namespace EffectPresetRenderer

@@ -127,9 +127,10 @@ EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& lay
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(QStringLiteral("presetRow"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#presetRow { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     m_row = new QHBoxLayout(content);
     m_row->setContentsMargins(0, 2, 0, 2);
     m_row->setSpacing(QMTheme::PixelSpacing::small);
@@ -208,8 +209,8 @@ void EffectPresetStrip::apply(const EffectPreset& preset)
                     auto found = effect.parameters.find(id);
                     if (found == effect.parameters.end()) {
                         const EffectParameterDescriptor* parameter = descriptor.parameter(id);
-                        found = effect.parameters.emplace(id, AnimatedProperty(parameter ? parameter->defaultValue
-                                                                                         : value))
+                        found = effect.parameters
+                                    .emplace(id, AnimatedProperty(parameter ? parameter->defaultValue : value))
                                     .first;
                     }
                     found->second.setValue(value, time, false);
@@ -223,8 +224,8 @@ QString EffectPresetStrip::renderKey() const
 {
     const std::optional<QSize> size =
         EffectPresetRenderer::sourceSize(m_layer, m_context.document().project(), *m_thumbnails);
-    const QString sizeText =
-        size ? QString::number(size->width()) + QLatin1Char('x') + QString::number(size->height()) : QStringLiteral("none");
+    const QString sizeText = size ? QString::number(size->width()) + QLatin1Char('x') + QString::number(size->height())
+                                  : QStringLiteral("none");
     return QStringList{m_layer.id.toString(QUuid::WithoutBraces), m_effect.effectID, sizeText,
                        QString::number(m_thumbnails->thumbnails().size())}
         .join(QLatin1Char('|'));

@@ -4,6 +4,7 @@
 #include "effects/EffectCatalog.h"
 #include "inspector/effects/EffectCard.h"
 #include "inspector/InspectorSection.h"
+#include "inspector/sections/SectionParts.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
@@ -56,15 +57,9 @@ EffectsSection::EffectsSection(WorkspaceContext& context, const Layer& layer, co
     const int medium = QMTheme::PixelSpacing::medium;
     barLayout->setContentsMargins(medium, medium, medium, medium);
     barLayout->setSpacing(QMTheme::PixelSpacing::small);
-    m_add = new QToolButton;
-    m_add->setObjectName(QStringLiteral("addEffect"));
-    m_add->setText(tr("Add Effect"));
-    m_add->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setAutoRaise(true);
-    m_add->setFont(QMTheme::Typography::labelStrong());
+    m_add = SectionParts::menuButton(tr("Add Effect"), QStringLiteral("plus"), QMTheme::Typography::labelStrong(),
+                                     QStringLiteral("addEffect"));
     m_add->setFixedWidth(addMenuWidth);
-    m_add->setPopupMode(QToolButton::InstantPopup);
     applyStatusTip(m_add, tr("Add an effect to this layer"));
     auto* menu = new QMenu(m_add);
     for (const EnumCase<EffectCategory>& category : EnumTraits<EffectCategory>::cases) {

@@ -136,14 +136,8 @@ MasksSection::MasksSection(WorkspaceContext& context, const Layer& layer, const 
     cards->setSpacing(QMTheme::PixelSpacing::tight);
     m_section->addRow(m_cardList);
 
-    m_add = new QToolButton;
-    m_add->setObjectName(QStringLiteral("addMask"));
-    m_add->setText(tr("Add Mask"));
-    m_add->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setAutoRaise(true);
-    m_add->setFont(QMTheme::Typography::label());
-    m_add->setPopupMode(QToolButton::InstantPopup);
+    m_add = SectionParts::menuButton(tr("Add Mask"), QStringLiteral("plus"), QMTheme::Typography::label(),
+                                     QStringLiteral("addMask"));
     auto* menu = new QMenu(m_add);
     for (const EnumCase<MaskShapePreset>& c : EnumTraits<MaskShapePreset>::cases) {
         const MaskShapePreset shape = c.value;

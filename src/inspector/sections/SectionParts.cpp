@@ -1,11 +1,13 @@
 #include "inspector/sections/SectionParts.h"
 
 #include "ui/controls/SharedControls.h"
+#include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace SectionParts {
@@ -54,6 +56,22 @@ QWidget* spacedAbove(QWidget* widget, int top)
     layout->setSpacing(0);
     layout->addWidget(widget, 0, Qt::AlignLeft);
     return box;
+}
+
+QToolButton* menuButton(const QString& text, const QString& systemImage, const QFont& font, const QString& objectName)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setText(text);
+    button->setIcon(SymbolIcon::icon(systemImage));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFont(font);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 0px; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0px; }")
+                              .arg(QMTheme::css(QMTheme::Palette::textPrimary())));
+    return button;
 }
 
 QWidget* divider()

@@ -7,7 +7,9 @@
 
 class QComboBox;
 class QLabel;
+class QFont;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace SectionParts {
@@ -22,6 +24,9 @@ QLabel* caption(const QString& text, const QString& objectName);
 QComboBox* popUp(const QString& objectName);
 // `widget` with `top` pixels of space above it.
 QWidget* spacedAbove(QWidget* widget, int top);
+// A flat tool button with a symbol and a text whose menu opens at once on
+// a press ("Add Mask", "Add Effect").
+QToolButton* menuButton(const QString& text, const QString& systemImage, const QFont& font, const QString& objectName);
 // A full-width divider line.
 QWidget* divider();
 
