@@ -26,8 +26,10 @@ TransformSection::TransformSection(WorkspaceContext& context, const Layer& layer
 
     using Channel = LayerTransform::Channel;
     const auto row = [&](Channel channel, const QString& title, PropertyEditorKind kind) {
-        m_section->addRow(new AnimatablePropertyRow(context, title, PropertyAddress::transform(layer.id, channel),
-                                                    std::move(kind), time));
+        auto* row = new AnimatablePropertyRow(context, title, PropertyAddress::transform(layer.id, channel),
+                                              std::move(kind), time);
+        row->setObjectName(QStringLiteral("transform.") + QString::fromUtf8(enumCase(channel).rawValue));
+        m_section->addRow(row);
     };
     row(Channel::position, tr("Position"), PropertyEditorKind::pixelPoint());
     row(Channel::scale, tr("Scale"), PropertyEditorKind::percentPoint());

@@ -9,7 +9,8 @@
 // Made once for its layer; `setLayer` shows a newer copy in place, and the
 // property rows follow the document themselves.
 //
-// Children by object name: "transformSection", "flipHorizontal",
+// Children by object name: "transformSection", the rows
+// "transform.<channel>" ("transform.opacity"), "flipHorizontal",
 // "flipVertical", "blendMode", "resetTransform".
 
 #include "model/layer/Layer.h"
