@@ -57,7 +57,8 @@ QMProject sectionsProject()
     layer.transform.opacity = ramp;
     layer.masks = {LayerMask(MaskPath::rectangle({1920, 300}, 20), QStringLiteral("Mask 1")),
                    LayerMask(MaskPath::ellipse({1920, 300}), QStringLiteral("Mask 2"))};
-    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")), EffectInstance(QStringLiteral("color.brightness")),
+    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")),
+                     EffectInstance(QStringLiteral("color.brightness")),
                      EffectInstance(QStringLiteral("stylize.mosaic"))};
     composition.layers = {layer};
     return QMProject::make({.compositions = {composition}});

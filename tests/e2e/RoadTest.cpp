@@ -1134,7 +1134,8 @@ TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
     ASSERT_TRUE(lastEditIs("Undo Normalize Audio"));
 
     ASSERT_TRUE(click("inspectorTab.Effects"));
-    for (const auto& [category, effect] : {std::pair{"Blur & Sharpen", "Gaussian Blur"}, {"Colour Correction", "Brightness"}}) {
+    for (const auto& [category, effect] :
+         {std::pair{"Blur & Sharpen", "Gaussian Blur"}, {"Colour Correction", "Brightness"}}) {
         ASSERT_TRUE(program.waitUntil("the add menu shows", [&] { return click("addEffect"); }));
         ASSERT_TRUE(program.waitUntil("the add menu opens", [&] {
             return program.ok({{"cmd", "menu"}, {"path", QJsonArray{category, effect}}});

@@ -86,8 +86,8 @@ TEST(EffectsSection, AddMenuCountAndEmptyState)
     for (const QAction* category : section.addMenuButton()->menu()->actions()) {
         QStringList names;
         for (const QAction* item : category->menu()->actions())
-            names << item->text();
-        menu << category->text() + ": " + names.join(", ");
+            names << item->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        menu << category->text().replace(QStringLiteral("&&"), QStringLiteral("&")) + ": " + names.join(", ");
     }
     EXPECT_EQ(menu, (QStringList{
                         "Blur & Sharpen: Gaussian Blur, Directional Blur, Sharpen",

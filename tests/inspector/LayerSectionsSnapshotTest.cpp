@@ -34,7 +34,8 @@ TEST(InspectorLayerSections, SnapshotsOfTheLayerAndEffectsTabs)
     layer.content = LayerContent::solid(SolidContent(QMColor(0.2, 0.5, 0.8, 1), QMSize(1920, 1080)));
     layer.masks = {LayerMask(MaskPath::rectangle({1920, 1080}, 100), QStringLiteral("Mask 1")),
                    LayerMask(MaskPath::ellipse({1920, 1080}), QStringLiteral("Mask 2"))};
-    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")), EffectInstance(QStringLiteral("color.brightness")),
+    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")),
+                     EffectInstance(QStringLiteral("color.brightness")),
                      EffectInstance(QStringLiteral("stylize.mosaic"))};
     QMProject project = QMProject::make({.compositions = {shown}, .assets = {asset}});
     InspectorFixture f(project);

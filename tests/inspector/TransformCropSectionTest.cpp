@@ -103,6 +103,7 @@ TEST(TransformSection, RowsAndTheAnchorRowsStepName)
     for (AnimatablePropertyRow* row : section.findChildren<AnimatablePropertyRow*>())
         titles << row->title();
     EXPECT_EQ(titles, (QStringList{"Position", "Scale", "Rotation", "Anchor", "Opacity", "Skew"}));
+    EXPECT_EQ(namedChild<AnimatablePropertyRow>(section, "transform.opacity")->title(), "Opacity");
     type(rowTitled(section, "Anchor"), QStringLiteral("0.25"), "propertyFieldX");
     EXPECT_EQ(f.workspace.undo.undoActionName(), "Set Anchor");
 }

@@ -25,6 +25,13 @@ namespace {
 
 constexpr int addMenuWidth = 120;
 
+// A name as a menu shows it: "&" is a letter, not the mark of a shortcut
+// ("Blur & Sharpen").
+QString menuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QLabel* tertiaryLabel(const QString& objectName)
 {
     auto* label = new QLabel;
@@ -63,9 +70,9 @@ EffectsSection::EffectsSection(WorkspaceContext& context, const Layer& layer, co
     applyStatusTip(m_add, tr("Add an effect to this layer"));
     auto* menu = new QMenu(m_add);
     for (const EnumCase<EffectCategory>& category : EnumTraits<EffectCategory>::cases) {
-        QMenu* submenu = menu->addMenu(QString::fromUtf8(category.rawValue));
+        QMenu* submenu = menu->addMenu(menuText(QString::fromUtf8(category.rawValue)));
         for (const EffectDescriptor& descriptor : EffectCatalog::descriptors(category.value)) {
-            QAction* action = submenu->addAction(descriptor.name);
+            QAction* action = submenu->addAction(menuText(descriptor.name));
             action->setData(descriptor.id);
             const QString id = descriptor.id;
             connect(action, &QAction::triggered, this, [this, id] {
