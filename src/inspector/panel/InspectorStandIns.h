@@ -4,9 +4,7 @@
 // place as a named, empty section, so the panel's choice of what to show can
 // be seen and tested. Later work replaces the maker of each.
 //
-// Object names: "transformSection", "cropSection", "masksSection",
-// "audioSection", "contentSection", "effectsSection", "mediaAssetInspector",
-// "fileInspector".
+// Object names: "contentSection", "mediaAssetInspector", "fileInspector".
 
 #include <QString>
 
