@@ -90,8 +90,7 @@ struct Viewer {
         context.playback().update(document.project(), *document.activeComposition());
         QElapsedTimer clock;
         clock.start();
-        while ((context.playback().isBuilding() || !context.playback().currentRenderPlan())
-               && clock.elapsed() < 60000)
+        while ((context.playback().isBuilding() || !context.playback().currentRenderPlan()) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         overlay = panel->findChild<ViewerTransformOverlay*>(QStringLiteral("transformOverlay"));
         picture = panel->findChild<StagePicture*>(QStringLiteral("stagePicture"));
@@ -151,8 +150,7 @@ void moveStep(benchmark::State& state, Cores cores, bool withFootage)
     viewer.send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     int step = 1;
     timeInCopies(state, cores, frames(), [&](size_t) {
-        viewer.send(QEvent::MouseMove, start + QPointF(3 + step % 61, (step * 7) % 37), Qt::NoButton,
-                    Qt::LeftButton);
+        viewer.send(QEvent::MouseMove, start + QPointF(3 + step % 61, (step * 7) % 37), Qt::NoButton, Qt::LeftButton);
         ++step;
         QCoreApplication::sendPostedEvents();
         viewer.panel->repaint();
@@ -161,8 +159,14 @@ void moveStep(benchmark::State& state, Cores cores, bool withFootage)
     viewer.send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 }
 
-void BM_StageMove_LiveStep(benchmark::State& state, Cores cores) { moveStep(state, cores, false); }
-void BM_StageMove_WrittenStepWithFootage(benchmark::State& state, Cores cores) { moveStep(state, cores, true); }
+void BM_StageMove_LiveStep(benchmark::State& state, Cores cores)
+{
+    moveStep(state, cores, false);
+}
+void BM_StageMove_WrittenStepWithFootage(benchmark::State& state, Cores cores)
+{
+    moveStep(state, cores, true);
+}
 
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_StageMove_LiveStep, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();

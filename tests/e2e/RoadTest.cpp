@@ -1397,3 +1397,84 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
 }
 
 } // namespace
+
+// ---- The layer sections and the Effects tab ----
+// With the imported clip selected: its opacity typed and its blend mode
+// picked in the Layer tab, its audio normalised; two effects added in the
+// Effects tab, the first moved below the second with its card button and a
+// preset applied. The saved project holds every change.
+TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    const QString clip = home.work("tone.mp4");
+    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f",
+                                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
+                                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString saved = home.work("Sections.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(startWithNewProject(program));
+    const auto lastEditIs = [&](const QString& undo) {
+        return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+    };
+    const auto click = [&](const char* name) {
+        return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}});
+    };
+
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+    ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
+    ASSERT_TRUE(lastEditIs("Undo Add tone"));
+    ASSERT_TRUE(click("inspectorTab.Layer"));
+    ASSERT_TRUE(program.waitUntil("the transform section shows", [&] {
+        return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "transform.opacity"}});
+    }));
+
+    ASSERT_TRUE(click("transform.opacity/numericFieldEditBox"));
+    runEventLoop(100ms);
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Ctrl+A"}}));
+    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "40"}}));
+    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Return"}}));
+    ASSERT_TRUE(lastEditIs("Undo Set Opacity"));
+    ASSERT_TRUE(
+        program.ok({{"cmd", "select"}, {"window", "WorkspaceWindow"}, {"name", "blendMode"}, {"item", "Screen"}}));
+    ASSERT_TRUE(lastEditIs("Undo Set Blend Mode"));
+    ASSERT_TRUE(click("normalizeButton"));
+    ASSERT_TRUE(lastEditIs("Undo Normalize Audio"));
+
+    ASSERT_TRUE(click("inspectorTab.Effects"));
+    for (const auto& [category, effect] :
+         {std::pair{"Blur & Sharpen", "Gaussian Blur"}, {"Colour Correction", "Brightness"}}) {
+        ASSERT_TRUE(program.waitUntil("the add menu shows", [&] { return click("addEffect"); }));
+        ASSERT_TRUE(program.waitUntil("the add menu opens", [&] {
+            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{category, effect}}});
+        }));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add ") + QString::fromUtf8(effect)));
+    }
+    // The first card (the blur) one place down, then its Soft preset.
+    ASSERT_TRUE(click("effectCard/effectDown"));
+    ASSERT_TRUE(lastEditIs("Undo Reorder Effects"));
+    ASSERT_TRUE(program.waitUntil("the preset shows", [&] { return click("preset.Soft"); }));
+    ASSERT_TRUE(lastEditIs("Undo Apply Soft Preset"));
+
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const Composition& composition = document->project().compositions.at(0);
+    const Layer* layer = nullptr;
+    for (const Layer& l : composition.layers)
+        if (l.kind() == LayerKind::video)
+            layer = &l;
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->transform.opacity.baseValue, PropertyValue::fromDouble(40));
+    EXPECT_EQ(layer->blendMode, QMBlendMode::screen);
+    EXPECT_GT(layer->audio.normalizeGain, 1.001);
+    ASSERT_EQ(layer->effects.size(), 2u);
+    EXPECT_EQ(layer->effects[0].effectID, "color.brightness");
+    EXPECT_EQ(layer->effects[1].effectID, "blur.gaussian");
+    EXPECT_EQ(layer->effects[1].parameters.at(QStringLiteral("radius")).baseValue, PropertyValue::fromDouble(6));
+}

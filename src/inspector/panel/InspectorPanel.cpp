@@ -1,13 +1,17 @@
 #include "inspector/panel/InspectorPanel.h"
 
 #include "document/ProjectDocument.h"
+#include "inspector/audio/AudioSection.h"
 #include "inspector/composition/CompositionSettingsSection.h"
 #include "inspector/content/LayerContentSection.h"
 #include "inspector/layer/LayerHeaderSection.h"
 #include "inspector/media/FileInspector.h"
 #include "inspector/media/MediaAssetInspector.h"
-#include "inspector/panel/InspectorStandIns.h"
+#include "inspector/effects/EffectsSection.h"
+#include "inspector/masks/MasksSection.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
+#include "inspector/transform/CropSection.h"
+#include "inspector/transform/TransformSection.h"
 #include "model/project/Composition.h"
 #include "model/project/QMProject.h"
 #include "playback/PlaybackController.h"
@@ -181,13 +185,22 @@ void InspectorPanel::refresh()
     }
     // The same subject: the sections made for it show the new values.
     const Composition* composition = m_context.composition();
-    if (composition)
-        if (const Layer* layer = selectedLayer(m_context)) {
+    if (const Layer* layer = selectedLayer(m_context)) {
+        if (composition) {
             if (m_header)
                 m_header->setLayer(*layer, *composition);
             if (m_content)
                 m_content->setLayer(*layer, *composition);
         }
+        if (m_transform)
+            m_transform->setLayer(*layer);
+        if (m_audio)
+            m_audio->setLayer(*layer);
+        if (m_masks)
+            m_masks->setLayer(*layer);
+        if (m_effects)
+            m_effects->setLayer(*layer);
+    }
     if (m_settings && composition)
         m_settings->setComposition(*composition);
 }
@@ -195,6 +208,10 @@ void InspectorPanel::refresh()
 void InspectorPanel::refreshTime()
 {
     const QMTime time = m_context.playback().currentTime();
+    if (m_masks)
+        m_masks->setTime(time);
+    if (m_effects)
+        m_effects->setTime(time);
     for (AnimatablePropertyRow* row : m_column->findChildren<AnimatablePropertyRow*>())
         row->setTime(time);
 }
@@ -229,14 +246,19 @@ void InspectorPanel::buildLayerTab(const Layer& layer, const Composition& compos
     QLayout* layout = m_sections->layout();
     m_header = new LayerHeaderSection(layer, composition, m_sections);
     layout->addWidget(m_header);
+    const QMTime time = m_context.playback().currentTime();
     if (layer.isVisual()) {
-        layout->addWidget(InspectorStandIns::section("transformSection", tr("Transform")));
-        layout->addWidget(InspectorStandIns::section("cropSection", tr("Crop")));
-        layout->addWidget(InspectorStandIns::section("masksSection", tr("Masks")));
+        m_transform = new TransformSection(m_context, layer, time, m_sections);
+        layout->addWidget(m_transform);
+        layout->addWidget(new CropSection(m_context, layer.id, time, m_sections));
+        m_masks = new MasksSection(m_context, layer, time, m_sections);
+        layout->addWidget(m_masks);
     }
-    if (layer.content.canProduceAudio())
-        layout->addWidget(InspectorStandIns::section("audioSection", tr("Audio")));
-    m_content = new LayerContentSection(m_context, layer, composition, m_context.playback().currentTime(), m_sections);
+    if (layer.content.canProduceAudio()) {
+        m_audio = new AudioSection(m_context, layer, time, m_sections);
+        layout->addWidget(m_audio);
+    }
+    m_content = new LayerContentSection(m_context, layer, composition, time, m_sections);
     layout->addWidget(m_content);
 }
 
@@ -249,6 +271,10 @@ void InspectorPanel::rebuild()
     m_assetInspector = nullptr;
     m_fileInspector = nullptr;
     m_settings = nullptr;
+    m_transform = nullptr;
+    m_audio = nullptr;
+    m_masks = nullptr;
+    m_effects = nullptr;
     if (m_sections) {
         // Out of the column at once, freed later: the change may come from
         // inside it.
@@ -282,9 +308,10 @@ void InspectorPanel::rebuild()
             addPlaceholder(tr("Select a layer or media asset to inspect."));
         break;
     case Shown::effectsTab:
-        if (selectedLayer(m_context))
-            layout->addWidget(InspectorStandIns::section("effectsSection", tr("Effects")));
-        else
+        if (const Layer* layer = selectedLayer(m_context)) {
+            m_effects = new EffectsSection(m_context, *layer, m_context.playback().currentTime(), m_sections);
+            layout->addWidget(m_effects);
+        } else
             addPlaceholder(tr("Select a layer to add effects."));
         break;
     case Shown::compositionTab:

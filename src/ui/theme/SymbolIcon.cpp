@@ -123,6 +123,14 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("wind"), QStringLiteral("blurfx")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral("view-sort")},
+        {QStringLiteral("move.3d"), QStringLiteral("transform-move")},
+        {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
+        // The effect categories.
+        {QStringLiteral("drop"), QStringLiteral("blurfx")},
+        {QStringLiteral("paintpalette"), QStringLiteral("color-management")},
+        {QStringLiteral("paintbrush.pointed"), QStringLiteral("draw-brush")},
         // The timeline's toolbar and layer-list header.
         {QStringLiteral("scissors"), QStringLiteral("edit-cut")},
         {QStringLiteral("bookmark"), QStringLiteral("bookmarks")},

@@ -1,0 +1,208 @@
+#include "inspector/effects/EffectsSection.h"
+
+#include "document/ProjectDocument.h"
+#include "effects/EffectCatalog.h"
+#include "inspector/effects/EffectCard.h"
+#include "inspector/InspectorSection.h"
+#include "inspector/sections/SectionParts.h"
+#include "ui/controls/StatusTip.h"
+#include "ui/theme/SymbolIcon.h"
+#include "ui/theme/Theme.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+constexpr int addMenuWidth = 120;
+
+// A name as a menu shows it: "&" is a letter, not the mark of a shortcut
+// ("Blur & Sharpen").
+QString menuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel* tertiaryLabel(const QString& objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QMTheme::Typography::label());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+EffectsSection::EffectsSection(WorkspaceContext& context, const Layer& layer, const QMTime& time, QWidget* parent)
+    : QWidget(parent), m_context(context), m_layer(layer), m_time(time)
+{
+    setObjectName(QStringLiteral("effectsSection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("addEffectBar"));
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, QMTheme::withAlpha(QMTheme::Palette::panelHeader(), 0.5));
+    bar->setPalette(barPalette);
+    auto* barLayout = new QHBoxLayout(bar);
+    const int medium = QMTheme::PixelSpacing::medium;
+    barLayout->setContentsMargins(medium, medium, medium, medium);
+    barLayout->setSpacing(QMTheme::PixelSpacing::small);
+    m_add = SectionParts::menuButton(tr("Add Effect"), QStringLiteral("plus"), QMTheme::Typography::labelStrong(),
+                                     QStringLiteral("addEffect"));
+    m_add->setFixedWidth(addMenuWidth);
+    applyStatusTip(m_add, tr("Add an effect to this layer"));
+    auto* menu = new QMenu(m_add);
+    for (const EnumCase<EffectCategory>& category : EnumTraits<EffectCategory>::cases) {
+        QMenu* submenu = menu->addMenu(menuText(QString::fromUtf8(category.rawValue)));
+        for (const EffectDescriptor& descriptor : EffectCatalog::descriptors(category.value)) {
+            QAction* action = submenu->addAction(menuText(descriptor.name));
+            action->setData(descriptor.id);
+            const QString id = descriptor.id;
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (const EffectDescriptor* chosen = EffectCatalog::descriptor(id))
+                    addEffect(*chosen);
+            });
+        }
+    }
+    m_add->setMenu(menu);
+    barLayout->addWidget(m_add);
+    barLayout->addStretch(1);
+    m_count = tertiaryLabel(QStringLiteral("effectCount"));
+    barLayout->addWidget(m_count);
+    layout->addWidget(bar);
+
+    m_empty = tertiaryLabel(QStringLiteral("effectsEmpty"));
+    m_empty->setText(tr("No effects on this layer."));
+    const int large = QMTheme::PixelSpacing::large;
+    m_empty->setContentsMargins(large, large, large, large);
+    layout->addWidget(m_empty);
+
+    m_cardList = new QWidget;
+    m_cardList->setObjectName(QStringLiteral("effectCards"));
+    auto* cards = new QVBoxLayout(m_cardList);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(0);
+    layout->addWidget(m_cardList);
+    setLayer(layer);
+}
+
+EffectsSection::~EffectsSection() = default;
+
+std::vector<EffectCard*> EffectsSection::cards() const
+{
+    std::vector<EffectCard*> shown;
+    QLayout* layout = m_cardList->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto* card = qobject_cast<EffectCard*>(layout->itemAt(i)->widget()))
+            shown.push_back(card);
+    return shown;
+}
+
+EffectCard* EffectsSection::card(const QUuid& effectID) const
+{
+    for (EffectCard* card : cards())
+        if (card->effectID() == effectID)
+            return card;
+    return nullptr;
+}
+
+void EffectsSection::setLayer(const Layer& layer)
+{
+    m_layer = layer;
+    std::map<QUuid, EffectCard*> kept;
+    auto* layout = static_cast<QVBoxLayout*>(m_cardList->layout());
+    for (EffectCard* card : cards()) {
+        layout->removeWidget(card);
+        kept[card->effectID()] = card;
+    }
+    for (size_t index = 0; index < layer.effects.size(); ++index) {
+        const EffectInstance& effect = layer.effects[index];
+        // An effect the catalog lacks gets no card but keeps its place.
+        const EffectDescriptor* descriptor = EffectCatalog::descriptor(effect.effectID);
+        if (!descriptor)
+            continue;
+        EffectCard* card = nullptr;
+        if (auto found = kept.find(effect.id); found != kept.end()) {
+            card = found->second;
+            kept.erase(found);
+            card->setEffect(layer, effect, qint64(index));
+        } else {
+            card = new EffectCard(m_context, *this, layer, *descriptor, effect, qint64(index), m_time, m_cardList);
+        }
+        layout->addWidget(card);
+        card->show();
+    }
+    for (auto& [id, card] : kept) {
+        card->hide();
+        card->deleteLater();
+    }
+    const bool empty = layer.effects.empty();
+    m_empty->setVisible(empty);
+    m_cardList->setVisible(!empty);
+    m_count->setVisible(!empty);
+    m_count->setText(tr("%1 in stack").arg(layer.effects.size()));
+    showDragState();
+}
+
+void EffectsSection::setTime(const QMTime& time)
+{
+    m_time = time;
+    for (EffectCard* card : cards())
+        card->setTime(time);
+}
+
+void EffectsSection::showDragState()
+{
+    for (EffectCard* card : cards())
+        card->showDragState(m_drag.draggingEffectID == card->effectID(), m_drag.dropTargetID == card->effectID());
+}
+
+void EffectsSection::dragCard(EffectCard& card)
+{
+    m_drag.draggingEffectID = card.effectID();
+    showDragState();
+    QPointer<EffectsSection> self(this);
+    auto* drag = new QDrag(&card);
+    auto* data = new QMimeData;
+    data->setText(card.effectID().toString(QUuid::WithoutBraces).toUpper());
+    drag->setMimeData(data);
+    drag->setPixmap(card.grab().scaledToWidth(std::max(1, card.width() / 2), Qt::SmoothTransformation));
+    drag->exec(Qt::MoveAction);
+    // However the drag ended (dropped outside the cards, cancelled), no
+    // card is left dragged or marked, so a later drop cannot move it.
+    if (self)
+        endDrag();
+}
+
+void EffectsSection::endDrag()
+{
+    m_drag = {};
+    showDragState();
+}
+
+void EffectsSection::addEffect(const EffectDescriptor& descriptor)
+{
+    m_context.document().addEffect(descriptor, {m_layer.id}, m_context.undoManager());
+}
+
+void EffectsSection::moveEffect(const QUuid& effectID, qint64 toIndex)
+{
+    m_context.document().moveEffect(effectID, m_layer.id, toIndex, m_context.undoManager());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Small pieces the layer sections share: the link-look button, the caption
+// under a control, the 150-pixel pop-up picker and the section divider.
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QFont;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace SectionParts {
+
+// A flat push button drawn as a link in the accent colour, in the label
+// font.
+QPushButton* linkButton(const QString& text, const QString& objectName);
+// A caption or note: label font, tertiary colour, shown as plain text and
+// wrapped.
+QLabel* caption(const QString& text, const QString& objectName);
+// A pop-up picker 150 pixels wide.
+QComboBox* popUp(const QString& objectName);
+// `widget` with `top` pixels of space above it.
+QWidget* spacedAbove(QWidget* widget, int top);
+// A flat tool button with a symbol and a text whose menu opens at once on
+// a press ("Add Mask", "Add Effect").
+QToolButton* menuButton(const QString& text, const QString& systemImage, const QFont& font, const QString& objectName);
+// A full-width divider line.
+QWidget* divider();
+
+} // namespace SectionParts

@@ -1,0 +1,69 @@
+// Pictures of the Layer tab of a video layer with two masks and its audio
+// section, and of the Effects tab with three cards and their previews, for
+// a person to look at (QM_UI_SNAPSHOTS).
+
+#include "InspectorFixtures.h"
+
+#include "inspector/effects/EffectCard.h"
+#include "inspector/effects/EffectPresetStrip.h"
+#include "inspector/effects/EffectsSection.h"
+#include "inspector/panel/InspectorPanel.h"
+#include "model/project/MediaAsset.h"
+#include "ui/state/EditorState.h"
+
+#include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InspectorLayerSections, SnapshotsOfTheLayerAndEffectsTabs)
+{
+    if (qEnvironmentVariableIsEmpty("QM_UI_SNAPSHOTS"))
+        GTEST_SKIP() << "no snapshot folder";
+    MediaAsset asset{.name = QStringLiteral("clip.mp4"),
+                     .kind = MediaKind::video,
+                     .path = QStringLiteral("/nonexistent/clip.mp4"),
+                     .duration = QMTime::fromSeconds(5),
+                     .hasAudioTrack = true};
+    Composition shown = inspectorComposition();
+    Layer& layer = shown.layers.mutableAt(0);
+    layer.name = QStringLiteral("Interview");
+    layer.content = LayerContent::solid(SolidContent(QMColor(0.2, 0.5, 0.8, 1), QMSize(1920, 1080)));
+    layer.masks = {LayerMask(MaskPath::rectangle({1920, 1080}, 100), QStringLiteral("Mask 1")),
+                   LayerMask(MaskPath::ellipse({1920, 1080}), QStringLiteral("Mask 2"))};
+    layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")),
+                     EffectInstance(QStringLiteral("color.brightness")),
+                     EffectInstance(QStringLiteral("stylize.mosaic"))};
+    QMProject project = QMProject::make({.compositions = {shown}, .assets = {asset}});
+    InspectorFixture f(project);
+    EditorState& editor = f.workspace.editor();
+    InspectorPanel panel(f.workspace.context);
+    panel.resize(320, 1500);
+    editor.selection().selectLayer(f.layerID());
+    panel.show();
+    // The Effects tab first: a solid shows the previews.
+    editor.inspectorView().setInspectorTab(InspectorViewState::InspectorTab::effects);
+    auto* section = namedChild<EffectsSection>(panel, "effectsSection");
+    for (EffectCard* card : section->cards()) {
+        auto* strip = namedChild<EffectPresetStrip>(*card, "presetStrip");
+        ASSERT_TRUE(runEventLoopUntil([&] { return strip->runsWritten() > 0 || strip->isHidden(); }));
+    }
+    saveSnapshot(panel, QStringLiteral("inspector-effects-three-cards"));
+
+    // Then the Layer tab of the layer as a video layer with audio.
+    f.workspace.document.updateLayer(f.layerID(), QStringLiteral("Make Video"), f.workspace.undo, [&](Layer& l) {
+        l.content = LayerContent::video(asset.id);
+        l.audio.echoMix = 30;
+        l.audio.pitchSemitones = 5;
+        l.audio.normalizeGain = 1.7;
+    });
+    editor.inspectorView().setInspectorTab(InspectorViewState::InspectorTab::layer);
+    editor.stageView().setSelectedMaskID(f.layer().masks[1].id);
+    runEventLoop(std::chrono::milliseconds(50));
+    saveSnapshot(panel, QStringLiteral("inspector-layer-video-masks-audio"));
+}
+
+} // namespace
