@@ -131,6 +131,13 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
         {QStringLiteral("diamond.fill"), QStringLiteral("keyframe")},
         {QStringLiteral("circle"), QStringLiteral("draw-circle")},
+        // The behaviours' own symbols.
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("align-vertical-bottom-to-anchor")},
+        {QStringLiteral("drop.fill"), QStringLiteral("raindrop")},
+        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard")},
+        {QStringLiteral("keyboard.badge.ellipsis"), QStringLiteral("input-keyboard-virtual")},
+        {QStringLiteral("delete.left"), QStringLiteral("edit-clear-locationbar-rtl")},
+        {QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("view-split-left-right")},
     };
     return table;
 }
