@@ -186,8 +186,7 @@ void BM_ClipBars_Repaint(benchmark::State& state, Cores cores)
     });
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseButton button,
-               Qt::MouseButtons held)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
