@@ -199,6 +199,9 @@ void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRect
     // One fill for the whole strip: the columns abut, so their union is a
     // single step-shaped outline.
     painter.save();
+    // Every edge is straight along an axis: filled without antialiasing,
+    // the edges land on whole pixels at a fraction of the cost.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(area.topLeft());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.32f));
