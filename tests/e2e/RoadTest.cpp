@@ -51,13 +51,17 @@ QString lastEdit(RunningProgram& program)
 }
 
 // Starts the program and makes a new 480p project from the welcome window,
-// which the document window then replaces.
-testing::AssertionResult startWithNewProject(RunningProgram& program)
+// which the document window then replaces; of the timeline kind `kind`
+// ("layers" or "sequence") when one is given.
+testing::AssertionResult startWithNewProject(RunningProgram& program, const QString& kind = {})
 {
     if (!program.start())
         return testing::AssertionFailure() << program.failure().toStdString();
     if (!program.waitForWindow("WelcomeWindow"))
         return testing::AssertionFailure() << program.lastWindows().toStdString();
+    if (!kind.isEmpty()
+        && !program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", QStringLiteral("kindCard.") + kind}}))
+        return testing::AssertionFailure() << "the welcome window has no " << kind.toStdString() << " card";
     const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
     if (!program.ok(card)) {
         if (!program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}))
@@ -1394,6 +1398,163 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
         const TextContent* text = layer.content.textContent();
         return text && text->string == QStringLiteral("Welcome");
     }));
+}
+
+// ---- The clip bars ----
+//
+// A solid layer's bar, with the timeline zoomed out until its end is in
+// view: the end trimmed two seconds back by its edge, the fade-in handle
+// dragged half a second in, and the bar split at the playhead (4 s) from its
+// context menu. Each is one undo step, and the saved project holds the two
+// halves with the trimmed end and the fade.
+TEST_F(RoadTest, TheClipBarTrimsFadesAndSplitsALayer)
+{
+    const QString saved = home.work("Clips.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(startWithNewProject(program));
+    const auto lastEditIs = [&](const QString& undo) {
+        return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+    };
+    const auto in = [](QJsonObject request) {
+        request.insert("window", "WorkspaceWindow");
+        return request;
+    };
+    const auto dragAcross = [&](std::initializer_list<QPointF> points) {
+        QJsonArray trail;
+        for (const QPointF& point : points)
+            trail.append(QJsonArray{point.x(), point.y()});
+        return program.ok(in({{"cmd", "drag"}, {"name", "timelineTrackViewport"}, {"points", trail}}));
+    };
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    const std::unique_ptr<ProjectDocument> before = readProject(saved);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->project().compositions[0].layers.size(), 1u);
+    const QMTimeRange span = before->project().compositions[0].layers[0].timeRange;
+    ASSERT_EQ(span.start, QMTime::zero);
+    ASSERT_GT(span.duration.seconds(), 6.0);
+
+    // Zoomed out from 90 points a second until the bar's end is in view.
+    const QJsonObject viewport = program.send(in({{"cmd", "size"}, {"name", "timelineTrackViewport"}}));
+    const double width = viewport.value("width").toDouble();
+    const double height = viewport.value("height").toDouble();
+    ASSERT_GT(width, 100);
+    double zoom = 90;
+    while (span.duration.seconds() * zoom + 12 > width) {
+        ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineZoomOut"}})));
+        zoom /= 1.4;
+    }
+    runEventLoop(200ms);
+    // The first row's bar spans 3.5 … 30.5 points; its fade handles sit on
+    // its top edge, so body and edges are taken lower down.
+    const double end = span.duration.seconds() * zoom;
+    const double low = 24;
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineTrackViewport"}, {"x", end / 2}, {"y", low}})));
+    runEventLoop(200ms);
+
+    // The end, trimmed two seconds back by its edge.
+    ASSERT_TRUE(dragAcross({{end - 4, low}, {end - 10, low}, {end - 4 - 2 * zoom, low}}));
+    ASSERT_TRUE(lastEditIs("Undo Trim Layer"));
+    // The fade-in handle, at the bar's start on its top edge, dragged half a
+    // second in.
+    ASSERT_TRUE(dragAcross({{3, 8}, {8, 8}, {3 + zoom / 2, 8}}));
+    ASSERT_TRUE(lastEditIs("Undo Set Fade In"));
+
+    // The playhead to 4 s from the ruler, then the bar split there from its
+    // context menu.
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineRuler"}, {"x", 4 * zoom + 1}, {"y", 4}})));
+    ASSERT_TRUE(program.waitUntil("the playhead stands at 4 s", [&] {
+        return program.send(in({{"cmd", "text"}, {"name", "timecode"}})).value("text").toString() == "00:00:04:00";
+    }));
+    ASSERT_TRUE(program.ok(in({{"cmd", "contextMenu"},
+                               {"name", "timelineTrackViewport"},
+                               {"fraction", QJsonArray{2 * zoom / width, low / height}}})));
+    ASSERT_TRUE(program.waitUntil("the clip's menu opens", [&] {
+        return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Split at Playhead"}}});
+    }));
+    ASSERT_TRUE(lastEditIs("Undo Split Layer"));
+
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    runEventLoop(500ms);
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> after = readProject(saved);
+    ASSERT_TRUE(after);
+    std::vector<Layer> pieces(after->project().compositions[0].layers.begin(),
+                              after->project().compositions[0].layers.end());
+    ASSERT_EQ(pieces.size(), 2u);
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Layer& a, const Layer& b) { return a.timeRange.start < b.timeRange.start; });
+    const double frame = 1.0 / 30;
+    EXPECT_EQ(pieces[0].timeRange.start, QMTime::zero);
+    EXPECT_NEAR(pieces[0].timeRange.end().seconds(), 4.0, frame / 2);
+    EXPECT_NEAR(pieces[0].fadeIn.seconds(), 0.5, 2 * frame);
+    EXPECT_NEAR(pieces[1].timeRange.start.seconds(), 4.0, frame / 2);
+    EXPECT_NEAR(pieces[1].timeRange.end().seconds(), span.duration.seconds() - 2, 2 * frame);
+}
+
+// A new sequence, a solid on its tracks, a video track added with the
+// header column's "Add Track" button (on top of the others) and the clip
+// dragged straight up onto it: one "Add Track" and one "Move Layer" step,
+// and the saved sequence has the clip on the new track at the same time.
+TEST_F(RoadTest, ASequenceTrackAddedFromTheHeadersTakesADraggedClip)
+{
+    const QString saved = home.work("Tracks.quillmoor");
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(startWithNewProject(program, "sequence"));
+    const auto lastEditIs = [&](const QString& undo) {
+        return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+    };
+    const auto in = [](QJsonObject request) {
+        request.insert("window", "WorkspaceWindow");
+        return request;
+    };
+    ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+    ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
+    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "addTrackButton"}})));
+    ASSERT_TRUE(lastEditIs("Undo Add Track"));
+    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    const std::unique_ptr<ProjectDocument> before = readProject(saved);
+    ASSERT_TRUE(before);
+    const Composition& sequence = before->project().compositions[0];
+    ASSERT_TRUE(sequence.isSequence());
+    ASSERT_EQ(sequence.layers.size(), 1u);
+    const Layer clip = sequence.layers[0];
+    ASSERT_TRUE(clip.trackID);
+    const std::optional<size_t> row = sequence.trackIndexOf(*clip.trackID);
+    ASSERT_TRUE(row);
+    ASSERT_GT(*row, 0u);
+    const QUuid newTrack = sequence.tracks[0].id;
+    EXPECT_EQ(sequence.tracks[0].name,
+              QStringLiteral("V%1").arg(std::count_if(sequence.tracks.begin(), sequence.tracks.end(),
+                                                      [](const SequenceTrack& t) { return !t.isAudio(); })));
+
+    // Rows of 34 points, one per track from the top; the clip taken 40
+    // points in from its start at the middle of its row and dragged up.
+    const double x = clip.timeRange.start.seconds() * 90 + 40;
+    const double y = double(*row) * 34 + 17;
+    QJsonArray trail{QJsonArray{x, y}, QJsonArray{x, y - 6}, QJsonArray{x, y - 20}, QJsonArray{x, 17}};
+    ASSERT_TRUE(program.ok(in({{"cmd", "drag"}, {"name", "timelineTrackViewport"}, {"points", trail}})));
+    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
+
+    ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+    runEventLoop(500ms);
+    ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    const std::unique_ptr<ProjectDocument> after = readProject(saved);
+    ASSERT_TRUE(after);
+    const Composition& moved = after->project().compositions[0];
+    ASSERT_EQ(moved.layers.size(), 1u);
+    EXPECT_EQ(moved.layers[0].trackID, std::optional<QUuid>(newTrack));
+    EXPECT_EQ(moved.layers[0].timeRange, clip.timeRange);
+    EXPECT_EQ(moved.tracks.size(), sequence.tracks.size());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/state/EditorState.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -254,6 +255,77 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
     saveSnapshot(bar, QStringLiteral("transport-bar"));
     undo.undo();
     EXPECT_EQ(workArea(playback), std::nullopt);
+}
+
+// From the bar's least width up to a roomy one: a group of controls is in
+// the overflow menu only when the bar cannot hold it, which is checked by
+// putting the last group that left back and laying the bar out again.
+TEST_F(TransportBarTest, ControlsLeaveForTheOverflowMenuOnlyWhenTheBarCannotHoldThem)
+{
+    // Inside a window, so that the bar takes the widths it is given rather
+    // than its layout's least size as a window would.
+    QWidget window;
+    window.resize(1200, 60);
+    auto& bar = *new TransportBar(playback.context(), &window);
+    window.show();
+    // In the order they leave the bar.
+    const std::vector<std::vector<const char*>> groups = {{"frameRate"},
+                                                          {"duration"},
+                                                          {animationMode, snapping},
+                                                          {"workArea"},
+                                                          {"workAreaDivider", loop, inPoint, outPoint}};
+    QWidget* overflow = namedChild<QWidget>(bar, "overflow");
+    // The bar holds its shown controls: laid out afresh, its layout needs no
+    // more than its width (the controls' least widths and the spacing between
+    // them), and no two controls overlap or leave the bar.
+    const auto laidOutWell = [&] {
+        bar.layout()->activate();
+        if (bar.layout()->minimumSize().width() > bar.width())
+            return false;
+        std::vector<QRect> shown;
+        for (QWidget* child : bar.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden() || child->isWindow())
+                continue;
+            if (child->width() < child->minimumWidth())
+                return false;
+            shown.push_back(child->geometry());
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (!bar.rect().contains(shown[i]))
+                return false;
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                if (shown[i].intersects(shown[j]))
+                    return false;
+            }
+        }
+        return true;
+    };
+    int widthsWithGroupsOut = 0;
+    for (int width = bar.minimumSizeHint().width(); width <= 1100; width += 10) {
+        SCOPED_TRACE(width);
+        bar.resize(width, bar.height());
+        ASSERT_EQ(bar.width(), width);
+        EXPECT_TRUE(laidOutWell());
+        std::optional<size_t> last;
+        for (size_t group = 0; group < groups.size(); ++group) {
+            if (namedChild<QWidget>(bar, groups[group].back())->isHidden())
+                last = group;
+        }
+        EXPECT_EQ(overflow->isVisible(), last.has_value());
+        if (!last)
+            continue;
+        ++widthsWithGroupsOut;
+        for (const char* name : groups[*last])
+            namedChild<QWidget>(bar, name)->show();
+        // With no other group out the overflow button would go too.
+        if (*last == 0)
+            overflow->hide();
+        EXPECT_FALSE(laidOutWell()) << "group " << *last << " left a bar that holds it";
+        for (const char* name : groups[*last])
+            namedChild<QWidget>(bar, name)->hide();
+        overflow->show();
+    }
+    EXPECT_GT(widthsWithGroupsOut, 0);
 }
 
 TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)

@@ -177,18 +177,35 @@ TEST(ClipMediaStripsTest, EdgeFramesAndWaveformColumns)
     waveform.duration = seconds(4);
     // Columns sample the peak at their source time; silence is 2 points tall,
     // past the file's end the last peak repeats.
-    const QPainterPath path =
-        ClipMediaStrips::waveformPath(waveform, QMTimeRange{seconds(1), seconds(5)}, QRectF(0, 0, 5, 20));
-    ASSERT_EQ(path.elementCount(), 5 * 5);
-    const auto column = [&](int i) { return path.toSubpathPolygons().at(i).boundingRect(); };
+    const QPolygonF outline =
+        ClipMediaStrips::waveformOutline(waveform, QMTimeRange{seconds(1), seconds(5)}, QRectF(0, 0, 5, 20));
+    ASSERT_EQ(outline.size(), 5 * 4);
+    // Column i: top corners 2i, 2i+1 from the front, bottom corners mirrored
+    // from the back; each column exactly a point wide.
+    const auto column = [&](int i) {
+        const QPointF topLeft = outline.at(2 * i);
+        const QPointF topRight = outline.at(2 * i + 1);
+        const QPointF bottomRight = outline.at(outline.size() - 2 - 2 * i);
+        const QPointF bottomLeft = outline.at(outline.size() - 1 - 2 * i);
+        EXPECT_EQ(topLeft.y(), topRight.y()) << i;
+        EXPECT_EQ(bottomLeft.y(), bottomRight.y()) << i;
+        EXPECT_EQ(topLeft.x(), bottomLeft.x()) << i;
+        EXPECT_EQ(topRight.x(), bottomRight.x()) << i;
+        return QRectF(topLeft, bottomRight);
+    };
     EXPECT_EQ(column(0), QRectF(0, 9, 1, 2));   // 1 s: silence
     EXPECT_EQ(column(1), QRectF(1, 0, 1, 20));  // 2 s: peak 1
     EXPECT_EQ(column(2), QRectF(2, 5, 1, 10));  // 3 s: 0.5
     EXPECT_EQ(column(3), QRectF(3, 7.5, 1, 5)); // 4 s: 0.25
     EXPECT_EQ(column(4), QRectF(4, 7.5, 1, 5)); // 5 s: beyond the end, the last peak
-    EXPECT_TRUE(ClipMediaStrips::waveformPath(waveform, QMTimeRange{}, QRectF(0, 0, 1, 20)).isEmpty());
+    // Only the shown columns are made, at their own places.
+    const QPolygonF shown = ClipMediaStrips::waveformOutline(waveform, QMTimeRange{seconds(1), seconds(5)},
+                                                             QRectF(10, 0, 5, 20), QRectF(11.5, 0, 2, 20));
+    ASSERT_EQ(shown.size(), 3 * 4);
+    EXPECT_EQ(shown.boundingRect(), QRectF(11, 0, 3, 20));
+    EXPECT_TRUE(ClipMediaStrips::waveformOutline(waveform, QMTimeRange{}, QRectF(0, 0, 1, 20)).isEmpty());
     waveform.peaks.assign(4, 0);
-    EXPECT_EQ(ClipMediaStrips::waveformPath(waveform, QMTimeRange{QMTime::zero, seconds(4)}, QRectF(0, 0, 2, 20))
+    EXPECT_EQ(ClipMediaStrips::waveformOutline(waveform, QMTimeRange{QMTime::zero, seconds(4)}, QRectF(0, 0, 2, 20))
                   .boundingRect(),
               QRectF(0, 9, 2, 2));
 }

@@ -1,11 +1,13 @@
 #include "ui/theme/SymbolIcon.h"
 
+#include "effects/BehaviorCatalog.h"
 #include "ui/state/InspectorViewState.h"
 #include "ui/state/LibraryViewState.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 
 namespace {
 
@@ -44,6 +46,24 @@ TEST(SymbolIconTest, EverySymbolOfTheWindowsChromeHasADrawing)
     }
     EXPECT_FALSE(SymbolIcon::isKnown(QStringLiteral("no.such.symbol")));
     EXPECT_TRUE(SymbolIcon::pixmap(QStringLiteral("no.such.symbol"), 14, Qt::white).isNull());
+}
+
+// The behaviours panel shows each behaviour's symbol, or its category's:
+// none may come out blank.
+TEST(SymbolIconTest, EveryCataloguedBehaviourHasADrawnSymbol)
+{
+    QSet<QString> symbols;
+    for (const Behavior& behavior : BehaviorCatalog::all())
+        symbols.insert(behavior.systemImage);
+    for (const auto category : allCases<BehaviorCategory>())
+        symbols.insert(systemImage(category));
+    for (const QString& symbol : symbols) {
+        SCOPED_TRACE(symbol.toStdString());
+        EXPECT_TRUE(SymbolIcon::isKnown(symbol));
+        const QPixmap glyph = SymbolIcon::pixmap(symbol, 14, Qt::white);
+        ASSERT_FALSE(glyph.isNull());
+        EXPECT_FALSE(drawnArea(glyph.toImage()).isEmpty());
+    }
 }
 
 TEST(SymbolIconTest, SymbolsScaleUpInOneColour)

@@ -4,6 +4,7 @@
 
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
+#include "timeline/TimelinePanelParts.h"
 #include "workspace/EditingLayout.h"
 #include "WorkspaceWindowFixture.h"
 
@@ -99,6 +100,18 @@ TEST_F(WorkspaceWindowTest, AtTheSizesPeopleUseNothingOverlapsAndNoTextIsCutShor
             if (i > 0) {
                 EXPECT_GT(column.left(), columns->widget(i - 1)->geometry().right()) << name.toStdString();
             }
+        }
+
+        // The timeline's left column keeps its 260 points at every size, and
+        // the ruler and the track area lie beside it, inside the timeline.
+        auto* body = namedChild<QWidget>(*window, TimelinePartNames::body);
+        auto* list = namedChild<QWidget>(*body, TimelinePartNames::layerList);
+        EXPECT_EQ(list->width(), 260) << name.toStdString();
+        for (const char* part : {TimelinePartNames::ruler, TimelinePartNames::trackArea}) {
+            const QRect beside = namedChild<QWidget>(*body, part)->geometry();
+            EXPECT_GT(beside.left(), list->geometry().right()) << part << " at " << name.toStdString();
+            EXPECT_LE(beside.right(), body->width() - 1) << part << " at " << name.toStdString();
+            EXPECT_GT(beside.width(), 0) << part << " at " << name.toStdString();
         }
 
         expectNothingOverlapsOrIsCut(*namedChild<QWidget>(*window, EditingLayout::transportBarName), name);

@@ -44,10 +44,29 @@ void RowOverflow::showGroup(size_t group, bool shown)
         widget->setVisible(shown);
 }
 
+namespace {
+
+// Makes the layout and every layout inside it measure their items afresh. A
+// box layout keeps the sizes it measured until it is invalidated itself, and
+// showing or hiding a control invalidates only its widget's top layout: the
+// groups' own layouts inside the row would go on answering with the widths
+// of the controls they held before, so the row would seem to need room for
+// controls already gone, or none for those just back.
+void measureAfresh(QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i) {
+        if (QLayout* inner = layout.itemAt(i)->layout())
+            measureAfresh(*inner);
+    }
+    layout.invalidate();
+}
+
+} // namespace
+
 int RowOverflow::needed() const
 {
     QLayout* layout = m_row->layout();
-    layout->invalidate();
+    measureAfresh(*layout);
     return layout->minimumSize().width();
 }
 
@@ -76,6 +95,7 @@ int RowOverflow::compactWidth() const
     QLayout* layout = m_row->layout();
     if (!layout)
         return 0;
+    measureAfresh(*layout);
     int width = layout->minimumSize().width();
     for (size_t i = 0; i < m_groups.size(); ++i) {
         if (m_out[i])
@@ -96,6 +116,7 @@ int RowOverflow::fullWidth() const
     if (!layout)
         return 0;
     const int spacing = std::max(0, layout->spacing());
+    measureAfresh(*layout);
     int width = layout->sizeHint().width();
     for (size_t i = 0; i < m_groups.size(); ++i) {
         if (!m_out[i])

@@ -257,6 +257,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
 
     // 5.
     QWidget* workAreaDivider = verticalDivider(18, this);
+    workAreaDivider->setObjectName(QStringLiteral("workAreaDivider"));
     row->addWidget(workAreaDivider, 0, Qt::AlignVCenter);
 
     // 6. Work area and looping.

@@ -172,7 +172,8 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
         shape.addRoundedRect(drawn, radius, radius);
         painter.setClipPath(shape, Qt::IntersectClip);
         ClipMediaStrips::paint(painter, layer, box, paint.visible.translated(paint.shift), m_isSequence,
-                               m_context.document().project(), ClipFrameService::shared(), WaveformService::shared());
+                               m_context.document().project(), ClipFrameService::shared(), WaveformService::shared(),
+                               &m_waveformCache);
         painter.restore();
     }
 

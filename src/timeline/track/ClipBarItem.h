@@ -16,6 +16,7 @@
 #include "timeline/gestures/ClipFadeDrag.h"
 #include "timeline/track/ClipBarGeometry.h"
 #include "timeline/track/ClipKeyframes.h"
+#include "timeline/track/ClipMediaStrips.h"
 #include "timeline/track/TimelineTrackItem.h"
 
 #include <QSet>
@@ -95,4 +96,6 @@ private:
     mutable bool m_requested = false;
     mutable QMTime m_requestedSourceStart;
     mutable QMTime m_requestedDuration;
+    // The waveform's outline as last painted.
+    mutable ClipMediaStrips::WaveformCache m_waveformCache;
 };

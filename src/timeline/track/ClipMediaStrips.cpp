@@ -8,6 +8,7 @@
 #include "ui/theme/Theme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -93,34 +94,65 @@ const Waveform* waveformFor(const Layer& layer, const WaveformService& waveforms
     return it == waveforms.waveforms().constEnd() ? nullptr : &*it;
 }
 
-QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
+namespace {
+
+bool drawsWaveform(const Waveform& waveform, const QRectF& rect)
+{
+    return !waveform.peaks.empty() && waveform.duration.isPositive() && rect.width() > 1
+        && std::isfinite(rect.width());
+}
+
+int columnCount(const QRectF& rect)
+{
+    return std::max(1, int(std::min(rect.width(), 1e6)));
+}
+
+// The columns [first, last) of `rect` that lie within `shown`'s span.
+std::pair<int, int> columnSpan(const QRectF& rect, const std::optional<QRectF>& shown)
+{
+    const int columns = columnCount(rect);
+    if (!shown)
+        return {0, columns};
+    return {int(std::clamp(std::floor(shown->left() - rect.left()), 0.0, double(columns))),
+            int(std::clamp(std::ceil(shown->right() - rect.left()), 0.0, double(columns)))};
+}
+
+} // namespace
+
+QPolygonF waveformOutline(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
                           const std::optional<QRectF>& shown)
 {
-    QPainterPath path;
-    if (waveform.peaks.empty() || !waveform.duration.isPositive() || !(rect.width() > 1)
-        || !std::isfinite(rect.width()))
-        return path;
-    const int columns = std::max(1, int(std::min(rect.width(), 1e6)));
+    QPolygonF outline;
+    if (!drawsWaveform(waveform, rect))
+        return outline;
+    const int columns = columnCount(rect);
+    const auto [first, last] = columnSpan(rect, shown);
+    if (first >= last)
+        return outline;
     const double total = waveform.duration.seconds();
     const double start = sourceRange.start.seconds();
     const double span = sourceRange.duration.seconds();
-    int first = 0;
-    int last = columns;
-    if (shown) {
-        first = int(std::clamp(std::floor(shown->left() - rect.left()), 0.0, double(columns)));
-        last = int(std::clamp(std::ceil(shown->right() - rect.left()), 0.0, double(columns)));
-    }
+    const double middle = rect.center().y();
+    const int count = last - first;
+    // Top corners go in from the front, bottom corners from the back.
+    outline.resize(4 * qsizetype(count));
     for (int i = first; i < last; ++i) {
         const double t = start + double(i) / columns * span;
         const double peak = waveform.peakAtFraction(t / total);
         const double h = std::max(1.0, peak * rect.height() / 2);
-        path.addRect(QRectF(rect.left() + i, rect.center().y() - h, 1, 2 * h));
+        const double left = rect.left() + i;
+        const qsizetype k = i - first;
+        outline[2 * k] = QPointF(left, middle - h);
+        outline[2 * k + 1] = QPointF(left + 1, middle - h);
+        outline[4 * count - 1 - 2 * k] = QPointF(left, middle + h);
+        outline[4 * count - 2 - 2 * k] = QPointF(left + 1, middle + h);
     }
-    return path;
+    return outline;
 }
 
 void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRectF& shown, bool sequence,
-           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms)
+           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms,
+           WaveformCache* cache)
 {
     if (sequence) {
         const MediaAsset* asset = sourceAsset(layer, project);
@@ -138,12 +170,43 @@ void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRect
             }
         }
     }
-    if (const Waveform* waveform = waveformFor(layer, waveforms)) {
-        const QRectF area = bar.adjusted(0, 3, 0, -3);
-        const QPainterPath path =
-            waveformPath(*waveform, QMTimeRange{layer.sourceStart, layer.timeRange.duration}, area, shown);
-        painter.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.32f));
+    const Waveform* waveform = waveformFor(layer, waveforms);
+    const QRectF area = bar.adjusted(0, 3, 0, -3);
+    if (!waveform || !drawsWaveform(*waveform, area))
+        return;
+    const QMTimeRange source{layer.sourceStart, layer.timeRange.duration};
+    // Made in the bar's own coordinates, so a moved bar reuses it.
+    const QRectF local(QPointF(0, 0), area.size());
+    const QRectF localShown = shown.translated(-area.topLeft());
+    const auto [first, last] = columnSpan(local, localShown);
+    WaveformCache made;
+    WaveformCache& kept = cache ? *cache : made;
+    if (!cache || kept.waveform != waveform || kept.peaks != waveform->peaks.data()
+        || kept.peakCount != waveform->peaks.size() || kept.duration != waveform->duration
+        || !(kept.sourceRange == source) || kept.size != area.size() || kept.first != first || kept.last != last) {
+        kept.waveform = waveform;
+        kept.peaks = waveform->peaks.data();
+        kept.peakCount = waveform->peaks.size();
+        kept.duration = waveform->duration;
+        kept.sourceRange = source;
+        kept.size = area.size();
+        kept.first = first;
+        kept.last = last;
+        kept.outline = waveformOutline(*waveform, source, local, localShown);
     }
+    if (kept.outline.isEmpty())
+        return;
+    // One fill for the whole strip: the columns abut, so their union is a
+    // single step-shaped outline.
+    painter.save();
+    // Every edge is straight along an axis: filled without antialiasing,
+    // the edges land on whole pixels at a fraction of the cost.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(area.topLeft());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.32f));
+    painter.drawPolygon(kept.outline);
+    painter.restore();
 }
 
 } // namespace ClipMediaStrips

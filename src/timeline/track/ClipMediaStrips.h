@@ -10,9 +10,10 @@
 #include "media/Waveform.h"
 #include "model/animation/QMTime.h"
 
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -49,14 +50,35 @@ void requestWaveform(const Layer& layer, const QMProject& project, WaveformServi
 const Waveform* waveformFor(const Layer& layer, const WaveformService& waveforms);
 
 // One column a point wide per point of `rect`'s width, symmetric about its
-// middle, at least 2 tall, each sampling the peak at its source time.
-// `shown` limits the columns made to those within its horizontal span.
-QPainterPath waveformPath(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
+// middle, at least 2 tall, each sampling the peak at its source time; the
+// columns' union as one step-shaped outline: the top edge left to right (two
+// points per column), then the bottom edge back right to left, so column i's
+// top corners are points 2i and 2i+1 and its bottom corners the mirrored
+// points from the end. `shown` limits the columns made to those within its
+// horizontal span.
+QPolygonF waveformOutline(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
                           const std::optional<QRectF>& shown = std::nullopt);
 
+// A bar's last outline, kept in the bar's own coordinates so that a bar
+// which moves or repaints unchanged reuses it; made again when the
+// waveform, the source range, the bar's size or its shown columns change.
+struct WaveformCache {
+    const Waveform* waveform = nullptr;
+    const float* peaks = nullptr;
+    std::size_t peakCount = 0;
+    QMTime duration;
+    QMTimeRange sourceRange;
+    QSizeF size;
+    int first = 0;
+    int last = 0;
+    QPolygonF outline;
+};
+
 // Paints both strips for a bar at `bar` (painter coordinates): the frames
-// when `sequence`, then the waveform's columns that lie in `shown`.
+// when `sequence`, then the waveform's columns that lie in `shown`, reusing
+// `cache` when given.
 void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRectF& shown, bool sequence,
-           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms);
+           const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms,
+           WaveformCache* cache = nullptr);
 
 } // namespace ClipMediaStrips

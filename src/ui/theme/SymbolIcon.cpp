@@ -144,6 +144,13 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("star"), QStringLiteral("draw-star")},
         // The media asset inspector.
         {QStringLiteral("tag"), QStringLiteral("tag")},
+        // The behaviours' own symbols.
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("align-vertical-bottom-to-anchor")},
+        {QStringLiteral("drop.fill"), QStringLiteral("raindrop")},
+        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard")},
+        {QStringLiteral("keyboard.badge.ellipsis"), QStringLiteral("input-keyboard-virtual")},
+        {QStringLiteral("delete.left"), QStringLiteral("edit-clear-locationbar-rtl")},
+        {QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("view-split-left-right")},
     };
     return table;
 }
