@@ -9,15 +9,24 @@ namespace {
 QString kindName(PropertyValue::Kind kind)
 {
     switch (kind) {
-    case PropertyValue::Kind::double_: return QStringLiteral("double");
-    case PropertyValue::Kind::point: return QStringLiteral("point");
-    case PropertyValue::Kind::size: return QStringLiteral("size");
-    case PropertyValue::Kind::color: return QStringLiteral("color");
-    case PropertyValue::Kind::bool_: return QStringLiteral("bool");
-    case PropertyValue::Kind::integer: return QStringLiteral("integer");
-    case PropertyValue::Kind::choice: return QStringLiteral("choice");
-    case PropertyValue::Kind::text: return QStringLiteral("text");
-    case PropertyValue::Kind::maskPath: return QStringLiteral("maskPath");
+    case PropertyValue::Kind::double_:
+        return QStringLiteral("double");
+    case PropertyValue::Kind::point:
+        return QStringLiteral("point");
+    case PropertyValue::Kind::size:
+        return QStringLiteral("size");
+    case PropertyValue::Kind::color:
+        return QStringLiteral("color");
+    case PropertyValue::Kind::bool_:
+        return QStringLiteral("bool");
+    case PropertyValue::Kind::integer:
+        return QStringLiteral("integer");
+    case PropertyValue::Kind::choice:
+        return QStringLiteral("choice");
+    case PropertyValue::Kind::text:
+        return QStringLiteral("text");
+    case PropertyValue::Kind::maskPath:
+        return QStringLiteral("maskPath");
     }
     return {};
 }
@@ -51,8 +60,8 @@ QString payload(const PropertyValue& value)
         return quoted(*value.stringValue());
     case PropertyValue::Kind::maskPath: {
         const MaskPath* path = value.maskPathIf();
-        return record("Quillmoor.MaskPath", {{"vertices", integer(qint64(path->vertices.size()))},
-                                             {"closed", flag(path->closed)}});
+        return record("Quillmoor.MaskPath",
+                      {{"vertices", integer(qint64(path->vertices.size()))}, {"closed", flag(path->closed)}});
     }
     }
     return {};

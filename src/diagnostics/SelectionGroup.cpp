@@ -70,7 +70,8 @@ SelfTestTask<GroupEnd> runSelectionGroup(SelfTestRun& run)
     for (const Layer& layer : composition->layers)
         all.push_back(layer.id);
     document.deleteLayers(all, none);
-    const std::optional<QUuid> rectangle = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
+    const std::optional<QUuid> rectangle =
+        document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const std::optional<QUuid> ellipse =
         rectangle ? document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none) : std::nullopt;
     if (!rectangle || !ellipse) {

@@ -2,6 +2,7 @@
 
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
+#include "diagnostics/StageTextGroup.h"
 #include "diagnostics/TailGroups.h"
 
 namespace StageDiagnostics {
@@ -11,6 +12,7 @@ GroupBodies builtInGroups()
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
+    groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
     return groups;

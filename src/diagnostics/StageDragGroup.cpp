@@ -27,7 +27,7 @@ QString valueText(const WorkspaceContext& context, const PropertyAddress& at)
     if (!property)
         return QStringLiteral("nil");
     return LogText::propertyValue(property->valueAt(context.playback().currentTime())) + QLatin1String(" keys=")
-        + LogText::integer(qint64(property->keyframes.size()));
+         + LogText::integer(qint64(property->keyframes.size()));
 }
 
 void report(const WorkspaceContext& context, const QString& name, const PropertyAddress& at, const QString& before)
@@ -76,8 +76,8 @@ qint64 differingPixels(const QImage& a, const QImage& b)
             const quint32 u = *reinterpret_cast<const quint32*>(p);
             const quint32 v = *reinterpret_cast<const quint32*>(q);
             const int sum = std::abs(int(u & 0xff) - int(v & 0xff))
-                + std::abs(int((u >> 8) & 0xff) - int((v >> 8) & 0xff))
-                + std::abs(int((u >> 16) & 0xff) - int((v >> 16) & 0xff));
+                          + std::abs(int((u >> 8) & 0xff) - int((v >> 8) & 0xff))
+                          + std::abs(int((u >> 16) & 0xff) - int((v >> 16) & 0xff));
             if (sum >= 61)
                 ++differing;
         }

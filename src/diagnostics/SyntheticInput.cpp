@@ -95,10 +95,8 @@ void post(MouseKind kind, const QPointF& at, QWindow* window, int clickCount, in
         event->setTimestamp(syntheticTimestamp());
         QCoreApplication::postEvent(window, event);
     };
-    // Qt gives the second press of a double click as a press followed by
-    // a double-click event.
-    if (type == QEvent::MouseButtonDblClick)
-        postOne(QEvent::MouseButtonPress);
+    // Widgets see the second press of a double click as a double-click
+    // event alone.
     postOne(type);
 }
 

@@ -62,7 +62,7 @@ QString helpPageText(const QTextDocument& page)
             ++sections;
     }
     return page.metaInformation(QTextDocument::DocumentTitle) + QLatin1String(" | sections=")
-        + QString::number(sections);
+         + QString::number(sections);
 }
 
 SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)

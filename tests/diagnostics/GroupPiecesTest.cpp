@@ -50,8 +50,9 @@ TEST(SelectionGroupMapping, CompositionPointsLandOnTheOverlayFittedToItsHeight)
 TEST(HelpCheck, PageTextIsTheTitleAndTheNumberOfSections)
 {
     QTextDocument page;
-    page.setHtml("<html><head><title>Quillmoor Help</title></head><body><h1>Help</h1><h2>One</h2><p>x</p>"
-                 "<h2>Two &amp; more</h2><h3>not a section</h3></body></html>");
+    page.setHtml(
+        "<html><head><title>Quillmoor Help</title></head><body><h1>Help</h1><h2>One</h2><p>x</p>"
+        "<h2>Two &amp; more</h2><h3>not a section</h3></body></html>");
     EXPECT_EQ(StageDiagnostics::helpPageText(page), "Quillmoor Help | sections=2");
     EXPECT_EQ(StageDiagnostics::helpPageText(QTextDocument()), " | sections=0");
 }

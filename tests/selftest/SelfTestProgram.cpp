@@ -28,10 +28,18 @@ QString SelfTestOutcome::first(const QString& prefix) const
 bool isStopLine(const QString& line)
 {
     static const QStringList stops{
-        "selftest: addShapeLayer failed", "clipframes: could not add clip", "select: could not add layers",
-        "select: no window",              "stagetext: could not add text", "stagetext: no window/box",
-        "typeon: could not add text",     "fade: could not add clip",      "fade: no clip frame",
-        "tips: could not add layer",      "stageui: could not add layer",  "stageui: no box",
+        "selftest: addShapeLayer failed",
+        "clipframes: could not add clip",
+        "select: could not add layers",
+        "select: no window",
+        "stagetext: could not add text",
+        "stagetext: no window/box",
+        "typeon: could not add text",
+        "fade: could not add clip",
+        "fade: no clip frame",
+        "tips: could not add layer",
+        "stageui: could not add layer",
+        "stageui: no box",
         "guides: could not add layers",
     };
     return stops.contains(line);
@@ -108,7 +116,8 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
         }
     }
     if (!outcome.failure.isEmpty())
-        outcome.failure += QStringLiteral("; the last lines:\n") + outcome.lines.mid(outcome.lines.size() - 20).join('\n');
+        outcome.failure +=
+            QStringLiteral("; the last lines:\n") + outcome.lines.mid(outcome.lines.size() - 20).join('\n');
 
     // Ended by its pid: the program quits on SIGTERM, and is killed when
     // it does not within the grace.

@@ -39,7 +39,8 @@ std::optional<PointText> pointIn(const QString& text)
 // "selftest NAME: before=B after=A isInteracting=false" as (B, A).
 std::optional<std::pair<QString, QString>> report(const SelfTestOutcome& outcome, const QString& name)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^selftest [^:]+: before=(.*) after=(.*) isInteracting=false$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^selftest [^:]+: before=(.*) after=(.*) isInteracting=false$)"));
     const QRegularExpressionMatch match = form.match(outcome.first(QStringLiteral("selftest %1: before=").arg(name)));
     if (!match.hasMatch())
         return std::nullopt;
@@ -50,8 +51,8 @@ void expectStageDrags(const SelfTestOutcome& outcome)
 {
     // Every drag found its start point on the stage.
     EXPECT_EQ(outcome.starting("selftest ").filter(QStringLiteral("no window/point")), QStringList{});
-    for (const char* name : {"A-move", "C-scale", "D-rotate", "E-cancelled", "B-move-two-keys", "F-path-key",
-                             "G-scale-two-keys"}) {
+    for (const char* name :
+         {"A-move", "C-scale", "D-rotate", "E-cancelled", "B-move-two-keys", "F-path-key", "G-scale-two-keys"}) {
         EXPECT_FALSE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(name)).isEmpty()) << name;
     }
 
@@ -115,9 +116,12 @@ void expectSelection(const SelfTestOutcome& outcome)
     EXPECT_TRUE(outcome.first("select: window key=").endsWith(" app active=true"))
         << outcome.first("select: window key=").toStdString();
     const QString arrow = QStringLiteral(" → ");
-    EXPECT_EQ(outcome.first("select: click the first shape"), "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
-    EXPECT_EQ(outcome.first("select: click the second shape"), "select: click the second shape (expect Ellipse)" + arrow + "Ellipse");
-    EXPECT_EQ(outcome.first("select: click bare stage"), "select: click bare stage (expect nothing)" + arrow + "nothing");
+    EXPECT_EQ(outcome.first("select: click the first shape"),
+              "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
+    EXPECT_EQ(outcome.first("select: click the second shape"),
+              "select: click the second shape (expect Ellipse)" + arrow + "Ellipse");
+    EXPECT_EQ(outcome.first("select: click bare stage"),
+              "select: click bare stage (expect nothing)" + arrow + "nothing");
     EXPECT_EQ(outcome.first("select: re-select"), "select: re-select the second shape" + arrow + "Ellipse");
 
     // The two shapes open the layer menu, bare stage the canvas menu; four
@@ -155,21 +159,48 @@ TEST(SelfTestSelect, ClicksSelectAndRightClicksOpenTheirMenus)
     expectNoSanitizerReport(outcome);
 }
 
+void expectStageText(const SelfTestOutcome& outcome)
+{
+    static const QRegularExpression editing(QStringLiteral(
+        R"(^stagetext: after double-click editing=Optional\([0-9A-F-]{36}\) cropping=nil \(expect editing, not cropping\)$)"));
+    EXPECT_TRUE(editing.match(outcome.first("stagetext: after double-click")).hasMatch())
+        << outcome.first("stagetext: after double-click").toStdString();
+    static const QRegularExpression typed(
+        QStringLiteral(R"(^stagetext: string is now ".*" \(expect the typed characters\)$)"));
+    EXPECT_TRUE(typed.match(outcome.first("stagetext: string is now")).hasMatch())
+        << outcome.first("stagetext: string is now").toStdString();
+    EXPECT_TRUE(outcome.first("stagetext: first responder is ").startsWith("stagetext: first responder is Optional("));
+    const QString pasted = outcome.first(QStringLiteral("stagetext: after ⌘V string is \""));
+    EXPECT_TRUE(pasted.contains("PASTED FROM OUTSIDE") && pasted.endsWith("\" (expect the pasted words)"))
+        << pasted.toStdString();
+}
+
+TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_STAGETEXT"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectStageText(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 {
     QStringList every;
-    for (const char* name : {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI",
-                             "QM_SELFTEST_MASK", "QM_SELFTEST_PRESETS", "QM_SELFTEST_SEQUENCE", "QM_SELFTEST_TEXT",
-                             "QM_SELFTEST_SEQFOOTAGE", "QM_SELFTEST_CLIPFRAMES", "QM_SELFTEST_SELECT",
-                             "QM_SELFTEST_STAGETEXT", "QM_SELFTEST_TYPEON", "QM_SELFTEST_FADE", "QM_SELFTEST_TIPS",
-                             "QM_SELFTEST_STAGEUI", "QM_SELFTEST_GUIDES"})
+    for (const char* name :
+         {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK",
+          "QM_SELFTEST_PRESETS", "QM_SELFTEST_SEQUENCE", "QM_SELFTEST_TEXT", "QM_SELFTEST_SEQFOOTAGE",
+          "QM_SELFTEST_CLIPFRAMES", "QM_SELFTEST_SELECT", "QM_SELFTEST_STAGETEXT", "QM_SELFTEST_TYPEON",
+          "QM_SELFTEST_FADE", "QM_SELFTEST_TIPS", "QM_SELFTEST_STAGEUI", "QM_SELFTEST_GUIDES"})
         every.append(QString::fromLatin1(name));
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run(every);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
     expectSelection(outcome);
+    expectStageText(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
