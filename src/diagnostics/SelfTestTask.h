@@ -9,6 +9,7 @@
 // Waits may be cut short (`setWaitsCutShort`): each then ends at once, as if
 // it had elapsed, and every step still runs in its order.
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace StageDiagnostics {
@@ -116,9 +118,25 @@ inline SelfTestTask<void> detail::TaskPromise<void>::get_return_object()
 
 namespace detail {
 
-// Runs eagerly and frees itself at the end.
+// The frames of detached tasks that have not ended.
+inline std::set<void*>& unfinishedRoots()
+{
+    static std::set<void*> roots;
+    return roots;
+}
+
+// Runs eagerly and frees itself at the end, or when the application quits
+// while it waits (with the tasks it awaits).
 struct Detached {
     struct promise_type {
+        promise_type()
+        {
+            unfinishedRoots().insert(std::coroutine_handle<promise_type>::from_promise(*this).address());
+        }
+        ~promise_type()
+        {
+            unfinishedRoots().erase(std::coroutine_handle<promise_type>::from_promise(*this).address());
+        }
         Detached get_return_object() { return {}; }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
@@ -137,6 +155,15 @@ inline Detached runDetached(SelfTestTask<void> task)
 // Starts the task now; it runs up to its first wait before this returns.
 inline void startDetached(SelfTestTask<void> task)
 {
+    static bool cleanupConnected = false;
+    if (!cleanupConnected && QCoreApplication::instance()) {
+        cleanupConnected = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+            const std::set<void*> roots = detail::unfinishedRoots();
+            for (void* frame : roots)
+                std::coroutine_handle<>::from_address(frame).destroy();
+        });
+    }
     detail::runDetached(std::move(task));
 }
 

@@ -94,8 +94,8 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
     for (const QChar letter : QStringLiteral("HELLO")) {
         if (!window)
             break;
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, letter.unicode(), Qt::NoModifier,
-                                                          QString(letter)));
+        QCoreApplication::postEvent(
+            window, new QKeyEvent(QEvent::KeyPress, letter.unicode(), Qt::NoModifier, QString(letter)));
         co_await wait(120ms);
     }
     co_await wait(1s);
