@@ -4,8 +4,9 @@
 From the bottom up: platform, model (animation, layer, project), effects,
 render, document, playback beside the media services, export, the interface
 kit (ui), the panel areas side by side (stage, timeline, inspector, library,
-capture, assistant), the shell (workspace), the application, and diagnostics
-on top. A file in one area may include headers of its own area and of the
+capture, assistant), the shell (workspace), the application, diagnostics,
+and the executable's entry (src/app/main.cpp), which puts them together, on
+top. A file in one area may include headers of its own area and of the
 areas below it, never of one above nor of another area on its own floor (what
 two panels share lives in ui); a library links the same way. Only the
 interface areas may include or link Qt Widgets.
@@ -35,10 +36,13 @@ RANKS = [
     ["workspace"],
     ["app"],
     ["diagnostics"],
+    ["main"],
 ]
+# Files that form an area of their own, apart from the folder they sit in.
+OWN_AREA_FILES = {"app/main.cpp": "main"}
 RANK = {area: i for i, areas in enumerate(RANKS) for area in areas}
 PANEL_AREAS = set(RANKS[RANK["stage"]])
-WIDGET_AREAS = {"ui", "workspace", "app", "diagnostics"} | PANEL_AREAS
+WIDGET_AREAS = {"ui", "workspace", "app", "diagnostics", "main"} | PANEL_AREAS
 
 
 def reaches(area, other):
@@ -59,6 +63,8 @@ FALLBACK_WIDGET_HEADERS = {
 
 def area_of(relative):
     """The area a path under src/ (or an include path) belongs to, or None."""
+    if relative in OWN_AREA_FILES:
+        return OWN_AREA_FILES[relative]
     parts = pathlib.PurePosixPath(relative).parts
     if not parts:
         return None
@@ -152,7 +158,7 @@ def main():
         print(f"Dependency order broken in {len(problems)} place(s). From the bottom up the order is "
               "platform, model (animation, layer, project), effects, render, document, playback and media, "
               "export, ui, the panel areas (stage, timeline, inspector, library, capture, assistant), "
-              "workspace, app, diagnostics: move the piece a lower area needs down, and what two panels "
+              "workspace, app, diagnostics, the executable's main.cpp: move the piece a lower area needs down, and what two panels "
               "share into ui, rather than reaching up or across.",
               file=sys.stderr)
         return 1

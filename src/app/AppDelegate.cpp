@@ -3,6 +3,7 @@
 #include "app/DocumentController.h"
 #include "app/RecoveryStore.h"
 #include "document/AutosaveService.h"
+#include "platform/log/StageDiagnostics.h"
 #include "platform/media/MediaAccessManager.h"
 #include "workspace/SoftwareUpdateHook.h"
 #include "workspace/welcome/WelcomePresenter.h"
@@ -39,8 +40,7 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::selfTestRequested()
 {
-    static const bool requested = qEnvironmentVariable("QM_STAGE_SELFTEST") == QLatin1String("1");
-    return requested;
+    return StageDiagnostics::selfTestRequested();
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -6,6 +6,8 @@
 #include "app/E2EDriver.h"
 #include "app/QuillmoorApp.h"
 #include "app/SingleInstance.h"
+#include "diagnostics/EventMonitor.h"
+#include "diagnostics/SelfTestRunner.h"
 #include "ui/theme/ApplicationLook.h"
 
 #include <QApplication>
@@ -98,6 +100,12 @@ int main(int argc, char* argv[])
     quillmoor.handleTerminationSignals();
     // Off unless a test asks for it through the environment.
     const std::unique_ptr<E2EDriver> driver = E2EDriver::startIfRequested(quillmoor);
+    // Both inert unless QM_STAGE_DEBUG or QM_STAGE_SELFTEST is "1".
+    quillmoor.windowHooks().installDiagnosticsEventMonitor = [] { StageDiagnostics::installEventMonitor(); };
+    quillmoor.windowHooks().runSelfTestIfRequested = [&quillmoor](WorkspaceContext& context) {
+        StageDiagnostics::runSelfTestIfRequested(
+            context, {StageDiagnostics::builtInGroups(), [&quillmoor] { quillmoor.documents().newDocument(); }});
+    };
     quillmoor.launch(files);
     const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();
     quillmoor.terminate();

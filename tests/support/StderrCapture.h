@@ -3,6 +3,8 @@
 // Test support: the lines a piece of code writes to stderr, and environment
 // variables set for the length of a scope.
 
+#include "platform/log/StageDiagnostics.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,8 @@ QStringList stderrLinesOf(F&& body)
 }
 
 // Sets (or, given none, removes) an environment variable until the end of
-// the scope, then restores what was there.
+// the scope, then restores what was there. The diagnostics switches, read
+// once in the program, are read again after each change.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::optional<QByteArray>& value) : m_name(name)
@@ -36,6 +39,7 @@ public:
             qputenv(name, *value);
         else
             qunsetenv(name);
+        StageDiagnostics::rereadSwitchesForTesting();
     }
     ~ScopedEnv()
     {
@@ -43,6 +47,7 @@ public:
             qputenv(m_name, *m_old);
         else
             qunsetenv(m_name);
+        StageDiagnostics::rereadSwitchesForTesting();
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

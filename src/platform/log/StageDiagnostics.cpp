@@ -4,12 +4,43 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace StageDiagnostics {
+
+namespace {
+
+// Bit 0: read; bit 1: diagnostics on; bit 2: self-test asked for. Reading
+// twice gives the same answer, so threads racing to the first read agree.
+std::atomic<int> switchBits{0};
+
+int switches()
+{
+    int bits = switchBits.load(std::memory_order_acquire);
+    if (bits & 1)
+        return bits;
+    const bool debug = qEnvironmentVariable("QM_STAGE_DEBUG") == QLatin1String("1");
+    const bool selfTest = qEnvironmentVariable("QM_STAGE_SELFTEST") == QLatin1String("1");
+    bits = 1 | ((debug || selfTest) ? 2 : 0) | (selfTest ? 4 : 0);
+    switchBits.store(bits, std::memory_order_release);
+    return bits;
+}
+
+} // namespace
 
 bool isEnabled()
 {
-    return qEnvironmentVariable("QM_STAGE_DEBUG") == QLatin1String("1")
-        || qEnvironmentVariable("QM_STAGE_SELFTEST") == QLatin1String("1");
+    return (switches() & 2) != 0;
+}
+
+bool selfTestRequested()
+{
+    return (switches() & 4) != 0;
+}
+
+void rereadSwitchesForTesting()
+{
+    switchBits.store(0, std::memory_order_release);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 
 // Trace notes of the stage and its interactions, written only while the
 // diagnostics switches are on: QM_STAGE_DEBUG or QM_STAGE_SELFTEST equal to
-// "1". Messages are built only then, so notes cost nothing in normal use.
+// "1", read once per process. Messages are built only then, so notes cost
+// nothing in normal use.
 
 #include "platform/log/SystemLog.h"
 
@@ -20,8 +21,12 @@
 
 namespace StageDiagnostics {
 
-// Read on every call, so a switch set while the program runs takes effect.
+// Diagnostics on: QM_STAGE_DEBUG or QM_STAGE_SELFTEST is exactly "1".
 bool isEnabled();
+// The self-test is asked for: QM_STAGE_SELFTEST is exactly "1".
+bool selfTestRequested();
+// Tests only: the switches are read again at their next use.
+void rereadSwitchesForTesting();
 
 // `makeMessage` returns the note's text; it is called only when enabled.
 template <std::invocable F>

@@ -1,0 +1,21 @@
+#include "diagnostics/SelfTestRunner.h"
+
+#include "diagnostics/SelectionGroup.h"
+#include "diagnostics/StageDragGroup.h"
+#include "diagnostics/StageTextGroup.h"
+#include "diagnostics/TailGroups.h"
+
+namespace StageDiagnostics {
+
+GroupBodies builtInGroups()
+{
+    GroupBodies groups;
+    groups.insert(QStringLiteral("drags"), &runStageDrags);
+    groups.insert(QStringLiteral("select"), &runSelectionGroup);
+    groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
+    groups.insert(QStringLiteral("help"), &runHelpCheck);
+    groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
+    return groups;
+}
+
+} // namespace StageDiagnostics

@@ -1,0 +1,161 @@
+#include "diagnostics/SyntheticInput.h"
+
+#include "diagnostics/LogText.h"
+#include "platform/log/StageDiagnostics.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPointingDevice>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+
+namespace StageDiagnostics {
+
+namespace {
+
+quint64 syntheticTimestamp()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return quint64(clock.elapsed());
+}
+
+} // namespace
+
+namespace {
+
+// Menus and tooltips are never the window input is aimed at.
+bool isInputWindow(const QWindow& window)
+{
+    const Qt::WindowType type = window.type();
+    return window.isVisible() && type != Qt::Popup && type != Qt::ToolTip;
+}
+
+} // namespace
+
+QWindow* testWindow()
+{
+    if (QWindow* focused = QGuiApplication::focusWindow(); focused && isInputWindow(*focused))
+        return focused;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (isInputWindow(*window))
+            return window;
+    }
+    return nullptr;
+}
+
+void post(MouseKind kind, const QPointF& at, QWindow* window, int clickCount, int /*step*/)
+{
+    if (!window)
+        return;
+    // The buttons held, as the events posted so far leave them.
+    static Qt::MouseButtons held;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (kind) {
+    case MouseKind::leftDown:
+        type = clickCount == 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        held |= Qt::LeftButton;
+        break;
+    case MouseKind::leftUp:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        held &= ~Qt::MouseButtons(Qt::LeftButton);
+        break;
+    case MouseKind::rightDown:
+        type = QEvent::MouseButtonPress;
+        button = Qt::RightButton;
+        held |= Qt::RightButton;
+        break;
+    case MouseKind::rightUp:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::RightButton;
+        held &= ~Qt::MouseButtons(Qt::RightButton);
+        break;
+    case MouseKind::moved:
+        break;
+    case MouseKind::leftDragged:
+        held |= Qt::LeftButton;
+        break;
+    }
+    const Qt::MouseButtons buttons = held;
+    const QPointF local(at.x(), window->height() - at.y());
+    const auto postOne = [&](QEvent::Type eventType) {
+        auto* event = new QMouseEvent(eventType, local, local, window->mapToGlobal(local), button, buttons,
+                                      Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        event->setTimestamp(syntheticTimestamp());
+        QCoreApplication::postEvent(window, event);
+    };
+    // Widgets see the second press of a double click as a double-click
+    // event alone.
+    postOne(type);
+}
+
+void postKey(quint16 keyCode, QWindow* window)
+{
+    if (!window)
+        return;
+    const bool space = keyCode == 49;
+    const int key = space ? Qt::Key_Space : Qt::Key_Escape;
+    const QString text = space ? QStringLiteral(" ") : QString(QChar(0x1b));
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        auto* event = new QKeyEvent(type, key, Qt::NoModifier, text);
+        event->setTimestamp(syntheticTimestamp());
+        QCoreApplication::postEvent(window, event);
+    }
+}
+
+QPointF windowPointOfOverlayPoint(const QPointF& overlayPoint, const QWindow& window)
+{
+    const QPointF global = overlayGlobalFrame().topLeft() + overlayPoint;
+    return QPointF(global.x(), window.height() - global.y());
+}
+
+SelfTestTask<void> synthesizeDrag(QString name, std::optional<QPointF> from, bool cancelMidway, QPointF step)
+{
+    using namespace std::chrono_literals;
+    // The window may close while the drag waits: the later events then go nowhere.
+    const QPointer<QWindow> window = testWindow();
+    if (!window || !from) {
+        note([&] { return QStringLiteral("selftest %1: no window/point").arg(name); });
+        co_return;
+    }
+    const QPointF start = windowPointOfOverlayPoint(*from, *window);
+    note([&] {
+        return QStringLiteral("selftest %1: drag from stage=%2 window=%3")
+            .arg(name, LogText::point(*from), LogText::windowPoint(start));
+    });
+    post(MouseKind::leftDown, start, window, 1);
+    QPointF current = start;
+    for (int i = 1; i <= 12; ++i) {
+        co_await wait(16ms);
+        const QPointF next = current + step;
+        post(MouseKind::leftDragged, next, window, 1, i);
+        if (cancelMidway && i == 6) {
+            post(MouseKind::rightDown, next, window, 1);
+            co_await wait(16ms);
+            post(MouseKind::rightUp, next, window, 1);
+        }
+        current = next;
+    }
+    co_await wait(16ms);
+    post(MouseKind::leftUp, current, window, 1);
+    co_await wait(1s);
+    // The right click may have opened a context menu; it would swallow the
+    // next drag's press.
+    if (cancelMidway) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
+
+} // namespace StageDiagnostics

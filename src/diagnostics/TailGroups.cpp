@@ -1,0 +1,125 @@
+#include "diagnostics/TailGroups.h"
+
+#include "assistant/chat/AIChatPresenter.h"
+#include "diagnostics/LogText.h"
+#include "diagnostics/SyntheticInput.h"
+#include "document/ProjectDocument.h"
+#include "platform/log/StageDiagnostics.h"
+#include "platform/undo/UndoManager.h"
+#include "playback/PlaybackController.h"
+#include "ui/WorkspaceContext.h"
+#include "workspace/PresentationPresenter.h"
+#include "workspace/help/HelpPresenter.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QWindow>
+
+#include <chrono>
+
+namespace StageDiagnostics {
+
+namespace {
+
+// The history the assistant window is given: the self-test edits without one.
+UndoManager& noUndo()
+{
+    static UndoManager none;
+    return none;
+}
+
+QTextBrowser* helpBrowser(QWidget*& window)
+{
+    for (QWidget* candidate : QApplication::topLevelWidgets()) {
+        if (candidate->windowTitle() != QLatin1String("Quillmoor Help"))
+            continue;
+        window = candidate;
+        if (auto* browser = qobject_cast<QTextBrowser*>(candidate))
+            return browser;
+        return candidate->findChild<QTextBrowser*>();
+    }
+    return nullptr;
+}
+
+bool fillsItsScreen(const QWindow& window)
+{
+    const QScreen* screen = window.screen();
+    return screen && window.frameGeometry() == screen->geometry();
+}
+
+} // namespace
+
+QString helpPageText(const QTextDocument& page)
+{
+    int sections = 0;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 2)
+            ++sections;
+    }
+    return page.metaInformation(QTextDocument::DocumentTitle) + QLatin1String(" | sections=")
+         + QString::number(sections);
+}
+
+SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
+{
+    using namespace std::chrono_literals;
+    HelpPresenter::show();
+    co_await wait(3s);
+    QWidget* window = nullptr;
+    if (QTextBrowser* browser = helpBrowser(window)) {
+        const QString page = helpPageText(*browser->document());
+        const QSizeF frame = window->frameGeometry().size();
+        note([&] {
+            return QStringLiteral("help: window=%1 %2 frame=%3")
+                .arg(LogText::flag(window->isVisible()), page, LogText::size(frame));
+        });
+    } else {
+        note([] { return QStringLiteral("help: window not found"); });
+    }
+    if (!run.context)
+        co_return GroupEnd::stop;
+    AIChatPresenter::show(run.context->document(), run.context->editor(), noUndo());
+    co_await wait(2s);
+    co_return GroupEnd::goOn;
+}
+
+SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
+{
+    using namespace std::chrono_literals;
+    if (!run.context)
+        co_return GroupEnd::stop;
+    const QPointer<PlaybackController> playback = &run.context->playback();
+    PresentationPresenter::present(playback);
+    co_await wait(1s);
+    if (!playback)
+        co_return GroupEnd::stop;
+    const QPointer<QWindow> key = QGuiApplication::focusWindow();
+    note([&] {
+        return QStringLiteral("present: presenting=%1 playing=%2 keyWindowIsFullScreen=%3 t=%4")
+            .arg(LogText::flag(PresentationPresenter::isPresenting()), LogText::flag(playback->isPlaying()),
+                 LogText::flag(key && fillsItsScreen(*key)), LogText::number(playback->currentTime().seconds()));
+    });
+    if (key)
+        postKey(49, key);
+    co_await wait(500ms);
+    if (!playback)
+        co_return GroupEnd::stop;
+    note([&] { return QStringLiteral("present: after Space playing=") + LogText::flag(playback->isPlaying()); });
+    if (key)
+        postKey(53, key);
+    co_await wait(500ms);
+    if (!playback)
+        co_return GroupEnd::stop;
+    note([&] {
+        return QStringLiteral("present: after Esc presenting=%1 playing=%2")
+            .arg(LogText::flag(PresentationPresenter::isPresenting()), LogText::flag(playback->isPlaying()));
+    });
+    co_return GroupEnd::goOn;
+}
+
+} // namespace StageDiagnostics

@@ -1,0 +1,139 @@
+#include "SelfTestProgram.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+QStringList SelfTestOutcome::starting(const QString& prefix) const
+{
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+QString SelfTestOutcome::first(const QString& prefix) const
+{
+    const QStringList found = starting(prefix);
+    return found.isEmpty() ? QString() : found.first();
+}
+
+bool isStopLine(const QString& line)
+{
+    static const QStringList stops{
+        "selftest: addShapeLayer failed",
+        "clipframes: could not add clip",
+        "select: could not add layers",
+        "select: no window",
+        "stagetext: could not add text",
+        "stagetext: no window/box",
+        "typeon: could not add text",
+        "fade: could not add clip",
+        "fade: no clip frame",
+        "tips: could not add layer",
+        "stageui: could not add layer",
+        "stageui: no box",
+        "guides: could not add layers",
+    };
+    return stops.contains(line);
+}
+
+SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay, std::chrono::seconds limit)
+{
+    SelfTestOutcome outcome;
+    // A sanitized build is slow to start; no line for this long is a hang.
+    Watchdog watchdog(90s);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (name.startsWith(QLatin1String("QM_SELFTEST_")) || name.startsWith(QLatin1String("QM_STAGE_"))
+            || name == QLatin1String("QM_E2E_DRIVER"))
+            env.remove(name);
+    }
+    env.insert("QM_STAGE_SELFTEST", "1");
+    for (const QString& name : switches)
+        env.insert(name, "1");
+    env.insert("QT_QPA_PLATFORM", onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    env.insert("HOME", m_home.path("home"));
+    env.insert("XDG_DATA_HOME", m_home.path("data"));
+    env.insert("XDG_CONFIG_HOME", m_home.path("config"));
+    env.insert("XDG_CACHE_HOME", m_home.path("cache"));
+    env.insert("XDG_RUNTIME_DIR", m_home.path("runtime"));
+    env.insert("TMPDIR", m_home.path("tmp"));
+    // No sound server to play to.
+    env.insert("PULSE_SERVER", "unix:" + m_home.path("runtime/no-sound-server"));
+    const QString suppressions = m_home.path("lsan.supp");
+    QFile file(suppressions);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("leak:libfontconfig.so\n");
+    file.close();
+    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QString program = QStringLiteral(QM_EXECUTABLE_PATH);
+    QStringList arguments;
+    if (onDisplay) {
+        arguments = QStringList{"-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", program};
+        program = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    }
+    watchdog.step("start the program");
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000)) {
+        outcome.failure = QStringLiteral("the program did not start: ") + process.errorString();
+        return outcome;
+    }
+    watchdog.watchProcess(static_cast<pid_t>(process.processId()));
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray pending;
+    while (!outcome.last) {
+        if (process.state() == QProcess::NotRunning) {
+            outcome.failure = QStringLiteral("the program ended first");
+            break;
+        }
+        if (clock.elapsed() > std::chrono::milliseconds(limit).count()) {
+            outcome.failure = QStringLiteral("the run took longer than its limit");
+            break;
+        }
+        process.waitForReadyRead(500);
+        pending += process.readAllStandardError();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            outcome.lines.append(line);
+            watchdog.step(line.toStdString());
+            if (line.startsWith(QLatin1String("selftest: done; isInteracting=")) || isStopLine(line))
+                outcome.last = line;
+        }
+    }
+    if (!outcome.failure.isEmpty())
+        outcome.failure +=
+            QStringLiteral("; the last lines:\n") + outcome.lines.mid(outcome.lines.size() - 20).join('\n');
+
+    // Ended by its pid: the program quits on SIGTERM, and is killed when
+    // it does not within the grace.
+    watchdog.step("end the program");
+    if (process.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        if (!process.waitForFinished(15000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    watchdog.watchProcess(0);
+    pending += process.readAllStandardError();
+    for (const QByteArray& line : pending.split('\n')) {
+        if (!line.isEmpty())
+            outcome.lines.append(QString::fromUtf8(line));
+    }
+    return outcome;
+}
