@@ -11,6 +11,7 @@
 #include "ui/theme/ApplicationLook.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
@@ -109,5 +110,8 @@ int main(int argc, char* argv[])
     quillmoor.launch(files);
     const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();
     quillmoor.terminate();
+    // Background work still under way (a preview render whose panel has
+    // gone) ends while the application it may draw with is still there.
+    QThreadPool::globalInstance()->waitForDone();
     return status;
 }

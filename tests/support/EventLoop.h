@@ -12,7 +12,10 @@
 #include <QGuiApplication>
 #endif
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 
@@ -21,6 +24,14 @@
 // QM_TESTS_GUI_APPLICATION and get a GUI application on the offscreen
 // platform (unless another platform is asked for); those that build widgets
 // define QM_TESTS_WIDGETS_APPLICATION and get a widget application there.
+// Work still running on the shared thread pool when the last test ends
+// (a preview render a test started and no longer waits for) finishes before
+// the process tears down what that work draws with.
+class DrainThreadPoolAtTheEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+};
+
 inline void ensureCoreApplication()
 {
     if (QCoreApplication::instance())
@@ -40,6 +51,7 @@ inline void ensureCoreApplication()
     static QCoreApplication* const application = new QCoreApplication(argc, argv);
 #endif
     (void)application;
+    ::testing::AddGlobalTestEnvironment(new DrainThreadPoolAtTheEnd);
 }
 
 // Runs the event loop for about `duration`; returns the time that really passed.

@@ -15,9 +15,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -255,9 +255,17 @@ void EffectPresetStrip::startRunIfKeyChanged()
     const std::optional<QSizeF> bounds = LayerBounds::size(m_layer, project);
     const double layerWidth = bounds ? bounds->width() : source.width();
     ++m_runsStarted;
-    QPointer<EffectPresetStrip> self(this);
-    (void)QtConcurrent::run([self, key, source, base, descriptor = m_descriptor, layerWidth] {
-        QHash<QString, QImage> previews;
+    // The result comes back through a watcher the strip owns: a strip that
+    // goes first takes its watcher along, and the run, which touches nothing
+    // of the strip or the application, ends unheard.
+    using Previews = QHash<QString, QImage>;
+    auto* watcher = new QFutureWatcher<Previews>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
+        watcher->deleteLater();
+        finishRun(key, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([source, base, descriptor = m_descriptor, layerWidth] {
+        Previews previews;
         for (const EffectPreset& preset : descriptor.presets) {
             EffectValues values = base;
             for (const auto& [id, value] : preset.values)
@@ -266,15 +274,8 @@ void EffectPresetStrip::startRunIfKeyChanged()
             if (!picture.isNull())
                 previews.insert(preset.name, picture);
         }
-        // Back on the GUI thread; nothing when the strip has gone.
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, key, previews = std::move(previews)]() mutable {
-                if (self)
-                    self->finishRun(key, std::move(previews));
-            },
-            Qt::QueuedConnection);
-    });
+        return previews;
+    }));
 }
 
 void EffectPresetStrip::finishRun(const QString& key, QHash<QString, QImage> previews)
