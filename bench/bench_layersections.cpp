@@ -30,6 +30,7 @@
 #include "inspector/transform/TransformSection.h"
 #include "media/ThumbnailService.h"
 #include "platform/undo/UndoManager.h"
+#include "playback/Player.h"
 #include "ui/WorkspaceContext.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "inspector/InspectorRow.h"
 #include "inspector/content/ContentWidgets.h"
 #include "inspector/font/FontPickerButton.h"
+#include "inspector/font/FontPickerPanel.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SwitchControl.h"
