@@ -4,8 +4,7 @@
 // each made by a function of its own: the toolbar in the panel's header,
 // the layer-list header and the ruler of the header row, the three lists
 // of the left column, and the rows and graph canvas of the track area.
-// `standard()` gives the panel's pieces as they stand; a piece that is not
-// built yet is a named stand-in (TimelineStandIns.h). Everything a piece
+// `standard()` gives the panel's pieces as they stand. Everything a piece
 // needs it reaches through the window's context and the panel's state.
 
 #include "timeline/track/TimelineTrackItem.h"

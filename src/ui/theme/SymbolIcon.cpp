@@ -63,10 +63,6 @@ const QHash<QString, QString>& symbolTable()
         {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
         {QStringLiteral("headphones"), QStringLiteral("audio-headphones")},
         // Layer kinds in the timeline's rows.
-        {QStringLiteral("square.fill"), QStringLiteral("fill-color")},
-        {QStringLiteral("square.on.circle"), QStringLiteral("draw-rectangle")},
-        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("color-management")},
-        {QStringLiteral("rectangle.stack"), QStringLiteral("object-group")},
         {QStringLiteral("speaker.wave.2"), QStringLiteral("audio-volume-high")},
         {QStringLiteral("speaker.slash"), QStringLiteral("audio-volume-muted")},
         {QStringLiteral("film"), QStringLiteral("video-x-generic")},
