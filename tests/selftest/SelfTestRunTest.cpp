@@ -206,3 +206,37 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 }
 
 } // namespace
+
+// ---- Export, packaging, still import, assistant tools and mask feather ----
+
+namespace {
+
+// The run's lines that start with `prefix`, checked against patterns, in order.
+void expectLinesMatch(const SelfTestOutcome& outcome, const QString& prefix, const QStringList& patterns)
+{
+    const QStringList lines = outcome.starting(prefix);
+    ASSERT_EQ(lines.size(), patterns.size()) << lines.join('\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + patterns[i] + QLatin1Char('$')).match(lines[i]).hasMatch())
+            << lines[i].toStdString() << "\n  against " << patterns[i].toStdString();
+    }
+}
+
+void expectExport(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(outcome, "export: ",
+                     {R"(export: alpha\.prores ok /.+/qm-alpha-alpha\.prores\.mov [1-9]\d*B)",
+                      R"(export: alpha\.hevc (ok /.+/qm-alpha-alpha\.hevc\.mov [1-9]\d*B|failed .*ProRes 4444.*))"});
+}
+
+TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_EXPORT"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectExport(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+} // namespace
