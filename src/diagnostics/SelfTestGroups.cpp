@@ -1,6 +1,7 @@
 #include "diagnostics/SelfTestRunner.h"
 
 #include "diagnostics/ExportGroup.h"
+#include "diagnostics/PackageGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
@@ -13,6 +14,7 @@ GroupBodies builtInGroups()
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("export"), &runExportGroup);
+    groups.insert(QStringLiteral("package"), &runPackageGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

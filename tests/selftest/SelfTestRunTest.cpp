@@ -229,12 +229,31 @@ void expectExport(const SelfTestOutcome& outcome)
                       R"(export: alpha\.hevc (ok /.+/qm-alpha-alpha\.hevc\.mov [1-9]\d*B|failed .*ProRes 4444.*))"});
 }
 
+void expectPackage(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "package: ",
+        {R"(package: copied=1 missing=0 paths=\["Media/selftest-still\.png"\] readmeLines=[1-9]\d* at /.+/SelfTest Package( \d+)?)",
+         R"(package: reopened hasPackagedMedia=true)",
+         R"(package: resolved paths=\["/.+/SelfTest Package( \d+)?/Media/selftest-still\.png"\] readable=\[true\] bookmarks=\[false\])"});
+}
+
 TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
 {
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_EXPORT"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectExport(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestPackage, TheStillIsPackagedReopenedAndResolved)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PACKAGE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectPackage(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
