@@ -1,6 +1,7 @@
 #include "diagnostics/SelfTestRunner.h"
 
 #include "diagnostics/ExportGroup.h"
+#include "diagnostics/ImageImportGroup.h"
 #include "diagnostics/PackageGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
@@ -15,6 +16,7 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("export"), &runExportGroup);
     groups.insert(QStringLiteral("package"), &runPackageGroup);
+    groups.insert(QStringLiteral("images"), &runImageImportGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

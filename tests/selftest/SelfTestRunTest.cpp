@@ -238,6 +238,17 @@ void expectPackage(const SelfTestOutcome& outcome)
          R"(package: resolved paths=\["/.+/SelfTest Package( \d+)?/Media/selftest-still\.png"\] readable=\[true\] bookmarks=\[false\])"});
 }
 
+void expectImages(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "images: ",
+        {R"(images: imported selftest-alpha\.png size=QMSize\(width: 200\.0, height: 200\.0\))",
+         R"(images: imported selftest-circle\.svg size=QMSize\(width: 200\.0, height: 200\.0\))",
+         R"(images: frame \d+x\d+ transparent=[1-9]\d* partial=\d+ opaque=[1-9]\d* stills=2)",
+         QStringLiteral(R"(images: PNG red box x=300\.\.\.399 y=\d+\.\.\.\d+ px=20000 \(expect 100×200\) · )"
+                        R"(SVG green box x=\d+\.\.\.\d+ y=\d+\.\.\.\d+ px=2[45]\d\d\d \(expect ~25400\))")});
+}
+
 TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
 {
     SelfTestProgram program;
@@ -254,6 +265,16 @@ TEST(SelfTestPackage, TheStillIsPackagedReopenedAndResolved)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PACKAGE"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectPackage(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_IMAGES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectImages(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
