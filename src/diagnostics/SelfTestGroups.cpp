@@ -2,6 +2,7 @@
 
 #include "diagnostics/ExportGroup.h"
 #include "diagnostics/ImageImportGroup.h"
+#include "diagnostics/MaskGroup.h"
 #include "diagnostics/PackageGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
@@ -17,6 +18,7 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("export"), &runExportGroup);
     groups.insert(QStringLiteral("package"), &runPackageGroup);
     groups.insert(QStringLiteral("images"), &runImageImportGroup);
+    groups.insert(QStringLiteral("mask"), &runMaskGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

@@ -249,6 +249,14 @@ void expectImages(const SelfTestOutcome& outcome)
                         R"(SVG green box x=\d+\.\.\.\d+ y=\d+\.\.\.\d+ px=2[45]\d\d\d \(expect ~25400\))")});
 }
 
+void expectMask(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "mask: ",
+        {R"(mask: feather=0\.0 alpha across left edge \(mask edge at x=200\): x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255)",
+         R"(mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=\d x160=\d+ x180=\d+ x200=1[0-4]\d x220=\d+ x240=\d+ x300=25\d)"});
+}
+
 TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
 {
     SelfTestProgram program;
@@ -275,6 +283,16 @@ TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_IMAGES"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectImages(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_MASK"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectMask(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
