@@ -1,5 +1,6 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "diagnostics/AssistantToolGroup.h"
 #include "diagnostics/ExportGroup.h"
 #include "diagnostics/ImageImportGroup.h"
 #include "diagnostics/MaskGroup.h"
@@ -18,6 +19,7 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("export"), &runExportGroup);
     groups.insert(QStringLiteral("package"), &runPackageGroup);
     groups.insert(QStringLiteral("images"), &runImageImportGroup);
+    groups.insert(QStringLiteral("ai"), &runAssistantToolGroup);
     groups.insert(QStringLiteral("mask"), &runMaskGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);

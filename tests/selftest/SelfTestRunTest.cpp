@@ -249,6 +249,27 @@ void expectImages(const SelfTestOutcome& outcome)
                         R"(SVG green box x=\d+\.\.\.\d+ y=\d+\.\.\.\d+ px=2[45]\d\d\d \(expect ~25400\))")});
 }
 
+void expectAssistantTools(const SelfTestOutcome& outcome)
+{
+    const QString id = QStringLiteral("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}");
+    expectLinesMatch(
+        outcome, "ai: ",
+        {R"(ai: Updated active composition\.)", "ai: Added Ellipse layer " + id,
+         R"(ai: Keyframed position at 0\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed position at 2\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed opacity at 0\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed opacity at 1\.0s on layer )" + id + R"(\.)",
+         R"(ai: Set blend mode screen on layer )" + id + R"(\.)",
+         "ai: Added effect 'Gaussian Blur' \\(" + id + R"(\) to layer )" + id + R"(\.)",
+         R"(ai: Updated parameters on effect )" + id + R"(\.)",
+         R"(ai: result posKeys=2 posAt1s=QMPoint\(x: 950\.0, y: 550\.0\) opacityAt0_5=50\.0 blend=screen )"
+         R"(radius=Optional\(Quillmoor\.PropertyValue\.double\(40\.0\)\) )"
+         R"(spread=Optional\(Quillmoor\.PropertyValue\.bool\(true\)\) transparent=true)",
+         QStringLiteral(
+             R"(ai: unknown property → ERROR Unknown property 'wobble'\. Use position, scale, rotation, opacity or anchorPoint\.)"),
+         R"(ai: context bytes=[1-9]\d*)"});
+}
+
 void expectMask(const SelfTestOutcome& outcome)
 {
     expectLinesMatch(
@@ -287,12 +308,48 @@ TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
     expectNoSanitizerReport(outcome);
 }
 
+TEST(SelfTestAssistantTools, TenCallsBuildTheAnimatedBall)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_AI"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectAssistantTools(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
 TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
 {
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_MASK"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectMask(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+// The five chained, each handing its project on to the next.
+TEST(SelfTestExportToMask, RunChainedInOrder)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run(
+        {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectExport(outcome);
+    expectPackage(outcome);
+    expectImages(outcome);
+    expectAssistantTools(outcome);
+    expectMask(outcome);
+    const qsizetype exportAt = outcome.lines.indexOf(outcome.first("export: alpha.prores"));
+    const qsizetype maskAt = outcome.lines.indexOf(outcome.first("mask: feather=80.0"));
+    EXPECT_LT(exportAt, outcome.lines.indexOf(outcome.first("package: copied=")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("package: resolved")),
+              outcome.lines.indexOf(outcome.first("images: imported selftest-alpha")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("images: PNG red box")),
+              outcome.lines.indexOf(outcome.first("ai: context bytes=")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("ai: context bytes=")),
+              outcome.lines.indexOf(outcome.first("mask: feather=0.0")));
+    EXPECT_LT(exportAt, maskAt);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
