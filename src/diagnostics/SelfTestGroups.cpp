@@ -1,5 +1,10 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "diagnostics/AssistantToolGroup.h"
+#include "diagnostics/ExportGroup.h"
+#include "diagnostics/ImageImportGroup.h"
+#include "diagnostics/MaskGroup.h"
+#include "diagnostics/PackageGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
@@ -11,6 +16,11 @@ GroupBodies builtInGroups()
 {
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
+    groups.insert(QStringLiteral("export"), &runExportGroup);
+    groups.insert(QStringLiteral("package"), &runPackageGroup);
+    groups.insert(QStringLiteral("images"), &runImageImportGroup);
+    groups.insert(QStringLiteral("ai"), &runAssistantToolGroup);
+    groups.insert(QStringLiteral("mask"), &runMaskGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

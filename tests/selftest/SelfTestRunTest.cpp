@@ -206,3 +206,152 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 }
 
 } // namespace
+
+// ---- Export, packaging, still import, assistant tools and mask feather ----
+
+namespace {
+
+// The run's lines that start with `prefix`, checked against patterns, in order.
+void expectLinesMatch(const SelfTestOutcome& outcome, const QString& prefix, const QStringList& patterns)
+{
+    const QStringList lines = outcome.starting(prefix);
+    ASSERT_EQ(lines.size(), patterns.size()) << lines.join('\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + patterns[i] + QLatin1Char('$')).match(lines[i]).hasMatch())
+            << lines[i].toStdString() << "\n  against " << patterns[i].toStdString();
+    }
+}
+
+void expectExport(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(outcome, "export: ",
+                     {R"(export: alpha\.prores ok /.+/qm-alpha-alpha\.prores\.mov [1-9]\d*B)",
+                      R"(export: alpha\.hevc (ok /.+/qm-alpha-alpha\.hevc\.mov [1-9]\d*B|failed .*ProRes 4444.*))"});
+}
+
+void expectPackage(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "package: ",
+        {R"(package: copied=1 missing=0 paths=\["Media/selftest-still\.png"\] readmeLines=[1-9]\d* at /.+/SelfTest Package( \d+)?)",
+         R"(package: reopened hasPackagedMedia=true)",
+         R"(package: resolved paths=\["/.+/SelfTest Package( \d+)?/Media/selftest-still\.png"\] readable=\[true\] bookmarks=\[false\])"});
+}
+
+void expectImages(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "images: ",
+        {R"(images: imported selftest-alpha\.png size=QMSize\(width: 200\.0, height: 200\.0\))",
+         R"(images: imported selftest-circle\.svg size=QMSize\(width: 200\.0, height: 200\.0\))",
+         R"(images: frame \d+x\d+ transparent=[1-9]\d* partial=\d+ opaque=[1-9]\d* stills=2)",
+         QStringLiteral(R"(images: PNG red box x=300\.\.\.399 y=\d+\.\.\.\d+ px=20000 \(expect 100×200\) · )"
+                        R"(SVG green box x=\d+\.\.\.\d+ y=\d+\.\.\.\d+ px=2[45]\d\d\d \(expect ~25400\))")});
+}
+
+void expectAssistantTools(const SelfTestOutcome& outcome)
+{
+    const QString id = QStringLiteral("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}");
+    expectLinesMatch(
+        outcome, "ai: ",
+        {R"(ai: Updated active composition\.)", "ai: Added Ellipse layer " + id,
+         R"(ai: Keyframed position at 0\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed position at 2\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed opacity at 0\.0s on layer )" + id + R"(\.)",
+         R"(ai: Keyframed opacity at 1\.0s on layer )" + id + R"(\.)",
+         R"(ai: Set blend mode screen on layer )" + id + R"(\.)",
+         "ai: Added effect 'Gaussian Blur' \\(" + id + R"(\) to layer )" + id + R"(\.)",
+         R"(ai: Updated parameters on effect )" + id + R"(\.)",
+         R"(ai: result posKeys=2 posAt1s=QMPoint\(x: 950\.0, y: 550\.0\) opacityAt0_5=50\.0 blend=screen )"
+         R"(radius=Optional\(Quillmoor\.PropertyValue\.double\(40\.0\)\) )"
+         R"(spread=Optional\(Quillmoor\.PropertyValue\.bool\(true\)\) transparent=true)",
+         QStringLiteral(
+             R"(ai: unknown property → ERROR Unknown property 'wobble'\. Use position, scale, rotation, opacity or anchorPoint\.)"),
+         R"(ai: context bytes=[1-9]\d*)"});
+}
+
+void expectMask(const SelfTestOutcome& outcome)
+{
+    expectLinesMatch(
+        outcome, "mask: ",
+        {R"(mask: feather=0\.0 alpha across left edge \(mask edge at x=200\): x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255)",
+         R"(mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=\d x160=\d+ x180=\d+ x200=1[0-4]\d x220=\d+ x240=\d+ x300=25\d)"});
+}
+
+TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_EXPORT"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectExport(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestPackage, TheStillIsPackagedReopenedAndResolved)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PACKAGE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectPackage(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_IMAGES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectImages(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestAssistantTools, TenCallsBuildTheAnimatedBall)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_AI"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectAssistantTools(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_MASK"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectMask(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+// The five chained, each handing its project on to the next.
+TEST(SelfTestExportToMask, RunChainedInOrder)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run(
+        {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectExport(outcome);
+    expectPackage(outcome);
+    expectImages(outcome);
+    expectAssistantTools(outcome);
+    expectMask(outcome);
+    const qsizetype exportAt = outcome.lines.indexOf(outcome.first("export: alpha.prores"));
+    const qsizetype maskAt = outcome.lines.indexOf(outcome.first("mask: feather=80.0"));
+    EXPECT_LT(exportAt, outcome.lines.indexOf(outcome.first("package: copied=")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("package: resolved")),
+              outcome.lines.indexOf(outcome.first("images: imported selftest-alpha")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("images: PNG red box")),
+              outcome.lines.indexOf(outcome.first("ai: context bytes=")));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first("ai: context bytes=")),
+              outcome.lines.indexOf(outcome.first("mask: feather=0.0")));
+    EXPECT_LT(exportAt, maskAt);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#include "diagnostics/TemporaryFiles.h"
+
+#include "app/SingleInstance.h"
+#include "platform/file/FileError.h"
+#include "platform/file/PrivateFolder.h"
+
+#include <QDir>
+
+namespace StageDiagnostics {
+
+std::optional<QString> selfTestFolder()
+{
+    const QString folder = QDir::cleanPath(SingleInstance::runtimeDirectory());
+    if (files::ensurePrivateFolder(folder))
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> selfTestFilePath(const QString& name)
+{
+    const std::optional<QString> folder = selfTestFolder();
+    if (!folder)
+        return std::nullopt;
+    return *folder + QLatin1Char('/') + name;
+}
+
+bool writeSelfTestFile(const QString& path, const QByteArray& data)
+{
+    try {
+        files::writePrivateFile(path, data);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+} // namespace StageDiagnostics
