@@ -10,9 +10,11 @@
 
 namespace {
 
-// The lines a sanitizer writes when it finds a fault.
+// The lines a sanitizer writes when it finds a fault; the leak check runs
+// only when the program leaves through its normal exit.
 void expectNoSanitizerReport(const SelfTestOutcome& outcome)
 {
+    EXPECT_TRUE(outcome.quitWhenAsked) << "the program did not quit on SIGTERM";
     for (const QString& line : outcome.lines) {
         EXPECT_FALSE(line.contains(QLatin1String("Sanitizer")) || line.contains(QLatin1String("runtime error:")))
             << line.toStdString();
