@@ -1,8 +1,12 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "diagnostics/ScreenRecordingGroup.h"
 #include "diagnostics/SelectionGroup.h"
+#include "diagnostics/SmartGuideGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
+#include "diagnostics/StageUIGroup.h"
+#include "diagnostics/StatusTipGroup.h"
 #include "diagnostics/TailGroups.h"
 
 namespace StageDiagnostics {
@@ -13,7 +17,11 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
+    groups.insert(QStringLiteral("tips"), &runStatusTipGroup);
+    groups.insert(QStringLiteral("stageui"), &runStageUIGroup);
+    groups.insert(QStringLiteral("guides"), &runSmartGuideGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
+    groups.insert(QStringLiteral("screen"), &runScreenRecordingGroup);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
     return groups;
 }

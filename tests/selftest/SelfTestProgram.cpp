@@ -69,8 +69,10 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
     env.insert("PULSE_SERVER", "unix:" + m_home.path("runtime/no-sound-server"));
     const QString suppressions = m_home.path("lsan.supp");
     QFile file(suppressions);
+    // On an X display Qt also talks to the session bus, and libdbus keeps a
+    // small block for the life of the process.
     if (file.open(QIODevice::WriteOnly))
-        file.write("leak:libfontconfig.so\n");
+        file.write(onDisplay ? "leak:libfontconfig.so\nleak:libdbus-1.so\n" : "leak:libfontconfig.so\n");
     file.close();
     env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
 

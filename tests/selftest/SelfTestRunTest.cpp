@@ -187,6 +187,11 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
     expectNoSanitizerReport(outcome);
 }
 
+// Defined with their own runs at the end of this file.
+void expectCropAndMenus(const SelfTestOutcome& outcome);
+void expectStatusTips(const SelfTestOutcome& outcome);
+void expectSmartGuides(const SelfTestOutcome& outcome);
+
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 {
@@ -203,6 +208,132 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageDrags(outcome);
     expectSelection(outcome);
     expectStageText(outcome);
+    expectStatusTips(outcome);
+    expectCropAndMenus(outcome);
+    expectSmartGuides(outcome);
+    expectTail(outcome);
+    expectNoSanitizerReport(outcome);
+}
+
+// ---- Crop handle and menus, status tips, smart guides, screen recording ----
+
+// The number after `label` in `line`, up to the next blank; none when absent.
+std::optional<double> numberAfter(const QString& line, const QString& label)
+{
+    const qsizetype at = line.indexOf(label);
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const double value = line.mid(at + label.size()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+void expectCropAndMenus(const SelfTestOutcome& outcome)
+{
+    EXPECT_TRUE(outcome.first("selftest stageui-crop: drag from stage=(").size() > 0);
+    // A fresh rectangle has no crop; 48 points up from its bottom edge's bar
+    // raise the bottom inset.
+    static const QRegularExpression crop(
+        QStringLiteral(R"(^stageui: crop bottom 0\.0 → ([0-9.e+-]+) \(expect a rise\)$)"));
+    const QRegularExpressionMatch match = crop.match(outcome.first("stageui: crop bottom "));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first("stageui: crop bottom ").toStdString();
+    EXPECT_GT(match.captured(1).toDouble(), 0);
+
+    const QString arrow = QStringLiteral(" → ");
+    const QString layer = outcome.first("stageui: menu over layer" + arrow).section(arrow, 1);
+    const QString canvas = outcome.first("stageui: menu over canvas" + arrow).section(arrow, 1);
+    for (const QString& titles : {layer, canvas}) {
+        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
+        EXPECT_FALSE(titles.contains("<no menu>") || titles.contains("<no window>")) << titles.toStdString();
+    }
+    EXPECT_NE(layer, canvas);
+    // Every title is written, not the first four only.
+    EXPECT_GT(layer.count("\", \""), 3) << layer.toStdString();
+}
+
+void expectStatusTips(const SelfTestOutcome& outcome)
+{
+    const QStringList lines = outcome.starting("tips: ");
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    const QString arrow = QStringLiteral(" → ");
+    const char* labels[] = {"stage bounding box", "stage scale handle", "inspector row", "library row"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("tips: %1%2").arg(labels[i], arrow))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].section(arrow, 1).isEmpty()) << lines[i].toStdString();
+    }
+    // 140 points down from the top right the inspector's transform rows
+    // lie, each with its tip. (The stage's own tips are read as they come:
+    // the pointer never left the stage since the earlier drags, so no enter
+    // reaches the stage's topmost member.)
+    EXPECT_NE(lines[2].section(arrow, 1), "<none>") << lines[2].toStdString();
+}
+
+void expectSmartGuides(const SelfTestOutcome& outcome)
+{
+    for (const char* name : {"guides-warmup", "guides-on", "guides-off"})
+        EXPECT_TRUE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(name)).size() > 0) << name;
+    const QString on = outcome.first("guides: on → moving.y=");
+    const auto movingY = numberAfter(on, "moving.y=");
+    const auto anchorY = numberAfter(on, "anchor.y=");
+    const auto moved = numberAfter(on, "x moved ");
+    ASSERT_TRUE(movingY && anchorY && moved) << on.toStdString();
+    EXPECT_TRUE(on.contains(" (expect equal), x moved ")) << on.toStdString();
+    EXPECT_EQ(*movingY, *anchorY) << "snapped onto the anchor's centre line";
+    EXPECT_GT(*moved, 0);
+    const QString off = outcome.first("guides: off → moving.y=");
+    EXPECT_TRUE(off.endsWith(" unchanged=true (expect true)")) << off.toStdString();
+}
+
+TEST(SelfTestStageUI, TheCropDragRaisesTheBottomInsetAndTheMenusAreWrittenWhole)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_STAGEUI"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectCropAndMenus(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestTips, HoveringShowsEachTargetsTip)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TIPS"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectStatusTips(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestGuides, SnapsWithGuidesOnAndNotWithThemOff)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_GUIDES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectSmartGuides(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+// Only where CTest runs it under xvfb-run: offscreen there is no screen.
+TEST(SelfTestScreen, RecordsTheDisplayAndImportsTheMovie)
+{
+    if (qEnvironmentVariable("QM_SELFTEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on a display of its own (SelfTestScreenOnXvfb)";
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SCREEN"}, true);
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.first("screen: prepare "),
+              "screen: prepare displays=1 lastError=none denied=none preflight=true");
+    EXPECT_EQ(outcome.first("screen: recording="), "screen: recording=true displays=1");
+    // One movie of about the three seconds recorded, its file not empty.
+    static const QRegularExpression stopped(
+        QStringLiteral(R"(^screen: stopped; assets (\d+)->(\d+) added=\["[^"]+ (\d+)B ([0-9.]+)s"\] error=none$)"));
+    const QRegularExpressionMatch match = stopped.match(outcome.first("screen: stopped"));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first("screen: stopped").toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), match.captured(1).toInt() + 1);
+    EXPECT_GT(match.captured(3).toLongLong(), 0);
+    EXPECT_GT(match.captured(4).toDouble(), 1.5);
+    EXPECT_LT(match.captured(4).toDouble(), 6.0);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
