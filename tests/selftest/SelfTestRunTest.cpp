@@ -172,11 +172,14 @@ void expectStageText(const SelfTestOutcome& outcome)
         R"(^stagetext: after double-click editing=Optional\([0-9A-F-]{36}\) cropping=nil \(expect editing, not cropping\)$)"));
     EXPECT_TRUE(editing.match(outcome.first("stagetext: after double-click")).hasMatch())
         << outcome.first("stagetext: after double-click").toStdString();
+    // The editor opened with the caret after the layer's text and took the
+    // keyboard focus, so the five letters typed into the window follow it.
     static const QRegularExpression typed(
-        QStringLiteral(R"(^stagetext: string is now ".*" \(expect the typed characters\)$)"));
+        QStringLiteral(R"(^stagetext: string is now "[^"]*HELLO" \(expect the typed characters\)$)"));
     EXPECT_TRUE(typed.match(outcome.first("stagetext: string is now")).hasMatch())
         << outcome.first("stagetext: string is now").toStdString();
-    EXPECT_TRUE(outcome.first("stagetext: first responder is ").startsWith("stagetext: first responder is Optional("));
+    EXPECT_EQ(outcome.first("stagetext: first responder is "),
+              "stagetext: first responder is Optional(StageTextEditor)");
     const QString pasted = outcome.first(QStringLiteral("stagetext: after ⌘V string is \""));
     EXPECT_TRUE(pasted.contains("PASTED FROM OUTSIDE") && pasted.endsWith("\" (expect the pasted words)"))
         << pasted.toStdString();
