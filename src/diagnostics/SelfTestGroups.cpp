@@ -5,9 +5,13 @@
 #include "diagnostics/ImageImportGroup.h"
 #include "diagnostics/MaskGroup.h"
 #include "diagnostics/PackageGroup.h"
+#include "diagnostics/ScreenRecordingGroup.h"
 #include "diagnostics/SelectionGroup.h"
+#include "diagnostics/SmartGuideGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
+#include "diagnostics/StageUIGroup.h"
+#include "diagnostics/StatusTipGroup.h"
 #include "diagnostics/TailGroups.h"
 
 namespace StageDiagnostics {
@@ -23,7 +27,11 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("mask"), &runMaskGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
+    groups.insert(QStringLiteral("tips"), &runStatusTipGroup);
+    groups.insert(QStringLiteral("stageui"), &runStageUIGroup);
+    groups.insert(QStringLiteral("guides"), &runSmartGuideGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
+    groups.insert(QStringLiteral("screen"), &runScreenRecordingGroup);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
     return groups;
 }

@@ -46,7 +46,7 @@ constexpr std::array<GroupSlot, 21> slots{{
     {"presentation", nullptr},
 }};
 
-SelfTestTask<void> runSelfTest(SelfTestRun run, GroupBodies groups)
+SelfTestTask<void> runGroups(SelfTestRun run, GroupBodies groups)
 {
     using namespace std::chrono_literals;
     if (QWindow* window = testWindow())
@@ -91,6 +91,18 @@ SelfTestTask<void> runSelfTest(SelfTestRun run, GroupBodies groups)
         return QStringLiteral("selftest: done; isInteracting=")
              + LogText::flag(run.context->document().isInteracting());
     });
+}
+
+// The project the run edits is its own test bed (never a saved one): once the
+// run ends, by its final line or a stop, its edits count as nothing to save,
+// so closing the window or ending the program does not ask about them. Edits
+// made afterwards mark the project edited as usual.
+SelfTestTask<void> runSelfTest(SelfTestRun run, GroupBodies groups)
+{
+    const QPointer<WorkspaceContext> context = run.context;
+    co_await runGroups(std::move(run), std::move(groups));
+    if (context)
+        context->undoManager().markSaved();
 }
 
 } // namespace

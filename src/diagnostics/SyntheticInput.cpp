@@ -28,6 +28,18 @@ quint64 syntheticTimestamp()
     return quint64(clock.elapsed());
 }
 
+// The second press of a double click as the platform reports it: a press
+// marked as a double click, which the widget window takes into its own
+// button bookkeeping without handing it to a widget, followed by the
+// double-click event. Without that press, the release that ends the double
+// click reaches no widget and the application goes on taking the left
+// button for held (so a gesture waiting for the release never goes on).
+class DoubleClickSecondPress final : public QMouseEvent {
+public:
+    using QMouseEvent::QMouseEvent;
+    void markAsDoubleClick() { m_doubleClick = true; }
+};
+
 } // namespace
 
 namespace {
@@ -89,15 +101,19 @@ void post(MouseKind kind, const QPointF& at, QWindow* window, int clickCount, in
     }
     const Qt::MouseButtons buttons = held;
     const QPointF local(at.x(), window->height() - at.y());
-    const auto postOne = [&](QEvent::Type eventType) {
-        auto* event = new QMouseEvent(eventType, local, local, window->mapToGlobal(local), button, buttons,
-                                      Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    const auto postOne = [&](QEvent::Type eventType, bool secondPress) {
+        auto* event = new DoubleClickSecondPress(eventType, local, local, window->mapToGlobal(local), button, buttons,
+                                                 Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        if (secondPress)
+            event->markAsDoubleClick();
         event->setTimestamp(syntheticTimestamp());
         QCoreApplication::postEvent(window, event);
     };
     // Widgets see the second press of a double click as a double-click
-    // event alone.
-    postOne(type);
+    // event alone; the window sees the press too.
+    if (type == QEvent::MouseButtonDblClick)
+        postOne(QEvent::MouseButtonPress, true);
+    postOne(type, false);
 }
 
 void postKey(quint16 keyCode, QWindow* window)

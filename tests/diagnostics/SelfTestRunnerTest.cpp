@@ -127,6 +127,29 @@ TEST_F(SelfTestRunner, AStopEndsTheRunWithoutTheTail)
     }
 }
 
+// The stage gestures of a run register their steps like a user's; ending
+// the program afterwards must not stop at the question about saving them.
+TEST_F(SelfTestRunner, ItsOwnEditsAreNothingToSaveOnceItEnds)
+{
+    for (const GroupEnd end : {GroupEnd::goOn, GroupEnd::stop}) {
+        SCOPED_TRACE(end == GroupEnd::stop ? "stopped" : "to the final line");
+        StageDiagnostics::forgetSelfTestRunForTesting();
+        TestWorkspace workspace;
+        bool editedDuringTheRun = false;
+        GroupBodies groups = everyGroup();
+        groups.insert("drags", fake("drags", end, [&] {
+                          workspace.undo.registerUndo([] {});
+                          editedDuringTheRun = workspace.undo.isDocumentEdited();
+                      }));
+        const QStringList lines = run(workspace, groups);
+        EXPECT_EQ(lines.last(), end == GroupEnd::stop ? QStringLiteral("drags") : done);
+        EXPECT_TRUE(editedDuringTheRun);
+        EXPECT_FALSE(workspace.undo.isDocumentEdited());
+        workspace.undo.registerUndo([] {});
+        EXPECT_TRUE(workspace.undo.isDocumentEdited()) << "later edits count again";
+    }
+}
+
 TEST_F(SelfTestRunner, WithoutAnActiveCompositionOnlyTheSetUpLineIsWritten)
 {
     TestWorkspace workspace{QMProject{}};

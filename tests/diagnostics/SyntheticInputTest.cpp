@@ -8,6 +8,7 @@
 #include "support/StderrCapture.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
@@ -97,12 +98,14 @@ TEST(SyntheticInput, AZeroOverlayFrameTakesThePointAsAWindowPoint)
         {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {30, 50}},
         {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {30, 50}},
         {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {30, 50}},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {30, 50}},
     };
     // The second press reaches the widget as a double-click alone, as with
-    // a real double click; the release posted after it is seen by the
-    // window (the monitor logs it) but Qt gives it to no widget here.
-    ASSERT_GE(shown.window.events.size(), expected.size());
-    EXPECT_EQ(std::vector<RecordedEvent>(shown.window.events.begin(), shown.window.events.begin() + 3), expected);
+    // a real double click, and the release that ends it leaves no button
+    // held: a gesture waiting for the release (the on-stage text editor's
+    // start) goes on.
+    EXPECT_EQ(shown.window.events, expected);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST(SyntheticInput, SpaceAndEscapeKeys)

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <csignal>
 
@@ -70,21 +69,17 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
     env.insert("PULSE_SERVER", "unix:" + m_home.path("runtime/no-sound-server"));
     const QString suppressions = m_home.path("lsan.supp");
     QFile file(suppressions);
+    // On an X display Qt also talks to the session bus, and libdbus keeps a
+    // small block for the life of the process.
     if (file.open(QIODevice::WriteOnly))
-        file.write("leak:libfontconfig.so\n");
+        file.write(onDisplay ? "leak:libfontconfig.so\nleak:libdbus-1.so\n" : "leak:libfontconfig.so\n");
     file.close();
     env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
 
     QProcess process;
     process.setProcessEnvironment(env);
-    QString program = QStringLiteral(QM_EXECUTABLE_PATH);
-    QStringList arguments;
-    if (onDisplay) {
-        arguments = QStringList{"-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", program};
-        program = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    }
     watchdog.step("start the program");
-    process.start(program, arguments);
+    process.start(QStringLiteral(QM_EXECUTABLE_PATH), QStringList{});
     if (!process.waitForStarted(30000)) {
         outcome.failure = QStringLiteral("the program did not start: ") + process.errorString();
         return outcome;
@@ -119,12 +114,16 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
         outcome.failure +=
             QStringLiteral("; the last lines:\n") + outcome.lines.mid(outcome.lines.size() - 20).join('\n');
 
-    // Ended by its pid: the program quits on SIGTERM, and is killed when
-    // it does not within the grace.
+    // Ended by its pid: the program quits on SIGTERM without a question
+    // (the run's edits count as saved once it ends), so it leaves through
+    // its normal exit, where the leak check writes its report. Killed only
+    // when it hangs.
     watchdog.step("end the program");
     if (process.state() != QProcess::NotRunning) {
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        if (!process.waitForFinished(15000)) {
+        if (process.waitForFinished(60000)) {
+            outcome.quitWhenAsked = process.exitStatus() == QProcess::NormalExit;
+        } else {
             process.kill();
             process.waitForFinished(5000);
         }

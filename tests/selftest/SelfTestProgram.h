@@ -18,6 +18,8 @@ struct SelfTestOutcome {
     // the program ended or ran out of time first.
     std::optional<QString> last;
     QString failure;
+    // The program ended by itself after SIGTERM, within the grace.
+    bool quitWhenAsked = false;
 
     // The lines that start with `prefix`.
     QStringList starting(const QString& prefix) const;
@@ -27,8 +29,9 @@ struct SelfTestOutcome {
 
 class SelfTestProgram {
 public:
-    // `switches`: the group variables set to "1". `onDisplay`: under
-    // xvfb-run on the X11 platform instead of offscreen.
+    // `switches`: the group variables set to "1". `onDisplay`: on the X11
+    // platform, on the display the test itself was given (CTest starts that
+    // run under xvfb-run), instead of offscreen.
     SelfTestOutcome run(const QStringList& switches, bool onDisplay = false,
                         std::chrono::seconds limit = std::chrono::seconds(300));
 

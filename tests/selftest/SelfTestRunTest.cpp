@@ -10,9 +10,11 @@
 
 namespace {
 
-// The lines a sanitizer writes when it finds a fault.
+// The lines a sanitizer writes when it finds a fault; the leak check runs
+// only when the program leaves through its normal exit.
 void expectNoSanitizerReport(const SelfTestOutcome& outcome)
 {
+    EXPECT_TRUE(outcome.quitWhenAsked) << "the program did not quit on SIGTERM";
     for (const QString& line : outcome.lines) {
         EXPECT_FALSE(line.contains(QLatin1String("Sanitizer")) || line.contains(QLatin1String("runtime error:")))
             << line.toStdString();
@@ -74,9 +76,14 @@ void expectStageDrags(const SelfTestOutcome& outcome)
         ASSERT_TRUE(line) << changed;
         EXPECT_NE(line->first, line->second) << changed;
     }
+    // The right click after the sixth of twelve steps cancels the drag,
+    // which keeps what it reached: about half of a whole drag's travel.
     const auto cancelled = report(outcome, "E-cancelled");
     ASSERT_TRUE(cancelled);
-    EXPECT_EQ(cancelled->first, cancelled->second) << "a right click cancels the drag";
+    const auto cancelledBefore = pointIn(cancelled->first);
+    const auto cancelledAfter = pointIn(cancelled->second);
+    ASSERT_TRUE(cancelledBefore && cancelledAfter) << cancelled->second.toStdString();
+    EXPECT_NEAR((cancelledAfter->x - cancelledBefore->x) / (after->x - before->x), 0.5, 0.15);
     const auto twoKeys = report(outcome, "B-move-two-keys");
     ASSERT_TRUE(twoKeys);
     EXPECT_TRUE(twoKeys->first.endsWith(" keys=2")) << twoKeys->first.toStdString();
@@ -165,11 +172,14 @@ void expectStageText(const SelfTestOutcome& outcome)
         R"(^stagetext: after double-click editing=Optional\([0-9A-F-]{36}\) cropping=nil \(expect editing, not cropping\)$)"));
     EXPECT_TRUE(editing.match(outcome.first("stagetext: after double-click")).hasMatch())
         << outcome.first("stagetext: after double-click").toStdString();
+    // The editor opened with the caret after the layer's text and took the
+    // keyboard focus, so the five letters typed into the window follow it.
     static const QRegularExpression typed(
-        QStringLiteral(R"(^stagetext: string is now ".*" \(expect the typed characters\)$)"));
+        QStringLiteral(R"(^stagetext: string is now "[^"]*HELLO" \(expect the typed characters\)$)"));
     EXPECT_TRUE(typed.match(outcome.first("stagetext: string is now")).hasMatch())
         << outcome.first("stagetext: string is now").toStdString();
-    EXPECT_TRUE(outcome.first("stagetext: first responder is ").startsWith("stagetext: first responder is Optional("));
+    EXPECT_EQ(outcome.first("stagetext: first responder is "),
+              "stagetext: first responder is Optional(StageTextEditor)");
     const QString pasted = outcome.first(QStringLiteral("stagetext: after ⌘V string is \""));
     EXPECT_TRUE(pasted.contains("PASTED FROM OUTSIDE") && pasted.endsWith("\" (expect the pasted words)"))
         << pasted.toStdString();
@@ -184,6 +194,11 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
+
+// Defined with their own runs at the end of this file.
+void expectCropAndMenus(const SelfTestOutcome& outcome);
+void expectStatusTips(const SelfTestOutcome& outcome);
+void expectSmartGuides(const SelfTestOutcome& outcome);
 
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
@@ -201,6 +216,133 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageDrags(outcome);
     expectSelection(outcome);
     expectStageText(outcome);
+    expectStatusTips(outcome);
+    expectCropAndMenus(outcome);
+    expectSmartGuides(outcome);
+    expectTail(outcome);
+    expectNoSanitizerReport(outcome);
+}
+
+// ---- Crop handle and menus, status tips, smart guides, screen recording ----
+
+// The number after `label` in `line`, up to the next blank; none when absent.
+std::optional<double> numberAfter(const QString& line, const QString& label)
+{
+    const qsizetype at = line.indexOf(label);
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const double value = line.mid(at + label.size()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+void expectCropAndMenus(const SelfTestOutcome& outcome)
+{
+    EXPECT_TRUE(outcome.first("selftest stageui-crop: drag from stage=(").size() > 0);
+    // A fresh rectangle has no crop; 48 points up from its bottom edge's bar
+    // raise the bottom inset.
+    static const QRegularExpression crop(
+        QStringLiteral(R"(^stageui: crop bottom 0\.0 → ([0-9.e+-]+) \(expect a rise\)$)"));
+    const QRegularExpressionMatch match = crop.match(outcome.first("stageui: crop bottom "));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first("stageui: crop bottom ").toStdString();
+    EXPECT_GT(match.captured(1).toDouble(), 0);
+
+    const QString arrow = QStringLiteral(" → ");
+    const QString layer = outcome.first("stageui: menu over layer" + arrow).section(arrow, 1);
+    const QString canvas = outcome.first("stageui: menu over canvas" + arrow).section(arrow, 1);
+    for (const QString& titles : {layer, canvas}) {
+        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
+        EXPECT_FALSE(titles.contains("<no menu>") || titles.contains("<no window>")) << titles.toStdString();
+    }
+    EXPECT_NE(layer, canvas);
+    // Every title is written, not the first four only.
+    EXPECT_GT(layer.count("\", \""), 3) << layer.toStdString();
+}
+
+void expectStatusTips(const SelfTestOutcome& outcome)
+{
+    const QStringList lines = outcome.starting("tips: ");
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    const QString arrow = QStringLiteral(" → ");
+    const char* labels[] = {"stage bounding box", "stage scale handle", "inspector row", "library row"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("tips: %1%2").arg(labels[i], arrow))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].section(arrow, 1).isEmpty()) << lines[i].toStdString();
+    }
+    // 140 points down from the top right the inspector's transform rows
+    // lie, each with its tip. (The stage's own tips are read as they come:
+    // the pointer never left the stage since the earlier drags, so no enter
+    // reaches the stage's topmost member.)
+    EXPECT_NE(lines[2].section(arrow, 1), "<none>") << lines[2].toStdString();
+}
+
+void expectSmartGuides(const SelfTestOutcome& outcome)
+{
+    for (const char* name : {"guides-warmup", "guides-on", "guides-off"})
+        EXPECT_TRUE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(name)).size() > 0) << name;
+    const QString on = outcome.first("guides: on → moving.y=");
+    const auto movingY = numberAfter(on, "moving.y=");
+    const auto anchorY = numberAfter(on, "anchor.y=");
+    const auto moved = numberAfter(on, "x moved ");
+    ASSERT_TRUE(movingY && anchorY && moved) << on.toStdString();
+    EXPECT_TRUE(on.contains(" (expect equal), x moved ")) << on.toStdString();
+    EXPECT_EQ(*movingY, *anchorY) << "snapped onto the anchor's centre line";
+    EXPECT_GT(*moved, 0);
+    const QString off = outcome.first("guides: off → moving.y=");
+    EXPECT_TRUE(off.endsWith(" unchanged=true (expect true)")) << off.toStdString();
+}
+
+TEST(SelfTestStageUI, TheCropDragRaisesTheBottomInsetAndTheMenusAreWrittenWhole)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_STAGEUI"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectCropAndMenus(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestTips, HoveringShowsEachTargetsTip)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TIPS"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectStatusTips(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestGuides, SnapsWithGuidesOnAndNotWithThemOff)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_GUIDES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectSmartGuides(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+// Only where CTest runs it under xvfb-run: offscreen there is no screen.
+TEST(SelfTestScreen, RecordsTheDisplayAndImportsTheMovie)
+{
+    if (qEnvironmentVariable("QM_SELFTEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on a display of its own (SelfTestScreenOnXvfb)";
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SCREEN"}, true);
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.first("screen: prepare "),
+              "screen: prepare displays=1 lastError=none denied=none preflight=true");
+    EXPECT_EQ(outcome.first("screen: recording="), "screen: recording=true displays=1");
+    // One movie, its file not empty; how many of the three seconds' frames a
+    // loaded machine manages to write varies, so its length is only bounded.
+    static const QRegularExpression stopped(
+        QStringLiteral(R"(^screen: stopped; assets (\d+)->(\d+) added=\["[^"]+ (\d+)B ([0-9.]+)s"\] error=none$)"));
+    const QRegularExpressionMatch match = stopped.match(outcome.first("screen: stopped"));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first("screen: stopped").toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), match.captured(1).toInt() + 1);
+    EXPECT_GT(match.captured(3).toLongLong(), 0);
+    EXPECT_GT(match.captured(4).toDouble(), 0.0);
+    EXPECT_LT(match.captured(4).toDouble(), 6.0);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }

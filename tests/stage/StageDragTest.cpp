@@ -3,6 +3,8 @@
 #include "stage/gestures/StageDrag.h"
 #include "support/StderrCapture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHideEvent>
 
 #include <gtest/gtest.h>
@@ -213,6 +215,39 @@ TEST(StageDragTest, LosingThePointerKeepsWhatTheDragReached)
             EXPECT_EQ(s.position(0), QPointF(230, 150)) << c.name;
         }
     }
+}
+
+// The platform follows a right press with a context-menu event; during a
+// left drag that press only cancels the drag. A menu opened there would take
+// the pointer and swallow the next press.
+TEST(StageDragTest, ARightClickDuringADragCancelsItAndOpensNoMenu)
+{
+    Stage s({solid(200, 150, 200, 200)});
+    s.guidesOn = false;
+    s.editor().selection().selectLayer(s.layer(0).id);
+    const auto rightClick = [&](const QPointF& at, Qt::MouseButtons held) {
+        s.send(QEvent::MouseButtonPress, at, Qt::RightButton, held | Qt::RightButton);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), s.overlay->mapToGlobal(at.toPoint()));
+        QCoreApplication::sendEvent(s.overlay.get(), &menu);
+        s.send(QEvent::MouseButtonRelease, at, Qt::RightButton, held);
+    };
+    s.press({200, 150});
+    s.moveTo({230, 150});
+    rightClick({230, 150}, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(s.overlay->activeDrag(), nullptr);
+    EXPECT_FALSE(s.document().isInteracting());
+    EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Move Layer"));
+    // The rest of the drag moves nothing.
+    s.moveTo({260, 150});
+    s.release({260, 150});
+    EXPECT_EQ(s.position(0), QPointF(230, 150));
+
+    // A right click on its own still opens the layer's menu.
+    rightClick({230, 150}, Qt::NoButton);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    popup->close();
 }
 
 TEST(StageDragTest, DragDiagnostics)

@@ -203,9 +203,16 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent*)
 void ViewerTransformOverlay::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
+        // Another button pressed while the left one is held cancels what
+        // the left press began, and does nothing else.
+        if (m_press != Press::none && (event->buttons() & Qt::LeftButton)) {
+            finishCancelledDrag();
+            m_skipNextMouseMenu = event->button() == Qt::RightButton;
+        }
         event->accept();
         return;
     }
+    m_skipNextMouseMenu = false;
     // A press whose release never came ends before the next one begins.
     finishCancelledDrag();
     const QPointF point = event->position();
@@ -277,6 +284,10 @@ void ViewerTransformOverlay::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ViewerTransformOverlay::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse && std::exchange(m_skipNextMouseMenu, false)) {
+        event->accept();
+        return;
+    }
     if (event->reason() == QContextMenuEvent::Mouse)
         m_hoverPoint = QPointF(event->pos());
     QMenu* menu = contextMenuAt(QPointF(event->pos()), this);

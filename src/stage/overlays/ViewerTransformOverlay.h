@@ -94,6 +94,9 @@ private:
     StageInteraction& m_interaction;
     StageDragSession m_session;
     Press m_press = Press::none;
+    // A right press cancelled the left button's press or drag: the context
+    // menu the platform sends for that right press is not opened.
+    bool m_skipNextMouseMenu = false;
     QPointF m_pressPoint;
     std::unique_ptr<StageDrag> m_drag;
     CanvasClick m_lastCanvasClick;

@@ -1,0 +1,86 @@
+#include "diagnostics/StageUIGroup.h"
+
+#include "diagnostics/LogText.h"
+#include "diagnostics/MenuProbe.h"
+#include "diagnostics/SyntheticInput.h"
+#include "document/ProjectDocument.h"
+#include "platform/log/StageDiagnostics.h"
+#include "platform/undo/UndoManager.h"
+#include "ui/WorkspaceContext.h"
+#include "ui/state/EditorState.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+namespace StageDiagnostics {
+
+std::optional<QPointF> bottomEdgeMiddle(const std::vector<QPointF>& corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    return (corners[0] + corners[1]) / 2;
+}
+
+double bottomCropOf(const Composition* composition, const QUuid& layerID)
+{
+    const Layer* layer = composition ? composition->layer(layerID) : nullptr;
+    return layer ? layer->crop[LayerCrop::Edge::bottom].doubleValueAt(QMTime::zero, 0) : 0;
+}
+
+SelfTestTask<GroupEnd> runStageUIGroup(SelfTestRun& run)
+{
+    using namespace std::chrono_literals;
+    if (!run.context)
+        co_return GroupEnd::stop;
+    const QPointer<WorkspaceContext> context = run.context;
+    ProjectDocument& document = context->document();
+    const Composition* composition = document.activeComposition();
+    if (!composition)
+        co_return GroupEnd::goOn;
+    UndoManager none;
+    std::vector<QUuid> all;
+    for (const Layer& layer : composition->layers)
+        all.push_back(layer.id);
+    document.deleteLayers(all, none);
+    const std::optional<QUuid> layer = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
+    if (!layer) {
+        note([] { return QStringLiteral("stageui: could not add layer"); });
+        co_return GroupEnd::stop;
+    }
+    context->editor().selection().selectLayer(*layer, false);
+    co_await wait(1500ms);
+    if (!context)
+        co_return GroupEnd::stop;
+
+    const std::vector<QPointF> corners = lastBoxCorners();
+    const std::optional<QPointF> centre = lastBoxCenter();
+    const std::optional<QPointF> bottomMiddle = bottomEdgeMiddle(corners);
+    if (!bottomMiddle) {
+        note([] { return QStringLiteral("stageui: no box"); });
+        co_return GroupEnd::stop;
+    }
+    context->editor().beginCropping(*layer);
+    co_await wait(1s);
+    if (!context)
+        co_return GroupEnd::stop;
+
+    const double before = bottomCropOf(context->document().activeComposition(), *layer);
+    co_await synthesizeDrag(QStringLiteral("stageui-crop"), bottomMiddle, false, QPointF(0, 4));
+    if (!context)
+        co_return GroupEnd::stop;
+    const double after = bottomCropOf(context->document().activeComposition(), *layer);
+    note([&] {
+        return QStringLiteral("stageui: crop bottom %1 → %2 (expect a rise)")
+            .arg(LogText::number(before), LogText::number(after));
+    });
+    context->editor().endCropping();
+
+    const QStringList overLayer = co_await openMenuTitles(centre);
+    note([&] { return QStringLiteral("stageui: menu over layer → ") + LogText::textList(overLayer); });
+    const QStringList overCanvas = co_await openMenuTitles(QPointF(12, 12));
+    note([&] { return QStringLiteral("stageui: menu over canvas → ") + LogText::textList(overCanvas); });
+    co_return context ? GroupEnd::goOn : GroupEnd::stop;
+}
+
+} // namespace StageDiagnostics
