@@ -222,10 +222,10 @@ TEST(StageMenusTest, CanvasMenu)
     s.refresh();
     std::unique_ptr<QMenu> menu(StageMenus::canvasMenu(s.composition, s.workspace.context));
     EXPECT_EQ(describe(*menu), QStringList({"New Layer", "-", "Select All Layers", "Deselect All (off)", "-",
-                                            "Guides & Overlays", "Zoom"}));
+                                            "Guides && Overlays", "Zoom"}));
     EXPECT_EQ(describe(*find(*menu, {"New Layer"})->menu()),
               QStringList({"Text", "Rectangle", "Ellipse", "Solid", "Adjustment"}));
-    EXPECT_EQ(describe(*find(*menu, {"Guides & Overlays"})->menu()),
+    EXPECT_EQ(describe(*find(*menu, {"Guides && Overlays"})->menu()),
               QStringList({"Smart Guides (on)", "Transform Handles (on)", "Motion Paths (on)", "Mask Paths (on)", "-",
                            "Grid", "Safe Areas", "Centre Guides"}));
     EXPECT_EQ(describe(*find(*menu, {"Zoom"})->menu()), QStringList({"Fit", "50%", "100%", "200%"}));
@@ -238,15 +238,15 @@ TEST(StageMenusTest, CanvasMenu)
     trigger(*menu, {"Deselect All"});
     EXPECT_FALSE(s.editor().selection().hasSelection());
 
-    trigger(*menu, {"Guides & Overlays", "Smart Guides"});
+    trigger(*menu, {"Guides && Overlays", "Smart Guides"});
     EXPECT_FALSE(ViewerControlsSettings::shared().smartGuidesEnabled());
-    trigger(*menu, {"Guides & Overlays", "Grid"});
+    trigger(*menu, {"Guides && Overlays", "Grid"});
     EXPECT_TRUE(s.editor().stageView().showsGrid());
-    trigger(*menu, {"Guides & Overlays", "Transform Handles"});
+    trigger(*menu, {"Guides && Overlays", "Transform Handles"});
     EXPECT_FALSE(s.editor().stageView().showsTransformHandles());
     EXPECT_FALSE(s.workspace.undo.canUndo()) << "switches are no edits";
     menu.reset(StageMenus::canvasMenu(s.composition, s.workspace.context));
-    EXPECT_EQ(describe(*find(*menu, {"Guides & Overlays"})->menu()).mid(0, 1), QStringList({"Smart Guides"}));
+    EXPECT_EQ(describe(*find(*menu, {"Guides && Overlays"})->menu()).mid(0, 1), QStringList({"Smart Guides"}));
 
     trigger(*menu, {"Zoom", "200%"});
     EXPECT_EQ(s.editor().stageView().viewerZoom(), 2);

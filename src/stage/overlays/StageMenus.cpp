@@ -206,7 +206,7 @@ QMenu* canvasMenu(const Composition& composition, WorkspaceContext& context, QWi
     })->setEnabled(editor.selection().hasSelection());
     menu->addSeparator();
 
-    QMenu* guides = menu->addMenu(tr("Guides & Overlays"));
+    QMenu* guides = menu->addMenu(tr("Guides && Overlays"));
     ViewerControlsSettings& settings = ViewerControlsSettings::shared();
     toggle(guides, tr("Smart Guides"), settings.smartGuidesEnabled(),
            [&settings](bool on) { settings.setSmartGuidesEnabled(on); });
