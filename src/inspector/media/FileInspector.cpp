@@ -4,10 +4,14 @@
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/media/CompactTransport.h"
+#include "inspector/media/MediaPreviewBox.h"
 #include "media/MediaImportService.h"
 #include "model/project/Composition.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
+#include "playback/FutureContinuation.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/import/CaptureImport.h"
@@ -57,7 +61,8 @@ QString fileSideText(double side)
 
 FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget* parent)
     : QWidget(parent), m_context(context), m_contextAlive(&context), m_url(url),
-      m_probe([](const QUrl& file) { return MediaImportService().importAsset(file); })
+      m_probe([](const QUrl& file) { return MediaImportService().importAsset(file); }),
+      m_preview(new MediaPreviewPlayer(this))
 {
     setObjectName(QStringLiteral("fileInspector"));
     auto* stack = new QVBoxLayout(this);
@@ -89,17 +94,16 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
     m_subtitle = contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     m_subtitle->setObjectName(QStringLiteral("fileHeaderSubtitle"));
     headerLines->addWidget(m_subtitle);
-    // The probe's failure, in a rounded translucent box.
-    m_error = contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
-    m_error->setObjectName(QStringLiteral("fileProbeError"));
-    m_error->setWordWrap(true);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 24); border-radius: %1px; "
-                                          "padding: %2px; }")
-                               .arg(int(QMTheme::Radius::small))
-                               .arg(QMTheme::PixelSpacing::small));
-    headerLines->addWidget(m_error);
     stack->addWidget(header);
+
+    auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
+    previewSection->setObjectName(QStringLiteral("filePreviewSection"));
+    m_box = new MediaPreviewBox(*m_preview);
+    previewSection->addRow(m_box);
+    m_transport = new CompactTransport(*m_preview);
+    previewSection->addRow(m_transport);
+    connect(m_preview, &MediaPreviewPlayer::loadErrorChanged, this, &FileInspector::refreshPreview);
+    stack->addWidget(previewSection);
 
     auto* details = new InspectorSection(tr("Details"), QStringLiteral("info.circle"));
     details->setObjectName(QStringLiteral("fileDetailsSection"));
@@ -171,6 +175,10 @@ void FileInspector::load()
     const quint64 generation = ++m_generation;
     m_probed.reset();
     m_probeError.reset();
+    m_stillImage = QImage();
+    m_box->setStill(QImage());
+    // Nothing of the file before goes on playing or failing here.
+    m_preview->unload();
     m_kind = MediaImportService::mediaKind(m_url);
     m_probing = m_kind.has_value();
     refresh();
@@ -191,6 +199,18 @@ void FileInspector::load()
             m_probed = watcher->future().result();
         } catch (const MediaImportError& error) {
             m_probeError = error.description();
+        }
+        if (m_probed && m_probed->isStill()) {
+            playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(m_url.toLocalFile()),
+                                          [this, generation](const QImage& image) {
+                                              if (generation != m_generation)
+                                                  return;
+                                              m_stillImage = image;
+                                              m_box->setStill(image);
+                                              Q_EMIT stillLoaded();
+                                          });
+        } else if (m_probed) {
+            m_preview->load(*m_probed);
         }
         refresh();
     });
@@ -218,8 +238,7 @@ void FileInspector::refresh()
     m_name->setFullText(QFileInfo(m_url.toLocalFile()).fileName());
     m_subtitle->setText((m_kind ? displayName(*m_kind) : tr("File"))
                         + (inProject ? tr(" · in project") : tr(" · on disk")));
-    m_error->setVisible(m_probeError.has_value());
-    m_error->setText(m_probeError.value_or(QString()));
+    refreshPreview();
 
     auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
         label->parentWidget()->setVisible(text.has_value());
@@ -243,6 +262,19 @@ void FileInspector::refresh()
     applyStatusTip(m_import, inProject ? tr("This file is already in Project Media")
                                        : tr("Copy a reference to this file into Project Media"));
     m_add->setEnabled(m_kind.has_value());
+}
+
+void FileInspector::refreshPreview()
+{
+    using Content = MediaPreviewBox::Content;
+    m_box->setContent(!m_kind                       ? Content::document
+                      : *m_kind == MediaKind::video ? Content::video
+                      : *m_kind == MediaKind::audio ? Content::audio
+                                                    : Content::still);
+    // The probe's failure comes before the player's.
+    m_box->setMessage(m_probeError ? m_probeError : m_preview->loadError());
+    m_transport->setFrameRate(frameRate());
+    m_transport->setVisible(m_kind && *m_kind != MediaKind::image && m_probed && !m_preview->loadError());
 }
 
 void FileInspector::importFile(bool addToTimeline)

@@ -5,10 +5,14 @@
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/media/CompactTransport.h"
+#include "inspector/media/MediaPreviewBox.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
+#include "playback/FutureContinuation.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
@@ -109,7 +113,8 @@ QString MediaAssetInspector::usageText(qint64 usage)
 }
 
 MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent)
-    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset)
+    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset),
+      m_preview(new MediaPreviewPlayer(this))
 {
     setObjectName(QStringLiteral("mediaAssetInspector"));
     auto* stack = new QVBoxLayout(this);
@@ -155,6 +160,22 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     missingLine->addStretch(1);
     headerLines->addWidget(m_missing);
     stack->addWidget(header);
+
+    // Preview.
+    auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
+    previewSection->setObjectName(QStringLiteral("assetPreviewSection"));
+    m_box = new MediaPreviewBox(*m_preview);
+    previewSection->addRow(m_box);
+    m_transport = new CompactTransport(*m_preview);
+    previewSection->addRow(m_transport);
+    m_openPreview = new QPushButton(tr("Open in Preview Window…"));
+    m_openPreview->setObjectName(QStringLiteral("openPreviewButton"));
+    m_openPreview->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    applyStatusTip(m_openPreview, tr("Open this clip in its own window to scrub and set in and out points"));
+    connect(m_openPreview, &QPushButton::clicked, this, &MediaAssetInspector::openInPreviewWindow);
+    previewSection->addRow(m_openPreview);
+    connect(m_preview, &MediaPreviewPlayer::loadErrorChanged, this, &MediaAssetInspector::refreshPreview);
+    stack->addWidget(previewSection);
 
     // Identity.
     auto* identity = new InspectorSection(tr("Identity"), QStringLiteral("tag"));
@@ -209,6 +230,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     stack->addWidget(actions);
     stack->addStretch(1);
 
+    startPreview();
     refresh();
 }
 
@@ -234,6 +256,8 @@ void MediaAssetInspector::setAsset(const MediaAsset& asset)
     // replaces what is typed unless the two agree.
     if (another || (renamed && m_nameField->text() != asset.name))
         m_nameField->setText(asset.name);
+    if (another)
+        startPreview();
     refresh();
 }
 
@@ -289,6 +313,68 @@ void MediaAssetInspector::refresh()
     applyStatusTip(m_replace, exists ? tr("Point every layer using this asset at a different file")
                                      : tr("Find this file again — layers keep their edits"));
     m_replace->setEnabled(!m_isReplacing);
+    refreshPreview();
+}
+
+void MediaAssetInspector::refreshPreview()
+{
+    const MediaAsset& asset = m_asset;
+    const bool exists = asset.fileExists();
+    m_box->setContent(asset.isStill()                  ? MediaPreviewBox::Content::still
+                      : asset.kind == MediaKind::audio ? MediaPreviewBox::Content::audio
+                                                       : MediaPreviewBox::Content::video);
+    m_box->setMessage(m_preview->loadError());
+    m_transport->setFrameRate(frameRate());
+    m_transport->setVisible(!asset.isStill() && exists && !m_preview->loadError());
+    m_openPreview->setEnabled(exists);
+}
+
+void MediaAssetInspector::startPreview()
+{
+    // Nothing of the asset before stays: its picture, its media, its error.
+    m_stillImage = QImage();
+    ++m_stillSerial;
+    m_box->setStill(QImage());
+    if (m_asset.isStill()) {
+        m_preview->unload();
+        loadStill();
+    } else if (m_asset.fileExists()) {
+        m_preview->load(m_asset);
+    } else {
+        m_preview->unload();
+    }
+}
+
+void MediaAssetInspector::reloadPreview()
+{
+    const MediaAsset* current = m_context.document().project().asset(m_asset.id);
+    const MediaAsset asset = current ? *current : m_asset;
+    if (asset.isStill())
+        loadStill();
+    else
+        m_preview->load(asset);
+    refreshPreview();
+}
+
+void MediaAssetInspector::loadStill()
+{
+    const quint64 serial = ++m_stillSerial;
+    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath()),
+                                  [this, serial](const QImage& image) {
+                                      // A picture for an asset no longer shown, or
+                                      // one overtaken by a newer decode, is dropped.
+                                      if (serial != m_stillSerial)
+                                          return;
+                                      m_stillImage = image;
+                                      m_box->setStill(image);
+                                      Q_EMIT stillLoaded();
+                                  });
+}
+
+void MediaAssetInspector::openInPreviewWindow()
+{
+    if (m_asset.fileExists())
+        m_context.services().showMediaPreview(m_asset);
 }
 
 void MediaAssetInspector::commitRename()
@@ -355,6 +441,9 @@ void MediaAssetInspector::replaceFile()
             const MediaAsset probed = watcher->future().result();
             m_context.document().replaceAsset(id, probed, m_context.undoManager());
             m_context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
+            // The inspector may show another asset by now: its preview stays.
+            if (id == m_asset.id && m_context.document().project().asset(id))
+                reloadPreview();
         } catch (const MediaImportError& error) {
             m_context.editor().showError(error.description());
         }
@@ -372,6 +461,7 @@ void MediaAssetInspector::relinkMissing()
         return;
     m_context.document().relinkAsset(m_asset.id, *chosen, m_context.undoManager());
     m_context.editor().showStatus(tr("Relinked media."));
+    reloadPreview();
 }
 
 void MediaAssetInspector::removeFromProject()
@@ -382,6 +472,7 @@ void MediaAssetInspector::removeFromProject()
                                 tr("Remove from Project")};
     if (!m_confirmer(this, question))
         return;
+    m_preview->tearDown();
     WorkspaceContext& context = m_context;
     // The inspector goes away with the selection: nothing of it is used after.
     context.document().removeAssets({asset.id}, context.undoManager());
@@ -398,6 +489,8 @@ void MediaAssetInspector::moveToTrash()
                                 resolvedPath(), tr("Move to Trash & Remove")};
     if (!m_confirmer(this, question))
         return;
+    // The player lets go of the file before it is moved.
+    m_preview->tearDown();
     WorkspaceContext& context = m_context;
     const QStringList failures = context.document().deleteAssetsFromDisk({asset.id}, context.undoManager());
     context.editor().selection().clearAssetSelection();
