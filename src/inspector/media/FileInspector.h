@@ -83,7 +83,6 @@ Q_SIGNALS:
 private:
     void load();
     void refreshPreview();
-    contentwidgets::MiddleElidedLabel* detail(QWidget* section, const QString& title, const char* name);
 
     WorkspaceContext& m_context;
     QPointer<WorkspaceContext> m_contextAlive;

@@ -117,7 +117,6 @@ private:
     void startPreview();
     // After the asset's file changed: the new picture or the new media.
     void reloadPreview();
-    contentwidgets::MiddleElidedLabel* detail(QWidget* section, const QString& title, const char* name);
     // Where the asset's file is read from now: the access manager's URL,
     // else the stored path.
     QString resolvedPath() const;
