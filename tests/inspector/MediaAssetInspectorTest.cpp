@@ -457,6 +457,21 @@ TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
     EXPECT_FALSE(player.isPlaying());
 }
 
+TEST(MediaPreviewBox, LargeStillsAreShownFromAReducedCopy)
+{
+    QTemporaryDir root;
+    const QString wide = root.filePath(QStringLiteral("wide.png"));
+    const QString small = root.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(stills::markedPicture(4096, 100).save(wide));
+    ASSERT_TRUE(stills::markedPicture(64, 48).save(small));
+    const MediaPreviewBox::DecodedStill large = MediaPreviewBox::decodeStill(wide).result();
+    EXPECT_EQ(large.picture.size(), QSize(4096, 100));
+    EXPECT_EQ(large.shown.size(), QSize(2048, 50));
+    const MediaPreviewBox::DecodedStill fits = MediaPreviewBox::decodeStill(small).result();
+    EXPECT_EQ(fits.shown.size(), QSize(64, 48));
+    EXPECT_TRUE(MediaPreviewBox::decodeStill(root.filePath(QStringLiteral("none.png"))).result().picture.isNull());
+}
+
 TEST(CompactTransport, SliderRangeNeverEmpty)
 {
     struct Case {

@@ -137,11 +137,11 @@ void FileInspector::load()
         }
         if (m_probed && m_probed->isStill()) {
             playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(m_url.toLocalFile()),
-                                          [this, generation](const QImage& image) {
+                                          [this, generation](const MediaPreviewBox::DecodedStill& still) {
                                               if (generation != m_generation)
                                                   return;
-                                              m_stillImage = image;
-                                              m_box->setStill(image);
+                                              m_stillImage = still.picture;
+                                              m_box->setStill(still.shown);
                                               Q_EMIT stillLoaded();
                                           });
         } else if (m_probed) {

@@ -302,13 +302,13 @@ void MediaAssetInspector::loadStill()
 {
     const quint64 serial = ++m_stillSerial;
     playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath()),
-                                  [this, serial](const QImage& image) {
+                                  [this, serial](const MediaPreviewBox::DecodedStill& still) {
                                       // A picture for an asset no longer shown, or
                                       // one overtaken by a newer decode, is dropped.
                                       if (serial != m_stillSerial)
                                           return;
-                                      m_stillImage = image;
-                                      m_box->setStill(image);
+                                      m_stillImage = still.picture;
+                                      m_box->setStill(still.shown);
                                       Q_EMIT stillLoaded();
                                   });
 }

@@ -121,9 +121,9 @@ void MediaPreviewBox::setContent(Content content)
     update();
 }
 
-void MediaPreviewBox::setStill(const QImage& image)
+void MediaPreviewBox::setStill(const QImage& shown)
 {
-    m_still = image;
+    m_still = shown;
     m_spinner->setVisible(m_content == Content::still && m_still.isNull());
     update();
 }
@@ -135,12 +135,17 @@ void MediaPreviewBox::setMessage(const std::optional<QString>& message)
     relayout();
 }
 
-QFuture<QImage> MediaPreviewBox::decodeStill(const QString& path)
+QFuture<MediaPreviewBox::DecodedStill> MediaPreviewBox::decodeStill(const QString& path)
 {
     return QtConcurrent::run([path] {
-        if (VectorImageRasterizer::isVector(path))
-            return VectorImageRasterizer::rasterise(path);
-        return imaging::readStillImageUpright(path);
+        DecodedStill still;
+        still.picture = VectorImageRasterizer::isVector(path) ? VectorImageRasterizer::rasterise(path)
+                                                              : imaging::readStillImageUpright(path);
+        const QSize size = still.picture.size();
+        still.shown = size.width() > largestShown.width() || size.height() > largestShown.height()
+                        ? still.picture.scaled(largestShown, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        : still.picture;
+        return still;
     });
 }
 

@@ -34,14 +34,25 @@ public:
 
     void setContent(Content content);
     Content content() const { return m_content; }
-    // The still picture; a null one shows the spinner.
-    void setStill(const QImage& image);
+    // The still as shown (see DecodedStill); a null one shows the spinner.
+    void setStill(const QImage& shown);
     const QImage& still() const { return m_still; }
     void setMessage(const std::optional<QString>& message);
 
-    // Reads a still picture file at its own size on a worker thread, upright;
-    // vector files are drawn large. A null picture when it cannot be read.
-    static QFuture<QImage> decodeStill(const QString& path);
+    // The largest picture the box draws; a larger still is shown from a
+    // copy reduced to fit this, so that painting never scales a huge
+    // picture on the interface thread.
+    static constexpr QSize largestShown{2048, 640};
+    struct DecodedStill {
+        // At its own size, upright; null when the file cannot be read.
+        QImage picture;
+        // The picture reduced to fit largestShown (the picture itself when
+        // it fits).
+        QImage shown;
+    };
+    // Reads a still picture file on a worker thread, and makes the copy the
+    // box shows there too; vector files are drawn large.
+    static QFuture<DecodedStill> decodeStill(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
