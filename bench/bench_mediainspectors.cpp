@@ -120,8 +120,8 @@ Files& files()
 // A shown inspector column over a project holding the two files' assets.
 struct Column {
     Column()
-        : document(QMProject::make({.compositions = {Composition()},
-                                    .assets = {*files().photoAsset, *files().clipAsset}})),
+        : document(
+            QMProject::make({.compositions = {Composition()}, .assets = {*files().photoAsset, *files().clipAsset}})),
           context(document, undo, services)
     {
         widget.resize(320, 900);
