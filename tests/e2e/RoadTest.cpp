@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointF>
 #include <QJsonDocument>
 
@@ -1638,4 +1639,115 @@ TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
     EXPECT_EQ(layer->effects[0].effectID, "color.brightness");
     EXPECT_EQ(layer->effects[1].effectID, "blur.gaussian");
     EXPECT_EQ(layer->effects[1].parameters.at(QStringLiteral("radius")).baseValue, PropertyValue::fromDouble(6));
+}
+
+// ---- Inspector content: the text layer's Text section, the asset
+// inspector's preview and rename, and the file inspector's add to the
+// timeline, each read back from the saved project. ----
+
+TEST_F(RoadTest, InspectorContentEditsTextRenamesAnAssetAndAddsAFile)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    const QString folder = home.work("Footage");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString clip = folder + "/clip-a.mp4";
+    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-c:v",
+                                            "libx264", "-pix_fmt", "yuv420p", clip});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString still = folder + "/still-b.png";
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(still));
+    const QString saved = home.work("Content.quillmoor");
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(startWithNewProject(program));
+        const auto lastEditIs = [&](const QString& undo) {
+            return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+        };
+        const auto click = [&](const char* name, const QString& item = {}) {
+            QJsonObject request{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}};
+            if (!item.isEmpty())
+                request.insert("item", item);
+            return program.ok(request);
+        };
+        const auto key = [&](const char* keys) {
+            return program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", keys}});
+        };
+
+        // Text: the box, the size field and the alignment of the Text section.
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
+        runEventLoop(300ms);
+        ASSERT_TRUE(key("Esc"));
+        ASSERT_TRUE(click("inspectorTab.Layer"));
+        ASSERT_TRUE(program.waitUntil("the text box shows", [&] {
+            return program.ok({{"cmd", "focus"}, {"window", "WorkspaceWindow"}, {"name", "textBox"}});
+        }));
+        ASSERT_TRUE(key("Ctrl+A"));
+        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "Quill"}}));
+        ASSERT_TRUE(lastEditIs("Undo Edit Text"));
+        ASSERT_TRUE(click("textSize/numericFieldEditBox"));
+        runEventLoop(100ms);
+        ASSERT_TRUE(key("Ctrl+A"));
+        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "72"}}));
+        ASSERT_TRUE(key("Return"));
+        ASSERT_TRUE(click("textAlignment.right"));
+        runEventLoop(200ms);
+
+        // Media: the imported clip picked in the media tab, previewed with
+        // its transport, and renamed in the asset inspector.
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+        ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
+        ASSERT_TRUE(lastEditIs("Undo Add clip-a"));
+        ASSERT_TRUE(click("libraryTab-media"));
+        ASSERT_TRUE(program.waitUntil("the clip is listed", [&] { return click("mediaList", "clip-a"); }));
+        ASSERT_TRUE(program.waitUntil("the clip's preview is ready", [&] {
+            return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "compactTransport"}});
+        }));
+        ASSERT_TRUE(program.ok({{"cmd", "focus"}, {"window", "WorkspaceWindow"}, {"name", "assetNameField"}}));
+        ASSERT_TRUE(key("Ctrl+A"));
+        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "Hero Shot"}}));
+        ASSERT_TRUE(key("Return"));
+        ASSERT_TRUE(lastEditIs("Undo Rename Media"));
+
+        // Files: the folder through the chooser, the still picked, and added
+        // to the timeline from the file inspector.
+        ASSERT_TRUE(click("libraryTab-browser"));
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", folder}}));
+        ASSERT_TRUE(program.waitUntil("the Files tab shows", [&] { return click("filesAddFolderButton"); }));
+        ASSERT_TRUE(lastEditIs("Undo Add Folder"));
+        ASSERT_TRUE(program.waitUntil("the still is listed", [&] { return click("filesTree", "still-b.png"); }));
+        ASSERT_TRUE(program.waitUntil("the file inspector shows", [&] { return click("addToTimelineButton"); }));
+        ASSERT_TRUE(lastEditIs("Undo Add still-b"));
+
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        const QJsonArray events = program.events();
+        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+    }
+
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const QMProject& project = document->project();
+    const Composition& composition = project.compositions.at(0);
+    const Layer* text = nullptr;
+    for (const Layer& layer : composition.layers)
+        if (layer.kind() == LayerKind::text)
+            text = &layer;
+    ASSERT_TRUE(text);
+    const TextContent* content = text->content.textContent();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->string, "Quill");
+    EXPECT_EQ(content->fontSize, 72);
+    EXPECT_EQ(content->alignment, TextContent::Alignment::right);
+
+    const MediaAsset* renamed = project.assetWithPath(clip);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->name, "Hero Shot");
+    const MediaAsset* added = project.assetWithPath(still);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(project.layerCountUsingAsset(added->id), 1);
 }

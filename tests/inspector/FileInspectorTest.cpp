@@ -7,14 +7,17 @@
 
 #include "inspector/content/ContentWidgets.h"
 #include "inspector/media/FileInspector.h"
+#include "inspector/media/MediaPreviewBox.h"
 #include "inspector/panel/InspectorPanel.h"
 #include "media/MediaImportError.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
+#include "support/StillFixtures.h"
 #include "support/TestMedia.h"
 
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,8 @@ struct FileFixture {
         return shown;
     }
     QString subtitle() const { return namedChild<QLabel>(panel, "fileHeaderSubtitle")->text(); }
+    bool visible(const char* name) const { return namedChild<QWidget>(panel, name)->isVisibleTo(&panel); }
+    MediaPreviewBox::Content shown() const { return namedChild<MediaPreviewBox>(panel, "previewBox")->content(); }
     QPushButton* button(const char* name) const { return namedChild<QPushButton>(panel, name); }
 };
 
@@ -106,6 +112,9 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     EXPECT_TRUE(t.button("fileRevealButton")->isEnabled());
     const QString bytes = byteCountText(1);
     EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::document);
+    EXPECT_FALSE(t.visible("compactTransport"));
+    EXPECT_FALSE(t.visible("previewBoxMessage"));
 
     // A video, then an image picked while the video is still probed: the
     // video's late answer is dropped.
@@ -114,6 +123,8 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     ASSERT_EQ(t.probes.size(), 1u);
     EXPECT_TRUE(inspector->isProbing());
     EXPECT_EQ(t.subtitle(), "Video · on disk");
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::video);
+    EXPECT_FALSE(t.visible("compactTransport"));
     const QUrl still = t.file(QStringLiteral("still.png"));
     EXPECT_EQ(t.pick(still), inspector);
     ASSERT_EQ(t.probes.size(), 2u);
@@ -130,6 +141,28 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     ASSERT_TRUE(inspector->probed());
     EXPECT_EQ(inspector->probed()->name, "still");
     EXPECT_EQ(t.rows(), (QStringList{"Size=64 × 48", "File=" + bytes, "Path=" + t.root.path()}));
+    // Not a picture after all: the spinner stays, with no player behind it.
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::still);
+    QThreadPool::globalInstance()->waitForDone();
+    settle();
+    EXPECT_TRUE(inspector->stillImage().isNull());
+    EXPECT_TRUE(t.visible("previewBoxSpinner"));
+    EXPECT_FALSE(inspector->preview().hasItem());
+    EXPECT_FALSE(t.visible("compactTransport"));
+
+    // A real picture, left for another file before it is decoded: dropped.
+    const QUrl marked = t.file(QStringLiteral("marked.png"), stills::encoded(stills::markedPicture(40, 30), "png"));
+    t.pick(marked);
+    FileFixture::answer(*t.probes.back().second, {.name = QStringLiteral("marked"), .kind = MediaKind::image});
+    settle();
+    t.pick(notes);
+    QThreadPool::globalInstance()->waitForDone();
+    settle();
+    EXPECT_TRUE(inspector->stillImage().isNull());
+    t.pick(marked);
+    FileFixture::answer(*t.probes.back().second, {.name = QStringLiteral("marked"), .kind = MediaKind::image});
+    QTRY_COMPARE(inspector->stillImage().size(), QSize(40, 30));
+    EXPECT_FALSE(t.visible("previewBoxSpinner"));
 
     // A video whose answer comes: size, duration and rate.
     t.pick(clip);
@@ -151,9 +184,11 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     t.probes.back().second->finish();
     settle();
     EXPECT_FALSE(inspector->isProbing());
-    auto* error = namedChild<QLabel>(t.panel, "fileProbeError");
+    auto* error = namedChild<QLabel>(t.panel, "previewBoxMessage");
     EXPECT_TRUE(error->isVisibleTo(&t.panel));
     EXPECT_EQ(error->text(), MediaImportError(MediaImportError::Kind::unreadable, "broken.mov").description());
+    EXPECT_FALSE(t.visible("compactTransport"));
+    EXPECT_FALSE(inspector->preview().hasItem());
     EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
 
     // The file vanishes: its "File" row goes at the next look.
@@ -170,6 +205,10 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     FileInspector* inspector = t.pick(tone, false);
     QTRY_VERIFY(!inspector->isProbing());
     EXPECT_EQ(t.subtitle(), "Audio · on disk");
+    // Probed sound: the waveform, and the transport once the player has it.
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::audio);
+    EXPECT_TRUE(inspector->preview().hasItem());
+    EXPECT_TRUE(t.visible("compactTransport"));
     EXPECT_EQ(t.button("importButton")->text(), "Import to Project");
 
     t.button("importButton")->click();
@@ -195,14 +234,14 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
 TEST(FileInspector, Snapshots)
 {
     FileFixture t;
-    t.panel.resize(300, 500);
+    t.panel.resize(300, 700);
     t.panel.show();
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     const QString still = t.root.filePath(QStringLiteral("still.png"));
     picture.save(still);
     FileInspector* inspector = t.pick(QUrl::fromLocalFile(still), false);
-    QTRY_VERIFY(!inspector->isProbing());
+    QTRY_VERIFY(!inspector->stillImage().isNull());
     settle();
     saveSnapshot(t.panel, QStringLiteral("inspector-file-image"));
     t.pick(t.file(QStringLiteral("notes.txt")));

@@ -5,16 +5,22 @@
 #include "InspectorFixtures.h"
 
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaAssetInspector.h"
+#include "inspector/media/MediaPreviewBox.h"
 #include "inspector/panel/InspectorPanel.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
+#include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
 #include "support/StderrCapture.h"
+#include "support/StillFixtures.h"
 #include "support/TestMedia.h"
+#include "support/VideoFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -362,12 +370,135 @@ TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
     EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
 }
 
+// The preview over a sequence of assets: the picture of an image, a late
+// picture for an asset no longer shown dropped, the player's error cleared by
+// the next asset, the missing file without transport or preview window.
+TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
+{
+    AssetFixture a;
+    QFile poster(a.image.path);
+    ASSERT_TRUE(poster.open(QIODevice::WriteOnly));
+    poster.write(stills::encoded(stills::markedPicture(64, 48), "png"));
+    poster.close();
+    auto visible = [&a](const char* name) { return a.child<QWidget>(name)->isVisibleTo(a.panel.get()); };
+    MediaAssetInspector* inspector = a.select(a.image);
+    auto* box = a.child<MediaPreviewBox>("previewBox");
+    auto* message = a.child<QLabel>("previewBoxMessage");
+    EXPECT_EQ(box->content(), MediaPreviewBox::Content::still);
+    EXPECT_FALSE(inspector->preview().hasItem());
+    QTRY_COMPARE(inspector->stillImage().size(), QSize(64, 48));
+    EXPECT_EQ(box->still().size(), QSize(64, 48));
+    EXPECT_FALSE(visible("previewBoxSpinner"));
+    EXPECT_FALSE(visible("compactTransport"));
+    EXPECT_TRUE(a.child<QPushButton>("openPreviewButton")->isEnabled());
+    a.child<QPushButton>("openPreviewButton")->click();
+    ASSERT_EQ(a.f->workspace.services.previewed.size(), 1u);
+    EXPECT_EQ(a.f->workspace.services.previewed[0].id, a.image.id);
+
+    // The video's file is no media: the player's error over the box, no
+    // transport; its picture went with the image.
+    a.select(a.video);
+    EXPECT_TRUE(inspector->stillImage().isNull());
+    EXPECT_EQ(box->content(), MediaPreviewBox::Content::video);
+    QTRY_VERIFY(inspector->preview().loadError());
+    EXPECT_TRUE(visible("previewBoxMessage"));
+    EXPECT_EQ(message->text(), *inspector->preview().loadError());
+    EXPECT_FALSE(visible("compactTransport"));
+
+    // The image again, left for the sound before its picture comes: the late
+    // picture is dropped, and the video's error is gone.
+    a.select(a.image);
+    EXPECT_FALSE(visible("previewBoxMessage"));
+    EXPECT_TRUE(visible("previewBoxSpinner"));
+    a.select(a.audio);
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    EXPECT_TRUE(inspector->stillImage().isNull());
+    EXPECT_TRUE(box->still().isNull());
+    EXPECT_EQ(box->content(), MediaPreviewBox::Content::audio);
+    EXPECT_FALSE(inspector->preview().hasItem());
+    EXPECT_FALSE(inspector->preview().loadError());
+    EXPECT_FALSE(visible("compactTransport"));
+    EXPECT_FALSE(a.child<QPushButton>("openPreviewButton")->isEnabled());
+
+    // Going away lets go of the media.
+    a.editor().selection().clearAssetSelection();
+    QApplication::processEvents();
+    EXPECT_EQ(a.panel->assetInspector(), nullptr);
+}
+
+// The compact transport over a real sound file: the length once known, a
+// slider position seeking the player exactly, play and pause on its button.
+TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
+{
+    AssetFixture a;
+    ASSERT_TRUE(testmedia::writeFloatWav(a.audio.path, 48000, 1, testmedia::sine(48000 * 2, 1, 48000, 440, 0.5)));
+    MediaAssetInspector* inspector = a.select(a.audio);
+    MediaPreviewPlayer& player = inspector->preview();
+    QTRY_VERIFY(player.duration() > QMTime::zero);
+    auto* transport = a.child<QWidget>("compactTransport");
+    EXPECT_TRUE(transport->isVisibleTo(a.panel.get()));
+    // The active composition's 25 fps: two seconds.
+    EXPECT_EQ(a.child<QLabel>("compactDuration")->text(), "00:02:00");
+    auto* slider = a.child<QSlider>("compactScrubber");
+    EXPECT_EQ(slider->maximum(), 2000);
+
+    slider->setValue(1250);
+    EXPECT_EQ(player.currentTime(), QMTime(750000, 600000));
+    EXPECT_EQ(player.currentTime().timescale, 600000);
+    EXPECT_EQ(a.child<QLabel>("compactCurrentTime")->text(), "00:01:06");
+
+    auto* play = a.child<IconButton>("compactPlayButton");
+    EXPECT_EQ(play->systemImage(), "play.fill");
+    play->click();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(play->systemImage(), "pause.fill");
+    play->click();
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST(MediaPreviewBox, LargeStillsAreShownFromAReducedCopy)
+{
+    QTemporaryDir root;
+    const QString wide = root.filePath(QStringLiteral("wide.png"));
+    const QString small = root.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(stills::markedPicture(4096, 100).save(wide));
+    ASSERT_TRUE(stills::markedPicture(64, 48).save(small));
+    const MediaPreviewBox::DecodedStill large = MediaPreviewBox::decodeStill(wide).result();
+    EXPECT_EQ(large.picture.size(), QSize(4096, 100));
+    EXPECT_EQ(large.shown.size(), QSize(2048, 50));
+    const MediaPreviewBox::DecodedStill fits = MediaPreviewBox::decodeStill(small).result();
+    EXPECT_EQ(fits.shown.size(), QSize(64, 48));
+    EXPECT_TRUE(MediaPreviewBox::decodeStill(root.filePath(QStringLiteral("none.png"))).result().picture.isNull());
+}
+
+TEST(CompactTransport, SliderRangeNeverEmpty)
+{
+    struct Case {
+        QMTime duration;
+        double upper;
+    };
+    for (const Case& c : {Case{QMTime::zero, 0.001}, Case{QMTime(1, 600000), 0.001}, Case{QMTime(-5, 1), 0.001},
+                          Case{QMTime(15, 2), 7.5}})
+        EXPECT_EQ(CompactTransport::upperBound(c.duration), c.upper)
+            << c.duration.value << "/" << c.duration.timescale;
+    EXPECT_EQ(CompactTransport::timeAt(12500), QMTime(7500000, 600000));
+}
+
 TEST(MediaAssetInspector, Snapshots)
 {
     AssetFixture a;
-    a.panel->resize(300, 700);
+    a.panel->resize(300, 900);
     a.panel->show();
-    a.select(a.video);
+    if (testmedia::haveFfmpeg()) {
+        const QString said = testmedia::numberedClip(a.video.path + QStringLiteral(".mp4"), "24", 2, 12);
+        if (said.isEmpty() && QFile::remove(a.video.path))
+            QFile::rename(a.video.path + QStringLiteral(".mp4"), a.video.path);
+        else
+            QFile::remove(a.video.path + QStringLiteral(".mp4"));
+    }
+    MediaAssetInspector* inspector = a.select(a.video);
+    QTRY_VERIFY(!inspector->preview().currentFrame().isNull() || inspector->preview().loadError());
     QApplication::processEvents();
     saveSnapshot(*a.panel, QStringLiteral("inspector-asset-video"));
     a.select(a.audio);

@@ -2,23 +2,28 @@
 
 // What the inspector column shows for a file picked in the disk browser: a
 // header (kind symbol, file name, kind and whether the project holds it),
-// "Details" (the probed size, duration and frame rate, the bytes on disk and
-// the folder) and "Actions" (import, add to the timeline at the playhead,
-// reveal in the file manager). Nothing reaches the project until an action
-// runs.
+// "Preview" (a document symbol for a file that is no media, the video or a
+// sound symbol with a compact transport once probed, the picture of an
+// image; the probe's failure, else the player's, over it), "Details" (the probed size, duration and frame rate, the
+// bytes on disk and the folder) and "Actions" (import, add to the timeline at the playhead, reveal in the file
+// manager). Nothing reaches the project until an action runs.
 //
 // One inspector lives while the panel shows files and takes the next file in
-// place. A supported file is probed off the GUI thread; a result for a file
-// no longer shown is dropped. An unsupported file is not probed.
+// place. A supported file is probed off the GUI thread, and an image's
+// picture decoded there too; a result for a file no longer shown is dropped.
+// An unsupported file is not probed. The inspector's own preview player
+// opens a probed video or sound file, and lets go of it when another file is
+// picked or the inspector goes.
 //
 // Children by object name: "fileHeaderName", "fileHeaderSubtitle",
-// "fileProbeError", "fileDetail.Size", "fileDetail.Duration",
+// "previewBox" (its message "previewBoxMessage"), "compactTransport", "fileDetail.Size", "fileDetail.Duration",
 // "fileDetail.FrameRate", "fileDetail.File", "fileDetail.Path",
 // "importButton", "addToTimelineButton", "fileRevealButton".
 
 #include "model/project/MediaAsset.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QUrl>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +31,9 @@
 #include <functional>
 #include <optional>
 
+class CompactTransport;
+class MediaPreviewBox;
+class MediaPreviewPlayer;
 class QLabel;
 class QPushButton;
 class SymbolLabel;
@@ -57,6 +65,9 @@ public:
     bool isProbing() const { return m_probing; }
     const std::optional<MediaAsset>& probed() const { return m_probed; }
     const std::optional<QString>& probeError() const { return m_probeError; }
+    MediaPreviewPlayer& preview() const { return *m_preview; }
+    // An image's picture; null until it has been decoded.
+    const QImage& stillImage() const { return m_stillImage; }
     // The probed rate, else the active composition's, else 30 fps.
     FrameRate frameRate() const;
 
@@ -65,9 +76,13 @@ public:
     void importFile(bool addToTimeline);
     void revealFile();
 
+Q_SIGNALS:
+    // An image's picture decoded for the file shown has been taken.
+    void stillLoaded();
+
 private:
     void load();
-    contentwidgets::MiddleElidedLabel* detail(QWidget* section, const QString& title, const char* name);
+    void refreshPreview();
 
     WorkspaceContext& m_context;
     QPointer<WorkspaceContext> m_contextAlive;
@@ -79,11 +94,14 @@ private:
     bool m_probing = false;
     std::optional<MediaAsset> m_probed;
     std::optional<QString> m_probeError;
+    MediaPreviewPlayer* m_preview = nullptr;
+    QImage m_stillImage;
 
     SymbolLabel* m_symbol = nullptr;
     contentwidgets::MiddleElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
-    QLabel* m_error = nullptr;
+    MediaPreviewBox* m_box = nullptr;
+    CompactTransport* m_transport = nullptr;
     contentwidgets::MiddleElidedLabel* m_size = nullptr;
     contentwidgets::MiddleElidedLabel* m_duration = nullptr;
     contentwidgets::MiddleElidedLabel* m_frameRate = nullptr;

@@ -5,10 +5,15 @@
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/media/CompactTransport.h"
+#include "inspector/media/MediaInspectorParts.h"
+#include "inspector/media/MediaPreviewBox.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
+#include "playback/FutureContinuation.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
@@ -30,28 +35,6 @@
 using contentwidgets::MiddleElidedLabel;
 
 namespace {
-
-QString assetKindSymbol(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("film");
-}
-
-// A side in whole pixels; "—" for one without a whole 64-bit value.
-QString assetSideText(double side)
-{
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!std::isfinite(side) || std::abs(side) >= limit)
-        return QStringLiteral("—");
-    return QString::number(qint64(side));
-}
 
 QString layerCountText(qint64 usage)
 {
@@ -100,7 +83,7 @@ std::optional<QString> MediaAssetInspector::sizeText(const QMSize& size)
 {
     if (!(size.width > 0))
         return std::nullopt;
-    return assetSideText(size.width) + QStringLiteral(" × ") + assetSideText(size.height);
+    return mediaparts::sideText(size.width) + QStringLiteral(" × ") + mediaparts::sideText(size.height);
 }
 
 QString MediaAssetInspector::usageText(qint64 usage)
@@ -109,7 +92,8 @@ QString MediaAssetInspector::usageText(qint64 usage)
 }
 
 MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent)
-    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset)
+    : QWidget(parent), m_context(context), m_contextAlive(&context), m_asset(asset),
+      m_preview(new MediaPreviewPlayer(this))
 {
     setObjectName(QStringLiteral("mediaAssetInspector"));
     auto* stack = new QVBoxLayout(this);
@@ -117,31 +101,11 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     stack->setSpacing(0);
 
     // The header.
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("assetHeader"));
-    header->setAutoFillBackground(true);
-    QPalette headerPalette = header->palette();
-    QColor headerColor = QMTheme::Palette::panelHeader();
-    headerColor.setAlphaF(0.5);
-    headerPalette.setColor(QPalette::Window, headerColor);
-    header->setPalette(headerPalette);
-    auto* headerLines = new QVBoxLayout(header);
-    const int medium = QMTheme::PixelSpacing::medium;
-    headerLines->setContentsMargins(medium, medium, medium, medium);
-    headerLines->setSpacing(QMTheme::PixelSpacing::tight);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(QMTheme::PixelSpacing::small);
-    m_symbol = new SymbolLabel(assetKindSymbol(asset.kind), 12);
-    m_symbol->setColor(QMTheme::Palette::accent());
-    titleLine->addWidget(m_symbol);
-    m_name = new MiddleElidedLabel;
-    m_name->setObjectName(QStringLiteral("assetHeaderName"));
-    m_name->setFont(QMTheme::Typography::sectionHeading());
-    titleLine->addWidget(m_name, 1);
-    headerLines->addLayout(titleLine);
-    m_kind = contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
-    m_kind->setObjectName(QStringLiteral("assetHeaderKind"));
-    headerLines->addWidget(m_kind);
+    const mediaparts::Header header =
+        mediaparts::makeHeader(QStringLiteral("asset"), QStringLiteral("assetHeaderKind"));
+    m_symbol = header.symbol;
+    m_name = header.name;
+    m_kind = header.subtitle;
     m_missing = new QWidget;
     m_missing->setObjectName(QStringLiteral("assetMissingFile"));
     auto* missingLine = new QHBoxLayout(m_missing);
@@ -153,8 +117,22 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     missingLine->addWidget(contentwidgets::plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(),
                                                       QMTheme::Palette::warning()));
     missingLine->addStretch(1);
-    headerLines->addWidget(m_missing);
-    stack->addWidget(header);
+    header.lines->addWidget(m_missing);
+    stack->addWidget(header.widget);
+
+    // Preview.
+    auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
+    previewSection->setObjectName(QStringLiteral("assetPreviewSection"));
+    m_box = new MediaPreviewBox(*m_preview);
+    previewSection->addRow(m_box);
+    m_transport = new CompactTransport(*m_preview);
+    previewSection->addRow(m_transport);
+    m_openPreview = mediaparts::actionButton(tr("Open in Preview Window…"), "openPreviewButton");
+    applyStatusTip(m_openPreview, tr("Open this clip in its own window to scrub and set in and out points"));
+    connect(m_openPreview, &QPushButton::clicked, this, &MediaAssetInspector::openInPreviewWindow);
+    previewSection->addRow(m_openPreview);
+    connect(m_preview, &MediaPreviewPlayer::loadErrorChanged, this, &MediaAssetInspector::refreshPreview);
+    stack->addWidget(previewSection);
 
     // Identity.
     auto* identity = new InspectorSection(tr("Identity"), QStringLiteral("tag"));
@@ -168,8 +146,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     auto* nameRow =
         new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."), m_nameField);
     identity->addRow(nameRow);
-    m_fileName = detail(identity, tr("File"), "assetFileName");
-    m_path = detail(identity, tr("Path"), "assetPath");
+    m_fileName = mediaparts::addDetail(identity, tr("File"), "assetFileName");
+    m_path = mediaparts::addDetail(identity, tr("Path"), "assetPath");
     QPalette pathPalette = m_path->palette();
     pathPalette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
     m_path->setPalette(pathPalette);
@@ -178,21 +156,19 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     // Details.
     auto* details = new InspectorSection(tr("Details"), QStringLiteral("info.circle"));
     details->setObjectName(QStringLiteral("assetDetailsSection"));
-    m_type = detail(details, tr("Type"), "assetDetail.Type");
-    m_format = detail(details, tr("Format"), "assetDetail.Format");
-    m_duration = detail(details, tr("Duration"), "assetDetail.Duration");
-    m_size = detail(details, tr("Size"), "assetDetail.Size");
-    m_disk = detail(details, tr("Disk"), "assetDetail.Disk");
-    m_usage = detail(details, tr("Used by"), "assetDetail.UsedBy");
+    m_type = mediaparts::addDetail(details, tr("Type"), "assetDetail.Type");
+    m_format = mediaparts::addDetail(details, tr("Format"), "assetDetail.Format");
+    m_duration = mediaparts::addDetail(details, tr("Duration"), "assetDetail.Duration");
+    m_size = mediaparts::addDetail(details, tr("Size"), "assetDetail.Size");
+    m_disk = mediaparts::addDetail(details, tr("Disk"), "assetDetail.Disk");
+    m_usage = mediaparts::addDetail(details, tr("Used by"), "assetDetail.UsedBy");
     stack->addWidget(details);
 
     // File actions.
     auto* actions = new InspectorSection(tr("File"), QStringLiteral("folder"));
     actions->setObjectName(QStringLiteral("assetActionsSection"));
     auto button = [this, actions](const QString& label, const char* name, void (MediaAssetInspector::*action)()) {
-        auto* b = new QPushButton(label);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        QPushButton* b = mediaparts::actionButton(label, name);
         connect(b, &QPushButton::clicked, this, action);
         actions->addRow(b);
         return b;
@@ -209,20 +185,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     stack->addWidget(actions);
     stack->addStretch(1);
 
+    startPreview();
     refresh();
-}
-
-MiddleElidedLabel* MediaAssetInspector::detail(QWidget* section, const QString& title, const char* name)
-{
-    auto* value = new MiddleElidedLabel;
-    value->setObjectName(QString::fromLatin1(name));
-    value->setFont(QMTheme::Typography::value());
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = value->palette();
-    palette.setColor(QPalette::WindowText, QMTheme::Palette::textSecondary());
-    value->setPalette(palette);
-    static_cast<InspectorSection*>(section)->addRow(new InspectorRow(title, value));
-    return value;
 }
 
 void MediaAssetInspector::setAsset(const MediaAsset& asset)
@@ -234,6 +198,8 @@ void MediaAssetInspector::setAsset(const MediaAsset& asset)
     // replaces what is typed unless the two agree.
     if (another || (renamed && m_nameField->text() != asset.name))
         m_nameField->setText(asset.name);
+    if (another)
+        startPreview();
     refresh();
 }
 
@@ -260,7 +226,7 @@ void MediaAssetInspector::refresh()
 {
     const MediaAsset& asset = m_asset;
     const bool exists = asset.fileExists();
-    m_symbol->setSystemImage(assetKindSymbol(asset.kind));
+    m_symbol->setSystemImage(mediaparts::kindSymbol(asset.kind));
     m_name->setFullText(asset.name);
     m_kind->setText(displayName(asset.kind));
     m_missing->setVisible(!exists);
@@ -289,6 +255,68 @@ void MediaAssetInspector::refresh()
     applyStatusTip(m_replace, exists ? tr("Point every layer using this asset at a different file")
                                      : tr("Find this file again — layers keep their edits"));
     m_replace->setEnabled(!m_isReplacing);
+    refreshPreview();
+}
+
+void MediaAssetInspector::refreshPreview()
+{
+    const MediaAsset& asset = m_asset;
+    const bool exists = asset.fileExists();
+    m_box->setContent(asset.isStill()                  ? MediaPreviewBox::Content::still
+                      : asset.kind == MediaKind::audio ? MediaPreviewBox::Content::audio
+                                                       : MediaPreviewBox::Content::video);
+    m_box->setMessage(m_preview->loadError());
+    m_transport->setFrameRate(frameRate());
+    m_transport->setVisible(!asset.isStill() && exists && !m_preview->loadError());
+    m_openPreview->setEnabled(exists);
+}
+
+void MediaAssetInspector::startPreview()
+{
+    // Nothing of the asset before stays: its picture, its media, its error.
+    m_stillImage = QImage();
+    ++m_stillSerial;
+    m_box->setStill(QImage());
+    if (m_asset.isStill()) {
+        m_preview->unload();
+        loadStill();
+    } else if (m_asset.fileExists()) {
+        m_preview->load(m_asset);
+    } else {
+        m_preview->unload();
+    }
+}
+
+void MediaAssetInspector::reloadPreview()
+{
+    const MediaAsset* current = m_context.document().project().asset(m_asset.id);
+    const MediaAsset asset = current ? *current : m_asset;
+    if (asset.isStill())
+        loadStill();
+    else
+        m_preview->load(asset);
+    refreshPreview();
+}
+
+void MediaAssetInspector::loadStill()
+{
+    const quint64 serial = ++m_stillSerial;
+    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath()),
+                                  [this, serial](const MediaPreviewBox::DecodedStill& still) {
+                                      // A picture for an asset no longer shown, or
+                                      // one overtaken by a newer decode, is dropped.
+                                      if (serial != m_stillSerial)
+                                          return;
+                                      m_stillImage = still.picture;
+                                      m_box->setStill(still.shown);
+                                      Q_EMIT stillLoaded();
+                                  });
+}
+
+void MediaAssetInspector::openInPreviewWindow()
+{
+    if (m_asset.fileExists())
+        m_context.services().showMediaPreview(m_asset);
 }
 
 void MediaAssetInspector::commitRename()
@@ -355,6 +383,9 @@ void MediaAssetInspector::replaceFile()
             const MediaAsset probed = watcher->future().result();
             m_context.document().replaceAsset(id, probed, m_context.undoManager());
             m_context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
+            // The inspector may show another asset by now: its preview stays.
+            if (id == m_asset.id && m_context.document().project().asset(id))
+                reloadPreview();
         } catch (const MediaImportError& error) {
             m_context.editor().showError(error.description());
         }
@@ -372,6 +403,7 @@ void MediaAssetInspector::relinkMissing()
         return;
     m_context.document().relinkAsset(m_asset.id, *chosen, m_context.undoManager());
     m_context.editor().showStatus(tr("Relinked media."));
+    reloadPreview();
 }
 
 void MediaAssetInspector::removeFromProject()
@@ -382,6 +414,7 @@ void MediaAssetInspector::removeFromProject()
                                 tr("Remove from Project")};
     if (!m_confirmer(this, question))
         return;
+    m_preview->tearDown();
     WorkspaceContext& context = m_context;
     // The inspector goes away with the selection: nothing of it is used after.
     context.document().removeAssets({asset.id}, context.undoManager());
@@ -398,6 +431,8 @@ void MediaAssetInspector::moveToTrash()
                                 resolvedPath(), tr("Move to Trash & Remove")};
     if (!m_confirmer(this, question))
         return;
+    // The player lets go of the file before it is moved.
+    m_preview->tearDown();
     WorkspaceContext& context = m_context;
     const QStringList failures = context.document().deleteAssetsFromDisk({asset.id}, context.undoManager());
     context.editor().selection().clearAssetSelection();

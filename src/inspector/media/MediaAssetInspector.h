@@ -2,16 +2,24 @@
 
 // What the inspector column shows for a media asset selected in the library:
 // a header (kind symbol, name, kind, a warning while the file is missing),
-// "Identity" (the project name, renamed with Return, and the file's name and
-// path), "Details" (kind, format, duration, size, bytes on disk, usage) and
-// "File" (reveal in the file manager, relink a missing file, remove from the
-// project, move the file to the Trash; the last two after a confirmation).
+// "Preview" (the still picture, the video or a sound symbol, with the
+// player's load error over it, a compact transport for time-based media and
+// a button that opens the asset in the preview window), "Identity" (the project name, renamed with Return, and the
+// file's name and path), "Details" (kind, format, duration, size, bytes on disk, usage) and "File" (reveal in the file
+// manager, relink a missing file, remove from the project, move the file to the Trash; the last two after a
+// confirmation).
 //
 // One inspector lives while the panel shows assets and takes the next asset
 // in place: a new asset re-seeds the name draft; a new name of the same
 // asset (a rename, an undo) replaces the draft unless they already agree.
+// Each asset starts the preview afresh: the picture and the player's error
+// of the asset before go, a still is decoded on a worker thread (a picture
+// decoded for an asset no longer shown is dropped), other media open in the
+// inspector's own preview player while their file exists. The player lets
+// go of the media when the inspector goes.
 //
-// Children by object name: "assetHeaderName", "assetHeaderKind",
+// Children by object name: "previewBox", "compactTransport",
+// "openPreviewButton", "assetHeaderName", "assetHeaderKind",
 // "assetMissingFile", "assetNameField", "assetFileName", "assetPath",
 // "assetDetail.Type", "assetDetail.Format", "assetDetail.Duration",
 // "assetDetail.Size", "assetDetail.Disk", "assetDetail.UsedBy",
@@ -20,12 +28,16 @@
 #include "model/animation/FrameRate.h"
 #include "model/project/MediaAsset.h"
 
+#include <QImage>
 #include <QString>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class CompactTransport;
+class MediaPreviewBox;
+class MediaPreviewPlayer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,9 +97,26 @@ public:
     void removeFromProject();
     void moveToTrash();
 
+    MediaPreviewPlayer& preview() const { return *m_preview; }
+    // The decoded picture of a still; null until it has come.
+    const QImage& stillImage() const { return m_stillImage; }
+    // Decodes the asset's picture off the GUI thread from where its file is
+    // read now; only the latest decode is kept.
+    void loadStill();
+    void openInPreviewWindow();
+
+Q_SIGNALS:
+    // A still decoded for the asset shown has been taken (null when the
+    // file could not be read as a picture).
+    void stillLoaded();
+
 private:
     void refresh();
-    contentwidgets::MiddleElidedLabel* detail(QWidget* section, const QString& title, const char* name);
+    void refreshPreview();
+    // The preview starts over on the asset shown.
+    void startPreview();
+    // After the asset's file changed: the new picture or the new media.
+    void reloadPreview();
     // Where the asset's file is read from now: the access manager's URL,
     // else the stored path.
     QString resolvedPath() const;
@@ -97,6 +126,14 @@ private:
     MediaAsset m_asset;
     Confirmer m_confirmer = &MediaAssetInspector::askInMessageBox;
     bool m_isReplacing = false;
+    MediaPreviewPlayer* m_preview = nullptr;
+    QImage m_stillImage;
+    // Counts the stills asked for; a decode's picture is kept only for the latest.
+    quint64 m_stillSerial = 0;
+
+    MediaPreviewBox* m_box = nullptr;
+    CompactTransport* m_transport = nullptr;
+    QPushButton* m_openPreview = nullptr;
 
     SymbolLabel* m_symbol = nullptr;
     contentwidgets::MiddleElidedLabel* m_name = nullptr;

@@ -1,0 +1,301 @@
+// How long the interface thread stalls while a media inspector appears: the
+// asset inspector for a 6000 × 4000 JPEG and for a 1080p H.264 clip of the
+// project, and the file inspector for the same two files picked on disk.
+// Each iteration builds the inspector in a shown column, then runs the event
+// loop until its preview is there (the still decoded, or the clip's first
+// picture on screen), timing the build and each turn of the loop; the
+// iteration's time is the longest of these, the stall a person would feel.
+// Reported in plain 1920 × 1080 copies ("copies", see CopyTiming.h) measured
+// in the same iterations, on one core and on all cores. Aim: no stall longer
+// than a few copies, since decoding and probing happen off the interface
+// thread.
+
+#include "CopyTiming.h"
+#include "FfmpegCommand.h"
+#include "NoWindowServices.h"
+#include "RatioReporter.h"
+
+#include "document/ProjectDocument.h"
+#include "inspector/media/FileInspector.h"
+#include "inspector/media/MediaAssetInspector.h"
+#include "media/MediaImportService.h"
+#include "platform/undo/UndoManager.h"
+#include "playback/MediaPreviewPlayer.h"
+#include "playback/Player.h"
+#include "ui/WorkspaceContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace benchsupport;
+
+namespace {
+
+QString benchFolder()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A 6000 × 4000 JPEG with detail, made once.
+QString photoPath()
+{
+    const QString file = benchFolder() + QStringLiteral("/inspector-6000x4000.jpg");
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
+        return file;
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 400; ++i) {
+        painter.setBrush(QColor::fromHsv((i * 37) % 360, 180, 220));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF((i * 211) % 6000, (i * 127) % 4000), 80 + (i * 17) % 300, 60 + (i * 29) % 200);
+    }
+    painter.end();
+    QImageWriter writer(file, "jpeg");
+    writer.setQuality(90);
+    return writer.write(picture) ? file : QString();
+}
+
+// Ten seconds of 1080p30 H.264, made once.
+QString clipPath()
+{
+    const QString file = benchFolder() + QStringLiteral("/inspector-1080p30-10s.mp4");
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
+        return file;
+    const QString partial = file + QStringLiteral(".part.mp4");
+    const bool made = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=10"), QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial},
+                                600000);
+    if (!made || !QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        return {};
+    }
+    return file;
+}
+
+std::optional<MediaAsset> probed(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    try {
+        return MediaImportService().importAsset(QUrl::fromLocalFile(path)).result();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+struct Files {
+    QString photo = photoPath();
+    QString clip = haveFfmpeg() ? clipPath() : QString();
+    std::optional<MediaAsset> photoAsset = probed(photo);
+    std::optional<MediaAsset> clipAsset = probed(clip);
+};
+
+Files& files()
+{
+    static Files made;
+    return made;
+}
+
+// A shown inspector column over a project holding the two files' assets.
+struct Column {
+    Column()
+        : document(
+            QMProject::make({.compositions = {Composition()}, .assets = {*files().photoAsset, *files().clipAsset}})),
+          context(document, undo, services)
+    {
+        widget.resize(320, 900);
+        layout = new QVBoxLayout(&widget);
+        widget.show();
+        QApplication::processEvents();
+    }
+
+    ProjectDocument document;
+    UndoManager undo;
+    NoWindowServices services;
+    WorkspaceContext context;
+    QWidget widget;
+    QVBoxLayout* layout = nullptr;
+};
+
+struct Stall {
+    double longest = 0; // seconds
+    double build = 0;   // of which the build and first show, seconds
+};
+
+// Builds an inspector with `make`, then turns the event loop until `ready`
+// says its preview is there (or five seconds pass); the longest of the build
+// and the turns, in seconds. The inspector goes before the next one.
+Stall longestStall(Column& column, const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    QWidget* inspector = make();
+    column.layout->addWidget(inspector);
+    inspector->show();
+    const double build = std::chrono::duration<double>(Clock::now() - start).count();
+    double longest = build;
+    bool done = false;
+    while (!done && Clock::now() - start < std::chrono::seconds(5)) {
+        const auto turn = Clock::now();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - turn).count());
+        done = ready(inspector);
+    }
+    const auto gone = Clock::now();
+    delete inspector;
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - gone).count());
+    return {longest, build};
+}
+
+// As timeInCopies, with the work's own measure of its time; "build" is the
+// median build and first show of the inspector, in the same copies.
+template <class Work>
+void stallInCopies(benchmark::State& state, Cores cores, Work work)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!files().photoAsset || !files().clipAsset) {
+        state.SkipWithError("the photo or the clip could not be made (is ffmpeg there?)");
+        return;
+    }
+    const std::vector<QImage> inputs = frames();
+    Column column;
+    const CoreLimit limit(cores);
+    std::vector<double> copyTimes;
+    std::vector<double> stalls;
+    std::vector<double> builds;
+    size_t turn = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            const QImage copy = copyFrame(inputs[turn++ % inputs.size()]);
+            benchmark::DoNotOptimize(copy.constBits());
+        }
+        copyTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        const Stall stall = work(column);
+        stalls.push_back(stall.longest);
+        builds.push_back(stall.build);
+        state.SetIterationTime(stall.longest);
+    }
+    if (!copyTimes.empty() && median(copyTimes) > 0) {
+        state.counters["copies"] = median(stalls) / median(copyTimes);
+        state.counters["build"] = median(builds) / median(copyTimes);
+    }
+}
+
+bool assetReady(QWidget* widget)
+{
+    auto* inspector = static_cast<MediaAssetInspector*>(widget);
+    return inspector->asset().isStill() ? !inspector->stillImage().isNull()
+                                        : !inspector->preview().currentFrame().isNull();
+}
+
+bool fileReady(QWidget* widget)
+{
+    auto* inspector = static_cast<FileInspector*>(widget);
+    if (!inspector->probed())
+        return false;
+    return inspector->probed()->isStill() ? !inspector->stillImage().isNull()
+                                          : !inspector->preview().currentFrame().isNull();
+}
+
+void BM_AssetInspector_Photo(benchmark::State& state, Cores cores)
+{
+    stallInCopies(state, cores, [](Column& c) {
+        return longestStall(
+            c, [&c] { return new MediaAssetInspector(c.context, *files().photoAsset); }, assetReady);
+    });
+}
+
+void BM_AssetInspector_Clip(benchmark::State& state, Cores cores)
+{
+    stallInCopies(state, cores, [](Column& c) {
+        return longestStall(
+            c, [&c] { return new MediaAssetInspector(c.context, *files().clipAsset); }, assetReady);
+    });
+}
+
+void BM_FileInspector_Photo(benchmark::State& state, Cores cores)
+{
+    stallInCopies(state, cores, [](Column& c) {
+        return longestStall(
+            c, [&c] { return new FileInspector(c.context, QUrl::fromLocalFile(files().photo)); }, fileReady);
+    });
+}
+
+void BM_FileInspector_Clip(benchmark::State& state, Cores cores)
+{
+    stallInCopies(state, cores, [](Column& c) {
+        return longestStall(
+            c, [&c] { return new FileInspector(c.context, QUrl::fromLocalFile(files().clip)); }, fileReady);
+    });
+}
+
+BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_AssetInspector_Photo, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_AssetInspector_Photo, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_AssetInspector_Clip, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_AssetInspector_Clip, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_FileInspector_Photo, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_FileInspector_Photo, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_FileInspector_Clip, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_FileInspector_Clip, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    RatioReporter reporter(RatioReporter::Clock::real);
+    const bool ran = runBenchmarks(&argc, argv, reporter);
+    if (!ran)
+        return 1;
+    return reporter.anyFailed() ? 1 : 0;
+}

@@ -1,0 +1,94 @@
+#include "inspector/media/MediaInspectorParts.h"
+
+#include "inspector/InspectorRow.h"
+#include "inspector/InspectorSection.h"
+#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace mediaparts {
+
+Header makeHeader(const QString& prefix, const QString& subtitleName)
+{
+    Header header;
+    header.widget = new QWidget;
+    header.widget->setObjectName(prefix + QStringLiteral("Header"));
+    header.widget->setAutoFillBackground(true);
+    QPalette palette = header.widget->palette();
+    QColor background = QMTheme::Palette::panelHeader();
+    background.setAlphaF(0.5);
+    palette.setColor(QPalette::Window, background);
+    header.widget->setPalette(palette);
+    header.lines = new QVBoxLayout(header.widget);
+    const int medium = QMTheme::PixelSpacing::medium;
+    header.lines->setContentsMargins(medium, medium, medium, medium);
+    header.lines->setSpacing(QMTheme::PixelSpacing::tight);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(QMTheme::PixelSpacing::small);
+    header.symbol = new SymbolLabel(QStringLiteral("doc"), 12);
+    header.symbol->setColor(QMTheme::Palette::accent());
+    titleLine->addWidget(header.symbol);
+    header.name = new contentwidgets::MiddleElidedLabel;
+    header.name->setObjectName(prefix + QStringLiteral("HeaderName"));
+    header.name->setFont(QMTheme::Typography::sectionHeading());
+    titleLine->addWidget(header.name, 1);
+    header.lines->addLayout(titleLine);
+    header.subtitle =
+        contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    header.subtitle->setObjectName(subtitleName);
+    header.lines->addWidget(header.subtitle);
+    return header;
+}
+
+contentwidgets::MiddleElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)
+{
+    auto* value = new contentwidgets::MiddleElidedLabel;
+    value->setObjectName(QString::fromLatin1(name));
+    value->setFont(QMTheme::Typography::value());
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::WindowText, QMTheme::Palette::textSecondary());
+    value->setPalette(palette);
+    section->addRow(new InspectorRow(title, value));
+    return value;
+}
+
+QPushButton* actionButton(const QString& title, const char* name)
+{
+    auto* button = new QPushButton(title);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+QString kindSymbol(const std::optional<MediaKind>& kind)
+{
+    if (!kind)
+        return QStringLiteral("doc");
+    switch (*kind) {
+    case MediaKind::video:
+        return QStringLiteral("film");
+    case MediaKind::audio:
+        return QStringLiteral("waveform");
+    case MediaKind::image:
+        return QStringLiteral("photo");
+    }
+    return QStringLiteral("doc");
+}
+
+QString sideText(double side)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(side) || std::abs(side) >= limit)
+        return QStringLiteral("—");
+    return QString::number(qint64(side));
+}
+
+} // namespace mediaparts

@@ -1,0 +1,185 @@
+#include "inspector/media/MediaPreviewBox.h"
+
+#include "platform/image/StillImageReader.h"
+#include "render/VectorImageRasterizer.h"
+#include "ui/controls/SharedControls.h"
+#include "ui/theme/Theme.h"
+#include "ui/views/PictureViewTraits.h"
+#include "ui/views/PlayerLayerView.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+using namespace QMTheme;
+
+// A small indeterminate spinner: a ring of dots, one lit, going round.
+class MediaPreviewBox::Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget* parent) : QWidget(parent)
+    {
+        makePictureOnly(this);
+        setObjectName(QStringLiteral("previewBoxSpinner"));
+        setFixedSize(20, 20);
+        m_timer.setInterval(80);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % dots;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QPointF centre = QRectF(rect()).center();
+        for (int i = 0; i < dots; ++i) {
+            const double angle = 2 * M_PI * i / dots;
+            QColor colour = Palette::textSecondary();
+            colour.setAlphaF(0.25 + 0.75 * double((i - m_step + dots) % dots == 0));
+            painter.setBrush(colour);
+            painter.drawEllipse(centre + QPointF(7 * std::sin(angle), -7 * std::cos(angle)), 1.6, 1.6);
+        }
+    }
+
+private:
+    static constexpr int dots = 8;
+    QTimer m_timer;
+    int m_step = 0;
+};
+
+namespace {
+
+// A message in a rounded box that lets the picture show dimly through it.
+class PreviewBoxMessage : public QLabel {
+public:
+    explicit PreviewBoxMessage(QWidget* parent) : QLabel(parent)
+    {
+        makePictureOnly(this);
+        setObjectName(QStringLiteral("previewBoxMessage"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setFont(Typography::label());
+        setMargin(int(Spacing::small));
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, Palette::textPrimary());
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            QColor veil = Palette::panelElevated();
+            veil.setAlphaF(0.85);
+            painter.setBrush(veil);
+            painter.drawRoundedRect(QRectF(rect()), Radius::small, Radius::small);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+MediaPreviewBox::MediaPreviewBox(MediaPreviewPlayer& player, QWidget* parent)
+    : QWidget(parent), m_player(new PlayerLayerView(&player, this)),
+      m_symbol(new SymbolLabel(QStringLiteral("doc"), 28, this)), m_spinner(new Spinner(this)),
+      m_message(new PreviewBoxMessage(this))
+{
+    setObjectName(QStringLiteral("previewBox"));
+    setFixedHeight(boxHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_player->setObjectName(QStringLiteral("previewBoxPlayer"));
+    makePictureOnly(m_player);
+    m_symbol->setObjectName(QStringLiteral("previewBoxSymbol"));
+    m_message->hide();
+    setContent(Content::document);
+}
+
+void MediaPreviewBox::setContent(Content content)
+{
+    m_content = content;
+    // Sound plays through the player with no picture to show.
+    m_player->setVisible(content == Content::video);
+    m_symbol->setVisible(content == Content::document || content == Content::audio);
+    m_symbol->setSystemImage(content == Content::audio ? QStringLiteral("waveform") : QStringLiteral("doc"));
+    m_symbol->setColor(content == Content::audio ? Palette::accent() : Palette::textTertiary());
+    m_spinner->setVisible(content == Content::still && m_still.isNull());
+    relayout();
+    update();
+}
+
+void MediaPreviewBox::setStill(const QImage& shown)
+{
+    m_still = shown;
+    m_spinner->setVisible(m_content == Content::still && m_still.isNull());
+    update();
+}
+
+void MediaPreviewBox::setMessage(const std::optional<QString>& message)
+{
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
+    relayout();
+}
+
+QFuture<MediaPreviewBox::DecodedStill> MediaPreviewBox::decodeStill(const QString& path)
+{
+    return QtConcurrent::run([path] {
+        DecodedStill still;
+        still.picture = VectorImageRasterizer::isVector(path) ? VectorImageRasterizer::rasterise(path)
+                                                              : imaging::readStillImageUpright(path);
+        const QSize size = still.picture.size();
+        still.shown = size.width() > largestShown.width() || size.height() > largestShown.height()
+                        ? still.picture.scaled(largestShown, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        : still.picture;
+        return still;
+    });
+}
+
+void MediaPreviewBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), Radius::small, Radius::small);
+    painter.fillPath(rounded, Qt::black);
+    if (m_content == Content::still && !m_still.isNull()) {
+        painter.setClipPath(rounded);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(PlayerLayerView::aspectFitRect(m_still.size(), rect()), m_still);
+    }
+}
+
+void MediaPreviewBox::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void MediaPreviewBox::relayout()
+{
+    const QRect bounds = rect();
+    m_player->setGeometry(bounds);
+    const QSize symbol = m_symbol->sizeHint();
+    m_symbol->setGeometry(QRect(bounds.center() - QPoint(symbol.width() / 2, symbol.height() / 2), symbol));
+    m_spinner->move(bounds.center() - QPoint(m_spinner->width() / 2, m_spinner->height() / 2));
+    if (!m_message->isHidden()) {
+        const int pad = int(Spacing::small);
+        const int width = std::max(0, std::min(m_message->sizeHint().width(), bounds.width() - 2 * pad));
+        const int height = std::min(m_message->heightForWidth(width), bounds.height() - 2 * pad);
+        m_message->setGeometry(QRect(bounds.center() - QPoint(width / 2, height / 2), QSize(width, height)));
+        m_message->raise();
+    }
+}

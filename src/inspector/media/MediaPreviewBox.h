@@ -1,0 +1,72 @@
+#pragma once
+
+// The picture box of the media inspectors' "Preview" section: 160 pixels
+// high, as wide as it is offered, rounded, black. On it, by what is shown: a
+// document symbol for a file that is no media; the preview player's picture
+// for video; a waveform symbol for sound (the player runs unseen); for a still
+// its picture fitted with its shape kept, or a small spinner while it has
+// none. A message, when there is one, sits in a rounded translucent box in
+// the middle.
+//
+// Children by object name: "previewBoxSpinner", "previewBoxMessage",
+// "previewBoxPlayer", "previewBoxSymbol".
+
+#include <QFuture>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class MediaPreviewPlayer;
+class PlayerLayerView;
+class QLabel;
+class SymbolLabel;
+
+class MediaPreviewBox : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Content { document, video, audio, still };
+    static constexpr int boxHeight = 160;
+
+    explicit MediaPreviewBox(MediaPreviewPlayer& player, QWidget* parent = nullptr);
+
+    void setContent(Content content);
+    Content content() const { return m_content; }
+    // The still as shown (see DecodedStill); a null one shows the spinner.
+    void setStill(const QImage& shown);
+    const QImage& still() const { return m_still; }
+    void setMessage(const std::optional<QString>& message);
+
+    // The largest picture the box draws; a larger still is shown from a
+    // copy reduced to fit this, so that painting never scales a huge
+    // picture on the interface thread.
+    static constexpr QSize largestShown{2048, 640};
+    struct DecodedStill {
+        // At its own size, upright; null when the file cannot be read.
+        QImage picture;
+        // The picture reduced to fit largestShown (the picture itself when
+        // it fits).
+        QImage shown;
+    };
+    // Reads a still picture file on a worker thread, and makes the copy the
+    // box shows there too; vector files are drawn large.
+    static QFuture<DecodedStill> decodeStill(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Spinner;
+
+    void relayout();
+
+    Content m_content = Content::video;
+    QImage m_still;
+    PlayerLayerView* m_player;
+    SymbolLabel* m_symbol;
+    Spinner* m_spinner;
+    QLabel* m_message;
+};
