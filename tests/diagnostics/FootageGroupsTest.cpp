@@ -1,4 +1,5 @@
 #include "diagnostics/ColourClip.h"
+#include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/FrameColours.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/MovieFileWriter.h"
@@ -226,6 +227,25 @@ TEST(DominantColours, TakeTheFrameWhoseIntervalHoldsTheTime)
     // Nothing to read: every time has its entry.
     EXPECT_EQ(dominantColoursBlocking(folder.filePath("missing.mp4"), {0.3, 0.8, 1.5, 3.0}),
               (QStringList{"0.3s=none", "0.8s=none", "1.5s=none", "3.0s=none"}));
+}
+
+TEST(TrimDragPoint, LiesFourPointsInsideTheBarsRightEndAtItsMiddle)
+{
+    // The trim press, y up in a window of that content height.
+    const struct {
+        QRectF frame;
+        double height;
+        QPointF start;
+        QRectF integral;
+    } trims[] = {
+        {{700, 600, 200, 24}, 900, {896, 288}, {700, 600, 200, 24}},
+        {{700.4, 600.5, 199.2, 24}, 900, {895.6, 287.5}, {700, 600, 200, 25}},
+        {{10, 40, 30, 20}, 100, {36, 50}, {10, 40, 30, 20}},
+    };
+    for (const auto& c : trims) {
+        EXPECT_EQ(trimDragStart(c.frame, c.height), c.start);
+        EXPECT_EQ(integralFrame(c.frame), c.integral);
+    }
 }
 
 } // namespace

@@ -185,6 +185,9 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
     expectNoSanitizerReport(outcome);
 }
 
+// Footage clips (below).
+void expectFootageSequence(const SelfTestOutcome& outcome);
+
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 {
@@ -201,7 +204,130 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageDrags(outcome);
     expectSelection(outcome);
     expectStageText(outcome);
+    expectFootageSequence(outcome);
     expectTail(outcome);
+    expectNoSanitizerReport(outcome);
+}
+
+} // namespace
+
+// ---- Footage clips: the colour movies cut into a sequence, trimmed by a
+// drag, crossfaded, exported and read back; the clip frames; the fades. ----
+namespace {
+
+double secondsIn(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return value;
+}
+
+// The whole line matched, or an empty match (and a failure) naming it.
+QRegularExpressionMatch lineMatching(const SelfTestOutcome& outcome, const QString& prefix, const QString& pattern)
+{
+    const QString line = outcome.first(prefix);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(line);
+    EXPECT_TRUE(match.hasMatch()) << "line: " << line.toStdString() << "\npattern: " << pattern.toStdString();
+    return match;
+}
+
+constexpr double frame = 1.0 / 30;
+
+void expectFootageSequence(const SelfTestOutcome& outcome)
+{
+    const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+(?:e-?[0-9]+)?))");
+    EXPECT_EQ(outcome.first("seqfootage: no clip frame"), QString());
+    // The press lies 4 points inside the bar's right end.
+    const auto drag = lineMatching(outcome, "seqfootage: trimming by drag",
+                                   R"(seqfootage: trimming by drag from window=\((\d+),(\d+)\) clipFrame=\()" + number
+                                       + ", " + number + ", " + number + ", " + number + R"(\))");
+    if (drag.hasMatch()) {
+        const double right = secondsIn(drag.captured(3)) + secondsIn(drag.captured(5));
+        EXPECT_GE(drag.captured(1).toInt(), right - 5);
+        EXPECT_LE(drag.captured(1).toInt(), right - 4);
+    }
+    const auto trimmed = lineMatching(
+        outcome, "seqfootage: after drag-trim",
+        "seqfootage: after drag-trim red=" + number + R"(s isInteracting=false player structuralMatch=\w+ .*)");
+    ASSERT_TRUE(trimmed.hasMatch());
+    // 96 points to the left shortens the 2 s clip; the fallback then leaves it.
+    const double redEnd = secondsIn(trimmed.captured(1));
+    EXPECT_LT(redEnd, 1.9);
+    EXPECT_GT(redEnd, 0);
+    // The two clips' entries in a list line, in whichever order the
+    // composition stores them.
+    const QString red = QStringLiteral("st-red");
+    const QString green = QStringLiteral("st-green");
+    const auto entries = [&](const QString& prefix) {
+        const QString line = outcome.first(prefix);
+        QStringList found;
+        static const QRegularExpression entry(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+        for (auto it = entry.globalMatch(line.mid(prefix.size())); it.hasNext();)
+            found.append(it.next().captured(1));
+        EXPECT_EQ(found.size(), 2) << line.toStdString();
+        found.sort();
+        return found.size() == 2 ? std::make_pair(found[1], found[0]) : std::make_pair(QString(), QString());
+    };
+    const auto entryMatch = [&](const QString& entry, const QString& pattern) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(entry);
+        EXPECT_TRUE(match.hasMatch()) << entry.toStdString() << " / " << pattern.toStdString();
+        return match;
+    };
+
+    // The green clip placed right after the trimmed red one.
+    const auto [redPlaced, greenPlaced] = entries("seqfootage: layers=");
+    const auto redOnTrack = entryMatch(redPlaced, red + " 0\\.0-" + number + " track=V1");
+    const auto greenOnTrack = entryMatch(greenPlaced, green + " " + number + "-" + number + " track=V1");
+    if (redOnTrack.hasMatch() && greenOnTrack.hasMatch()) {
+        EXPECT_NEAR(secondsIn(redOnTrack.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(greenOnTrack.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(greenOnTrack.captured(2)), redEnd + 2, 1e-9);
+    }
+
+    lineMatching(
+        outcome, "seqfootage: player ",
+        R"(seqfootage: player structuralMatch=\w+ building=\w+ pendingBuild=\w+ item=\w+ planLayers=.* tracks=-?\d+ isInteracting=false)");
+    // Into the crossfade: overlapping by redEnd − 0.6, which the fades take.
+    const auto [redFading, greenFading] = entries("seqfootage: crossfade → ");
+    const auto redOut = entryMatch(redFading, red + " 0\\.0-" + number + " in=0\\.0 out=" + number);
+    const auto greenIn = entryMatch(greenFading, green + " 0\\.6-2\\.6 in=" + number + " out=0\\.0");
+    if (redOut.hasMatch() && greenIn.hasMatch()) {
+        EXPECT_NEAR(secondsIn(redOut.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(redOut.captured(2)), redEnd - 0.6, 1e-6);
+        EXPECT_NEAR(secondsIn(greenIn.captured(1)), redEnd - 0.6, 1e-6);
+    }
+    // Pushed too far: the red clip, the shorter, may be overlapped by half
+    // its length from each end, which leaves nothing of it; its middle
+    // frame still blocks, so the green clip stops at that frame's end.
+    const auto pushed = lineMatching(outcome, "seqfootage: pushed too far",
+                                     R"(seqfootage: pushed too far → green start=)" + number + R"( \(expect 0\.5\))");
+    if (pushed.hasMatch()) {
+        const double start = secondsIn(pushed.captured(1));
+        EXPECT_GE(start, redEnd / 2 - 1e-9);
+        EXPECT_LE(start, redEnd / 2 + frame + 1e-9);
+    }
+    const auto [redApart, greenApart] = entries("seqfootage: pulled apart → ");
+    entryMatch(redApart, red + " in=0\\.0 out=0\\.0");
+    entryMatch(greenApart, green + " in=0\\.0 out=0\\.0");
+    // Red alone, the crossfade, green alone, the background.
+    const auto frames = lineMatching(
+        outcome, "seqfootage: export",
+        R"re(seqfootage: export ok; frames: \["0\.3s=red", "0\.8s=(\w+|rgb\(\d+,\d+,\d+\))", "1\.5s=green", "3\.0s=black"\])re");
+    if (frames.hasMatch()) {
+        EXPECT_NE(frames.captured(1), "none");
+    }
+}
+
+TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQFOOTAGE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectFootageSequence(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
 
