@@ -1,5 +1,6 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "diagnostics/ClipFramesGroup.h"
 #include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
@@ -13,6 +14,7 @@ GroupBodies builtInGroups()
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("seqfootage"), &runFootageSequenceGroup);
+    groups.insert(QStringLiteral("clipframes"), &runClipFramesGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

@@ -1,3 +1,4 @@
+#include "diagnostics/ClipFramesGroup.h"
 #include "diagnostics/ColourClip.h"
 #include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/FrameColours.h"
@@ -245,6 +246,25 @@ TEST(TrimDragPoint, LiesFourPointsInsideTheBarsRightEndAtItsMiddle)
     for (const auto& c : trims) {
         EXPECT_EQ(trimDragStart(c.frame, c.height), c.start);
         EXPECT_EQ(integralFrame(c.frame), c.integral);
+    }
+}
+
+TEST(ClipEdgeFrameTimes, TailIsFiftyMillisecondsBeforeTheEndAndNeverBeforeTheHead)
+{
+    const struct {
+        double sourceStart;
+        double duration;
+        std::pair<double, double> times;
+    } cases[] = {
+        {0, 3, {0, 2.95}},
+        {1, 2, {1, 2.95}},
+        {0, 0.05, {0, 0}},
+        {0.5, 0.02, {0.5, 0.5}},
+    };
+    for (const auto& c : cases) {
+        const auto [head, tail] = edgeFrameTimes(c.sourceStart, c.duration);
+        EXPECT_DOUBLE_EQ(head, c.times.first);
+        EXPECT_DOUBLE_EQ(tail, c.times.second);
     }
 }
 

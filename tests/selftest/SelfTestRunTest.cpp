@@ -187,6 +187,7 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
 
 // Footage clips (below).
 void expectFootageSequence(const SelfTestOutcome& outcome);
+void expectClipFrames(const SelfTestOutcome& outcome);
 
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
@@ -205,6 +206,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectSelection(outcome);
     expectStageText(outcome);
     expectFootageSequence(outcome);
+    expectClipFrames(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
@@ -321,12 +323,37 @@ void expectFootageSequence(const SelfTestOutcome& outcome)
     }
 }
 
+void expectClipFrames(const SelfTestOutcome& outcome)
+{
+    // Both ends of the blue clip, at the service's 160 points.
+    const auto line = lineMatching(
+        outcome, "clipframes: ",
+        R"(clipframes: head=160x90 rgb\((\d+),(\d+),(\d+)\) tail=160x90 rgb\((\d+),(\d+),(\d+)\) \(expect two blue frames\))");
+    for (int end : {0, 3}) {
+        if (!line.hasMatch())
+            break;
+        EXPECT_LT(line.captured(end + 1).toInt(), 40);
+        EXPECT_LT(line.captured(end + 2).toInt(), 40);
+        EXPECT_GT(line.captured(end + 3).toInt(), 215);
+    }
+}
+
 TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
 {
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQFOOTAGE"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectFootageSequence(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestClipFrames, TheClipBarsHeadAndTailFramesAreBlue)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_CLIPFRAMES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectClipFrames(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
