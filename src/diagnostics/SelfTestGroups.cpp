@@ -1,6 +1,7 @@
 #include "diagnostics/SelfTestRunner.h"
 
 #include "diagnostics/ClipFramesGroup.h"
+#include "diagnostics/FadeGroup.h"
 #include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/StageDragGroup.h"
@@ -17,6 +18,7 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("clipframes"), &runClipFramesGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
+    groups.insert(QStringLiteral("fade"), &runFadeGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
     return groups;

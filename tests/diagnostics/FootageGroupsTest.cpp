@@ -1,5 +1,6 @@
 #include "diagnostics/ClipFramesGroup.h"
 #include "diagnostics/ColourClip.h"
+#include "diagnostics/FadeGroup.h"
 #include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/FrameColours.h"
 #include "platform/media/MediaProbe.h"
@@ -246,6 +247,26 @@ TEST(TrimDragPoint, LiesFourPointsInsideTheBarsRightEndAtItsMiddle)
     for (const auto& c : trims) {
         EXPECT_EQ(trimDragStart(c.frame, c.height), c.start);
         EXPECT_EQ(integralFrame(c.frame), c.integral);
+    }
+}
+
+TEST(FadeDragPoints, FollowTheRecordedBarAndTheZoom)
+{
+    // The fade drags' presses, relative to the stage overlay's frame.
+    const QRectF overlay(300, 50, 800, 450);
+    const struct {
+        QRectF frame;
+        double pixelsPerSecond;
+        QPointF handle;
+        QPointF edge;
+    } fades[] = {
+        {{400, 700, 900, 24}, 90, {145, 658}, {103, 662}},
+        {{400, 700, 900, 24}, 45, {122.5, 658}, {103, 662}},
+        {{250.5, 640, 90, 17}, 180, {40.5, 598}, {-46.5, 598.5}},
+    };
+    for (const auto& c : fades) {
+        EXPECT_EQ(fadeHandleDragStart(c.frame, c.pixelsPerSecond, overlay), c.handle);
+        EXPECT_EQ(fadeTrimDragStart(c.frame, overlay), c.edge);
     }
 }
 

@@ -188,6 +188,7 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
 // Footage clips (below).
 void expectFootageSequence(const SelfTestOutcome& outcome);
 void expectClipFrames(const SelfTestOutcome& outcome);
+void expectFade(const SelfTestOutcome& outcome);
 
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
@@ -207,6 +208,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageText(outcome);
     expectFootageSequence(outcome);
     expectClipFrames(outcome);
+    expectFade(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
@@ -338,6 +340,25 @@ void expectClipFrames(const SelfTestOutcome& outcome)
     }
 }
 
+void expectFade(const SelfTestOutcome& outcome)
+{
+    const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+))");
+    EXPECT_FALSE(outcome.first("selftest fade-handle: drag from stage=(").isEmpty());
+    EXPECT_FALSE(outcome.first("selftest fade-trim: drag from stage=(").isEmpty());
+    const auto handle = lineMatching(
+        outcome, "fade: handle ", "fade: handle 0\\.5 → " + number + R"( \(expect a rise\), start 0\.0 \(expect 0\))");
+    // 60 points to the right at 90 points a second, within a frame.
+    if (handle.hasMatch()) {
+        EXPECT_NEAR(secondsIn(handle.captured(1)), 0.5 + 60.0 / 90, frame + 1e-9);
+    }
+    const auto trim =
+        lineMatching(outcome, "fade: trim start ", "fade: trim start 0\\.0 → " + number + R"( \(expect a rise\))");
+    // 48 points.
+    if (trim.hasMatch()) {
+        EXPECT_NEAR(secondsIn(trim.captured(1)), 48.0 / 90, frame + 1e-9);
+    }
+}
+
 TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
 {
     SelfTestProgram program;
@@ -354,6 +375,16 @@ TEST(SelfTestClipFrames, TheClipBarsHeadAndTailFramesAreBlue)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_CLIPFRAMES"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectClipFrames(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestFade, TheFadeHandleAndTheLeftEdgeFollowTheMouse)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_FADE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectFade(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
