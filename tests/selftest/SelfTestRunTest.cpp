@@ -186,6 +186,7 @@ TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
 }
 
 // Footage clips (below).
+void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome);
 void expectFootageSequence(const SelfTestOutcome& outcome);
 void expectClipFrames(const SelfTestOutcome& outcome);
 void expectFade(const SelfTestOutcome& outcome);
@@ -204,7 +205,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     const SelfTestOutcome outcome = program.run(every);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
-    expectSelection(outcome);
+    expectSelectionAfterClipFrames(outcome);
     expectStageText(outcome);
     expectFootageSequence(outcome);
     expectClipFrames(outcome);
@@ -358,6 +359,23 @@ void expectFade(const SelfTestOutcome& outcome)
     if (trim.hasMatch()) {
         EXPECT_GT(secondsIn(trim.captured(1)), 0);
         EXPECT_LE(secondsIn(trim.captured(1)), 48.0 / 90 + frame + 1e-9);
+    }
+}
+
+// After the clip-frame group the selection group works in the sequence that
+// group leaves active: there the ellipse goes on V1 after the rectangle,
+// which lasts to the composition's end, so it is not on the stage at the
+// playhead and clicks on its place find nothing.
+void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome)
+{
+    const QString arrow = QStringLiteral(" → ");
+    EXPECT_EQ(outcome.first("select: click the first shape"),
+              "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
+    EXPECT_EQ(outcome.first("select: click bare stage"),
+              "select: click bare stage (expect nothing)" + arrow + "nothing");
+    for (const char* menu : {"select: menu on the selected object", "select: menu on bare stage"}) {
+        const QString titles = outcome.first(menu + arrow).section(arrow, 1);
+        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
     }
 }
 
