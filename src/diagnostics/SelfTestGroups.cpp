@@ -1,7 +1,10 @@
 #include "diagnostics/SelfTestRunner.h"
 
 #include "diagnostics/AssistantToolGroup.h"
+#include "diagnostics/ClipFramesGroup.h"
 #include "diagnostics/ExportGroup.h"
+#include "diagnostics/FadeGroup.h"
+#include "diagnostics/FootageSequenceGroup.h"
 #include "diagnostics/ImageImportGroup.h"
 #include "diagnostics/MaskGroup.h"
 #include "diagnostics/PackageGroup.h"
@@ -30,6 +33,9 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("tips"), &runStatusTipGroup);
     groups.insert(QStringLiteral("stageui"), &runStageUIGroup);
     groups.insert(QStringLiteral("guides"), &runSmartGuideGroup);
+    groups.insert(QStringLiteral("seqfootage"), &runFootageSequenceGroup);
+    groups.insert(QStringLiteral("clipframes"), &runClipFramesGroup);
+    groups.insert(QStringLiteral("fade"), &runFadeGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
     groups.insert(QStringLiteral("screen"), &runScreenRecordingGroup);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);

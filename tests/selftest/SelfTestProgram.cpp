@@ -28,6 +28,7 @@ bool isStopLine(const QString& line)
 {
     static const QStringList stops{
         "selftest: addShapeLayer failed",
+        "clipframes: import failed",
         "clipframes: could not add clip",
         "select: could not add layers",
         "select: no window",

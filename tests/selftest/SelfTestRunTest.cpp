@@ -200,6 +200,12 @@ void expectCropAndMenus(const SelfTestOutcome& outcome);
 void expectStatusTips(const SelfTestOutcome& outcome);
 void expectSmartGuides(const SelfTestOutcome& outcome);
 
+// Footage clips (below).
+void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome);
+void expectFootageSequence(const SelfTestOutcome& outcome);
+void expectClipFrames(const SelfTestOutcome& outcome);
+void expectFade(const SelfTestOutcome& outcome);
+
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 {
@@ -214,8 +220,11 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     const SelfTestOutcome outcome = program.run(every);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
-    expectSelection(outcome);
+    expectSelectionAfterClipFrames(outcome);
     expectStageText(outcome);
+    expectFootageSequence(outcome);
+    expectClipFrames(outcome);
+    expectFade(outcome);
     expectStatusTips(outcome);
     expectCropAndMenus(outcome);
     expectSmartGuides(outcome);
@@ -492,6 +501,201 @@ TEST(SelfTestExportToMask, RunChainedInOrder)
     EXPECT_LT(outcome.lines.indexOf(outcome.first("ai: context bytes=")),
               outcome.lines.indexOf(outcome.first("mask: feather=0.0")));
     EXPECT_LT(exportAt, maskAt);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+} // namespace
+
+// ---- Footage clips: the colour movies cut into a sequence, trimmed by a
+// drag, crossfaded, exported and read back; the clip frames; the fades. ----
+namespace {
+
+double secondsIn(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return value;
+}
+
+// The whole line matched, or an empty match (and a failure) naming it.
+QRegularExpressionMatch lineMatching(const SelfTestOutcome& outcome, const QString& prefix, const QString& pattern)
+{
+    const QString line = outcome.first(prefix);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(line);
+    EXPECT_TRUE(match.hasMatch()) << "line: " << line.toStdString() << "\npattern: " << pattern.toStdString();
+    return match;
+}
+
+constexpr double frame = 1.0 / 30;
+
+void expectFootageSequence(const SelfTestOutcome& outcome)
+{
+    const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+(?:e-?[0-9]+)?))");
+    EXPECT_EQ(outcome.first("seqfootage: no clip frame"), QString());
+    // The press lies 4 points inside the bar's right end.
+    const auto drag = lineMatching(outcome, "seqfootage: trimming by drag",
+                                   R"(seqfootage: trimming by drag from window=\((\d+),(\d+)\) clipFrame=\()" + number
+                                       + ", " + number + ", " + number + ", " + number + R"(\))");
+    if (drag.hasMatch()) {
+        const double right = secondsIn(drag.captured(3)) + secondsIn(drag.captured(5));
+        EXPECT_GE(drag.captured(1).toInt(), right - 5);
+        EXPECT_LE(drag.captured(1).toInt(), right - 4);
+    }
+    const auto trimmed = lineMatching(
+        outcome, "seqfootage: after drag-trim",
+        "seqfootage: after drag-trim red=" + number + R"(s isInteracting=false player structuralMatch=\w+ .*)");
+    ASSERT_TRUE(trimmed.hasMatch());
+    // 96 points to the left shortens the 2 s clip; the fallback then leaves it.
+    const double redEnd = secondsIn(trimmed.captured(1));
+    EXPECT_LT(redEnd, 1.9);
+    EXPECT_GT(redEnd, 0);
+    // The two clips' entries in a list line, in whichever order the
+    // composition stores them.
+    const QString red = QStringLiteral("st-red");
+    const QString green = QStringLiteral("st-green");
+    const auto entries = [&](const QString& prefix) {
+        const QString line = outcome.first(prefix);
+        QStringList found;
+        static const QRegularExpression entry(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+        for (auto it = entry.globalMatch(line.mid(prefix.size())); it.hasNext();)
+            found.append(it.next().captured(1));
+        EXPECT_EQ(found.size(), 2) << line.toStdString();
+        found.sort();
+        return found.size() == 2 ? std::make_pair(found[1], found[0]) : std::make_pair(QString(), QString());
+    };
+    const auto entryMatch = [&](const QString& entry, const QString& pattern) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(entry);
+        EXPECT_TRUE(match.hasMatch()) << entry.toStdString() << " / " << pattern.toStdString();
+        return match;
+    };
+
+    // The green clip placed right after the trimmed red one.
+    const auto [redPlaced, greenPlaced] = entries("seqfootage: layers=");
+    const auto redOnTrack = entryMatch(redPlaced, red + " 0\\.0-" + number + " track=V1");
+    const auto greenOnTrack = entryMatch(greenPlaced, green + " " + number + "-" + number + " track=V1");
+    if (redOnTrack.hasMatch() && greenOnTrack.hasMatch()) {
+        EXPECT_NEAR(secondsIn(redOnTrack.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(greenOnTrack.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(greenOnTrack.captured(2)), redEnd + 2, 1e-9);
+    }
+
+    lineMatching(
+        outcome, "seqfootage: player ",
+        R"(seqfootage: player structuralMatch=\w+ building=\w+ pendingBuild=\w+ item=\w+ planLayers=.* tracks=-?\d+ isInteracting=false)");
+    // Into the crossfade: overlapping by redEnd − 0.6, which the fades take.
+    const auto [redFading, greenFading] = entries("seqfootage: crossfade → ");
+    const auto redOut = entryMatch(redFading, red + " 0\\.0-" + number + " in=0\\.0 out=" + number);
+    const auto greenIn = entryMatch(greenFading, green + " 0\\.6-2\\.6 in=" + number + " out=0\\.0");
+    if (redOut.hasMatch() && greenIn.hasMatch()) {
+        EXPECT_NEAR(secondsIn(redOut.captured(1)), redEnd, 1e-9);
+        EXPECT_NEAR(secondsIn(redOut.captured(2)), redEnd - 0.6, 1e-6);
+        EXPECT_NEAR(secondsIn(greenIn.captured(1)), redEnd - 0.6, 1e-6);
+    }
+    // Pushed too far: the red clip, the shorter, may be overlapped by half
+    // its length from each end, which leaves nothing of it; its middle
+    // frame still blocks, so the green clip stops at that frame's end.
+    const auto pushed = lineMatching(outcome, "seqfootage: pushed too far",
+                                     R"(seqfootage: pushed too far → green start=)" + number + R"( \(expect 0\.5\))");
+    if (pushed.hasMatch()) {
+        const double start = secondsIn(pushed.captured(1));
+        EXPECT_GE(start, redEnd / 2 - 1e-9);
+        EXPECT_LE(start, redEnd / 2 + frame + 1e-9);
+    }
+    const auto [redApart, greenApart] = entries("seqfootage: pulled apart → ");
+    entryMatch(redApart, red + " in=0\\.0 out=0\\.0");
+    entryMatch(greenApart, green + " in=0\\.0 out=0\\.0");
+    // Red alone, the crossfade, green alone, the background.
+    const auto frames = lineMatching(
+        outcome, "seqfootage: export",
+        R"re(seqfootage: export ok; frames: \["0\.3s=red", "0\.8s=(\w+|rgb\(\d+,\d+,\d+\))", "1\.5s=green", "3\.0s=black"\])re");
+    if (frames.hasMatch()) {
+        EXPECT_NE(frames.captured(1), "none");
+    }
+}
+
+void expectClipFrames(const SelfTestOutcome& outcome)
+{
+    // Both ends of the blue clip, at the service's 160 points.
+    const auto line = lineMatching(
+        outcome, "clipframes: ",
+        R"(clipframes: head=160x90 rgb\((\d+),(\d+),(\d+)\) tail=160x90 rgb\((\d+),(\d+),(\d+)\) \(expect two blue frames\))");
+    for (int end : {0, 3}) {
+        if (!line.hasMatch())
+            break;
+        EXPECT_LT(line.captured(end + 1).toInt(), 40);
+        EXPECT_LT(line.captured(end + 2).toInt(), 40);
+        EXPECT_GT(line.captured(end + 3).toInt(), 215);
+    }
+}
+
+void expectFade(const SelfTestOutcome& outcome)
+{
+    const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+))");
+    EXPECT_FALSE(outcome.first("selftest fade-handle: drag from stage=(").isEmpty());
+    EXPECT_FALSE(outcome.first("selftest fade-trim: drag from stage=(").isEmpty());
+    const auto handle = lineMatching(
+        outcome, "fade: handle ", "fade: handle 0\\.5 → " + number + R"( \(expect a rise\), start 0\.0 \(expect 0\))");
+    // 60 points to the right at 90 points a second, within a frame.
+    if (handle.hasMatch()) {
+        EXPECT_NEAR(secondsIn(handle.captured(1)), 0.5 + 60.0 / 90, frame + 1e-9);
+    }
+    const auto trim =
+        lineMatching(outcome, "fade: trim start ", "fade: trim start 0\\.0 → " + number + R"( \(expect a rise\))");
+    // 48 points at most; snapping may hold it a little short (at the
+    // fade's end, for one).
+    if (trim.hasMatch()) {
+        EXPECT_GT(secondsIn(trim.captured(1)), 0);
+        EXPECT_LE(secondsIn(trim.captured(1)), 48.0 / 90 + frame + 1e-9);
+    }
+}
+
+// After the clip-frame group the selection group works in the sequence that
+// group leaves active: there the ellipse goes on V1 after the rectangle,
+// which lasts to the composition's end, so it is not on the stage at the
+// playhead and clicks on its place find nothing.
+void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome)
+{
+    const QString arrow = QStringLiteral(" → ");
+    EXPECT_EQ(outcome.first("select: click the first shape"),
+              "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
+    EXPECT_EQ(outcome.first("select: click bare stage"),
+              "select: click bare stage (expect nothing)" + arrow + "nothing");
+    for (const char* menu : {"select: menu on the selected object", "select: menu on bare stage"}) {
+        const QString titles = outcome.first(menu + arrow).section(arrow, 1);
+        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
+    }
+}
+
+TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQFOOTAGE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectFootageSequence(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestClipFrames, TheClipBarsHeadAndTailFramesAreBlue)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_CLIPFRAMES"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectClipFrames(outcome);
+    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    expectNoSanitizerReport(outcome);
+}
+
+TEST(SelfTestFade, TheFadeHandleAndTheLeftEdgeFollowTheMouse)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_FADE"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectFade(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }

@@ -1,0 +1,74 @@
+#include "diagnostics/ClipFramesGroup.h"
+
+#include "diagnostics/ColourClip.h"
+#include "diagnostics/FrameColours.h"
+#include "document/ProjectDocument.h"
+#include "media/ClipFrameService.h"
+#include "platform/log/StageDiagnostics.h"
+#include "platform/undo/UndoManager.h"
+#include "ui/WorkspaceContext.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace StageDiagnostics {
+
+std::pair<double, double> edgeFrameTimes(double sourceStart, double duration)
+{
+    return {sourceStart, sourceStart + std::max(0.0, duration - 0.05)};
+}
+
+SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
+{
+    using namespace std::chrono_literals;
+    const QPointer<WorkspaceContext> context = run.context;
+    if (!context)
+        co_return GroupEnd::stop;
+    const QString path = selfTestFile(QStringLiteral("st-frames.mov"));
+    constexpr ClipColour blue{0, 0, 1};
+    QFuture<void> writing = writeColourClip(path, blue, 3);
+    co_await result(std::move(writing));
+    if (!context)
+        co_return GroupEnd::stop;
+    UndoManager none;
+    const std::optional<QUuid> composition = context->document().createComposition(
+        CompositionPreset::defaultPreset(), QStringLiteral("Frame Seq"), EditingMode::sequence, none);
+    if (composition)
+        context->document().setActiveComposition(*composition, none);
+    co_await wait(1s);
+    QFuture<std::optional<MediaAsset>> importing = importMovie(path);
+    const std::optional<MediaAsset> asset = co_await result(std::move(importing));
+    if (!context)
+        co_return GroupEnd::stop;
+    if (!asset) {
+        note([] { return QStringLiteral("clipframes: import failed"); });
+        co_return GroupEnd::stop;
+    }
+    context->document().addAssets({*asset}, none);
+    const std::optional<QUuid> layerID = context->document().addLayer(*asset, QMTime::zero, QMTime::zero, std::nullopt,
+                                                                      std::nullopt, std::nullopt, none);
+    if (!layerID) {
+        note([] { return QStringLiteral("clipframes: could not add clip"); });
+        co_return GroupEnd::stop;
+    }
+    co_await wait(4s);
+    if (!context)
+        co_return GroupEnd::stop;
+
+    const Composition* active = context->document().activeComposition();
+    const Layer* layer = active ? active->layer(*layerID) : nullptr;
+    const auto [head, tail] =
+        edgeFrameTimes(layer ? layer->sourceStart.seconds() : 0, layer ? layer->timeRange.duration.seconds() : 0);
+    const ClipFrameService& frames = ClipFrameService::shared();
+    const std::optional<QImage> headFrame = frames.frame(asset->id, head);
+    const std::optional<QImage> tailFrame = frames.frame(asset->id, tail);
+    note([&] {
+        return QStringLiteral("clipframes: head=%1 tail=%2 (expect two blue frames)")
+            .arg(clipFrameSummary(headFrame), clipFrameSummary(tailFrame));
+    });
+    co_return GroupEnd::goOn;
+}
+
+} // namespace StageDiagnostics
