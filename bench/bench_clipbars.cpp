@@ -4,7 +4,9 @@
 // waveforms already made by the shared services:
 // - repainting the whole visible track area;
 // - one step of a move drag of 20 selected clips: the pointer's move, the
-//   snapping, the live document step and the repaint it causes.
+//   snapping, the live document step and the repaint it causes;
+// - the publication of one asset's waveform (a quarter of the clips show
+//   it): the repaint it causes, through the window's own update.
 // Aim: both well inside one 60 Hz frame period (16.7 ms).
 //
 // Each is reported against one plain copy of a 1920 × 1080 frame
@@ -22,6 +24,7 @@
 #include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
 #include "timeline/TimelinePanel.h"
+#include "timeline/track/ClipBarItem.h"
 #include "timeline/track/TimelineTrackArea.h"
 #include "ui/state/EditorState.h"
 #include "ui/WorkspaceContext.h"
@@ -223,12 +226,51 @@ void BM_ClipBars_MoveStep(benchmark::State& state, Cores cores)
     bars->undo.undo();
 }
 
+// Sums how often the sequence's bars have been drawn.
+int barsPainted(ClipBars& bars)
+{
+    int painted = 0;
+    for (const Layer& layer : bars.document.activeComposition()->layers)
+        if (auto* bar = dynamic_cast<ClipBarItem*>(bars.area->item(TrackRowLayout::clipKey(layer.id))))
+            painted += bar->paintCount();
+    return painted;
+}
+
+// `oneAsset` false: a publication that names no asset (every waveform
+// forgotten), which repaints every bar in view, as each publication did
+// before they named their asset.
+void BM_ClipBars_PublishWaveform(benchmark::State& state, Cores cores, bool oneAsset)
+{
+    ClipBars* bars = clipBars(state);
+    if (!bars)
+        return;
+    const QUuid asset = oneAsset ? bars->document.project().assets.front().id : QUuid();
+    QApplication::processEvents();
+    const int before = barsPainted(*bars);
+    qint64 steps = 0;
+    timeInCopies(state, cores, frames(), [&](size_t) {
+        Q_EMIT WaveformService::shared().waveformsChanged(asset);
+        QApplication::processEvents();
+        ++steps;
+    });
+    state.counters["barsRepainted"] = steps ? double(barsPainted(*bars) - before) / double(steps) : 0;
+}
+
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ClipBars_Repaint, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ClipBars_Repaint, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ClipBars_MoveStep, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ClipBars_MoveStep, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ClipBars_PublishWaveform, oneThread, Cores::one, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ClipBars_PublishWaveform, allCores, Cores::all, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ClipBars_PublishWaveform, everyBarOneThread, Cores::one, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 
@@ -248,6 +290,8 @@ int main(int argc, char** argv)
                             "BM_ClipBars_Repaint/" + c + "/manual_time", "BM_PlainCopy/" + c + "/manual_time");
         reporter.printRatio(std::string("one move step of 20 clips / one 1080p copy, ") + c,
                             "BM_ClipBars_MoveStep/" + c + "/manual_time", "BM_PlainCopy/" + c + "/manual_time");
+        reporter.printRatio(std::string("repaint after one asset's waveform is published / one 1080p copy, ") + c,
+                            "BM_ClipBars_PublishWaveform/" + c + "/manual_time", "BM_PlainCopy/" + c + "/manual_time");
     }
     return reporter.anyFailed() ? 1 : 0;
 }

@@ -4,7 +4,8 @@
 // dragged. One step is the pointer's move (the drag writing the keyframe's
 // time and value as live edits of the document), the curves made afresh
 // from the project as the timeline hands them over, the canvas laid out
-// again (every line resampled) and painted.
+// again (the lines that changed resampled) and the part of it that changed
+// painted, as the window would paint it.
 //
 // Reported against one plain copy of a 1920 × 1080 frame ("copies", see
 // CopyTiming.h), on one thread and on all cores; one 60 Hz frame period is
@@ -113,7 +114,8 @@ public:
         send(QEvent::MouseMove, grabbed + by, Qt::NoButton, Qt::LeftButton);
         if (stale)
             feed();
-        canvas.render(&target);
+        const QRegion changed = canvas.pendingRepaint();
+        canvas.render(&target, changed.boundingRect().topLeft(), changed);
     }
 
     int curveCount() const { return int(canvas.inputs().curves.size()); }
@@ -168,12 +170,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // --save-drag=<file.png> writes the canvas after a few drag steps, to look at.
+    // --save-drag=<file.png> writes the canvas after a few drag steps, to look
+    // at, and beside it (<file>-whole.png) the canvas painted whole at once.
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--save-drag=", 12) == 0) {
             for (int n = 1; n < 10; ++n)
                 dragBench().step(n);
-            return dragBench().target.save(QString::fromLocal8Bit(argv[i] + 12)) ? 0 : 1;
+            const QString file = QString::fromLocal8Bit(argv[i] + 12);
+            QImage whole(dragBench().target.size(), dragBench().target.format());
+            whole.fill(Qt::black);
+            dragBench().canvas.render(&whole);
+            QString wholeFile = file;
+            wholeFile.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-whole"));
+            return dragBench().target.save(file) && whole.save(wholeFile) ? 0 : 1;
         }
     }
     RatioReporter reporter(RatioReporter::Clock::real);

@@ -60,11 +60,12 @@ void ClipFrameService::finish(const Key& key, QImage image)
     if (!m_frames.contains(key))
         m_order.push_back(key);
     m_frames.insert(key, std::move(image));
-    Q_EMIT framesChanged();
+    Q_EMIT framesChanged(key.assetID);
     while (m_order.size() > size_t(cacheLimit)) {
+        const QUuid dropped = m_order.front().assetID;
         m_frames.remove(m_order.front());
         m_order.pop_front();
-        Q_EMIT framesChanged();
+        Q_EMIT framesChanged(dropped);
     }
 }
 

@@ -67,7 +67,8 @@ public:
     static QImage generate(const QString& path, double seconds, int limit);
 
 Q_SIGNALS:
-    void framesChanged();
+    // A frame of the asset was stored or dropped.
+    void framesChanged(const QUuid& assetID);
 
 private:
     void finish(const Key& key, QImage image);

@@ -66,10 +66,10 @@ bool conformsTo(const QMimeType& type, QLatin1String mediaType)
 // than "some bytes". Qt names folders, FIFOs and devices by what they are,
 // without reading them, and looks into a regular file only when its name
 // leaves the type open.
-std::optional<QMimeType> contentType(const QString& path)
+std::optional<QMimeType> contentType(const QFileInfo& file)
 {
     const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(QFileInfo(path));
+    const QMimeType type = database.mimeTypeForFile(file);
     if (!type.isValid() || type.isDefault())
         return std::nullopt;
     return type;
@@ -215,20 +215,45 @@ std::optional<MediaKind> MediaImportService::mediaKindByExtension(const QString&
     return std::nullopt;
 }
 
+namespace {
+
+// The media kind a content type stands for, if any.
+std::optional<MediaKind> kindOfType(const QMimeType& type)
+{
+    if (mediaimport::conformsTo(type, QLatin1String("video/")))
+        return MediaKind::video;
+    if (mediaimport::conformsTo(type, QLatin1String("audio/")))
+        return MediaKind::audio;
+    if (mediaimport::conformsTo(type, QLatin1String("image/")) || type.inherits(QStringLiteral("application/pdf")))
+        return MediaKind::image;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<MediaKind> MediaImportService::mediaKind(const QUrl& url)
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-    const QString fileName = QFileInfo(path).fileName();
-    const std::optional<QMimeType> type = url.isLocalFile() ? mediaimport::contentType(path) : std::nullopt;
+    if (url.isLocalFile())
+        return mediaKindOfFile(QFileInfo(path));
+    return mediaKindByExtension(QFileInfo(path).fileName());
+}
+
+std::optional<MediaKind> MediaImportService::mediaKindOfFile(const QFileInfo& file,
+                                                             QHash<QString, std::optional<MediaKind>>* typeKinds)
+{
+    const QString fileName = file.fileName();
+    const std::optional<QMimeType> type = mediaimport::contentType(file);
     if (!type)
         return mediaKindByExtension(fileName);
-    if (mediaimport::conformsTo(*type, QLatin1String("video/")))
-        return MediaKind::video;
-    if (mediaimport::conformsTo(*type, QLatin1String("audio/")))
-        return MediaKind::audio;
-    if (mediaimport::conformsTo(*type, QLatin1String("image/")) || type->inherits(QStringLiteral("application/pdf")))
-        return MediaKind::image;
-    return mediaKindByExtension(fileName);
+    std::optional<MediaKind> kind;
+    if (typeKinds) {
+        const auto known = typeKinds->constFind(type->name());
+        kind = known != typeKinds->cend() ? known.value() : *typeKinds->insert(type->name(), kindOfType(*type));
+    } else {
+        kind = kindOfType(*type);
+    }
+    return kind ? kind : mediaKindByExtension(fileName);
 }
 
 MediaAsset MediaImportService::importAssetBlocking(const QUrl& url)

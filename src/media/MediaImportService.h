@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <optional>
@@ -42,6 +44,12 @@ public:
     // when that does not decide, its extension; absent when unsupported.
     // Callable from any thread.
     static std::optional<MediaKind> mediaKind(const QUrl& url);
+    // The kind of a local file as `mediaKind` gives it, from a QFileInfo
+    // that may hold what was read of the file already (a folder listing's).
+    // `typeKinds`, when given, keeps the kind each content type stands for
+    // across calls (a listing of many files of few types).
+    static std::optional<MediaKind> mediaKindOfFile(const QFileInfo& file,
+                                                    QHash<QString, std::optional<MediaKind>>* typeKinds = nullptr);
     // The kind that the extension of `fileName` (in any letter case) stands
     // for; absent for any other extension and for none.
     static std::optional<MediaKind> mediaKindByExtension(const QString& fileName);

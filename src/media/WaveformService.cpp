@@ -28,19 +28,19 @@ void WaveformService::requestWaveform(const MediaAsset& asset)
             if (!made)
                 return;
             m_waveforms.insert(id, std::move(*made));
-            Q_EMIT waveformsChanged();
+            Q_EMIT waveformsChanged(id);
         });
 }
 
 void WaveformService::remove(const QUuid& id)
 {
     m_waveforms.remove(id);
-    Q_EMIT waveformsChanged();
+    Q_EMIT waveformsChanged(id);
     m_requests.forget(id);
 }
 
 void WaveformService::clear()
 {
     m_waveforms.clear();
-    Q_EMIT waveformsChanged();
+    Q_EMIT waveformsChanged(QUuid());
 }

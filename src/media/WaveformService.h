@@ -54,7 +54,9 @@ public:
     void clear();
 
 Q_SIGNALS:
-    void waveformsChanged();
+    // The waveform of the asset was stored or forgotten; a null identifier
+    // when every waveform was forgotten at once.
+    void waveformsChanged(const QUuid& assetID);
 
 private:
     Generator m_generator;

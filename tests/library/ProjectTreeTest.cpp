@@ -2,6 +2,7 @@
 #include "library/project/ProjectTreeNode.h"
 #include "library/project/ProjectTreePanel.h"
 #include "library/tree/LibraryTreeView.h"
+#include "library/tree/NameOrder.h"
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackController.h"
 #include "ui/drag/LibraryDrags.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -395,3 +397,48 @@ TEST_F(ProjectTreePanelTest, PlayheadTicksAloneRebuildAtMostOnceASecond)
 }
 
 } // namespace
+
+TEST(NameOrderTest, SortingByKeysOrdersAsThePairwiseCompareAndKeepsTies)
+{
+    // Tagged so that ties show whether they kept their order.
+    const std::vector<std::pair<QString, int>> names = {{QStringLiteral("Clip 10.mov"), 0},
+                                                        {QStringLiteral("clip 2.mov"), 1},
+                                                        {QStringLiteral("Clip 007.mov"), 2},
+                                                        {QStringLiteral("Clip 7.mov"), 3},
+                                                        {QStringLiteral("Clip 2.MOV"), 4},
+                                                        {QStringLiteral("clip"), 5},
+                                                        {QStringLiteral("Clip 2"), 6},
+                                                        {QStringLiteral("b"), 7},
+                                                        {QStringLiteral("A"), 8},
+                                                        {QStringLiteral("10"), 9},
+                                                        {QStringLiteral("9 lives"), 10},
+                                                        {QStringLiteral("Äpfel"), 11},
+                                                        {QString(), 12},
+                                                        {QStringLiteral("x99999999999999999999"), 13},
+                                                        {QStringLiteral("x100000000000000000000"), 14}};
+    std::vector<std::pair<QString, int>> sorted = names;
+    NameOrder::sort(sorted, [](const std::pair<QString, int>& n) { return n.first; });
+    const QCollator collator = NameOrder::collator();
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+        const int order = NameOrder::compare(sorted[i].first, sorted[i + 1].first, collator);
+        EXPECT_LE(order, 0) << sorted[i].first.toStdString() << " before " << sorted[i + 1].first.toStdString();
+        if (order == 0) {
+            EXPECT_LT(sorted[i].second, sorted[i + 1].second) << "a tie keeps its order";
+        }
+    }
+    std::vector<int> tags;
+    for (const auto& [name, tag] : sorted)
+        tags.push_back(tag);
+    // Numbers by value, case aside, a name before its longer forms.
+    const auto before = [&](int a, int b) {
+        return std::find(tags.begin(), tags.end(), a) < std::find(tags.begin(), tags.end(), b);
+    };
+    EXPECT_TRUE(before(12, 9)) << "the empty name first";
+    EXPECT_TRUE(before(10, 9)) << "9 before 10";
+    EXPECT_TRUE(before(1, 4)) << "same name but case: kept in order";
+    EXPECT_TRUE(before(2, 3)) << "007 and 7 tie: kept in order";
+    EXPECT_TRUE(before(3, 0)) << "7 before 10";
+    EXPECT_TRUE(before(5, 6)) << "a name before its longer forms";
+    EXPECT_TRUE(before(8, 7));
+    EXPECT_TRUE(before(13, 14)) << "digit runs longer than any integer";
+}

@@ -1,5 +1,7 @@
 #include "TimelineFixtures.h"
 
+#include "media/ClipFrameService.h"
+#include "media/WaveformService.h"
 #include "support/Snapshot.h"
 #include "timeline/track/ClipBarItem.h"
 #include "timeline/track/ClipDragTargets.h"
@@ -10,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using ClipBarGeometry::DragMode;
 using ClipBarGeometry::Region;
@@ -478,4 +482,57 @@ TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
     const QColor selected(fixture.viewport().grab().toImage().pixel(90, 17));
     EXPECT_GT(selected.lightness(), glyph.lightness() + 20);
     EXPECT_LT(std::abs(selected.red() - selected.blue()), std::abs(glyph.red() - glyph.blue()));
+}
+
+TEST(ClipBarTest, APublishedPictureRepaintsOnlyTheBarsOfItsAsset)
+{
+    // Clips of asset A on the first and third rows, of B between them, so
+    // that B lies inside the bounding box of A's bars but clear of each (a
+    // bar touching an updated one is drawn again where they meet).
+    const auto sound = [](const QString& name) {
+        return MediaAsset{.name = name,
+                          .kind = MediaKind::audio,
+                          .path = QStringLiteral("/nowhere/%1.wav").arg(name),
+                          .duration = seconds(4),
+                          .hasAudioTrack = true,
+                          .audioChannelCount = 1,
+                          .audioSampleRate = 48000};
+    };
+    const MediaAsset a = sound(QStringLiteral("A"));
+    const MediaAsset b = sound(QStringLiteral("B"));
+    Composition shown = Composition::make({});
+    shown.layers.push_back(LayerFactory::layer(a, shown, seconds(0), QMTime::zero, seconds(1)));
+    shown.layers.push_back(LayerFactory::layer(b, shown, seconds(3), QMTime::zero, seconds(1)));
+    shown.layers.push_back(LayerFactory::layer(a, shown, seconds(6), QMTime::zero, seconds(1)));
+    PanelFixture fixture(QMProject::make({.compositions = {shown}, .assets = {a, b}}));
+    const auto counts = [&] {
+        std::vector<int> seen;
+        for (const Layer& layer : shown.layers)
+            seen.push_back(barOf(fixture, layer.id).paintCount());
+        return seen;
+    };
+    ASSERT_GT(counts()[1], 0) << "every bar painted once shown";
+
+    struct Case {
+        const char* what;
+        std::function<void()> publish;
+        std::vector<bool> repainted;
+    };
+    const std::vector<Case> cases = {
+        {"a waveform of A", [&] { WaveformService::shared().remove(a.id); }, {true, false, true}},
+        {"a frame of B", [&] { Q_EMIT ClipFrameService::shared().framesChanged(b.id); }, {false, true, false}},
+        {"an asset no bar shows",
+         [&] { Q_EMIT ClipFrameService::shared().framesChanged(QUuid::createUuid()); },
+         {false, false, false}},
+        {"every waveform forgotten", [&] { WaveformService::shared().clear(); }, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        fixture.settle();
+        const std::vector<int> before = counts();
+        c.publish();
+        fixture.settle();
+        const std::vector<int> after = counts();
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(after[i] > before[i], c.repainted[i]) << c.what << ", bar " << i;
+    }
 }

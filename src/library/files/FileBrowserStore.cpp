@@ -123,15 +123,17 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::vector<DiskTreeNode> folders;
     std::vector<DiskTreeNode> files;
+    // A folder holds many files of few types.
+    QHash<QString, std::optional<MediaKind>> typeKinds;
     for (const QFileInfo& entry : entries) {
         const bool isDirectory = entry.isDir();
-        const QUrl url = QUrl::fromLocalFile(entry.absoluteFilePath());
         std::optional<MediaKind> kind;
         if (!isDirectory) {
-            kind = MediaImportService::mediaKind(url);
+            kind = MediaImportService::mediaKindOfFile(entry, &typeKinds);
             if (m_mediaOnly && !kind)
                 continue;
         }
+        const QUrl url = QUrl::fromLocalFile(entry.absoluteFilePath());
         DiskTreeNode node{.url = url,
                           .name = entry.fileName(),
                           .isDirectory = isDirectory,

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QMap>
 
 namespace {
@@ -30,7 +31,25 @@ QString holdingFolder(const QString& path)
     return path.left(slash);
 }
 
-ProjectTreeNode treeAssetNode(const MediaAsset& asset)
+// Whether each asset's file is missing, by path: every asset shows in two
+// branches, and the disk is asked once per file.
+class MissingFiles {
+public:
+    bool operator()(const MediaAsset& asset)
+    {
+        const auto found = m_missing.constFind(asset.path);
+        if (found != m_missing.cend())
+            return found.value();
+        const bool missing = !asset.fileExists();
+        m_missing.insert(asset.path, missing);
+        return missing;
+    }
+
+private:
+    QHash<QString, bool> m_missing;
+};
+
+ProjectTreeNode treeAssetNode(const MediaAsset& asset, MissingFiles& missing)
 {
     return ProjectTreeNode{
         .id = QStringLiteral("asset:") + treeIDText(asset.id),
@@ -38,16 +57,16 @@ ProjectTreeNode treeAssetNode(const MediaAsset& asset)
         .subtitle = asset.displaySubtitle(),
         .systemImage = ProjectTreeNode::mediaSymbol(asset.kind),
         .assetID = asset.id,
-        .isMissing = !asset.fileExists(),
+        .isMissing = missing(asset),
     };
 }
 
-std::vector<ProjectTreeNode> treeAssetNodes(const std::vector<MediaAsset>& assets)
+std::vector<ProjectTreeNode> treeAssetNodes(const std::vector<MediaAsset>& assets, MissingFiles& missing)
 {
     std::vector<ProjectTreeNode> nodes;
     nodes.reserve(assets.size());
     for (const MediaAsset& asset : assets)
-        nodes.push_back(treeAssetNode(asset));
+        nodes.push_back(treeAssetNode(asset, missing));
     return nodes;
 }
 
@@ -83,7 +102,7 @@ ProjectTreeNode treeCompositionNode(const Composition& composition)
     return node;
 }
 
-std::vector<ProjectTreeNode> treeMediaByKind(const std::vector<MediaAsset>& assets)
+std::vector<ProjectTreeNode> treeMediaByKind(const std::vector<MediaAsset>& assets, MissingFiles& missing)
 {
     std::vector<ProjectTreeNode> groups;
     for (const MediaKind kind : allCases<MediaKind>()) {
@@ -99,13 +118,13 @@ std::vector<ProjectTreeNode> treeMediaByKind(const std::vector<MediaAsset>& asse
             .title = displayName(kind),
             .subtitle = treeCount(qsizetype(ofKind.size())),
             .systemImage = ProjectTreeNode::mediaSymbol(kind),
-            .children = treeAssetNodes(ofKind),
+            .children = treeAssetNodes(ofKind, missing),
         });
     }
     return groups;
 }
 
-std::vector<ProjectTreeNode> treeMediaLibraryChildren(const QMProject& project)
+std::vector<ProjectTreeNode> treeMediaLibraryChildren(const QMProject& project, MissingFiles& missing)
 {
     std::vector<MediaFolder> topLevel;
     for (const MediaFolder& folder : project.mediaFolders) {
@@ -124,15 +143,15 @@ std::vector<ProjectTreeNode> treeMediaLibraryChildren(const QMProject& project)
             .systemImage = QStringLiteral("folder"),
         };
         if (!assets.empty())
-            node.children = treeAssetNodes(assets);
+            node.children = treeAssetNodes(assets, missing);
         children.push_back(std::move(node));
     }
-    for (ProjectTreeNode& group : treeMediaByKind(project.assetsInFolder(std::nullopt)))
+    for (ProjectTreeNode& group : treeMediaByKind(project.assetsInFolder(std::nullopt), missing))
         children.push_back(std::move(group));
     return children;
 }
 
-std::vector<ProjectTreeNode> treeMediaByPath(const std::vector<MediaAsset>& assets)
+std::vector<ProjectTreeNode> treeMediaByPath(const std::vector<MediaAsset>& assets, MissingFiles& missing)
 {
     // Grouped by the bare name of the holding folder, case-sensitively.
     std::vector<QString> names;
@@ -159,7 +178,7 @@ std::vector<ProjectTreeNode> treeMediaByPath(const std::vector<MediaAsset>& asse
             .title = name,
             .subtitle = holdingFolder(held.front().path),
             .systemImage = QStringLiteral("folder"),
-            .children = treeAssetNodes(held),
+            .children = treeAssetNodes(held, missing),
         });
     }
     return groups;
@@ -186,6 +205,7 @@ std::vector<ProjectTreeNode> ProjectTreeNode::roots(const QMProject& project)
     for (const Composition& composition : project.compositions)
         compositions.push_back(treeCompositionNode(composition));
     const qsizetype compositionCount = qsizetype(compositions.size());
+    MissingFiles missing;
     return {
         ProjectTreeNode{.id = QStringLiteral("compositions"),
                         .title = QCoreApplication::translate("ProjectTreeNode", "Compositions"),
@@ -196,10 +216,10 @@ std::vector<ProjectTreeNode> ProjectTreeNode::roots(const QMProject& project)
                         .title = QCoreApplication::translate("ProjectTreeNode", "Media"),
                         .subtitle = treeCount(qsizetype(project.assets.size())),
                         .systemImage = QStringLiteral("photo.on.rectangle"),
-                        .children = treeMediaLibraryChildren(project)},
+                        .children = treeMediaLibraryChildren(project, missing)},
         ProjectTreeNode{.id = QStringLiteral("locations"),
                         .title = QCoreApplication::translate("ProjectTreeNode", "Locations"),
                         .systemImage = QStringLiteral("internaldrive"),
-                        .children = treeMediaByPath(project.assets)},
+                        .children = treeMediaByPath(project.assets, missing)},
     };
 }

@@ -40,30 +40,48 @@ int compareDigitRuns(QStringView a, QStringView b)
 
 int compare(const QString& a, const QString& b, const QCollator& collator)
 {
+    return Key::compare(Key(a), Key(b), collator);
+}
+
+Key::Key(const QString& name)
+{
+    m_text.reserve(name.size());
+    for (qsizetype i = 0; i < name.size();) {
+        const QStringView piece = nameRun(name, i);
+        i += piece.size();
+        const bool digits = piece.front().isDigit();
+        const qsizetype from = m_text.size();
+        if (digits) {
+            m_text.append(piece);
+        } else {
+            m_text.append(piece.toString().toCaseFolded());
+        }
+        m_runs.push_back({from, m_text.size() - from, digits});
+    }
+}
+
+int Key::compare(const Key& a, const Key& b, const QCollator& collator)
+{
     // Run by run, so the numbers compare by value whether or not the
     // platform's collation has a numeric mode; letters case-folded, so case
     // never decides where the collation would still tell it.
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const QStringView runA = nameRun(a, i);
-        const QStringView runB = nameRun(b, j);
-        const bool digitsA = runA.front().isDigit();
-        const bool digitsB = runB.front().isDigit();
+    const size_t common = std::min(a.m_runs.size(), b.m_runs.size());
+    for (size_t r = 0; r < common; ++r) {
+        const QStringView runA = a.run(a.m_runs[r]);
+        const QStringView runB = b.run(b.m_runs[r]);
         int order = 0;
-        if (digitsA && digitsB)
+        if (a.m_runs[r].digits && b.m_runs[r].digits) {
             order = compareDigitRuns(runA, runB);
-        else
-            order = collator.compare(runA.toString().toCaseFolded(), runB.toString().toCaseFolded());
+        } else if (runA != runB) {
+            // Equal text is equal in every collation; only differing runs
+            // need the locale's order.
+            order = collator.compare(runA, runB);
+        }
         if (order != 0)
             return order < 0 ? -1 : 1;
-        i += runA.size();
-        j += runB.size();
     }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
+    if (a.m_runs.size() != b.m_runs.size())
+        return a.m_runs.size() > b.m_runs.size() ? 1 : -1;
     return 0;
 }
 

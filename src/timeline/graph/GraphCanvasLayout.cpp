@@ -55,7 +55,7 @@ std::vector<GraphSegment> GraphCanvasLayout::editableSegments(const GraphCurve& 
 
 GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const QSet<QUuid>& selectedKeyframes,
                                           const std::optional<QHash<QString, GraphValueRange>>& frozen,
-                                          const QRectF& visible)
+                                          const QRectF& visible, const std::optional<Earlier>& earlier)
 {
     GraphCanvasLayout layout;
     layout.plot = plotFor(inputs);
@@ -68,6 +68,10 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
     const QMTime end = inputs.plotRange.end();
     const double span = (end - start).seconds();
     const auto [first, last] = visibleSamples(plot.x(start), plot.x(end), layout.samples, visible);
+    layout.sampled = {first, last};
+    const bool sameSamples = earlier && earlier->layout.plot == plot && earlier->layout.samples == layout.samples
+                          && earlier->layout.sampled == layout.sampled
+                          && earlier->inputs.plotRange == inputs.plotRange;
     const auto sampleTime = [&](int i) { return start + QMTime::fromSeconds(span * (double(i) / layout.samples)); };
     const auto x = [&](const QMTime& time) { return plot.x(time); };
 
@@ -76,8 +80,15 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
         const GraphValueRange range =
             frozen && frozen->contains(curve.id()) ? frozen->value(curve.id()) : curve.valueRange();
         layout.ranges.push_back(range);
-        layout.lines.push_back(curve.path(sampleTime(first), sampleTime(last), last - first, x,
-                                          [&](double value) { return plot.y(value, range); }));
+        const bool unchanged = sameSamples && c < earlier->inputs.curves.size() && c < earlier->layout.lines.size()
+                            && earlier->layout.ranges[c] == range
+                            && earlier->inputs.curves[c].component == curve.component
+                            && earlier->inputs.curves[c].property == curve.property;
+        if (unchanged)
+            layout.lines.push_back(earlier->layout.lines[c]);
+        else
+            layout.lines.push_back(curve.path(sampleTime(first), sampleTime(last), last - first, x,
+                                              [&](double value) { return plot.y(value, range); }));
         for (GraphSegment& segment : editableSegments(curve, selectedKeyframes))
             layout.handles.emplace_back(curve, std::move(segment), range, plot);
         for (const Keyframe& keyframe : curve.keyframes()) {
@@ -89,6 +100,131 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
         }
     }
     return layout;
+}
+
+namespace {
+
+// Room around a changed line or glyph for its stroke and antialiasing.
+constexpr double changePadding = 3;
+
+// The bounds of the points [from, to] of a line, clamped to it; never null.
+QRectF pointBounds(const QPainterPath& path, int from, int to)
+{
+    from = std::max(0, from);
+    to = std::min(path.elementCount() - 1, to);
+    if (from > to)
+        return {};
+    double left = path.elementAt(from).x;
+    double right = left;
+    double top = path.elementAt(from).y;
+    double bottom = top;
+    for (int i = from + 1; i <= to; ++i) {
+        left = std::min(left, path.elementAt(i).x);
+        right = std::max(right, path.elementAt(i).x);
+        top = std::min(top, path.elementAt(i).y);
+        bottom = std::max(bottom, path.elementAt(i).y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
+QRectF unite(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    return a.united(b);
+}
+
+QRectF knobsArea(const GraphEasingHandles& handles)
+{
+    QRectF area;
+    if (const auto& anchors = handles.anchors()) {
+        area = QRectF(anchors->from, anchors->to).normalized();
+        for (const GraphEasingHandles::Knob knob : {GraphEasingHandles::Knob::out, GraphEasingHandles::Knob::in}) {
+            if (const std::optional<QPointF> at = handles.knobPosition(knob))
+                area = unite(area, squareAround(*at, GraphEasingHandles::knobDiameter));
+        }
+    }
+    return area;
+}
+
+bool sameHandles(const GraphEasingHandles& a, const GraphEasingHandles& b)
+{
+    const auto& anchorsA = a.anchors();
+    const auto& anchorsB = b.anchors();
+    if (anchorsA.has_value() != anchorsB.has_value())
+        return false;
+    if (anchorsA && (anchorsA->from != anchorsB->from || anchorsA->to != anchorsB->to))
+        return false;
+    for (const GraphEasingHandles::Knob knob : {GraphEasingHandles::Knob::out, GraphEasingHandles::Knob::in}) {
+        if (a.knobPosition(knob) != b.knobPosition(knob))
+            return false;
+    }
+    return a.address() == b.address();
+}
+
+} // namespace
+
+QRectF GraphCanvasLayout::changedArea(const GraphCanvasLayout& before, const std::vector<QColor>& colorsBefore,
+                                      const GraphCanvasLayout& after, const std::vector<QColor>& colorsAfter)
+{
+    QRectF area;
+    const size_t lines = std::max(before.lines.size(), after.lines.size());
+    for (size_t c = 0; c < lines; ++c) {
+        if (c >= before.lines.size() || c >= after.lines.size() || colorsBefore.at(c) != colorsAfter.at(c)) {
+            if (c < before.lines.size())
+                area = unite(area, before.lines[c].boundingRect());
+            if (c < after.lines.size())
+                area = unite(area, after.lines[c].boundingRect());
+            continue;
+        }
+        const QPainterPath& old = before.lines[c];
+        const QPainterPath& now = after.lines[c];
+        if (old.elementCount() != now.elementCount()) {
+            area = unite(area, unite(old.boundingRect(), now.boundingRect()));
+            continue;
+        }
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < old.elementCount(); ++i) {
+            const QPainterPath::Element& a = old.elementAt(i);
+            const QPainterPath::Element& b = now.elementAt(i);
+            if (a.x != b.x || a.y != b.y || a.type != b.type) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        // A moved point changes the segments on either side of it.
+        if (first >= 0)
+            area = unite(area, unite(pointBounds(old, first - 1, last + 1), pointBounds(now, first - 1, last + 1)));
+    }
+    const auto markerArea = [](const Marker& marker) { return squareAround(marker.centre, markerSize); };
+    if (before.markers.size() != after.markers.size()) {
+        for (const Marker& marker : before.markers)
+            area = unite(area, markerArea(marker));
+        for (const Marker& marker : after.markers)
+            area = unite(area, markerArea(marker));
+    } else {
+        for (size_t i = 0; i < after.markers.size(); ++i) {
+            const Marker& a = before.markers[i];
+            const Marker& b = after.markers[i];
+            if (a.curve != b.curve || a.centre != b.centre || a.isSelected != b.isSelected
+                || a.keyframe.mode != b.keyframe.mode || colorsBefore.at(a.curve) != colorsAfter.at(b.curve))
+                area = unite(area, unite(markerArea(a), markerArea(b)));
+        }
+    }
+    const bool sameKnobs =
+        before.handles.size() == after.handles.size()
+        && std::equal(before.handles.begin(), before.handles.end(), after.handles.begin(), sameHandles);
+    if (!sameKnobs) {
+        for (const GraphEasingHandles& handles : before.handles)
+            area = unite(area, knobsArea(handles));
+        for (const GraphEasingHandles& handles : after.handles)
+            area = unite(area, knobsArea(handles));
+    }
+    return area.isNull() ? area : area.adjusted(-changePadding, -changePadding, changePadding, changePadding);
 }
 
 const GraphCanvasLayout::Marker* GraphCanvasLayout::markerAt(const QPointF& point) const

@@ -58,13 +58,31 @@ struct GraphCanvasLayout {
     // The segments whose handles show: from a selected Bézier keyframe to the next.
     static std::vector<GraphSegment> editableSegments(const GraphCurve& curve, const QSet<QUuid>& selected);
 
+    // A layout made before, with the inputs it was made from: the line of a
+    // curve whose keyframes, component and range are as they were, over the
+    // same samples, is taken from it rather than sampled again.
+    struct Earlier {
+        const GraphCanvasInputs& inputs;
+        const GraphCanvasLayout& layout;
+    };
+
     // `visible` is the part of the content on show; lines are sampled only
     // there. `frozen` holds the ranges a drag keeps still, by curve id.
     static GraphCanvasLayout make(const GraphCanvasInputs& inputs, const QSet<QUuid>& selectedKeyframes,
-                                  const std::optional<QHash<QString, GraphValueRange>>& frozen, const QRectF& visible);
+                                  const std::optional<QHash<QString, GraphValueRange>>& frozen, const QRectF& visible,
+                                  const std::optional<Earlier>& earlier = std::nullopt);
+
+    // What differs between two layouts of one view, in content coordinates:
+    // the columns of the lines whose points moved, the markers and knobs
+    // that moved or changed; null when nothing did. `colors` gives each
+    // curve's colour in either layout, for lines that only changed colour.
+    static QRectF changedArea(const GraphCanvasLayout& before, const std::vector<QColor>& colorsBefore,
+                              const GraphCanvasLayout& after, const std::vector<QColor>& colorsAfter);
 
     GraphPlot plot;
     int samples = 16;
+    // The samples the lines hold, [first, last).
+    std::pair<int, int> sampled{0, 0};
     // The heights of the five grid lines, top to bottom.
     std::vector<double> gridLines;
     // Per curve: the range it is mapped with and its sampled line.

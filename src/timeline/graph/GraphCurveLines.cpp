@@ -3,12 +3,39 @@
 #include <QPainter>
 #include <QPen>
 
-void GraphCurveLines::stroke(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to)
+QPainterPath GraphCurveLines::within(const QPainterPath& path, double left, double right, double margin)
+{
+    const int count = path.elementCount();
+    for (int i = 1; i < count; ++i) {
+        // Only plain lines running left to right are cut.
+        if (!path.elementAt(i).isLineTo() || path.elementAt(i).x < path.elementAt(i - 1).x)
+            return path;
+    }
+    if (count < 2 || !path.elementAt(0).isMoveTo())
+        return path;
+    int first = 0;
+    while (first + 1 < count && path.elementAt(first + 1).x < left - margin)
+        ++first;
+    int last = count - 1;
+    while (last - 1 > first && path.elementAt(last - 1).x > right + margin)
+        --last;
+    if (first == 0 && last == count - 1)
+        return path;
+    QPainterPath part;
+    part.moveTo(path.elementAt(first));
+    for (int i = first + 1; i <= last; ++i)
+        part.lineTo(path.elementAt(i));
+    return part;
+}
+
+void GraphCurveLines::stroke(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to,
+                             const QRectF& area)
 {
     painter.setBrush(Qt::NoBrush);
     for (size_t i = from; i < to; ++i) {
         painter.setPen(QPen(lines[i].color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(lines[i].path);
+        // A cut end lies well outside the area, so its cap never shows in it.
+        painter.drawPath(area.isNull() ? lines[i].path : within(lines[i].path, area.left(), area.right(), 4 * width));
     }
 }
 
@@ -27,7 +54,7 @@ QImage GraphCurveLines::picture(const std::vector<Line>& lines, size_t from, siz
 }
 
 void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, const QSize& size, qreal pixelRatio,
-                            const QPointF& offset)
+                            const QPointF& offset, const QRectF& area)
 {
     // The run of lines that changed since the last paint; all of them when
     // the view itself changed.
@@ -40,6 +67,13 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
             first = std::min(first, i);
             last = i + 1;
         }
+    }
+    // Lines that changed inside the run stroked at each paint need no new
+    // pictures: a drag that moves one keyframe changes one line at one step
+    // and two (its time moved) at the next.
+    if (sameView && (first >= last || (first >= m_first && last <= m_last))) {
+        first = m_first;
+        last = m_last;
     }
     if (first >= last)
         first = last = sameView ? m_first : 0;
@@ -56,9 +90,13 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
         m_above = picture(lines, m_last, lines.size());
     }
     m_lines = lines;
+    painter.save();
+    if (!area.isNull())
+        painter.setClipRect(area, Qt::IntersectClip);
     if (!m_below.isNull())
         painter.drawImage(offset, m_below);
-    stroke(painter, lines, m_first, m_last);
+    stroke(painter, lines, m_first, m_last, area);
     if (!m_above.isNull())
         painter.drawImage(offset, m_above);
+    painter.restore();
 }

@@ -30,11 +30,21 @@ public:
 
     // Paints `lines` with a painter whose origin is the content's, showing the
     // content from `offset` in a device of `size` pixels at `pixelRatio`.
+    // With an `area` (content coordinates), only what lies in it is painted
+    // as it would be were everything painted: the painter is clipped to it.
     void paint(QPainter& painter, const std::vector<Line>& lines, const QSize& size, qreal pixelRatio,
-               const QPointF& offset);
+               const QPointF& offset, const QRectF& area = QRectF());
 
     // Strokes lines [from, to) as they are drawn; the painter antialiases.
-    static void stroke(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to);
+    // With an `area`, lines whose points run from left to right (as sampled
+    // curves do) are stroked only near its columns.
+    static void stroke(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to,
+                       const QRectF& area = QRectF());
+    // The part of a line that can draw within `left` … `right`: its points
+    // from the last one left of `left` less `margin` to the first one right
+    // of `right` plus `margin`, for a line whose points run from left to
+    // right; the whole line otherwise.
+    static QPainterPath within(const QPainterPath& path, double left, double right, double margin);
 
 private:
     QImage picture(const std::vector<Line>& lines, size_t from, size_t to) const;

@@ -12,9 +12,11 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,8 +46,38 @@ GraphEditorCanvas::~GraphEditorCanvas() = default;
 
 void GraphEditorCanvas::setInputs(GraphCanvasInputs inputs)
 {
-    m_inputs = std::move(inputs);
-    invalidate();
+    GraphCanvasInputs before = std::exchange(m_inputs, std::move(inputs));
+    std::optional<GraphCanvasLayout> earlier = std::move(m_layout);
+    m_layout.reset();
+    // The same view: what did not change is neither sampled nor painted
+    // again (a keyframe drag changes a few lines near the keyframe).
+    const bool sameView = earlier && before.pixelsPerSecond == m_inputs.pixelsPerSecond
+                       && before.plotRange == m_inputs.plotRange && before.width == m_inputs.width
+                       && before.height == m_inputs.height && before.offset == m_inputs.offset;
+    if (!sameView) {
+        invalidate();
+        return;
+    }
+    m_layout = GraphCanvasLayout::make(m_inputs, m_context.editor().selection().selectedKeyframes(), m_frozenRanges,
+                                       visibleContent(), GraphCanvasLayout::Earlier{before, *earlier});
+    const auto colors = [](const GraphCanvasInputs& of) {
+        std::vector<QColor> colors;
+        for (const GraphCurve& curve : of.curves)
+            colors.push_back(curve.color);
+        return colors;
+    };
+    const QRectF changed = GraphCanvasLayout::changedArea(*earlier, colors(before), *m_layout, colors(m_inputs));
+    if (!changed.isNull())
+        repaintContent(changed);
+}
+
+void GraphEditorCanvas::repaintContent(const QRectF& content)
+{
+    const QRect area = content.translated(-m_inputs.offset).toAlignedRect().intersected(rect());
+    if (area.isEmpty())
+        return;
+    m_pendingRepaint += area;
+    update(area);
 }
 
 QPointF GraphEditorCanvas::contentPoint(const QPointF& position) const
@@ -70,6 +102,7 @@ const GraphCanvasLayout& GraphEditorCanvas::layout()
 void GraphEditorCanvas::invalidate()
 {
     m_layout.reset();
+    m_pendingRepaint = rect();
     update();
 }
 
@@ -272,12 +305,14 @@ void GraphEditorCanvas::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void GraphEditorCanvas::paintEvent(QPaintEvent*)
+void GraphEditorCanvas::paintEvent(QPaintEvent* event)
 {
+    m_pendingRepaint = QRegion();
     const GraphCanvasLayout& laid = layout();
-    const QRectF visible = visibleContent();
     QPainter painter(this);
     painter.translate(-m_inputs.offset);
+    // Only what lies in the area asked for is drawn; the rest stays as it is.
+    const QRectF visible = QRectF(event->rect()).translated(m_inputs.offset);
 
     // The background and the grid, over the whole content.
     const QRectF content(0, 0, m_inputs.width, m_inputs.height);
@@ -298,7 +333,8 @@ void GraphEditorCanvas::paintEvent(QPaintEvent*)
     lines.reserve(laid.lines.size());
     for (size_t c = 0; c < laid.lines.size(); ++c)
         lines.push_back({laid.lines[c], m_inputs.curves[c].color});
-    m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset);
+    const bool whole = event->rect().contains(rect());
+    m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset, whole ? QRectF() : visible);
 
     for (const GraphEasingHandles& handles : laid.handles)
         handles.paint(painter);

@@ -17,6 +17,7 @@
 #include "timeline/graph/GraphCurveLines.h"
 #include "ui/controls/RegionStatusTip.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // coordinates): its easing presets, then "Delete Keyframe"; false when
     // no marker lies there.
     bool fillKeyframeMenu(QMenu& menu, const QPointF& position);
+    // The part of the canvas asked to be painted again and not painted yet,
+    // in its own coordinates.
+    const QRegion& pendingRepaint() const { return m_pendingRepaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +63,8 @@ private:
     QRectF visibleContent() const;
     const GraphCanvasLayout& layout();
     void invalidate();
+    // Asks for the part of the content (in content coordinates) to be painted again.
+    void repaintContent(const QRectF& content);
 
     void freezeRanges();
     void releaseRanges();
@@ -84,5 +90,6 @@ private:
     std::optional<Press> m_press;
 
     GraphCurveLines m_lines;
+    QRegion m_pendingRepaint;
     RegionStatusTip m_tip;
 };

@@ -136,15 +136,26 @@ bool ClipBarItem::hitTest(const QPointF& content) const
 
 // ---- Painting ----
 
+QRectF ClipBarItem::paintedBounds() const
+{
+    // The handles stand a little beyond the bar's top.
+    return m_layer ? bar().adjusted(-10, -6, 10, 6) : QRectF();
+}
+
+bool ClipBarItem::showsAsset(const QUuid& assetID) const
+{
+    return m_layer && m_layer->content.assetID() == assetID;
+}
+
 void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
 {
     if (!m_layer)
         return;
     const QRectF content = bar();
-    // The handles stand a little beyond the bar's top.
-    if (!content.adjusted(-10, -6, 10, 6).intersects(paint.visible))
+    if (!paintedBounds().intersects(paint.visible))
         return;
     requestMedia();
+    ++m_paintCount;
     const QRectF box = content.translated(paint.shift);
     const Layer& layer = *m_layer;
     const double radius = ClipBarGeometry::cornerRadius;

@@ -40,6 +40,8 @@ public:
 
     void update(const TrackRowData& data) override;
     void paint(QPainter& painter, const TrackPaint& paint) const override;
+    QRectF paintedBounds() const override;
+    bool showsAsset(const QUuid& assetID) const override;
     bool hitTest(const QPointF& content) const override;
     void press(const TrackPointer& pointer) override;
     void move(const TrackPointer& pointer) override;
@@ -63,6 +65,8 @@ public:
     ClipBarGeometry::Region regionAt(const QPointF& content) const;
     std::optional<ClipBarGeometry::DragMode> dragMode() const;
     const std::vector<GraphCurve>& curves() const { return m_curves; }
+    // How often the bar has been drawn (any part of it in view).
+    int paintCount() const { return m_paintCount; }
 
     static QString statusTipText();
     static QString toolTipText();
@@ -98,4 +102,5 @@ private:
     mutable QMTime m_requestedDuration;
     // The waveform's outline as last painted.
     mutable ClipMediaStrips::WaveformCache m_waveformCache;
+    mutable int m_paintCount = 0;
 };

@@ -70,8 +70,8 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
             qOverload<>(&QWidget::update));
     // Filmstrip frames and waveforms are published later, made in the background.
-    connect(&WaveformService::shared(), &WaveformService::waveformsChanged, viewport(), qOverload<>(&QWidget::update));
-    connect(&ClipFrameService::shared(), &ClipFrameService::framesChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&WaveformService::shared(), &WaveformService::waveformsChanged, this, &TimelineTrackArea::repaintAsset);
+    connect(&ClipFrameService::shared(), &ClipFrameService::framesChanged, this, &TimelineTrackArea::repaintAsset);
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &TimelineTrackArea::invalidate);
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
@@ -257,8 +257,13 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
     const TrackRowSlot& row = m_rows.rows()[index];
     const auto paintItem = [&](const QString& key) {
         const auto it = m_items.find(key);
-        if (it != m_items.end() && it->second->frame().intersects(paint.visible))
-            it->second->paint(painter, paint);
+        if (it == m_items.end() || !it->second->frame().intersects(paint.visible))
+            return;
+        // Within the bounding rectangle of the region, an item that misses
+        // the region itself stays as it is.
+        if (!m_paintRegion.intersects(it->second->paintedBounds().translated(paint.shift).toAlignedRect()))
+            return;
+        it->second->paint(painter, paint);
     };
     if (row.kind == TrackRowSlot::Kind::track) {
         // Later clips in front of earlier ones.
@@ -321,6 +326,7 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
     const TrackPaint inPlace{visible, -offset};
     painter.setClipRect(event->rect());
     painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
+    m_paintRegion = event->region();
 
     const Composition& composition = m_state.composition();
     TrackBackground::paint(
@@ -338,6 +344,25 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
         if (x + TimelineSnapGuide::width >= visible.left() && x - TimelineSnapGuide::width <= visible.right())
             TimelineSnapGuide::paint(painter, x - offset.x(), std::max(0.0, visible.top()) - offset.y(),
                                      std::min(m_contentHeight, visible.bottom()) - std::max(0.0, visible.top()));
+    }
+}
+
+void TimelineTrackArea::repaintAsset(const QUuid& assetID)
+{
+    // While rows are rebuilt or a block is dragged away from its place,
+    // the items' places are not where they are drawn.
+    if (assetID.isNull() || m_dirty || m_graphCanvas || m_state.reorder()) {
+        viewport()->update();
+        return;
+    }
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect view = viewport()->rect();
+    for (const auto& [key, item] : m_items) {
+        if (!item->showsAsset(assetID))
+            continue;
+        const QRect seen = item->paintedBounds().translated(-offset).toAlignedRect().intersected(view);
+        if (!seen.isEmpty())
+            viewport()->update(seen);
     }
 }
 

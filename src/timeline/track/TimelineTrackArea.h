@@ -22,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 
 #include <memory>
 #include <unordered_map>
@@ -67,6 +68,9 @@ protected:
 
 private:
     void invalidate();
+    // Repaints the visible items that show pictures of the asset (all items
+    // for a null identifier), for a newly made frame or waveform.
+    void repaintAsset(const QUuid& assetID);
     void ensureBuilt();
     void rebuild();
     void updateScrollRanges();
@@ -107,4 +111,7 @@ private:
     // The item under the pointer while no button is held.
     TimelineTrackItem* m_hoveredItem = nullptr;
     std::unique_ptr<RegionStatusTip> m_regionTip;
+    // The region being painted, in content coordinates: items outside it
+    // are not drawn, though they lie within its bounding rectangle.
+    QRegion m_paintRegion;
 };

@@ -19,6 +19,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -71,6 +72,16 @@ public:
 
     virtual void update(const TrackRowData& data) = 0;
     virtual void paint(QPainter& painter, const TrackPaint& paint) const = 0;
+    // What the item may draw on, in content coordinates: its frame unless
+    // it draws on a part of it only.
+    virtual QRectF paintedBounds() const { return m_frame; }
+    // Whether the item draws pictures made from the media asset (its
+    // filmstrip frames or waveform), so that a newly made one repaints it.
+    virtual bool showsAsset(const QUuid& assetID) const
+    {
+        Q_UNUSED(assetID);
+        return false;
+    }
     // Whether a press at the content point is the item's; none by default,
     // so presses fall through to the rows behind.
     virtual bool hitTest(const QPointF& content) const

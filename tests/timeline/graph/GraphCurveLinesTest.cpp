@@ -104,4 +104,20 @@ TEST(GraphCurveLinesTest, KeptPicturesPaintAsTheLinesStrokedAfresh)
     }
 }
 
+TEST(GraphCurveLinesTest, ALineIsCutToTheColumnsNearAnAreaOnlyWhenItRunsLeftToRight)
+{
+    // Points every 10 from 0 to 300.
+    const QPainterPath path = line(20, 30, Qt::red).path;
+    const QPainterPath part = GraphCurveLines::within(path, 100, 150, 6);
+    ASSERT_EQ(part.elementCount(), 8);
+    EXPECT_EQ(QPointF(part.elementAt(0)), QPointF(path.elementAt(9))) << "the last point left of 94";
+    EXPECT_EQ(QPointF(part.elementAt(7)), QPointF(path.elementAt(16))) << "the first point right of 156";
+    EXPECT_TRUE(part.elementAt(0).isMoveTo());
+    // Beyond the line's ends, and a line that turns back, stay whole.
+    EXPECT_EQ(GraphCurveLines::within(path, -50, 400, 6), path);
+    QPainterPath back = path;
+    back.lineTo(5, 40);
+    EXPECT_EQ(GraphCurveLines::within(back, 100, 150, 6), back);
+}
+
 } // namespace

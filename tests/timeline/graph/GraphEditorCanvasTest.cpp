@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -259,6 +260,50 @@ TEST_F(GraphEditorCanvasTest, AMaskPathCurveDrawsNoLineAndNoMarkers)
     ASSERT_EQ(laid.lines.size(), 1u);
     EXPECT_TRUE(laid.lines[0].isEmpty());
     EXPECT_TRUE(laid.markers.empty());
+}
+
+TEST_F(GraphEditorCanvasTest, ADragStepRepaintsOnlyWhatMovedAndLooksAsAWholePaint)
+{
+    // The last opacity keyframe, at 2 s (x 200): its step changes the line
+    // from the keyframe before it (1 s, x 100) on, and its marker.
+    const QPointF from = opacityMarker(2);
+    press(*canvas, from);
+    move(*canvas, from + QPointF(0, 8)); // the drag begins: everything is painted
+    QImage shown = rendered();
+    const std::vector<QPointF> steps = {QPointF(0, 14), QPointF(12, 20), QPointF(23, 31), QPointF(23, 31)};
+    for (size_t step = 0; step < steps.size(); ++step) {
+        const QPointF by = steps[step];
+        move(*canvas, from + by);
+        const QRegion changed = canvas->pendingRepaint();
+        if (step > 0 && by == steps[step - 1]) {
+            EXPECT_TRUE(changed.isEmpty()) << "nothing moved, nothing is painted";
+            continue;
+        }
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_GE(changed.boundingRect().left(), 90) << "the lines and markers before the segment stay";
+        EXPECT_TRUE(changed.contains((from + by).toPoint()));
+        // As the window does: the backdrop, then the canvas, only there.
+        QPainter backdrop(&shown);
+        backdrop.setClipRegion(changed);
+        backdrop.fillRect(shown.rect(), QMTheme::Palette::canvasBackground());
+        backdrop.end();
+        canvas->render(&shown, changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    }
+    const QImage whole = rendered();
+    saveSnapshot(shown, QStringLiteral("graph-canvas-painted-in-parts"));
+    saveSnapshot(whole, QStringLiteral("graph-canvas-painted-whole"));
+    release(*canvas, from + QPointF(23, 31));
+    int most = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = whole.pixelColor(x, y);
+            most = std::max(
+                {most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    }
+    // Antialiased edges composited in another order may round apart by a few levels.
+    EXPECT_LE(most, 4);
 }
 
 } // namespace
