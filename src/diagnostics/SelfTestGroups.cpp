@@ -1,6 +1,7 @@
 #include "diagnostics/SelfTestRunner.h"
 
 #include "diagnostics/SelectionGroup.h"
+#include "diagnostics/SequenceGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
 #include "diagnostics/TailGroups.h"
@@ -11,6 +12,7 @@ GroupBodies builtInGroups()
 {
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
+    groups.insert(QStringLiteral("sequence"), &runSequenceGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

@@ -2,6 +2,7 @@
 // runs go side by side. Numbers that depend on fonts, rasterisation or the
 // window's size are checked by their relations.
 
+#include "LayerContentExpectations.h"
 #include "SelfTestProgram.h"
 
 #include <QRegularExpression>
@@ -201,6 +202,8 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageDrags(outcome);
     expectSelection(outcome);
     expectStageText(outcome);
+    // The layer-content groups, on what the groups before them left.
+    expectSequenceLines(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
