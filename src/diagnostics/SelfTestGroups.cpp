@@ -5,6 +5,7 @@
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
 #include "diagnostics/TailGroups.h"
+#include "diagnostics/TextStyleGroup.h"
 
 namespace StageDiagnostics {
 
@@ -13,6 +14,7 @@ GroupBodies builtInGroups()
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
     groups.insert(QStringLiteral("sequence"), &runSequenceGroup);
+    groups.insert(QStringLiteral("text"), &runTextStyleGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);

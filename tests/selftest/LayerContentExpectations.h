@@ -6,3 +6,5 @@
 #include "SelfTestProgram.h"
 
 void expectSequenceLines(const SelfTestOutcome& outcome);
+// The text styling group working in whatever composition is active.
+void expectTextStylingLines(const SelfTestOutcome& outcome);

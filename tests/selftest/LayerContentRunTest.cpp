@@ -23,6 +23,11 @@ void expectCleanEnd(const SelfTestOutcome& outcome)
     }
 }
 
+qint64 capturedNumber(const QRegularExpressionMatch& match, int group)
+{
+    return match.captured(group).toLongLong();
+}
+
 } // namespace
 
 void expectSequenceLines(const SelfTestOutcome& outcome)
@@ -48,6 +53,47 @@ void expectSequenceLines(const SelfTestOutcome& outcome)
     EXPECT_EQ(outcome.starting("sequence: "), expected);
 }
 
+void expectTextStylingLines(const SelfTestOutcome& outcome)
+{
+    const QStringList lines = outcome.starting("text: ");
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    const QString white = QStringLiteral("QMColor(red: 1.0, green: 1.0, blue: 1.0, alpha: 1.0)");
+
+    // A new text layer on a 1080-pixel-high composition: 0.08 × 1080.
+    static const QRegularExpression first(
+        QStringLiteral(R"(^text: font=Helvetica-Bold size=86\.4 color=(.*) light=(-?\d+)$)"));
+    const QRegularExpressionMatch added = first.match(lines[0]);
+    ASSERT_TRUE(added.hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(added.captured(1), white);
+    const qint64 whiteLight = capturedNumber(added, 2);
+    EXPECT_GT(whiteLight, 0) << "the player has a plan after the pause, and the text is drawn";
+
+    EXPECT_EQ(lines[1], "text: wheel white" + contentArrow + "Optional((1.0, 1.0, 1.0, 1.0))");
+    // The bold face is the default already: the same picture, counted again.
+    EXPECT_EQ(
+        lines[2],
+        QStringLiteral("text: after Helvetica-Bold light=%1 nsfont=Optional(\"NimbusSans-Bold\")").arg(whiteLight));
+    EXPECT_EQ(lines[3], "text: Color roundtrip white" + contentArrow + white);
+
+    static const QRegularExpression green(QStringLiteral(
+        R"(^text: pale green QMColor\(red: 0\.763\d*, green: 0\.95, blue: 0\.76, alpha: 1\.0\) light=(\d+) cg=Optional\(QColor\(ARGB 1, 0\.76\d*, 0\.9[45]\d*, 0\.76\d*\)\)$)"));
+    const QRegularExpressionMatch pale = green.match(lines[4]);
+    ASSERT_TRUE(pale.hasMatch()) << lines[4].toStdString();
+    // Every channel of the pale green is above 128: the same glyphs light
+    // about as many pixels as in white.
+    EXPECT_NEAR(double(capturedNumber(pale, 1)), double(whiteLight), 0.1 * double(whiteLight));
+
+    static const QRegularExpression family(QStringLiteral(R"(^text: font NimbusSans-BoldItalic light=(\d+)$)"));
+    const QRegularExpressionMatch italic = family.match(lines[5]);
+    ASSERT_TRUE(italic.hasMatch()) << lines[5].toStdString();
+    EXPECT_GT(capturedNumber(italic, 1), 0);
+
+    EXPECT_EQ(lines[6],
+              "text: hasStroke=false strokeWidth=0.0 "
+              "strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
+              "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)");
+}
+
 namespace {
 
 TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
@@ -56,6 +102,15 @@ TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQUENCE"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectSequenceLines(outcome);
+    expectCleanEnd(outcome);
+}
+
+TEST(SelfTestTextStyling, RestylesATextAndCountsItsLightPixels)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TEXT"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectTextStylingLines(outcome);
     expectCleanEnd(outcome);
 }
 

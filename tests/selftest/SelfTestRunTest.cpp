@@ -204,6 +204,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectStageText(outcome);
     // The layer-content groups, on what the groups before them left.
     expectSequenceLines(outcome);
+    expectTextStylingLines(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }

@@ -1,0 +1,101 @@
+// The text styling, type-on and effect preset groups on a window's context
+// without a window: with the player following the document, as the window
+// makes it, or with no plan at all.
+
+#include "diagnostics/TextStyleGroup.h"
+
+#include "DiagnosticsTestSupport.h"
+#include "support/Snapshot.h"
+#include "support/StderrCapture.h"
+#include "support/TestClocks.h"
+#include "support/TestWorkspace.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using StageDiagnostics::GroupEnd;
+using StageDiagnostics::SelfTestRun;
+
+std::unique_ptr<Player> silentPlayer()
+{
+    return std::make_unique<Player>(std::make_unique<ManualClock>(), std::unique_ptr<AudioOutput>());
+}
+
+class LayerContentGroups : public testing::Test {
+protected:
+    // The player takes every new revision, as the window hands it over.
+    void followDocument(TestWorkspace& workspace)
+    {
+        const auto hand = [&workspace] {
+            if (const Composition* active = workspace.document.activeComposition()) {
+                const Composition composition = *active;
+                const QMProject project = workspace.document.project();
+                workspace.playback().update(project, composition);
+            }
+        };
+        QObject::connect(&workspace.document, &ProjectDocument::revisionChanged, &workspace.document, hand);
+        hand();
+    }
+
+    template <class Group>
+    QStringList run(TestWorkspace& workspace, Group group, GroupEnd expectedEnd = GroupEnd::goOn)
+    {
+        SelfTestRun run;
+        run.context = &workspace.context;
+        std::optional<GroupEnd> end;
+        const QStringList lines = stderrLinesOf([&] { end = diagnostics_test::resultOf(group(run)); });
+        EXPECT_EQ(end, expectedEnd);
+        return lines;
+    }
+
+    ScopedEnv selfTest{"QM_STAGE_SELFTEST", QByteArray("1")};
+};
+
+// Before the player has built anything every count is −1 and every line
+// is still written; the font, colour and stroke texts do not depend on it.
+TEST_F(LayerContentGroups, TextStylingWithoutAPlanWritesEveryLineWithNoCount)
+{
+    StageDiagnostics::setWaitsCutShort(true);
+    TestWorkspace workspace(QMProject::starter(), silentPlayer());
+    UndoManager none;
+    workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
+    const QStringList lines = run(workspace, &StageDiagnostics::runTextStyleGroup);
+    StageDiagnostics::setWaitsCutShort(false);
+
+    const QString white = QStringLiteral("QMColor(red: 1.0, green: 1.0, blue: 1.0, alpha: 1.0)");
+    const QString arrow = QStringLiteral(" → ");
+    const QMColor green = StageDiagnostics::colorFromHsb(0.33, 0.2, 0.95);
+    const QStringList expected = {
+        "text: font=Helvetica-Bold size=86.4 color=" + white + " light=-1",
+        "text: wheel white" + arrow + "Optional((1.0, 1.0, 1.0, 1.0))",
+        "text: after Helvetica-Bold light=-1 nsfont=Optional(\"NimbusSans-Bold\")",
+        "text: Color roundtrip white" + arrow + white,
+        "text: pale green " + StageDiagnostics::colorText(green) + " light=-1 cg=Optional("
+            + StageDiagnostics::drawingColorText(green.toQColor()) + ")",
+        "text: font NimbusSans-BoldItalic light=-1",
+        "text: hasStroke=false strokeWidth=0.0 strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
+        "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // One text layer is left, in the family's face and the pale green.
+    const Composition& composition = *workspace.document.activeComposition();
+    ASSERT_EQ(composition.layers.size(), 1u);
+    const TextContent* text = composition.layers[0].content.textContent();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontName, "NimbusSans-BoldItalic");
+    EXPECT_EQ(text->color, green);
+    EXPECT_FALSE(workspace.undo.canUndo());
+}
+
+TEST_F(LayerContentGroups, AFamilyReachesItsStandInAndAnUnknownOneNothing)
+{
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Helvetica"), "NimbusSans-BoldItalic");
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Nimbus Sans"), "NimbusSans-BoldItalic");
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("No Such Family Here"), std::nullopt);
+}
+
+} // namespace
