@@ -6,6 +6,7 @@
 #include "diagnostics/StageTextGroup.h"
 #include "diagnostics/TailGroups.h"
 #include "diagnostics/TextStyleGroup.h"
+#include "diagnostics/TypeOnGroup.h"
 
 namespace StageDiagnostics {
 
@@ -17,6 +18,7 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("text"), &runTextStyleGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);
     groups.insert(QStringLiteral("stagetext"), &runStageTextGroup);
+    groups.insert(QStringLiteral("typeon"), &runTypeOnGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);
     return groups;

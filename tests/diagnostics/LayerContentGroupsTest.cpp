@@ -3,6 +3,7 @@
 // makes it, or with no plan at all.
 
 #include "diagnostics/TextStyleGroup.h"
+#include "diagnostics/TypeOnGroup.h"
 
 #include "DiagnosticsTestSupport.h"
 #include "support/Snapshot.h"
@@ -96,6 +97,56 @@ TEST_F(LayerContentGroups, AFamilyReachesItsStandInAndAnUnknownOneNothing)
     EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Helvetica"), "NimbusSans-BoldItalic");
     EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Nimbus Sans"), "NimbusSans-BoldItalic");
     EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("No Such Family Here"), std::nullopt);
+}
+
+TEST_F(LayerContentGroups, TypeOnWithoutAPlanWritesNoFrame)
+{
+    StageDiagnostics::setWaitsCutShort(true);
+    TestWorkspace workspace(QMProject::starter(), silentPlayer());
+    const QStringList lines = run(workspace, &StageDiagnostics::runTypeOnGroup);
+    StageDiagnostics::setWaitsCutShort(false);
+    EXPECT_EQ(lines, (QStringList{"typeon: lit pixels 0.35s=-1 0.7s=-1 1.4s=-1 (expect rising)",
+                                  "typeon: left edge 0.35s no frame · 1.4s no frame (expect the same start)"}));
+    // The composition was made opaque black around one text layer.
+    const Composition& composition = *workspace.document.activeComposition();
+    EXPECT_FALSE(composition.isTransparent);
+    EXPECT_EQ(composition.backgroundColor, QMColor::black);
+    ASSERT_EQ(composition.layers.size(), 1u);
+    EXPECT_EQ(composition.layers[0].content.textContent()->string, "TYPEWRITER TEST");
+}
+
+// The reveal on a followed player: the three frames show more and more of
+// the line from the same left edge. The frames are saved for a person to
+// look at (QM_UI_SNAPSHOTS).
+TEST_F(LayerContentGroups, TypeOnRevealsTheLineFromItsLeftEdge)
+{
+    Composition transparent = CompositionPreset::defaultPreset().makeComposition("Clear");
+    transparent.isTransparent = true;
+    transparent.backgroundColor = QMColor(0.2, 0.3, 0.4);
+    TestWorkspace workspace(QMProject::make({.compositions = {transparent}}), silentPlayer());
+    followDocument(workspace);
+    // The player notes its refreshes too.
+    const QStringList lines =
+        run(workspace, &StageDiagnostics::runTypeOnGroup).filter(QRegularExpression("^typeon: "));
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+
+    std::optional<StageDiagnostics::LitPixels> measured[3];
+    const double times[3] = {0.35, 0.7, 1.4};
+    for (int i = 0; i < 3; ++i) {
+        measured[i] = StageDiagnostics::litPixelsAt(workspace.playback(), times[i]);
+        ASSERT_TRUE(measured[i]) << times[i];
+        const std::optional<QImage> frame =
+            StageDiagnostics::currentPlanFrame(workspace.playback(), QMTime::fromSeconds(times[i]));
+        saveSnapshot(*frame, QStringLiteral("typeon-%1s").arg(times[i]));
+    }
+    EXPECT_EQ(lines[0], StageDiagnostics::typeOnCountsLine(measured));
+    EXPECT_EQ(lines[1], StageDiagnostics::typeOnEdgesLine(measured));
+    EXPECT_GT(measured[0]->lit, 0);
+    EXPECT_LT(measured[0]->lit, measured[1]->lit);
+    EXPECT_LT(measured[1]->lit, measured[2]->lit);
+    EXPECT_EQ(measured[0]->firstColumn, measured[2]->firstColumn);
+    EXPECT_LT(measured[0]->lastColumn, measured[1]->lastColumn);
+    EXPECT_LT(measured[1]->lastColumn, measured[2]->lastColumn);
 }
 
 } // namespace

@@ -8,3 +8,4 @@
 void expectSequenceLines(const SelfTestOutcome& outcome);
 // The text styling group working in whatever composition is active.
 void expectTextStylingLines(const SelfTestOutcome& outcome);
+void expectTypeOnLines(const SelfTestOutcome& outcome);

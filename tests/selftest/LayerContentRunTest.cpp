@@ -94,6 +94,26 @@ void expectTextStylingLines(const SelfTestOutcome& outcome)
               "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)");
 }
 
+void expectTypeOnLines(const SelfTestOutcome& outcome)
+{
+    const QStringList lines = outcome.starting("typeon: ");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    static const QRegularExpression counts(
+        QStringLiteral(R"(^typeon: lit pixels 0\.35s=(\d+) 0\.7s=(\d+) 1\.4s=(\d+) \(expect rising\)$)"));
+    const QRegularExpressionMatch lit = counts.match(lines[0]);
+    ASSERT_TRUE(lit.hasMatch()) << lines[0].toStdString();
+    EXPECT_GT(capturedNumber(lit, 1), 0);
+    EXPECT_GT(capturedNumber(lit, 2), capturedNumber(lit, 1));
+    EXPECT_GT(capturedNumber(lit, 3), capturedNumber(lit, 2));
+
+    static const QRegularExpression edges(QStringLiteral(
+        R"(^typeon: left edge 0\.35s x=(\d+)\.\.\.(\d+) · 1\.4s x=(\d+)\.\.\.(\d+) \(expect the same start\)$)"));
+    const QRegularExpressionMatch box = edges.match(lines[1]);
+    ASSERT_TRUE(box.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(box.captured(1), box.captured(3)) << "the reveal starts at the left of the whole centred line";
+    EXPECT_GT(capturedNumber(box, 4), capturedNumber(box, 2));
+}
+
 namespace {
 
 TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
@@ -111,6 +131,15 @@ TEST(SelfTestTextStyling, RestylesATextAndCountsItsLightPixels)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TEXT"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTextStylingLines(outcome);
+    expectCleanEnd(outcome);
+}
+
+TEST(SelfTestTypeOn, TheTypewriterRevealsFromTheLeft)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TYPEON"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectTypeOnLines(outcome);
     expectCleanEnd(outcome);
 }
 

@@ -205,6 +205,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     // The layer-content groups, on what the groups before them left.
     expectSequenceLines(outcome);
     expectTextStylingLines(outcome);
+    expectTypeOnLines(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
 }
