@@ -1,5 +1,6 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "diagnostics/EffectPresetGroup.h"
 #include "diagnostics/SelectionGroup.h"
 #include "diagnostics/SequenceGroup.h"
 #include "diagnostics/StageDragGroup.h"
@@ -14,6 +15,7 @@ GroupBodies builtInGroups()
 {
     GroupBodies groups;
     groups.insert(QStringLiteral("drags"), &runStageDrags);
+    groups.insert(QStringLiteral("presets"), &runEffectPresetGroup);
     groups.insert(QStringLiteral("sequence"), &runSequenceGroup);
     groups.insert(QStringLiteral("text"), &runTextStyleGroup);
     groups.insert(QStringLiteral("select"), &runSelectionGroup);

@@ -2,6 +2,7 @@
 // without a window: with the player following the document, as the window
 // makes it, or with no plan at all.
 
+#include "diagnostics/EffectPresetGroup.h"
 #include "diagnostics/TextStyleGroup.h"
 #include "diagnostics/TypeOnGroup.h"
 
@@ -147,6 +148,47 @@ TEST_F(LayerContentGroups, TypeOnRevealsTheLineFromItsLeftEdge)
     EXPECT_EQ(measured[0]->firstColumn, measured[2]->firstColumn);
     EXPECT_LT(measured[0]->lastColumn, measured[1]->lastColumn);
     EXPECT_LT(measured[1]->lastColumn, measured[2]->lastColumn);
+}
+
+TEST_F(LayerContentGroups, EffectPresetsOnTheFirstShapeLayerAndNothingWithoutOne)
+{
+    TestWorkspace workspace(QMProject::starter(), silentPlayer());
+    EXPECT_EQ(run(workspace, &StageDiagnostics::runEffectPresetGroup), QStringList{}) << "no shape layer";
+
+    UndoManager none;
+    workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
+    const QStringList lines = run(workspace, &StageDiagnostics::runEffectPresetGroup);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], StageDiagnostics::catalogCountsLine());
+    EXPECT_TRUE(lines[0].contains(" color.hue:5 ")) << lines[0].toStdString();
+
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^presets: shape source \(([0-9.]+), ([0-9.]+)\) → (.*)$)"));
+    const QRegularExpressionMatch match = shape.match(lines[1]);
+    ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(match.captured(1), "160.0") << "the source is reduced to 160 wide";
+    const QStringList entries = match.captured(3).split(' ');
+    ASSERT_EQ(entries.size(), 5);
+    QStringList hashes;
+    for (const QString& entry : entries)
+        hashes.append(entry.section('#', 1));
+    hashes.removeDuplicates();
+    EXPECT_EQ(hashes.size(), 5) << match.captured(3).toStdString();
+    // The hash is the same in every run: the same project gives the same line.
+    EXPECT_EQ(run(workspace, &StageDiagnostics::runEffectPresetGroup), lines);
+    EXPECT_FALSE(workspace.undo.canUndo());
+}
+
+TEST_F(LayerContentGroups, PresetEntriesNameTheirSizeAndHashOrNil)
+{
+    QImage picture(4, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    const std::optional<QByteArray> tiff = StageDiagnostics::tiffBytes(picture);
+    ASSERT_TRUE(tiff);
+    EXPECT_TRUE(tiff->startsWith("II*") || tiff->startsWith("MM")) << "a TIFF header";
+    EXPECT_EQ(StageDiagnostics::presetEntry("60°", picture),
+              QStringLiteral("60°=4.0x2.0#%1").arg(StageDiagnostics::shortHash(StageDiagnostics::fnv1a64(*tiff))));
+    EXPECT_EQ(StageDiagnostics::presetEntry("120°", QImage()), "120°=nil");
 }
 
 } // namespace

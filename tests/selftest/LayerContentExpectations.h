@@ -9,3 +9,6 @@ void expectSequenceLines(const SelfTestOutcome& outcome);
 // The text styling group working in whatever composition is active.
 void expectTextStylingLines(const SelfTestOutcome& outcome);
 void expectTypeOnLines(const SelfTestOutcome& outcome);
+// `shapeLayerLeft`: whether the groups before it left a shape layer in the
+// active composition (the mask group replaces them by a solid).
+void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft);

@@ -114,6 +114,39 @@ void expectTypeOnLines(const SelfTestOutcome& outcome)
     EXPECT_GT(capturedNumber(box, 4), capturedNumber(box, 2));
 }
 
+void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft)
+{
+    const QStringList lines = outcome.starting("presets: ");
+    if (!shapeLayerLeft) {
+        EXPECT_EQ(lines, QStringList{}) << "no shape layer: no line at all";
+        return;
+    }
+    // The set-up's rectangle and no media: the counts and the shape line.
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("presets: catalog counts=")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(" color.hue:5 ") || lines[0].endsWith(" color.hue:5")) << lines[0].toStdString();
+
+    static const QRegularExpression shape(QStringLiteral(R"(^presets: shape source \((\d+)\.0, (\d+)\.0\) → (.*)$)"));
+    const QRegularExpressionMatch source = shape.match(lines[1]);
+    ASSERT_TRUE(source.hasMatch()) << lines[1].toStdString();
+    EXPECT_LE(source.captured(1).toInt(), 160);
+    const QString size = source.captured(1) + ".0x" + source.captured(2) + ".0";
+    const QStringList entries = source.captured(3).split(' ');
+    ASSERT_EQ(entries.size(), 5) << source.captured(3).toStdString();
+    QStringList hashes;
+    for (const QString& entry : entries) {
+        static const QRegularExpression form(QStringLiteral(R"(^(\d+)°=([0-9.x]+)#(-?\d{1,5})$)"));
+        const QRegularExpressionMatch match = form.match(entry);
+        ASSERT_TRUE(match.hasMatch()) << entry.toStdString();
+        EXPECT_EQ(match.captured(2), size) << "a preview is as large as its source";
+        hashes.append(match.captured(3));
+    }
+    EXPECT_EQ(entries[0].section('=', 0, 0), "60°");
+    EXPECT_EQ(entries[4].section('=', 0, 0), "300°");
+    hashes.removeDuplicates();
+    EXPECT_EQ(hashes.size(), 5) << "five hue turns give five different pictures";
+}
+
 namespace {
 
 TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
@@ -140,6 +173,15 @@ TEST(SelfTestTypeOn, TheTypewriterRevealsFromTheLeft)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TYPEON"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTypeOnLines(outcome);
+    expectCleanEnd(outcome);
+}
+
+TEST(SelfTestEffectPresets, CountsPresetsAndDrawsTheHueTurnsOnTheShape)
+{
+    SelfTestProgram program;
+    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PRESETS"});
+    ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    expectEffectPresetLines(outcome, true);
     expectCleanEnd(outcome);
 }
 

@@ -203,6 +203,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectSelection(outcome);
     expectStageText(outcome);
     // The layer-content groups, on what the groups before them left.
+    expectEffectPresetLines(outcome, outcome.starting("mask: ").isEmpty());
     expectSequenceLines(outcome);
     expectTextStylingLines(outcome);
     expectTypeOnLines(outcome);
