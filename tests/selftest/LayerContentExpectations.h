@@ -12,3 +12,5 @@ void expectTypeOnLines(const SelfTestOutcome& outcome);
 // `shapeLayerLeft`: whether the groups before it left a shape layer in the
 // active composition (the mask group replaces them by a solid).
 void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft);
+// The selection group run after the sequence group, in "Seq Test".
+void expectSelectionInTheSequence(const SelfTestOutcome& outcome);

@@ -147,6 +147,18 @@ void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft
     EXPECT_EQ(hashes.size(), 5) << "five hue turns give five different pictures";
 }
 
+void expectSelectionInTheSequence(const SelfTestOutcome& outcome)
+{
+    // The selection group's ellipse lands after the rectangle on V1, so at
+    // 0 s only the rectangle is on the stage to be clicked.
+    EXPECT_EQ(outcome.first("select: click the first shape"),
+              "select: click the first shape (expect Rectangle)" + contentArrow + "Rectangle");
+    EXPECT_EQ(outcome.first("select: click the second shape"),
+              "select: click the second shape (expect Ellipse)" + contentArrow + "nothing");
+    EXPECT_EQ(outcome.first("select: click bare stage"),
+              "select: click bare stage (expect nothing)" + contentArrow + "nothing");
+}
+
 namespace {
 
 TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)

@@ -200,7 +200,9 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     const SelfTestOutcome outcome = program.run(every);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
-    expectSelection(outcome);
+    // The sequence group leaves its sequence composition active for the
+    // groups after it.
+    expectSelectionInTheSequence(outcome);
     expectStageText(outcome);
     // The layer-content groups, on what the groups before them left.
     expectEffectPresetLines(outcome, outcome.starting("mask: ").isEmpty());
