@@ -86,7 +86,8 @@ void expectTextStylingLines(const SelfTestOutcome& outcome)
     static const QRegularExpression family(QStringLiteral(R"(^text: font NimbusSans-BoldItalic light=(\d+)$)"));
     const QRegularExpressionMatch italic = family.match(lines[5]);
     ASSERT_TRUE(italic.hasMatch()) << lines[5].toStdString();
-    EXPECT_GT(capturedNumber(italic, 1), 0);
+    // The bold italic face covers about as much as the bold one.
+    EXPECT_NEAR(double(capturedNumber(italic, 1)), double(whiteLight), 0.1 * double(whiteLight));
 
     EXPECT_EQ(lines[6],
               "text: hasStroke=false strokeWidth=0.0 "
