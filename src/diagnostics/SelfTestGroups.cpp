@@ -2,6 +2,7 @@
 
 #include "diagnostics/AssistantToolGroup.h"
 #include "diagnostics/ClipFramesGroup.h"
+#include "diagnostics/EffectPresetGroup.h"
 #include "diagnostics/ExportGroup.h"
 #include "diagnostics/FadeGroup.h"
 #include "diagnostics/FootageSequenceGroup.h"
@@ -10,12 +11,15 @@
 #include "diagnostics/PackageGroup.h"
 #include "diagnostics/ScreenRecordingGroup.h"
 #include "diagnostics/SelectionGroup.h"
+#include "diagnostics/SequenceGroup.h"
 #include "diagnostics/SmartGuideGroup.h"
 #include "diagnostics/StageDragGroup.h"
 #include "diagnostics/StageTextGroup.h"
 #include "diagnostics/StageUIGroup.h"
 #include "diagnostics/StatusTipGroup.h"
 #include "diagnostics/TailGroups.h"
+#include "diagnostics/TextStyleGroup.h"
+#include "diagnostics/TypeOnGroup.h"
 
 namespace StageDiagnostics {
 
@@ -36,6 +40,10 @@ GroupBodies builtInGroups()
     groups.insert(QStringLiteral("seqfootage"), &runFootageSequenceGroup);
     groups.insert(QStringLiteral("clipframes"), &runClipFramesGroup);
     groups.insert(QStringLiteral("fade"), &runFadeGroup);
+    groups.insert(QStringLiteral("presets"), &runEffectPresetGroup);
+    groups.insert(QStringLiteral("sequence"), &runSequenceGroup);
+    groups.insert(QStringLiteral("text"), &runTextStyleGroup);
+    groups.insert(QStringLiteral("typeon"), &runTypeOnGroup);
     groups.insert(QStringLiteral("help"), &runHelpCheck);
     groups.insert(QStringLiteral("screen"), &runScreenRecordingGroup);
     groups.insert(QStringLiteral("presentation"), &runPresentationCheck);

@@ -234,6 +234,11 @@ QFont font(const TextContent& text)
     if (const std::optional<FontLookup::Face> face = FontLookup::faceNamed(text.fontName)) {
         font.setFamilies({face->family});
         font.setStyleName(face->style);
+        // A family that several foundries install (the Type 1 and OpenType
+        // files of one typeface) may lack the style in the foundry Qt tries
+        // first; the weight and slant then still find the face.
+        font.setWeight(QFont::Weight(std::clamp(qRound(face->weight), 1, 1000)));
+        font.setItalic(face->isSlanted);
     } else {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setStyleName(QString());

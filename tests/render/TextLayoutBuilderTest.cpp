@@ -37,6 +37,33 @@ TEST(TextLayoutBuilderTest, FontIsTheNamedFaceElseTheBoldSystemFont)
     EXPECT_GT(TextLayoutBuilder::measure(text, std::nullopt).width(), 10);
 }
 
+// Nimbus Sans comes as OpenType and as Type 1 files under different
+// foundries, not every one with every style: each face is still found.
+TEST(TextLayoutBuilderTest, EveryFaceOfAFamilyInstalledBySeveralFoundriesIsFound)
+{
+    TextContent text = textOf(QStringLiteral("A"));
+    const struct {
+        const char* name;
+        const char* style;
+        bool bold;
+        bool italic;
+    } faces[] = {
+        {"NimbusSans-Regular", "Regular", false, false},
+        {"NimbusSans-Italic", "Italic", false, true},
+        {"NimbusSans-Bold", "Bold", true, false},
+        {"NimbusSans-BoldItalic", "Bold Italic", true, true},
+    };
+    for (const auto& face : faces) {
+        text.fontName = QString::fromLatin1(face.name);
+        const QFontInfo found(TextLayoutBuilder::font(text));
+        // Qt names the foundry after the family when there are several.
+        EXPECT_TRUE(found.family().startsWith(QStringLiteral("Nimbus Sans"))) << face.name;
+        EXPECT_EQ(found.styleName(), QString::fromLatin1(face.style)) << face.name;
+        EXPECT_EQ(found.weight() >= QFont::Bold, face.bold) << face.name;
+        EXPECT_EQ(found.italic(), face.italic) << face.name;
+    }
+}
+
 TEST(TextLayoutBuilderTest, OutlineIsAPercentageOfTheFontSizeAndNeedsAVisibleColour)
 {
     TextContent text = textOf(QStringLiteral("Outline"));

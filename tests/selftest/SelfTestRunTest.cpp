@@ -2,6 +2,7 @@
 // runs go side by side. Numbers that depend on fonts, rasterisation or the
 // window's size are checked by their relations.
 
+#include "LayerContentExpectations.h"
 #include "SelfTestProgram.h"
 
 #include <QRegularExpression>
@@ -220,11 +221,19 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     const SelfTestOutcome outcome = program.run(every);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
+    // The sequence groups leave a sequence active, where the selection
+    // group's ellipse lands after its rectangle.
     expectSelectionAfterClipFrames(outcome);
+    expectSelectionInTheSequence(outcome);
     expectStageText(outcome);
     expectFootageSequence(outcome);
     expectClipFrames(outcome);
     expectFade(outcome);
+    // The layer-content groups, on what the groups before them left.
+    expectEffectPresetLines(outcome, outcome.starting("mask: ").isEmpty());
+    expectSequenceLines(outcome);
+    expectTextStylingLines(outcome);
+    expectTypeOnLines(outcome);
     expectStatusTips(outcome);
     expectCropAndMenus(outcome);
     expectSmartGuides(outcome);
