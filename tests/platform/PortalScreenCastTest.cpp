@@ -155,7 +155,7 @@ public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message)
     {
         const QString session = fakePath + QStringLiteral("/session/") + senderPart(message) + QLatin1Char('/')
-            + options.value(QStringLiteral("session_handle_token")).toString();
+                              + options.value(QStringLiteral("session_handle_token")).toString();
         auto* object = new FakePortalSession(
             [this] {
                 QMutexLocker lock(&m_mutex);
@@ -233,7 +233,7 @@ private:
     {
         record(method, options);
         const QString request = fakePath + QStringLiteral("/request/") + senderPart(message) + QLatin1Char('/')
-            + options.value(QStringLiteral("handle_token")).toString();
+                              + options.value(QStringLiteral("handle_token")).toString();
         if (spoiled(method, Spoil::errorReply)) {
             message.setDelayedReply(true);
             QDBusConnection(m_connection)
@@ -421,7 +421,8 @@ TEST_F(PortalScreenCastTest, AsksForOneMonitorWithTheCursorDrawnInAndGetsItsPipe
     // Nothing is kept for next time.
     EXPECT_FALSE(selection.contains(QStringLiteral("persist_mode")));
     for (const auto& call : calls.mid(0, 3))
-        EXPECT_FALSE(call.options.value(QStringLiteral("handle_token")).toString().isEmpty()) << call.method.toStdString();
+        EXPECT_FALSE(call.options.value(QStringLiteral("handle_token")).toString().isEmpty())
+            << call.method.toStdString();
 
     // Ending the share closes the portal's session and the descriptor.
     session.reset();

@@ -177,8 +177,8 @@ public:
     ~PortalSession() override
     {
         if (!handle.isEmpty())
-            m_bus.send(QDBusMessage::createMethodCall(portalService, handle, sessionInterface,
-                                                      QStringLiteral("Close")));
+            m_bus.send(
+                QDBusMessage::createMethodCall(portalService, handle, sessionInterface, QStringLiteral("Close")));
     }
 
     int pipeWireFd() const override { return fd.get(); }
@@ -224,8 +224,8 @@ public:
     std::optional<uint> property(const QString& name) const
     {
         try {
-            const QDBusMessage reply = call(propertiesInterface, QStringLiteral("Get"),
-                                            {screenCastInterface, name}, std::min(m_answer, timeoutForProbe()));
+            const QDBusMessage reply = call(propertiesInterface, QStringLiteral("Get"), {screenCastInterface, name},
+                                            std::min(m_answer, timeoutForProbe()));
             return reply.arguments().size() == 1 ? unsignedValue(reply.arguments()[0]) : std::nullopt;
         } catch (const CaptureOpenError&) {
             return std::nullopt;
@@ -235,8 +235,7 @@ public:
     // A request: the call names the handle, the answer comes later as the
     // Response of a Request object. The handle is known before the call
     // (the sender's name and the token), so the answer cannot slip by.
-    QVariantMap request(const QString& method, QList<QVariant> arguments, QVariantMap options,
-                        bool userChooses) const
+    QVariantMap request(const QString& method, QList<QVariant> arguments, QVariantMap options, bool userChooses) const
     {
         const QString handleToken = token();
         options.insert(QStringLiteral("handle_token"), handleToken);
@@ -285,8 +284,8 @@ public:
 
         if (!catcher.answered) {
             // Nobody answered in time: the request is withdrawn.
-            m_bus.send(QDBusMessage::createMethodCall(portalService, handle, requestInterface,
-                                                      QStringLiteral("Close")));
+            m_bus.send(
+                QDBusMessage::createMethodCall(portalService, handle, requestInterface, QStringLiteral("Close")));
             fail(failedText());
         }
         if (catcher.malformed)
@@ -388,9 +387,8 @@ std::unique_ptr<PortalScreenCastSession> PortalScreenCast::open() const
         fail(failedText());
 
     auto session = std::make_unique<PortalSession>(bus);
-    const QVariantMap created =
-        portal.request(QStringLiteral("CreateSession"), {},
-                       {{QStringLiteral("session_handle_token"), token()}}, false);
+    const QVariantMap created = portal.request(QStringLiteral("CreateSession"), {},
+                                               {{QStringLiteral("session_handle_token"), token()}}, false);
     session->handle = objectPath(created.value(QStringLiteral("session_handle")));
     if (session->handle.isEmpty())
         fail(malformedText());
@@ -412,9 +410,8 @@ std::unique_ptr<PortalScreenCastSession> PortalScreenCast::open() const
     session->node = stream->node;
     session->monitorSize = stream->size;
 
-    const QDBusMessage remote =
-        portal.call(screenCastInterface, QStringLiteral("OpenPipeWireRemote"),
-                    {sessionPath, QVariantMap()}, m_answerTimeout);
+    const QDBusMessage remote = portal.call(screenCastInterface, QStringLiteral("OpenPipeWireRemote"),
+                                            {sessionPath, QVariantMap()}, m_answerTimeout);
     const QList<QVariant> answer = remote.arguments();
     if (answer.size() != 1 || answer[0].metaType() != QMetaType::fromType<QDBusUnixFileDescriptor>())
         fail(malformedText());
