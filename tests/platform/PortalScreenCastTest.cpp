@@ -5,6 +5,7 @@
 
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/PortalScreenCast.h"
+#include "platform/capture/WaylandScreenSource.h"
 #include "support/EventLoop.h"
 
 #include <QDBusArgument>
@@ -481,6 +482,30 @@ TEST_F(PortalScreenCastTest, NoPortalOrOneWithoutMonitorsOffersNothing)
     portal.sourceTypes = 2; // windows only
     EXPECT_FALSE(cast.available());
     EXPECT_TRUE(portal.calls().isEmpty());
+}
+
+TEST_F(PortalScreenCastTest, TheWaylandSourceStartsOnlyWhatThePortalGrants)
+{
+    capture::WaylandScreenSource source(client());
+    capture::ScreenStreamConfiguration configuration;
+    configuration.size = QSize(1920, 1080);
+    configuration.capturesSound = false;
+    const auto failureOfStart = [&] {
+        try {
+            source.openStream({}, configuration);
+        } catch (const CaptureOpenError& error) {
+            return error.description;
+        }
+        return QString();
+    };
+    EXPECT_EQ(failureOfStart(), QStringLiteral("No display is available to capture."));
+
+    FakeScreenCastPortal& portal = offerPortal();
+    portal.spoil(QStringLiteral("Start"), Spoil::responseCode1);
+    EXPECT_EQ(failureOfStart(), QStringLiteral("Screen sharing was declined."));
+    EXPECT_TRUE(runEventLoopUntil([&] { return portal.closedSessions() == 1; }));
+    // Other programs' windows are not known, so none can be left out.
+    EXPECT_TRUE(source.windows().empty());
 }
 
 } // namespace
