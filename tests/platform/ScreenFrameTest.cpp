@@ -8,8 +8,8 @@
 
 #include <vector>
 
-using capture::ScreenPixelLayout;
 using capture::screenFrameImage;
+using capture::ScreenPixelLayout;
 
 namespace {
 
