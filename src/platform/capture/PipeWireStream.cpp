@@ -62,11 +62,15 @@ struct PipeWireScreenStream::Impl {
     pw_core* core = nullptr;
     pw_stream* stream = nullptr;
     spa_hook streamListener{};
+    spa_hook coreListener{};
 
     // Set on the loop's thread.
     std::optional<ScreenPixelLayout> layout;
     QSize frameSize;
     bool connected = false;
+    // When the last picture was handed on: the desktop may send more often
+    // than asked.
+    double lastPicture = -1;
 
     Picture picture;
     Ended ended;
@@ -127,7 +131,10 @@ struct PipeWireScreenStream::Impl {
         if (!buffer)
             return;
         const spa_buffer* spa = buffer->buffer;
-        if (self->layout && self->picture && spa && spa->n_datas > 0) {
+        const double now = wallClockSeconds();
+        const bool early = self->lastPicture >= 0 && now >= self->lastPicture
+                        && now - self->lastPicture < 0.9 / self->framesPerSecond;
+        if (!early && self->layout && self->picture && spa && spa->n_datas > 0) {
             const spa_data& plane = spa->datas[0];
             const spa_chunk* chunk = plane.chunk;
             if (plane.data && chunk && !(chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) && chunk->size > 0
@@ -137,13 +144,32 @@ struct PipeWireScreenStream::Impl {
                 QImage image = screenFrameImage(*self->layout, static_cast<const uchar*>(plane.data) + chunk->offset,
                                                 readable, self->frameSize.width(), self->frameSize.height(), stride);
                 if (!image.isNull()) {
+                    self->lastPicture = now;
                     if (image.size() != self->size)
                         image = image.scaled(self->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                    self->picture(std::move(image), wallClockSeconds());
+                    self->picture(std::move(image), now);
                 }
             }
         }
         pw_stream_queue_buffer(self->stream, buffer);
+    }
+
+    // The connection to PipeWire failed for good (the daemon went away).
+    static void onCoreError(void* data, uint32_t id, int, int, const char* message)
+    {
+        if (id == PW_ID_CORE)
+            static_cast<Impl*>(data)->end(pipeWireText(message));
+    }
+
+    static const pw_core_events& coreEvents()
+    {
+        static const pw_core_events table = [] {
+            pw_core_events e{};
+            e.version = PW_VERSION_CORE_EVENTS;
+            e.error = &Impl::onCoreError;
+            return e;
+        }();
+        return table;
     }
 
     static const pw_stream_events& events()
@@ -170,6 +196,7 @@ struct PipeWireScreenStream::Impl {
             stream = nullptr;
         }
         if (core) {
+            spa_hook_remove(&coreListener);
             pw_core_disconnect(core);
             core = nullptr;
         }
@@ -234,6 +261,7 @@ void PipeWireScreenStream::start(Picture picture, Ended ended)
         pw_thread_loop_unlock(d->loop);
         failed("no connection to PipeWire");
     }
+    pw_core_add_listener(d->core, &d->coreListener, &Impl::coreEvents(), d.get());
     d->stream = pw_stream_new(d->core, "Quillmoor screen",
                               pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
                                                 PW_KEY_MEDIA_ROLE, "Screen", nullptr));
@@ -250,7 +278,7 @@ void PipeWireScreenStream::start(Picture picture, Ended ended)
     spa_rectangle largestSize{16384, 16384};
     spa_fraction preferredRate{uint32_t(d->framesPerSecond), 1};
     spa_fraction lowestRate{0, 1};
-    spa_fraction highestRate{240, 1};
+    spa_fraction highestRate{uint32_t(d->framesPerSecond), 1};
     const auto* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
         SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,

@@ -55,13 +55,12 @@ std::vector<ScreenDisplay> desktopScreens()
     return displays;
 }
 
-ScreenSourceKind chooseScreenSource(const QString& platformName, const QString& display,
-                                    const QString& waylandDisplay, const std::function<bool()>& portalAnswers)
+ScreenSourceKind chooseScreenSource(const QString& platformName, const QString& display, const QString& waylandDisplay,
+                                    const std::function<bool()>& portalAnswers)
 {
     if (platformName == QLatin1String("xcb") && !display.isEmpty())
         return ScreenSourceKind::x11;
-    const bool wayland =
-        platformName == QLatin1String("wayland") || (!waylandDisplay.isEmpty() && display.isEmpty());
+    const bool wayland = platformName == QLatin1String("wayland") || (!waylandDisplay.isEmpty() && display.isEmpty());
     if (wayland && portalAnswers && portalAnswers())
         return ScreenSourceKind::wayland;
     return ScreenSourceKind::none;

@@ -20,8 +20,7 @@ public:
     WaylandScreenStream(std::unique_ptr<PortalScreenCastSession> session, QSize size, int framesPerSecond,
                         std::unique_ptr<DeviceReader> sound)
         : m_session(std::move(session)),
-          m_picture(m_session->pipeWireFd(), m_session->nodeId(), size, framesPerSecond),
-          m_sound(std::move(sound))
+          m_picture(m_session->pipeWireFd(), m_session->nodeId(), size, framesPerSecond), m_sound(std::move(sound))
     {
     }
     ~WaylandScreenStream() override { stop(); }
@@ -122,8 +121,8 @@ std::unique_ptr<ScreenStream> WaylandScreenSource::openStream(const ScreenDispla
     // The portal's dialog confirms the monitor here.
     std::unique_ptr<PortalScreenCastSession> session = m_portal.open();
     std::unique_ptr<DeviceReader> sound = configuration.capturesSound ? outputMonitorReader() : nullptr;
-    return std::make_unique<WaylandScreenStream>(std::move(session), configuration.size,
-                                                 configuration.framesPerSecond, std::move(sound));
+    return std::make_unique<WaylandScreenStream>(std::move(session), configuration.size, configuration.framesPerSecond,
+                                                 std::move(sound));
 }
 
 } // namespace capture
