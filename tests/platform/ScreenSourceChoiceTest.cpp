@@ -32,8 +32,9 @@ TEST(ScreenSourceChoiceTest, PicksBySessionAndPortal)
         {"Wayland platform with DISPLAY set too", "wayland", x, w, true, ScreenSourceKind::wayland, true},
         {"offscreen", "offscreen", {}, {}, true, ScreenSourceKind::none, false},
         {"offscreen with an X display only", "offscreen", x, {}, true, ScreenSourceKind::none, false},
-        {"offscreen inside a Wayland session", "offscreen", {}, w, true, ScreenSourceKind::wayland, true},
-        {"offscreen inside a Wayland session, no portal", "offscreen", {}, w, false, ScreenSourceKind::none, true},
+        {"offscreen inside a Wayland session", "offscreen", {}, w, true, ScreenSourceKind::none, false},
+        {"xcb asked for with only a Wayland display", "xcb", {}, w, true, ScreenSourceKind::wayland, true},
+        {"the same without a portal", "xcb", {}, w, false, ScreenSourceKind::none, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -87,9 +87,9 @@ std::unique_ptr<ScreenSource> makeSystemScreenSource();
 enum class ScreenSourceKind { x11, wayland, none };
 // Which source captures the desktop: X11 where Qt draws on an X display
 // (`platformName` "xcb" with `display` set); the portal's where the session
-// is Wayland (`platformName` "wayland", or `waylandDisplay` set without
-// `display`) and `portalAnswers()`, which is asked for nothing else; none
-// otherwise.
+// is Wayland (`platformName` "wayland", or "xcb" with `waylandDisplay` set
+// and no `display`) and `portalAnswers()`, which is asked for nothing else;
+// none otherwise (offscreen among them).
 ScreenSourceKind chooseScreenSource(const QString& platformName, const QString& display, const QString& waylandDisplay,
                                     const std::function<bool()>& portalAnswers);
 

@@ -60,7 +60,10 @@ ScreenSourceKind chooseScreenSource(const QString& platformName, const QString& 
 {
     if (platformName == QLatin1String("xcb") && !display.isEmpty())
         return ScreenSourceKind::x11;
-    const bool wayland = platformName == QLatin1String("wayland") || (!waylandDisplay.isEmpty() && display.isEmpty());
+    // A Wayland session: Qt draws there, or xcb was asked for where only a
+    // Wayland display is offered. Offscreen draws on no desktop at all.
+    const bool wayland = platformName == QLatin1String("wayland")
+                      || (platformName == QLatin1String("xcb") && !waylandDisplay.isEmpty() && display.isEmpty());
     if (wayland && portalAnswers && portalAnswers())
         return ScreenSourceKind::wayland;
     return ScreenSourceKind::none;
