@@ -13,6 +13,7 @@ packages=(
   libswresample-dev libavdevice-dev ffmpeg
   libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   libheif-dev libpoppler-qt6-dev
+  libpipewire-0.3-dev libpipewire-0.3-0
   xvfb xauth dbus gnome-keyring
   breeze-icon-theme imagemagick
   "$@"

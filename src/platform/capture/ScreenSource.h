@@ -2,8 +2,8 @@
 
 // What screen capture needs of the system: the displays that can be
 // captured, one picture of a display, and a stream of its pictures with the
-// computer's sound. One interface with a source per kind of desktop (X11
-// today), so that the recording itself never asks which one it runs on.
+// computer's sound. One interface with a source per kind of desktop (X11,
+// Wayland through the desktop portal), so that the recording itself never asks which one it runs on.
 
 #include "platform/capture/CaptureSample.h"
 
@@ -79,9 +79,22 @@ public:
 };
 
 // The source of the desktop this program runs on: x11grab and the sound
-// server's monitor on X11; on any other platform (offscreen, Wayland) one
-// that lists no display.
+// server's monitor on X11; the desktop portal's screen sharing and the same
+// monitor on Wayland when a portal answers; otherwise (offscreen, Wayland
+// without a portal) one that lists no display.
 std::unique_ptr<ScreenSource> makeSystemScreenSource();
+
+enum class ScreenSourceKind { x11, wayland, none };
+// Which source captures the desktop: X11 where Qt draws on an X display
+// (`platformName` "xcb" with `display` set); the portal's where the session
+// is Wayland (`platformName` "wayland", or "xcb" with `waylandDisplay` set
+// and no `display`) and `portalAnswers()`, which is asked for nothing else;
+// none otherwise (offscreen among them).
+ScreenSourceKind chooseScreenSource(const QString& platformName, const QString& display, const QString& waylandDisplay,
+                                    const std::function<bool()>& portalAnswers);
+
+// The desktop's screens as Qt knows them, as displays. GUI thread.
+std::vector<ScreenDisplay> desktopScreens();
 
 // A display's identifier from its name: 32-bit FNV-1a of the UTF-8 bytes.
 quint32 displayID(const QString& name);

@@ -14,24 +14,6 @@ namespace capture {
 
 namespace {
 
-// A source that lists nothing: no desktop this program can capture.
-class NoScreenSource final : public ScreenSource {
-public:
-    std::vector<ScreenDisplay> displays() override { return {}; }
-    std::vector<quint32> windows() override { return {}; }
-    QImage snapshot(const ScreenDisplay&, QSize) override { throw CaptureOpenError{noDisplay(), 0}; }
-    std::unique_ptr<ScreenStream> openStream(const ScreenDisplay&, const ScreenStreamConfiguration&) override
-    {
-        throw CaptureOpenError{noDisplay(), 0};
-    }
-
-private:
-    static QString noDisplay()
-    {
-        return QCoreApplication::translate("ScreenSource", "No display is available to capture.");
-    }
-};
-
 std::vector<std::pair<QString, QString>> grabOptions(const ScreenDisplay& display, int framesPerSecond,
                                                      bool showsCursor)
 {
@@ -80,36 +62,11 @@ private:
 
 } // namespace
 
-quint32 displayID(const QString& name)
-{
-    quint32 hash = 2166136261u;
-    for (const char byte : name.toUtf8()) {
-        hash ^= quint8(byte);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-std::unique_ptr<ScreenSource> makeSystemScreenSource()
-{
-    if (!x11DisplayName().isEmpty())
-        return std::make_unique<X11ScreenSource>();
-    return std::make_unique<NoScreenSource>();
-}
-
 std::vector<ScreenDisplay> X11ScreenSource::displays()
 {
-    std::vector<ScreenDisplay> displays;
     if (x11DisplayName().isEmpty())
-        return displays;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        displays.push_back({displayID(screen->name()), screen->name(), geometry.width(), geometry.height(),
-                            QRect(QPoint(qRound(geometry.x() * ratio), qRound(geometry.y() * ratio)),
-                                  QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio)))});
-    }
-    return displays;
+        return {};
+    return desktopScreens();
 }
 
 std::vector<quint32> X11ScreenSource::windows()
