@@ -2,8 +2,9 @@
 // asset inspector for a 6000 × 4000 JPEG and for a 1080p H.264 clip of the
 // project, and the file inspector for the same two files picked on disk.
 // Each iteration builds the inspector in a shown column, then runs the event
-// loop until its preview is there (the still decoded, or the clip's first
-// picture on screen), timing the build and each turn of the loop; the
+// loop, waiting for events as the program does, until its preview is there
+// (the still decoded, or the clip's first picture on screen), timing the
+// build and each stretch the interface thread is busy between two waits; the
 // iteration's time is the longest of these, the stall a person would feel.
 // Reported in plain 1920 × 1080 copies ("copies", see CopyTiming.h) measured
 // in the same iterations, on one core and on all cores. Aim: no stall longer
@@ -26,12 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -143,25 +146,47 @@ struct Stall {
     double build = 0;   // of which the build and first show, seconds
 };
 
-// Builds an inspector with `make`, then turns the event loop until `ready`
+// Builds an inspector with `make`, then runs the event loop until `ready`
 // says its preview is there (or five seconds pass); the longest of the build
-// and the turns, in seconds. The inspector goes before the next one.
+// and the event loop's busy spans, in seconds. The loop waits for events as
+// the program's own does: a span runs from the thread's waking to its next
+// going to sleep, so time spent waiting for a worker is no stall, while a
+// worker that takes the core from the interface thread mid-span counts. The
+// inspector goes before the next one.
 Stall longestStall(Column& column, const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready)
 {
     using Clock = std::chrono::steady_clock;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    std::optional<Clock::time_point> awake;
+    double longest = 0;
+    const QMetaObject::Connection woke = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [&] { awake = Clock::now(); }, Qt::DirectConnection);
+    const QMetaObject::Connection sleeps = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+        [&] {
+            if (awake)
+                longest = std::max(longest, std::chrono::duration<double>(Clock::now() - *awake).count());
+            awake.reset();
+        },
+        Qt::DirectConnection);
+    // Wakes the loop now and then to look at the deadline.
+    QTimer deadline;
+    deadline.start(20);
+
     const auto start = Clock::now();
     QWidget* inspector = make();
     column.layout->addWidget(inspector);
     inspector->show();
     const double build = std::chrono::duration<double>(Clock::now() - start).count();
-    double longest = build;
-    bool done = false;
-    while (!done && Clock::now() - start < std::chrono::seconds(5)) {
-        const auto turn = Clock::now();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - turn).count());
-        done = ready(inspector);
+    longest = build;
+    while (!ready(inspector) && Clock::now() - start < std::chrono::seconds(5)) {
+        awake = Clock::now(); // a turn that finds events waiting starts busy
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    if (awake)
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - *awake).count());
+    QObject::disconnect(woke);
+    QObject::disconnect(sleeps);
     const auto gone = Clock::now();
     delete inspector;
     longest = std::max(longest, std::chrono::duration<double>(Clock::now() - gone).count());

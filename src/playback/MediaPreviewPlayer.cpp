@@ -48,8 +48,9 @@ struct MediaPreviewPlayer::Item {
 };
 
 MediaPreviewPlayer::MediaPreviewPlayer(QObject* parent)
-    : MediaPreviewPlayer(nullptr, makeDefaultAudioOutput(), MediaAccessManager::shared(), parent)
+    : MediaPreviewPlayer(nullptr, nullptr, MediaAccessManager::shared(), parent)
 {
+    m_defaultAudioPending = true;
 }
 
 MediaPreviewPlayer::MediaPreviewPlayer(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<AudioOutput> audioOutput,
@@ -152,6 +153,10 @@ void MediaPreviewPlayer::onProbed(quint64 serial, const Probed& probed)
             // object does and stops calling first.
             QMetaObject::invokeMethod(this, &MediaPreviewPlayer::onDecoderWake, Qt::QueuedConnection);
         });
+    }
+    if (probe.hasAudio() && m_defaultAudioPending) {
+        m_defaultAudioPending = false;
+        m_audio = makeDefaultAudioOutput();
     }
     if (probe.hasAudio() && m_audio && m_duration.isPositive()) {
         media::AudioMixSegment segment;

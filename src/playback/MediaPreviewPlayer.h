@@ -46,7 +46,9 @@ public:
     static constexpr std::chrono::milliseconds timeInterval{33};
 
     // Plays through the system's default audio output, on a monotonic clock
-    // when there is none.
+    // when there is none. The output is opened when the first media with
+    // sound is ready, so a player that only ever shows pictures (or nothing)
+    // costs no audio set-up.
     explicit MediaPreviewPlayer(QObject* parent = nullptr);
     // Plays on `clock` (null: a monotonic clock) and through `audioOutput`
     // (null: silently), reaching files through `access`.
@@ -135,6 +137,8 @@ private:
 
     std::unique_ptr<PlaybackClock> m_clock;
     std::unique_ptr<AudioOutput> m_audio;
+    // The default output is still to be made (see the default constructor).
+    bool m_defaultAudioPending = false;
     MediaAccessManager& m_access;
 
     std::unique_ptr<Item> m_item;
