@@ -4,6 +4,7 @@
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/ActivitySpinner.h"
 #include "ui/views/PictureViewTraits.h"
 #include "ui/views/PlayerLayerView.h"
 
@@ -16,45 +17,6 @@
 #include <cmath>
 
 using namespace QMTheme;
-
-// A small indeterminate spinner: a ring of dots, one lit, going round.
-class MediaPreviewBox::Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent)
-    {
-        makePictureOnly(this);
-        setObjectName(QStringLiteral("previewBoxSpinner"));
-        setFixedSize(20, 20);
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % dots;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QPointF centre = QRectF(rect()).center();
-        for (int i = 0; i < dots; ++i) {
-            const double angle = 2 * M_PI * i / dots;
-            QColor colour = Palette::textSecondary();
-            colour.setAlphaF(0.25 + 0.75 * double((i - m_step + dots) % dots == 0));
-            painter.setBrush(colour);
-            painter.drawEllipse(centre + QPointF(7 * std::sin(angle), -7 * std::cos(angle)), 1.6, 1.6);
-        }
-    }
-
-private:
-    static constexpr int dots = 8;
-    QTimer m_timer;
-    int m_step = 0;
-};
 
 namespace {
 
@@ -95,9 +57,10 @@ protected:
 
 MediaPreviewBox::MediaPreviewBox(MediaPreviewPlayer& player, QWidget* parent)
     : QWidget(parent), m_player(new PlayerLayerView(&player, this)),
-      m_symbol(new SymbolLabel(QStringLiteral("doc"), 28, this)), m_spinner(new Spinner(this)),
+      m_symbol(new SymbolLabel(QStringLiteral("doc"), 28, this)), m_spinner(new ActivitySpinner(this)),
       m_message(new PreviewBoxMessage(this))
 {
+    m_spinner->setObjectName(QStringLiteral("previewBoxSpinner"));
     setObjectName(QStringLiteral("previewBox"));
     setFixedHeight(boxHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

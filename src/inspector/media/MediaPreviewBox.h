@@ -18,6 +18,7 @@
 
 #include <optional>
 
+class ActivitySpinner;
 class MediaPreviewPlayer;
 class PlayerLayerView;
 class QLabel;
@@ -59,14 +60,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Spinner;
-
     void relayout();
 
     Content m_content = Content::video;
     QImage m_still;
     PlayerLayerView* m_player;
     SymbolLabel* m_symbol;
-    Spinner* m_spinner;
+    ActivitySpinner* m_spinner;
     QLabel* m_message;
 };

@@ -3,6 +3,7 @@
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/ActivitySpinner.h"
 #include "ui/views/PictureViewTraits.h"
 #include "ui/views/PlayerLayerView.h"
 
@@ -77,51 +78,13 @@ protected:
     }
 };
 
-// A small indeterminate spinner: a ring of dots, one lit, going round.
-class MediaPreviewArea::Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent)
-    {
-        makePictureOnly(this);
-        setObjectName(QStringLiteral("stillSpinner"));
-        setFixedSize(20, 20);
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % dots;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QPointF centre = QRectF(rect()).center();
-        for (int i = 0; i < dots; ++i) {
-            const double angle = 2 * M_PI * i / dots;
-            QColor colour = Palette::textSecondary();
-            colour.setAlphaF(0.25 + 0.75 * double((i - m_step + dots) % dots == 0));
-            painter.setBrush(colour);
-            painter.drawEllipse(centre + QPointF(7 * std::sin(angle), -7 * std::cos(angle)), 1.6, 1.6);
-        }
-    }
-
-private:
-    static constexpr int dots = 8;
-    QTimer m_timer;
-    int m_step = 0;
-};
-
 MediaPreviewArea::MediaPreviewArea(MediaPreviewPlayer& player, QWidget* parent)
     : QWidget(parent), m_stillFit(new StillView(true, this)), m_videoFit(new PlayerLayerView(&player, this)),
       m_scroll(new QScrollArea(this)), m_actual(new QWidget), m_stillActual(new StillView(false, m_actual)),
       m_videoActual(new PlayerLayerView(&player, m_actual)), m_audio(new QWidget(this)),
-      m_audioSubtitle(new QLabel(m_audio)), m_spinner(new Spinner(this)), m_message(new MessageBox(this))
+      m_audioSubtitle(new QLabel(m_audio)), m_spinner(new ActivitySpinner(this)), m_message(new MessageBox(this))
 {
+    m_spinner->setObjectName(QStringLiteral("stillSpinner"));
     setObjectName(QStringLiteral("previewArea"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     applyStatusTip(this, tr("Double-click to toggle Fit / Actual Size"));

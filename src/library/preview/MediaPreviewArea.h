@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class ActivitySpinner;
 class MediaPreviewPlayer;
 class PlayerLayerView;
 class QLabel;
@@ -52,7 +53,6 @@ protected:
 
 private:
     class StillView;
-    class Spinner;
     class MessageBox;
 
     void relayout();
@@ -71,6 +71,6 @@ private:
     PlayerLayerView* m_videoActual;
     QWidget* m_audio;
     QLabel* m_audioSubtitle;
-    Spinner* m_spinner;
+    ActivitySpinner* m_spinner;
     MessageBox* m_message;
 };
