@@ -41,8 +41,7 @@ void setEmbeddedField(QWidget* host, QWidget* field)
 {
     if (!host)
         return;
-    host->setProperty(embeddedFieldProperty,
-                      field ? QVariant::fromValue(QPointer<QWidget>(field)) : QVariant());
+    host->setProperty(embeddedFieldProperty, field ? QVariant::fromValue(QPointer<QWidget>(field)) : QVariant());
 }
 
 QWidget* resolve(QWidget* focus)
