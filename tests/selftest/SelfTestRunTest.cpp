@@ -176,14 +176,16 @@ void expectStageText(const SelfTestOutcome& outcome)
     // The editor opened with the caret after the layer's text and took the
     // keyboard focus, so the five letters typed into the window follow it.
     static const QRegularExpression typed(
-        QStringLiteral(R"(^stagetext: string is now "[^"]*HELLO" \(expect the typed characters\)$)"));
-    EXPECT_TRUE(typed.match(outcome.first("stagetext: string is now")).hasMatch())
-        << outcome.first("stagetext: string is now").toStdString();
+        QStringLiteral(R"re(^stagetext: string is now "([^"]*HELLO)" \(expect the typed characters\)$)re"));
+    const QRegularExpressionMatch typedMatch = typed.match(outcome.first("stagetext: string is now"));
+    EXPECT_TRUE(typedMatch.hasMatch()) << outcome.first("stagetext: string is now").toStdString();
     EXPECT_EQ(outcome.first("stagetext: first responder is "),
               "stagetext: first responder is Optional(StageTextEditor)");
-    const QString pasted = outcome.first(QStringLiteral("stagetext: after ⌘V string is \""));
-    EXPECT_TRUE(pasted.contains("PASTED FROM OUTSIDE") && pasted.endsWith("\" (expect the pasted words)"))
-        << pasted.toStdString();
+    // The window's Paste goes to the field: the words land at the caret,
+    // after the typed letters, and the text before them stays.
+    EXPECT_EQ(outcome.first(QStringLiteral("stagetext: after ⌘V string is \"")),
+              QStringLiteral("stagetext: after ⌘V string is \"%1PASTED FROM OUTSIDE\" (expect the pasted words)")
+                  .arg(typedMatch.captured(1)));
 }
 
 TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)

@@ -1,8 +1,12 @@
 #include "WorkspaceWindowFixture.h"
+#include "stage/overlays/StageTextEditor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -117,4 +121,58 @@ TEST_F(WindowTextPasteTest, WithoutCompositionThereIsNoTarget)
     QGuiApplication::clipboard()->setText(QStringLiteral("Words"));
     run("pasteTextKeepingLayout");
     EXPECT_EQ(status(), QStringLiteral("Select a text layer to paste into."));
+}
+
+// While a text layer is typed into on the stage, the keyboard's focus is on
+// the editor's view, which hands its keys to the field inside it: the
+// window's edit commands must reach that field and work at its caret, not
+// on the layer's whole text.
+TEST_F(WindowTextPasteTest, EditCommandsWorkAtTheCaretOfTheStageTextField)
+{
+    const QUuid id = addText(QStringLiteral("Hello World"));
+    open();
+    QApplication::setActiveWindow(window.get());
+    editor().selection().selectLayers({id});
+    editor().beginEditingText(id);
+    StageTextEditor* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view = window->findChild<StageTextEditor*>();
+            return view && view->didBegin() && view->hasFocus();
+        },
+        2000));
+    QPlainTextEdit* field = view->box();
+    ASSERT_EQ(field->objectName(), QStringLiteral("stageTextBox"));
+    ASSERT_EQ(field->toPlainText(), QStringLiteral("Hello World"));
+
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(5);
+    field->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText(QStringLiteral(", dear"));
+    run("paste");
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Hello, dear World"));
+    EXPECT_EQ(text(id), QStringLiteral("Hello, dear World"));
+    EXPECT_EQ(field->textCursor().position(), 11);
+
+    // "dear" selected: copied as it stands, then cut out of the text only.
+    cursor.setPosition(7);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    run("copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("dear"));
+    EXPECT_EQ(text(id), QStringLiteral("Hello, dear World"));
+    QGuiApplication::clipboard()->clear();
+    run("cut");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("dear"));
+    EXPECT_EQ(text(id), QStringLiteral("Hello,  World"));
+    EXPECT_EQ(composition().layers.size(), 1u);
+
+    // The field is the keys' way in too: Ctrl+V on the view pastes at the caret.
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(id), QStringLiteral("Hello, dear World"));
+
+    view->finish();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
+    undo.undo();
+    EXPECT_EQ(text(id), QStringLiteral("Hello World"));
 }

@@ -7,6 +7,7 @@
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/TextEntryFocus.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -122,6 +123,8 @@ StageTextEditor::StageTextEditor(WorkspaceContext& context, QWidget* parent)
     layout->addWidget(m_box);
     m_frame->setAttribute(Qt::WA_TranslucentBackground);
     m_proxy = m_scene->addWidget(m_frame);
+    // The window's edit commands reach the field through the view.
+    TextEntryFocus::setEmbeddedField(this, m_box);
     m_proxy->setVisible(false);
     applyStatusTip(m_box, tr("Type on the stage — Esc or click away to finish"));
 

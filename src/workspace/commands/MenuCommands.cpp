@@ -2,6 +2,7 @@
 
 #include "platform/undo/UndoManager.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/controls/TextEntryFocus.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <QAbstractSpinBox>
@@ -265,7 +266,7 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
     if (watched == focus || (!focus && static_cast<QWidget*>(watched)->isWindow()))
         refresh();
     auto* key = static_cast<QKeyEvent*>(event);
-    if (isTextEntry(focus) && keepsKeyInTextEntry(*key)) {
+    if (isTextEntry(TextEntryFocus::resolve(focus)) && keepsKeyInTextEntry(*key)) {
         // Accepting the override hands the key to the field as typing.
         key->accept();
         return true;

@@ -6,6 +6,7 @@
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
 #include "ui/actions/SplitAtPlayhead.h"
+#include "ui/controls/TextEntryFocus.h"
 #include "ui/state/EditorState.h"
 #include "ui/state/LibraryViewState.h"
 #include "workspace/WorkspaceWindow.h"
@@ -22,9 +23,11 @@
 namespace {
 
 // The text widget that takes the standard edit actions for `widget`: the
-// widget itself, or the line edit inside a spin box or editable combo box.
-QWidget* textEditingTarget(QWidget* widget)
+// widget itself, the field a graphics view hands its keys to, or the line
+// edit inside a spin box or editable combo box.
+QWidget* textEditingTarget(QWidget* focus)
 {
+    QWidget* widget = TextEntryFocus::resolve(focus);
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
         return widget;
     if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget))
