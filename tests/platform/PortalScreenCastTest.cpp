@@ -352,7 +352,11 @@ protected:
         if (m_portal) {
             m_desktop.unregisterObject(fakePath);
             m_desktop.unregisterService(fakeService);
-            QMetaObject::invokeMethod(m_portal, &QObject::deleteLater);
+            // Gone before its thread ends: a deferred deletion posted just
+            // before the thread quits can be left in its queue.
+            QMetaObject::invokeMethod(
+                m_portal, [portal = m_portal] { delete portal; }, Qt::BlockingQueuedConnection);
+            m_portal = nullptr;
         }
         m_thread.quit();
         m_thread.wait();
