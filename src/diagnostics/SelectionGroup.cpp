@@ -1,5 +1,6 @@
 #include "diagnostics/SelectionGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/MenuProbe.h"
 #include "diagnostics/SyntheticInput.h"
@@ -66,10 +67,7 @@ SelfTestTask<GroupEnd> runSelectionGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> rectangle =
         document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const std::optional<QUuid> ellipse =

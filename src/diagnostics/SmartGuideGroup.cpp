@@ -1,5 +1,6 @@
 #include "diagnostics/SmartGuideGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -54,10 +55,7 @@ SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> anchor = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const std::optional<QUuid> moving =
         anchor ? document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none) : std::nullopt;

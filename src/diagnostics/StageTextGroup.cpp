@@ -1,5 +1,6 @@
 #include "diagnostics/StageTextGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -56,10 +57,7 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> text = document.addTextLayer(QMTime::zero, none);
     if (!text) {
         note([] { return QStringLiteral("stagetext: could not add text"); });

@@ -1,5 +1,6 @@
 #include "diagnostics/StageUIGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/MenuProbe.h"
 #include "diagnostics/SyntheticInput.h"
@@ -39,10 +40,7 @@ SelfTestTask<GroupEnd> runStageUIGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> layer = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {
         note([] { return QStringLiteral("stageui: could not add layer"); });

@@ -1,5 +1,6 @@
 #include "diagnostics/StatusTipGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
 #include "platform/log/StageDiagnostics.h"
@@ -75,10 +76,7 @@ SelfTestTask<GroupEnd> runStatusTipGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::stop;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> layer = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {
         note([] { return QStringLiteral("tips: could not add layer"); });

@@ -1,6 +1,7 @@
 #include "diagnostics/TextStyleGroup.h"
 
 #include "diagnostics/GroupMath.h"
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "document/ProjectDocument.h"
 #include "platform/font/FontLookup.h"
@@ -61,10 +62,7 @@ SelfTestTask<GroupEnd> runTextStyleGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     const std::optional<QUuid> id = document.addTextLayer(QMTime::zero, none);
     if (!id)
         co_return GroupEnd::goOn;

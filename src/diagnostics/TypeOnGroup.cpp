@@ -1,5 +1,6 @@
 #include "diagnostics/TypeOnGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "document/ProjectDocument.h"
 #include "platform/log/StageDiagnostics.h"
@@ -59,10 +60,7 @@ SelfTestTask<GroupEnd> runTypeOnGroup(SelfTestRun& run)
     if (!composition)
         co_return GroupEnd::goOn;
     UndoManager none;
-    std::vector<QUuid> all;
-    for (const Layer& layer : composition->layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, none);
+    deleteEveryLayer(document, *composition, none);
     document.updateActiveComposition(QStringLiteral("Opaque"), none, [](Composition& c) {
         c.isTransparent = false;
         c.backgroundColor = QMColor::black;
