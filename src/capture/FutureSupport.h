@@ -5,6 +5,7 @@
 // too.
 
 #include <QFuture>
+#include <QPointer>
 #include <QObject>
 #include <QPromise>
 
@@ -32,7 +33,14 @@ QFuture<T> failedFuture(std::exception_ptr error)
 template <class T, class F>
 void whenDone(QObject* context, QFuture<T> future, F&& handler)
 {
-    future.then(context, [handler = std::forward<F>(handler)](QFuture<T> done) mutable { handler(done); });
+    // Not Qt's then(context, …): that one asserts that the context is still
+    // there when the future finishes. The guard drops the handler instead;
+    // a call posted to a context deleted before it runs is dropped by Qt.
+    future.then(QtFuture::Launch::Sync, [guard = QPointer<QObject>(context),
+                                         handler = std::forward<F>(handler)](QFuture<T> done) mutable {
+        if (QObject* target = guard.data())
+            QMetaObject::invokeMethod(target, [handler = std::move(handler), done]() mutable { handler(done); });
+    });
 }
 
 // A promise shared between the waits that settle it.
