@@ -176,3 +176,54 @@ TEST_F(WindowTextPasteTest, EditCommandsWorkAtTheCaretOfTheStageTextField)
     undo.undo();
     EXPECT_EQ(text(id), QStringLiteral("Hello World"));
 }
+
+// Undo, Redo and Select All from the menu do what their chords do while a
+// text is typed on the stage: they work on the typing, and the open "Edit
+// Text" step is neither undone from underneath nor are the layers selected.
+TEST_F(WindowTextPasteTest, HistoryAndSelectAllWorkOnTheTypingOfTheStageTextField)
+{
+    const QUuid other = addText(QStringLiteral("Other"));
+    const QUuid id = addText(QStringLiteral("Hello"));
+    open();
+    QApplication::setActiveWindow(window.get());
+    const QString stepBefore = undo.undoActionName();
+    editor().selection().selectLayers({id});
+    editor().beginEditingText(id);
+    StageTextEditor* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view = window->findChild<StageTextEditor*>();
+            return view && view->didBegin() && view->hasFocus();
+        },
+        2000));
+    QPlainTextEdit* field = view->box();
+    ASSERT_TRUE(window->commands().editsText());
+
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(" there"));
+    ASSERT_EQ(text(id), QStringLiteral("Hello there"));
+    EXPECT_TRUE(window->commands().canUndo());
+    window->commands().undo();
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(text(id), QStringLiteral("Hello"));
+    window->commands().redo();
+    EXPECT_EQ(text(id), QStringLiteral("Hello there"));
+    // The project's history is untouched while typing.
+    EXPECT_EQ(undo.undoActionName(), stepBefore);
+    EXPECT_EQ(composition().layers.size(), 2u);
+
+    run("selectAllLayers");
+    EXPECT_EQ(field->textCursor().selectedText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{id});
+
+    // Once the editor is closed the items are the window's history again.
+    view->finish();
+    window->setFocus();
+    ASSERT_FALSE(window->commands().editsText());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
+    window->commands().undo();
+    EXPECT_EQ(text(id), QStringLiteral("Hello"));
+    run("selectAllLayers");
+    EXPECT_EQ(editor().selection().selectedLayerIDs().size(), 2u);
+    EXPECT_EQ(text(other), QStringLiteral("Other"));
+}

@@ -46,7 +46,8 @@ void flipMenuSettingFlag(const QString& key)
 // empty when there is no window or no such step.
 QString nextStepName(const ApplicationCommands::Target& target, bool redoing)
 {
-    if (!target.window)
+    // While a field has the keys the items undo its typing, not a named step.
+    if (!target.window || target.window->commands().editsText())
         return {};
     const UndoManager& history = target.window->context().undoManager();
     if (redoing)
@@ -115,8 +116,8 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Undo"),
          {keys(ctrl, Qt::Key_Z)},
          {Menu::edit, 1, 1},
-         [](T& t) { t.window->context().undoManager().undo(); },
-         [](const T& t) { return t.window && t.window->context().undoManager().canUndo(); },
+         [](T& t) { t.window->commands().undo(); },
+         [](const T& t) { return t.window && t.window->commands().canUndo(); },
          {},
          [](const T& t) {
              const QString name = nextStepName(t, false);
@@ -128,8 +129,8 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Redo"),
          {keys(ctrlShift, Qt::Key_Z)},
          {Menu::edit, 1, 2},
-         [](T& t) { t.window->context().undoManager().redo(); },
-         [](const T& t) { return t.window && t.window->context().undoManager().canRedo(); },
+         [](T& t) { t.window->commands().redo(); },
+         [](const T& t) { return t.window && t.window->commands().canRedo(); },
          {},
          [](const T& t) {
              const QString name = nextStepName(t, true);

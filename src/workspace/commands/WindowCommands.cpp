@@ -430,6 +430,8 @@ void WindowCommands::deleteSelection()
 
 void WindowCommands::selectAllLayers()
 {
+    if (forwardToTextEditing(QStringLiteral("selectAll:")))
+        return;
     std::vector<QUuid> ids;
     if (const Composition* composition = context().composition()) {
         for (const Layer& layer : composition->layers)
@@ -438,14 +440,50 @@ void WindowCommands::selectAllLayers()
     editor().selection().selectLayers(ids);
 }
 
+// ---- The history. ----
+
+void WindowCommands::undo()
+{
+    // An open typing step (the stage's text editor) is never undone from
+    // underneath: while a field has the keys, its own typing is undone.
+    if (!forwardToTextEditing(QStringLiteral("undo:")))
+        undoManager().undo();
+}
+
+void WindowCommands::redo()
+{
+    if (!forwardToTextEditing(QStringLiteral("redo:")))
+        undoManager().redo();
+}
+
+bool WindowCommands::canUndo() const
+{
+    return editsText() || undoManager().canUndo();
+}
+
+bool WindowCommands::canRedo() const
+{
+    return editsText() || undoManager().canRedo();
+}
+
+bool WindowCommands::editsText() const
+{
+    return focusedTextTarget() != nullptr;
+}
+
 // ---- The clipboard. ----
+
+QWidget* WindowCommands::focusedTextTarget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == QApplication::activeWindow() ? textEditingTarget(focus) : nullptr;
+}
 
 bool WindowCommands::forwardToTextEditing(const QString& action) const
 {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && focus->window() == QApplication::activeWindow() ? textEditingTarget(focus) : nullptr;
-    // Read-only text can be copied but neither cut nor pasted into.
-    const bool changesText = action != QLatin1String("copy:");
+    QWidget* target = focusedTextTarget();
+    // Read-only text can be copied and selected but not changed.
+    const bool changesText = action != QLatin1String("copy:") && action != QLatin1String("selectAll:");
     bool handled = false;
     if (target && !(changesText && isReadOnlyText(target))) {
         const QByteArray method = action.chopped(1).toLatin1();

@@ -24,6 +24,7 @@
 #include <vector>
 
 class EditorState;
+class QWidget;
 class PlaybackController;
 class ProjectDocument;
 class UndoManager;
@@ -73,6 +74,14 @@ public:
     void duplicateSelection();
     void deleteSelection();
     void selectAllLayers();
+    // The window's history, or the typing of the focused text field while
+    // one has the keys: the menu items do what their chords do there.
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    // Whether a text field of the key window takes the edit commands.
+    bool editsText() const;
     void cut();
     void copy();
     void paste();
@@ -130,6 +139,9 @@ private:
     // Offers the standard edit action to the focused text widget of the key
     // window; whether it took it.
     bool forwardToTextEditing(const QString& action) const;
+    // The focused text widget of the key window that takes the edit
+    // commands, if any.
+    static QWidget* focusedTextTarget();
     void restoreMinimisedWindow() const;
     // Shows a clipboard failure's description in the window's alert.
     void showClipboardError(const QString& description) const;
