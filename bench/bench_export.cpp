@@ -26,6 +26,11 @@
 // Each pair runs with the whole process pinned to one core on both sides
 // (ffmpeg with -threads 1 as well, melt with one rendering thread) and on
 // all cores.
+//
+// Beside them, the writer's change of pixel format alone: a drawn 1920 ×
+// 1080 frame (BGRA) into the encoder's 4:2:0 planes, against libswscale
+// doing the same in-process with the flags the writer used to give it
+// (bilinear, no resizing; its own threads on all cores, one pinned).
 
 #include "ChildProcess.h"
 #include "CopyTiming.h"
@@ -35,11 +40,17 @@
 #include "export/ExportPreset.h"
 #include "export/ExportSession.h"
 #include "platform/media/VideoReaderPool.h"
+#include "platform/media/YuvConversion.h"
 #include "render/CompositionAssembler.h"
 #include "render/FrameCompositor.h"
 #include "render/TimelineFrameSource.h"
 
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -413,6 +424,60 @@ void BM_Export_Melt_Baseline(benchmark::State& state, Cores cores)
     QFile::remove(output);
 }
 
+// The 4:2:0 planes of one frame.
+struct Yuv420Frame {
+    std::vector<uint8_t> y = std::vector<uint8_t>(size_t(frameWidth) * frameHeight);
+    std::vector<uint8_t> u = std::vector<uint8_t>(size_t(frameWidth / 2) * (frameHeight / 2));
+    std::vector<uint8_t> v = std::vector<uint8_t>(u.size());
+};
+
+void BM_Yuv420Conversion(benchmark::State& state, Cores cores)
+{
+    const CoreLimit limit(cores);
+    const std::vector<QImage> pictures = benchsupport::frames();
+    Yuv420Frame out;
+    size_t next = 0;
+    for (auto _ : state) {
+        const QImage& picture = pictures[next++ % pictures.size()];
+        media::convertBgraToYuv420(
+            picture.constBits(), picture.bytesPerLine(), frameWidth, frameHeight,
+            {out.y.data(), frameWidth, out.u.data(), frameWidth / 2, out.v.data(), frameWidth / 2});
+        benchmark::DoNotOptimize(out.y.data());
+    }
+}
+
+void BM_Yuv420Conversion_Swscale_Baseline(benchmark::State& state, Cores cores)
+{
+    const CoreLimit limit(cores);
+    const std::vector<QImage> pictures = benchsupport::frames();
+    Yuv420Frame out;
+    SwsContext* scaler = sws_alloc_context();
+    av_opt_set_int(scaler, "srcw", frameWidth, 0);
+    av_opt_set_int(scaler, "srch", frameHeight, 0);
+    av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(scaler, "dstw", frameWidth, 0);
+    av_opt_set_int(scaler, "dsth", frameHeight, 0);
+    av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(scaler, "threads", cores == Cores::one ? 1 : 0, 0);
+    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(scaler);
+        state.SkipWithError("swscale refused the conversion");
+        return;
+    }
+    uint8_t* planes[3] = {out.y.data(), out.u.data(), out.v.data()};
+    const int strides[3] = {frameWidth, frameWidth / 2, frameWidth / 2};
+    size_t next = 0;
+    for (auto _ : state) {
+        const QImage& picture = pictures[next++ % pictures.size()];
+        const uint8_t* source[1] = {picture.constBits()};
+        const int sourceStride[1] = {int(picture.bytesPerLine())};
+        sws_scale(scaler, source, sourceStride, 0, frameHeight, planes, strides);
+        benchmark::DoNotOptimize(out.y.data());
+    }
+    sws_freeContext(scaler);
+}
+
 const char* codecName(Codec codec)
 {
     return codec == Codec::h264 ? "h264" : "proRes";
@@ -450,6 +515,14 @@ std::vector<Pair> registerExportBenchmarks()
         pairs.push_back({"export of the titled, blurred clip / melt, h264" + suffix,
                          add("BM_Export_TitledClip" + suffix, BM_Export_TitledClip, cores),
                          add("BM_Export_Melt_Baseline" + suffix, BM_Export_Melt_Baseline, cores)});
+        const auto addConversion = [](const std::string& name, auto function, Cores limit) {
+            benchmark::RegisterBenchmark(name.c_str(), function, limit)->Unit(benchmark::kMillisecond)->UseRealTime();
+            return name + "/real_time";
+        };
+        pairs.push_back({"BGRA to 4:2:0 / swscale" + suffix,
+                         addConversion("BM_Yuv420Conversion" + suffix, BM_Yuv420Conversion, cores),
+                         addConversion("BM_Yuv420Conversion_Swscale_Baseline" + suffix,
+                                       BM_Yuv420Conversion_Swscale_Baseline, cores)});
     }
     return pairs;
 }

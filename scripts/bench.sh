@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup-deps.sh
+# melt (the MLT framework's player) is the peer editor engine the export
+# benchmark compares against; only the benchmarks need it.
+bash scripts/setup-deps.sh melt
 
 build=build/release
 source scripts/compiler-cache.sh

@@ -3,13 +3,20 @@
 #include "platform/image/ScratchMemory.h"
 
 ExportFrameRequest::ExportFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time,
-                                       QSize renderSize, std::shared_ptr<const TimelineFrameSource> source)
-    : m_instruction(std::move(instruction)), m_time(time), m_renderSize(renderSize), m_source(std::move(source))
+                                       QSize renderSize, std::shared_ptr<const TimelineFrameSource> source,
+                                       std::shared_ptr<FootageReadAhead> readAhead)
+    : m_instruction(std::move(instruction)), m_time(time), m_renderSize(renderSize), m_source(std::move(source)),
+      m_readAhead(std::move(readAhead))
 {
 }
 
 std::optional<imaging::Image> ExportFrameRequest::sourceFrame(std::int32_t trackID) const
 {
+    // The export draws footage at its stored size.
+    if (m_readAhead) {
+        if (std::optional<imaging::Image> frame = m_readAhead->take(trackID, m_time, 1))
+            return frame;
+    }
     return m_source->frame(trackID, m_time.mediaTime());
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // One frame the export asks of the compositor: its instruction and time,
-// the timeline's decoded source frames and an output buffer of the render
+// the timeline's decoded source frames (from the footage read ahead when it
+// holds them, else decoded on the spot) and an output buffer of the render
 // size. The drawn frame, or a null picture with the reason it could not be
 // drawn, arrives through the future.
 
+#include "render/FootageReadAhead.h"
 #include "render/TimelineFrameSource.h"
 #include "render/VideoCompositor.h"
 
@@ -23,7 +25,8 @@ struct DrawnFrame {
 class ExportFrameRequest final : public VideoCompositionRequest {
 public:
     ExportFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time, QSize renderSize,
-                       std::shared_ptr<const TimelineFrameSource> source);
+                       std::shared_ptr<const TimelineFrameSource> source,
+                       std::shared_ptr<FootageReadAhead> readAhead = nullptr);
 
     std::future<DrawnFrame> result() { return m_result.get_future(); }
 
@@ -44,5 +47,6 @@ private:
     QMTime m_time;
     QSize m_renderSize;
     std::shared_ptr<const TimelineFrameSource> m_source;
+    std::shared_ptr<FootageReadAhead> m_readAhead;
     std::promise<DrawnFrame> m_result;
 };

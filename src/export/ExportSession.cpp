@@ -7,6 +7,9 @@
 #include "platform/media/MovieFileWriter.h"
 #include "platform/image/ParallelRows.h"
 #include "platform/media/VideoReaderPool.h"
+#include "render/CompositionInstruction.h"
+#include "render/FootageReadAhead.h"
+#include "render/RenderPlan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -242,7 +245,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     const QMTimeRange range = *clamped;
     settings.validate();
     media::VideoEncoding videoEncoding = settings.videoOutputSettings();
-    // The encoder codes on as many threads as drawing may use, so one
+    // The encoder keeps as many cores busy as drawing may use, so one
     // export does not take more of the machine than its pictures do.
     videoEncoding.threads = std::max(1, imaging::imagePool().maxThreadCount());
     // Refused before anything is made, rather than writing an opaque file
@@ -320,9 +323,13 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     // it still holds read through them.
     VideoReaderPool pool;
     std::shared_ptr<const TimelineFrameSource> source;
+    // The footage is decoded on threads of its own, a few frames ahead of
+    // the one being drawn, so that the compositor's worker only draws.
+    std::shared_ptr<FootageReadAhead> readAhead;
     std::unique_ptr<QMVideoCompositor> compositor;
     if (writer->hasVideo()) {
         source = std::make_shared<TimelineFrameSource>(assembled.asset, pool);
+        readAhead = std::make_shared<FootageReadAhead>(assembled.asset, FootageReadAhead::FrameSize::stored);
         compositor = std::make_unique<QMVideoCompositor>();
     }
 
@@ -344,6 +351,17 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             }
             return nullptr;
         };
+        // Frame n of the composition's rate lies at n frame durations; a
+        // range starting between them finds nothing read ahead and decodes
+        // each frame when it is drawn.
+        const QMTime frameDuration(settings.frameRate.denominator, settings.frameRate.numerator);
+        if (const std::shared_ptr<const VideoCompositionInstruction> first = instructionAt(range.start)) {
+            if (const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(first.get())) {
+                const qint64 firstFrame = qint64((__int128(range.start.value) * frameDuration.timescale)
+                                                 / (__int128(range.start.timescale) * frameDuration.value));
+                readAhead->start(firstFrame, frameDuration, std::shared_ptr<const RenderPlan>(first, &drawn->plan));
+            }
+        }
         std::deque<std::pair<QMTime, std::future<DrawnFrame>>> inFlight;
         qint64 next = 0;
         for (;;) {
@@ -353,11 +371,13 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             }
             while (inFlight.size() < framesAhead && next < frames) {
                 const QMTime t = frameTime(next++);
-                auto request = std::make_shared<ExportFrameRequest>(instructionAt(t), t, video.renderSize, source);
+                auto request =
+                    std::make_shared<ExportFrameRequest>(instructionAt(t), t, video.renderSize, source, readAhead);
                 inFlight.emplace_back(t, request->result());
                 compositor->startRequest(std::move(request));
             }
             if (inFlight.empty()) {
+                readAhead->stop();
                 writer->finishVideo();
                 return;
             }
@@ -373,6 +393,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             report(t.seconds());
         }
         compositor->cancelAllPendingVideoCompositionRequests();
+        readAhead->stop();
         writer->abort();
     };
 

@@ -101,6 +101,7 @@ struct FootageReadAhead::Lane {
     QMTime frameDuration;
     std::shared_ptr<const RenderPlan> plan;
     std::shared_ptr<std::atomic<int>> laneCount;
+    bool storedSize = false; // frames at scale 1 whatever the plan
 
     std::mutex lock; // everything below
     std::condition_variable changed;
@@ -139,7 +140,8 @@ struct FootageReadAhead::Lane {
     }
 };
 
-FootageReadAhead::FootageReadAhead(media::MediaTimeline timeline) : m_timeline(std::move(timeline))
+FootageReadAhead::FootageReadAhead(media::MediaTimeline timeline, FrameSize size)
+    : m_timeline(std::move(timeline)), m_frameSize(size)
 {
 }
 
@@ -302,6 +304,7 @@ FootageReadAhead::startLane(std::int32_t track, const media::TimelineSegment& se
     lane->frameDuration = m_frameDuration;
     lane->plan = m_plan;
     lane->laneCount = m_laneCount;
+    lane->storedSize = m_frameSize == FrameSize::stored;
     lane->next = first;
     m_lanes.emplace(track, lane);
     ++*m_laneCount;
@@ -424,7 +427,7 @@ void FootageReadAhead::read(const std::shared_ptr<Lane>& lane)
         // The end of the segment ends the reading.
         if (!inSegment(lane->segment, t))
             break;
-        const double scale = FrameCompositor::footageScale(*plan, lane->track, t);
+        const double scale = lane->storedSize ? 1.0 : FrameCompositor::footageScale(*plan, lane->track, t);
         std::optional<imaging::Image> picture;
         try {
             const QSize size = VideoTrackReader::pictureSizeAt(reader->size(), scale);

@@ -42,9 +42,14 @@ public:
     // drawn starts reading ahead before it shows.
     static constexpr int prerollFrames = 15;
 
+    // The size frames are decoded at: the share of the stored size the plan
+    // draws them at (playback), or the stored size (export, which draws at
+    // full quality whatever the placement).
+    enum class FrameSize { asDrawn, stored };
+
     // Reads the tracks of `timeline` (its footage tracks as `plan` names
     // them).
-    explicit FootageReadAhead(media::MediaTimeline timeline);
+    explicit FootageReadAhead(media::MediaTimeline timeline, FrameSize size = FrameSize::asDrawn);
     // Stops every track's thread; waits for none (a thread ends on its own
     // after the frame it is decoding).
     ~FootageReadAhead();
@@ -53,7 +58,8 @@ public:
 
     // Reads ahead from frame `firstFrame` on (frame n lies at n ×
     // `frameDuration`), each frame at the share of its stored size that
-    // FrameCompositor::footageScale gives for `plan`. While reading ahead
+    // FrameCompositor::footageScale gives for `plan` (at scale 1 for
+    // FrameSize::stored). While reading ahead
     // already (a seek or a new look while playing), a track whose thread
     // reads the segment at the first frame goes on from there with the new
     // plan, keeping its open file; the others stop.
@@ -94,6 +100,7 @@ private:
     static void read(const std::shared_ptr<Lane>& lane);
 
     const media::MediaTimeline m_timeline;
+    const FrameSize m_frameSize;
     mutable std::mutex m_lock; // the lanes and the run's settings below
     std::map<std::int32_t, std::shared_ptr<Lane>> m_lanes;
     bool m_running = false;

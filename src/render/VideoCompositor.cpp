@@ -113,6 +113,17 @@ void QMVideoCompositor::render(VideoCompositionRequest& request)
     // bottom-left corner).
     const QRect rect(0, 0, buffer.width(), buffer.height());
     const imaging::Image realised = image.materialized(rect);
+    // A drawing that already is a bitmap of the buffer's size goes out as
+    // it is, without a copy of its pixels into the buffer (its rows are
+    // stored top row first as well); the buffer goes back unused.
+    if (!realised.isEmpty()) {
+        QImage drawn = realised.toQImage();
+        if (drawn.size() == buffer.size() && drawn.format() == buffer.format()) {
+            buffer = QImage();
+            request.finish(std::move(drawn));
+            return;
+        }
+    }
     if (realised.isEmpty()) {
         buffer.fill(Qt::transparent);
     } else {

@@ -134,6 +134,20 @@ TEST_F(FootageReadAheadTest, FramesComeAtTheSizeThePlanDrawsThem)
     ASSERT_TRUE(readAhead.take(track, frame(12), 0.5));
 }
 
+TEST_F(FootageReadAheadTest, AnExportReadsTheStoredSizeWhateverSizeThePlanDraws)
+{
+    assemble(QMTimeRange(QMTime::zero, QMTime::fromSeconds(3)), 0.5);
+    FootageReadAhead readAhead(assembled->asset, FootageReadAhead::FrameSize::stored);
+    readAhead.start(10, frameDuration, plan);
+    for (qint64 n = 10; n < 14; ++n) {
+        const std::optional<imaging::Image> full = readAhead.take(track, frame(n), 1);
+        ASSERT_TRUE(full) << n;
+        EXPECT_EQ(full->extent(), QRect(0, 0, 64, 48));
+        EXPECT_EQ(frameShown(*full), n);
+    }
+    EXPECT_EQ(readAhead.framesMissed(), 0);
+}
+
 TEST_F(FootageReadAheadTest, PauseAndSeekStopTheThreadsAndStartAgainElsewhere)
 {
     assemble();

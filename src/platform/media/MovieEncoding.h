@@ -32,7 +32,11 @@ struct VideoEncoding {
     // The picture's alpha is written beside its colour (straight, not
     // premultiplied); only an encoder with an alpha pixel format can.
     bool keepsAlpha = false;
-    // Threads the encoder may code on; 0: as many as it finds useful.
+    // Cores the encoder may keep busy; 0: as many as it finds. A
+    // frame-threaded encoder (libx264) codes on one and a half threads per
+    // core, as it does when it counts the cores itself: a frame waits on
+    // the rows of its references, and with one thread per core the cores
+    // idle meanwhile.
     int threads = 0;
 
     bool operator==(const VideoEncoding&) const = default;

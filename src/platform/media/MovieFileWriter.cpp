@@ -1,6 +1,7 @@
 #include "platform/media/MovieFileWriter.h"
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/YuvConversion.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -61,6 +62,15 @@ AVPixelFormat encoderPixelFormat(const AVCodec* codec, bool keepsAlpha)
     return keepsAlpha ? AV_PIX_FMT_NONE : codec->pix_fmts[0];
 }
 
+// The encoder's thread count for the cores it may keep busy.
+int encoderThreads(const VideoEncoding& encoding)
+{
+    const int cores = std::max(0, encoding.threads);
+    if (encoding.encoder == QLatin1String("libx264"))
+        return cores * 3 / 2;
+    return cores;
+}
+
 const AVChannelLayout* encoderLayout(const AVCodec* codec, int channels, AVChannelLayout& fallback)
 {
     if (codec->ch_layouts) {
@@ -103,9 +113,9 @@ struct MovieFileWriter::VideoStream {
     std::unique_ptr<AVCodecContext, CodecContextCloser> encoder;
     AVStream* stream = nullptr;
     std::unique_ptr<AVPacket, PacketCloser> packet;
-    SwsContext* scaler = nullptr;
-    FramePtr source;   // the appended picture's pixels, for the scaler
-    qint64 frames = 0; // appended so far
+    SwsContext* scaler = nullptr; // null: our own 4:2:0 conversion
+    FramePtr source;              // the appended picture's pixels, for the scaler
+    qint64 frames = 0;            // appended so far
 
     // The pipeline from the appending thread to the video thread.
     std::mutex lock;
@@ -215,7 +225,7 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
     context->height = encoding.height;
     context->pix_fmt = format;
     context->time_base = AVRational{encoding.frameRateDenominator, encoding.frameRateNumerator};
-    context->thread_count = std::max(0, encoding.threads);
+    context->thread_count = encoderThreads(encoding);
     context->framerate = AVRational{encoding.frameRateNumerator, encoding.frameRateDenominator};
     context->sample_aspect_ratio = AVRational{1, 1};
     if (encoding.averageBitRate)
@@ -248,25 +258,30 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
             return false;
         video->free.push_back(std::move(picture));
     }
-    // No resizing happens here, only the change of pixel format: bilinear
-    // filtering averages each block of four pixels into its chroma sample,
-    // as the bicubic filter nearly does, at less cost; the scaler spreads
-    // each picture over the encoder's threads.
-    SwsContext* scaler = sws_alloc_context();
-    if (!scaler)
-        return false;
-    video->scaler = scaler;
-    const AVPixelFormat source = AV_PIX_FMT_BGRA;
-    av_opt_set_int(scaler, "srcw", encoding.width, 0);
-    av_opt_set_int(scaler, "srch", encoding.height, 0);
-    av_opt_set_int(scaler, "src_format", source, 0);
-    av_opt_set_int(scaler, "dstw", encoding.width, 0);
-    av_opt_set_int(scaler, "dsth", encoding.height, 0);
-    av_opt_set_int(scaler, "dst_format", format, 0);
-    av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(scaler, "threads", std::max(0, encoding.threads), 0);
-    if (sws_init_context(scaler, nullptr, nullptr) < 0)
-        return false;
+    // No resizing happens here, only the change of pixel format. 4:2:0 has
+    // a conversion of our own, row-parallel and several times quicker than
+    // the scaler's general path for the same result. For the rest, the
+    // scaler's bilinear filter halves the chroma as the bicubic one nearly
+    // does, at less cost, and spreads each picture over the encoder's
+    // threads.
+    if (format != AV_PIX_FMT_YUV420P || encoding.keepsAlpha
+        || !supportsYuv420Conversion(encoding.width, encoding.height)) {
+        SwsContext* scaler = sws_alloc_context();
+        if (!scaler)
+            return false;
+        video->scaler = scaler;
+        const AVPixelFormat source = AV_PIX_FMT_BGRA;
+        av_opt_set_int(scaler, "srcw", encoding.width, 0);
+        av_opt_set_int(scaler, "srch", encoding.height, 0);
+        av_opt_set_int(scaler, "src_format", source, 0);
+        av_opt_set_int(scaler, "dstw", encoding.width, 0);
+        av_opt_set_int(scaler, "dsth", encoding.height, 0);
+        av_opt_set_int(scaler, "dst_format", format, 0);
+        av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(scaler, "threads", std::max(0, encoding.threads), 0);
+        if (sws_init_context(scaler, nullptr, nullptr) < 0)
+            return false;
+    }
 
     video->stream = avformat_new_stream(m_output->context, nullptr);
     if (!video->stream || avcodec_parameters_from_context(video->stream->codecpar, context) < 0)
@@ -583,21 +598,27 @@ bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
         fail(detail::errorText(AVERROR(ENOMEM)));
         return false;
     }
-    // The scaler reads the picture's pixels where they are.
-    AVFrame* in = video.source.get();
-    av_frame_unref(in);
-    in->format = AV_PIX_FMT_BGRA;
-    in->width = source.width();
-    in->height = source.height();
-    in->data[0] = const_cast<uint8_t*>(source.constBits());
-    in->linesize[0] = int(source.bytesPerLine());
-    in->buf[0] = av_buffer_create(in->data[0], size_t(source.sizeInBytes()), keepPixels, nullptr, 0);
-    const int converted = in->buf[0] ? sws_scale_frame(video.scaler, picture.get(), in) : AVERROR(ENOMEM);
-    av_frame_unref(in);
-    if (converted < 0) {
-        giveBack();
-        fail(QStringLiteral("The picture could not be converted: %1").arg(detail::errorText(converted)));
-        return false;
+    if (video.scaler) {
+        // The scaler reads the picture's pixels where they are.
+        AVFrame* in = video.source.get();
+        av_frame_unref(in);
+        in->format = AV_PIX_FMT_BGRA;
+        in->width = source.width();
+        in->height = source.height();
+        in->data[0] = const_cast<uint8_t*>(source.constBits());
+        in->linesize[0] = int(source.bytesPerLine());
+        in->buf[0] = av_buffer_create(in->data[0], size_t(source.sizeInBytes()), keepPixels, nullptr, 0);
+        const int converted = in->buf[0] ? sws_scale_frame(video.scaler, picture.get(), in) : AVERROR(ENOMEM);
+        av_frame_unref(in);
+        if (converted < 0) {
+            giveBack();
+            fail(QStringLiteral("The picture could not be converted: %1").arg(detail::errorText(converted)));
+            return false;
+        }
+    } else {
+        convertBgraToYuv420(source.constBits(), source.bytesPerLine(), source.width(), source.height(),
+                            Yuv420Planes{picture->data[0], picture->linesize[0], picture->data[1],
+                                         picture->linesize[1], picture->data[2], picture->linesize[2]});
     }
     picture->pts = slot;
     video.frames = slot + 1;
