@@ -95,15 +95,31 @@ int main(int argc, char** argv)
         const CoreLimit limit(cores);
         FileBrowserStore store;
         size_t listed = 0;
-        const double storeMs =
-            medianMs(7, [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); });
-        const double lsMs = medianMs(7, [&] {
+        const auto list = [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); };
+        const auto ls = [&] {
             const ChildRun run = runMeasured(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()}, 60000);
             if (!run.ok)
                 std::fprintf(stderr, "ls failed\n");
-        });
-        std::printf("files tab, %d files (%zu media listed), %s: store %.1f ms, ls -1 %.1f ms, ratio %.2fx\n",
-                    fileCount, listed, coresName(cores), storeMs, lsMs, storeMs / lsMs);
+        };
+        // The process's first listing also reads the tables of name
+        // patterns: timed on its own (the later first runs read none).
+        const double firstMs = medianMs(1, list);
+        // Each listing next to an `ls` run, so that both meet the same load
+        // on a shared machine; the median of the pairs' ratios.
+        std::vector<double> storeRuns;
+        std::vector<double> lsRuns;
+        std::vector<double> ratios;
+        for (int run = 0; run < 11; ++run) {
+            storeRuns.push_back(medianMs(1, list));
+            lsRuns.push_back(medianMs(1, ls));
+            ratios.push_back(storeRuns.back() / lsRuns.back());
+        }
+        const double storeMs = median(storeRuns);
+        const double lsMs = median(lsRuns);
+        std::printf(
+            "files tab, %d files (%zu media listed), %s: first run %.1f ms, store %.1f ms, ls -1 %.1f ms, "
+            "ratio %.2fx (median of pairs; ratio of medians %.2fx)\n",
+            fileCount, listed, coresName(cores), firstMs, storeMs, lsMs, median(ratios), storeMs / lsMs);
 
         size_t kept = 0;
         const double treeMs = medianMs(7, [&] { kept = ProjectTreeNode::roots(project).size(); });
