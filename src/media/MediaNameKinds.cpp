@@ -114,8 +114,8 @@ QString plainExtensionOf(const QString& pattern)
     if (pattern.size() < 3 || !pattern.startsWith(QLatin1String("*.")))
         return {};
     const QString extension = pattern.mid(2);
-    const bool plain = std::none_of(extension.begin(), extension.end(),
-                                    [](QChar c) { return c == u'.' || isWildcard(c); });
+    const bool plain =
+        std::none_of(extension.begin(), extension.end(), [](QChar c) { return c == u'.' || isWildcard(c); });
     return plain ? extension : QString();
 }
 
@@ -138,9 +138,8 @@ const MediaNameKinds& MediaNameKinds::shared()
         // The database reads the folders "mime" of the data folders; each
         // must hold its list, or the table would miss patterns.
         QStringList lists;
-        const QStringList folders =
-            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
-                                      QStandardPaths::LocateDirectory);
+        const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                              QStringLiteral("mime"), QStandardPaths::LocateDirectory);
         for (const QString& folder : folders)
             lists << folder + QStringLiteral("/globs2");
         return lists;
@@ -157,24 +156,39 @@ MediaNameKinds::MediaNameKinds(const QStringList& globLists)
             m_extensions.clear();
             return;
         }
-        while (!list.atEnd()) {
-            const QString line = QString::fromUtf8(list.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        // Read whole and cut where it lies: the table is made on the
+        // interface thread, at the first listing.
+        const QByteArray text = list.readAll();
+        const QByteArrayView all(text);
+        for (qsizetype from = 0; from < all.size();) {
+            qsizetype end = all.indexOf('\n', from);
+            if (end < 0)
+                end = all.size();
+            const QByteArrayView line = all.sliced(from, end - from).trimmed();
+            from = end + 1;
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
-            const QStringList fields = line.split(QLatin1Char(':'));
-            if (fields.size() < 3)
+            // weight:type:pattern[:flags]
+            const qsizetype typeAt = line.indexOf(':') + 1;
+            const qsizetype patternAt = typeAt > 0 ? line.indexOf(':', typeAt) + 1 : 0;
+            if (patternAt <= 0)
                 continue;
-            const QString& type = fields[1];
-            const QString& pattern = fields[2];
-            const bool caseSensitive =
-                fields.size() > 3 && fields[3].split(QLatin1Char(',')).contains(QLatin1String("cs"));
+            const qsizetype flagsAt = line.indexOf(':', patternAt) + 1;
+            const QByteArrayView patternBytes =
+                line.sliced(patternAt, (flagsAt > 0 ? flagsAt - 1 : line.size()) - patternAt);
+            bool caseSensitive = false;
+            if (flagsAt > 0) {
+                const QByteArray flags = line.sliced(flagsAt).toByteArray();
+                caseSensitive = flags.split(',').contains("cs");
+            }
+            const QString pattern = QString::fromUtf8(patternBytes);
             const QString extension = plainExtensionOf(pattern);
             if (extension.isEmpty()) {
                 others.insert(pattern);
                 continue;
             }
             Extension& entry = m_extensions[extension.toLower()];
-            entry.types.insert(type);
+            entry.types.insert(QString::fromUtf8(line.sliced(typeAt, patternAt - 1 - typeAt)));
             entry.anyCase = entry.anyCase || !caseSensitive;
         }
     }

@@ -2,13 +2,14 @@
 
 // The media kind of a file as far as its name alone settles it, from a table
 // made once per process out of the content-type database's file name
-// patterns (its "globs2" lists, which hold each pattern's letter-case rule). A name settles the kind when every content type the database
-// could give a file of that name, whatever it holds, comes to the same kind;
-// then asking the database about the file (a glob match against every
-// pattern, and a look into the file when the name leaves the type open)
-// would give that kind too. Names that leave it open (no extension, an
-// extension shared by types of different kinds, a name that another kind of
-// pattern matches) are not settled, and only the file's content can tell.
+// patterns (its "globs2" lists, which hold each pattern's letter-case rule).
+// A name settles the kind when every content type the database could give a
+// file of that name, whatever it holds, comes to the same kind; then asking
+// the database about the file (a glob match against every pattern, and a
+// look into the file when the name leaves the type open) would give that
+// kind too. Names that leave it open (no extension, an extension shared by
+// types of different kinds, a name that another kind of pattern matches) are
+// not settled, and only the file's content can tell.
 
 #include "model/project/MediaAsset.h"
 

@@ -88,23 +88,44 @@ protected:
 TEST_F(MediaNameKindsTest, NamesGiveTheKindsTheContentTypesGave)
 {
     expectSameKinds({
-        QStringLiteral("clip.mov"),       QStringLiteral("clip.MOV"),        QStringLiteral("Clip 10.Mov"),
-        QStringLiteral("take.final.mov"), QStringLiteral("photo.JPEG"),      QStringLiteral("song.Flac"),
-        QStringLiteral("sound.CAF"),      QStringLiteral("page.pdf"),        QStringLiteral("logo.svg"),
-        QStringLiteral("café.png"),       QStringLiteral("İMAGE.PNG"),       QStringLiteral("clip.mk\u212A"),
+        QStringLiteral("clip.mov"),
+        QStringLiteral("clip.MOV"),
+        QStringLiteral("Clip 10.Mov"),
+        QStringLiteral("take.final.mov"),
+        QStringLiteral("photo.JPEG"),
+        QStringLiteral("song.Flac"),
+        QStringLiteral("sound.CAF"),
+        QStringLiteral("page.pdf"),
+        QStringLiteral("logo.svg"),
+        QStringLiteral("café.png"),
+        QStringLiteral("İMAGE.PNG"),
+        QStringLiteral("clip.mk\u212A"),
         // Double extensions: the last decides, unless a longer pattern
         // knows the pair.
-        QStringLiteral("clip.png.txt"),   QStringLiteral("notes.txt.png"),   QStringLiteral("backup.tar.gz"),
-        QStringLiteral("drawing.svg.gz"), QStringLiteral("archive.7z.001"),
+        QStringLiteral("clip.png.txt"),
+        QStringLiteral("notes.txt.png"),
+        QStringLiteral("backup.tar.gz"),
+        QStringLiteral("drawing.svg.gz"),
+        QStringLiteral("archive.7z.001"),
         // Extensions that several kinds of type share, or none knows.
-        QStringLiteral("clip.ogg"),       QStringLiteral("clip.ts"),         QStringLiteral("clip.xyz"),
-        QStringLiteral("clip.C"),         QStringLiteral("clip.c"),          QStringLiteral("chapter.1"),
+        QStringLiteral("clip.ogg"),
+        QStringLiteral("clip.ts"),
+        QStringLiteral("clip.xyz"),
+        QStringLiteral("clip.C"),
+        QStringLiteral("clip.c"),
+        QStringLiteral("chapter.1"),
         // No extension, an empty one, whole-name and prefix patterns.
-        QStringLiteral("noextension"),    QStringLiteral("clip."),           QStringLiteral("README"),
-        QStringLiteral("readme.mov"),     QStringLiteral("Makefile"),        QStringLiteral("makefile.png"),
-        QStringLiteral("core"),           QStringLiteral("clip.mp4~"),
+        QStringLiteral("noextension"),
+        QStringLiteral("clip."),
+        QStringLiteral("README"),
+        QStringLiteral("readme.mov"),
+        QStringLiteral("Makefile"),
+        QStringLiteral("makefile.png"),
+        QStringLiteral("core"),
+        QStringLiteral("clip.mp4~"),
         // Hidden files: a leading dot is no extension.
-        QStringLiteral(".mov"),           QStringLiteral(".hidden.png"),
+        QStringLiteral(".mov"),
+        QStringLiteral(".hidden.png"),
     });
 
     // Names that settle what kind of media a file holds, and names that
@@ -175,21 +196,21 @@ TEST_F(MediaNameKindsTest, EveryExtensionTheDatabaseKnowsGivesTheKindItGaveBefor
 TEST_F(MediaNameKindsTest, ListsThatDisagreeWithTheDatabaseSettleNothing)
 {
     const QString path = m_disk.filePath(QStringLiteral("globs2"));
-    writeFile(path, "# made by hand\n"
-                    "50:image/png:*.mov\n"
-                    "50:video/mp4:*.mp4\n"
-                    "50:video/mp4:*.MKV:cs\n"
-                    "50:video/x-matroska:*.mkv:cs\n"
-                    "50:text/x-readme:readme*\n");
+    writeFile(path,
+              "# made by hand\n"
+              "50:image/png:*.mov\n"
+              "50:video/mp4:*.mp4\n"
+              "50:video/mp4:*.MKV:cs\n"
+              "50:video/x-matroska:*.mkv:cs\n"
+              "50:text/x-readme:readme*\n");
     const MediaNameKinds table({path});
     const struct {
         const char* name;
         bool settled;
     } cases[] = {
-        {"clip.mp4", true},  {"CLIP.MP4", true},
-        {"clip.mov", false}, // the database says video, the list a picture
-        {"clip.mkv", false}, // only some spellings match
-        {"readme.mp4", false}, {"clip.wav", false}, // not in the list
+        {"clip.mp4", true},    {"CLIP.MP4", true},  {"clip.mov", false}, // the database says video, the list a picture
+        {"clip.mkv", false},                                             // only some spellings match
+        {"readme.mp4", false}, {"clip.wav", false},                      // not in the list
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.of(QString::fromUtf8(c.name)).settled, c.settled) << c.name;
@@ -206,14 +227,30 @@ TEST(MediaNameGlobTest, StarsQuestionMarksAndClasses)
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.mov", "clip.mov", true},        {"*.mov", "clip.mov.txt", false}, {"*.mov", ".mov", true},
-        {"*.tar.gz", "a.tar.gz", true},     {"*.tar.gz", "a.gz", false},      {"readme*", "readme", true},
-        {"readme*", "readme.txt", true},    {"readme*", "xreadme", false},    {"*.[1-9]", "ls.1", true},
-        {"*.[1-9]", "ls.0", false},         {"*.[1-9]", "ls.12", false},      {"*.anim[1-9j]", "a.animj", true},
-        {"*.so.[0-9]*", "libx.so.6", true}, {"*.so.[0-9]*", "libx.so", false}, {"[!a]*", "b", true},
-        {"[!a]*", "ab", false},             {"?ore", "core", true},           {"?ore", "ore", false},
-        {"*a*b", "xaybab", true},           {"*a*b", "xayba", false},         {"[]]x", "]x", true},
-        {"[ab", "[ab", true},               {"", "", true},                   {"*", "", true},
+        {"*.mov", "clip.mov", true},
+        {"*.mov", "clip.mov.txt", false},
+        {"*.mov", ".mov", true},
+        {"*.tar.gz", "a.tar.gz", true},
+        {"*.tar.gz", "a.gz", false},
+        {"readme*", "readme", true},
+        {"readme*", "readme.txt", true},
+        {"readme*", "xreadme", false},
+        {"*.[1-9]", "ls.1", true},
+        {"*.[1-9]", "ls.0", false},
+        {"*.[1-9]", "ls.12", false},
+        {"*.anim[1-9j]", "a.animj", true},
+        {"*.so.[0-9]*", "libx.so.6", true},
+        {"*.so.[0-9]*", "libx.so", false},
+        {"[!a]*", "b", true},
+        {"[!a]*", "ab", false},
+        {"?ore", "core", true},
+        {"?ore", "ore", false},
+        {"*a*b", "xaybab", true},
+        {"*a*b", "xayba", false},
+        {"[]]x", "]x", true},
+        {"[ab", "[ab", true},
+        {"", "", true},
+        {"*", "", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(medianames::globMatches(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.matches)

@@ -30,12 +30,12 @@ QUrl folderURL(const QString& path)
 
 namespace filelisting {
 
-// Calls `entry(name, isDirectory, size)` for the folder's entries in the
+// Calls `entry(name, isDirectory, sizeOf)` for the folder's entries in the
 // order the disk gives, as a listing of all entries without hidden ones,
 // "." or ".." lists them: folders and regular files, links followed to
 // either; FIFOs, devices, sockets and broken links left out. One read of the
-// folder, and a look at an entry only where its size or what a link leads
-// to is needed.
+// folder; an entry is looked at only where a link leads, or when `sizeOf()`
+// asks a file's size (none when it has gone since the folder was read).
 template <typename Entry>
 void forEachEntry(const QString& folder, Entry entry)
 {
@@ -51,17 +51,24 @@ void forEachEntry(const QString& folder, Entry entry)
         if (type != DT_DIR && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
             continue;
         bool isDirectory = type == DT_DIR;
-        qint64 size = 0;
-        if (type != DT_DIR) {
-            struct stat status;
+        std::optional<qint64> size;
+        struct stat status;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
             if (::fstatat(fd, found->d_name, &status, 0) != 0)
                 continue;
             isDirectory = S_ISDIR(status.st_mode);
             if (!isDirectory && !S_ISREG(status.st_mode))
                 continue;
             size = isDirectory ? 0 : qint64(status.st_size);
+        } else if (isDirectory) {
+            size = 0;
         }
-        entry(QFile::decodeName(found->d_name), isDirectory, size);
+        const auto sizeOf = [&]() -> std::optional<qint64> {
+            if (!size && ::fstatat(fd, found->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+                size = qint64(status.st_size);
+            return size;
+        };
+        entry(QFile::decodeName(found->d_name), isDirectory, sizeOf);
     }
     ::closedir(dir);
 }
@@ -169,7 +176,7 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
     QHash<QString, std::optional<MediaKind>> typeKinds;
     const QString base = QDir::cleanPath(info.absoluteFilePath());
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    filelisting::forEachEntry(base, [&](const QString& name, bool isDirectory, qint64 size) {
+    filelisting::forEachEntry(base, [&](const QString& name, bool isDirectory, const auto& sizeOf) {
         const QString entryPath = prefix + name;
         std::optional<MediaKind> kind;
         if (!isDirectory) {
@@ -177,10 +184,14 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
             if (m_mediaOnly && !kind)
                 return;
         }
+        // Only the files listed are asked their size.
+        const std::optional<qint64> size = sizeOf();
+        if (!size)
+            return;
         DiskTreeNode node{.url = QUrl::fromLocalFile(entryPath),
                           .name = name,
                           .isDirectory = isDirectory,
-                          .fileSize = isDirectory ? 0 : size,
+                          .fileSize = *size,
                           .mediaKind = kind};
         if (isDirectory)
             node.children = std::vector<DiskTreeNode>();
