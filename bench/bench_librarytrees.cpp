@@ -5,7 +5,8 @@
 // - building the project tree's roots, and its roots filtered by a query,
 //   for 5,000 assets and 50 compositions of 20 layers, against 10,000
 //   QFileInfo::exists calls on the same files (what the tree asks the disk).
-// Each pinned to one core and on all cores; the medians of several runs.
+// Each pinned to one core and on all cores; each run next to the one it is
+// measured against, and the median of the runs' ratios.
 
 #include "CopyTiming.h"
 #include "ChildProcess.h"
@@ -95,32 +96,61 @@ int main(int argc, char** argv)
         const CoreLimit limit(cores);
         FileBrowserStore store;
         size_t listed = 0;
-        const double storeMs =
-            medianMs(7, [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); });
-        const double lsMs = medianMs(7, [&] {
+        const auto list = [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); };
+        const auto ls = [&] {
             const ChildRun run = runMeasured(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()}, 60000);
             if (!run.ok)
                 std::fprintf(stderr, "ls failed\n");
-        });
-        std::printf("files tab, %d files (%zu media listed), %s: store %.1f ms, ls -1 %.1f ms, ratio %.2fx\n",
-                    fileCount, listed, coresName(cores), storeMs, lsMs, storeMs / lsMs);
+        };
+        // The process's first listing also reads the tables of name
+        // patterns: timed on its own (the later first runs read none).
+        const double firstMs = medianMs(1, list);
+        // Each listing next to an `ls` run, so that both meet the same load
+        // on a shared machine; the median of the pairs' ratios.
+        std::vector<double> storeRuns;
+        std::vector<double> lsRuns;
+        std::vector<double> ratios;
+        for (int run = 0; run < 11; ++run) {
+            storeRuns.push_back(medianMs(1, list));
+            lsRuns.push_back(medianMs(1, ls));
+            ratios.push_back(storeRuns.back() / lsRuns.back());
+        }
+        const double storeMs = median(storeRuns);
+        const double lsMs = median(lsRuns);
+        std::printf(
+            "files tab, %d files (%zu media listed), %s: first run %.1f ms, store %.1f ms, ls -1 %.1f ms, "
+            "ratio %.2fx (median of pairs; ratio of medians %.2fx)\n",
+            fileCount, listed, coresName(cores), firstMs, storeMs, lsMs, median(ratios), storeMs / lsMs);
 
         size_t kept = 0;
-        const double treeMs = medianMs(7, [&] { kept = ProjectTreeNode::roots(project).size(); });
-        const double filteredMs = medianMs(7, [&] {
+        const auto tree = [&] { kept = ProjectTreeNode::roots(project).size(); };
+        const auto filtered = [&] {
             kept = ProjectTreePanel::filteredRoots(ProjectTreeNode::roots(project), QStringLiteral("clip 12")).size();
-        });
+        };
         int present = 0;
-        const double existsMs = medianMs(7, [&] {
+        const auto exists = [&] {
             present = 0;
             for (const QString& path : paths)
                 present += QFileInfo::exists(path) ? 1 : 0;
-        });
+        };
+        // As above: each tree next to the exists calls it is measured against.
+        std::vector<double> treeRuns;
+        std::vector<double> filteredRuns;
+        std::vector<double> existsRuns;
+        std::vector<double> treeRatios;
+        std::vector<double> filteredRatios;
+        for (int run = 0; run < 11; ++run) {
+            treeRuns.push_back(medianMs(1, tree));
+            filteredRuns.push_back(medianMs(1, filtered));
+            existsRuns.push_back(medianMs(1, exists));
+            treeRatios.push_back(treeRuns.back() / existsRuns.back());
+            filteredRatios.push_back(filteredRuns.back() / existsRuns.back());
+        }
         std::printf(
             "project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
-            "ms (%.2fx), %d exists calls %.1f ms\n",
-            assetCount, compositionCount, layersPerComposition, coresName(cores), treeMs, treeMs / existsMs,
-            filteredMs, filteredMs / existsMs, int(paths.size()), existsMs);
+            "ms (%.2fx), %d exists calls %.1f ms (ratios: medians of the runs' own)\n",
+            assetCount, compositionCount, layersPerComposition, coresName(cores), median(treeRuns), median(treeRatios),
+            median(filteredRuns), median(filteredRatios), int(paths.size()), median(existsRuns));
         (void)kept;
         (void)present;
     }

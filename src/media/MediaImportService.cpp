@@ -1,5 +1,7 @@
 #include "media/MediaImportService.h"
 
+#include "media/MediaNameKinds.h"
+
 #include "model/project/ProjectDefaults.h"
 #include "platform/file/RegularFile.h"
 #include "platform/image/StillImageReader.h"
@@ -49,17 +51,6 @@ QString withoutExtension(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? fileName.left(dot) : fileName;
-}
-
-// Whether the MIME type is, or derives from, a type of the given media
-// type ("video/", "audio/", "image/").
-bool conformsTo(const QMimeType& type, QLatin1String mediaType)
-{
-    if (type.name().startsWith(mediaType))
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.begin(), ancestors.end(),
-                       [&](const QString& ancestor) { return ancestor.startsWith(mediaType); });
 }
 
 // The file's content type, or none when the system knows nothing better
@@ -215,22 +206,6 @@ std::optional<MediaKind> MediaImportService::mediaKindByExtension(const QString&
     return std::nullopt;
 }
 
-namespace {
-
-// The media kind a content type stands for, if any.
-std::optional<MediaKind> kindOfType(const QMimeType& type)
-{
-    if (mediaimport::conformsTo(type, QLatin1String("video/")))
-        return MediaKind::video;
-    if (mediaimport::conformsTo(type, QLatin1String("audio/")))
-        return MediaKind::audio;
-    if (mediaimport::conformsTo(type, QLatin1String("image/")) || type.inherits(QStringLiteral("application/pdf")))
-        return MediaKind::image;
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<MediaKind> MediaImportService::mediaKind(const QUrl& url)
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
@@ -242,16 +217,28 @@ std::optional<MediaKind> MediaImportService::mediaKind(const QUrl& url)
 std::optional<MediaKind> MediaImportService::mediaKindOfFile(const QFileInfo& file,
                                                              QHash<QString, std::optional<MediaKind>>* typeKinds)
 {
-    const QString fileName = file.fileName();
-    const std::optional<QMimeType> type = mediaimport::contentType(file);
+    // The content type of a folder, a FIFO, a device or a socket is what it
+    // is, never a media type: the name decides.
+    if (file.isDir() || (!file.isFile() && file.exists()))
+        return mediaKindByExtension(file.fileName());
+    return mediaKindOfListedFile(file.filePath(), file.fileName(), typeKinds);
+}
+
+std::optional<MediaKind> MediaImportService::mediaKindOfListedFile(const QString& path, const QString& fileName,
+                                                                   QHash<QString, std::optional<MediaKind>>* typeKinds)
+{
+    if (const MediaNameKinds::Verdict byName = MediaNameKinds::shared().of(fileName); byName.settled)
+        return byName.kind;
+    const std::optional<QMimeType> type = mediaimport::contentType(QFileInfo(path));
     if (!type)
         return mediaKindByExtension(fileName);
     std::optional<MediaKind> kind;
     if (typeKinds) {
         const auto known = typeKinds->constFind(type->name());
-        kind = known != typeKinds->cend() ? known.value() : *typeKinds->insert(type->name(), kindOfType(*type));
+        kind = known != typeKinds->cend() ? known.value()
+                                          : *typeKinds->insert(type->name(), MediaNameKinds::kindOfType(*type));
     } else {
-        kind = kindOfType(*type);
+        kind = MediaNameKinds::kindOfType(*type);
     }
     return kind ? kind : mediaKindByExtension(fileName);
 }

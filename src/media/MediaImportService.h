@@ -50,6 +50,12 @@ public:
     // across calls (a listing of many files of few types).
     static std::optional<MediaKind> mediaKindOfFile(const QFileInfo& file,
                                                     QHash<QString, std::optional<MediaKind>>* typeKinds = nullptr);
+    // The same for a file that a folder listing found to be a regular file
+    // or a link to one, at `path`, named `fileName`: most names settle the
+    // kind without a look at the file.
+    static std::optional<MediaKind>
+    mediaKindOfListedFile(const QString& path, const QString& fileName,
+                          QHash<QString, std::optional<MediaKind>>* typeKinds = nullptr);
     // The kind that the extension of `fileName` (in any letter case) stands
     // for; absent for any other extension and for none.
     static std::optional<MediaKind> mediaKindByExtension(const QString& fileName);

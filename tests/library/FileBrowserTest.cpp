@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +110,56 @@ TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
     DiskTreeNode withList = notes;
     withList.children = std::vector<DiskTreeNode>();
     EXPECT_NE(file, withList) << "no list differs from an empty list";
+}
+
+// The store reads the folder itself; it must list what a listing of all
+// entries without hidden ones lists, links followed, special files left out.
+TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
+{
+    QTemporaryDir disk;
+    const QString root = disk.filePath(QStringLiteral("Shoot"));
+    touch(root + QStringLiteral("/clip.mov"), 1200);
+    touch(root + QStringLiteral("/notes"), 7);
+    touch(root + QStringLiteral("/.hidden.png"));
+    touch(root + QStringLiteral("/Takes/a.mov"));
+    touch(disk.filePath(QStringLiteral("elsewhere.png")), 300);
+    ASSERT_TRUE(QFile::link(disk.filePath(QStringLiteral("elsewhere.png")), root + QStringLiteral("/linked.png")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/Takes"), root + QStringLiteral("/Takes link")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere.mov"), root + QStringLiteral("/broken.mov")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/clip.mov"), root + QStringLiteral("/.hidden link.mov")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
+
+    struct Entry {
+        QString path;
+        bool isDirectory = false;
+        qint64 size = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> expected;
+    for (const QFileInfo& info :
+         QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst))
+        expected.push_back({info.absoluteFilePath(), info.isDir(), info.isDir() ? 0 : info.size()});
+    ASSERT_EQ(expected.size(), 5u) << "clip, linked, notes, Takes and its link";
+
+    FileBrowserStore store;
+    store.setMediaOnly(false);
+    // Given with a trailing separator, as a folder chooser may.
+    const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(QUrl::fromLocalFile(root + "/"));
+    ASSERT_TRUE(listed);
+    std::vector<Entry> entries;
+    for (const DiskTreeNode& node : *listed)
+        entries.push_back({node.url.toLocalFile(), node.isDirectory, node.fileSize});
+    const auto byPath = [](const Entry& a, const Entry& b) { return a.path < b.path; };
+    std::sort(expected.begin(), expected.end(), byPath);
+    std::sort(entries.begin(), entries.end(), byPath);
+    EXPECT_TRUE(entries == expected);
+    for (size_t i = 0; i < std::min(entries.size(), expected.size()); ++i) {
+        EXPECT_EQ(entries[i].path, expected[i].path);
+        EXPECT_EQ(entries[i].isDirectory, expected[i].isDirectory) << entries[i].path.toStdString();
+        EXPECT_EQ(entries[i].size, expected[i].size) << entries[i].path.toStdString();
+    }
+    EXPECT_EQ(names(listed), (Names{"Takes", "Takes link", "clip.mov", "linked.png", "notes"}));
+    EXPECT_EQ(listed->at(3).mediaKind, MediaKind::image) << "a link's kind by its own name";
 }
 
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)

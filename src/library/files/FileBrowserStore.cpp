@@ -5,7 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +27,53 @@ QUrl folderURL(const QString& path)
 }
 
 } // namespace
+
+namespace filelisting {
+
+// Calls `entry(name, isDirectory, sizeOf)` for the folder's entries in the
+// order the disk gives, as a listing of all entries without hidden ones,
+// "." or ".." lists them: folders and regular files, links followed to
+// either; FIFOs, devices, sockets and broken links left out. One read of the
+// folder; an entry is looked at only where a link leads, or when `sizeOf()`
+// asks a file's size (none when it has gone since the folder was read).
+template <typename Entry>
+void forEachEntry(const QString& folder, Entry entry)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* found = ::readdir(dir)) {
+        // Hidden entries, "." and ".." start with a dot.
+        if (found->d_name[0] == '.')
+            continue;
+        const unsigned char type = found->d_type;
+        if (type != DT_DIR && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+            continue;
+        bool isDirectory = type == DT_DIR;
+        std::optional<qint64> size;
+        struct stat status;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            if (::fstatat(fd, found->d_name, &status, 0) != 0)
+                continue;
+            isDirectory = S_ISDIR(status.st_mode);
+            if (!isDirectory && !S_ISREG(status.st_mode))
+                continue;
+            size = isDirectory ? 0 : qint64(status.st_size);
+        } else if (isDirectory) {
+            size = 0;
+        }
+        const auto sizeOf = [&]() -> std::optional<qint64> {
+            if (!size && ::fstatat(fd, found->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+                size = qint64(status.st_size);
+            return size;
+        };
+        entry(QFile::decodeName(found->d_name), isDirectory, sizeOf);
+    }
+    ::closedir(dir);
+}
+
+} // namespace filelisting
 
 FileBrowserStore::FileBrowserStore(QObject* parent) : FileBrowserStore(noBookmarks(), parent)
 {
@@ -118,31 +170,33 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
         }
         return std::nullopt;
     }
-    const QDir dir(path);
-    // No hidden entries, no "." or "..", in the order the disk gives.
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::vector<DiskTreeNode> folders;
     std::vector<DiskTreeNode> files;
     // A folder holds many files of few types.
     QHash<QString, std::optional<MediaKind>> typeKinds;
-    for (const QFileInfo& entry : entries) {
-        const bool isDirectory = entry.isDir();
+    const QString base = QDir::cleanPath(info.absoluteFilePath());
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    filelisting::forEachEntry(base, [&](const QString& name, bool isDirectory, const auto& sizeOf) {
+        const QString entryPath = prefix + name;
         std::optional<MediaKind> kind;
         if (!isDirectory) {
-            kind = MediaImportService::mediaKindOfFile(entry, &typeKinds);
+            kind = MediaImportService::mediaKindOfListedFile(entryPath, name, &typeKinds);
             if (m_mediaOnly && !kind)
-                continue;
+                return;
         }
-        const QUrl url = QUrl::fromLocalFile(entry.absoluteFilePath());
-        DiskTreeNode node{.url = url,
-                          .name = entry.fileName(),
+        // Only the files listed are asked their size.
+        const std::optional<qint64> size = sizeOf();
+        if (!size)
+            return;
+        DiskTreeNode node{.url = QUrl::fromLocalFile(entryPath),
+                          .name = name,
                           .isDirectory = isDirectory,
-                          .fileSize = isDirectory ? 0 : std::max<qint64>(entry.size(), 0),
+                          .fileSize = *size,
                           .mediaKind = kind};
         if (isDirectory)
             node.children = std::vector<DiskTreeNode>();
         (isDirectory ? folders : files).push_back(std::move(node));
-    }
+    });
     NameOrder::sort(folders, [](const DiskTreeNode& n) { return n.name; });
     NameOrder::sort(files, [](const DiskTreeNode& n) { return n.name; });
     folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
