@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
+#include "platform/thread/BackgroundWork.h"
 
 #include <QThreadPool>
 #include <QTransform>
@@ -164,6 +165,8 @@ qint64 MediaPreviewDecoder::decodedCount() const
 
 void MediaPreviewDecoder::work()
 {
+    // Decoding ahead never takes the core from the interface thread.
+    BackgroundWork::enterBatchClass();
     State& s = *m_state;
     for (;;) {
         quint64 generation = 0;
