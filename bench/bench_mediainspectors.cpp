@@ -131,6 +131,10 @@ struct Column {
     {
         widget.resize(320, 900);
         layout = new QVBoxLayout(&widget);
+        // The column is the window here: its minimum size is not handed to
+        // the window system at every build (the offscreen platform would
+        // print a warning each time).
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         widget.show();
         QApplication::processEvents();
     }
