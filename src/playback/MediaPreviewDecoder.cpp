@@ -4,7 +4,6 @@
 #include "platform/media/VideoTrackReader.h"
 #include "platform/thread/BackgroundWork.h"
 
-#include <QThreadPool>
 #include <QTransform>
 
 #include <atomic>
@@ -94,9 +93,10 @@ void MediaPreviewDecoder::release(std::unique_ptr<MediaPreviewDecoder> decoder)
         return;
     decoder->silence();
     decoder->halt();
-    // The wait for the frame under way happens on a pool thread; the global
-    // pool waits for its tasks when the application ends.
-    QThreadPool::globalInstance()->start([owned = std::shared_ptr<MediaPreviewDecoder>(std::move(decoder))] {});
+    // The wait for the frame under way, and the freeing of the frames kept,
+    // happen on a background thread that does not take the core from the
+    // interface thread; that pool waits for its tasks when the program ends.
+    BackgroundWork::dispose(std::shared_ptr<MediaPreviewDecoder>(std::move(decoder)));
 }
 
 void MediaPreviewDecoder::seek(quint64 generation, const QMTime& time)

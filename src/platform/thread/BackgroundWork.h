@@ -24,7 +24,8 @@ QThreadPool& pool();
 // Puts the calling thread in the batch class, once per thread.
 void enterBatchClass();
 
-// Runs `work` on the pool; its result (or exception) in the future.
+// Runs `work` on the pool; its result in the future (an exception as
+// QtConcurrent::run hands it on).
 template <class Work>
 auto run(Work&& work) -> QFuture<std::invoke_result_t<std::decay_t<Work>>>
 {
