@@ -20,6 +20,7 @@
 #include "inspector/media/FileInspector.h"
 #include "inspector/media/MediaAssetInspector.h"
 #include "media/MediaImportService.h"
+#include "platform/thread/BackgroundWork.h"
 #include "platform/undo/UndoManager.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "playback/Player.h"
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -129,6 +131,10 @@ struct Column {
     {
         widget.resize(320, 900);
         layout = new QVBoxLayout(&widget);
+        // The column is the window here: its minimum size is not handed to
+        // the window system at every build (the offscreen platform would
+        // print a warning each time).
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         widget.show();
         QApplication::processEvents();
     }
@@ -276,6 +282,69 @@ void BM_FileInspector_Clip(benchmark::State& state, Cores cores)
     });
 }
 
+// The synchronous part alone, many times over: making the inspector
+// ("make"), with its first show ("build"), then the event loop's first turn
+// ("paint": layout and the first paint),
+// without waiting for the preview. The inspector's own background work is
+// let finish before the next iteration so that it does not take the core.
+template <class Make>
+void buildInCopies(benchmark::State& state, Cores cores, Make make)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!files().photoAsset || !files().clipAsset) {
+        state.SkipWithError("the photo or the clip could not be made (is ffmpeg there?)");
+        return;
+    }
+    const std::vector<QImage> inputs = frames();
+    Column column;
+    const CoreLimit limit(cores);
+    std::vector<double> copyTimes;
+    std::vector<double> makes;
+    std::vector<double> builds;
+    std::vector<double> paints;
+    size_t turn = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            const QImage copy = copyFrame(inputs[turn++ % inputs.size()]);
+            benchmark::DoNotOptimize(copy.constBits());
+        }
+        copyTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        QWidget* inspector = make(column);
+        const auto made = Clock::now();
+        column.layout->addWidget(inspector);
+        inspector->show();
+        const auto built = Clock::now();
+        QApplication::processEvents();
+        const auto painted = Clock::now();
+        makes.push_back(std::chrono::duration<double>(made - start).count());
+        builds.push_back(std::chrono::duration<double>(built - start).count());
+        paints.push_back(std::chrono::duration<double>(painted - built).count());
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+        delete inspector;
+        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::pool().waitForDone();
+        QApplication::processEvents();
+    }
+    if (!copyTimes.empty() && median(copyTimes) > 0) {
+        state.counters["make"] = median(makes) / median(copyTimes);
+        state.counters["build"] = median(builds) / median(copyTimes);
+        state.counters["paint"] = median(paints) / median(copyTimes);
+    }
+}
+
+void BM_AssetInspector_BuildOnly(benchmark::State& state, Cores cores)
+{
+    buildInCopies(state, cores, [](Column& c) { return new MediaAssetInspector(c.context, *files().clipAsset); });
+}
+
+void BM_FileInspector_BuildOnly(benchmark::State& state, Cores cores)
+{
+    buildInCopies(state, cores,
+                  [](Column& c) { return new FileInspector(c.context, QUrl::fromLocalFile(files().clip)); });
+}
+
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_AssetInspector_Photo, oneThread, Cores::one)
@@ -310,6 +379,23 @@ BENCHMARK_CAPTURE(BM_FileInspector_Clip, allCores, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
+
+BENCHMARK_CAPTURE(BM_AssetInspector_BuildOnly, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
+BENCHMARK_CAPTURE(BM_AssetInspector_BuildOnly, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
+BENCHMARK_CAPTURE(BM_FileInspector_BuildOnly, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
+BENCHMARK_CAPTURE(BM_FileInspector_BuildOnly, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
+#include "platform/thread/BackgroundWork.h"
 
-#include <QThreadPool>
 #include <QTransform>
 
 #include <atomic>
@@ -93,9 +93,10 @@ void MediaPreviewDecoder::release(std::unique_ptr<MediaPreviewDecoder> decoder)
         return;
     decoder->silence();
     decoder->halt();
-    // The wait for the frame under way happens on a pool thread; the global
-    // pool waits for its tasks when the application ends.
-    QThreadPool::globalInstance()->start([owned = std::shared_ptr<MediaPreviewDecoder>(std::move(decoder))] {});
+    // The wait for the frame under way, and the freeing of the frames kept,
+    // happen on a background thread that does not take the core from the
+    // interface thread; that pool waits for its tasks when the program ends.
+    BackgroundWork::dispose(std::shared_ptr<MediaPreviewDecoder>(std::move(decoder)));
 }
 
 void MediaPreviewDecoder::seek(quint64 generation, const QMTime& time)
@@ -164,6 +165,8 @@ qint64 MediaPreviewDecoder::decodedCount() const
 
 void MediaPreviewDecoder::work()
 {
+    // Decoding ahead never takes the core from the interface thread.
+    BackgroundWork::enterBatchClass();
     State& s = *m_state;
     for (;;) {
         quint64 generation = 0;

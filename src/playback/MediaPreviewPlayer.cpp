@@ -5,12 +5,12 @@
 #include "platform/media/MediaAccessManager.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewDecoder.h"
 
 #include <QCoreApplication>
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -114,9 +114,10 @@ void MediaPreviewPlayer::load(const MediaAsset& asset)
     m_item->path = url->toLocalFile();
     m_item->storedDuration = asset.duration;
 
-    // What the file holds is found out off the GUI thread.
+    // What the file holds is found out off the GUI thread, without taking
+    // the core from it.
     const quint64 serial = m_item->serial;
-    QFuture<Probed> probing = QtConcurrent::run([path = m_item->path] {
+    QFuture<Probed> probing = BackgroundWork::run([path = m_item->path] {
         Probed probed;
         try {
             probed.probe = MediaProbe::probe(path);

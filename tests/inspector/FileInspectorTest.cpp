@@ -1,7 +1,7 @@
 // The file inspector in the panel: its states with an injected probe
 // (unsupported, video, image, failing, a second file picked while the first
 // is probed), its header, details and actions, and the import through the
-// capture import.
+// capture import; the frame shown at once while the file is looked at.
 
 #include "InspectorFixtures.h"
 
@@ -12,6 +12,7 @@
 #include "media/MediaImportError.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
+#include "platform/thread/BackgroundWork.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/state/EditorState.h"
 
@@ -54,7 +55,9 @@ struct FileFixture {
         out.write(content);
         return QUrl::fromLocalFile(path);
     }
-    FileInspector* pick(const QUrl& url, bool injected = true)
+    // Picks the file and, unless told not to, waits until the inspector
+    // knows what the file is.
+    FileInspector* pick(const QUrl& url, bool injected = true, bool wait = true)
     {
         f.workspace.editor().selectFile(url);
         FileInspector* inspector = panel.fileInspector();
@@ -67,6 +70,9 @@ struct FileFixture {
                 probes.emplace_back(probed, promise);
                 return promise->future();
             });
+        }
+        if (inspector && wait) {
+            EXPECT_TRUE(QTest::qWaitFor([inspector] { return !inspector->isDecidingKind(); }));
         }
         return inspector;
     }
@@ -144,6 +150,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     // Not a picture after all: the spinner stays, with no player behind it.
     EXPECT_EQ(t.shown(), MediaPreviewBox::Content::still);
     QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     settle();
     EXPECT_TRUE(inspector->stillImage().isNull());
     EXPECT_TRUE(t.visible("previewBoxSpinner"));
@@ -157,6 +164,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     settle();
     t.pick(notes);
     QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     settle();
     EXPECT_TRUE(inspector->stillImage().isNull());
     t.pick(marked);
@@ -194,7 +202,62 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     // The file vanishes: its "File" row goes at the next look.
     QFile::remove(broken.toLocalFile());
     inspector->refresh();
+    QTRY_COMPARE(t.rows(), (QStringList{"Path=" + t.root.path()}));
+}
+
+TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
+{
+    FileFixture t;
+    const QString bytes = byteCountText(1);
+    // At the pick, before any look at the disk has answered: the frame with
+    // a spinner, nothing to import, no facts of the file yet.
+    const QUrl clip = t.file(QStringLiteral("clip.mp4"));
+    FileInspector* inspector = t.pick(clip, true, false);
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->isDecidingKind());
+    EXPECT_TRUE(inspector->isProbing());
+    EXPECT_EQ(inspector->kind(), std::nullopt);
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::pending);
+    EXPECT_TRUE(t.visible("previewBoxSpinner"));
+    EXPECT_FALSE(t.button("importButton")->isEnabled());
+    EXPECT_FALSE(t.button("addToTimelineButton")->isEnabled());
     EXPECT_EQ(t.rows(), (QStringList{"Path=" + t.root.path()}));
+    EXPECT_TRUE(t.probes.empty());
+    // Then the video it is, probed.
+    QTRY_VERIFY(!inspector->isDecidingKind());
+    EXPECT_EQ(inspector->kind(), MediaKind::video);
+    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::video);
+    EXPECT_EQ(t.subtitle(), "Video · on disk");
+    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.probes.size(), 1u);
+    EXPECT_TRUE(inspector->isProbing());
+
+    // A file picked and deleted before the look: told by its name, the
+    // probe's failure shown, and no "File" row once the disk is looked at.
+    const QUrl gone = t.file(QStringLiteral("gone.mov"));
+    t.pick(gone, true, false);
+    QFile::remove(gone.toLocalFile());
+    QTRY_VERIFY(!inspector->isDecidingKind());
+    EXPECT_EQ(inspector->kind(), MediaKind::video);
+    ASSERT_EQ(t.probes.back().first, gone);
+    t.probes.back().second->setException(
+        std::make_exception_ptr(MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("gone.mov"))));
+    t.probes.back().second->finish();
+    QTRY_VERIFY(!inspector->isProbing());
+    EXPECT_TRUE(t.visible("previewBoxMessage"));
+    EXPECT_FALSE(inspector->preview().hasItem());
+    inspector->refresh();
+    QTRY_COMPARE(t.rows(), (QStringList{"Path=" + t.root.path()}));
+
+    // With the real probe: a vanished file ends in its error, not a player.
+    FileFixture real;
+    const QUrl lost = real.file(QStringLiteral("lost.mp4"));
+    FileInspector* fresh = real.pick(lost, false, false);
+    QFile::remove(lost.toLocalFile());
+    QTRY_VERIFY(!fresh->isProbing());
+    EXPECT_TRUE(fresh->probeError().has_value());
+    EXPECT_TRUE(real.visible("previewBoxMessage"));
+    EXPECT_FALSE(fresh->preview().hasItem());
 }
 
 TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)

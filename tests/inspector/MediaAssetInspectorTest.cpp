@@ -11,6 +11,7 @@
 #include "inspector/panel/InspectorPanel.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
+#include "platform/thread/BackgroundWork.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/state/EditorState.h"
@@ -412,6 +413,7 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     EXPECT_TRUE(visible("previewBoxSpinner"));
     a.select(a.audio);
     QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::pool().waitForDone();
     QApplication::processEvents();
     EXPECT_TRUE(inspector->stillImage().isNull());
     EXPECT_TRUE(box->still().isNull());

@@ -2,7 +2,10 @@
 
 #include "document/ProjectDocument.h"
 
+#include <QEvent>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace contentwidgets {
 
@@ -41,6 +44,7 @@ void MiddleElidedLabel::setFullText(const QString& text)
     if (text == m_fullText && !QLabel::text().isEmpty())
         return;
     m_fullText = text;
+    m_fullAdvance = -1;
     showElided();
     updateGeometry();
 }
@@ -51,11 +55,18 @@ void MiddleElidedLabel::setHoverText(const QString& text)
     showElided();
 }
 
+int MiddleElidedLabel::fullAdvance() const
+{
+    if (m_fullAdvance < 0)
+        m_fullAdvance = fontMetrics().horizontalAdvance(m_fullText);
+    return m_fullAdvance;
+}
+
 QSize MiddleElidedLabel::sizeHint() const
 {
     // A pixel to spare each side: an advance rounded down would elide the
     // whole text at its own width.
-    return QSize(fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height());
+    return QSize(fullAdvance() + 2, fontMetrics().height());
 }
 
 QSize MiddleElidedLabel::minimumSizeHint() const
@@ -69,10 +80,24 @@ void MiddleElidedLabel::resizeEvent(QResizeEvent* event)
     showElided();
 }
 
+void MiddleElidedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_fullAdvance = -1;
+        showElided();
+    }
+    QLabel::changeEvent(event);
+}
+
 void MiddleElidedLabel::showElided()
 {
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(width(), 0));
-    setText(shown);
+    // Until a layout has given the label its width, the whole text stands;
+    // the first size it gets shortens it if need be.
+    const int width = std::max(this->width(), 0);
+    const bool fits = !testAttribute(Qt::WA_Resized) || fullAdvance() + 2 <= width;
+    const QString shown = fits ? m_fullText : fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, width);
+    if (shown != QLabel::text())
+        setText(shown);
     if (!m_hoverText.isEmpty())
         setToolTip(m_hoverText);
     else

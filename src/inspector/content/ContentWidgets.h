@@ -55,12 +55,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showElided();
+    // The full text's width in the label's font, measured once per text and
+    // font: shaping a text is most of what a label costs to make and show.
+    int fullAdvance() const;
 
     QString m_fullText;
     QString m_hoverText;
+    mutable int m_fullAdvance = -1; // -1: not measured yet
 };
 
 } // namespace contentwidgets

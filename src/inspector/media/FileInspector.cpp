@@ -11,6 +11,7 @@
 #include "model/project/Composition.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
+#include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/SharedControls.h"
@@ -28,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using contentwidgets::MiddleElidedLabel;
 
@@ -105,20 +108,68 @@ void FileInspector::setURL(const QUrl& url)
     load();
 }
 
+FileInspector::FileLook FileInspector::lookAt(const QUrl& url)
+{
+    FileLook look;
+    look.kind = MediaImportService::mediaKind(url);
+    const QFileInfo info(url.toLocalFile());
+    if (info.exists())
+        look.bytes = info.size();
+    return look;
+}
+
 void FileInspector::load()
 {
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     m_probed.reset();
     m_probeError.reset();
-    m_stillImage = QImage();
+    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
     m_box->setStill(QImage());
     // Nothing of the file before goes on playing or failing here.
     m_preview->unload();
-    m_kind = MediaImportService::mediaKind(m_url);
-    m_probing = m_kind.has_value();
-    refresh();
-    if (!m_kind)
+    // The kind asks the file system (a stat, maybe a read of the file's
+    // head), which the GUI thread does not wait for.
+    m_kind.reset();
+    m_kindKnown = false;
+    m_probing = true;
+    m_fileBytes.reset();
+    showState();
+    lookAtFile();
+}
+
+void FileInspector::lookAtFile()
+{
+    if (m_looking) {
+        m_lookAgain = true;
         return;
+    }
+    m_looking = true;
+    const quint64 generation = m_generation;
+    playback_detail::whenFinished(this, BackgroundWork::run([url = m_url] { return lookAt(url); }),
+                                  [this, generation](const FileLook& look) {
+                                      m_looking = false;
+                                      // A panel that let this go may outlive its window only briefly.
+                                      if (!m_contextAlive)
+                                          return;
+                                      // The look answers for a file no longer shown: dropped.
+                                      if (generation == m_generation) {
+                                          m_fileBytes = look.bytes;
+                                          if (!m_kindKnown) {
+                                              m_kindKnown = true;
+                                              m_kind = look.kind;
+                                              m_probing = m_kind.has_value();
+                                              if (m_kind)
+                                                  probe(generation);
+                                          }
+                                      }
+                                      if (std::exchange(m_lookAgain, false))
+                                          lookAtFile();
+                                      showState();
+                                  });
+}
+
+void FileInspector::probe(quint64 generation)
+{
     // The watcher goes with the inspector, and its answer with it: a
     // continuation bound to a widget that is gone is not allowed.
     auto* watcher = new QFutureWatcher<MediaAsset>(this);
@@ -140,16 +191,21 @@ void FileInspector::load()
                                           [this, generation](const MediaPreviewBox::DecodedStill& still) {
                                               if (generation != m_generation)
                                                   return;
-                                              m_stillImage = still.picture;
+                                              BackgroundWork::dispose(std::exchange(m_stillImage, still.picture));
                                               m_box->setStill(still.shown);
                                               Q_EMIT stillLoaded();
                                           });
         } else if (m_probed) {
             m_preview->load(*m_probed);
         }
-        refresh();
+        showState();
     });
     watcher->setFuture(m_probe(m_url));
+}
+
+FileInspector::~FileInspector()
+{
+    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
 }
 
 bool FileInspector::isInProject() const
@@ -167,6 +223,12 @@ FrameRate FileInspector::frameRate() const
 }
 
 void FileInspector::refresh()
+{
+    showState();
+    lookAtFile();
+}
+
+void FileInspector::showState()
 {
     const bool inProject = isInProject();
     m_symbol->setSystemImage(mediaparts::kindSymbol(m_kind));
@@ -189,9 +251,9 @@ void FileInspector::refresh()
     show(m_duration, timed ? std::optional<QString>(timecode.shortStringFor(m_probed->duration)) : std::nullopt);
     show(m_frameRate,
          timed && m_probed->frameRate ? std::optional<QString>(m_probed->frameRate->displayName()) : std::nullopt);
-    const QFileInfo info(m_url.toLocalFile());
-    show(m_bytes, info.exists() ? std::optional<QString>(byteCountText(info.size())) : std::nullopt);
-    show(m_folder, info.absolutePath());
+    show(m_bytes, m_fileBytes ? std::optional<QString>(byteCountText(*m_fileBytes)) : std::nullopt);
+    // Taken from the path as it is written, without asking the disk.
+    show(m_folder, QFileInfo(m_url.toLocalFile()).absolutePath());
 
     m_import->setText(inProject ? tr("In Project") : tr("Import to Project"));
     m_import->setEnabled(m_kind.has_value() && !inProject);
@@ -203,7 +265,8 @@ void FileInspector::refresh()
 void FileInspector::refreshPreview()
 {
     using Content = MediaPreviewBox::Content;
-    m_box->setContent(!m_kind                       ? Content::document
+    m_box->setContent(!m_kindKnown                  ? Content::pending
+                      : !m_kind                     ? Content::document
                       : *m_kind == MediaKind::video ? Content::video
                       : *m_kind == MediaKind::audio ? Content::audio
                                                     : Content::still);

@@ -9,9 +9,11 @@
 // manager). Nothing reaches the project until an action runs.
 //
 // One inspector lives while the panel shows files and takes the next file in
-// place. A supported file is probed off the GUI thread, and an image's
-// picture decoded there too; a result for a file no longer shown is dropped.
-// An unsupported file is not probed. The inspector's own preview player
+// place. Its frame is there at once; what the file is (its kind, whether it
+// is there and how many bytes it has) is found out off the GUI thread, the
+// preview showing a spinner meanwhile. A supported file is then probed off
+// the GUI thread, and an image's picture decoded there too; a result for a
+// file no longer shown is dropped. An unsupported file is not probed. The inspector's own preview player
 // opens a probed video or sound file, and lets go of it when another file is
 // picked or the inspector goes.
 //
@@ -52,16 +54,31 @@ public:
     using Probe = std::function<QFuture<MediaAsset>(const QUrl&)>;
 
     FileInspector(WorkspaceContext& context, const QUrl& url, QWidget* parent = nullptr);
+    // A large picture's memory is given back off the interface thread.
+    ~FileInspector() override;
 
     // Another file: the state starts over and a new probe runs.
     void setURL(const QUrl& url);
     const QUrl& url() const { return m_url; }
     void setProbe(Probe probe);
-    // Looks at the file and the project again (a change of the document).
+    // Shows the project's view of the file again at once (a change of the
+    // document) and looks at the file on disk again off the GUI thread.
     void refresh();
 
+    // What the file on disk was found to be, looked at off the GUI thread.
+    struct FileLook {
+        std::optional<MediaKind> kind;
+        // Absent when there is no file there.
+        std::optional<qint64> bytes;
+    };
+    static FileLook lookAt(const QUrl& url);
+
+    // None while the kind is still being found out (see isDecidingKind),
+    // and for a file that is no media.
     std::optional<MediaKind> kind() const { return m_kind; }
+    bool isDecidingKind() const { return !m_kindKnown; }
     bool isInProject() const;
+    // From the pick until the kind is known and, for media, probed.
     bool isProbing() const { return m_probing; }
     const std::optional<MediaAsset>& probed() const { return m_probed; }
     const std::optional<QString>& probeError() const { return m_probeError; }
@@ -82,6 +99,9 @@ Q_SIGNALS:
 
 private:
     void load();
+    void lookAtFile();
+    void probe(quint64 generation);
+    void showState();
     void refreshPreview();
 
     WorkspaceContext& m_context;
@@ -91,7 +111,13 @@ private:
     // Counts the files shown; a probe's result is kept only for the latest.
     quint64 m_generation = 0;
     std::optional<MediaKind> m_kind;
+    bool m_kindKnown = false;
     bool m_probing = false;
+    // The file's bytes at the last look; absent while unknown or gone.
+    std::optional<qint64> m_fileBytes;
+    // One look runs at a time; a wish for another meanwhile runs after it.
+    bool m_looking = false;
+    bool m_lookAgain = false;
     std::optional<MediaAsset> m_probed;
     std::optional<QString> m_probeError;
     MediaPreviewPlayer* m_preview = nullptr;

@@ -12,6 +12,7 @@
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
+#include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/PlainText.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using contentwidgets::MiddleElidedLabel;
 
@@ -271,10 +273,15 @@ void MediaAssetInspector::refreshPreview()
     m_openPreview->setEnabled(exists);
 }
 
+MediaAssetInspector::~MediaAssetInspector()
+{
+    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
+}
+
 void MediaAssetInspector::startPreview()
 {
     // Nothing of the asset before stays: its picture, its media, its error.
-    m_stillImage = QImage();
+    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
     ++m_stillSerial;
     m_box->setStill(QImage());
     if (m_asset.isStill()) {
@@ -307,7 +314,7 @@ void MediaAssetInspector::loadStill()
                                       // one overtaken by a newer decode, is dropped.
                                       if (serial != m_stillSerial)
                                           return;
-                                      m_stillImage = still.picture;
+                                      BackgroundWork::dispose(std::exchange(m_stillImage, still.picture));
                                       m_box->setStill(still.shown);
                                       Q_EMIT stillLoaded();
                                   });

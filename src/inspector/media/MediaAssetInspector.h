@@ -66,6 +66,8 @@ public:
     static bool askInMessageBox(QWidget* parent, const Confirmation& confirmation);
 
     MediaAssetInspector(WorkspaceContext& context, const MediaAsset& asset, QWidget* parent = nullptr);
+    // A large picture's memory is given back off the interface thread.
+    ~MediaAssetInspector() override;
 
     // The selected asset as the project holds it now; another asset starts
     // the inspector afresh on it.

@@ -1,6 +1,7 @@
 #include "inspector/media/MediaPreviewBox.h"
 
 #include "platform/image/StillImageReader.h"
+#include "platform/thread/BackgroundWork.h"
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -79,7 +79,7 @@ void MediaPreviewBox::setContent(Content content)
     m_symbol->setVisible(content == Content::document || content == Content::audio);
     m_symbol->setSystemImage(content == Content::audio ? QStringLiteral("waveform") : QStringLiteral("doc"));
     m_symbol->setColor(content == Content::audio ? Palette::accent() : Palette::textTertiary());
-    m_spinner->setVisible(content == Content::still && m_still.isNull());
+    m_spinner->setVisible(spinning());
     relayout();
     update();
 }
@@ -87,8 +87,13 @@ void MediaPreviewBox::setContent(Content content)
 void MediaPreviewBox::setStill(const QImage& shown)
 {
     m_still = shown;
-    m_spinner->setVisible(m_content == Content::still && m_still.isNull());
+    m_spinner->setVisible(spinning());
     update();
+}
+
+bool MediaPreviewBox::spinning() const
+{
+    return m_content == Content::pending || (m_content == Content::still && m_still.isNull());
 }
 
 void MediaPreviewBox::setMessage(const std::optional<QString>& message)
@@ -100,7 +105,8 @@ void MediaPreviewBox::setMessage(const std::optional<QString>& message)
 
 QFuture<MediaPreviewBox::DecodedStill> MediaPreviewBox::decodeStill(const QString& path)
 {
-    return QtConcurrent::run([path] {
+    // Off the interface thread, and never preempting it.
+    return BackgroundWork::run([path] {
         DecodedStill still;
         still.picture = VectorImageRasterizer::isVector(path) ? VectorImageRasterizer::rasterise(path)
                                                               : imaging::readStillImageUpright(path);

@@ -5,8 +5,8 @@
 // document symbol for a file that is no media; the preview player's picture
 // for video; a waveform symbol for sound (the player runs unseen); for a still
 // its picture fitted with its shape kept, or a small spinner while it has
-// none. A message, when there is one, sits in a rounded translucent box in
-// the middle.
+// none; the spinner alone while what the file is has yet to be found out. A message, when there is one, sits in a
+// rounded translucent box in the middle.
 //
 // Children by object name: "previewBoxSpinner", "previewBoxMessage",
 // "previewBoxPlayer", "previewBoxSymbol".
@@ -28,7 +28,7 @@ class MediaPreviewBox : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Content { document, video, audio, still };
+    enum class Content { document, video, audio, still, pending };
     static constexpr int boxHeight = 160;
 
     explicit MediaPreviewBox(MediaPreviewPlayer& player, QWidget* parent = nullptr);
@@ -51,8 +51,9 @@ public:
         // it fits).
         QImage shown;
     };
-    // Reads a still picture file on a worker thread, and makes the copy the
-    // box shows there too; vector files are drawn large.
+    // Reads a still picture file on a background worker (see
+    // BackgroundWork), and makes the copy the box shows there too; vector
+    // files are drawn large.
     static QFuture<DecodedStill> decodeStill(const QString& path);
 
 protected:
@@ -61,6 +62,7 @@ protected:
 
 private:
     void relayout();
+    bool spinning() const;
 
     Content m_content = Content::video;
     QImage m_still;
