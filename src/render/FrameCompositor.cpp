@@ -235,6 +235,8 @@ double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
         if (masked || !layer.effects.empty() || layer.crop.isActive(t)) {
             // Masks, crop and effects work on the layer's pixels at the
             // scale the frame works on them at.
+            if (plan.fullSizeLayers)
+                return 1;
             for (const QMTime& at : times)
                 stretch = std::max(stretch, workingScale(layer, ancestors, at, plan.renderScale));
             return stretch;
@@ -265,8 +267,9 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             continue;
         }
         const std::vector<Layer> ancestors = composition.parentChain(layer.id);
-        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context,
-                                                             workingScale(layer, ancestors, t, drawing.renderScale));
+        const double workScale =
+            drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
+        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
         if (!picture)
             continue;
         QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);

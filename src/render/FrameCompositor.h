@@ -60,9 +60,10 @@ imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& 
 // layer's pixels to output pixels (the preview's scale, the layer's and its
 // parents' scales), over the motion-blur samples when there are any. When
 // the layer's pixels are worked on before placement (masks, crop, effects),
-// the scale they are worked at: 1 at full size, the preview's (or more for
-// an enlarged layer) at a reduced one. 1 when the track shows footage of a
-// nested composition, and for any other track.
+// the scale they are worked at: 1 at full size and for a plan of full-size
+// layers, the preview's (or more for an enlarged layer) at a reduced one. 1
+// when the track shows footage of a nested composition, and for any other
+// track.
 double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t);
 
 // A layer's picture at `t` in its own pixels (origin bottom-left, y up):

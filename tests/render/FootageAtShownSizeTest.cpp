@@ -122,6 +122,11 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
         EXPECT_NEAR(FrameCompositor::footageScale(plan, footageTrack, QMTime::fromSeconds(1)), c.expected, 1e-9)
             << c.name;
     }
+    // A plan whose layers are drawn at full size (export) works on masked
+    // footage in layer pixels at any scale.
+    RenderPlan exported = planOf({masked}, 0.5);
+    exported.fullSizeLayers = true;
+    EXPECT_EQ(FrameCompositor::footageScale(exported, footageTrack, QMTime::fromSeconds(1)), 1);
     // Not a footage track of the plan (the canvas, another composition's).
     EXPECT_EQ(FrameCompositor::footageScale(planOf({footageLayer({100, 60})}, 0.5), 7, QMTime::zero), 1);
 
