@@ -7,8 +7,9 @@
 // Reported against two baselines measured in the same run:
 // - one plain copy of a 1920 × 1080 frame ("copies", see CopyTiming.h), on
 //   one thread and on all cores;
-// - the same frame at Half preview resolution (its footage decoded at half
-//   size, as playback decodes it there), against the frame at Full;
+// - the same frame at Half and at Quarter preview resolution (its footage
+//   decoded at that size, as playback decodes it there), against the frame
+//   at Full;
 // - an ffmpeg filtergraph doing the same overlays, blend, mask and blur on
 //   the same input pictures (the text and shape pictures the compositor
 //   makes, written as PNG files), timed per frame as the difference between
@@ -48,9 +49,10 @@ struct Scene {
     QTemporaryDir folder;
     std::unique_ptr<RenderPlan> plan;
     FrameCompositor::SourceFrames frames;
-    // The same at Half preview resolution, its footage decoded at half size.
-    std::unique_ptr<RenderPlan> halfPlan;
-    FrameCompositor::SourceFrames halfFrames;
+    // The same at Half and Quarter preview resolution, its footage decoded
+    // at that size.
+    std::unique_ptr<RenderPlan> halfPlan, quarterPlan;
+    FrameCompositor::SourceFrames halfFrames, quarterFrames;
     QString footagePath, stillPath, textPath, shapePath, maskPath;
 };
 
@@ -75,6 +77,10 @@ const Scene& scene()
         s->halfPlan->footageGeometry = {{scene.clipLayer, FootageGeometry{QSizeF(footage.size()), QTransform()}}};
         s->halfFrames = {{1, imaging::Image::fromQImage(footage.scaled(footage.size() / 2, Qt::IgnoreAspectRatio,
                                                                        Qt::SmoothTransformation))}};
+        s->quarterPlan = std::make_unique<RenderPlan>(*s->halfPlan);
+        s->quarterPlan->renderScale = 0.25;
+        s->quarterFrames = {{1, imaging::Image::fromQImage(footage.scaled(footage.size() / 4, Qt::IgnoreAspectRatio,
+                                                                          Qt::SmoothTransformation))}};
 
         // The same pictures for ffmpeg: the title and the star as the
         // compositor makes them, and the feathered matte of the star.
@@ -113,6 +119,14 @@ void BM_Frame_SevenLayers_Half(benchmark::State& state, Cores cores)
     drawnFrame(*s.halfPlan, s.halfFrames);
     timeInCopies(state, cores, frames(),
                  [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.halfPlan, s.halfFrames).extent()); });
+}
+
+void BM_Frame_SevenLayers_Quarter(benchmark::State& state, Cores cores)
+{
+    const Scene& s = scene();
+    drawnFrame(*s.quarterPlan, s.quarterFrames);
+    timeInCopies(state, cores, frames(),
+                 [&](size_t) { benchmark::DoNotOptimize(drawnFrame(*s.quarterPlan, s.quarterFrames).extent()); });
 }
 
 // The whole graph, run for `count` frames; seconds of wall time.
@@ -173,6 +187,8 @@ BENCHMARK_CAPTURE(BM_Frame_SevenLayers, oneThread, Cores::one)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Frame_SevenLayers, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Half, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Half, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Quarter, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Frame_SevenLayers_Quarter, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Frame_FfmpegFilterGraph_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -190,11 +206,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    // --save-frame=<file.png> writes the drawn frame, to look at.
+    // --save-frame=<file.png> writes the drawn frame, to look at;
+    // --save-half-frame and --save-quarter-frame the frame at Half and at
+    // Quarter.
+    const auto save = [](const RenderPlan& plan, const FrameCompositor::SourceFrames& frames, const char* file) {
+        return drawnFrame(plan, frames).toQImage().save(QString::fromLocal8Bit(file)) ? 0 : 1;
+    };
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--save-frame=", 13) == 0)
-            return drawnFrame(*scene().plan, scene().frames).toQImage().save(QString::fromLocal8Bit(argv[i] + 13)) ? 0
-                                                                                                                   : 1;
+            return save(*scene().plan, scene().frames, argv[i] + 13);
+        if (std::strncmp(argv[i], "--save-half-frame=", 18) == 0)
+            return save(*scene().halfPlan, scene().halfFrames, argv[i] + 18);
+        if (std::strncmp(argv[i], "--save-quarter-frame=", 21) == 0)
+            return save(*scene().quarterPlan, scene().quarterFrames, argv[i] + 21);
     }
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
@@ -205,9 +229,13 @@ int main(int argc, char** argv)
     reporter.printRatio("seven-layer frame / ffmpeg filtergraph, all cores",
                         "BM_Frame_SevenLayers/allCores/manual_time",
                         "BM_Frame_FfmpegFilterGraph_Baseline/allCores/iterations:2/manual_time");
-    for (const char* cores : {"oneThread", "allCores"})
+    for (const char* cores : {"oneThread", "allCores"}) {
         reporter.printRatio(std::string("seven-layer frame at Half / at Full, ") + cores,
                             std::string("BM_Frame_SevenLayers_Half/") + cores + "/manual_time",
                             std::string("BM_Frame_SevenLayers/") + cores + "/manual_time");
+        reporter.printRatio(std::string("seven-layer frame at Quarter / at Full, ") + cores,
+                            std::string("BM_Frame_SevenLayers_Quarter/") + cores + "/manual_time",
+                            std::string("BM_Frame_SevenLayers/") + cores + "/manual_time");
+    }
     return reporter.anyFailed() ? 1 : 0;
 }

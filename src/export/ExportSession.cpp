@@ -262,9 +262,11 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     // The whole composition is drawn inside the written frame, whatever
     // their shapes: the encoder always gets frames of exactly its own size.
+    // A smaller frame is the full-size drawing scaled, its layers drawn in
+    // their own pixels as at full size.
     const QSize frameSize(settings.pixelWidth(), settings.pixelHeight());
     const AssembledComposition assembled =
-        m_assembler.assemble(working, project, fittingScale(composition.size, frameSize));
+        m_assembler.assemble(working, project, fittingScale(composition.size, frameSize), true);
 
     const bool hasVideoTrack = std::any_of(assembled.asset.tracks().begin(), assembled.asset.tracks().end(),
                                            [](const auto& track) { return track.kind == media::TrackKind::video; });

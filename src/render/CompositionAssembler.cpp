@@ -78,7 +78,7 @@ VideoComposition CompositionAssembler::makeVideoComposition(const RenderPlan& pl
 }
 
 AssembledComposition CompositionAssembler::assemble(const Composition& composition, const QMProject& project,
-                                                    double renderScale) const
+                                                    double renderScale, bool fullSizeLayers) const
 {
     media::MediaTimeline timeline;
     Scratch scratch;
@@ -106,6 +106,7 @@ AssembledComposition CompositionAssembler::assemble(const Composition& compositi
 
     RenderPlan plan(composition, scratch.compositionsByID, scratch.videoTrackIDs, canvasTrackID,
                     scratch.footageGeometry, scratch.stillImagePaths, renderScale);
+    plan.fullSizeLayers = fullSizeLayers;
     QStringList stills;
     for (const auto& [layer, path] : scratch.stillImagePaths)
         stills.append(path);

@@ -78,13 +78,14 @@ public:
     CompositionAssembler() = default;
 
     // Assembles `composition` of `project` at `renderScale` output pixels
-    // per composition pixel. Reads media files and may write the blank
+    // per composition pixel, its layers drawn in their own pixels when
+    // `fullSizeLayers` (see RenderPlan). Reads media files and may write the blank
     // canvas movie, so it runs on a worker thread, never on the GUI thread.
     // Throws CompositionAssemblyError when media files are missing, and the
     // blank canvas's own errors (BlankCanvasError, MediaError) when its
     // track cannot be made.
-    AssembledComposition assemble(const Composition& composition, const QMProject& project,
-                                  double renderScale = 1) const;
+    AssembledComposition assemble(const Composition& composition, const QMProject& project, double renderScale = 1,
+                                  bool fullSizeLayers = false) const;
 
     // The video composition of a plan over [0, duration).
     static VideoComposition makeVideoComposition(const RenderPlan& plan, const QMTime& duration);

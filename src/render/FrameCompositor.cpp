@@ -152,8 +152,8 @@ bool hasMotionBlur(const Composition& composition)
     return composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1;
 }
 
-// The largest factor by which the linear part of `transform` stretches any
-// direction (its largest singular value).
+} // namespace
+
 double largestStretch(const QTransform& transform)
 {
     const double a = transform.m11(), b = transform.m12(), c = transform.m21(), d = transform.m22();
@@ -161,8 +161,6 @@ double largestStretch(const QTransform& transform)
     const double determinant = a * d - b * c;
     return std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2);
 }
-
-} // namespace
 
 QRect wholePixels(const QRectF& rect)
 {
@@ -227,13 +225,22 @@ double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
         const auto geometry = plan.footageGeometry.find(layer.id);
         const bool masked =
             std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; });
-        if (geometry == plan.footageGeometry.end() || masked || !layer.effects.empty() || layer.crop.isActive(t))
+        if (geometry == plan.footageGeometry.end())
             return 1;
         const QSizeF size = geometry->second.displaySize();
         const std::vector<Layer> ancestors = composition.parentChain(layer.id);
         const std::vector<QMTime> times =
             hasMotionBlur(composition) ? motionBlurSampleTimes(composition, t) : std::vector<QMTime>{t};
         double stretch = 0;
+        if (masked || !layer.effects.empty() || layer.crop.isActive(t)) {
+            // Masks, crop and effects work on the layer's pixels at the
+            // scale the frame works on them at.
+            if (plan.fullSizeLayers)
+                return 1;
+            for (const QMTime& at : times)
+                stretch = std::max(stretch, workingScale(layer, ancestors, at, plan.renderScale));
+            return stretch;
+        }
         for (const QMTime& at : times)
             stretch = std::max(stretch, largestStretch(placementAlong(layer, ancestors, at, size, plan.renderScale)));
         // A layer shrunk to nothing still gets a picture of a few pixels.
@@ -259,10 +266,12 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             adjustInPlace(layer, accumulated, context, output);
             continue;
         }
-        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context);
+        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
+        const double workScale =
+            drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
+        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
         if (!picture)
             continue;
-        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
         QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
         if (!picture->hasLayerPixels())
             placement = picture->toLayerPixels() * placement;

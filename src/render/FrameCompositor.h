@@ -58,10 +58,12 @@ imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& 
 // video track `track` must be decoded for the frame of `plan` at `t` to show
 // them as sharp as the stored frames would: the largest stretch from its
 // layer's pixels to output pixels (the preview's scale, the layer's and its
-// parents' scales), over the motion-blur samples when there are any. 1 when
-// the layer's pixels are worked on before placement (masks, crop, effects
-// act in layer pixels), when the track shows footage of a nested
-// composition (drawn at its own size), and for any other track.
+// parents' scales), over the motion-blur samples when there are any. When
+// the layer's pixels are worked on before placement (masks, crop, effects),
+// the scale they are worked at: 1 at full size and for a plan of full-size
+// layers, the preview's (or more for an enlarged layer) at a reduced one. 1
+// when the track shows footage of a nested composition, and for any other
+// track.
 double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t);
 
 // A layer's picture at `t` in its own pixels (origin bottom-left, y up):

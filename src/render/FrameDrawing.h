@@ -38,8 +38,22 @@ QTransform placementAlong(const Layer& layer, const std::vector<Layer>& ancestor
                           const QSizeF& layerSize, double scale);
 double opacityAlong(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t);
 
+// The largest factor by which the linear part of `transform` stretches any
+// direction (its largest singular value).
+double largestStretch(const QTransform& transform);
+
+// How many pixels per layer pixel the picture of `layer` is made and worked
+// on at (masks, crop, effects) when it is drawn at `renderScale`: one at
+// full size; at a reduced preview the preview's scale, raised for a layer
+// shown enlarged (in quarter-octave steps) up to one, so that it is as
+// sharp as the full frame scaled down.
+double workingScale(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t, double renderScale);
+
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames);
+// The layer's picture with its pixels `workScale` per layer pixel (or, when
+// nothing works on them, at whatever scale its source has).
 std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
-                                           const SourceFrames& sourceFrames, const EffectRenderContext& context);
+                                           const SourceFrames& sourceFrames, const EffectRenderContext& context,
+                                           double workScale);
 
 } // namespace FrameCompositor

@@ -28,12 +28,19 @@ std::optional<QSize> bitmapSize(const QSizeF& size)
     return QSize(int(width), int(height));
 }
 
-// A transparent bitmap of one pixel per point, in the pipeline's working
-// format (sRGB-encoded, like every picture of the pipeline); null when
-// refused or out of memory.
-QImage makeContext(const QSizeF& size)
+// A transparent bitmap of `scale` pixels per point, in the pipeline's
+// working format (sRGB-encoded, like every picture of the pipeline); null
+// when refused or out of memory. Drawn smaller than one pixel per point, it
+// reaches to the next whole pixel, so nothing drawn up to the edge of
+// `size` is cut off.
+QImage makeContext(const QSizeF& size, double scale)
 {
-    const std::optional<QSize> pixels = bitmapSize(size);
+    if (!bitmapSize(size))
+        return {};
+    const std::optional<QSize> pixels =
+        scale == 1
+            ? bitmapSize(size)
+            : bitmapSize(QSizeF(std::ceil(size.width() * scale - 1e-6), std::ceil(size.height() * scale - 1e-6)));
     if (!pixels)
         return {};
     QImage bitmap(*pixels, imaging::workingFormat);
@@ -48,9 +55,9 @@ QColor drawingColor(const QMColor& colour)
     return colour.toQColor();
 }
 
-std::optional<GeneratedImage> solidImage(const SolidContent& solid)
+std::optional<GeneratedImage> solidImage(const SolidContent& solid, double scale)
 {
-    const std::optional<QSize> pixels = bitmapSize(solid.size.toSizeF());
+    std::optional<QSize> pixels = bitmapSize(solid.size.toSizeF());
     if (!pixels)
         return std::nullopt;
     const double width = std::max(1.0, solid.size.width);
@@ -63,24 +70,31 @@ std::optional<GeneratedImage> solidImage(const SolidContent& solid)
     const imaging::Pixel colour =
         imaging::makePixel(channel(component(solid.color.red), alpha), channel(component(solid.color.green), alpha),
                            channel(component(solid.color.blue), alpha), int(std::lround(alpha * 255)));
+    if (scale == 1)
+        return GeneratedImage{imaging::Image::constant(colour).cropped(QRect(QPoint(0, 0), *pixels)),
+                              QSizeF(width, height)};
+    // Smaller, its pixels cover the layer's rectangle exactly: a colour has
+    // no detail to keep, and a solid of whole pixels at the reduced scale
+    // is placed without resampling.
+    pixels = bitmapSize(QSizeF(width * scale, height * scale));
     return GeneratedImage{imaging::Image::constant(colour).cropped(QRect(QPoint(0, 0), *pixels)),
-                          QSizeF(width, height)};
+                          QSizeF(width, height), QSizeF(width / pixels->width(), height / pixels->height())};
 }
 
-std::optional<GeneratedImage> shapeImage(const ShapeContent& shape)
+std::optional<GeneratedImage> shapeImage(const ShapeContent& shape, double scale)
 {
     const double stroke = shape.isStroked ? shape.strokeWidth : 0.0;
     if (!bitmapSize(QSizeF(shape.size.width + stroke, shape.size.height + stroke)))
         return std::nullopt;
     const QSizeF canvas(std::max(1.0, shape.size.width + stroke), std::max(1.0, shape.size.height + stroke));
-    QImage bitmap = makeContext(canvas);
+    QImage bitmap = makeContext(canvas, scale);
     if (bitmap.isNull())
         return std::nullopt;
     {
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::Antialiasing);
         // The outline is built with y up, from the bitmap's bottom-left.
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, bitmap.height()));
+        painter.setTransform(QTransform(scale, 0, 0, -scale, 0, bitmap.height()));
         // Half the stroke each side of the outline keeps it inside the canvas.
         const QRectF outline(stroke / 2, stroke / 2, shape.size.width, shape.size.height);
         const QPainterPath path = ShapePathBuilder::path(shape, outline);
@@ -91,39 +105,49 @@ std::optional<GeneratedImage> shapeImage(const ShapeContent& shape)
                                           Qt::FlatCap, Qt::RoundJoin));
         }
     }
-    return GeneratedImage(imaging::Image::fromQImage(bitmap), canvas);
+    return GeneratedImage(imaging::Image::fromQImage(bitmap), canvas, 1 / scale);
 }
 
-std::optional<GeneratedImage> textImage(const TextContent& text, qint64 revealed)
+std::optional<GeneratedImage> textImage(const TextContent& text, qint64 revealed, double scale)
 {
     if (!TextLayoutBuilder::fontsAvailable())
         return std::nullopt;
     const TextLayoutBuilder::StyledText styled = TextLayoutBuilder::attributedString(text, revealed);
     const TextLayoutBuilder::TextFrame frame = TextLayoutBuilder::frame(text, styled);
-    QImage bitmap = makeContext(frame.size);
+    QImage bitmap = makeContext(frame.size, scale);
     if (bitmap.isNull())
         return std::nullopt;
     if (text.hasBackground())
         bitmap.fill(drawingColor(text.backgroundColor));
     {
         QPainter painter(&bitmap);
-        // The text rectangle is given with y up; the painter draws y down.
+        // The text rectangle is given with y up, in points from the bottom
+        // of the frame; the painter draws y down.
         const QRectF rect = frame.textRect;
+        painter.scale(scale, scale);
         TextLayoutBuilder::draw(
-            styled, painter, QRectF(rect.x(), bitmap.height() - rect.y() - rect.height(), rect.width(), rect.height()),
-            frame.wrapWidth);
+            styled, painter,
+            QRectF(rect.x(), bitmap.height() / scale - rect.y() - rect.height(), rect.width(), rect.height()),
+            frame.wrapWidth, scale);
     }
-    return GeneratedImage(imaging::Image::fromQImage(bitmap), frame.size);
+    return GeneratedImage(imaging::Image::fromQImage(bitmap), frame.size, 1 / scale);
 }
 
-QString cacheKey(const ShapeContent& shape)
+// The scale a picture is drawn at: a reduced one as asked, anything else
+// (full size and above, not a number) at one pixel per point.
+double drawingScale(double scale)
 {
-    return QStringLiteral("shape:%1").arg(qint64(qHash(shape)));
+    return scale > 0 && scale < 1 ? scale : 1.0;
 }
 
-QString cacheKey(const TextContent& text, qint64 revealed)
+QString cacheKey(const ShapeContent& shape, double scale)
 {
-    return QStringLiteral("text:%1:%2").arg(qint64(qHash(text))).arg(revealed);
+    return QStringLiteral("shape:%1@%2").arg(qint64(qHash(shape))).arg(scale, 0, 'g', 17);
+}
+
+QString cacheKey(const TextContent& text, qint64 revealed, double scale)
+{
+    return QStringLiteral("text:%1:%2@%3").arg(qint64(qHash(text))).arg(revealed).arg(scale, 0, 'g', 17);
 }
 
 } // namespace
@@ -156,8 +180,10 @@ std::optional<GeneratedImage> GeneratedImageFactory::cached(const QString& key, 
     return made;
 }
 
-std::optional<GeneratedImage> GeneratedImageFactory::image(const LayerContent& content, double textReveal)
+std::optional<GeneratedImage> GeneratedImageFactory::image(const LayerContent& content, double textReveal,
+                                                           double scale)
 {
+    scale = drawingScale(scale);
     switch (content.kind()) {
     case LayerKind::video:
     case LayerKind::audio:
@@ -167,14 +193,14 @@ std::optional<GeneratedImage> GeneratedImageFactory::image(const LayerContent& c
     case LayerKind::text: {
         const TextContent& text = *content.textContent();
         const qint64 revealed = TextLayoutBuilder::revealedCount(textReveal, text.string);
-        return cached(cacheKey(text, revealed), [&] { return textImage(text, revealed); });
+        return cached(cacheKey(text, revealed, scale), [&] { return textImage(text, revealed, scale); });
     }
     case LayerKind::shape: {
         const ShapeContent& shape = *content.shapeContent();
-        return cached(cacheKey(shape), [&] { return shapeImage(shape); });
+        return cached(cacheKey(shape, scale), [&] { return shapeImage(shape, scale); });
     }
     case LayerKind::solid: {
-        return solidImage(*content.solidContent());
+        return solidImage(*content.solidContent(), scale);
     }
     case LayerKind::adjustment:
         return GeneratedImage(imaging::Image::empty(), content.adjustmentSize()->toSizeF());

@@ -31,6 +31,11 @@ struct RenderPlan {
     std::map<QUuid, QString> stillImagePaths;
     // Composition pixels to output pixels.
     double renderScale = 1;
+    // Whether layers are made and worked on in their own pixels whatever
+    // the scale, and only placed at it (export, whose frames at any size
+    // are the full-size drawing scaled). Otherwise, below full size, each
+    // layer is drawn small from the start (previews).
+    bool fullSizeLayers = false;
 
     explicit RenderPlan(Composition composition, std::map<QUuid, Composition> compositionsByID = {},
                         std::map<QUuid, std::int32_t> videoTrackIDs = {},

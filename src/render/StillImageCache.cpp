@@ -1,5 +1,6 @@
 #include "render/StillImageCache.h"
 
+#include "platform/image/AffineTransform.h"
 #include "platform/image/StillImageReader.h"
 #include "platform/thread/PoolHandOver.h"
 #include "render/VectorImageRasterizer.h"
@@ -14,8 +15,30 @@ StillImageCache& StillImageCache::shared()
     return *cache;
 }
 
-StillImageCache::StillImageCache() : m_entries(capacity)
+StillImageCache::StillImageCache() : m_entries(capacity), m_reduced(capacity)
 {
+}
+
+std::optional<StillImage> StillImageCache::reduced(const QString& path, int halvings)
+{
+    if (halvings <= 0)
+        return image(path);
+    const std::pair<QString, int> key(path, halvings);
+    {
+        const std::lock_guard guard(m_lock);
+        if (const std::optional<StillImage>* entry = m_reduced.object(key))
+            return *entry;
+    }
+    std::optional<StillImage> made = reduced(path, halvings - 1);
+    if (made) {
+        made->pixels = imaging::halvedBothWays(made->pixels);
+        made->scale *= 2;
+        if (made->pixels.isEmpty())
+            made.reset();
+    }
+    const std::lock_guard guard(m_lock);
+    m_reduced.insert(key, new std::optional<StillImage>(made));
+    return made;
 }
 
 std::optional<StillImage> StillImageCache::image(const QString& path)
@@ -45,6 +68,7 @@ void StillImageCache::removeAll()
 {
     const std::lock_guard guard(m_lock);
     m_entries.clear();
+    m_reduced.clear();
 }
 
 std::optional<StillImage> StillImageCache::load(const QString& path)

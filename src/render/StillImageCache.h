@@ -18,6 +18,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 class StillImageCache {
 public:
@@ -34,6 +35,14 @@ public:
     // given), decoded and stored on a miss; absent when the file cannot be
     // decoded, then or on an earlier request still remembered.
     std::optional<StillImage> image(const QString& path);
+    // The picture of `path` halved `halvings` times across and up (box
+    // averages; an odd last column or row averaged with transparency), for
+    // a layer drawn at a reduced preview size: made once from the decoded
+    // picture and kept like it, so that a frame drawn small does not read
+    // the whole picture again. Its scale doubles with each halving, so its
+    // size() may exceed the picture's by a point or two: the layer keeps
+    // the size of image(path). 0 gives image(path).
+    std::optional<StillImage> reduced(const QString& path, int halvings);
     // Starts decoding `paths` into the cache, in order, in one background
     // task, and returns at once. An empty list starts nothing.
     void prewarm(const QStringList& paths);
@@ -49,4 +58,6 @@ private:
 
     std::mutex m_lock;
     QCache<QString, std::optional<StillImage>> m_entries;
+    // By path and number of halvings (from 1).
+    QCache<std::pair<QString, int>, std::optional<StillImage>> m_reduced;
 };

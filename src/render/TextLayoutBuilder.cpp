@@ -164,8 +164,11 @@ Layout layOut(const StyledText& text, std::optional<double> wrapWidth, std::opti
 }
 
 // The visible glyphs of the laid-out text, filled and outlined, drawn with
-// the painter's transform.
-void drawGlyphs(const StyledText& text, const QTextLayout& layout, QPainter& painter, QPointF origin)
+// the painter's transform. With `asOutlines` glyphs are always filled as
+// outlines, never from the font's cache of glyph bitmaps: a painter that
+// scales then puts them exactly where the layout does, where the cache
+// would round each glyph's position to whole device pixels.
+void drawGlyphs(const StyledText& text, const QTextLayout& layout, QPainter& painter, QPointF origin, bool asOutlines)
 {
     if (text.hiddenFrom <= 0)
         return;
@@ -179,7 +182,7 @@ void drawGlyphs(const StyledText& text, const QTextLayout& layout, QPainter& pai
         const int length =
             int(std::min<qsizetype>(line.textStart() + line.textLength(), text.hiddenFrom)) - line.textStart();
         for (const QGlyphRun& run : line.glyphRuns(line.textStart(), length)) {
-            if (!stroke) {
+            if (!stroke && !asOutlines) {
                 painter.setPen(text.foreground);
                 painter.drawGlyphRun(origin, run);
                 continue;
@@ -194,7 +197,8 @@ void drawGlyphs(const StyledText& text, const QTextLayout& layout, QPainter& pai
             for (qsizetype g = 0; g < indexes.size(); ++g)
                 glyphs.addPath(font.pathForGlyph(indexes[g]).translated(origin + positions[g]));
             painter.fillPath(glyphs, text.foreground);
-            painter.strokePath(glyphs, outlinePen);
+            if (stroke)
+                painter.strokePath(glyphs, outlinePen);
         }
     }
 }
@@ -356,13 +360,13 @@ TextFrame frame(const TextContent& text, const StyledText& styled)
     return result;
 }
 
-void draw(const StyledText& text, QPainter& painter, const QRectF& rect, std::optional<double> wrapWidth)
+void draw(const StyledText& text, QPainter& painter, const QRectF& rect, std::optional<double> wrapWidth, double scale)
 {
     const Layout laidOut = layOut(text, wrapWidth, rect.width());
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (!text.shadow || text.hiddenFrom <= 0) {
-        drawGlyphs(text, *laidOut.layout, painter, rect.topLeft());
+        drawGlyphs(text, *laidOut.layout, painter, rect.topLeft(), scale != 1);
         painter.restore();
         return;
     }
@@ -380,16 +384,16 @@ void draw(const StyledText& text, QPainter& painter, const QRectF& rect, std::op
         QPainter inkPainter(&ink);
         inkPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         inkPainter.setTransform(painter.transform());
-        drawGlyphs(text, *laidOut.layout, inkPainter, rect.topLeft());
+        drawGlyphs(text, *laidOut.layout, inkPainter, rect.topLeft(), scale != 1);
     }
     const StyledText::Shadow& shadow = *text.shadow;
     const imaging::Pixel colour = premultiplied(shadow.color);
     // In the y-up space of the image pipeline the offset keeps its sign.
-    const QPoint offset(int(std::lround(std::clamp(shadow.offset.x(), -1e6, 1e6))),
-                        int(std::lround(std::clamp(shadow.offset.y(), -1e6, 1e6))));
+    const QPoint offset(int(std::lround(std::clamp(shadow.offset.x() * scale, -1e6, 1e6))),
+                        int(std::lround(std::clamp(shadow.offset.y() * scale, -1e6, 1e6))));
     const imaging::Image glyphs = imaging::Image::fromQImage(ink);
     // The blur radius is twice the deviation of the blur.
-    const double deviation = std::isfinite(shadow.blurRadius) ? shadow.blurRadius / 2 : 0.0;
+    const double deviation = std::isfinite(shadow.blurRadius) ? shadow.blurRadius / 2 * scale : 0.0;
     imaging::Image cast;
     const QRect beneath = device.translated(-offset);
     if (deviation > 0) {

@@ -89,6 +89,9 @@ QSizeF boundingSize(const StyledText& text, std::optional<double> maxWidth);
 // Draws the visible characters with their outline and shadow into the
 // rectangle (top-left, y down, in the painter's units): wrapped at
 // `wrapWidth` when given, each line aligned within the rectangle's width.
-void draw(const StyledText& text, QPainter& painter, const QRectF& rect, std::optional<double> wrapWidth);
+// A painter that draws `scale` device pixels per unit (a text drawn at a
+// reduced preview size) casts the shadow's offset and blur scaled alike.
+void draw(const StyledText& text, QPainter& painter, const QRectF& rect, std::optional<double> wrapWidth,
+          double scale = 1);
 
 } // namespace TextLayoutBuilder

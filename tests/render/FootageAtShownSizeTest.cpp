@@ -87,6 +87,10 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
     child.parentLayerID = parent.id;
     Layer masked = footageLayer({100, 60});
     masked.masks = {LayerMask(MaskPath::ellipse(QMSize(100, 100)))};
+    Layer shrunkMasked = masked;
+    shrunkMasked.transform.scale = AnimatedProperty::fromPoint(50, 50);
+    Layer enlargedMasked = masked;
+    enlargedMasked.transform.scale = AnimatedProperty::fromPoint(150, 150);
     Layer blurred = footageLayer({100, 60});
     blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"))};
     Layer cropped = footageLayer({100, 60});
@@ -105,9 +109,12 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
         {"turned", {turned}, 1, 0.5},
         {"the larger of two scales", {scaled(30, 60)}, 1, 0.6},
         {"through a parent", {child, parent}, 1, 0.5},
-        {"masks work on layer pixels", {masked}, 0.5, 1},
-        {"effects work on layer pixels", {blurred}, 0.5, 1},
-        {"a crop works on layer pixels", {cropped}, 0.5, 1},
+        {"masks work at the preview's scale", {masked}, 0.5, 0.5},
+        {"effects work at the preview's scale", {blurred}, 0.5, 0.5},
+        {"a crop works at the preview's scale", {cropped}, 0.5, 0.5},
+        {"masks work on layer pixels at full size", {shrunkMasked}, 1, 1},
+        {"enlarged and masked: raised a quarter octave at a time", {enlargedMasked}, 0.5, 0.5 * std::exp2(0.75)},
+        {"enlarged and masked, never above the stored size", {enlargedMasked}, 1, 1},
         {"shrunk to nothing", {scaled(0, 0)}, 1, 1.0 / 64},
     };
     for (const auto& c : cases) {
@@ -115,6 +122,11 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
         EXPECT_NEAR(FrameCompositor::footageScale(plan, footageTrack, QMTime::fromSeconds(1)), c.expected, 1e-9)
             << c.name;
     }
+    // A plan whose layers are drawn at full size (export) works on masked
+    // footage in layer pixels at any scale.
+    RenderPlan exported = planOf({masked}, 0.5);
+    exported.fullSizeLayers = true;
+    EXPECT_EQ(FrameCompositor::footageScale(exported, footageTrack, QMTime::fromSeconds(1)), 1);
     // Not a footage track of the plan (the canvas, another composition's).
     EXPECT_EQ(FrameCompositor::footageScale(planOf({footageLayer({100, 60})}, 0.5), 7, QMTime::zero), 1);
 

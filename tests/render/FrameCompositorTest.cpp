@@ -261,6 +261,30 @@ TEST(FrameCompositorTest, AdjustmentLayerChangesWhatIsBelowItUnderItsRectangle)
     }
 }
 
+TEST(FrameCompositorTest, ANestedCompositionShowsItsLayersWhereTheyAre)
+{
+    // A transparent composition drawing only a square near its top-right
+    // corner: the square stays there, masked or not, at any scale.
+    Composition inner = compositionOf(QMSize(40, 40), {solidLayer(QMColor(1, 1, 1, 1), QMSize(10, 10), {30, 30})});
+    inner.isTransparent = true;
+    Layer nested(QStringLiteral("Nested"), LayerContent::precomposition(inner.id),
+                 QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    nested.transform.position = AnimatedProperty::fromPoint(20, 20);
+    for (const bool masked : {false, true}) {
+        if (masked)
+            nested.masks = {LayerMask(MaskPath::rectangle(QMSize(40, 40)))};
+        RenderPlan plan(compositionOf(QMSize(40, 40), {nested}));
+        plan.compositionsByID = {{inner.id, inner}};
+        for (const double scale : {1.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << (masked ? "masked" : "plain") << " at " << scale);
+            plan.renderScale = scale;
+            const imaging::Image frame = FrameCompositor::composeFrame(plan, QMTime::fromSeconds(1), {});
+            EXPECT_TRUE(near(colourAt(frame, int(30 * scale), int(30 * scale)), {255, 255, 255, 255}, 0));
+            EXPECT_TRUE(near(colourAt(frame, int(8 * scale), int(8 * scale)), {0, 0, 0, 255}, 0));
+        }
+    }
+}
+
 TEST(FrameCompositorTest, NestedCompositionsAtTheirSourceTimeAndDepth)
 {
     // The inner composition shows a white square only from 3 s to 4 s.

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
+#include <QTransform>
 
 #include <algorithm>
 #include <chrono>
@@ -42,10 +43,10 @@ std::optional<int> matteSide(double length)
     return int(std::max<qint64>(1, rounded));
 }
 
-std::optional<QSize> matteSize(const QSizeF& layerSize)
+std::optional<QSize> matteSize(const QSizeF& layerSize, const QSizeF& scale)
 {
-    const auto width = matteSide(layerSize.width());
-    const auto height = matteSide(layerSize.height());
+    const auto width = matteSide(layerSize.width() * scale.width());
+    const auto height = matteSide(layerSize.height() * scale.height());
     if (!width || !height)
         return std::nullopt;
     return QSize(*width, *height);
@@ -61,12 +62,13 @@ std::optional<QImage> greyBitmap(const QSize& size, int level)
     return bitmap;
 }
 
-// A painter that takes mask coordinates (y up from the bottom-left corner)
-// onto the bitmap's rows (top row first), so the matte stays upright.
-void preparePainter(QPainter& painter, int height)
+// A painter that takes mask coordinates (layer pixels, y up from the
+// bottom-left corner) onto the bitmap's rows (top row first) at `scale`
+// matte pixels per layer pixel, so the matte stays upright.
+void preparePainter(QPainter& painter, int height, const QSizeF& scale)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, height));
+    painter.setTransform(QTransform(scale.width(), 0, 0, -scale.height(), 0, height));
 }
 
 void fillPath(QPainter& painter, const MaskPath& path, int level)
@@ -137,13 +139,13 @@ void paintOnSharedPool(int count, const std::function<void(int)>& paint)
 }
 
 // One mask's path alone: white on black.
-std::optional<QImage> rasterise(const MaskPath& path, const QSize& size)
+std::optional<QImage> rasterise(const MaskPath& path, const QSize& size, const QSizeF& scale)
 {
     auto bitmap = greyBitmap(size, black);
     if (!bitmap)
         return std::nullopt;
     QPainter painter(&*bitmap);
-    preparePainter(painter, size.height());
+    preparePainter(painter, size.height(), scale);
     fillPath(painter, path, white);
     return bitmap;
 }
@@ -155,14 +157,15 @@ bool anyNormal(const std::vector<const LayerMask*>& masks)
 
 // Hard-edged masks, all in one bitmap: the union of the normal masks minus
 // the union of the inverted ones.
-std::optional<Image> rasterImage(const std::vector<const LayerMask*>& masks, const QMTime& time, const QSize& size)
+std::optional<Image> rasterImage(const std::vector<const LayerMask*>& masks, const QMTime& time, const QSize& size,
+                                 const QSizeF& scale)
 {
     auto bitmap = greyBitmap(size, anyNormal(masks) ? black : white);
     if (!bitmap)
         return std::nullopt;
     paintOnSharedPool(1, [&](int) {
         QPainter painter(&*bitmap);
-        preparePainter(painter, size.height());
+        preparePainter(painter, size.height(), scale);
         for (const LayerMask* mask : masks)
             if (!mask->inverted)
                 fillPath(painter, mask->pathValueAt(time), white);
@@ -210,10 +213,11 @@ void combine(QImage& matte, const QImage& mask, const QRect& maskRect, const QRe
 }
 
 // Where a mask's own bitmap can be other than black: the bounds of its
-// path, with a pixel to spare for the antialiased rim, y up.
-QRect coveredRect(const MaskPath& path)
+// path in matte pixels, with a pixel to spare for the antialiased rim, y up.
+QRect coveredRect(const MaskPath& path, const QSizeF& scale)
 {
-    const QRectF bounds = path.painterPath().boundingRect();
+    const QRectF bounds =
+        QTransform::fromScale(scale.width(), scale.height()).mapRect(path.painterPath().boundingRect());
     // Far beyond any matte, yet sums of coordinates stay within integers.
     constexpr double far = 1 << 24;
     auto bounded = [](double v) { return std::isfinite(v) ? std::clamp(v, -far, +far) : std::nan(""); };
@@ -232,7 +236,8 @@ QRect coveredRect(const MaskPath& path)
 // only where its bitmap is not black, so the blur and the combination run
 // over its path's bounds (grown by the blur's spread) alone. Always gives
 // a matte; a mask whose bitmap cannot be made is left out.
-Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& time, const QSize& size)
+Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& time, const QSize& size,
+                     const QSizeF& scale)
 {
     const QRect rect(QPoint(0, 0), size);
     const int background = anyNormal(masks) ? black : white;
@@ -248,7 +253,7 @@ Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& t
         const size_t count = std::min(batchSize, masks.size() - batchStart);
         bitmaps.assign(count, std::nullopt);
         paintOnSharedPool(int(count), [&](int i) {
-            bitmaps[size_t(i)] = rasterise(masks[batchStart + size_t(i)]->pathValueAt(time), size);
+            bitmaps[size_t(i)] = rasterise(masks[batchStart + size_t(i)]->pathValueAt(time), size, scale);
         });
         for (size_t i = 0; i < count; ++i) {
             if (!bitmaps[i])
@@ -257,10 +262,11 @@ Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& t
             QImage m = std::move(*bitmaps[i]);
             bitmaps[i].reset();
             QRect maskRect = rect;
-            QRect region = coveredRect(mask.pathValueAt(time));
+            QRect region = coveredRect(mask.pathValueAt(time), scale);
             const double feather = mask.featherValueAt(time);
             if (feather > featherThreshold) {
-                const double radius = feather / 2;
+                // The feather is a length in layer pixels, like the path.
+                const double radius = feather / 2 * (scale.width() + scale.height()) / 2;
                 region = Image::outset(region, imaging::gaussianBlurSupport(radius)).intersected(rect);
                 if (region.isEmpty())
                     continue;
@@ -281,7 +287,8 @@ Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& t
 
 } // namespace
 
-std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& time, const QSizeF& layerSize)
+std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& time, const QSizeF& layerSize,
+                           const QSizeF& scale)
 {
     std::vector<const LayerMask*> kept;
     for (const LayerMask& mask : masks)
@@ -289,14 +296,16 @@ std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& ti
             kept.push_back(&mask);
     if (kept.empty())
         return std::nullopt;
-    const auto size = matteSize(layerSize);
+    if (!(scale.width() > 0 && scale.height() > 0 && std::isfinite(scale.width()) && std::isfinite(scale.height())))
+        return std::nullopt;
+    const auto size = matteSize(layerSize, scale);
     if (!size)
         return std::nullopt;
     const bool feathered = std::any_of(kept.begin(), kept.end(),
                                        [&](const LayerMask* m) { return m->featherValueAt(time) > featherThreshold; });
     if (feathered)
-        return featheredImage(kept, time, *size);
-    return rasterImage(kept, time, *size);
+        return featheredImage(kept, time, *size, scale);
+    return rasterImage(kept, time, *size, scale);
 }
 
 Image apply(const Image& matte, const Image& image)

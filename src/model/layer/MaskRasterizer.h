@@ -28,11 +28,15 @@ inline constexpr double featherThreshold = 0.01;
 inline constexpr int maximumMatteSide = 16384;
 
 // The matte of the enabled masks of `masks` at `time` for a layer of
-// `layerSize` pixels: extent (0, 0, W, H) with W and H the width and height
-// rounded half away from zero and at least 1. No matte when no mask is
-// enabled, when a size is not finite or would give a side above
-// maximumMatteSide, or when the bitmap cannot be made.
-std::optional<imaging::Image> image(const std::vector<LayerMask>& masks, const QMTime& time, const QSizeF& layerSize);
+// `layerSize` pixels, drawn at `scale` matte pixels per layer pixel across
+// and up (a layer worked on at a reduced preview size): extent (0, 0, W, H)
+// with W and H the scaled width and height rounded half away from zero and
+// at least 1; paths and feathers are scaled alike. No matte when no mask is
+// enabled, when a size or scale is not finite (or the scale not positive)
+// or would give a side above maximumMatteSide, or when the bitmap cannot be
+// made.
+std::optional<imaging::Image> image(const std::vector<LayerMask>& masks, const QMTime& time, const QSizeF& layerSize,
+                                    const QSizeF& scale = QSizeF(1, 1));
 
 // `image` seen through `matte`: the matte is moved so that its lower-left
 // corner meets the image's, and the image is blended over transparency

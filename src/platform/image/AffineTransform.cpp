@@ -191,6 +191,13 @@ qint64 toFixed(double value)
 
 } // namespace
 
+Image halvedBothWays(const Image& image)
+{
+    if (image.isEmpty() || image.isInfinite())
+        return {};
+    return halved(image, true, true);
+}
+
 Image transformed(const Image& image, const QTransform& transform, const QRect& clip)
 {
     if (image.isEmpty() || clip.isEmpty() || !transform.isAffine())

@@ -33,4 +33,10 @@ namespace imaging {
 // than maximumBitmapSide or maximumBitmapPixels.
 Image transformed(const Image& image, const QTransform& transform, const QRect& clip = Image::infiniteExtent());
 
+// A finite image halved across and up by the same 2 × 2 box averages that
+// transformed() shrinks with, placed at the origin: a picture kept halved
+// ahead of time and then placed draws as the whole picture would. The
+// empty image for the empty and infinite images.
+Image halvedBothWays(const Image& image);
+
 } // namespace imaging
