@@ -53,15 +53,25 @@ SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
         note([] { return QStringLiteral("clipframes: could not add clip"); });
         co_return GroupEnd::stop;
     }
-    co_await wait(4s);
+    // The clip bar asks for its frames when it is drawn: until both edges'
+    // frames are stored.
+    const auto edgeTimes = [&] {
+        const Composition* active = context ? context->document().activeComposition() : nullptr;
+        const Layer* layer = active ? active->layer(*layerID) : nullptr;
+        return edgeFrameTimes(layer ? layer->sourceStart.seconds() : 0,
+                              layer ? layer->timeRange.duration.seconds() : 0);
+    };
+    const ClipFrameService& frames = ClipFrameService::shared();
+    co_await waitUntil(
+        [&] {
+            const auto [head, tail] = edgeTimes();
+            return !context || (frames.frame(asset->id, head) && frames.frame(asset->id, tail));
+        },
+        4s);
     if (!context)
         co_return GroupEnd::stop;
 
-    const Composition* active = context->document().activeComposition();
-    const Layer* layer = active ? active->layer(*layerID) : nullptr;
-    const auto [head, tail] =
-        edgeFrameTimes(layer ? layer->sourceStart.seconds() : 0, layer ? layer->timeRange.duration.seconds() : 0);
-    const ClipFrameService& frames = ClipFrameService::shared();
+    const auto [head, tail] = edgeTimes();
     const std::optional<QImage> headFrame = frames.frame(asset->id, head);
     const std::optional<QImage> tailFrame = frames.frame(asset->id, tail);
     note([&] {

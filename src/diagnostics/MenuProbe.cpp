@@ -74,7 +74,8 @@ SelfTestTask<QStringList> openMenuTitles(std::optional<QPointF> overlayPoint)
     co_await wait(300ms);
     post(MouseKind::rightDown, at, window, 1);
     post(MouseKind::rightUp, at, window, 1);
-    co_await wait(2s);
+    // Until the menu has been caught and closed again.
+    co_await waitUntil([&catcher] { return !catcher->titles.isEmpty() && !QApplication::activePopupWidget(); }, 2s);
     if (catcher->titles.isEmpty())
         co_return QStringList{QStringLiteral("<no menu>")};
     co_return catcher->titles;

@@ -39,10 +39,14 @@ SelfTestTask<void> clickStage(QPointer<WorkspaceContext> context, QPointer<QWind
     if (!window)
         co_return;
     const QPointF at = windowPointOfOverlayPoint(stagePoint(point, overlayGlobalFrame()), *window);
+    const QString before = context ? selectedNames(*context) : QString();
     post(MouseKind::leftDown, at, window, 1);
     co_await wait(80ms);
     post(MouseKind::leftUp, at, window, 1);
-    co_await wait(800ms);
+    // Each click of the group changes the selection: until it has, once the
+    // click has been handled.
+    co_await postedEventsHandled();
+    co_await waitUntil([&] { return !context || selectedNames(*context) != before; }, 800ms);
     if (context)
         note([&] { return QStringLiteral("select: %1 → %2").arg(label, selectedNames(*context)); });
 }

@@ -51,7 +51,14 @@ SelfTestTask<void> runGroups(SelfTestRun run, GroupBodies groups)
     using namespace std::chrono_literals;
     if (QWindow* window = testWindow())
         window->requestActivate();
-    co_await wait(3s);
+    // Until the window is shown, active and has placed its stage.
+    co_await waitUntil(
+        [] {
+            const QWindow* window = testWindow();
+            return window && window->isExposed() && window == QGuiApplication::focusWindow()
+                && !overlayGlobalFrame().isEmpty();
+        },
+        3s);
     if (QWindow* key = QGuiApplication::focusWindow()) {
         key->raise();
         key->requestActivate();
@@ -71,7 +78,8 @@ SelfTestTask<void> runGroups(SelfTestRun run, GroupBodies groups)
     run.position = PropertyAddress::transform(*layer, LayerTransform::Channel::position);
     run.scale = PropertyAddress::transform(*layer, LayerTransform::Channel::scale);
     run.rotation = PropertyAddress::transform(*layer, LayerTransform::Channel::rotation);
-    co_await wait(1500ms);
+    // The drags start from the box the stage draws.
+    co_await stageDrawn(1500ms, 250ms);
 
     for (const GroupSlot& slot : slots) {
         if (slot.switchName && qgetenv(slot.switchName) != "1")

@@ -6,10 +6,15 @@
 // timer, so the event loop (and any nested one, such as a menu's) goes on
 // handling events, the self-test's own posted input among them.
 //
+// `waitUntil(…)` ends as soon as the state it waits for is there, with the
+// fixed wait it stands for as its limit; `postedEventsHandled()` ends once the
+// events posted before it (the self-test's own input among them) are handled.
+//
 // Waits may be cut short (`setWaitsCutShort`): each then ends at once, as if
 // it had elapsed, and every step still runs in its order.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <coroutine>
 #include <exception>
+#include <type_traits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -185,6 +191,76 @@ private:
 inline Wait wait(std::chrono::milliseconds duration)
 {
     return Wait(duration);
+}
+
+// Ends when `done()` holds, asked now and then every `step`, or when `limit`
+// has passed, whichever comes first. The caller reads the state afterwards
+// as it did after a fixed wait, so a state that never comes is written as
+// it is once the limit has passed.
+//
+// `done` is kept by reference: it lives in the awaiting statement. It must
+// hold nothing with a destructor of its own (capture by reference): gcc 12
+// may destroy the temporaries of a co_await expression twice.
+template <class Done>
+class WaitUntil {
+    static_assert(std::is_trivially_destructible_v<Done>, "capture by reference");
+
+public:
+    WaitUntil(const Done& done, std::chrono::milliseconds limit, std::chrono::milliseconds step)
+        : m_done(&done), m_limit(limit), m_step(step)
+    {
+    }
+    bool await_ready() const { return m_limit.count() <= 0 || waitsCutShort() || (*m_done)(); }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        // A child of the application, so that a run ended by quitting
+        // leaves no timer behind.
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(m_step);
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(timer, &QTimer::timeout, timer,
+                         [timer, clock, handle, done = m_done, limit = m_limit.count()] {
+                             if (!clock.hasExpired(limit) && !(*done)())
+                                 return;
+                             timer->stop();
+                             timer->deleteLater();
+                             handle.resume();
+                         });
+        timer->start();
+    }
+    void await_resume() const noexcept {}
+
+private:
+    const Done* m_done;
+    std::chrono::milliseconds m_limit;
+    std::chrono::milliseconds m_step;
+};
+
+template <class Done>
+WaitUntil<Done> waitUntil(const Done& done, std::chrono::milliseconds limit,
+                          std::chrono::milliseconds step = std::chrono::milliseconds(10))
+{
+    return WaitUntil<Done>(done, limit, step);
+}
+
+// Resumes from the application's event queue, behind every event posted
+// before it: events of one priority are handled in the order posted.
+class PostedEventsHandled {
+public:
+    bool await_ready() const noexcept { return waitsCutShort() || !QCoreApplication::instance(); }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+inline PostedEventsHandled postedEventsHandled()
+{
+    return {};
 }
 
 // A future's result, the event loop running meanwhile.

@@ -65,7 +65,7 @@ SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
     }
     placeGuideLayer(document, *anchor, QPointF(200, 2000));
     context->editor().selection().selectLayer(*moving, false);
-    co_await wait(1s);
+    co_await stageDrawn(1s, 100ms);
 
     co_await synthesizeDrag(QStringLiteral("guides-warmup"), lastBoxCenter());
     if (!context)
@@ -76,7 +76,7 @@ SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
     const auto measuredDrag = [&](QString name) -> SelfTestTask<std::pair<QPointF, QPointF>> {
         const QPointF start = layerPosition(context->document(), *moving);
         placeGuideLayer(context->document(), *anchor, start + QPointF(400, 3));
-        co_await wait(1s);
+        co_await stageDrawn(1s, 100ms);
         co_await synthesizeDrag(name, lastBoxCenter(), false, QPointF(5, 0));
         co_return std::pair{start, context ? layerPosition(context->document(), *moving) : start};
     };

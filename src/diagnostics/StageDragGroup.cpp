@@ -175,7 +175,7 @@ SelfTestTask<GroupEnd> runStageDrags(SelfTestRun& run)
     UndoManager none;
     context.document().setAnimated(true, position, QMTime::zero, none);
     co_await result(context.playback().seek(QMTime::fromSeconds(1.0), true));
-    co_await wait(500ms);
+    co_await stageDrawn(500ms, 100ms);
     if (!alive)
         co_return GroupEnd::stop;
     if (const std::optional<AnimatedProperty> property = context.document().property(position)) {
@@ -184,7 +184,8 @@ SelfTestTask<GroupEnd> runStageDrags(SelfTestRun& run)
                                             QMTime::fromSeconds(1.0), true, none);
     }
     co_await result(context.playback().seek(QMTime::fromSeconds(0.5), true));
-    co_await wait(1500ms);
+    // The next drag starts from the box drawn at the new time.
+    co_await stageDrawn(1500ms, 100ms);
     if (!alive)
         co_return GroupEnd::stop;
 

@@ -65,7 +65,7 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
     }
     context->editor().stageView().endEditingText();
     context->editor().selection().selectLayer(*text, false);
-    co_await wait(1500ms);
+    co_await stageDrawn(1500ms, 100ms);
 
     const QPointer<QWindow> window = testWindow();
     const std::optional<QPointF> centre = lastBoxCenter();
@@ -78,7 +78,16 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
     post(MouseKind::leftUp, at, window, 1);
     post(MouseKind::leftDown, at, window, 2);
     post(MouseKind::leftUp, at, window, 2);
-    co_await wait(1500ms);
+    // Until the layer is being edited and its editor takes the keys.
+    co_await postedEventsHandled();
+    co_await waitUntil(
+        [&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return !context
+                || (context->editor().stageView().editingTextLayerID() == std::optional(*text) && focus
+                    && focus->isVisible() && focus->inherits("StageTextEditor"));
+        },
+        1500ms);
     if (!context)
         co_return GroupEnd::stop;
     note([&] {
@@ -96,7 +105,13 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
             window, new QKeyEvent(QEvent::KeyPress, letter.unicode(), Qt::NoModifier, QString(letter)));
         co_await wait(120ms);
     }
-    co_await wait(1s);
+    co_await postedEventsHandled();
+    co_await waitUntil(
+        [&] {
+            const std::optional<QString> string = context ? layerText(*context, *text) : std::nullopt;
+            return !string || string->endsWith(QLatin1String("HELLO"));
+        },
+        1s);
     if (!context)
         co_return GroupEnd::stop;
     if (const std::optional<QString> string = layerText(*context, *text)) {
@@ -113,7 +128,12 @@ SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
     note([&] { return QStringLiteral("stagetext: first responder is ") + firstResponderText(window); });
     if (WorkspaceWindow* active = WorkspaceWindow::lastActiveWindow())
         active->commands().paste();
-    co_await wait(1500ms);
+    co_await waitUntil(
+        [&] {
+            const std::optional<QString> string = context ? layerText(*context, *text) : std::nullopt;
+            return !string || string->endsWith(QLatin1String("PASTED FROM OUTSIDE"));
+        },
+        1500ms);
     if (!context)
         co_return GroupEnd::stop;
     if (const std::optional<QString> string = layerText(*context, *text)) {

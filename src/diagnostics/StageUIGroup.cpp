@@ -47,7 +47,7 @@ SelfTestTask<GroupEnd> runStageUIGroup(SelfTestRun& run)
         co_return GroupEnd::stop;
     }
     context->editor().selection().selectLayer(*layer, false);
-    co_await wait(1500ms);
+    co_await stageDrawn(1500ms, 100ms);
     if (!context)
         co_return GroupEnd::stop;
 

@@ -83,7 +83,7 @@ SelfTestTask<GroupEnd> runStatusTipGroup(SelfTestRun& run)
         co_return GroupEnd::stop;
     }
     context->editor().selection().selectLayer(*layer, false);
-    co_await wait(2s);
+    co_await stageDrawn(2s, 100ms);
 
     co_await tipAtStagePoint(lastBoxCenter(), QStringLiteral("stage bounding box"));
     // Worked out before the co_await statement: gcc 12 evaluates both arms

@@ -136,6 +136,51 @@ QPointF windowPointOfOverlayPoint(const QPointF& overlayPoint, const QWindow& wi
     return QPointF(global.x(), window.height() - global.y());
 }
 
+namespace {
+
+SelfTestTask<void> stageDrawnSince(quint64 boxesBefore, std::chrono::milliseconds limit,
+                                   std::chrono::milliseconds quiet)
+{
+    using namespace std::chrono;
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return limit - milliseconds(clock.elapsed()); };
+    co_await waitUntil([boxesBefore] { return boxesRecorded() > boxesBefore; }, left());
+    if (quiet.count() <= 0)
+        co_return;
+    // Quiet since the last box or overlay move seen.
+    quint64 boxes = boxesRecorded();
+    QRectF overlay = overlayGlobalFrame();
+    QElapsedTimer still;
+    still.start();
+    co_await waitUntil(
+        [&] {
+            if (boxesRecorded() != boxes || overlayGlobalFrame() != overlay) {
+                boxes = boxesRecorded();
+                overlay = overlayGlobalFrame();
+                still.restart();
+            }
+            return still.hasExpired(quiet.count());
+        },
+        left());
+}
+
+} // namespace
+
+SelfTestTask<void> stageDrawn(std::chrono::milliseconds limit, std::chrono::milliseconds quiet)
+{
+    co_await stageDrawnSince(boxesRecorded(), limit, quiet);
+}
+
+SelfTestTask<void> stageDrawnAfterInput(std::chrono::milliseconds limit, std::chrono::milliseconds quiet)
+{
+    using namespace std::chrono;
+    QElapsedTimer clock;
+    clock.start();
+    co_await postedEventsHandled();
+    co_await stageDrawnSince(boxesRecorded(), limit - milliseconds(clock.elapsed()), quiet);
+}
+
 SelfTestTask<void> synthesizeDrag(QString name, std::optional<QPointF> from, bool cancelMidway, QPointF step)
 {
     using namespace std::chrono_literals;
@@ -165,7 +210,7 @@ SelfTestTask<void> synthesizeDrag(QString name, std::optional<QPointF> from, boo
     }
     co_await wait(16ms);
     post(MouseKind::leftUp, current, window, 1);
-    co_await wait(1s);
+    co_await stageDrawnAfterInput(1s);
     // The right click may have opened a context menu; it would swallow the
     // next drag's press.
     if (cancelMidway) {

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QWindow;
@@ -41,6 +42,18 @@ void postKey(quint16 keyCode, QWindow* window);
 // A point of the stage's transform overlay (y down) as a window location
 // (y up), through the overlay's recorded frame.
 QPointF windowPointOfOverlayPoint(const QPointF& overlayPoint, const QWindow& window);
+
+// Ends once the stage has drawn a selection box since the call, or when
+// `limit` has passed: the box the next step aims at shows the edits made
+// before it. With `quiet`, it also waits until the stage has drawn no
+// further box and its overlay has not moved for that long, so that a window
+// still finding its layout has found it.
+SelfTestTask<void> stageDrawn(std::chrono::milliseconds limit,
+                              std::chrono::milliseconds quiet = std::chrono::milliseconds(0));
+// The same, counted from when the events posted so far have been handled:
+// for the self-test's own input.
+SelfTestTask<void> stageDrawnAfterInput(std::chrono::milliseconds limit,
+                                        std::chrono::milliseconds quiet = std::chrono::milliseconds(0));
 
 // A left-button drag of 12 steps from an overlay point, with a right click
 // after the sixth step when `cancelMidway`. `step` is per move, y up.

@@ -46,6 +46,13 @@ QTextBrowser* helpBrowser(QWidget*& window)
     return nullptr;
 }
 
+// The widget's window is on screen and the one input goes to.
+bool shownAndActive(const QWidget* widget)
+{
+    const QWindow* handle = widget ? widget->windowHandle() : nullptr;
+    return handle && widget->isVisible() && handle->isExposed() && handle == QGuiApplication::focusWindow();
+}
+
 bool fillsItsScreen(const QWindow& window)
 {
     const QScreen* screen = window.screen();
@@ -69,7 +76,14 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
     HelpPresenter::show();
-    co_await wait(3s);
+    co_await waitUntil(
+        [] {
+            QWidget* window = nullptr;
+            const QTextBrowser* browser = helpBrowser(window);
+            return browser && shownAndActive(window)
+                && !browser->document()->metaInformation(QTextDocument::DocumentTitle).isEmpty();
+        },
+        3s);
     QWidget* window = nullptr;
     if (QTextBrowser* browser = helpBrowser(window)) {
         const QString page = helpPageText(*browser->document());
@@ -84,7 +98,9 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     AIChatPresenter::show(run.context->document(), run.context->editor(), noUndo());
-    co_await wait(2s);
+    // Active before the presentation opens, so that it does not take the
+    // input back from the presentation afterwards.
+    co_await waitUntil([] { return shownAndActive(AIChatPresenter::window()); }, 2s);
     co_return GroupEnd::goOn;
 }
 
@@ -95,7 +111,12 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
         co_return GroupEnd::stop;
     const QPointer<PlaybackController> playback = &run.context->playback();
     PresentationPresenter::present(playback);
-    co_await wait(1s);
+    co_await waitUntil(
+        [&playback] {
+            return playback && playback->isPlaying() && PresentationPresenter::isPresenting()
+                && shownAndActive(PresentationPresenter::window());
+        },
+        1s);
     if (!playback)
         co_return GroupEnd::stop;
     const QPointer<QWindow> key = QGuiApplication::focusWindow();
@@ -106,13 +127,15 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
     });
     if (key)
         postKey(49, key);
-    co_await wait(500ms);
+    co_await waitUntil([&playback] { return !playback || !playback->isPlaying(); }, 500ms);
     if (!playback)
         co_return GroupEnd::stop;
     note([&] { return QStringLiteral("present: after Space playing=") + LogText::flag(playback->isPlaying()); });
     if (key)
         postKey(53, key);
-    co_await wait(500ms);
+    co_await waitUntil(
+        [&playback] { return !playback || (!PresentationPresenter::isPresenting() && !playback->isPlaying()); },
+        500ms);
     if (!playback)
         co_return GroupEnd::stop;
     note([&] {

@@ -48,6 +48,7 @@ namespace {
 QRectF storedFrame;
 std::optional<QPointF> storedCenter;
 std::vector<QPointF> storedCorners;
+quint64 storedBoxCount = 0;
 QHash<QUuid, QRectF> storedClipFrames;
 
 } // namespace
@@ -81,6 +82,12 @@ void recordBox(const std::vector<QPointF>& corners)
         sum += corner;
     storedCenter = sum / 4;
     storedCorners = corners;
+    ++storedBoxCount;
+}
+
+quint64 boxesRecorded()
+{
+    return storedBoxCount;
 }
 
 namespace {

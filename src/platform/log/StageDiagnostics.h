@@ -49,6 +49,9 @@ void setOverlayGlobalFrame(const QRectF& frame);
 std::optional<QPointF> lastBoxCenter();
 const std::vector<QPointF>& lastBoxCorners();
 void recordBox(const std::vector<QPointF>& corners);
+// How many boxes have been recorded: it grows with each frame the overlay
+// draws with a selection, so a waiting self-test sees the stage redrawn.
+quint64 boxesRecorded();
 
 // Where the motion path overlay drew each keyframe, in view points, the
 // last call for a keyframe winning; the self-test aims its keyframe drags
