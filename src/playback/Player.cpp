@@ -40,7 +40,7 @@ Player::Player(QObject* parent) : Player(nullptr, makeDefaultAudioOutput(), pare
 
 Player::Player(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<AudioOutput> audioOutput, QObject* parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_unique<MonotonicClock>()),
-      m_audio(std::move(audioOutput)), m_pool(std::make_unique<VideoReaderPool>()),
+      m_audio(std::move(audioOutput)), m_pool(std::make_shared<VideoReaderPool>()),
       m_compositor(std::make_unique<QMVideoCompositor>()), m_volume(std::make_shared<std::atomic<float>>(1.0f))
 {
     m_ticker.setTimerType(Qt::PreciseTimer);
@@ -75,7 +75,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
     m_item = std::move(item);
     m_videoComposition = m_item ? m_item->videoComposition : VideoComposition{};
     m_source = m_item ? std::make_shared<TimelineFrameSource>(m_item->asset, *m_pool) : nullptr;
-    m_readAhead = m_item ? std::make_shared<FootageReadAhead>(m_item->asset) : nullptr;
+    m_readAhead = m_item ? std::make_shared<FootageReadAhead>(m_item->asset, FootageReadAhead::FrameSize::asDrawn, m_pool) : nullptr;
     // The mixer is only made when something will pull it.
     m_mixer = m_item && m_audio ? std::make_shared<media::AudioMixEngine>(m_item->audioMixTracks()) : nullptr;
     m_end = QMTime::zero;
@@ -91,14 +91,15 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
     if (!m_item) {
         if (m_playing) {
             m_playing = false;
+            m_starting = false;
             m_ticker.stop();
             notifyObservers();
         }
         return;
     }
     if (m_playing) {
-        anchorAt(QMTime::zero);
-        startAudio();
+        m_time = QMTime::zero;
+        startWhenReady();
         m_nextFrameIndex = 0;
         readAheadFrom(0);
         scheduleFrames(QMTime::zero);
@@ -126,8 +127,7 @@ void Player::play()
         return;
     m_playing = true;
     m_endReported = false;
-    anchorAt(m_time);
-    startAudio();
+    startWhenReady();
     m_nextFrameIndex = frameIndex(m_time);
     // The frame on screen need not be drawn again.
     if (m_frameTime && *m_frameTime == frameTime(m_nextFrameIndex))
@@ -143,6 +143,7 @@ void Player::pause()
         return;
     m_time = playbackTime();
     m_playing = false;
+    m_starting = false;
     m_ticker.stop();
     stopAudio();
     stopReadingAhead();
@@ -162,7 +163,7 @@ QMTime Player::currentTime() const
 
 QMTime Player::playbackTime() const
 {
-    if (!m_playing)
+    if (!m_playing || m_starting)
         return m_time;
     std::chrono::nanoseconds elapsed = m_audioRunning ? m_audio->playedTime() : m_clock->now() - m_anchorClock;
     elapsed = std::max(elapsed, std::chrono::nanoseconds(0));
@@ -173,6 +174,44 @@ void Player::anchorAt(const QMTime& time)
 {
     m_time = time;
     m_anchorClock = m_clock->now();
+}
+
+void Player::startWhenReady()
+{
+    stopAudio();
+    m_starting = !m_clock->movesOnlyWhenTold();
+    m_startAsked = m_clock->now();
+    if (!m_starting) {
+        anchorAt(m_time);
+        startAudio();
+    }
+}
+
+void Player::startClockIfReady()
+{
+    if (!m_starting || !m_playing)
+        return;
+    if (m_inFlight > 0 && m_clock->now() - m_startAsked < maxStartWait)
+        return;
+    m_starting = false;
+    anchorAt(m_time);
+    startAudio();
+}
+
+void Player::noteDrawingTime(std::chrono::nanoseconds drawing)
+{
+    // The median of the last few follows a composition that gets heavier
+    // or lighter within a few frames, while one slow frame (a stall of the
+    // machine, a decoder going back to a key frame) leaves it where it is:
+    // aiming far ahead on its account would send the footage decoders
+    // after frames they can only reach by seeking, which is slower still.
+    constexpr size_t kept = 5;
+    m_recentDrawing.push_back(std::chrono::duration<double>(drawing).count());
+    if (m_recentDrawing.size() > kept)
+        m_recentDrawing.pop_front();
+    std::vector<double> sorted(m_recentDrawing.begin(), m_recentDrawing.end());
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    m_drawingEstimate = sorted[sorted.size() / 2];
 }
 
 QMTime Player::frameDuration() const
@@ -207,6 +246,7 @@ void Player::tick()
 {
     if (!m_playing || !m_item)
         return;
+    startClockIfReady();
     const QMTime now = playbackTime();
     present(now);
     if (now >= m_end) {
@@ -260,6 +300,8 @@ void Player::scheduleFrames(const QMTime& now)
 
 void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread, bool inSequence)
 {
+    // Frames asked for while the clock waits pay for starting the decoders.
+    inSequence = inSequence && !m_starting;
     auto done = [this, onMainThread = std::move(onMainThread), inSequence](QImage frame,
                                                                            std::chrono::nanoseconds drawing) {
         // From the worker; the call dies with this object if it comes too late.
@@ -269,16 +311,11 @@ void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> o
                 if (!frame.isNull()) {
                     ++m_counts.drawn;
                     m_counts.drawingTime += drawing;
-                    // A running mean of the last few frames drawn in
-                    // sequence follows a composition that gets heavier or
-                    // lighter; one slow frame (the first, opening its files)
-                    // moves it little. Frames after a seek pay for decoding
-                    // from a key frame, which playing does not: they are
-                    // left out.
-                    if (inSequence) {
-                        const double seconds = std::chrono::duration<double>(drawing).count();
-                        m_drawingEstimate = 0.75 * m_drawingEstimate + 0.25 * seconds;
-                    }
+                    // Frames after a seek pay for decoding from a key frame,
+                    // and those drawn while playing starts for opening the
+                    // files, which playing on does not: they are left out.
+                    if (inSequence)
+                        noteDrawingTime(drawing);
                 }
                 onMainThread(std::move(frame));
             },
@@ -301,6 +338,7 @@ void Player::onAheadFrame(quint64 generation, QMTime time, QImage image)
             m_ready.push_back(ReadyFrame{time, std::move(image)});
         present(now);
     }
+    startClockIfReady();
     scheduleFrames(playbackTime());
 }
 
@@ -346,9 +384,8 @@ QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, co
         // The mixer and the clock start again from the target, and the
         // footage is read ahead from there (the target's own frame first
         // when it lies on a frame time).
-        stopAudio();
-        anchorAt(target);
-        startAudio();
+        m_time = target;
+        startWhenReady();
         m_nextFrameIndex = frameIndex(target) + 1;
         readAheadFrom(frameTime(frameIndex(target)) == target ? frameIndex(target) : m_nextFrameIndex);
     } else {

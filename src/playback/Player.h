@@ -45,6 +45,12 @@ public:
     // Frames drawn ahead while playing, in flight or waiting for their time,
     // are at most this many.
     static constexpr int maxFramesInFlight = 3;
+    // Playing starts (after play(), a seek or a new item while playing) once
+    // the first frames drawn ahead are back, or after this long at most:
+    // the footage decoders start cold (opening files, filling their threads
+    // and buffers), and a clock already running would find those frames
+    // late. A clock that moves only when told starts at once.
+    static constexpr std::chrono::milliseconds maxStartWait{2000};
 
     // Plays through the system's default audio output when there is one.
     explicit Player(QObject* parent = nullptr);
@@ -66,6 +72,8 @@ public:
     void play();
     void pause();
     bool isPlaying() const { return m_playing; }
+    // Playing, with the clock still waiting for the first frames.
+    bool isWaitingForFirstFrames() const { return m_starting; }
     float rate() const { return m_playing ? 1.0f : 0.0f; }
     float volume() const { return m_volume->load(); }
     // Kept within 0…1.
@@ -158,6 +166,13 @@ private:
     // is asked for again.
     void discardFramesInFlight();
     void anchorAt(const QMTime& time);
+    // Playing from m_time: the clock and the sound wait for the first
+    // frames (see maxStartWait).
+    void startWhenReady();
+    // Starts the clock and the sound once the frames asked for at the start
+    // are back or the wait is over.
+    void startClockIfReady();
+    void noteDrawingTime(std::chrono::nanoseconds drawing);
     void startAudio();
     void stopAudio();
     void setFrame(QImage image, std::optional<QMTime> time);
@@ -168,7 +183,7 @@ private:
 
     std::unique_ptr<PlaybackClock> m_clock;
     std::unique_ptr<AudioOutput> m_audio;
-    std::unique_ptr<VideoReaderPool> m_pool;
+    std::shared_ptr<VideoReaderPool> m_pool;         // shared with the threads reading ahead
     std::unique_ptr<QMVideoCompositor> m_compositor; // torn down first: its worker calls back into this
 
     std::shared_ptr<const AssembledComposition> m_item;
@@ -182,6 +197,9 @@ private:
     QMTime m_end = QMTime::zero;
 
     bool m_playing = false;
+    // Playing, but the clock waits for the first frames; since m_startAsked.
+    bool m_starting = false;
+    std::chrono::nanoseconds m_startAsked{0};
     bool m_audioRunning = false;
     bool m_endReported = false;
     ActionAtItemEnd m_actionAtItemEnd = ActionAtItemEnd::pause;
@@ -196,8 +214,10 @@ private:
     quint64 m_renderGeneration = 0;
     int m_inFlight = 0;
     qint64 m_nextFrameIndex = 0;
-    // Seconds the worker takes to draw a frame, as lately measured.
+    // Seconds the worker takes to draw a frame, as lately measured: the
+    // median of the last few frames drawn in sequence.
     double m_drawingEstimate = 0;
+    std::deque<double> m_recentDrawing;
     std::deque<ReadyFrame> m_ready;
     FrameCounts m_counts;
 

@@ -1,5 +1,6 @@
 #include "render/FootageReadAhead.h"
 
+#include "platform/media/VideoReaderPool.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/FrameCompositor.h"
 #include "render/MediaAssetCache.h"
@@ -12,6 +13,10 @@
 #include <pthread.h>
 
 namespace {
+
+// A thread sent ahead (drawing fell behind) decodes on to a frame up to
+// this far away rather than seek to the keyframe before it.
+constexpr double readOnSeconds = 1.0;
 
 // Whether `t` lies in the segment's stretch of the timeline.
 bool inSegment(const media::TimelineSegment& segment, const QMTime& t)
@@ -102,6 +107,7 @@ struct FootageReadAhead::Lane {
     std::shared_ptr<const RenderPlan> plan;
     std::shared_ptr<std::atomic<int>> laneCount;
     bool storedSize = false; // frames at scale 1 whatever the plan
+    std::shared_ptr<VideoReaderPool> pool; // may be null
 
     std::mutex lock; // everything below
     std::condition_variable changed;
@@ -140,8 +146,9 @@ struct FootageReadAhead::Lane {
     }
 };
 
-FootageReadAhead::FootageReadAhead(media::MediaTimeline timeline, FrameSize size)
-    : m_timeline(std::move(timeline)), m_frameSize(size)
+FootageReadAhead::FootageReadAhead(media::MediaTimeline timeline, FrameSize size,
+                                   std::shared_ptr<VideoReaderPool> pool)
+    : m_timeline(std::move(timeline)), m_frameSize(size), m_pool(std::move(pool))
 {
 }
 
@@ -305,6 +312,7 @@ FootageReadAhead::startLane(std::int32_t track, const media::TimelineSegment& se
     lane->plan = m_plan;
     lane->laneCount = m_laneCount;
     lane->storedSize = m_frameSize == FrameSize::stored;
+    lane->pool = m_pool;
     lane->next = first;
     m_lanes.emplace(track, lane);
     ++*m_laneCount;
@@ -400,10 +408,20 @@ std::optional<imaging::Image> FootageReadAhead::take(std::int32_t track, const Q
 
 void FootageReadAhead::read(const std::shared_ptr<Lane>& lane)
 {
-    std::unique_ptr<VideoTrackReader> reader;
+    // A reader of the pool's (the one that drew the frames before, when it
+    // is idle) or one of the lane's own.
+    std::optional<VideoReaderPool::Lease> lease;
+    std::unique_ptr<VideoTrackReader> own;
+    VideoTrackReader* reader = nullptr;
     if (const std::optional<int> ordinal = TimelineFrameSource::videoTrackOrdinal(lane->segment)) {
         try {
-            reader = std::make_unique<VideoTrackReader>(lane->segment.path, *ordinal);
+            if (lane->pool) {
+                lease.emplace(lane->pool->acquire(lane->segment.path, *ordinal));
+                reader = &**lease;
+            } else {
+                own = std::make_unique<VideoTrackReader>(lane->segment.path, *ordinal);
+                reader = own.get();
+            }
         } catch (const std::exception&) {
             // A file that cannot be opened is left to the frame source.
         }
@@ -431,7 +449,9 @@ void FootageReadAhead::read(const std::shared_ptr<Lane>& lane)
         std::optional<imaging::Image> picture;
         try {
             const QSize size = VideoTrackReader::pictureSizeAt(reader->size(), scale);
-            picture = reader->frameAt(TimelineFrameSource::sourceTime(lane->segment, t.mediaTime()), size).image();
+            picture =
+                reader->frameAt(TimelineFrameSource::sourceTime(lane->segment, t.mediaTime()), size, readOnSeconds)
+                    .image();
         } catch (const std::exception&) {
             // The file broke here: what comes later is asked of the frame
             // source, which tells whether anything is left to read.
@@ -451,7 +471,8 @@ void FootageReadAhead::read(const std::shared_ptr<Lane>& lane)
         if (!picture)
             break;
     }
-    reader.reset();
+    own.reset();
+    lease.reset();
     --*lane->laneCount;
     const std::lock_guard guard(lane->lock);
     lane->ended = true;

@@ -12,6 +12,13 @@
 // times, a track past its segment, more tracks than read ahead) the caller
 // decodes through its frame source, as when paused.
 //
+// Given the pool of readers the frame source decodes through, a track's
+// thread leases its reader from there and gives it back when it ends: the
+// file and decoder that drew the paused frame (or the frames before a
+// pause) go on from where they stand, instead of a new decoder starting
+// cold. Opening a decoder for large footage, with its threads and their
+// buffers, costs more than several frames of decoding.
+//
 // Memory: a track's queue holds at most `maxQueuedFrames` frames, and the
 // queues together at most `maxQueuedBytes`, shared evenly among the tracks,
 // except that each track may always hold two frames whatever their size
@@ -24,6 +31,8 @@
 #include "render/TimelineFrameSource.h"
 
 #include <QSize>
+
+class VideoReaderPool;
 
 #include <atomic>
 #include <cstdint>
@@ -48,8 +57,10 @@ public:
     enum class FrameSize { asDrawn, stored };
 
     // Reads the tracks of `timeline` (its footage tracks as `plan` names
-    // them).
-    explicit FootageReadAhead(media::MediaTimeline timeline, FrameSize size = FrameSize::asDrawn);
+    // them), at `size`, through readers leased from `pool` when there is
+    // one (the lanes keep the pool alive until their threads end).
+    explicit FootageReadAhead(media::MediaTimeline timeline, FrameSize size = FrameSize::asDrawn,
+                              std::shared_ptr<VideoReaderPool> pool = nullptr);
     // Stops every track's thread; waits for none (a thread ends on its own
     // after the frame it is decoding).
     ~FootageReadAhead();
@@ -101,6 +112,7 @@ private:
 
     const media::MediaTimeline m_timeline;
     const FrameSize m_frameSize;
+    const std::shared_ptr<VideoReaderPool> m_pool;
     mutable std::mutex m_lock; // the lanes and the run's settings below
     std::map<std::int32_t, std::shared_ptr<Lane>> m_lanes;
     bool m_running = false;

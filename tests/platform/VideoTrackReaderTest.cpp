@@ -46,9 +46,9 @@ protected:
 
 // The frame read at `t` is reference frame `expected`, starting at `start`.
 void expectFrame(VideoTrackReader& reader, const MediaTime& t, const testmedia::ReferenceFrames& reference,
-                 int expected, double start)
+                 int expected, double start, double readOnSeconds = 0)
 {
-    const VideoFrame frame = reader.frameAt(t);
+    const VideoFrame frame = reader.frameAt(t, {}, readOnSeconds);
     // Frames differ by 16 or more from each other, so one this close is the one.
     const double difference = testmedia::difference(frame.picture, reference, size_t(expected));
     EXPECT_LT(difference, 3.0) << "at " << t.seconds() << " s, the picture is frame "
@@ -133,6 +133,18 @@ TEST_F(VideoTrackReaderTest, SeeksOnlyWhenGoingBackOrPastTheNextKeyframe)
         expectFrame(reader, frame(40), longFrames, 40, 1.6);
         expectFrame(reader, frame(89), longFrames, 89, 3.56);
         expectFrame(reader, frame(0), longFrames, 0, 0);
+        EXPECT_EQ(reader.seekCount(), 2);
+    }
+    {
+        // Playback skipping ahead decodes on past keyframes within its
+        // span, and seeks beyond it or back.
+        VideoTrackReader reader(shortGop);
+        expectFrame(reader, frame(3), shortFrames, 3, 0.12, 1.0);
+        expectFrame(reader, frame(24), shortFrames, 24, 0.96, 1.0);
+        EXPECT_EQ(reader.seekCount(), 0);
+        expectFrame(reader, frame(75), shortFrames, 75, 3.0, 1.0);
+        EXPECT_EQ(reader.seekCount(), 1);
+        expectFrame(reader, frame(60), shortFrames, 60, 2.4, 1.0);
         EXPECT_EQ(reader.seekCount(), 2);
     }
 }
@@ -278,6 +290,21 @@ TEST_F(VideoTrackReaderTest, ThePoolKeepsAFewReadersAndLendsEachToOneHolder)
     // Failures to open reach the caller and leave nothing lent.
     EXPECT_THROW(pool.acquire(path("missing.mp4")), MediaError);
     EXPECT_EQ(pool.openCount(), 2);
+
+    { // An idle reader of a file replaced since is not lent again: the new
+      // file's pictures come; a file removed since cannot be read.
+        const QString other = clip("other.mp4", "10", 2, 10);
+        const testmedia::ReferenceFrames replaced = reference(other);
+        {
+            auto lease = pool.acquire(b);
+            lease->frameAt(at(5, 25));
+        }
+        ASSERT_TRUE(QFile::remove(b));
+        EXPECT_THROW(pool.acquire(b), MediaError);
+        ASSERT_TRUE(QFile::copy(other, b));
+        auto lease = pool.acquire(b);
+        EXPECT_EQ(testmedia::closestFrame(lease->frameAt(at(1, 1)).picture, replaced).index, 10);
+    }
 
     // Threads sharing the pool each read their own frames right.
     const testmedia::ReferenceFrames reference = this->reference(a);

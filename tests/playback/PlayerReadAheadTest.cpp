@@ -122,6 +122,33 @@ TEST_F(PlayerReadAheadTest, PlayingTakesTheFootageReadAheadAndAPauseStopsIt)
     EXPECT_EQ(player->frameCounts().footageDecodedOnDemand, 0);
 }
 
+TEST_F(PlayerReadAheadTest, PlayingStartsOnceItsFirstFramesAreDrawn)
+{
+    // On a clock that passes while frames are drawn, the time spent opening
+    // the footage and drawing the first frames (a second here) is not
+    // played: those frames are shown in their turn, none of them late.
+    clock = new ManualClock(true);
+    player = std::make_unique<Player>(std::unique_ptr<PlaybackClock>(clock), nullptr);
+    load();
+    player->play();
+    clock->advance(1.0);
+    EXPECT_TRUE(player->isWaitingForFirstFrames());
+    EXPECT_EQ(player->currentTime(), QMTime::zero);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !player->isWaitingForFirstFrames(); }));
+    EXPECT_GE(player->frameCounts().drawn, Player::maxFramesInFlight);
+    EXPECT_EQ(player->currentTime(), QMTime::zero);
+    EXPECT_EQ(player->currentFrameTime(), QMTime::zero);
+    EXPECT_EQ(playTo(2), counting(1, 2));
+
+    // A seek while playing waits for its frames the same way.
+    const QFuture<bool> seek = player->seek(frame(60));
+    clock->advance(1.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished() && !player->isWaitingForFirstFrames(); }));
+    EXPECT_EQ(player->currentTime(), frame(60));
+    EXPECT_EQ(playTo(62), counting(61, 62));
+    EXPECT_EQ(player->frameCounts().dropped, 0);
+}
+
 TEST_F(PlayerReadAheadTest, ASeekWhilePlayingReadsAheadFromTheNewPlace)
 {
     load();

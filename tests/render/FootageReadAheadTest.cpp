@@ -176,6 +176,23 @@ TEST_F(FootageReadAheadTest, PauseAndSeekStopTheThreadsAndStartAgainElsewhere)
     EXPECT_EQ(frameShown(*earlier), 12);
 }
 
+TEST_F(FootageReadAheadTest, WithAPoolTheThreadGoesOnWithTheReaderThatDrewThePausedFrame)
+{
+    assemble();
+    auto pool = std::make_shared<VideoReaderPool>();
+    const TimelineFrameSource source(assembled->asset, *pool);
+    ASSERT_TRUE(source.frame(track, frame(10).mediaTime()));
+    FootageReadAhead readAhead(assembled->asset, pool);
+    readAhead.start(11, frameDuration, plan);
+    for (qint64 n = 11; n < 16; ++n) {
+        const std::optional<imaging::Image> picture = readAhead.take(track, frame(n), 1);
+        ASSERT_TRUE(picture) << n;
+        EXPECT_EQ(frameShown(*picture), n);
+    }
+    // No second decoder was opened for the thread.
+    EXPECT_EQ(pool->openCount(), 1);
+}
+
 TEST_F(FootageReadAheadTest, ATrackStopsAtTheEndOfItsSegmentAndOneComingUpStartsEarly)
 {
     // Shown from 1 s to 2 s: the clip's first second.

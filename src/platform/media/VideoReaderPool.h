@@ -4,8 +4,10 @@
 // many clips can be read without holding a file open for each of them. A
 // reader is handed out to one holder at a time through a lease and comes back
 // to the pool when the lease ends; the least recently used idle readers are
-// closed beyond the pool's capacity. Thread-safe; the pool must outlive its
-// leases.
+// closed beyond the pool's capacity. An idle reader whose file has since
+// been removed or replaced is closed rather than lent again: an open file
+// would go on giving the old pictures. Thread-safe; the pool must outlive
+// its leases.
 
 #include "platform/media/VideoTrackReader.h"
 
@@ -13,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class VideoReaderPool {
@@ -24,6 +27,15 @@ public:
     ~VideoReaderPool();
     VideoReaderPool(const VideoReaderPool&) = delete;
     VideoReaderPool& operator=(const VideoReaderPool&) = delete;
+
+    // Which file a path named when a reader opened it.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 size = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
 
     // The exclusive use of one reader until it is destroyed.
     class Lease {
@@ -37,11 +49,13 @@ public:
 
     private:
         friend class VideoReaderPool;
-        Lease(VideoReaderPool* pool, int videoTrack, std::unique_ptr<VideoTrackReader> reader);
+        Lease(VideoReaderPool* pool, int videoTrack, std::unique_ptr<VideoTrackReader> reader,
+              std::optional<FileIdentity> identity);
         void giveBack();
 
         VideoReaderPool* m_pool = nullptr;
         int m_videoTrack = 0;
+        std::optional<FileIdentity> m_identity;
         std::unique_ptr<VideoTrackReader> m_reader;
     };
 
@@ -61,10 +75,13 @@ private:
         QString path;
         int videoTrack = 0;
         std::unique_ptr<VideoTrackReader> reader;
+        std::optional<FileIdentity> identity;
         quint64 lastUse = 0;
     };
 
-    void giveBack(int videoTrack, std::unique_ptr<VideoTrackReader> reader);
+    // The file at `path` now; none when it cannot be looked at.
+    static std::optional<FileIdentity> identityOf(const QString& path);
+    void giveBack(int videoTrack, std::unique_ptr<VideoTrackReader> reader, std::optional<FileIdentity> identity);
     // Takes idle readers beyond the capacity out of the pool, the least
     // recently used first, for the caller to close outside the lock.
     std::vector<std::unique_ptr<VideoTrackReader>> takeSurplus();

@@ -306,7 +306,7 @@ struct VideoTrackReader::State {
     // Where the decoder stands: the frame it will hand over next.
     qint64 position() const { return haveAhead ? aheadPts : haveCurrent ? currentPts : startTicks(); }
 
-    bool shouldSeek(qint64 wanted) const
+    bool shouldSeek(qint64 wanted, qint64 readOnTicks) const
     {
         if (haveCurrent && wanted < currentPts && !currentIsFirst)
             return true;
@@ -314,6 +314,8 @@ struct VideoTrackReader::State {
             return !haveCurrent || (wanted < currentPts && !currentIsFirst);
         if (haveAhead && wanted < aheadPts)
             return false; // the next frame is already in hand
+        if (readOnTicks > 0 && (haveCurrent || haveAhead) && __int128(wanted) - position() <= readOnTicks)
+            return false; // close enough ahead to decode on
         if (avformat_index_get_entries_count(stream) > 0) {
             const std::optional<qint64> keyframe = keyframeAtOrBefore(wanted);
             return keyframe && *keyframe > position();
@@ -396,12 +398,12 @@ struct VideoTrackReader::State {
         return frame;
     }
 
-    VideoFrame frameAt(qint64 wanted, QSize pictureSize = {})
+    VideoFrame frameAt(qint64 wanted, QSize pictureSize = {}, qint64 readOnTicks = 0)
     {
         const bool onScreen =
             haveCurrent && (currentPts <= wanted || currentIsFirst) && (haveAhead ? aheadPts > wanted : ended);
         if (!onScreen) {
-            if (shouldSeek(wanted))
+            if (shouldSeek(wanted, readOnTicks))
                 seekTo(wanted);
             readOnTo(wanted);
         }
@@ -633,11 +635,15 @@ const MediaVideoTrack& VideoTrackReader::track() const
     return *s.track;
 }
 
-VideoFrame VideoTrackReader::frameAt(const MediaTime& t, QSize pictureSize)
+VideoFrame VideoTrackReader::frameAt(const MediaTime& t, QSize pictureSize, double readOnSeconds)
 {
     if (!t.isNumeric())
         throw std::invalid_argument("frameAt needs a numeric time");
-    return m_state->frameAt(ticksAt(t, m_state->stream->time_base), pictureSize);
+    const AVRational timeBase = m_state->stream->time_base;
+    // An hour is as far as reading on can sensibly go.
+    const double span = readOnSeconds > 0 ? std::min(readOnSeconds, 3600.0) : 0;
+    const qint64 readOnTicks = std::llround(span * timeBase.den / std::max(1, timeBase.num));
+    return m_state->frameAt(ticksAt(t, timeBase), pictureSize, readOnTicks);
 }
 
 VideoFrame VideoTrackReader::frameNear(const MediaTime& t, const MediaTime& before, const MediaTime& after)

@@ -62,7 +62,13 @@ public:
     // is never made at full size. Throws MediaError: `damaged` when the file
     // ends or breaks before the frame at `t` (frames before the break stay
     // readable), `unreadable` when nothing can be decoded.
-    VideoFrame frameAt(const MediaTime& t, QSize pictureSize = {});
+    //
+    // `readOnSeconds`: a time ahead of the reader's position by at most this
+    // much is reached by decoding on, even past a keyframe where a seek would
+    // go. Playback that skips a few frames uses it: a seek flushes the
+    // decoder, whose threads then start cold, which for large pictures costs
+    // more than decoding a second of frames.
+    VideoFrame frameAt(const MediaTime& t, QSize pictureSize = {}, double readOnSeconds = 0);
     // Any frame whose presentation time lies in [t - before, t + after],
     // preferring the one that costs least to reach (the frame at hand, else
     // the keyframe in reach); the frame at `t` when there is none.
