@@ -182,7 +182,7 @@ TEST_F(FootageReadAheadTest, WithAPoolTheThreadGoesOnWithTheReaderThatDrewThePau
     auto pool = std::make_shared<VideoReaderPool>();
     const TimelineFrameSource source(assembled->asset, *pool);
     ASSERT_TRUE(source.frame(track, frame(10).mediaTime()));
-    FootageReadAhead readAhead(assembled->asset, pool);
+    FootageReadAhead readAhead(assembled->asset, FootageReadAhead::FrameSize::asDrawn, pool);
     readAhead.start(11, frameDuration, plan);
     for (qint64 n = 11; n < 16; ++n) {
         const std::optional<imaging::Image> picture = readAhead.take(track, frame(n), 1);
