@@ -24,10 +24,7 @@ struct Planes {
 
     Planes(int w, int h) : width(w), height(h), y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size()) {}
     int chromaWidth() const { return width / 2; }
-    media::Yuv420Planes view()
-    {
-        return {y.data(), width, u.data(), chromaWidth(), v.data(), chromaWidth()};
-    }
+    media::Yuv420Planes view() { return {y.data(), width, u.data(), chromaWidth(), v.data(), chromaWidth()}; }
 };
 
 // Noise under hard-edged shapes and a gradient: every kind of neighbourhood.
@@ -87,8 +84,8 @@ TEST(YuvConversionTest, PrimariesGreyAndTheExtremesTakeTheirStudioRangeValues)
         QRgb colour;
         int y, u, v;
     } cases[] = {
-        {qRgb(0, 0, 0), 16, 128, 128},     {qRgb(255, 255, 255), 235, 128, 128}, {qRgb(128, 128, 128), 126, 128, 128},
-        {qRgb(255, 0, 0), 81, 90, 240},    {qRgb(0, 255, 0), 145, 54, 34},       {qRgb(0, 0, 255), 41, 240, 110},
+        {qRgb(0, 0, 0), 16, 128, 128},  {qRgb(255, 255, 255), 235, 128, 128}, {qRgb(128, 128, 128), 126, 128, 128},
+        {qRgb(255, 0, 0), 81, 90, 240}, {qRgb(0, 255, 0), 145, 54, 34},       {qRgb(0, 0, 255), 41, 240, 110},
     };
     for (const auto& c : cases) {
         QImage picture(4, 2, imaging::workingFormat);
