@@ -310,6 +310,9 @@ TEST(FileInspector, Snapshots)
     t.pick(t.file(QStringLiteral("notes.txt")));
     settle();
     saveSnapshot(t.panel, QStringLiteral("inspector-file-unsupported"));
+    // Before the disk has answered.
+    t.pick(t.file(QStringLiteral("clip.mp4")), true, false);
+    saveSnapshot(t.panel, QStringLiteral("inspector-file-pending"));
 }
 
 } // namespace
