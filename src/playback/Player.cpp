@@ -198,20 +198,31 @@ void Player::startClockIfReady()
     startAudio();
 }
 
-void Player::noteDrawingTime(std::chrono::nanoseconds drawing)
+void Player::noteDrawingTime(std::chrono::nanoseconds drawing, std::chrono::nanoseconds catchingUp)
 {
     // The median of the last few follows a composition that gets heavier
     // or lighter within a few frames, while one slow frame (a stall of the
     // machine, a decoder going back to a key frame) leaves it where it is:
     // aiming far ahead on its account would send the footage decoders
     // after frames they can only reach by seeking, which is slower still.
+    //
+    // The wait for footage decoders catching up is kept apart: the worker
+    // draws one frame after another, but the decoders read on meanwhile, so
+    // that wait is not paid again for every frame in flight. Counting it
+    // once per frame in flight aimed ever further ahead of decoders that
+    // were behind, and they had further to go each time.
     constexpr size_t kept = 5;
-    m_recentDrawing.push_back(std::chrono::duration<double>(drawing).count());
-    if (m_recentDrawing.size() > kept)
-        m_recentDrawing.pop_front();
-    std::vector<double> sorted(m_recentDrawing.begin(), m_recentDrawing.end());
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    m_drawingEstimate = sorted[sorted.size() / 2];
+    const auto median = [](std::deque<double>& recent, double seconds) {
+        recent.push_back(seconds);
+        if (recent.size() > kept)
+            recent.pop_front();
+        std::vector<double> sorted(recent.begin(), recent.end());
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        return sorted[sorted.size() / 2];
+    };
+    catchingUp = std::clamp(catchingUp, std::chrono::nanoseconds(0), drawing);
+    m_drawingEstimate = median(m_recentDrawing, std::chrono::duration<double>(drawing - catchingUp).count());
+    m_catchingUpEstimate = median(m_recentCatchingUp, std::chrono::duration<double>(catchingUp).count());
 }
 
 QMTime Player::frameDuration() const
@@ -283,9 +294,9 @@ void Player::scheduleFrames(const QMTime& now)
         // one frame after another), with a quarter more for the drawing
         // times that vary around their mean.
         QMTime ready = now;
-        if (m_drawingEstimate > frameDuration().seconds() && !m_clock->movesOnlyWhenTold())
-            ready = now
-                  + QMTime::fromSeconds(1.25 * m_drawingEstimate * double(m_inFlight + 1), frameDuration().timescale);
+        const double expected = m_drawingEstimate * double(m_inFlight + 1) + m_catchingUpEstimate;
+        if (m_drawingEstimate + m_catchingUpEstimate > frameDuration().seconds() && !m_clock->movesOnlyWhenTold())
+            ready = now + QMTime::fromSeconds(1.25 * expected, frameDuration().timescale);
         m_nextFrameIndex = std::max(m_nextFrameIndex, frameIndex(ready));
         const QMTime time = frameTime(m_nextFrameIndex);
         if (time >= m_end)
@@ -302,12 +313,12 @@ void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> o
 {
     // Frames asked for while the clock waits pay for starting the decoders.
     inSequence = inSequence && !m_starting;
-    auto done = [this, onMainThread = std::move(onMainThread), inSequence](QImage frame,
-                                                                           std::chrono::nanoseconds drawing) {
+    auto done = [this, onMainThread = std::move(onMainThread), inSequence](
+                    QImage frame, std::chrono::nanoseconds drawing, std::chrono::nanoseconds catchingUp) {
         // From the worker; the call dies with this object if it comes too late.
         QMetaObject::invokeMethod(
             this,
-            [this, onMainThread, frame = std::move(frame), drawing, inSequence]() mutable {
+            [this, onMainThread, frame = std::move(frame), drawing, catchingUp, inSequence]() mutable {
                 if (!frame.isNull()) {
                     ++m_counts.drawn;
                     m_counts.drawingTime += drawing;
@@ -315,7 +326,7 @@ void Player::startFrameRequest(const QMTime& time, std::function<void(QImage)> o
                     // and those drawn while playing starts for opening the
                     // files, which playing on does not: they are left out.
                     if (inSequence)
-                        noteDrawingTime(drawing);
+                        noteDrawingTime(drawing, catchingUp);
                 }
                 onMainThread(std::move(frame));
             },

@@ -172,7 +172,7 @@ private:
     // Starts the clock and the sound once the frames asked for at the start
     // are back or the wait is over.
     void startClockIfReady();
-    void noteDrawingTime(std::chrono::nanoseconds drawing);
+    void noteDrawingTime(std::chrono::nanoseconds drawing, std::chrono::nanoseconds catchingUp);
     void startAudio();
     void stopAudio();
     void setFrame(QImage image, std::optional<QMTime> time);
@@ -218,6 +218,9 @@ private:
     // median of the last few frames drawn in sequence.
     double m_drawingEstimate = 0;
     std::deque<double> m_recentDrawing;
+    // Seconds of that spent waiting for footage decoders to catch up.
+    double m_catchingUpEstimate = 0;
+    std::deque<double> m_recentCatchingUp;
     std::deque<ReadyFrame> m_ready;
     FrameCounts m_counts;
 

@@ -19,7 +19,7 @@ std::optional<imaging::Image> PlayerFrameRequest::sourceFrame(std::int32_t track
     const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(m_instruction.get());
     const double scale = drawn ? FrameCompositor::footageScale(drawn->plan, trackID, m_time) : 1;
     if (m_readAhead) {
-        if (std::optional<imaging::Image> frame = m_readAhead->take(trackID, m_time, scale))
+        if (std::optional<imaging::Image> frame = m_readAhead->take(trackID, m_time, scale, &m_catchingUp))
             return frame;
     }
     return m_source->frame(trackID, m_time.mediaTime(), scale);
@@ -38,5 +38,5 @@ QImage PlayerFrameRequest::newPixelBuffer()
 void PlayerFrameRequest::finish(QImage frame)
 {
     const std::chrono::nanoseconds drawing(m_drawing.isValid() ? m_drawing.nsecsElapsed() : 0);
-    m_done(std::move(frame), drawing);
+    m_done(std::move(frame), drawing, m_catchingUp);
 }

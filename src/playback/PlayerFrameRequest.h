@@ -6,7 +6,8 @@
 // compositor's worker), and an output buffer of the render size. However it
 // ends, `done` is told once, on the worker, with the frame or with a null
 // picture, and how long the drawing took (from the output buffer to the
-// finished frame).
+// finished frame) and how much of it was spent waiting for footage decoders
+// catching up (FootageReadAhead::take).
 
 #include "render/FootageReadAhead.h"
 #include "render/TimelineFrameSource.h"
@@ -22,7 +23,8 @@
 
 class PlayerFrameRequest final : public VideoCompositionRequest {
 public:
-    using Done = std::function<void(QImage frame, std::chrono::nanoseconds drawing)>;
+    using Done =
+        std::function<void(QImage frame, std::chrono::nanoseconds drawing, std::chrono::nanoseconds catchingUp)>;
 
     // `readAhead` may be null.
     PlayerFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time, QSize renderSize,
@@ -35,8 +37,8 @@ public:
     QImage newPixelBuffer() override;
 
     void finish(QImage frame) override;
-    void finish(const CompositorError&) override { m_done({}, {}); }
-    void finishCancelled() override { m_done({}, {}); }
+    void finish(const CompositorError&) override { m_done({}, {}, {}); }
+    void finishCancelled() override { m_done({}, {}, {}); }
 
 private:
     std::shared_ptr<const VideoCompositionInstruction> m_instruction;
@@ -46,4 +48,5 @@ private:
     std::shared_ptr<FootageReadAhead> m_readAhead;
     Done m_done;
     QElapsedTimer m_drawing;
+    mutable std::chrono::nanoseconds m_catchingUp{0}; // on the worker
 };

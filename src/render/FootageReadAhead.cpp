@@ -115,6 +115,7 @@ struct FootageReadAhead::Lane {
     qint64 queuedBytes = 0;
     qint64 lastBytes = 0; // of the last frame decoded
     qint64 next = 0;      // the frame the thread decodes next
+    qint64 readerAt = 0;  // the frame after the last one decoded
     std::optional<qint64> jumpTo;
     bool stopped = false; // told to stop
     bool ended = false;   // the thread reads no more
@@ -314,6 +315,7 @@ FootageReadAhead::startLane(std::int32_t track, const media::TimelineSegment& se
     lane->storedSize = m_frameSize == FrameSize::stored;
     lane->pool = m_pool;
     lane->next = first;
+    lane->readerAt = first;
     m_lanes.emplace(track, lane);
     ++*m_laneCount;
     ReadAheadThreads::shared().start([lane] { read(lane); });
@@ -351,7 +353,8 @@ void FootageReadAhead::preroll(qint64 index)
     }
 }
 
-std::optional<imaging::Image> FootageReadAhead::take(std::int32_t track, const QMTime& t, double scale)
+std::optional<imaging::Image> FootageReadAhead::take(std::int32_t track, const QMTime& t, double scale,
+                                                     std::chrono::nanoseconds* catchingUp)
 {
     std::shared_ptr<Lane> lane;
     std::optional<qint64> index;
@@ -400,7 +403,12 @@ std::optional<imaging::Image> FootageReadAhead::take(std::int32_t track, const Q
             lane->jumpTo = *index;
             lane->changed.notify_all();
         }
+        // Frames before the one asked for still to decode: catching up.
+        const bool behind = *index > lane->readerAt;
+        const auto waitFrom = std::chrono::steady_clock::now();
         lane->changed.wait(guard);
+        if (catchingUp && behind)
+            *catchingUp += std::chrono::steady_clock::now() - waitFrom;
     }
     ++m_missed;
     return std::nullopt;
@@ -457,6 +465,7 @@ void FootageReadAhead::read(const std::shared_ptr<Lane>& lane)
             // source, which tells whether anything is left to read.
         }
         const std::lock_guard guard(lane->lock);
+        lane->readerAt = index + 1;
         if (lane->stopped)
             break;
         if (lane->jumpTo || lane->next != index)

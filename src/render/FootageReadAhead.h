@@ -35,6 +35,7 @@
 class VideoReaderPool;
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,8 +84,11 @@ public:
     // the track's queue; none when no thread reads it ahead (ask the frame
     // source then): a time between frame times, a track that is not the
     // plan's footage, one past the limits. From the thread that draws the
-    // frames.
-    std::optional<imaging::Image> take(std::int32_t track, const QMTime& t, double scale);
+    // frames. `catchingUp` (when given) grows by the time spent waiting
+    // while the thread decoded frames before the one asked for (sent ahead,
+    // it decodes on through frames nobody draws).
+    std::optional<imaging::Image> take(std::int32_t track, const QMTime& t, double scale,
+                                       std::chrono::nanoseconds* catchingUp = nullptr);
 
     // Frames taken from the queues and frames asked for that they did not
     // hold, since the start.

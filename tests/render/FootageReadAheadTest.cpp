@@ -97,12 +97,14 @@ TEST_F(FootageReadAheadTest, FramesComeReadAheadInOrderAsTheFrameSourceGivesThem
     readAhead.start(0, frameDuration, plan);
     EXPECT_TRUE(readAhead.isRunning());
     EXPECT_EQ(readAhead.readingTracks(), 1);
+    std::chrono::nanoseconds inOrder{0};
     for (qint64 n = 0; n < 20; ++n) {
-        const std::optional<imaging::Image> picture = readAhead.take(track, frame(n), 1);
+        const std::optional<imaging::Image> picture = readAhead.take(track, frame(n), 1, &inOrder);
         ASSERT_TRUE(picture) << n;
         EXPECT_EQ(frameShown(*picture), n);
         EXPECT_EQ(picture->toQImage(), source.frame(track, frame(n).mediaTime())->toQImage()) << n;
     }
+    EXPECT_EQ(inOrder.count(), 0);
     // The canvas is not read ahead; nor is a time between frames.
     EXPECT_FALSE(readAhead.take(*plan->canvasTrackID, frame(20), 1));
     EXPECT_FALSE(readAhead.take(track, QMTime(41, 60), 1));
@@ -114,9 +116,13 @@ TEST_F(FootageReadAheadTest, FramesComeReadAheadInOrderAsTheFrameSourceGivesThem
     const std::optional<imaging::Image> later = readAhead.take(track, frame(24), 1);
     ASSERT_TRUE(later);
     EXPECT_EQ(frameShown(*later), 24);
-    const std::optional<imaging::Image> far = readAhead.take(track, frame(70), 1);
+    // Waiting while it decodes on through the frames between is catching
+    // up; waiting for the next frame in turn is not.
+    std::chrono::nanoseconds catchingUp{0};
+    const std::optional<imaging::Image> far = readAhead.take(track, frame(70), 1, &catchingUp);
     ASSERT_TRUE(far);
     EXPECT_EQ(frameShown(*far), 70);
+    EXPECT_GT(catchingUp.count(), 0);
     // A frame it has passed is the frame source's to decode.
     EXPECT_FALSE(readAhead.take(track, frame(30), 1));
 }
