@@ -13,4 +13,13 @@ source scripts/compiler-cache.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_UNITY_BUILD=ON
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+# Runs of the real program (label "program-run") spend most of their time
+# waiting inside it, so they get slots of their own beside one slot per core
+# for the other tests, and overlap with those instead of holding a core.
+cores=$(nproc)
+program_runs=${QM_PROGRAM_RUN_SLOTS:-$cores}
+resources="$build/test-resources.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "program_runs": [{"id": "0", "slots": %d}]}]}\n' \
+  "$cores" "$program_runs" >"$resources"
+ctest --test-dir "$build" --output-on-failure --parallel "$((cores + program_runs))" --timeout 600 \
+  --resource-spec-file "$resources"
