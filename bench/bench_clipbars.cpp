@@ -4,7 +4,8 @@
 // waveforms already made by the shared services:
 // - repainting the whole visible track area;
 // - one step of a move drag of 20 selected clips: the pointer's move, the
-//   snapping, the live document step and the repaint it causes;
+//   snapping, the live document step and the repaint it causes, through
+//   the window's own update (what the step asks to be drawn again);
 // - the publication of one asset's waveform (a quarter of the clips show
 //   it): the repaint it causes, through the window's own update.
 // Aim: both well inside one 60 Hz frame period (16.7 ms).
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace benchsupport;
@@ -195,37 +197,6 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseB
     QApplication::sendEvent(widget, &event);
 }
 
-void BM_ClipBars_MoveStep(benchmark::State& state, Cores cores)
-{
-    ClipBars* bars = clipBars(state);
-    if (!bars)
-        return;
-    // The second clip of each track and of the first five tracks again the
-    // third: 20 clips, the drag taken by the top track's second clip.
-    const Composition& sequence = *bars->document.activeComposition();
-    std::vector<QUuid> selected;
-    for (int t = 0; t < trackCount && int(selected.size()) < selectedCount; ++t)
-        selected.push_back(sequence.layers[size_t(t * clipsPerTrack + 1)].id);
-    for (int t = 0; int(selected.size()) < selectedCount; ++t)
-        selected.push_back(sequence.layers[size_t(t * clipsPerTrack + 2)].id);
-    bars->context.editor().selection().selectLayers(selected);
-    QWidget* viewport = bars->area->viewport();
-    // The top track's second clip spans 1.5 … 3 s at 90 points a second.
-    const QPointF press(2.25 * 90, 17);
-    sendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseMove, press + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
-    qint64 turn = 0;
-    timeInCopies(state, cores, frames(), [&](size_t) {
-        // Back and forth over a second, a point and a half a step.
-        const double offset = 10 + 1.5 * double(++turn % 60);
-        sendMouse(viewport, QEvent::MouseMove, press + QPointF(offset, 0), Qt::NoButton, Qt::LeftButton);
-        bars->render();
-        benchmark::DoNotOptimize(bars->window.constBits());
-    });
-    sendMouse(viewport, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
-    bars->undo.undo();
-}
-
 // Sums how often the sequence's bars have been drawn.
 int barsPainted(ClipBars& bars)
 {
@@ -234,6 +205,51 @@ int barsPainted(ClipBars& bars)
         if (auto* bar = dynamic_cast<ClipBarItem*>(bars.area->item(TrackRowLayout::clipKey(layer.id))))
             painted += bar->paintCount();
     return painted;
+}
+
+bool mediaMade()
+{
+    return media().ok;
+}
+
+// The second clip of each track and of the first five tracks again the
+// third: 20 clips, the top track's second clip first.
+std::vector<QUuid> twentyClips(ClipBars& bars)
+{
+    const Composition& sequence = *bars.document.activeComposition();
+    std::vector<QUuid> selected;
+    for (int t = 0; t < trackCount && int(selected.size()) < selectedCount; ++t)
+        selected.push_back(sequence.layers[size_t(t * clipsPerTrack + 1)].id);
+    for (int t = 0; int(selected.size()) < selectedCount; ++t)
+        selected.push_back(sequence.layers[size_t(t * clipsPerTrack + 2)].id);
+    return selected;
+}
+
+void BM_ClipBars_MoveStep(benchmark::State& state, Cores cores)
+{
+    ClipBars* bars = clipBars(state);
+    if (!bars)
+        return;
+    bars->context.editor().selection().selectLayers(twentyClips(*bars));
+    QWidget* viewport = bars->area->viewport();
+    // The top track's second clip spans 1.5 … 3 s at 90 points a second.
+    const QPointF press(2.25 * 90, 17);
+    sendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, press + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+    const int before = barsPainted(*bars);
+    qint64 turn = 0;
+    timeInCopies(state, cores, frames(), [&](size_t) {
+        // Back and forth over a second, a point and a half a step; the
+        // window repaints what the step asks for.
+        const double offset = 10 + 1.5 * double(++turn % 60);
+        sendMouse(viewport, QEvent::MouseMove, press + QPointF(offset, 0), Qt::NoButton, Qt::LeftButton);
+        QApplication::processEvents();
+    });
+    state.counters["barsRepainted"] = turn ? double(barsPainted(*bars) - before) / double(turn) : 0;
+    sendMouse(viewport, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    bars->undo.undo();
+    QApplication::processEvents();
 }
 
 // `oneAsset` false: a publication that names no asset (every waveform
@@ -279,6 +295,28 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // --save-bars=<file.png> writes the visible track area painted whole, and
+    // beside it (<file>-selected.png) the same with 20 clips selected, to look
+    // at and to compare between builds.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--save-bars=", 12) != 0)
+            continue;
+        if (!mediaMade())
+            return 1;
+        made() = std::make_unique<ClipBars>();
+        ClipBars& bars = *made();
+        const QString file = QString::fromLocal8Bit(argv[i] + 12);
+        QString selectedFile = file;
+        selectedFile.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-selected"));
+        bars.render();
+        const bool plain = bars.window.copy(bars.rows.boundingRect()).save(file);
+        bars.context.editor().selection().selectLayers(twentyClips(bars));
+        QApplication::processEvents();
+        bars.render();
+        const bool selected = bars.window.copy(bars.rows.boundingRect()).save(selectedFile);
+        made().reset();
+        return plain && selected ? 0 : 1;
+    }
     RatioReporter reporter(RatioReporter::Clock::real);
     const bool ran = runBenchmarks(&argc, argv, reporter);
     made().reset();

@@ -9,6 +9,8 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -535,4 +537,69 @@ TEST(ClipBarTest, APublishedPictureRepaintsOnlyTheBarsOfItsAsset)
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(after[i] > before[i], c.repainted[i]) << c.what << ", bar " << i;
     }
+}
+
+TEST(ClipBarTest, AMoveStepRepaintsOnlyWhatMovedAndLooksAsAWholePaint)
+{
+    // Three tracks: A (1–2 s) and B (2–3 s) end to end on the top one, C
+    // (4–5 s) below them and D (7–8 s) at the bottom, clear of every place
+    // A goes and of the snap guide's lines.
+    Composition shown = Composition::make({.editingMode = EditingMode::sequence});
+    shown.tracks = {SequenceTrack(QStringLiteral("V3")), SequenceTrack(QStringLiteral("V2")),
+                    SequenceTrack(QStringLiteral("V1"))};
+    const auto place = [&](double start, size_t track) {
+        Layer clip = solid(shown, start, start + 1);
+        clip.trackID = shown.tracks[track].id;
+        shown.layers.push_back(clip);
+        return clip.id;
+    };
+    const QUuid a = place(1, 0);
+    place(2, 0);
+    const QUuid c = place(4, 1);
+    const QUuid d = place(7, 2);
+    PanelFixture fixture(shown, QSize(1000, 400));
+    QWidget& viewport = fixture.viewport();
+    fixture.editor().selection().selectLayer(a);
+    fixture.settle();
+    // What the window shows: its backing store, made of whatever was
+    // repainted since the last whole paint.
+    const auto onScreen = [&] {
+        const QImage window = QGuiApplication::primaryScreen()
+                                  ->grabWindow(fixture.panel->winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        return window.copy(QRect(viewport.mapTo(fixture.panel.get(), QPoint()), viewport.size()));
+    };
+    const auto asAWholePaint = [&](const char* when) {
+        const QImage composed = onScreen();
+        viewport.update();
+        fixture.settle();
+        EXPECT_EQ(composed, onScreen()) << when;
+    };
+
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(135, 17));
+    int moves = 0;
+    for (const int x : {160, 190, 215, 250, 180}) {
+        const int paintedC = barOf(fixture, c).paintCount();
+        const int paintedD = barOf(fixture, d).paintCount();
+        const int paintedA = barOf(fixture, a).paintCount();
+        const QMTime was = fixture.shown().layer(a)->timeRange.start;
+        QTest::mouseMove(&viewport, QPoint(x, 17));
+        fixture.settle();
+        // A step that snaps back to where the clip was changes nothing.
+        if (fixture.shown().layer(a)->timeRange.start == was)
+            continue;
+        ++moves;
+        EXPECT_GT(barOf(fixture, a).paintCount(), paintedA) << x;
+        EXPECT_EQ(barOf(fixture, c).paintCount(), paintedC) << x;
+        EXPECT_EQ(barOf(fixture, d).paintCount(), paintedD) << x;
+        asAWholePaint("during the drag");
+    }
+    EXPECT_GE(moves, 3);
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(180, 17));
+    fixture.settle();
+    asAWholePaint("after the drop");
+    fixture.workspace.undo.undo();
+    fixture.settle();
+    asAWholePaint("after the undo");
 }

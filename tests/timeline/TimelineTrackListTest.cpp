@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -164,4 +165,33 @@ TEST(TimelineTrackListTest, SwitchesMenuAndTheAddTrackButton)
     PanelFixture alone(single);
     menu.reset(listOf(alone).headerMenu(alone.shown().tracks[0].id));
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("track.remove"))->isEnabled());
+}
+
+TEST(TimelineTrackListTest, HeadersStayAsTheyAreUntilWhatTheyShowChanges)
+{
+    PanelFixture fixture(threeTracks(), QSize(1000, 200));
+    TimelineTrackList& list = listOf(fixture);
+    const QPointer<QWidget> second = header(list, 1);
+    ProjectDocument& document = fixture.workspace.document;
+    UndoManager& undo = fixture.workspace.undo;
+    const QUuid clip = fixture.shown().layers[0].id;
+    const auto count = [&](int index) {
+        return header(list, index)->findChild<QLabel*>(QStringLiteral("trackClipCount"))->text();
+    };
+
+    // Trimmed along its track: the counts and names are the same, the headers too.
+    document.trimLayerEnd(clip, seconds(4.5), undo);
+    fixture.settle();
+    EXPECT_EQ(header(list, 1), second.data());
+    EXPECT_EQ(count(1), QStringLiteral("2 clips"));
+
+    // Moved to the top track: both counts follow.
+    document.moveLayerToTrack(clip, fixture.shown().tracks[0].id, undo);
+    fixture.settle();
+    EXPECT_EQ(count(0), QStringLiteral("1 clip"));
+    EXPECT_EQ(count(1), QStringLiteral("1 clip"));
+    undo.undo();
+    fixture.settle();
+    EXPECT_EQ(count(0), QStringLiteral("empty"));
+    EXPECT_EQ(count(1), QStringLiteral("2 clips"));
 }

@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 
 using ClipBarGeometry::DragMode;
 using ClipBarGeometry::Region;
@@ -50,21 +51,38 @@ QString ClipBarItem::fadeOutToolTip()
 void ClipBarItem::update(const TrackRowData& data)
 {
     if (!data.layer) {
+        m_lookChanged = m_layer.has_value();
+        m_lookGeneration += m_lookChanged ? 1 : 0;
         m_layer.reset();
         return;
     }
     const bool mediaChanged = m_layer
                            && (m_layer->sourceStart != data.layer->sourceStart
                                || m_layer->timeRange.duration != data.layer->timeRange.duration);
+    const QMProject& project = m_context.document().project();
+    QString name = data.layer->displayName(project);
+    const bool showsVideo = ClipMediaStrips::sourceAsset(*data.layer, project) != nullptr;
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const bool lanesOn = view.isShowingTallRows();
+    const bool propertyRowsOpen = view.isPropertyRowsExpanded(data.layer->id);
+    const bool sequence = data.composition.isSequence();
+    m_lookChanged = !m_layer || !(*m_layer == *data.layer) || name != m_name || showsVideo != m_showsVideo
+                 || lanesOn != m_lanesOn || propertyRowsOpen != m_propertyRowsOpen || sequence != m_isSequence
+                 || !(data.metrics == m_metrics) || data.rowHeight != m_rowHeight;
+    if (!m_lookChanged)
+        return;
+    ++m_lookGeneration;
     m_layer = *data.layer;
-    m_isSequence = data.composition.isSequence();
+    m_name = std::move(name);
+    m_elided = QString();
+    m_showsVideo = showsVideo;
+    m_isSequence = sequence;
     m_metrics = data.metrics;
     m_rowHeight = data.rowHeight;
     m_curves = GraphCurve::curves(*data.layer);
     m_markers = ClipKeyframes::stripMarkers(m_curves, data.layer->timeRange);
-    const TimelineViewState& view = m_context.editor().timelineView();
-    m_lanesOn = view.isShowingTallRows();
-    m_propertyRowsOpen = view.isPropertyRowsExpanded(data.layer->id);
+    m_lanesOn = lanesOn;
+    m_propertyRowsOpen = propertyRowsOpen;
     if (mediaChanged && m_requested) {
         m_requestedSourceStart = m_layer->sourceStart;
         m_requestedDuration = m_layer->timeRange.duration;
@@ -138,8 +156,17 @@ bool ClipBarItem::hitTest(const QPointF& content) const
 
 QRectF ClipBarItem::paintedBounds() const
 {
-    // The handles stand a little beyond the bar's top.
-    return m_layer ? bar().adjusted(-10, -6, 10, 6) : QRectF();
+    if (!m_layer)
+        return {};
+    // The border's outer half and its antialiasing; half a fade handle (with
+    // its outline) beyond either end while they show, half a keyframe glyph
+    // beyond the ends of the strip.
+    double side = 2;
+    if (showsHandles())
+        side = std::max(side, ClipBarGeometry::fadeHandleSize / 2 + 2);
+    if (!m_markers.empty() && showsStrip())
+        side = std::max(side, ClipBarGeometry::keyframeGlyphSize / 2 + 2);
+    return bar().adjusted(-side, -2, side, 2);
 }
 
 bool ClipBarItem::showsAsset(const QUuid& assetID) const
@@ -151,54 +178,132 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
 {
     if (!m_layer)
         return;
-    const QRectF content = bar();
     if (!paintedBounds().intersects(paint.visible))
         return;
     requestMedia();
     ++m_paintCount;
-    const QRectF box = content.translated(paint.shift);
-    const Layer& layer = *m_layer;
-    const double radius = ClipBarGeometry::cornerRadius;
-    QColor label = color(layer.labelColor).toQColor();
+    // A lane is drawn by its own painter, which the pictures know nothing of.
+    if (showsLane() && m_lane) {
+        const Parts parts = partsFor(paint.visible, paint.shift);
+        paintBelowTitle(painter, parts, paint.visible.translated(paint.shift));
+        paintTitleAndLane(painter, parts.box);
+        paintAboveTitle(painter, parts);
+        return;
+    }
+    paintFromPictures(painter, paint);
+}
+
+ClipBarItem::Parts ClipBarItem::partsFor(const QRectF& visible, const QPointF& shift) const
+{
+    const QRectF content = bar();
     // The fill and the border are cut a little beyond the view: the content
     // can be far wider than QPainter draws in one piece, and a bar running
     // out of view shows no rounded corner at the view's edge.
-    const double margin = 2 * radius + 2;
-    const QRectF drawn =
-        content.intersected(paint.visible.adjusted(-margin, -margin, margin, margin)).translated(paint.shift);
+    const double margin = 2 * ClipBarGeometry::cornerRadius + 2;
+    return Parts{content.translated(shift),
+                 content.intersected(visible.adjusted(-margin, -margin, margin, margin)).translated(shift)};
+}
 
+void ClipBarItem::paintFromPictures(QPainter& painter, const TrackPaint& paint) const
+{
+    // The bar's parts below its title and those above it are kept as two
+    // pictures of what the whole view shows of the bar, at the bar's place
+    // within the device's pixels: a repaint that changes nothing of the bar
+    // only lays them down again, around the title drawn in between (text
+    // is drawn on the view itself, so that it blends as every other text).
+    const QRectF view = paint.view.isEmpty() ? paint.visible : paint.view;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF seen = paintedBounds().intersected(view).translated(paint.shift);
+    const QRect pixels = QRectF(seen.topLeft() * ratio, seen.size() * ratio).toAlignedRect();
+    const Parts parts = partsFor(view, paint.shift);
+    // Bars wider than this are few in a view and costly to keep: drawn as they are.
+    constexpr int widestPicture = 1024;
+    if (pixels.isEmpty() || pixels.width() > widestPicture || pixels.height() > widestPicture / 4) {
+        paintBelowTitle(painter, parts, view.translated(paint.shift));
+        paintTitleAndLane(painter, parts.box);
+        paintAboveTitle(painter, parts);
+        return;
+    }
+    const QPointF origin = QPointF(pixels.topLeft()) / ratio;
+    PictureKey key;
+    key.look = m_lookGeneration;
+    key.box = parts.box.translated(-origin);
+    key.drawn = parts.drawn.translated(-origin);
+    key.seen = seen.translated(-origin);
+    key.pixels = pixels.size();
+    key.ratio = ratio;
+    key.isSelected = isSelected();
+    key.showsHandles = showsHandles();
+    if (showsStrip()) {
+        const QSet<QUuid>& selected = m_context.editor().selection().selectedKeyframes();
+        for (const ClipKeyframes::StripMarker& marker : m_markers)
+            key.selectedMarkers.push_back(selected.contains(marker.id));
+    }
+    key.media = ClipMediaStrips::shownMedia(*m_layer, parts.box.size(), m_isSequence, m_context.document().project(),
+                                            ClipFrameService::shared(), WaveformService::shared());
+    if (!(key == m_pictureKey) || m_below.isNull()) {
+        m_pictureKey = key;
+        const auto make = [&](QImage& picture, const auto& draw) {
+            picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter on(&picture);
+            on.translate(-origin);
+            draw(on);
+        };
+        make(m_below, [&](QPainter& on) { paintBelowTitle(on, parts, view.translated(paint.shift)); });
+        make(m_above, [&](QPainter& on) { paintAboveTitle(on, parts); });
+    }
+    painter.drawImage(origin, m_below);
+    paintTitleAndLane(painter, parts.box);
+    painter.drawImage(origin, m_above);
+}
+
+void ClipBarItem::paintBelowTitle(QPainter& painter, const Parts& parts, const QRectF& shown) const
+{
+    const Layer& layer = *m_layer;
+    const double radius = ClipBarGeometry::cornerRadius;
+    QColor fill = color(layer.labelColor).toQColor();
+    fill.setAlphaF(layer.isEnabled ? 0.55f : 0.2f);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // 1. Fill.
-    QColor fill = label;
-    fill.setAlphaF(layer.isEnabled ? 0.55f : 0.2f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(drawn, radius, radius);
-
+    painter.drawRoundedRect(parts.drawn, radius, radius);
     // 2–3. Edge frames and waveform, inside the bar's shape.
-    {
-        painter.save();
-        QPainterPath shape;
-        shape.addRoundedRect(drawn, radius, radius);
-        painter.setClipPath(shape, Qt::IntersectClip);
-        ClipMediaStrips::paint(painter, layer, box, paint.visible.translated(paint.shift), m_isSequence,
-                               m_context.document().project(), ClipFrameService::shared(), WaveformService::shared(),
-                               &m_waveformCache);
-        painter.restore();
-    }
+    QPainterPath shape;
+    shape.addRoundedRect(parts.drawn, radius, radius);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    ClipMediaStrips::paint(painter, layer, parts.box, shown, m_isSequence, m_context.document().project(),
+                           ClipFrameService::shared(), WaveformService::shared(), &m_waveformCache);
+    painter.restore();
+}
 
+void ClipBarItem::paintTitleAndLane(QPainter& painter, const QRectF& box) const
+{
     // 4. Title, over the keyframe lane when it shows.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const bool lane = showsLane();
     const double titleHeight = lane ? ClipBarGeometry::laneTitleHeight : box.height();
     paintTitle(painter, QRectF(box.left(), box.top(), box.width(), titleHeight));
     if (lane && m_lane) {
         const QRectF laneRect(box.left(), box.top() + titleHeight, box.width(),
                               std::max(0.0, box.height() - titleHeight));
-        m_lane(painter, m_curves, m_metrics, layer.timeRange, m_context.editor().selection().selectedKeyframes(),
+        m_lane(painter, m_curves, m_metrics, m_layer->timeRange, m_context.editor().selection().selectedKeyframes(),
                laneRect);
     }
+    painter.restore();
+}
 
+void ClipBarItem::paintAboveTitle(QPainter& painter, const Parts& parts) const
+{
+    const Layer& layer = *m_layer;
+    const QRectF& box = parts.box;
+    const double radius = ClipBarGeometry::cornerRadius;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     // 5. Keyframe strip.
     if (showsStrip())
         ClipKeyframes::paintStrip(painter, m_markers, box.topLeft(), box.height(), m_metrics, layer.timeRange.start,
@@ -221,11 +326,11 @@ void ClipBarItem::paint(QPainter& painter, const TrackPaint& paint) const
     if (isSelected()) {
         painter.setPen(QPen(QMTheme::Palette::accent(), 2));
     } else {
-        QColor edge = label;
+        QColor edge = color(layer.labelColor).toQColor();
         edge.setAlphaF(0.9f);
         painter.setPen(QPen(edge, 1));
     }
-    painter.drawRoundedRect(drawn, radius, radius);
+    painter.drawRoundedRect(parts.drawn, radius, radius);
 
     // 9. Grips and fade handles.
     if (showsHandles())
@@ -262,8 +367,12 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
     const QFontMetricsF metrics(font);
     const double available = inner.right() - x;
     if (available > 0) {
-        const QString name =
-            metrics.elidedText(layer.displayName(m_context.document().project()), Qt::ElideMiddle, available);
+        // Eliding lays the name out: done again only for another width.
+        if (available != m_elidedWidth || m_elided.isNull()) {
+            m_elidedWidth = available;
+            m_elided = metrics.elidedText(m_name, Qt::ElideMiddle, available);
+        }
+        const QString& name = m_elided;
         const QRectF text(x, inner.top(), available, inner.height());
         if (shade.alphaF() > 0) {
             // The title's shadow: a soft dark copy half a point lower.

@@ -19,10 +19,12 @@
 #include "timeline/track/ClipMediaStrips.h"
 #include "timeline/track/TimelineTrackItem.h"
 
+#include <QImage>
 #include <QSet>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TimelinePanelState;
 class WorkspaceContext;
@@ -39,6 +41,7 @@ public:
     ClipBarItem(WorkspaceContext& context, TimelinePanelState& state, KeyframeLane lane = {});
 
     void update(const TrackRowData& data) override;
+    bool lastUpdateChangedLook() const override { return m_lookChanged; }
     void paint(QPainter& painter, const TrackPaint& paint) const override;
     QRectF paintedBounds() const override;
     bool showsAsset(const QUuid& assetID) const override;
@@ -74,6 +77,35 @@ public:
     static QString fadeOutToolTip();
 
 private:
+    // The bar in painter coordinates, whole and as drawn (cut a little
+    // beyond the view).
+    struct Parts {
+        QRectF box;
+        QRectF drawn;
+    };
+    // Everything the two kept pictures show, relative to their pixels.
+    struct PictureKey {
+        quint64 look = 0;
+        QRectF box;
+        QRectF drawn;
+        QRectF seen;
+        QSize pixels;
+        double ratio = 1;
+        bool isSelected = false;
+        bool showsHandles = false;
+        std::vector<bool> selectedMarkers;
+        ClipMediaStrips::ShownMedia media;
+
+        bool operator==(const PictureKey&) const = default;
+    };
+
+    Parts partsFor(const QRectF& visible, const QPointF& shift) const;
+    void paintFromPictures(QPainter& painter, const TrackPaint& paint) const;
+    // Fill, edge frames and waveform; the waveform's columns within `shown`.
+    void paintBelowTitle(QPainter& painter, const Parts& parts, const QRectF& shown) const;
+    void paintTitleAndLane(QPainter& painter, const QRectF& box) const;
+    // Keyframe strip, fade wedges, border, grips and handles.
+    void paintAboveTitle(QPainter& painter, const Parts& parts) const;
     void paintTitle(QPainter& painter, const QRectF& band) const;
     void paintHandles(QPainter& painter, const QRectF& bar) const;
     void requestMedia() const;
@@ -87,6 +119,12 @@ private:
     bool m_pressOnHandle = false;
 
     std::optional<Layer> m_layer;
+    // The title as shown, and whether the clip shows a video's frames.
+    QString m_name;
+    bool m_showsVideo = false;
+    bool m_lookChanged = true;
+    // Counts the updates that changed the look.
+    quint64 m_lookGeneration = 0;
     QUuid m_noLayer;
     bool m_isSequence = false;
     TimelineMetrics m_metrics;
@@ -103,4 +141,10 @@ private:
     // The waveform's outline as last painted.
     mutable ClipMediaStrips::WaveformCache m_waveformCache;
     mutable int m_paintCount = 0;
+    // The title as last elided, and for which width.
+    mutable QString m_elided;
+    mutable double m_elidedWidth = -1;
+    mutable PictureKey m_pictureKey;
+    mutable QImage m_below;
+    mutable QImage m_above;
 };

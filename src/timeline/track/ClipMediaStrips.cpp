@@ -150,6 +150,32 @@ QPolygonF waveformOutline(const Waveform& waveform, const QMTimeRange& sourceRan
     return outline;
 }
 
+ShownMedia shownMedia(const Layer& layer, const QSizeF& size, bool sequence, const QMProject& project,
+                      const ClipFrameService& frames, const WaveformService& waveforms)
+{
+    ShownMedia shown;
+    if (sequence) {
+        const MediaAsset* asset = sourceAsset(layer, project);
+        const std::optional<std::pair<double, double>> times = edgeTimes(layer, project);
+        const EdgeFrameLayout layout = edgeFrameLayout(size.width(), size.height());
+        if (asset && times && layout.showsHead) {
+            if (const std::optional<QImage> head = frames.frame(asset->id, times->first))
+                shown.head = head->cacheKey();
+            if (layout.showsTail) {
+                if (const std::optional<QImage> tail = frames.frame(asset->id, times->second))
+                    shown.tail = tail->cacheKey();
+            }
+        }
+    }
+    if (const Waveform* waveform = waveformFor(layer, waveforms)) {
+        shown.waveform = waveform;
+        shown.peaks = waveform->peaks.data();
+        shown.peakCount = waveform->peaks.size();
+        shown.duration = waveform->duration;
+    }
+    return shown;
+}
+
 void paint(QPainter& painter, const Layer& layer, const QRectF& bar, const QRectF& shown, bool sequence,
            const QMProject& project, const ClipFrameService& frames, const WaveformService& waveforms,
            WaveformCache* cache)

@@ -59,6 +59,22 @@ const Waveform* waveformFor(const Layer& layer, const WaveformService& waveforms
 QPolygonF waveformOutline(const Waveform& waveform, const QMTimeRange& sourceRange, const QRectF& rect,
                           const std::optional<QRectF>& shown = std::nullopt);
 
+// What a bar of `size` shows of its media as published now: the head and
+// tail pictures (by cache key, 0 for none) and the waveform; equal when the
+// strips would be drawn the same.
+struct ShownMedia {
+    qint64 head = 0;
+    qint64 tail = 0;
+    const Waveform* waveform = nullptr;
+    const float* peaks = nullptr;
+    std::size_t peakCount = 0;
+    QMTime duration;
+
+    bool operator==(const ShownMedia&) const = default;
+};
+ShownMedia shownMedia(const Layer& layer, const QSizeF& size, bool sequence, const QMProject& project,
+                      const ClipFrameService& frames, const WaveformService& waveforms);
+
 // A bar's last outline, kept in the bar's own coordinates so that a bar
 // which moves or repaints unchanged reuses it; made again when the
 // waveform, the source range, the bar's size or its shown columns change.

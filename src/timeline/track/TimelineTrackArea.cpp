@@ -55,7 +55,7 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     m_regionTip = std::make_unique<RegionStatusTip>(viewport());
 
     const TimelineViewState& view = context.editor().timelineView();
-    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::invalidate);
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::documentChanged);
     for (auto signal : {&TimelineViewState::pixelsPerSecondChanged, &TimelineViewState::timelineRowHeightChanged,
                         &TimelineViewState::expandedPropertyRowsChanged,
                         &TimelineViewState::isGraphEditorVisibleChanged, &TimelineViewState::hiddenGraphCurvesChanged})
@@ -76,7 +76,7 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     connect(&state, &TimelinePanelState::reorderChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, viewport(),
             qOverload<>(&QWidget::update));
-    connect(&state, &TimelinePanelState::snapGuideTimeChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&state, &TimelinePanelState::snapGuideTimeChanged, this, &TimelineTrackArea::repaintSnapGuide);
 }
 
 TimelineTrackArea::~TimelineTrackArea() = default;
@@ -117,6 +117,38 @@ void TimelineTrackArea::invalidate()
     viewport()->update();
 }
 
+void TimelineTrackArea::documentChanged()
+{
+    // The rebuild tells what to repaint.
+    if (!m_dirty) {
+        m_dirty = true;
+        QMetaObject::invokeMethod(this, &TimelineTrackArea::ensureBuilt, Qt::QueuedConnection);
+    }
+}
+
+void TimelineTrackArea::repaintContent(const QRectF& content)
+{
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect seen = content.translated(-offset).toAlignedRect().intersected(viewport()->rect());
+    if (!seen.isEmpty())
+        viewport()->update(seen);
+}
+
+void TimelineTrackArea::repaintSnapGuide()
+{
+    // The guide's old and new lines, a point either side for antialiasing.
+    const auto line = [&](const std::optional<QMTime>& time) {
+        if (time) {
+            const double x = m_metrics.x(*time);
+            repaintContent(QRectF(x - TimelineSnapGuide::width - 1, 0, 2 * TimelineSnapGuide::width + 2,
+                                  std::max(m_contentHeight, double(viewport()->height()))));
+        }
+    };
+    line(m_snapGuideShown);
+    m_snapGuideShown = m_state.snapGuideTime();
+    line(m_snapGuideShown);
+}
+
 void TimelineTrackArea::ensureBuilt()
 {
     if (!m_dirty)
@@ -143,7 +175,25 @@ void TimelineTrackArea::rebuild()
     const double rowHeight = m_state.rowHeight();
     m_metrics = m_state.metrics();
     m_contentHeight = m_state.contentHeight();
-    m_rows = TrackRowLayout(composition, view, rowHeight);
+    TrackRowLayout rows(composition, view, rowHeight);
+    const Scene scene{
+        m_metrics, rowHeight, m_contentHeight, composition.duration, composition.workArea, composition.layers.empty()};
+    // Where each item was drawn, to repaint only what changed: unless the
+    // rows or what they stand on moved, in which case all of it is.
+    const auto sameSlots = [](const TrackRowSlot& a, const TrackRowSlot& b) {
+        return a.kind == b.kind && a.key == b.key && a.top == b.top && a.height == b.height;
+    };
+    const bool repaintAll =
+        !m_scene || !(*m_scene == scene) || m_graphCanvas || view.isGraphEditorVisible() || m_state.reorder()
+        || !std::equal(rows.rows().begin(), rows.rows().end(), m_rows.rows().begin(), m_rows.rows().end(), sameSlots);
+    m_scene = scene;
+    std::unordered_map<QString, QRectF> drawnBefore;
+    if (!repaintAll) {
+        drawnBefore.reserve(m_items.size());
+        for (const auto& [key, item] : m_items)
+            drawnBefore.emplace(key, item->paintedBounds());
+    }
+    m_rows = std::move(rows);
     m_layerRows.clear();
 
     // Items are kept by key: a row that stays keeps its item.
@@ -162,6 +212,7 @@ void TimelineTrackArea::rebuild()
         m_graphCanvas->show();
         m_hoveredItem = nullptr;
         m_items.clear();
+        viewport()->update();
         return;
     }
     // Hidden at once, since it would take the rows' input, and deleted
@@ -207,6 +258,27 @@ void TimelineTrackArea::rebuild()
         }))
         m_hoveredItem = nullptr;
     m_items = std::move(kept);
+
+    if (repaintAll) {
+        viewport()->update();
+        return;
+    }
+    // Items gone, items changed (where they were and where they are), items new.
+    for (const auto& [key, item] : m_items) {
+        const auto before = drawnBefore.find(key);
+        if (before == drawnBefore.end()) {
+            repaintContent(item->paintedBounds());
+            continue;
+        }
+        const QRectF now = item->paintedBounds();
+        if (item->lastUpdateChangedLook() || now != before->second) {
+            repaintContent(before->second);
+            repaintContent(now);
+        }
+        drawnBefore.erase(before);
+    }
+    for (const auto& [key, drawn] : drawnBefore)
+        repaintContent(drawn);
 }
 
 void TimelineTrackArea::updateScrollRanges()
@@ -284,7 +356,8 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
 
 void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift)
 {
-    const TrackPaint inPlace{visible, shift};
+    const QRectF view = QRectF(viewport()->rect()).translated(-shift);
+    const TrackPaint inPlace{visible, shift, view};
     // The graph editor's canvas paints itself over the background.
     if (m_graphCanvas)
         return;
@@ -298,7 +371,8 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
     if (!reorder)
         return;
     // The dragged blocks follow the pointer, in front of the others.
-    const TrackPaint moved{visible.translated(0, -reorder->translation), shift + QPointF(0, reorder->translation)};
+    const TrackPaint moved{visible.translated(0, -reorder->translation), shift + QPointF(0, reorder->translation),
+                           view.translated(0, -reorder->translation)};
     for (const QUuid& layerID : reorder->layerIDs) {
         const auto range = m_layerRows.constFind(layerID);
         if (range == m_layerRows.constEnd())
@@ -323,7 +397,7 @@ void TimelineTrackArea::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRectF visible = QRectF(event->rect()).translated(offset);
-    const TrackPaint inPlace{visible, -offset};
+    const TrackPaint inPlace{visible, -offset, QRectF(viewport()->rect()).translated(offset)};
     painter.setClipRect(event->rect());
     painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
     m_paintRegion = event->region();

@@ -25,6 +25,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class RegionStatusTip;
@@ -67,7 +68,24 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What the rows stand on: a change here repaints the whole view.
+    struct Scene {
+        TimelineMetrics metrics;
+        double rowHeight = 0;
+        double contentHeight = 0;
+        QMTime duration;
+        std::optional<QMTimeRange> workArea;
+        bool isEmpty = true;
+
+        bool operator==(const Scene&) const = default;
+    };
+
     void invalidate();
+    // The document changed: the rows are laid out again, and only the items
+    // whose look changed are repainted.
+    void documentChanged();
+    void repaintContent(const QRectF& content);
+    void repaintSnapGuide();
     // Repaints the visible items that show pictures of the asset (all items
     // for a null identifier), for a newly made frame or waveform.
     void repaintAsset(const QUuid& assetID);
@@ -96,6 +114,10 @@ private:
     double m_pinchMagnification = 1;
 
     bool m_dirty = true;
+    // The scene the rows were last laid out in.
+    std::optional<Scene> m_scene;
+    // Where the snap guide was last asked to be drawn.
+    std::optional<QMTime> m_snapGuideShown;
     TrackRowLayout m_rows;
     TimelineMetrics m_metrics;
     double m_contentHeight = 0;

@@ -45,6 +45,9 @@ struct TrackPaint {
     QRectF visible;
     // Added to a content position to place it in the viewport.
     QPointF shift;
+    // The whole view, in the same coordinates as `visible` (which may be
+    // only the part being repainted); empty when not known.
+    QRectF view = QRectF();
 
     QPointF toViewport(const QPointF& content) const { return content + shift; }
     // The part of `content` in view, moved to the viewport; empty when none.
@@ -71,6 +74,11 @@ public:
     void setFrame(const QRectF& frame) { m_frame = frame; }
 
     virtual void update(const TrackRowData& data) = 0;
+    // Whether the last update() changed what the item draws. The track area
+    // repaints, after a change to the document, only the items that did
+    // (where they were and where they are); an item that cannot tell counts
+    // every update as a change.
+    virtual bool lastUpdateChangedLook() const { return true; }
     virtual void paint(QPainter& painter, const TrackPaint& paint) const = 0;
     // What the item may draw on, in content coordinates: its frame unless
     // it draws on a part of it only.

@@ -73,16 +73,10 @@ QString TimelineTrackList::headerTip(const QString& trackName)
 
 void TimelineTrackList::rebuild()
 {
-    // Keep what is typed in an open field across the rebuild.
-    for (QLineEdit* field : m_content->findChildren<QLineEdit*>())
-        m_renameDraft = field->text();
-    for (QWidget* child : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete child;
-    m_addTrack = nullptr;
-
     const Composition& composition = m_state.composition();
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
-    int index = 0;
+    Shown shown{composition.tracks, {}, m_renamingID, m_state.rowHeight()};
+    shown.clips.reserve(composition.tracks.size());
     for (const SequenceTrack& track : composition.tracks) {
         qsizetype count = 0;
         bool highlighted = false;
@@ -92,8 +86,22 @@ void TimelineTrackList::rebuild()
             ++count;
             highlighted = highlighted || selected.contains(layer.id);
         }
-        makeHeader(track, index++, highlighted, count);
+        shown.clips.emplace_back(count, highlighted);
     }
+    // Most document changes (a clip moved along its track) change nothing
+    // the headers show: they stay as they are.
+    if (m_shown && *m_shown == shown && m_addTrack)
+        return;
+
+    // Keep what is typed in an open field across the rebuild.
+    for (QLineEdit* field : m_content->findChildren<QLineEdit*>())
+        m_renameDraft = field->text();
+    for (QWidget* child : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    m_addTrack = nullptr;
+    for (size_t index = 0; index < composition.tracks.size(); ++index)
+        makeHeader(composition.tracks[index], int(index), shown.clips[index].second, shown.clips[index].first);
+    m_shown = std::move(shown);
 
     // The add-track row.
     auto* row = new QWidget(m_content);

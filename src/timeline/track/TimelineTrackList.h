@@ -10,10 +10,14 @@
 // document edit with the window's undo manager; the column keeps only the
 // open rename field of its own.
 
+#include "model/project/SequenceTrack.h"
+
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class QMenu;
@@ -61,8 +65,21 @@ private:
     void place();
     QWidget* makeHeader(const SequenceTrack& track, int index, bool highlighted, qsizetype count);
 
+    // What the headers were last built from: the tracks, each one's clip
+    // count and whether it holds a selected clip, the track being renamed,
+    // the row height.
+    struct Shown {
+        std::vector<SequenceTrack> tracks;
+        std::vector<std::pair<qsizetype, bool>> clips;
+        std::optional<QUuid> renamingID;
+        double rowHeight = 0;
+
+        bool operator==(const Shown&) const = default;
+    };
+
     WorkspaceContext& m_context;
     TimelinePanelState& m_state;
+    std::optional<Shown> m_shown;
     QWidget* m_content = nullptr;
     QToolButton* m_addTrack = nullptr;
     std::optional<QUuid> m_renamingID;
