@@ -18,7 +18,8 @@ export QT_QPA_PLATFORM=offscreen
 # for the other tests, and overlap with those instead of holding a core.
 cores=$(nproc)
 program_runs=${QM_PROGRAM_RUN_SLOTS:-$cores}
-resources="$build/test-resources.json"
+# ctest reads the file after moving into the build folder: an absolute path.
+resources="$(realpath -m "$build")/test-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "program_runs": [{"id": "0", "slots": %d}]}]}\n' \
   "$cores" "$program_runs" >"$resources"
 ctest --test-dir "$build" --output-on-failure --parallel "$((cores + program_runs))" --timeout 600 \
