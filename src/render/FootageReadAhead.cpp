@@ -106,7 +106,7 @@ struct FootageReadAhead::Lane {
     QMTime frameDuration;
     std::shared_ptr<const RenderPlan> plan;
     std::shared_ptr<std::atomic<int>> laneCount;
-    bool storedSize = false; // frames at scale 1 whatever the plan
+    bool storedSize = false;               // frames at scale 1 whatever the plan
     std::shared_ptr<VideoReaderPool> pool; // may be null
 
     std::mutex lock; // everything below

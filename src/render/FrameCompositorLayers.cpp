@@ -212,9 +212,10 @@ std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const La
     if (cropped)
         result.image = result.image.cropped(wholePixels(toRaster.mapRect(layer.crop.sourceRect(t, result.size))));
     if (!layer.effects.empty()) {
+        // Effects measure in the picture's own pixels, whatever the output's
+        // size (an export smaller than the composition draws layers at full size).
         EffectRenderContext atRaster = context;
-        if (workScale != 1)
-            atRaster.renderScale = (scale.width() + scale.height()) / 2;
+        atRaster.renderScale = (scale.width() + scale.height()) / 2;
         result.image = EffectStack::apply(layer.effects, result.image, atRaster);
     }
     return result;

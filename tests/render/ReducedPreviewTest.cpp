@@ -99,10 +99,11 @@ struct Scene {
 
 // The frame of `scene` at `scale`; footage decoded at the size the plan
 // asks the decoder for, as playback decodes it.
-imaging::Image drawAt(const Scene& scene, double scale)
+imaging::Image drawAt(const Scene& scene, double scale, bool fullSizeLayers = false)
 {
     RenderPlan plan(compositionOf(frameSize, scene.layers, QMColor(0.1, 0.15, 0.3, 1)), scene.nested);
     plan.renderScale = scale;
+    plan.fullSizeLayers = fullSizeLayers;
     FrameCompositor::SourceFrames frames;
     const QMTime t = QMTime::fromSeconds(1);
     if (scene.footage) {
@@ -252,6 +253,18 @@ TEST(ReducedPreviewTest, FramesAtHalfAndQuarterLookLikeTheFullFrameScaledDown)
             // another size, may differ more, but only at a few pixels.
             EXPECT_LT(d.mean, 2.0) << "largest " << d.largest << ", far off " << d.farOff;
             EXPECT_LT(d.farOff, 0.02) << "mean " << d.mean << ", largest " << d.largest;
+        }
+        // An export to a smaller size draws its layers at full size and must
+        // look the same (a blur there once measured its radius in output pixels).
+        if (!c.scene.footage) {
+            SCOPED_TRACE(testing::Message() << c.name << " exported at 1/2");
+            const imaging::Image exported = drawAt(c.scene, 0.5, true);
+            const QRect output(0, 0, int(frameSize.width) / 2, int(frameSize.height) / 2);
+            ASSERT_EQ(exported.extent(), output);
+            const Difference d = differenceOf(exported, scaledDown(full, 2), output);
+            // Drawn at full size, only the final scaling differs: closer still.
+            EXPECT_LT(d.mean, 0.5) << "largest " << d.largest << ", far off " << d.farOff;
+            EXPECT_LT(d.farOff, 0.002) << "mean " << d.mean << ", largest " << d.largest;
         }
     }
 }
