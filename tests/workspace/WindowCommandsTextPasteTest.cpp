@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -216,9 +217,13 @@ TEST_F(WindowTextPasteTest, HistoryAndSelectAllWorkOnTheTypingOfTheStageTextFiel
     EXPECT_EQ(field->textCursor().selectedText(), QStringLiteral("Hello there"));
     EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{id});
 
-    // Once the editor is closed the items are the window's history again.
+    // Once the editor is closed the items are the window's history again,
+    // also while an ordinary field (an inspector's) has the keys: its edits
+    // are steps of the project by then.
     view->finish();
-    window->setFocus();
+    auto* field2 = new QLineEdit(window.get());
+    field2->show();
+    field2->setFocus();
     ASSERT_FALSE(window->commands().editsText());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
     window->commands().undo();

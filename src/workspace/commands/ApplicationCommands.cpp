@@ -46,7 +46,7 @@ void flipMenuSettingFlag(const QString& key)
 // empty when there is no window or no such step.
 QString nextStepName(const ApplicationCommands::Target& target, bool redoing)
 {
-    // While a field has the keys the items undo its typing, not a named step.
+    // While the stage's text editor has the keys the items undo its typing.
     if (!target.window || target.window->commands().editsText())
         return {};
     const UndoManager& history = target.window->context().undoManager();

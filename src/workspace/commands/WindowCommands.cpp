@@ -430,7 +430,7 @@ void WindowCommands::deleteSelection()
 
 void WindowCommands::selectAllLayers()
 {
-    if (forwardToTextEditing(QStringLiteral("selectAll:")))
+    if (forwardToTextEditing(QStringLiteral("selectAll:"), true))
         return;
     std::vector<QUuid> ids;
     if (const Composition* composition = context().composition()) {
@@ -444,15 +444,16 @@ void WindowCommands::selectAllLayers()
 
 void WindowCommands::undo()
 {
-    // An open typing step (the stage's text editor) is never undone from
-    // underneath: while a field has the keys, its own typing is undone.
-    if (!forwardToTextEditing(QStringLiteral("undo:")))
+    // The stage's text editor keeps its typing step open while it is shown:
+    // a step of the project is never undone from underneath it; its own
+    // typing is, as the chord does there.
+    if (!forwardToTextEditing(QStringLiteral("undo:"), true))
         undoManager().undo();
 }
 
 void WindowCommands::redo()
 {
-    if (!forwardToTextEditing(QStringLiteral("redo:")))
+    if (!forwardToTextEditing(QStringLiteral("redo:"), true))
         undoManager().redo();
 }
 
@@ -468,20 +469,24 @@ bool WindowCommands::canRedo() const
 
 bool WindowCommands::editsText() const
 {
-    return focusedTextTarget() != nullptr;
+    return focusedTextTarget(true) != nullptr;
 }
 
 // ---- The clipboard. ----
 
-QWidget* WindowCommands::focusedTextTarget()
+QWidget* WindowCommands::focusedTextTarget(bool embeddedOnly)
 {
     QWidget* focus = QApplication::focusWidget();
-    return focus && focus->window() == QApplication::activeWindow() ? textEditingTarget(focus) : nullptr;
+    if (!focus || focus->window() != QApplication::activeWindow())
+        return nullptr;
+    if (embeddedOnly && TextEntryFocus::resolve(focus) == focus)
+        return nullptr;
+    return textEditingTarget(focus);
 }
 
-bool WindowCommands::forwardToTextEditing(const QString& action) const
+bool WindowCommands::forwardToTextEditing(const QString& action, bool embeddedOnly) const
 {
-    QWidget* target = focusedTextTarget();
+    QWidget* target = focusedTextTarget(embeddedOnly);
     // Read-only text can be copied and selected but not changed.
     const bool changesText = action != QLatin1String("copy:") && action != QLatin1String("selectAll:");
     bool handled = false;

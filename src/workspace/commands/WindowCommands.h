@@ -74,13 +74,14 @@ public:
     void duplicateSelection();
     void deleteSelection();
     void selectAllLayers();
-    // The window's history, or the typing of the focused text field while
-    // one has the keys: the menu items do what their chords do there.
+    // The window's history, or the typing of the stage's text editor while
+    // it has the keys: there the menu items do what their chords do.
     void undo();
     void redo();
     bool canUndo() const;
     bool canRedo() const;
-    // Whether a text field of the key window takes the edit commands.
+    // Whether a text field shown inside a view of the key window (the
+    // stage's text editor) takes the keys.
     bool editsText() const;
     void cut();
     void copy();
@@ -138,10 +139,11 @@ private:
     std::vector<QUuid> selectedLayers() const;
     // Offers the standard edit action to the focused text widget of the key
     // window; whether it took it.
-    bool forwardToTextEditing(const QString& action) const;
+    // With `embeddedOnly`, only to a field a view hands its keys to.
+    bool forwardToTextEditing(const QString& action, bool embeddedOnly = false) const;
     // The focused text widget of the key window that takes the edit
-    // commands, if any.
-    static QWidget* focusedTextTarget();
+    // commands, if any (with `embeddedOnly`, one inside a view).
+    static QWidget* focusedTextTarget(bool embeddedOnly);
     void restoreMinimisedWindow() const;
     // Shows a clipboard failure's description in the window's alert.
     void showClipboardError(const QString& description) const;
