@@ -17,7 +17,9 @@ export QT_QPA_PLATFORM=offscreen
 # waiting inside it, so they get slots of their own beside one slot per core
 # for the other tests, and overlap with those instead of holding a core.
 cores=$(nproc)
-program_runs=${QM_PROGRAM_RUN_SLOTS:-$cores}
+# Half as many as cores (at least one): the runs that read timings or
+# record the screen still need the processor now and then.
+program_runs=${QM_PROGRAM_RUN_SLOTS:-$(((cores + 1) / 2))}
 # ctest reads the file after moving into the build folder: an absolute path.
 resources="$(realpath -m "$build")/test-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "program_runs": [{"id": "0", "slots": %d}]}]}\n' \

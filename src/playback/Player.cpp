@@ -75,7 +75,9 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
     m_item = std::move(item);
     m_videoComposition = m_item ? m_item->videoComposition : VideoComposition{};
     m_source = m_item ? std::make_shared<TimelineFrameSource>(m_item->asset, *m_pool) : nullptr;
-    m_readAhead = m_item ? std::make_shared<FootageReadAhead>(m_item->asset, FootageReadAhead::FrameSize::asDrawn, m_pool) : nullptr;
+    m_readAhead = m_item
+                    ? std::make_shared<FootageReadAhead>(m_item->asset, FootageReadAhead::FrameSize::asDrawn, m_pool)
+                    : nullptr;
     // The mixer is only made when something will pull it.
     m_mixer = m_item && m_audio ? std::make_shared<media::AudioMixEngine>(m_item->audioMixTracks()) : nullptr;
     m_end = QMTime::zero;
