@@ -4,6 +4,7 @@
 #include "document/QMClipboard.h"
 #include "document/TextPasteboard.h"
 #include "platform/log/StageDiagnostics.h"
+#include "platform/undo/UndoManager.h"
 #include "playback/PlaybackController.h"
 #include "ui/actions/SplitAtPlayhead.h"
 #include "ui/controls/TextEntryFocus.h"
