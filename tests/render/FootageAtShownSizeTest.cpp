@@ -18,24 +18,6 @@ namespace {
 
 constexpr std::int32_t footageTrack = 1;
 
-// A picture with detail and colour everywhere.
-QImage detailedPicture(QSize size)
-{
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(20, 80, 160));
-    gradient.setColorAt(1, QColor(220, 160, 40));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 12; ++i) {
-        painter.setBrush(QColor::fromHsv(i * 30, 200, 230));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF((i * 37) % size.width(), (i * 23) % size.height()), 12 + i, 8 + i);
-    }
-    return picture;
-}
-
 Layer footageLayer(QPointF centre)
 {
     Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()),

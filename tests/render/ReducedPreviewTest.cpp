@@ -70,24 +70,6 @@ EffectInstance gaussianBlur(double radius)
                           {{QStringLiteral("radius"), AnimatedProperty::fromDouble(radius)}});
 }
 
-// Stored footage with detail everywhere.
-QImage footagePicture(QSize size)
-{
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(20, 80, 160));
-    gradient.setColorAt(1, QColor(220, 160, 40));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 10; ++i) {
-        painter.setBrush(QColor::fromHsv(i * 36, 200, 230));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF((i * 53) % size.width(), (i * 31) % size.height()), 14 + 2 * i, 10 + i);
-    }
-    return picture;
-}
-
 // One scene of the table: the layers (top first) over a plain background,
 // the compositions they nest, and the footage layer among them if any.
 struct Scene {
@@ -110,7 +92,7 @@ imaging::Image drawAt(const Scene& scene, double scale, bool fullSizeLayers = fa
         plan.videoTrackIDs = {{*scene.footage, footageTrack}};
         plan.footageGeometry = {{*scene.footage, FootageGeometry{QSizeF(scene.storedFootage), QTransform()}}};
         const double share = FrameCompositor::footageScale(plan, footageTrack, t);
-        const QImage stored = footagePicture(scene.storedFootage);
+        const QImage stored = detailedPicture(scene.storedFootage);
         const QSize decoded(int(std::lround(stored.width() * share)), int(std::lround(stored.height() * share)));
         frames[footageTrack] = imaging::Image::fromQImage(
             decoded == stored.size() ? stored

@@ -15,6 +15,18 @@ class WindowTextPasteTest : public WorkspaceWindowTest {
 protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
     QString text(const QUuid& id) const { return composition().layer(id)->content.textContent()->string; }
+    // The stage's text editor once it has begun and has the keys, or null.
+    StageTextEditor* editorOnStage() const
+    {
+        StageTextEditor* view = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                view = window->findChild<StageTextEditor*>();
+                return view && view->didBegin() && view->hasFocus();
+            },
+            2000);
+        return ready ? view : nullptr;
+    }
 };
 
 } // namespace
@@ -135,13 +147,8 @@ TEST_F(WindowTextPasteTest, EditCommandsWorkAtTheCaretOfTheStageTextField)
     QApplication::setActiveWindow(window.get());
     editor().selection().selectLayers({id});
     editor().beginEditingText(id);
-    StageTextEditor* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            view = window->findChild<StageTextEditor*>();
-            return view && view->didBegin() && view->hasFocus();
-        },
-        2000));
+    StageTextEditor* view = editorOnStage();
+    ASSERT_TRUE(view);
     QPlainTextEdit* field = view->box();
     ASSERT_EQ(field->objectName(), QStringLiteral("stageTextBox"));
     ASSERT_EQ(field->toPlainText(), QStringLiteral("Hello World"));
@@ -190,13 +197,8 @@ TEST_F(WindowTextPasteTest, HistoryAndSelectAllWorkOnTheTypingOfTheStageTextFiel
     const QString stepBefore = undo.undoActionName();
     editor().selection().selectLayers({id});
     editor().beginEditingText(id);
-    StageTextEditor* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            view = window->findChild<StageTextEditor*>();
-            return view && view->didBegin() && view->hasFocus();
-        },
-        2000));
+    StageTextEditor* view = editorOnStage();
+    ASSERT_TRUE(view);
     QPlainTextEdit* field = view->box();
     ASSERT_TRUE(window->commands().editsText());
 
