@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace benchsupport;
 
@@ -199,22 +200,22 @@ Stall longestStall(Column& column, const std::function<QWidget*()>& make, const 
     return {longest, build};
 }
 
-// As timeInCopies, with the work's own measure of its time; "build" is the
-// median build and first show of the inspector, in the same copies.
+// The loop both kinds of case share: a shown column over the two files,
+// then per iteration one plain copy, timed, and `work(column)`, whose
+// returned seconds are the iteration's time. The copy's median time in
+// seconds, or nothing when the files could not be made (the run is skipped).
 template <class Work>
-void stallInCopies(benchmark::State& state, Cores cores, Work work)
+std::optional<double> eachAfterACopy(benchmark::State& state, Cores cores, Work work)
 {
     using Clock = std::chrono::steady_clock;
     if (!files().photoAsset || !files().clipAsset) {
         state.SkipWithError("the photo or the clip could not be made (is ffmpeg there?)");
-        return;
+        return std::nullopt;
     }
     const std::vector<QImage> inputs = frames();
     Column column;
     const CoreLimit limit(cores);
     std::vector<double> copyTimes;
-    std::vector<double> stalls;
-    std::vector<double> builds;
     size_t turn = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -223,14 +224,29 @@ void stallInCopies(benchmark::State& state, Cores cores, Work work)
             benchmark::DoNotOptimize(copy.constBits());
         }
         copyTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(work(column));
+    }
+    if (copyTimes.empty() || median(copyTimes) <= 0)
+        return std::nullopt;
+    return median(copyTimes);
+}
+
+// As timeInCopies, with the work's own measure of its time; "build" is the
+// median build and first show of the inspector, in the same copies.
+template <class Work>
+void stallInCopies(benchmark::State& state, Cores cores, Work work)
+{
+    std::vector<double> stalls;
+    std::vector<double> builds;
+    const std::optional<double> copy = eachAfterACopy(state, cores, [&](Column& column) {
         const Stall stall = work(column);
         stalls.push_back(stall.longest);
         builds.push_back(stall.build);
-        state.SetIterationTime(stall.longest);
-    }
-    if (!copyTimes.empty() && median(copyTimes) > 0) {
-        state.counters["copies"] = median(stalls) / median(copyTimes);
-        state.counters["build"] = median(builds) / median(copyTimes);
+        return stall.longest;
+    });
+    if (copy) {
+        state.counters["copies"] = median(stalls) / *copy;
+        state.counters["build"] = median(builds) / *copy;
     }
 }
 
@@ -291,26 +307,11 @@ template <class Make>
 void buildInCopies(benchmark::State& state, Cores cores, Make make)
 {
     using Clock = std::chrono::steady_clock;
-    if (!files().photoAsset || !files().clipAsset) {
-        state.SkipWithError("the photo or the clip could not be made (is ffmpeg there?)");
-        return;
-    }
-    const std::vector<QImage> inputs = frames();
-    Column column;
-    const CoreLimit limit(cores);
-    std::vector<double> copyTimes;
     std::vector<double> makes;
     std::vector<double> builds;
     std::vector<double> paints;
-    size_t turn = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        {
-            const QImage copy = copyFrame(inputs[turn++ % inputs.size()]);
-            benchmark::DoNotOptimize(copy.constBits());
-        }
-        copyTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        start = Clock::now();
+    const std::optional<double> copy = eachAfterACopy(state, cores, [&](Column& column) {
+        const auto start = Clock::now();
         QWidget* inspector = make(column);
         const auto made = Clock::now();
         column.layout->addWidget(inspector);
@@ -321,16 +322,16 @@ void buildInCopies(benchmark::State& state, Cores cores, Make make)
         makes.push_back(std::chrono::duration<double>(made - start).count());
         builds.push_back(std::chrono::duration<double>(built - start).count());
         paints.push_back(std::chrono::duration<double>(painted - built).count());
-        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
         delete inspector;
         QThreadPool::globalInstance()->waitForDone();
         BackgroundWork::pool().waitForDone();
         QApplication::processEvents();
-    }
-    if (!copyTimes.empty() && median(copyTimes) > 0) {
-        state.counters["make"] = median(makes) / median(copyTimes);
-        state.counters["build"] = median(builds) / median(copyTimes);
-        state.counters["paint"] = median(paints) / median(copyTimes);
+        return std::chrono::duration<double>(painted - start).count();
+    });
+    if (copy) {
+        state.counters["make"] = median(makes) / *copy;
+        state.counters["build"] = median(builds) / *copy;
+        state.counters["paint"] = median(paints) / *copy;
     }
 }
 

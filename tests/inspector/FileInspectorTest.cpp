@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -292,6 +294,42 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
 
     t.button("fileRevealButton")->click();
     EXPECT_EQ(t.f.workspace.services.revealed, std::vector<QString>{tone.toLocalFile()});
+}
+
+// A large photo is read only at the size its preview shows, while the
+// details give the file's own pixels, turned as the photo is shown.
+TEST(FileInspector, LargePhotoIsReadAtTheSizeShown)
+{
+    FileFixture t;
+    // Blue with its top-left quarter red; the turned file's stored rows are
+    // turned a quarter clockwise for display, which moves that corner to the
+    // top right.
+    QImage stored(3000, 2000, QImage::Format_RGB32);
+    stored.fill(QColor(0, 0, 255));
+    QPainter(&stored).fillRect(0, 0, 1500, 1000, QColor(255, 0, 0));
+    struct Case {
+        QUrl url;
+        QString size;
+        QSize shown;
+        bool redTopLeft;
+    };
+    const Case cases[] = {
+        {t.file(QStringLiteral("photo.jpg"), stills::encoded(stored, "jpeg")), "3000 × 2000", QSize(240, 160), true},
+        {t.file(QStringLiteral("turned.jpg"), stills::jpegWithOrientation(stored, 6)), "2000 × 3000", QSize(106, 160),
+         false},
+    };
+    for (const Case& c : cases) {
+        FileInspector* inspector = t.pick(c.url, false);
+        ASSERT_NE(inspector, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!inspector->stillImage().isNull(), 20000);
+        const QImage& still = inspector->stillImage();
+        EXPECT_EQ(still.size(), c.shown) << qPrintable(c.url.fileName());
+        EXPECT_EQ(t.rows().value(0), "Size=" + c.size);
+        const QPoint left(5, 5);
+        const QPoint right(still.width() - 6, 5);
+        EXPECT_GT(qRed(still.pixel(c.redTopLeft ? left : right)), 200) << qPrintable(c.url.fileName());
+        EXPECT_LT(qRed(still.pixel(c.redTopLeft ? right : left)), 60) << qPrintable(c.url.fileName());
+    }
 }
 
 TEST(FileInspector, Snapshots)

@@ -459,19 +459,42 @@ TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
     EXPECT_FALSE(player.isPlaying());
 }
 
-TEST(MediaPreviewBox, LargeStillsAreShownFromAReducedCopy)
+// A still is read no larger than the box shows it, in the screen's device
+// pixels, and never enlarged; a file that cannot be read gives nothing.
+TEST(MediaPreviewBox, StillsAreReadAtTheSizeShown)
 {
     QTemporaryDir root;
     const QString wide = root.filePath(QStringLiteral("wide.png"));
     const QString small = root.filePath(QStringLiteral("small.png"));
+    const QString photo = root.filePath(QStringLiteral("photo.jpg"));
+    const QString drawing = root.filePath(QStringLiteral("drawing.svg"));
     ASSERT_TRUE(stills::markedPicture(4096, 100).save(wide));
     ASSERT_TRUE(stills::markedPicture(64, 48).save(small));
-    const MediaPreviewBox::DecodedStill large = MediaPreviewBox::decodeStill(wide).result();
-    EXPECT_EQ(large.picture.size(), QSize(4096, 100));
-    EXPECT_EQ(large.shown.size(), QSize(2048, 50));
-    const MediaPreviewBox::DecodedStill fits = MediaPreviewBox::decodeStill(small).result();
-    EXPECT_EQ(fits.shown.size(), QSize(64, 48));
-    EXPECT_TRUE(MediaPreviewBox::decodeStill(root.filePath(QStringLiteral("none.png"))).result().picture.isNull());
+    ASSERT_TRUE(stills::markedPicture(3000, 2000).save(photo, "jpeg"));
+    QFile svg(drawing);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+        "<rect width='100' height='50' fill='red'/></svg>");
+    svg.close();
+    struct Case {
+        QString path;
+        qreal ratio;
+        QSize shown; // empty: nothing read
+    };
+    const Case cases[] = {
+        {wide, 1, QSize(2048, 50)},    {wide, 2, QSize(4096, 100)},
+        {small, 1, QSize(64, 48)},     {small, 2, QSize(64, 48)},
+        {photo, 1, QSize(240, 160)},   {photo, 1.5, QSize(360, 240)},
+        {drawing, 1, QSize(320, 160)}, {root.filePath(QStringLiteral("none.png")), 1, QSize()},
+    };
+    for (const Case& c : cases) {
+        const QImage still = MediaPreviewBox::decodeStill(c.path, c.ratio).result();
+        EXPECT_EQ(still.isNull(), c.shown.isEmpty()) << qPrintable(c.path) << " at " << c.ratio;
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(still.size(), c.shown) << qPrintable(c.path) << " at " << c.ratio;
+        }
+    }
 }
 
 TEST(CompactTransport, SliderRangeNeverEmpty)

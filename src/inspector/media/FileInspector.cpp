@@ -123,7 +123,6 @@ void FileInspector::load()
     ++m_generation;
     m_probed.reset();
     m_probeError.reset();
-    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
     m_box->setStill(QImage());
     // Nothing of the file before goes on playing or failing here.
     m_preview->unload();
@@ -187,14 +186,14 @@ void FileInspector::probe(quint64 generation)
             m_probeError = error.description();
         }
         if (m_probed && m_probed->isStill()) {
-            playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(m_url.toLocalFile()),
-                                          [this, generation](const MediaPreviewBox::DecodedStill& still) {
-                                              if (generation != m_generation)
-                                                  return;
-                                              BackgroundWork::dispose(std::exchange(m_stillImage, still.picture));
-                                              m_box->setStill(still.shown);
-                                              Q_EMIT stillLoaded();
-                                          });
+            playback_detail::whenFinished(
+                this, MediaPreviewBox::decodeStill(m_url.toLocalFile(), m_box->devicePixelRatioF()),
+                [this, generation](const QImage& still) {
+                    if (generation != m_generation)
+                        return;
+                    m_box->setStill(still);
+                    Q_EMIT stillLoaded();
+                });
         } else if (m_probed) {
             m_preview->load(*m_probed);
         }
@@ -203,9 +202,11 @@ void FileInspector::probe(quint64 generation)
     watcher->setFuture(m_probe(m_url));
 }
 
-FileInspector::~FileInspector()
+FileInspector::~FileInspector() = default;
+
+const QImage& FileInspector::stillImage() const
 {
-    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
+    return m_box->still();
 }
 
 bool FileInspector::isInProject() const

@@ -83,8 +83,9 @@ public:
     const std::optional<MediaAsset>& probed() const { return m_probed; }
     const std::optional<QString>& probeError() const { return m_probeError; }
     MediaPreviewPlayer& preview() const { return *m_preview; }
-    // An image's picture; null until it has been decoded.
-    const QImage& stillImage() const { return m_stillImage; }
+    // An image's picture as the preview shows it (reduced to the box); null
+    // until it has been decoded.
+    const QImage& stillImage() const;
     // The probed rate, else the active composition's, else 30 fps.
     FrameRate frameRate() const;
 
@@ -121,7 +122,6 @@ private:
     std::optional<MediaAsset> m_probed;
     std::optional<QString> m_probeError;
     MediaPreviewPlayer* m_preview = nullptr;
-    QImage m_stillImage;
 
     SymbolLabel* m_symbol = nullptr;
     contentwidgets::MiddleElidedLabel* m_name = nullptr;

@@ -12,7 +12,6 @@
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
-#include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/PlainText.h"
@@ -32,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <utility>
 
 using contentwidgets::MiddleElidedLabel;
 
@@ -273,15 +271,16 @@ void MediaAssetInspector::refreshPreview()
     m_openPreview->setEnabled(exists);
 }
 
-MediaAssetInspector::~MediaAssetInspector()
+MediaAssetInspector::~MediaAssetInspector() = default;
+
+const QImage& MediaAssetInspector::stillImage() const
 {
-    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
+    return m_box->still();
 }
 
 void MediaAssetInspector::startPreview()
 {
     // Nothing of the asset before stays: its picture, its media, its error.
-    BackgroundWork::dispose(std::exchange(m_stillImage, QImage()));
     ++m_stillSerial;
     m_box->setStill(QImage());
     if (m_asset.isStill()) {
@@ -308,14 +307,13 @@ void MediaAssetInspector::reloadPreview()
 void MediaAssetInspector::loadStill()
 {
     const quint64 serial = ++m_stillSerial;
-    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath()),
-                                  [this, serial](const MediaPreviewBox::DecodedStill& still) {
+    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath(), m_box->devicePixelRatioF()),
+                                  [this, serial](const QImage& still) {
                                       // A picture for an asset no longer shown, or
                                       // one overtaken by a newer decode, is dropped.
                                       if (serial != m_stillSerial)
                                           return;
-                                      BackgroundWork::dispose(std::exchange(m_stillImage, still.picture));
-                                      m_box->setStill(still.shown);
+                                      m_box->setStill(still);
                                       Q_EMIT stillLoaded();
                                   });
 }

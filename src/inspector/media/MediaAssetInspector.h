@@ -100,8 +100,9 @@ public:
     void moveToTrash();
 
     MediaPreviewPlayer& preview() const { return *m_preview; }
-    // The decoded picture of a still; null until it has come.
-    const QImage& stillImage() const { return m_stillImage; }
+    // A still's picture as the preview shows it (reduced to the box);
+    // null until it has come.
+    const QImage& stillImage() const;
     // Decodes the asset's picture off the GUI thread from where its file is
     // read now; only the latest decode is kept.
     void loadStill();
@@ -129,7 +130,6 @@ private:
     Confirmer m_confirmer = &MediaAssetInspector::askInMessageBox;
     bool m_isReplacing = false;
     MediaPreviewPlayer* m_preview = nullptr;
-    QImage m_stillImage;
     // Counts the stills asked for; a decode's picture is kept only for the latest.
     quint64 m_stillSerial = 0;
 

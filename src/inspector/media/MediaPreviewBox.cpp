@@ -1,6 +1,6 @@
 #include "inspector/media/MediaPreviewBox.h"
 
-#include "platform/image/StillImageReader.h"
+#include "platform/image/ImageThumbnailReader.h"
 #include "platform/thread/BackgroundWork.h"
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/SharedControls.h"
@@ -14,7 +14,9 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace QMTheme;
 
@@ -52,6 +54,20 @@ protected:
         QLabel::paintEvent(event);
     }
 };
+
+QImage previewDrawnToFit(const QString& path, const QSize& bound)
+{
+    // Drawn at the size shown where the file allows it (the rasteriser never
+    // draws below the file's own size), then reduced if still too large.
+    const std::optional<QSizeF> natural = VectorImageRasterizer::intrinsicSize(path);
+    if (!natural || natural->isEmpty())
+        return {};
+    const QSizeF fitted = natural->scaled(QSizeF(bound), Qt::KeepAspectRatio);
+    QImage drawn = VectorImageRasterizer::rasterise(path, std::max(fitted.width(), fitted.height()));
+    if (!drawn.isNull() && (drawn.width() > bound.width() || drawn.height() > bound.height()))
+        drawn = drawn.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return drawn;
+}
 
 } // namespace
 
@@ -103,18 +119,14 @@ void MediaPreviewBox::setMessage(const std::optional<QString>& message)
     relayout();
 }
 
-QFuture<MediaPreviewBox::DecodedStill> MediaPreviewBox::decodeStill(const QString& path)
+QFuture<QImage> MediaPreviewBox::decodeStill(const QString& path, qreal devicePixelRatio)
 {
+    const qreal ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSize bound(int(std::ceil(largestShown.width() * ratio)), int(std::ceil(largestShown.height() * ratio)));
     // Off the interface thread, and never preempting it.
-    return BackgroundWork::run([path] {
-        DecodedStill still;
-        still.picture = VectorImageRasterizer::isVector(path) ? VectorImageRasterizer::rasterise(path)
-                                                              : imaging::readStillImageUpright(path);
-        const QSize size = still.picture.size();
-        still.shown = size.width() > largestShown.width() || size.height() > largestShown.height()
-                        ? still.picture.scaled(largestShown, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                        : still.picture;
-        return still;
+    return BackgroundWork::run([path, bound] {
+        return VectorImageRasterizer::isVector(path) ? previewDrawnToFit(path, bound)
+                                                     : imaging::readImageFitting(path, bound);
     });
 }
 

@@ -35,26 +35,22 @@ public:
 
     void setContent(Content content);
     Content content() const { return m_content; }
-    // The still as shown (see DecodedStill); a null one shows the spinner.
+    // The still as shown (see decodeStill); a null one shows the spinner.
     void setStill(const QImage& shown);
     const QImage& still() const { return m_still; }
     void setMessage(const std::optional<QString>& message);
 
-    // The largest picture the box draws; a larger still is shown from a
-    // copy reduced to fit this, so that painting never scales a huge
-    // picture on the interface thread.
-    static constexpr QSize largestShown{2048, 640};
-    struct DecodedStill {
-        // At its own size, upright; null when the file cannot be read.
-        QImage picture;
-        // The picture reduced to fit largestShown (the picture itself when
-        // it fits).
-        QImage shown;
-    };
-    // Reads a still picture file on a background worker (see
-    // BackgroundWork), and makes the copy the box shows there too; vector
-    // files are drawn large.
-    static QFuture<DecodedStill> decodeStill(const QString& path);
+    // The largest still the box draws, in its own (logical) pixels: as high
+    // as the box, and wide enough for any panel. A larger picture is read
+    // reduced to fit this, so that neither the worker nor painting ever
+    // handles it at full size.
+    static constexpr QSize largestShown{2048, boxHeight};
+    // The still read for showing on a screen of `devicePixelRatio`: upright,
+    // reduced to fit largestShown in device pixels (never enlarged), read
+    // on a background worker (see BackgroundWork). A JPEG is decoded
+    // straight at a fraction of its size; vector files are drawn at the
+    // size shown. Null when the file cannot be read.
+    static QFuture<QImage> decodeStill(const QString& path, qreal devicePixelRatio = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,11 +13,11 @@ namespace imaging {
 namespace thumbnailread {
 namespace {
 
-QSize fitted(const QSize& size, int maxPixelSize)
+QSize fitted(const QSize& size, const QSize& bound)
 {
-    if (size.width() <= maxPixelSize && size.height() <= maxPixelSize)
+    if (size.width() <= bound.width() && size.height() <= bound.height())
         return size;
-    return size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 QImage finished(QImage image)
@@ -32,14 +32,14 @@ QImage finished(QImage image)
 }
 
 // Formats Qt cannot read (HEIF, PDF) are decoded whole and then reduced.
-QImage readWhole(const QString& path, int maxPixelSize)
+QImage readWhole(const QString& path, const QSize& bound)
 {
     QImage image = readStillImageUpright(path);
     if (image.isNull())
         image = readStillImageAsStored(path);
     if (image.isNull())
         return {};
-    const QSize size = fitted(image.size(), maxPixelSize);
+    const QSize size = fitted(image.size(), bound);
     if (size != image.size())
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return finished(image);
@@ -50,8 +50,13 @@ QImage readWhole(const QString& path, int maxPixelSize)
 
 QImage readImageThumbnail(const QString& path, int maxPixelSize)
 {
+    return readImageFitting(path, QSize(maxPixelSize, maxPixelSize));
+}
+
+QImage readImageFitting(const QString& path, const QSize& bound)
+{
     using namespace thumbnailread;
-    if (maxPixelSize <= 0)
+    if (bound.isEmpty())
         return {};
     QFile file;
     if (!files::openRegularFile(path, file))
@@ -63,14 +68,16 @@ QImage readImageThumbnail(const QString& path, int maxPixelSize)
         return {};
     if (format.isEmpty()) {
         file.close();
-        return readWhole(path, maxPixelSize);
+        return readWhole(path, bound);
     }
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty() || declared.width() > maximumBitmapSide
         || declared.height() > maximumBitmapSide || qint64(declared.width()) * declared.height() > maximumBitmapPixels)
         return {};
-    // The bound is square, so fitting the stored size fits the turned one.
-    reader.setScaledSize(fitted(declared, maxPixelSize));
+    // The decoder scales the picture as it is stored and the turn comes
+    // after, so a picture stored on its side is fitted to the bound turned.
+    const bool onItsSide = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    reader.setScaledSize(onItsSide ? fitted(declared, bound.transposed()) : fitted(declared, bound));
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {
@@ -78,7 +85,7 @@ QImage readImageThumbnail(const QString& path, int maxPixelSize)
         // Qt's own allocation limit may refuse where the still reader, which
         // raises that limit to its own caps, accepts the picture.
         file.close();
-        return readWhole(path, maxPixelSize);
+        return readWhole(path, bound);
     }
     return finished(image);
 }
