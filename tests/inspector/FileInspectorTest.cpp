@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPromise>
 #include <QPushButton>
@@ -210,6 +211,8 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
 TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
 {
     FileFixture t;
+    t.panel.resize(300, 700);
+    t.panel.show();
     const QString bytes = byteCountText(1);
     // At the pick, before any look at the disk has answered: the frame with
     // a spinner, nothing to import, no facts of the file yet.
@@ -238,6 +241,10 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     // probe's failure shown, and no "File" row once the disk is looked at.
     const QUrl gone = t.file(QStringLiteral("gone.mov"));
     t.pick(gone, true, false);
+    // The rows of the file before are gone at once, leaving no gap above
+    // the one that stays.
+    const QWidget* pathRow = namedChild<MiddleElidedLabel>(t.panel, "fileDetail.Path")->parentWidget();
+    EXPECT_EQ(pathRow->y(), pathRow->parentWidget()->layout()->contentsMargins().top());
     QFile::remove(gone.toLocalFile());
     QTRY_VERIFY(!inspector->isDecidingKind());
     EXPECT_EQ(inspector->kind(), MediaKind::video);

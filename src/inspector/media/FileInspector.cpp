@@ -22,6 +22,7 @@
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -261,6 +262,19 @@ void FileInspector::showState()
     applyStatusTip(m_import, inProject ? tr("This file is already in Project Media")
                                        : tr("Copy a reference to this file into Project Media"));
     m_add->setEnabled(m_kind.has_value());
+    settleLayouts();
+}
+
+void FileInspector::settleLayouts()
+{
+    // Rows shown or hidden take their places now. Left to the event loop,
+    // each layout from a section's rows up to the inspector runs at a later
+    // turn than the one below it, and a paint in between shows the rows
+    // where they were: a gap where a row went, a row drawn over another.
+    for (QWidget* rows : {m_folder->parentWidget()->parentWidget(), m_transport->parentWidget()}) {
+        for (QWidget* widget = rows; widget; widget = widget == this ? nullptr : widget->parentWidget())
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+    }
 }
 
 void FileInspector::refreshPreview()

@@ -103,6 +103,7 @@ private:
     void lookAtFile();
     void probe(quint64 generation);
     void showState();
+    void settleLayouts();
     void refreshPreview();
 
     WorkspaceContext& m_context;
