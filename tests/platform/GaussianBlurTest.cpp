@@ -135,6 +135,46 @@ TEST(GaussianBlur, WideRadiiStayWithinAGreyLevelOfTheDefinition)
     }
 }
 
+TEST(GaussianBlur, ImagesOneRowOrOneColumnThickMatchTheDefinition)
+{
+    // A frame one pixel high gives the passes a single row (or a single
+    // column) to split among their bands; a tiny one fewer rows than bands.
+    // Radii for the full resolution and for the halved grid.
+    const struct {
+        QRect rect;
+        double radius;
+        double tolerance;
+    } cases[] = {
+        {QRect(4, -2, 300, 1), 2.5, 0.51}, {QRect(4, -2, 300, 1), 10.0, 1.0}, {QRect(-6, 3, 1, 200), 2.5, 0.51},
+        {QRect(-6, 3, 1, 200), 10.0, 1.0}, {QRect(0, 0, 2, 3), 5.0, 0.51},    {QRect(0, 0, 2, 3), 10.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        const Image source = noise(c.rect, 19);
+        const Image blurred = gaussianBlur(source, c.radius);
+        const int reach = int(std::ceil(3 * c.radius));
+        ASSERT_EQ(blurred.extent(), Image::outset(c.rect, reach)) << c.radius;
+        const QRect grown = blurred.extent();
+        // Along the image and across it, through its middle.
+        const QPoint middle = c.rect.center();
+        expectMatchesReference(source, c.radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), c.tolerance);
+        expectMatchesReference(source, c.radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()),
+                               c.tolerance);
+        // Clamped: the one row (or column) repeats outwards. Only at full
+        // resolution: on the halved grid, noise one pixel thick repeated
+        // sideways comes out up to about 1.1 levels off the definition (a
+        // cell averages two pixels, which lets the finest detail through as
+        // a slow ripple); that is the grid's own limit, not the bands'.
+        if (c.radius >= 8)
+            continue;
+        const Image clamped = source.clampedToExtent();
+        const QRect region(c.rect.x() - 5, c.rect.y() - 5, std::min(c.rect.width(), 40) + 10,
+                           std::min(c.rect.height(), 40) + 10);
+        const Image part = gaussianBlur(clamped, c.radius, region);
+        ASSERT_EQ(part.extent(), region);
+        expectMatchesReference(clamped, c.radius, part, region, c.tolerance);
+    }
+}
+
 TEST(GaussianBlur, UniformAreasStayExactUnderRepeatedBlurs)
 {
     // A clamped uniform field keeps its level even at its old edges, blur after blur.
