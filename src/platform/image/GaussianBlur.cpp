@@ -32,7 +32,7 @@ constexpr double minimumReducedRadius = 4;
 // near the pixel grid's finest (which plain averages of two fold back as a
 // slow ripple) nor the bilinear way back's unevenness between cell centres,
 // and stays within a grey level of the definition, rounding included (at
-// a radius of 5, a third of the work of the full resolution).
+// a radius of 5, about 40 % of the work of the full resolution).
 constexpr double minimumSmoothHalvedRadius = 5;
 
 // What the source holds outside its rectangle.
