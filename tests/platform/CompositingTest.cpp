@@ -86,3 +86,39 @@ TEST(Compositing, InPlaceEqualsTheNewImageAndLeavesSharersAlone)
     }
     EXPECT_EQ(backdrop.toQImage(), before);
 }
+
+TEST(Compositing, OpaqueRowsCoverWhatIsUnderThemAndOthersStillBlend)
+{
+    // Rows of a layer that are wholly opaque, opaque but for one pixel,
+    // half transparent and wholly transparent, over a translucent backdrop:
+    // every pixel is the layer plus the backdrop times what the layer lets
+    // through, in place and into a new image alike.
+    QImage layerBits(37, 4, workingFormat);
+    for (int x = 0; x < 37; ++x) {
+        layerBits.setPixel(x, 0, makePixel(x * 6, 40, 200, 255));
+        layerBits.setPixel(x, 1, x == 19 ? makePixel(20, 30, 40, 254) : makePixel(90, x * 5, 10, 255));
+        layerBits.setPixel(x, 2, makePixel(x, 2 * x, 60, 100));
+        layerBits.setPixel(x, 3, transparentPixel);
+    }
+    QImage backdropBits(37, 4, workingFormat);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 37; ++x)
+            backdropBits.setPixel(x, y, makePixel(x * 3, y * 40, 70, 180));
+    const Image layer = Image::fromQImage(layerBits);
+    const Image backdrop = Image::fromQImage(backdropBits);
+    Image drawn = backdrop;
+    sourceOverInto(drawn, layer);
+    const Image made = sourceOverCompositing(layer, backdrop);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const Pixel a = layer.pixelAt(x, y);
+            const Pixel b = backdrop.pixelAt(x, y);
+            const int keep = 255 - alphaOf(a);
+            const Pixel expected = makePixel(std::min(255, redOf(a) + multiplyChannels(redOf(b), keep)),
+                                             std::min(255, greenOf(a) + multiplyChannels(greenOf(b), keep)),
+                                             std::min(255, blueOf(a) + multiplyChannels(blueOf(b), keep)),
+                                             std::min(255, alphaOf(a) + multiplyChannels(alphaOf(b), keep)));
+            ASSERT_EQ(drawn.pixelAt(x, y), expected) << x << ", " << y;
+            ASSERT_EQ(made.pixelAt(x, y), expected) << x << ", " << y;
+        }
+}

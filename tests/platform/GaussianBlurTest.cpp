@@ -78,7 +78,7 @@ TEST(GaussianBlur, FiniteImageMatchesTheDefinitionAndGrowsByThreeRadii)
 TEST(GaussianBlur, ClampedImageStaysInfiniteAndMatchesTheDefinition)
 {
     const Image source = noise(QRect(0, 0, 9, 6), 11).clampedToExtent();
-    for (const double radius : {0.7, 2.0, 5.0}) {
+    for (const double radius : {0.7, 2.0, 4.5}) {
         const Image blurred = gaussianBlur(source, radius);
         EXPECT_TRUE(blurred.isInfinite());
         // Well beyond the grown rectangle as well as inside it.
@@ -132,6 +132,96 @@ TEST(GaussianBlur, WideRadiiStayWithinAGreyLevelOfTheDefinition)
         const Image part = gaussianBlur(clamped, radius, region);
         EXPECT_EQ(part.extent(), region);
         expectMatchesReference(clamped, radius, part, QRect(-40, 24, 130, 1), 1.0);
+    }
+}
+
+TEST(GaussianBlur, ImagesOneRowOrOneColumnThickMatchTheDefinition)
+{
+    // A frame one pixel high gives the passes a single row (or a single
+    // column) to split among their bands; a tiny one fewer rows than bands.
+    // Radii for the full resolution and for the halved grid.
+    const struct {
+        QRect rect;
+        double radius;
+        double tolerance;
+    } cases[] = {
+        {QRect(4, -2, 300, 1), 2.5, 0.51}, {QRect(4, -2, 300, 1), 6.0, 1.0}, {QRect(4, -2, 300, 1), 10.0, 1.0},
+        {QRect(-6, 3, 1, 200), 2.5, 0.51}, {QRect(-6, 3, 1, 200), 6.0, 1.0}, {QRect(-6, 3, 1, 200), 10.0, 1.0},
+        {QRect(0, 0, 2, 3), 4.0, 0.51},    {QRect(0, 0, 2, 3), 5.0, 1.0},    {QRect(0, 0, 2, 3), 10.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        const Image source = noise(c.rect, 19);
+        const Image blurred = gaussianBlur(source, c.radius);
+        const int reach = int(std::ceil(3 * c.radius));
+        ASSERT_EQ(blurred.extent(), Image::outset(c.rect, reach)) << c.radius;
+        const QRect grown = blurred.extent();
+        // Along the image and across it, through its middle.
+        const QPoint middle = c.rect.center();
+        expectMatchesReference(source, c.radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), c.tolerance);
+        expectMatchesReference(source, c.radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()),
+                               c.tolerance);
+        // Clamped: the one row (or column) repeats outwards. Not on the
+        // plainly averaged grids of the widest radii: there, noise one pixel
+        // thick repeated sideways comes out up to about 1.1 levels off the
+        // definition (a cell averages two pixels, which lets the finest
+        // detail through as a slow ripple); that is those grids' own limit,
+        // not the bands'.
+        if (c.radius >= 8)
+            continue;
+        const Image clamped = source.clampedToExtent();
+        const QRect region(c.rect.x() - 5, c.rect.y() - 5, std::min(c.rect.width(), 40) + 10,
+                           std::min(c.rect.height(), 40) + 10);
+        const Image part = gaussianBlur(clamped, c.radius, region);
+        ASSERT_EQ(part.extent(), region);
+        expectMatchesReference(clamped, c.radius, part, region, c.tolerance);
+    }
+}
+
+TEST(GaussianBlur, MiddleRadiiOnTheHalvedGridStayWithinAGreyLevelOfTheDefinition)
+{
+    // Radii from 5 up to where the plainly averaged grids take over run on
+    // a grid of 2 x 2 cells. The hard cases for such a grid: hard edges of
+    // a narrow shape, lines one pixel wide, noise, and the finest detail
+    // there is (one pixel thick, repeated sideways), which a grid of plain
+    // averages folds back into a ripple of several grey levels.
+    QImage shapes(60, 44, workingFormat);
+    shapes.fill(transparentPixel);
+    for (int r = 8; r < 30; ++r)
+        for (int c = 10; c < 41; ++c)
+            shapes.setPixel(c, r, c < 25 ? greyPixel(255) : makePixel(90, 60, 30, 120));
+    QImage lines(50, 50, workingFormat);
+    lines.fill(transparentPixel);
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 50; ++c)
+            if (c % 7 == 0 || r % 9 == 0)
+                lines.setPixel(c, r, greyPixel(255));
+    const struct {
+        const char* name;
+        Image source;
+        QRect window; // where to compare, besides the middle row and column
+    } sources[] = {
+        {"shapes", Image::fromQImage(shapes, {-7, 3}), {}},
+        {"lines", Image::fromQImage(lines, {0, 0}), {}},
+        {"noise", noise(QRect(-3, 5, 37, 31), 7), {}},
+        {"thin noise, repeated", noise(QRect(0, 0, 90, 1), 29).clampedToExtent(), QRect(-30, -2, 150, 3)},
+    };
+    for (const double radius : {5.0, 5.3, 6.0, 7.9}) {
+        for (const auto& s : sources) {
+            SCOPED_TRACE(s.name);
+            if (s.source.isInfinite()) {
+                const Image blurred = gaussianBlur(s.source, radius, s.window);
+                ASSERT_EQ(blurred.extent(), s.window);
+                expectMatchesReference(s.source, radius, blurred, s.window, 1.0);
+                continue;
+            }
+            const Image blurred = gaussianBlur(s.source, radius);
+            const int reach = int(std::ceil(3 * radius));
+            ASSERT_EQ(blurred.extent(), Image::outset(s.source.extent(), reach)) << radius;
+            const QRect grown = blurred.extent();
+            const QPoint middle = s.source.extent().center();
+            expectMatchesReference(s.source, radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), 1.0);
+            expectMatchesReference(s.source, radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()), 1.0);
+        }
     }
 }
 
@@ -237,7 +327,7 @@ TEST(GaussianBlur, GreyBitmapsBlurAsTheGreyOfTheSameImage)
     const QImage grey = greyNoise({150, 37}, 23);
     const QRect rect(0, 0, 150, 37);
     const Image asImage = Image::fromQImage(grey).clampedToExtent();
-    for (const double radius : {0.7, 3.0, 9.0, 17.0, 40.0, 70.0})
+    for (const double radius : {0.7, 3.0, 6.0, 9.0, 17.0, 40.0, 70.0})
         for (const QRect region : {rect, QRect(7, 3, 90, 20), QRect(120, -5, 60, 30)}) {
             const QRect cut = region.intersected(rect);
             const QImage blurred = gaussianBlurGrey(grey, radius, region);
@@ -261,7 +351,7 @@ TEST(GaussianBlur, NothingReachesBeyondTheSupport)
 {
     // A white block in black: past the support from it every level stays
     // black, on the full-resolution path and on the grids.
-    for (const double radius : {2.5, 9.0, 20.0, 45.0}) {
+    for (const double radius : {2.5, 6.0, 9.0, 20.0, 45.0}) {
         const int support = gaussianBlurSupport(radius);
         EXPECT_GE(support, int(std::ceil(3 * radius))) << radius;
         const QRect block(support + 5, support + 5, 12, 9);
@@ -306,7 +396,7 @@ TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
     ColorMatrix black = tint;
     black.red = black.green = black.blue = {0, 0, 0, 0};
     const QRect window(-40, -30, 120, 90);
-    for (const double radius : {0.0, 2.0, 9.0})
+    for (const double radius : {0.0, 2.0, 6.0, 9.0})
         for (const Image& image : {source, source.clampedToExtent()})
             for (const QRect region : {Image::infiniteExtent(), QRect(-10, 0, 33, 21)}) {
                 BlurSteps before;
@@ -322,7 +412,7 @@ TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
 
     // Every computed pixel goes through `after` once, at its own place.
     auto mark = [](int x, int y) { return Pixel(quint32(x * 7919 + y * 104729) & 0x00ffffffu); };
-    for (const double radius : {2.0, 9.0}) {
+    for (const double radius : {2.0, 6.0, 9.0}) {
         const QRect region(-10, 0, 33, 21);
         BlurSteps after;
         after.after = [&](int y, int x, Pixel* pixels, int count) {

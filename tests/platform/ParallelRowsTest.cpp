@@ -54,4 +54,28 @@ TEST(ParallelRows, EveryItemRunsOnceAlsoFromInsideABand)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(ParallelRows, FewerItemsThanBandsGiveEachBandAtLeastOneItem)
+{
+    // Work heavy enough for a band per thread and more, over fewer items
+    // than that: one row, two, fewer than the threads, a few more than the
+    // bands the threads would get. Every item runs once, no band is empty
+    // and no band reaches past the end.
+    const int threads = imagePool().maxThreadCount();
+    for (const int count : {1, 2, std::max(1, threads - 1), threads * 4 + 3}) {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+        std::atomic<int> calls = 0;
+        forEachBand(count, qint64(1) << 30, [&](int first, int end) {
+            ++calls;
+            EXPECT_LE(0, first);
+            EXPECT_LT(first, end);
+            EXPECT_LE(end, count);
+            for (int i = first; i < end; ++i)
+                ++runs[size_t(i)];
+        });
+        EXPECT_LE(calls.load(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(runs[size_t(i)].load(), 1) << "item " << i << " of " << count;
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace imaging {
 
@@ -20,10 +21,20 @@ quint8* bytes(Pixel* p)
     return reinterpret_cast<quint8*>(p);
 }
 
-// out = a + b · (1 − alpha of a), every channel.
+// out = a + b · (1 − alpha of a), every channel. A run of opaque pixels
+// (footage, a solid, the inside of a picture) is what it covers: copied,
+// which gives the same bytes as the sum for far less work.
 QM_VECTOR_KERNEL
 void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
 {
+    Pixel all = ~Pixel(0);
+    for (int i = 0; i < count; ++i)
+        all &= a[i];
+    if (alphaOf(all) == 255) {
+        if (out != a)
+            std::memmove(out, a, size_t(count) * sizeof(Pixel));
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const Pixel pa = a[i];
         const Pixel pb = b[i];

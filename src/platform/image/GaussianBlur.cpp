@@ -26,6 +26,14 @@ constexpr int chunkFloats = 1024;
 // reduced radius stays at least this large: the bilinear way back then
 // errs by well under half a grey level.
 constexpr double minimumReducedRadius = 4;
+// Radii from this up to where the coarser grids take over run on a grid
+// of cells of 2 × 2 pixels weighed smoothly (1, 3, 3, 1 along each axis)
+// and widened back with cubic B-splines: that grid passes neither detail
+// near the pixel grid's finest (which plain averages of two fold back as a
+// slow ripple) nor the bilinear way back's unevenness between cell centres,
+// and stays within a grey level of the definition, rounding included (at
+// a radius of 5, about 40 % of the work of the full resolution).
+constexpr double minimumSmoothHalvedRadius = 5;
 
 // What the source holds outside its rectangle.
 enum class Edges {
@@ -60,6 +68,30 @@ int reductionFactor(double radius)
     while (radius / (2 * factor) >= minimumReducedRadius)
         factor *= 2;
     return factor;
+}
+
+// Whether a blur of `radius` runs on the smoothly weighed grid of 2 × 2
+// cells.
+bool smoothHalved(double radius)
+{
+    return reductionFactor(radius) == 1 && radius >= minimumSmoothHalvedRadius;
+}
+
+// How many cells the smooth halved grid's kernel reaches: half the
+// definition's reach in pixels, so that the blur stops about where the
+// definition's kernel is cut off (a kernel reaching further carries a
+// little of each pixel past that, most visible in narrow shapes).
+int smoothHalvedReach(double radius)
+{
+    return int(std::ceil(3 * radius)) / 2;
+}
+
+// The radius, in cells of 2 × 2 pixels, left to blur once the smooth
+// weighing into cells (variance 3/4 along an axis) and the B-spline way back
+// (1/3 of a cell squared) are accounted for.
+double smoothHalvedRadius(double radius)
+{
+    return std::sqrt(std::max(radius * radius - 0.75 - 4.0 / 3.0, 1.0)) / 2;
 }
 
 // The radius, in cells, left to blur once averaging into cells of side f
@@ -519,12 +551,157 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
     return !outOfMemory;
 }
 
+// The blur on the smoothly weighed grid of 2 × 2 cells: cell (i, j) holds
+// the pixels around origin + (2i, 2j) weighed 1, 3, 3, 1 along each axis
+// (origin + 2i - 1 ... origin + 2i + 2), the cells are blurred with what is
+// left of the radius, and every pixel is made from the 4 × 4 cells around
+// it by cubic B-spline weights, which blur every pixel alike whatever its
+// place between cell centres.
+template <class Rows, class Sink>
+bool blurSmoothHalved(const Rows& source, Edges edges, const QRect& outRect, double radius, const Sink& sink)
+{
+    constexpr int C = Rows::channels;
+    constexpr int S = Rows::stride;
+    const QRect& sourceRect = source.rect;
+    const QPoint origin = sourceRect.topLeft();
+    // Cells that read at least one source pixel, and with repeated edges
+    // one that reads only edge pixels on either side, which the first pass
+    // then repeats outwards exactly.
+    const QRect cells(-1, -1, (sourceRect.width() + 1) / 2 + 2, (sourceRect.height() + 1) / 2 + 2);
+    constexpr int weights[4] = {1, 3, 3, 1};
+
+    // Cells x ... x + count - 1 of cell row j: the four source rows weighed
+    // into sums per pixel column first, then four columns per cell.
+    auto readCells = [&](int j, int x, int count, float* out) {
+        const int span = 2 * count + 2;
+        const int spanX = origin.x() + 2 * x - 1;
+        const int inFirst = std::clamp(spanX, sourceRect.x(), lastColumn(sourceRect) + 1);
+        const int inEnd = std::clamp(spanX + span, sourceRect.x(), lastColumn(sourceRect) + 1);
+        thread_local std::vector<qint32> sum;
+        sum.assign(size_t(span) * C, 0);
+        for (int dy = 0; dy < 4; ++dy) {
+            int y = origin.y() + 2 * j - 1 + dy;
+            if (y < sourceRect.y() || y > lastRow(sourceRect)) {
+                if (edges == Edges::Transparent)
+                    continue;
+                y = std::clamp(y, sourceRect.y(), lastRow(sourceRect));
+            }
+            if (inFirst < inEnd)
+                addBytesTimes<C, S>(sum.data() + qint64(inFirst - spanX) * C, source.span(y, inFirst, inEnd - inFirst),
+                                    inEnd - inFirst, weights[dy]);
+            if (edges == Edges::Repeat) {
+                quint8 left[C];
+                quint8 right[C];
+                std::memcpy(left, source.span(y, sourceRect.x(), 1), C);
+                std::memcpy(right, source.span(y, lastColumn(sourceRect), 1), C);
+                for (int px = spanX; px < std::min(inFirst, spanX + span); ++px)
+                    for (int c = 0; c < C; ++c)
+                        sum[size_t((px - spanX) * C + c)] += weights[dy] * left[c];
+                for (int px = std::max(inEnd, spanX); px < spanX + span; ++px)
+                    for (int c = 0; c < C; ++c)
+                        sum[size_t((px - spanX) * C + c)] += weights[dy] * right[c];
+            }
+        }
+        binomialCells<C>(sum.data(), out, count, 1.0f / 64);
+    };
+
+    // Pixel x sits at cell coordinate (x - origin - 1/2) / 2, between the
+    // cell just below it and the one above.
+    auto cellCoordinate = [&](int pixel, int originPixel) { return (pixel - originPixel - 0.5) / 2; };
+    auto cellBelow = [&](int pixel, int originPixel) { return int(std::floor(cellCoordinate(pixel, originPixel))); };
+    const QRect needed(
+        QPoint(cellBelow(outRect.x(), origin.x()) - 1, cellBelow(outRect.y(), origin.y()) - 1),
+        QPoint(cellBelow(lastColumn(outRect), origin.x()) + 2, cellBelow(lastRow(outRect), origin.y()) + 2));
+
+    const Kernel kernel(smoothHalvedRadius(radius), smoothHalvedReach(radius));
+    Across<C> across(cells, edges, needed, kernel);
+    if (across.isNull())
+        return false;
+    across.fill(cells, edges, readCells);
+
+    // The cubic B-spline weights at a place t (0 ... 1) past a cell centre,
+    // for the cells one below to two above.
+    auto splineWeights = [](double t, float* w) {
+        const double u = 1 - t;
+        w[0] = float(u * u * u / 6);
+        w[1] = float((3 * t * t * t - 6 * t * t + 4) / 6);
+        w[2] = float((-3 * t * t * t + 3 * t * t + 3 * t + 1) / 6);
+        w[3] = float(t * t * t / 6);
+    };
+    const int width = outRect.width();
+    CubicWidening widening;
+    for (int p = 0; p < 2; ++p) {
+        const int x = outRect.x() + p;
+        const double u = cellCoordinate(x, origin.x());
+        const double below = std::floor(u);
+        widening.firstColumn[p] = p;
+        widening.firstCell[p] = int(below) - 1 - needed.x();
+        splineWeights(u - below, widening.weights[p]);
+    }
+
+    // As on the coarser grids, each band makes the blurred cell rows it
+    // reads a block at a time and widens each once; output rows step
+    // through cell rows by at most one at a time, so four widened rows are
+    // all a band holds.
+    std::atomic<bool> outOfMemory = false;
+    const int cellWidth = needed.width();
+    const qint64 rowCost = qint64(width) * C * 3 / 2 + qint64(cellWidth) * C * kernel.taps() / 8;
+    forEachBand(outRect.height(), rowCost, [&](int first, int end) {
+        constexpr int ringRows = 2 * rowBlock;
+        const FloatPlane ring(QRect(0, 0, cellWidth, ringRows), C);
+        const FloatPlane wide(QRect(0, 0, width, 5), C);
+        if (ring.isNull() || wide.isNull()) {
+            outOfMemory = true;
+            return;
+        }
+        std::vector<const float*> sources(size_t(kernel.taps() + rowBlock - 1));
+        const int cellFirst = cellBelow(outRect.y() + first, origin.y()) - 1;
+        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 2;
+        auto blurredRow = [&](int cy) { return ring.row((cy - cellFirst) % ringRows); };
+        int computed = cellFirst;
+        auto blurUpTo = [&](int cy) {
+            while (computed <= cy) {
+                const int count = std::min(rowBlock, cellLast + 1 - computed);
+                float* outs[rowBlock] = {};
+                for (int j = 0; j < count; ++j)
+                    outs[j] = blurredRow(computed + j);
+                across.columns(computed, count, 0, cellWidth, outs, sources.data());
+                computed += count;
+            }
+        };
+        int widened[4] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+        auto wideRow = [&](int cy) -> const float* {
+            const int slot = (cy - cellFirst) & 3;
+            if (widened[slot] != cy) {
+                blurUpTo(cy);
+                widenRowCubic<C>(wide.row(slot), blurredRow(cy), width, widening);
+                widened[slot] = cy;
+            }
+            return wide.row(slot);
+        };
+        float* mixed = wide.row(4);
+        for (int y = outRect.y() + first; y < outRect.y() + end; ++y) {
+            const double v = cellCoordinate(y, origin.y());
+            const int cellY = int(std::floor(v));
+            float w[4];
+            splineWeights(v - std::floor(v), w);
+            const float* rows[4] = {wideRow(cellY - 1), wideRow(cellY), wideRow(cellY + 1), wideRow(cellY + 2)};
+            blendFour(mixed, rows, w, width * C);
+            sink.store(y, 0, mixed, width);
+        }
+    });
+    return !outOfMemory;
+}
+
 // The blur of `source` over `outRect` into `sink`; false when memory ran
 // out.
 template <class Rows, class Sink>
 bool blurOver(const Rows& source, Edges edges, const QRect& outRect, double radius, const Sink& sink)
 {
     const int factor = reductionFactor(radius);
+    if (factor == 1 && smoothHalved(radius))
+        return blurSmoothHalved(source, edges, outRect, radius, sink);
     if (factor == 1)
         return blurDirect(source, edges, outRect, radius, sink);
     return blurReduced(source, edges, outRect, radius, factor, sink);
@@ -626,6 +803,12 @@ int gaussianBlurSupport(double radius)
     radius = std::min(radius, maximumBlurRadius);
     const int reach = int(std::ceil(3 * radius));
     const int f = reductionFactor(radius);
+    if (f == 1 && smoothHalved(radius)) {
+        // An output pixel mixes cells one below to two above its own, each
+        // blurred from the cells within the kernel's reach, each weighing
+        // the pixels one before to two after its own pair.
+        return std::max(reach, 2 * (smoothHalvedReach(radius) + 3) + 2);
+    }
     if (f == 1)
         return reach;
     // An output pixel mixes two cells, each blurred from the cells within

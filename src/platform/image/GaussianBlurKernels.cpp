@@ -314,6 +314,79 @@ QM_VECTOR_KERNEL void cellsOf2x2(const quint8* a, const quint8* b, float* out, i
                                    + int(b[(2 * i + 1) * S + c]));
 }
 
+template <int C, int S>
+QM_VECTOR_KERNEL void addBytesTimes(qint32* acc, const quint8* in, int count, int times)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < C; ++c)
+            acc[i * C + c] += times * int(in[i * S + c]);
+}
+
+template <int C>
+QM_VECTOR_KERNEL void binomialCells(const qint32* sums, float* out, int cells, float scale)
+{
+    for (int i = 0; i < cells; ++i)
+        for (int c = 0; c < C; ++c)
+            out[i * C + c] = scale
+                           * float(sums[2 * i * C + c] + 3 * sums[(2 * i + 1) * C + c] + 3 * sums[(2 * i + 2) * C + c]
+                                   + sums[(2 * i + 3) * C + c]);
+}
+
+namespace {
+
+// out[i] = Σ w[k] · cells[i + k·C] for i < n: the four taps of one phase,
+// over cells side by side.
+QM_VECTOR_KERNEL
+void cubicTaps(float* __restrict out, const float* __restrict cells, int n, int C, const float* w)
+{
+    const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    const float* c1 = cells + C;
+    const float* c2 = cells + 2 * C;
+    const float* c3 = cells + 3 * C;
+    for (int i = 0; i < n; ++i)
+        out[i] = w0 * cells[i] + w1 * c1[i] + w2 * c2[i] + w3 * c3[i];
+}
+
+} // namespace
+
+template <int C>
+void widenRowCubic(float* out, const float* cells, int width, const CubicWidening& w)
+{
+    // Each phase into a row of its own, then the two interleaved.
+    thread_local std::vector<float> phase;
+    for (int p = 0; p < 2; ++p) {
+        const int first = w.firstColumn[p];
+        if (first >= width)
+            continue;
+        const int count = (width - first + 1) / 2;
+        if (phase.size() < size_t(count) * C)
+            phase.resize(size_t(count) * C);
+        cubicTaps(phase.data(), cells + qint64(w.firstCell[p]) * C, count * C, C, w.weights[p]);
+        float* to = out + qint64(first) * C;
+        for (int k = 0; k < count; ++k)
+            std::memcpy(to + qint64(2 * k) * C, phase.data() + qint64(k) * C, sizeof(float) * C);
+    }
+}
+
+QM_VECTOR_KERNEL
+void blendFour(float* out, const float* const* rows, const float* weights, int n)
+{
+    const float* a = rows[0];
+    const float* b = rows[1];
+    const float* c = rows[2];
+    const float* d = rows[3];
+    const float wa = weights[0], wb = weights[1], wc = weights[2], wd = weights[3];
+    for (int i = 0; i < n; ++i)
+        out[i] = wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i];
+}
+
+template void addBytesTimes<4, 4>(qint32*, const quint8*, int, int);
+template void addBytesTimes<1, 4>(qint32*, const quint8*, int, int);
+template void addBytesTimes<1, 1>(qint32*, const quint8*, int, int);
+template void binomialCells<4>(const qint32*, float*, int, float);
+template void binomialCells<1>(const qint32*, float*, int, float);
+template void widenRowCubic<4>(float*, const float*, int, const CubicWidening&);
+template void widenRowCubic<1>(float*, const float*, int, const CubicWidening&);
 template void cellsOf2x2<4, 4>(const quint8*, const quint8*, float*, int, float);
 template void cellsOf2x2<1, 4>(const quint8*, const quint8*, float*, int, float);
 template void cellsOf2x2<1, 1>(const quint8*, const quint8*, float*, int, float);

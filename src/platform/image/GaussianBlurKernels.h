@@ -76,4 +76,28 @@ void pairsToFloats(const qint32* sums, float* out, int cells, float scale);
 template <int C, int S>
 void cellsOf2x2(const quint8* a, const quint8* b, float* out, int cells, float scale);
 
+// acc[i·C + c] += times · in[i·S + c] for `count` pixels.
+template <int C, int S>
+void addBytesTimes(qint32* acc, const quint8* in, int count, int times);
+// out[i·C + c] = scale · (sums[2i] + 3 sums[2i + 1] + 3 sums[2i + 2] +
+// sums[2i + 3]) for `cells` cells, channel by channel: sums of pixels
+// weighed into cells of two with weights 1, 3, 3, 1.
+template <int C>
+void binomialCells(const qint32* sums, float* out, int cells, float scale);
+// How cells of two pixels widen into output columns by cubic B-spline
+// weights: the columns of phase p are firstColumn[p], firstColumn[p] + 2,
+// ...; the first of them mixes cells firstCell[p] ... firstCell[p] + 3 as
+// weights[p][0 ... 3], each next one the same cells one further on.
+struct CubicWidening {
+    int firstColumn[2] = {};
+    int firstCell[2] = {};
+    float weights[2][4] = {};
+};
+
+// One row of blurred cells widened to `width` output columns.
+template <int C>
+void widenRowCubic(float* out, const float* cells, int width, const CubicWidening& w);
+// out[i] = Σ weights[k] · rows[k][i] over four rows.
+void blendFour(float* out, const float* const* rows, const float* weights, int n);
+
 } // namespace imaging::gaussian

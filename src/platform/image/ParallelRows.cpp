@@ -12,8 +12,13 @@ namespace imaging {
 
 namespace {
 
-// Below this many pixel operations a band is not worth a hand-over.
-constexpr qint64 minimumWorkPerBand = 32 * 1024;
+// Below this many pixel operations a band is not worth a hand-over: waking
+// a pool thread and bringing its caches up to date costs some tens of
+// microseconds, about what a band of this size takes to compute. Smaller
+// bands made a reduced preview's many small steps (a 300-row matte, a
+// layer blended over a quarter of the frame) slower on all cores than on
+// one, each waiting for helpers that were still being woken.
+constexpr qint64 minimumWorkPerBand = 128 * 1024;
 
 // One call's bands, claimed one at a time by whichever thread comes next.
 // Helpers share it, so one that starts after the call has returned finds no
