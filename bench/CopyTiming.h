@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -29,10 +30,16 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <sched.h>
@@ -70,6 +77,72 @@ inline std::vector<QImage> frames()
     return result;
 }
 
+// The idle time of each core since the machine started, in clock ticks
+// (idle and waiting for input), from /proc/stat; empty when unreadable.
+inline std::vector<long long> idleTicksPerCore()
+{
+    std::vector<long long> idle;
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+        // "cpuN user nice system idle iowait ..."; the first line, "cpu ", is the sum.
+        if (line.compare(0, 3, "cpu") != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3])))
+            continue;
+        std::istringstream fields(line.substr(3));
+        long long cpu = -1, user = 0, nice = 0, system = 0, idleTicks = 0, iowait = 0;
+        fields >> cpu >> user >> nice >> system >> idleTicks >> iowait;
+        if (!fields || cpu < 0 || cpu >= CPU_SETSIZE)
+            continue;
+        if (size_t(cpu) >= idle.size())
+            idle.resize(size_t(cpu) + 1, -1);
+        idle[size_t(cpu)] = idleTicks + iowait;
+    }
+    return idle;
+}
+
+// The core that runs "one core" benchmarks, chosen once per process so that
+// both sides of a comparison (our work and the outside tool it is measured
+// against) share it: QM_BENCH_CORE when it names a core this process may
+// use, else the allowed core that was idle longest over a tenth of a second
+// (on a shared machine the first allowed core is where everyone's pinned
+// runs land), else the first allowed core.
+inline int benchCore(const cpu_set_t& allowed)
+{
+    static const int chosen = [&] {
+        int first = -1;
+        for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                first = cpu;
+        }
+        const QByteArray named = qgetenv("QM_BENCH_CORE");
+        bool ok = false;
+        const int asked = named.trimmed().toInt(&ok);
+        if (ok && asked >= 0 && asked < CPU_SETSIZE && CPU_ISSET(asked, &allowed)) {
+            std::fprintf(stderr, "one-core runs on core %d (QM_BENCH_CORE)\n", asked);
+            return asked;
+        }
+        if (!named.isEmpty())
+            std::fprintf(stderr, "QM_BENCH_CORE=%s is not a core this process may use\n", named.constData());
+        const std::vector<long long> before = idleTicksPerCore();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<long long> after = idleTicksPerCore();
+        int best = first;
+        long long mostIdle = -1;
+        for (size_t cpu = 0; cpu < std::min(before.size(), after.size()); ++cpu) {
+            if (!CPU_ISSET(int(cpu), &allowed) || before[cpu] < 0 || after[cpu] < 0)
+                continue;
+            const long long idle = after[cpu] - before[cpu];
+            if (idle > mostIdle) {
+                mostIdle = idle;
+                best = int(cpu);
+            }
+        }
+        std::fprintf(stderr, "one-core runs on core %d (the least busy allowed core)\n", best);
+        return best;
+    }();
+    return chosen;
+}
+
 enum class Cores { one, all };
 
 inline const char* coresName(Cores cores)
@@ -78,9 +151,9 @@ inline const char* coresName(Cores cores)
 }
 
 // While it lives with Cores::one, the whole process runs on one core: every
-// thread it has now is pinned to the first core it may use
-// (sched_setaffinity), and threads and processes started meanwhile inherit
-// that, so an ffmpeg command run then shares the core too. The image
+// thread it has now is pinned to benchCore() (sched_setaffinity), and
+// threads and processes started meanwhile inherit that, so an ffmpeg
+// command run then shares the core too. The image
 // kernels' pool and Qt's shared pool (which the raster engine and the mask
 // rasterizer spread their work over) also run one thread at a time, as
 // ffmpeg's -threads 1 does. Limiting the pools alone left the decoders',
@@ -99,12 +172,7 @@ public:
         sched_getaffinity(0, sizeof m_saved, &m_saved);
         cpu_set_t one;
         CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &m_saved)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
+        CPU_SET(benchCore(m_saved), &one);
         m_pinned = setEveryThread(one);
     }
     ~CoreLimit()
