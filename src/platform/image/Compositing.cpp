@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace imaging {
 
@@ -21,8 +22,7 @@ quint8* bytes(Pixel* p)
 }
 
 // out = a + b · (1 − alpha of a), every channel.
-QM_VECTOR_KERNEL
-void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+[[gnu::always_inline]] inline void sourceOverPixels(const Pixel* a, const Pixel* b, Pixel* out, int count)
 {
     for (int i = 0; i < count; ++i) {
         const Pixel pa = a[i];
@@ -33,6 +33,37 @@ void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
                            std::min(255, blueOf(pa) + multiplyChannels(blueOf(pb), keep)),
                            std::min(255, alphaOf(pa) + multiplyChannels(alphaOf(pb), keep)));
     }
+}
+
+// Pixels looked at together for a run that is all opaque or all clear.
+constexpr int overRun = 64;
+
+// sourceOverPixels() a run at a time: where a is opaque throughout a run
+// the result is a, and where a is transparent black throughout it is b
+// (exactly so by the formula), so opaque footage and the untouched parts
+// of a layer cost a copy, not the arithmetic. `out` may be `b`.
+QM_VECTOR_KERNEL
+void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    int i = 0;
+    for (; i + overRun <= count; i += overRun) {
+        Pixel allOf = ~Pixel(0);
+        Pixel anyOf = 0;
+        for (int k = 0; k < overRun; ++k) {
+            allOf &= a[i + k];
+            anyOf |= a[i + k];
+        }
+        if (alphaOf(allOf) == 255) {
+            if (out + i != a + i)
+                std::memmove(out + i, a + i, overRun * sizeof(Pixel));
+        } else if (anyOf == 0) {
+            if (out + i != b + i)
+                std::memmove(out + i, b + i, overRun * sizeof(Pixel));
+        } else {
+            sourceOverPixels(a + i, b + i, out + i, overRun);
+        }
+    }
+    sourceOverPixels(a + i, b + i, out + i, count - i);
 }
 
 // Weights of the dissolve are counted in 4096ths.
