@@ -43,6 +43,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -100,12 +101,47 @@ inline std::vector<long long> idleTicksPerCore()
     return idle;
 }
 
+// Threads of other processes ready to run or running, counted by the core
+// they last ran on, from /proc/<pid>/task/<tid>/stat.
+inline std::vector<int> runnableThreadsPerCore()
+{
+    std::vector<int> counts(CPU_SETSIZE, 0);
+    const QString self = QString::number(getpid());
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || !pid.front().isDigit())
+            continue;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            std::ifstream stat((tasks.filePath(tid) + QStringLiteral("/stat")).toStdString());
+            std::string line;
+            std::getline(stat, line);
+            // "tid (name) state ..." with the core it last ran on 37 fields after the name.
+            const size_t nameEnd = line.rfind(')');
+            if (nameEnd == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(nameEnd + 1));
+            std::string state;
+            fields >> state;
+            std::string skipped;
+            for (int i = 0; i < 35 && fields; ++i)
+                fields >> skipped;
+            int cpu = -1;
+            fields >> cpu;
+            if (fields && state == "R" && cpu >= 0 && cpu < CPU_SETSIZE)
+                ++counts[size_t(cpu)];
+        }
+    }
+    return counts;
+}
+
 // The core that runs "one core" benchmarks, chosen once per process so that
 // both sides of a comparison (our work and the outside tool it is measured
 // against) share it: QM_BENCH_CORE when it names a core this process may
-// use, else the allowed core that was idle longest over a tenth of a second
-// (on a shared machine the first allowed core is where everyone's pinned
-// runs land), else the first allowed core.
+// use, else the allowed core least in demand over a fifth of a second (on a
+// shared machine the first allowed core is where everyone's pinned runs
+// land): the fewest threads of other processes waiting for it or running
+// on it, seen a few times over, and then the most idle time.
 inline int benchCore(const cpu_set_t& allowed)
 {
     static const int chosen = [&] {
@@ -123,21 +159,32 @@ inline int benchCore(const cpu_set_t& allowed)
         }
         if (!named.isEmpty())
             std::fprintf(stderr, "QM_BENCH_CORE=%s is not a core this process may use\n", named.constData());
-        const std::vector<long long> before = idleTicksPerCore();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::vector<long long> after = idleTicksPerCore();
-        int best = first;
-        long long mostIdle = -1;
-        for (size_t cpu = 0; cpu < std::min(before.size(), after.size()); ++cpu) {
-            if (!CPU_ISSET(int(cpu), &allowed) || before[cpu] < 0 || after[cpu] < 0)
-                continue;
-            const long long idle = after[cpu] - before[cpu];
-            if (idle > mostIdle) {
-                mostIdle = idle;
-                best = int(cpu);
-            }
+        const std::vector<long long> idleBefore = idleTicksPerCore();
+        std::vector<int> demand(CPU_SETSIZE, 0);
+        constexpr int looks = 5;
+        for (int look = 0; look < looks; ++look) {
+            const std::vector<int> runnable = runnableThreadsPerCore();
+            for (size_t cpu = 0; cpu < demand.size(); ++cpu)
+                demand[cpu] += runnable[cpu];
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
-        std::fprintf(stderr, "one-core runs on core %d (the least busy allowed core)\n", best);
+        const std::vector<long long> idleAfter = idleTicksPerCore();
+        const auto idle = [&](int cpu) {
+            const size_t c = size_t(cpu);
+            return c < idleBefore.size() && c < idleAfter.size() && idleBefore[c] >= 0 && idleAfter[c] >= 0
+                     ? idleAfter[c] - idleBefore[c]
+                     : 0;
+        };
+        int best = first;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed) || cpu == best)
+                continue;
+            if (demand[size_t(cpu)] < demand[size_t(best)]
+                || (demand[size_t(cpu)] == demand[size_t(best)] && idle(cpu) > idle(best)))
+                best = cpu;
+        }
+        std::fprintf(stderr, "one-core runs on core %d (the least busy allowed core: %.1f threads of others on it)\n",
+                     best, double(demand[size_t(best)]) / looks);
         return best;
     }();
     return chosen;
