@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -29,13 +30,20 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -70,6 +78,118 @@ inline std::vector<QImage> frames()
     return result;
 }
 
+// The idle time of each core since the machine started, in clock ticks
+// (idle and waiting for input), from /proc/stat; empty when unreadable.
+inline std::vector<long long> idleTicksPerCore()
+{
+    std::vector<long long> idle;
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+        // "cpuN user nice system idle iowait ..."; the first line, "cpu ", is the sum.
+        if (line.compare(0, 3, "cpu") != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3])))
+            continue;
+        std::istringstream fields(line.substr(3));
+        long long cpu = -1, user = 0, nice = 0, system = 0, idleTicks = 0, iowait = 0;
+        fields >> cpu >> user >> nice >> system >> idleTicks >> iowait;
+        if (!fields || cpu < 0 || cpu >= CPU_SETSIZE)
+            continue;
+        if (size_t(cpu) >= idle.size())
+            idle.resize(size_t(cpu) + 1, -1);
+        idle[size_t(cpu)] = idleTicks + iowait;
+    }
+    return idle;
+}
+
+// Threads of other processes ready to run or running, counted by the core
+// they last ran on, from /proc/<pid>/task/<tid>/stat.
+inline std::vector<int> runnableThreadsPerCore()
+{
+    std::vector<int> counts(CPU_SETSIZE, 0);
+    const QString self = QString::number(getpid());
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || !pid.front().isDigit())
+            continue;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            std::ifstream stat((tasks.filePath(tid) + QStringLiteral("/stat")).toStdString());
+            std::string line;
+            std::getline(stat, line);
+            // "tid (name) state ..." with the core it last ran on 37 fields after the name.
+            const size_t nameEnd = line.rfind(')');
+            if (nameEnd == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(nameEnd + 1));
+            std::string state;
+            fields >> state;
+            std::string skipped;
+            for (int i = 0; i < 35 && fields; ++i)
+                fields >> skipped;
+            int cpu = -1;
+            fields >> cpu;
+            if (fields && state == "R" && cpu >= 0 && cpu < CPU_SETSIZE)
+                ++counts[size_t(cpu)];
+        }
+    }
+    return counts;
+}
+
+// The core that runs "one core" benchmarks, chosen once per process so that
+// both sides of a comparison (our work and the outside tool it is measured
+// against) share it: QM_BENCH_CORE when it names a core this process may
+// use, else the allowed core least in demand over a fifth of a second (on a
+// shared machine the first allowed core is where everyone's pinned runs
+// land): the fewest threads of other processes waiting for it or running
+// on it, seen a few times over, and then the most idle time.
+inline int benchCore(const cpu_set_t& allowed)
+{
+    static const int chosen = [&] {
+        int first = -1;
+        for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                first = cpu;
+        }
+        const QByteArray named = qgetenv("QM_BENCH_CORE");
+        bool ok = false;
+        const int asked = named.trimmed().toInt(&ok);
+        if (ok && asked >= 0 && asked < CPU_SETSIZE && CPU_ISSET(asked, &allowed)) {
+            std::fprintf(stderr, "one-core runs on core %d (QM_BENCH_CORE)\n", asked);
+            return asked;
+        }
+        if (!named.isEmpty())
+            std::fprintf(stderr, "QM_BENCH_CORE=%s is not a core this process may use\n", named.constData());
+        const std::vector<long long> idleBefore = idleTicksPerCore();
+        std::vector<int> demand(CPU_SETSIZE, 0);
+        constexpr int looks = 5;
+        for (int look = 0; look < looks; ++look) {
+            const std::vector<int> runnable = runnableThreadsPerCore();
+            for (size_t cpu = 0; cpu < demand.size(); ++cpu)
+                demand[cpu] += runnable[cpu];
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        const std::vector<long long> idleAfter = idleTicksPerCore();
+        const auto idle = [&](int cpu) {
+            const size_t c = size_t(cpu);
+            return c < idleBefore.size() && c < idleAfter.size() && idleBefore[c] >= 0 && idleAfter[c] >= 0
+                     ? idleAfter[c] - idleBefore[c]
+                     : 0;
+        };
+        int best = first;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed) || cpu == best)
+                continue;
+            if (demand[size_t(cpu)] < demand[size_t(best)]
+                || (demand[size_t(cpu)] == demand[size_t(best)] && idle(cpu) > idle(best)))
+                best = cpu;
+        }
+        std::fprintf(stderr, "one-core runs on core %d (the least busy allowed core: %.1f threads of others on it)\n",
+                     best, double(demand[size_t(best)]) / looks);
+        return best;
+    }();
+    return chosen;
+}
+
 enum class Cores { one, all };
 
 inline const char* coresName(Cores cores)
@@ -78,9 +198,9 @@ inline const char* coresName(Cores cores)
 }
 
 // While it lives with Cores::one, the whole process runs on one core: every
-// thread it has now is pinned to the first core it may use
-// (sched_setaffinity), and threads and processes started meanwhile inherit
-// that, so an ffmpeg command run then shares the core too. The image
+// thread it has now is pinned to benchCore() (sched_setaffinity), and
+// threads and processes started meanwhile inherit that, so an ffmpeg
+// command run then shares the core too. The image
 // kernels' pool and Qt's shared pool (which the raster engine and the mask
 // rasterizer spread their work over) also run one thread at a time, as
 // ffmpeg's -threads 1 does. Limiting the pools alone left the decoders',
@@ -99,12 +219,7 @@ public:
         sched_getaffinity(0, sizeof m_saved, &m_saved);
         cpu_set_t one;
         CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &m_saved)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
+        CPU_SET(benchCore(m_saved), &one);
         m_pinned = setEveryThread(one);
     }
     ~CoreLimit()

@@ -326,12 +326,16 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     VideoReaderPool pool;
     std::shared_ptr<const TimelineFrameSource> source;
     // The footage is decoded on threads of its own, a few frames ahead of
-    // the one being drawn, so that the compositor's worker only draws.
+    // the one being drawn, so that the compositor's worker only draws. With
+    // one core to draw on nothing runs beside the drawing: the worker
+    // decodes each frame itself, rather than waking a decoding thread and
+    // waiting for it on every frame.
     std::shared_ptr<FootageReadAhead> readAhead;
     std::unique_ptr<QMVideoCompositor> compositor;
     if (writer->hasVideo()) {
         source = std::make_shared<TimelineFrameSource>(assembled.asset, pool);
-        readAhead = std::make_shared<FootageReadAhead>(assembled.asset, FootageReadAhead::FrameSize::stored);
+        if (imaging::imagePool().maxThreadCount() > 1)
+            readAhead = std::make_shared<FootageReadAhead>(assembled.asset, FootageReadAhead::FrameSize::stored);
         compositor = std::make_unique<QMVideoCompositor>();
     }
 
@@ -361,7 +365,9 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             if (const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(first.get())) {
                 const qint64 firstFrame = qint64((__int128(range.start.value) * frameDuration.timescale)
                                                  / (__int128(range.start.timescale) * frameDuration.value));
-                readAhead->start(firstFrame, frameDuration, std::shared_ptr<const RenderPlan>(first, &drawn->plan));
+                if (readAhead)
+                    readAhead->start(firstFrame, frameDuration,
+                                     std::shared_ptr<const RenderPlan>(first, &drawn->plan));
             }
         }
         std::deque<std::pair<QMTime, std::future<DrawnFrame>>> inFlight;
@@ -379,7 +385,8 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
                 compositor->startRequest(std::move(request));
             }
             if (inFlight.empty()) {
-                readAhead->stop();
+                if (readAhead)
+                    readAhead->stop();
                 writer->finishVideo();
                 return;
             }
@@ -395,7 +402,8 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             report(t.seconds());
         }
         compositor->cancelAllPendingVideoCompositionRequests();
-        readAhead->stop();
+        if (readAhead)
+            readAhead->stop();
         writer->abort();
     };
 

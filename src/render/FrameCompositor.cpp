@@ -7,6 +7,7 @@
 #include "platform/image/Opacity.h"
 #include "platform/image/ParallelRows.h"
 #include "render/FrameDrawing.h"
+#include "render/PlacedPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
         QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
         if (!picture->hasLayerPixels())
             placement = picture->toLayerPixels() * placement;
-        imaging::Image placed = imaging::transformed(picture->image, placement, output);
+        imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
         if (placed.isEmpty())
             continue;
         const double opacity = opacityAlong(layer, ancestors, t);

@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestMedia.h"
 
+#include "platform/image/ParallelRows.h"
 #include "platform/media/AudioMixEngine.h"
 #include "platform/media/MovieEncoding.h"
 
@@ -621,6 +622,29 @@ TEST_F(ExportSessionTest, VideoAndAudioOfFootageWithoutASoundStreamWritesThePict
     QImage black(64, 36, QImage::Format_ARGB32_Premultiplied);
     black.fill(Qt::black);
     EXPECT_GT(meanDifference(frames[7], black), 30) << "the clip is drawn";
+}
+
+TEST_F(ExportSessionTest, WithOneDrawingThreadEveryFootageFrameIsDecodedWhereItIsDrawn)
+{
+    // One thread: no decoding ahead, the drawing reads each frame itself.
+    std::optional<Scene> clip = footageScene(path(QStringLiteral("clip.mp4")),
+                                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc2=size=64x36:rate=30:duration=1")},
+                                             1, false);
+    ASSERT_TRUE(clip);
+    clip->composition.duration = at(0.5);
+    const int threads = imaging::imagePool().maxThreadCount();
+    imaging::imagePool().setMaxThreadCount(1);
+    const ExportSettings settings = settingsFor(clip->composition, ExportCodec::h264, ExportMediaChannels::videoOnly);
+    const QString out = path(QStringLiteral("one-thread.mp4"));
+    ExportSession().exportComposition(clip->composition, clip->project, settings, out, {});
+    imaging::imagePool().setMaxThreadCount(threads);
+
+    const ExpectedFrames expected(clip->composition, clip->project);
+    const std::vector<QImage> frames = decodedFrames(out, 64, 36);
+    ASSERT_EQ(frames.size(), 15u);
+    for (int i : {0, 1, 7, 14})
+        EXPECT_LT(meanDifference(frames[size_t(i)], expected.at(QMTime(i, 30))), 12) << "frame " << i;
 }
 
 TEST_F(ExportSessionTest, AMutedNestedCompositionIsSilentInPlaybackAndInTheExport)

@@ -195,4 +195,34 @@ TEST(AffineTransform, ShrinkingFarDoesNotAlias)
     }
 }
 
+TEST(AffineTransform, FractionalMovesMixAsTheGeneralSampler)
+{
+    // A move alone takes a row-at-a-time path; a linear part a hair off the
+    // identity steps through the source exactly alike but goes through the
+    // general sampler. Both must give the same pixels, edges included.
+    const Image sources[] = {
+        noise(QRect(2, 3, 37, 19), 7),
+        noise(QRect(0, 0, 1, 1), 8),
+        noise(QRect(-5, 1, 150, 3), 9),
+    };
+    const struct {
+        double dx, dy;
+        QRect clip;
+    } moves[] = {
+        {0.5, 0.5, QRect()}, {0.25, -0.75, QRect()}, {-3.5, 2.25, QRect()},          {0.999, 0.001, QRect()},
+        {10.5, 0, QRect()},  {0, -0.5, QRect()},     {0.5, 0.5, QRect(5, 5, 10, 8)},
+    };
+    const double hair = 1e-13;
+    for (const Image& source : sources)
+        for (const auto& move : moves) {
+            const QRect clip = move.clip.isNull() ? QRect(-1000, -1000, 2000, 2000) : move.clip;
+            const Image moved = transformed(source, QTransform::fromTranslate(move.dx, move.dy), clip);
+            const Image general = transformed(source, QTransform(1 + hair, 0, 0, 1, move.dx, move.dy), clip);
+            EXPECT_EQ(moved.isEmpty(), general.isEmpty());
+            EXPECT_EQ(moved.extent(), general.extent()) << move.dx << ", " << move.dy;
+            EXPECT_EQ(moved.toQImage(), general.toQImage())
+                << source.extent().width() << " wide, moved " << move.dx << ", " << move.dy;
+        }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace imaging;
@@ -121,4 +122,70 @@ TEST(Compositing, OpaqueRowsCoverWhatIsUnderThemAndOthersStillBlend)
             ASSERT_EQ(drawn.pixelAt(x, y), expected) << x << ", " << y;
             ASSERT_EQ(made.pixelAt(x, y), expected) << x << ", " << y;
         }
+}
+
+namespace {
+
+// a + b · (1 − alpha of a) per channel, as the definition reads.
+Pixel sourceOverByDefinition(Pixel a, Pixel b)
+{
+    const int keep = 255 - alphaOf(a);
+    const auto over = [&](int ca, int cb) { return std::min(255, ca + multiplyChannels(cb, keep)); };
+    return makePixel(over(redOf(a), redOf(b)), over(greenOf(a), greenOf(b)), over(blueOf(a), blueOf(b)),
+                     over(alphaOf(a), alphaOf(b)));
+}
+
+} // namespace
+
+TEST(Compositing, SourceOverRunsOfOpaqueAndClearPixelsFollowTheFormula)
+{
+    // Rows long enough for several runs: opaque stretches (aligned to a run
+    // and not), transparent black ones, light with no alpha (which adds,
+    // and is no run of transparent black), and translucent noise between.
+    const int width = 300;
+    QImage layerBits(width, 3, workingFormat);
+    const Image noisy = noise(QRect(0, 0, width, 3), 21);
+    const Image solid = noise(QRect(0, 0, width, 3), 22, true);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x) {
+            Pixel p = noisy.pixelAt(x, y);
+            if ((x >= 0 && x < 64) || (x >= 70 && x < 200 && y != 1))
+                p = solid.pixelAt(x, y);
+            else if (x >= 200 && x < 280)
+                p = transparentPixel;
+            else if (x >= 280 && x < 290)
+                p = makePixel(40, 0, 90, 0);
+            layerBits.setPixel(x, 2 - y, p);
+        }
+    const Image layer = Image::fromQImage(layerBits);
+    const Image backdrop = noise(QRect(0, 0, width, 3), 23);
+
+    const Image drawn = sourceOverCompositing(layer, backdrop);
+    Image inPlace = backdrop;
+    sourceOverInto(inPlace, layer);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Pixel expected = sourceOverByDefinition(layer.pixelAt(x, y), backdrop.pixelAt(x, y));
+            ASSERT_EQ(drawn.pixelAt(x, y), expected) << x << ", " << y;
+            ASSERT_EQ(inPlace.pixelAt(x, y), expected) << x << ", " << y;
+        }
+}
+
+TEST(Compositing, ColoursOverTheSameRectangleStayOneColour)
+{
+    const QRect rect(-3, 2, 1920, 1080);
+    const Pixel layerColour = makePixel(30, 60, 10, 128);
+    const Pixel backdropColour = makePixel(200, 100, 50, 255);
+    const Image over = sourceOverCompositing(Image::constant(layerColour).cropped(rect),
+                                             Image::constant(backdropColour).cropped(rect));
+    EXPECT_EQ(over.kind(), Image::Kind::Constant);
+    EXPECT_EQ(over.extent(), rect);
+    EXPECT_EQ(over.pixelAt(rect.x(), rect.y()), sourceOverByDefinition(layerColour, backdropColour));
+
+    // Over a smaller backdrop the colour changes where the backdrop ends.
+    const Image partly = sourceOverCompositing(Image::constant(layerColour).cropped(rect),
+                                               Image::constant(backdropColour).cropped(QRect(0, 2, 4, 4)));
+    EXPECT_EQ(partly.extent(), rect);
+    EXPECT_EQ(partly.pixelAt(0, 2), sourceOverByDefinition(layerColour, backdropColour));
+    EXPECT_EQ(partly.pixelAt(100, 100), layerColour);
 }

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 using imaging::Image;
 
@@ -285,6 +287,60 @@ Image featheredImage(const std::vector<const LayerMask*>& masks, const QMTime& t
     return result;
 }
 
+// What a matte is made from: the masks' values at one time and the size it
+// is drawn at. Equal inputs make equal mattes, whatever the time.
+struct MatteInputs {
+    struct Mask {
+        MaskPath path;
+        double feather = 0;
+        bool inverted = false;
+        bool operator==(const Mask&) const = default;
+    };
+    std::vector<Mask> masks;
+    QSize size;
+    QSizeF scale;
+    bool operator==(const MatteInputs&) const = default;
+};
+
+// The last mattes made, newest first: a mask that does not change (most
+// do not) is drawn, and above all feathered, once instead of on every
+// frame. Small, since only the layers being drawn now come back.
+class MatteCache {
+public:
+    std::optional<Image> find(const MatteInputs& inputs)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto it =
+            std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& entry) { return entry.first == inputs; });
+        if (it == m_entries.end())
+            return std::nullopt;
+        std::rotate(m_entries.begin(), it, it + 1);
+        return m_entries.front().second;
+    }
+    void keep(MatteInputs inputs, const Image& matte)
+    {
+        // A matte too large to keep many of is made each time.
+        if (qint64(inputs.size.width()) * inputs.size.height() > keptPixels)
+            return;
+        const std::lock_guard lock(m_lock);
+        m_entries.insert(m_entries.begin(), {std::move(inputs), matte});
+        if (m_entries.size() > keptMattes)
+            m_entries.pop_back();
+    }
+
+private:
+    static constexpr size_t keptMattes = 8;
+    static constexpr qint64 keptPixels = qint64(4096) * 4096;
+    std::mutex m_lock;
+    std::vector<std::pair<MatteInputs, Image>> m_entries;
+};
+
+MatteCache& matteCache()
+{
+    static MatteCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& time, const QSizeF& layerSize,
@@ -301,11 +357,18 @@ std::optional<Image> image(const std::vector<LayerMask>& masks, const QMTime& ti
     const auto size = matteSize(layerSize, scale);
     if (!size)
         return std::nullopt;
-    const bool feathered = std::any_of(kept.begin(), kept.end(),
-                                       [&](const LayerMask* m) { return m->featherValueAt(time) > featherThreshold; });
-    if (feathered)
-        return featheredImage(kept, time, *size, scale);
-    return rasterImage(kept, time, *size, scale);
+    MatteInputs inputs{{}, *size, scale};
+    for (const LayerMask* mask : kept)
+        inputs.masks.push_back({mask->pathValueAt(time), mask->featherValueAt(time), mask->inverted});
+    if (std::optional<Image> made = matteCache().find(inputs))
+        return made;
+    const bool feathered = std::any_of(inputs.masks.begin(), inputs.masks.end(),
+                                       [&](const MatteInputs::Mask& m) { return m.feather > featherThreshold; });
+    std::optional<Image> matte =
+        feathered ? featheredImage(kept, time, *size, scale) : rasterImage(kept, time, *size, scale);
+    if (matte)
+        matteCache().keep(std::move(inputs), *matte);
+    return matte;
 }
 
 Image apply(const Image& matte, const Image& image)

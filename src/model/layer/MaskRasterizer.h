@@ -2,8 +2,10 @@
 
 // Turns the masks of one layer at one time into a matte, a grey image of the
 // layer's size that is white where the layer shows and black where it is cut
-// away, and applies such a matte to the layer's image. Holds no state: calls
-// may run on any thread and in parallel.
+// away, and applies such a matte to the layer's image. Calls may run on any
+// thread and in parallel. The last few mattes made are kept and given again
+// for the same masks at the same size, so a mask that does not change is
+// drawn once rather than on every frame.
 //
 // Hard-edged masks are drawn together into one grey bitmap, normal masks
 // first and inverted ones last. As soon as one enabled mask is feathered,

@@ -137,6 +137,57 @@ void sampleRow(const Source& s, qint64 u, qint64 v, qint64 du, qint64 dv, Pixel*
     }
 }
 
+// Row pairs mixed as bilinear() mixes them, for a move without turning or
+// scaling: output byte m mixes bytes m and m + 4 (the pixel and its right
+// neighbour) of `below` and `above` with the same weights throughout, so
+// the loop runs over bytes and vectorises. Integer steps as bilinear()'s,
+// rounded alike, so the pixels are the same.
+QM_VECTOR_KERNEL
+void mixShiftedRow(const quint8* below, const quint8* above, quint8* out, int bytes, int wx, int wy)
+{
+    const int keepY = 256 - wy;
+    const int keepX = 256 - wx;
+    for (int m = 0; m < bytes; ++m) {
+        const int left = (below[m] * keepY + above[m] * wy + 128) >> 8;
+        const int right = (below[m + 4] * keepY + above[m + 4] * wy + 128) >> 8;
+        out[m] = quint8((left * keepX + right * wx + 128) >> 8);
+    }
+}
+
+// sampleRow() for a step of exactly one source pixel along the row and none
+// across it: one pair of rows and one pair of weights serve every pixel.
+// `scratch` holds the two rows with transparency outside the source where
+// they reach past it.
+void shiftedRow(const Source& s, qint64 u, qint64 v, Pixel* out, int count, std::vector<Pixel>& scratch)
+{
+    const qint64 ru = u + halfWeightStep;
+    const qint64 rv = v + halfWeightStep;
+    const int i = int(ru >> 32);
+    const int j = int(rv >> 32);
+    const int wx = int((ru >> 24) & 0xff);
+    const int wy = int((rv >> 24) & 0xff);
+    const Pixel* below = nullptr;
+    const Pixel* above = nullptr;
+    if (i >= 0 && qint64(i) + count < s.width && j >= 0 && j + 1 < s.height) {
+        below = s.rowAt(j) + i;
+        above = s.rowAt(j + 1) + i;
+    } else {
+        const size_t length = size_t(count) + 1;
+        scratch.assign(2 * length, transparentPixel);
+        const int from = std::max(i, 0);
+        const int to = int(std::min<qint64>(qint64(i) + count + 1, s.width));
+        for (int r = 0; r < 2; ++r) {
+            if (from < to && j + r >= 0 && j + r < s.height)
+                std::copy(s.rowAt(j + r) + from, s.rowAt(j + r) + to,
+                          scratch.begin() + qint64(r) * qint64(length) + (from - i));
+        }
+        below = scratch.data();
+        above = scratch.data() + length;
+    }
+    mixShiftedRow(reinterpret_cast<const quint8*>(below), reinterpret_cast<const quint8*>(above),
+                  reinterpret_cast<quint8*>(out), 4 * count, wx, wy);
+}
+
 // The image halved along x and/or y by box averages, placed at the origin.
 // An odd last column or row averages with transparency beyond the extent.
 Image halved(const Image& in, bool alongX, bool alongY)
@@ -316,7 +367,12 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
     const double du = n11 * kx;
     const double dv = n12 * ky;
     const int count = outRect.width();
+    // A move by a fraction of a pixel (a picture of odd size centred on a
+    // whole pixel) mixes the same four neighbours with the same weights
+    // everywhere.
+    const bool moveOnly = scaleX == 1 && scaleY == 1 && n11 == 1 && n22 == 1 && n12 == 0 && n21 == 0;
     forEachBand(outRect.height(), qint64(count) * 16, [&](int firstRow, int endRow) {
+        std::vector<Pixel> scratch;
         for (int y = outRect.y() + firstRow; y < outRect.y() + endRow; ++y) {
             const double px = outRect.left() + 0.5;
             const double py = y + 0.5;
@@ -332,7 +388,10 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
             const int last = low > high ? count - 1 : int(std::floor(high));
             Pixel* row = out.row(y);
             std::fill(row, row + std::min(first, count), transparentPixel);
-            if (first <= last)
+            if (first <= last && moveOnly)
+                shiftedRow(source, toFixed(uStart + first * du), toFixed(vStart + first * dv), row + first,
+                           last - first + 1, scratch);
+            else if (first <= last)
                 sampleRow(source, toFixed(uStart + first * du), toFixed(vStart + first * dv), toFixed(du), toFixed(dv),
                           row + first, last - first + 1);
             std::fill(row + std::max(first, last + 1), row + count, transparentPixel);

@@ -21,20 +21,9 @@ quint8* bytes(Pixel* p)
     return reinterpret_cast<quint8*>(p);
 }
 
-// out = a + b · (1 − alpha of a), every channel. A run of opaque pixels
-// (footage, a solid, the inside of a picture) is what it covers: copied,
-// which gives the same bytes as the sum for far less work.
-QM_VECTOR_KERNEL
-void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+// out = a + b · (1 − alpha of a), every channel.
+[[gnu::always_inline]] inline void sourceOverPixels(const Pixel* a, const Pixel* b, Pixel* out, int count)
 {
-    Pixel all = ~Pixel(0);
-    for (int i = 0; i < count; ++i)
-        all &= a[i];
-    if (alphaOf(all) == 255) {
-        if (out != a)
-            std::memmove(out, a, size_t(count) * sizeof(Pixel));
-        return;
-    }
     for (int i = 0; i < count; ++i) {
         const Pixel pa = a[i];
         const Pixel pb = b[i];
@@ -44,6 +33,37 @@ void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
                            std::min(255, blueOf(pa) + multiplyChannels(blueOf(pb), keep)),
                            std::min(255, alphaOf(pa) + multiplyChannels(alphaOf(pb), keep)));
     }
+}
+
+// Pixels looked at together for a run that is all opaque or all clear.
+constexpr int overRun = 64;
+
+// sourceOverPixels() a run at a time: where a is opaque throughout a run
+// the result is a, and where a is transparent black throughout it is b
+// (exactly so by the formula), so opaque footage and the untouched parts
+// of a layer cost a copy, not the arithmetic. `out` may be `b`.
+QM_VECTOR_KERNEL
+void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
+{
+    int i = 0;
+    for (; i + overRun <= count; i += overRun) {
+        Pixel allOf = ~Pixel(0);
+        Pixel anyOf = 0;
+        for (int k = 0; k < overRun; ++k) {
+            allOf &= a[i + k];
+            anyOf |= a[i + k];
+        }
+        if (alphaOf(allOf) == 255) {
+            if (out + i != a + i)
+                std::memmove(out + i, a + i, overRun * sizeof(Pixel));
+        } else if (anyOf == 0) {
+            if (out + i != b + i)
+                std::memmove(out + i, b + i, overRun * sizeof(Pixel));
+        } else {
+            sourceOverPixels(a + i, b + i, out + i, overRun);
+        }
+    }
+    sourceOverPixels(a + i, b + i, out + i, count - i);
 }
 
 // Weights of the dissolve are counted in 4096ths.

@@ -82,6 +82,10 @@ public:
     // Pointer to the stored pixel (x, y); the pixels of a row follow it to
     // the right. Only for Kind::Bitmap with (x, y) inside the extent.
     const Pixel* pixelsAt(int x, int y) const;
+    // Identifies the stored pixels: the same for images sharing them while
+    // they are unchanged, another once they are copied to be written (see
+    // detachPixels()); 0 for an image without stored pixels.
+    qint64 pixelsKey() const { return m_pixels.isNull() ? 0 : m_pixels.cacheKey(); }
     // For kernels that write in place: makes this image the only holder of
     // its stored pixels (copying them when they are shared), so that what
     // pixelsAt() points to may then be written, by several threads at

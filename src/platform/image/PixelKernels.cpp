@@ -152,6 +152,18 @@ Image applyCompositingFunction(const Image& a, const Image& b, const Compositing
         const QRect region = Image::united(a.extent(), b.extent());
         if (region.isEmpty())
             return {};
+        // Colours that fill the whole region (or nothing) give one colour
+        // there: a solid over the background needs no pass over its pixels.
+        const auto uniform = [&](const Image& image) {
+            return image.isEmpty() || (image.kind() == Image::Kind::Constant && image.extent() == region);
+        };
+        if (uniform(a) && uniform(b)) {
+            const Pixel pa = colorOf(a);
+            const Pixel pb = colorOf(b);
+            Pixel out = transparentPixel;
+            kernel(&pa, &pb, &out, 1);
+            return Image::constant(out).cropped(region);
+        }
         // Operands smaller than the region are read in place, never copied:
         // rows are cut where either extent begins or ends, and in each piece
         // an operand is either all inside its extent or all transparent.

@@ -300,4 +300,36 @@ TEST(MaskRasterizer, ApplyMovesTheMatteOntoTheImage)
     EXPECT_EQ(shifted.pixelAt(25, 30), imaging::transparentPixel);
 }
 
+TEST(MaskRasterizer, MattesAreMadeAgainWhenAnythingTheyComeFromChanges)
+{
+    // Mattes are kept between frames: asking again must never give a
+    // matte made from other masks or at another size.
+    const MaskPath square = rectanglePath(10, 10, 50, 30);
+    const QSizeF layer(60, 40);
+    const std::vector<LayerMask> base = {mask(square, false, 6)};
+    const QImage first = matteOf(base, layer).toQImage();
+    EXPECT_EQ(matteOf(base, layer).toQImage(), first);
+    EXPECT_EQ(level(matteOf(base, layer), 30, 20), 255);
+
+    const struct {
+        const char* change;
+        std::vector<LayerMask> masks;
+        QSizeF size;
+        QSizeF scale;
+    } changes[] = {
+        {"path", {mask(rectanglePath(0, 0, 20, 20), false, 6)}, layer, {1, 1}},
+        {"feather", {mask(square, false, 2)}, layer, {1, 1}},
+        {"inverted", {mask(square, true, 6)}, layer, {1, 1}},
+        {"second mask", {mask(square, false, 6), mask(rectanglePath(0, 0, 5, 5))}, layer, {1, 1}},
+        {"layer size", base, {61, 40}, {1, 1}},
+        {"scale", base, layer, {0.5, 0.5}},
+    };
+    for (const auto& c : changes) {
+        const auto matte = MaskRasterizer::image(c.masks, now, c.size, c.scale);
+        ASSERT_TRUE(matte.has_value()) << c.change;
+        EXPECT_NE(matte->toQImage(), first) << c.change;
+    }
+    EXPECT_EQ(matteOf(base, layer).toQImage(), first);
+}
+
 } // namespace
