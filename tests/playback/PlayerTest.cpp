@@ -306,20 +306,26 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
 
 TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
 {
-    // A heavy blur over a large solid at 60 fps, drawn on one thread, on the
-    // real clock: drawing takes longer than a frame period, so frames asked
-    // for at the current time would all arrive after it.
+    // Blurred, half-transparent solids filling a 1080p frame at 60 fps, drawn
+    // on one thread, on the real clock: drawing takes longer than a frame
+    // period, so frames asked for at the current time would all arrive after
+    // it. (Small radii are blurred at full resolution, and translucent layers
+    // are blended everywhere: no shortcut makes this frame cheap.)
     ensureCoreApplication();
     useTemporaryCacheFolder();
     QThreadPool& pool = imaging::imagePool();
     const int threads = pool.maxThreadCount();
     pool.setMaxThreadCount(1);
     const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
-    Layer blurred = solidLayer(QMColor(1, 0, 0, 1), QMSize(1280, 720), QPointF(640, 360));
-    blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
-    blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
-                                      {{QStringLiteral("radius"), AnimatedProperty::fromDouble(60)}})};
-    Composition composition = compositionOf(QMSize(1280, 720), {blurred});
+    std::vector<Layer> layers;
+    for (const double radius : {3.0, 4.0, 4.5}) {
+        Layer blurred = solidLayer(QMColor(1, radius / 5, 0, 0.5), QMSize(1920, 1080), QPointF(960, 540));
+        blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
+        blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                          {{QStringLiteral("radius"), AnimatedProperty::fromDouble(radius)}})};
+        layers.push_back(std::move(blurred));
+    }
+    Composition composition = compositionOf(QMSize(1920, 1080), layers);
     composition.frameRate = FrameRate::fps60;
     composition.duration = at(20);
     const QMProject project = QMProject::make({.compositions = {composition}});
