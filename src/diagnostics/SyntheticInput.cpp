@@ -112,7 +112,7 @@ void post(MouseKind kind, const QPointF& at, QWindow* window, int clickCount, in
         if (entered)
             QCoreApplication::postEvent(entered, new QEvent(QEvent::Leave));
         QCoreApplication::postEvent(window, new QEnterEvent(local, local, window->mapToGlobal(local),
-                                                           QPointingDevice::primaryPointingDevice()));
+                                                            QPointingDevice::primaryPointingDevice()));
         entered = window;
     }
     const auto postOne = [&](QEvent::Type eventType, bool secondPress) {

@@ -50,8 +50,7 @@ QRect firstFrame(const QSize& size, const QSize& minimum, const QRect& available
     return frame;
 }
 
-QRect visibleFrame(const QRect& frame, const QSize& minimum, const QList<QRect>& available,
-                   const QMargins& decoration)
+QRect visibleFrame(const QRect& frame, const QSize& minimum, const QList<QRect>& available, const QMargins& decoration)
 {
     if (available.isEmpty())
         return frame;
@@ -67,7 +66,8 @@ QRect visibleFrame(const QRect& frame, const QSize& minimum, const QList<QRect>&
     }
     const QSize fitted = fittedSize(frame.size(), minimum, screen, decoration);
     const QSize outer = fitted.grownBy(decoration);
-    const int outerLeft = clampedStart(outerFrame.left(), outer.width(), screen.left(), screen.left() + screen.width());
+    const int outerLeft =
+        clampedStart(outerFrame.left(), outer.width(), screen.left(), screen.left() + screen.width());
     const int outerTop = clampedStart(outerFrame.top(), outer.height(), screen.top(), screen.top() + screen.height());
     return QRect(QPoint(outerLeft + decoration.left(), outerTop + decoration.top()), fitted);
 }
