@@ -7,10 +7,14 @@
 #include "platform/file/AtomicFile.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
+#include "workspace/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -29,6 +33,33 @@ QString comparablePath(const QString& path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// A new document window opens on the screen under the pointer at its own
+// size, shrunk to fit; a frame carried over from before is brought onto the
+// screens as they are now, which may be fewer or smaller than when it was
+// kept.
+void placeWindow(QWidget& window, const QRect* frame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) {
+        if (frame)
+            window.setGeometry(*frame);
+        return;
+    }
+    if (frame) {
+        QList<QRect> areas;
+        for (const QScreen* screen : screens)
+            areas.append(screen->availableGeometry());
+        window.setGeometry(WindowPlacement::visibleFrame(*frame, window.minimumSize(), areas));
+        return;
+    }
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        window.setGeometry(
+            WindowPlacement::firstFrame(window.size(), window.minimumSize(), screen->availableGeometry()));
 }
 
 QString localPathOf(const QString& pathOrURL)
@@ -138,8 +169,7 @@ ProjectDocument* DocumentController::adopt(std::unique_ptr<ProjectDocument> docu
             added.window = window;
             window->installEventFilter(this);
             updateWindowTitle(added);
-            if (frame)
-                window->setGeometry(*frame);
+            placeWindow(*window, frame);
             window->show();
             window->raise();
             window->activateWindow();

@@ -20,6 +20,12 @@ std::pair<double, double> edgeFrameTimes(double sourceStart, double duration)
     return {sourceStart, sourceStart + std::max(0.0, duration - 0.05)};
 }
 
+namespace {
+
+constexpr std::chrono::seconds frameWaitLimit{20};
+
+} // namespace
+
 SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
@@ -54,7 +60,10 @@ SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
         co_return GroupEnd::stop;
     }
     // The clip bar asks for its frames when it is drawn: until both edges'
-    // frames are stored.
+    // frames are stored. Making them is never quick in a sanitized build on
+    // a loaded machine: three small frames (the library's thumbnail and the
+    // two edges) took up to 6.5 s there, so the wait allows far more than
+    // that and ends as soon as both are in.
     const auto edgeTimes = [&] {
         const Composition* active = context ? context->document().activeComposition() : nullptr;
         const Layer* layer = active ? active->layer(*layerID) : nullptr;
@@ -67,7 +76,7 @@ SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
             const auto [head, tail] = edgeTimes();
             return !context || (frames.frame(asset->id, head) && frames.frame(asset->id, tail));
         },
-        4s);
+        frameWaitLimit);
     if (!context)
         co_return GroupEnd::stop;
 

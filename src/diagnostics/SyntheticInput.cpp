@@ -101,6 +101,20 @@ void post(MouseKind kind, const QPointF& at, QWindow* window, int clickCount, in
     }
     const Qt::MouseButtons buttons = held;
     const QPointF local(at.x(), window->height() - at.y());
+    // A pointer reaching a window is reported by the platform as an enter
+    // before its first move, and only from then on does Qt hand enter and
+    // leave to the widgets the pointer passes (so that hover looks and
+    // status tips follow it). Events posted straight to a window skip that
+    // report: it is posted ahead of the first event for each window the
+    // synthetic pointer goes to, with a leave for the window it came from.
+    static QPointer<QWindow> entered;
+    if (entered != window) {
+        if (entered)
+            QCoreApplication::postEvent(entered, new QEvent(QEvent::Leave));
+        QCoreApplication::postEvent(window, new QEnterEvent(local, local, window->mapToGlobal(local),
+                                                            QPointingDevice::primaryPointingDevice()));
+        entered = window;
+    }
     const auto postOne = [&](QEvent::Type eventType, bool secondPress) {
         auto* event = new DoubleClickSecondPress(eventType, local, local, window->mapToGlobal(local), button, buttons,
                                                  Qt::NoModifier, QPointingDevice::primaryPointingDevice());

@@ -108,6 +108,30 @@ TEST(SyntheticInput, AZeroOverlayFrameTakesThePointAsAWindowPoint)
     EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
+// Hover looks and status tips follow enter and leave: the synthetic pointer
+// enters the window first, as a real one does, so the widgets it passes see
+// it arrive and go.
+TEST(SyntheticInput, HoveringMovesEnterTheWidgetsThePointerPasses)
+{
+    ShownWindow shown;
+    auto* left = new QWidget(&shown.window);
+    left->setGeometry(0, 0, 150, 200);
+    auto* right = new QWidget(&shown.window);
+    right->setGeometry(150, 0, 150, 200);
+    left->show();
+    right->show();
+    QWindow* window = shown.window.windowHandle();
+    // Window points with y up: (40, 100) lies in the left half.
+    StageDiagnostics::post(MouseKind::moved, QPointF(40, 100), window, 0);
+    deliverPosted();
+    EXPECT_TRUE(left->underMouse());
+    EXPECT_FALSE(right->underMouse());
+    StageDiagnostics::post(MouseKind::moved, QPointF(200, 100), window, 0);
+    deliverPosted();
+    EXPECT_FALSE(left->underMouse());
+    EXPECT_TRUE(right->underMouse());
+}
+
 TEST(SyntheticInput, SpaceAndEscapeKeys)
 {
     ShownWindow shown;

@@ -22,6 +22,17 @@ TestHome::TestHome()
     }
 }
 
+QString TestHome::offscreenPlatform() const
+{
+    const QString config = path(QStringLiteral("offscreen-screens.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [)"
+                   R"({"name": "", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
+    return QStringLiteral("offscreen:configfile=") + config;
+}
+
 RunningProgram::RunningProgram(const TestHome& home, Watchdog& watchdog) : m_home(home), m_watchdog(watchdog)
 {
 }
@@ -40,7 +51,8 @@ bool RunningProgram::start(const QStringList& arguments)
     m_watchdog.step("start the program");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Offscreen unless the run gives the program a display of its own.
-    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QM_E2E_PLATFORM", QStringLiteral("offscreen")));
+    const QString platform = qEnvironmentVariable("QM_E2E_PLATFORM");
+    env.insert("QT_QPA_PLATFORM", platform.isEmpty() ? m_home.offscreenPlatform() : platform);
     env.insert("HOME", m_home.path("home"));
     env.insert("XDG_DATA_HOME", m_home.path("data"));
     env.insert("XDG_CONFIG_HOME", m_home.path("config"));

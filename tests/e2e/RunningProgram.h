@@ -28,6 +28,10 @@ public:
     QString workFolder() const { return path(QStringLiteral("tmp/road")); }
     QString work(const QString& name) const { return workFolder() + QLatin1Char('/') + name; }
     QString dataFolder() const { return path(QStringLiteral("data")); }
+    // The offscreen platform with one screen of a common desktop's size
+    // (its own is smaller than a document window), so that the program's
+    // windows open at their own size as on a user's desktop.
+    QString offscreenPlatform() const;
 
 private:
     QTemporaryDir m_root;

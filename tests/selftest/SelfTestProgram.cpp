@@ -59,7 +59,7 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
     env.insert("QM_STAGE_SELFTEST", "1");
     for (const QString& name : switches)
         env.insert(name, "1");
-    env.insert("QT_QPA_PLATFORM", onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    env.insert("QT_QPA_PLATFORM", onDisplay ? QStringLiteral("xcb") : m_home.offscreenPlatform());
     env.insert("HOME", m_home.path("home"));
     env.insert("XDG_DATA_HOME", m_home.path("data"));
     env.insert("XDG_CONFIG_HOME", m_home.path("config"));

@@ -293,10 +293,18 @@ void expectStatusTips(const SelfTestOutcome& outcome)
         EXPECT_FALSE(lines[i].section(arrow, 1).isEmpty()) << lines[i].toStdString();
     }
     // 140 points down from the top right the inspector's transform rows
-    // lie, each with its tip. (The stage's own tips are read as they come:
-    // the pointer never left the stage since the earlier drags, so no enter
-    // reaches the stage's topmost member.)
+    // lie, each with its tip.
     EXPECT_NE(lines[2].section(arrow, 1), "<none>") << lines[2].toStdString();
+}
+
+// On the rectangle the tips group adds and selects, at the playhead of the
+// project's first composition, the stage shows the box's and the handle's
+// own tips.
+void expectStageTips(const SelfTestOutcome& outcome)
+{
+    const QString arrow = QStringLiteral(" → ");
+    EXPECT_TRUE(outcome.first("tips: stage bounding box").section(arrow, 1).startsWith("Drag to move"));
+    EXPECT_EQ(outcome.first("tips: stage scale handle").section(arrow, 1), "Drag to scale from the anchor point");
 }
 
 // The guides group's lines in their form; with `snapped`, the drag with
@@ -343,6 +351,7 @@ TEST(SelfTestTips, HoveringShowsEachTargetsTip)
     const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TIPS"});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStatusTips(outcome);
+    expectStageTips(outcome);
     EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
     expectNoSanitizerReport(outcome);
 }
