@@ -306,11 +306,12 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
 
 TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
 {
-    // Blurred, half-transparent solids filling a 1080p frame at 60 fps, drawn
+    // Blurred, half-transparent, turned solids filling a 720p frame at 60 fps, drawn
     // on one thread, on the real clock: drawing takes longer than a frame
     // period, so frames asked for at the current time would all arrive after
-    // it. (Small radii are blurred at full resolution, and translucent layers
-    // are blended everywhere: no shortcut makes this frame cheap.)
+    // it. (Turned solids are resampled, small radii blurred at full
+    // resolution and translucent layers blended everywhere: no shortcut for
+    // plain colours makes this frame cheap.)
     ensureCoreApplication();
     useTemporaryCacheFolder();
     QThreadPool& pool = imaging::imagePool();
@@ -319,13 +320,14 @@ TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
     const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
     std::vector<Layer> layers;
     for (const double radius : {3.0, 4.0, 4.5}) {
-        Layer blurred = solidLayer(QMColor(1, radius / 5, 0, 0.5), QMSize(1920, 1080), QPointF(960, 540));
+        Layer blurred = solidLayer(QMColor(1, radius / 5, 0, 0.5), QMSize(1280, 720), QPointF(640, 360));
         blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
+        blurred.transform.rotation = AnimatedProperty::fromDouble(radius * 7);
         blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
                                           {{QStringLiteral("radius"), AnimatedProperty::fromDouble(radius)}})};
         layers.push_back(std::move(blurred));
     }
-    Composition composition = compositionOf(QMSize(1920, 1080), layers);
+    Composition composition = compositionOf(QMSize(1280, 720), layers);
     composition.frameRate = FrameRate::fps60;
     composition.duration = at(20);
     const QMProject project = QMProject::make({.compositions = {composition}});
@@ -344,7 +346,7 @@ TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
     const double drawing = std::chrono::duration<double>(after.drawingTime - before.drawingTime).count()
                          / double(after.drawn - before.drawn);
     if (drawing < 1.0 / 60)
-        GTEST_SKIP() << "drawing keeps up on this machine";
+        GTEST_SKIP() << "drawing keeps up on this machine (" << drawing * 1000 << " ms a frame)";
     // Frames drawn are shown; none would be, were each aimed at the time it
     // was asked for. (How many depends on how evenly a loaded machine draws:
     // a few may be overtaken or still wait for their time.)
