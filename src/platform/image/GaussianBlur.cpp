@@ -281,6 +281,49 @@ private:
     std::vector<float> m_zeros;
 };
 
+// The blurred cell rows `first` ... `last` of one band of a blur on a
+// reduced grid, made a block of rows at a time as the band reaches them and
+// kept in a ring of two blocks: output rows step through cell rows by at
+// most one at a time, so the rows a band still reads are always there and
+// the blurred cells never leave the cache.
+template <int C>
+class BandCellRows {
+public:
+    BandCellRows(const Across<C>& across, int cellWidth, int taps, int first, int last)
+        : m_across(across), m_ring(QRect(0, 0, cellWidth, ringRows), C), m_sources(size_t(taps + rowBlock - 1)),
+          m_cellWidth(cellWidth), m_first(first), m_last(last), m_computed(first)
+    {
+    }
+
+    bool isNull() const { return m_ring.isNull(); }
+
+    // Cell row cy, blurred; rows are made in order, never again.
+    const float* row(int cy)
+    {
+        while (m_computed <= cy) {
+            const int count = std::min(rowBlock, m_last + 1 - m_computed);
+            float* outs[rowBlock] = {};
+            for (int j = 0; j < count; ++j)
+                outs[j] = ringRow(m_computed + j);
+            m_across.columns(m_computed, count, 0, m_cellWidth, outs, m_sources.data());
+            m_computed += count;
+        }
+        return ringRow(cy);
+    }
+
+private:
+    static constexpr int ringRows = 2 * rowBlock;
+    float* ringRow(int cy) const { return m_ring.row((cy - m_first) % ringRows); }
+
+    const Across<C>& m_across;
+    FloatPlane m_ring;
+    std::vector<const float*> m_sources;
+    int m_cellWidth;
+    int m_first;
+    int m_last;
+    int m_computed; // the first cell row not yet made
+};
+
 // Where finished sums go: rows of bytes holding the C blurred channels of
 // each pixel, rowOf(y) being row y from column outRect.x().
 template <int C, class RowOf>
@@ -505,34 +548,19 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
     const int cellWidth = needed.width();
     const qint64 rowCost = qint64(width) * C / 4 + qint64(cellWidth) * C * kernel.taps() / (4 * f);
     forEachBand(outRect.height(), rowCost, [&](int first, int end) {
-        constexpr int ringRows = 2 * rowBlock;
-        const FloatPlane ring(QRect(0, 0, cellWidth, ringRows), C);
+        const int cellFirst = cellBelow(outRect.y() + first, origin.y());
+        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 1;
+        BandCellRows<C> cellRows(across, cellWidth, kernel.taps(), cellFirst, cellLast);
         const FloatPlane wide(QRect(0, 0, width, 2), C);
-        if (ring.isNull() || wide.isNull()) {
+        if (cellRows.isNull() || wide.isNull()) {
             outOfMemory = true;
             return;
         }
-        std::vector<const float*> sources(size_t(kernel.taps() + rowBlock - 1));
-        const int cellFirst = cellBelow(outRect.y() + first, origin.y());
-        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 1;
-        auto blurredRow = [&](int cy) { return ring.row((cy - cellFirst) % ringRows); };
-        int computed = cellFirst; // the first cell row not yet blurred
-        auto blurUpTo = [&](int cy) {
-            while (computed <= cy) {
-                const int count = std::min(rowBlock, cellLast + 1 - computed);
-                float* outs[rowBlock] = {};
-                for (int j = 0; j < count; ++j)
-                    outs[j] = blurredRow(computed + j);
-                across.columns(computed, count, 0, cellWidth, outs, sources.data());
-                computed += count;
-            }
-        };
         int widened[2] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
         auto wideRow = [&](int cy) -> const float* {
             const int slot = (cy - cellFirst) & 1;
             if (widened[slot] != cy) {
-                blurUpTo(cy);
-                widen(wide.row(slot), blurredRow(cy));
+                widen(wide.row(slot), cellRows.row(cy));
                 widened[slot] = cy;
             }
             return wide.row(slot);
@@ -647,35 +675,20 @@ bool blurSmoothHalved(const Rows& source, Edges edges, const QRect& outRect, dou
     const int cellWidth = needed.width();
     const qint64 rowCost = qint64(width) * C * 3 / 2 + qint64(cellWidth) * C * kernel.taps() / 8;
     forEachBand(outRect.height(), rowCost, [&](int first, int end) {
-        constexpr int ringRows = 2 * rowBlock;
-        const FloatPlane ring(QRect(0, 0, cellWidth, ringRows), C);
+        const int cellFirst = cellBelow(outRect.y() + first, origin.y()) - 1;
+        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 2;
+        BandCellRows<C> cellRows(across, cellWidth, kernel.taps(), cellFirst, cellLast);
         const FloatPlane wide(QRect(0, 0, width, 5), C);
-        if (ring.isNull() || wide.isNull()) {
+        if (cellRows.isNull() || wide.isNull()) {
             outOfMemory = true;
             return;
         }
-        std::vector<const float*> sources(size_t(kernel.taps() + rowBlock - 1));
-        const int cellFirst = cellBelow(outRect.y() + first, origin.y()) - 1;
-        const int cellLast = cellBelow(outRect.y() + end - 1, origin.y()) + 2;
-        auto blurredRow = [&](int cy) { return ring.row((cy - cellFirst) % ringRows); };
-        int computed = cellFirst;
-        auto blurUpTo = [&](int cy) {
-            while (computed <= cy) {
-                const int count = std::min(rowBlock, cellLast + 1 - computed);
-                float* outs[rowBlock] = {};
-                for (int j = 0; j < count; ++j)
-                    outs[j] = blurredRow(computed + j);
-                across.columns(computed, count, 0, cellWidth, outs, sources.data());
-                computed += count;
-            }
-        };
         int widened[4] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
                           std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
         auto wideRow = [&](int cy) -> const float* {
             const int slot = (cy - cellFirst) & 3;
             if (widened[slot] != cy) {
-                blurUpTo(cy);
-                widenRowCubic<C>(wide.row(slot), blurredRow(cy), width, widening);
+                widenRowCubic<C>(wide.row(slot), cellRows.row(cy), width, widening);
                 widened[slot] = cy;
             }
             return wide.row(slot);
