@@ -7,6 +7,7 @@
 #include "media/FileThumbnailService.h"
 #include "ui/state/EditorState.h"
 
+#include "ViewDragCapture.h"
 #include "support/EventLoop.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
@@ -349,6 +350,33 @@ TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
     EXPECT_EQ(drag->urls(), QList<QUrl>{QUrl::fromLocalFile(png)});
     EXPECT_EQ(drag->formats(), QStringList{QStringLiteral("text/uri-list")});
     EXPECT_FALSE(model.flags(model.index(model.rowOf(root))) & Qt::ItemIsDragEnabled);
+}
+
+// Through the list's own mouse handling: a file row leaves as its file URL
+// alone; a folder row cannot be dragged.
+TEST_F(FileBrowserPanelTest, ThePointerDragsAFileRowAsItsURL)
+{
+    const QString png = root + QStringLiteral("/logo.png");
+    struct Case {
+        QString id;
+        QList<QUrl> urls;
+    };
+    for (const Case& c :
+         {Case{png, {QUrl::fromLocalFile(png)}}, Case{root + QStringLiteral("/Shots"), {}}, Case{root, {}}}) {
+        const QRectF rect = panel->tree().rowRect(c.id);
+        ASSERT_FALSE(rect.isEmpty()) << c.id.toStdString();
+        const QPoint from(int(rect.right()) - 60, int(rect.center().y()));
+        const std::optional<librarytest::DraggedData> dragged =
+            librarytest::dragFrom(panel->tree(), from, from + QPoint(-30, 40));
+        if (c.urls.isEmpty()) {
+            EXPECT_FALSE(dragged) << c.id.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dragged) << c.id.toStdString();
+        EXPECT_EQ(dragged->urls, c.urls);
+        EXPECT_EQ(dragged->formats, QStringList{QStringLiteral("text/uri-list")});
+    }
+    EXPECT_FALSE(panel->selectedPath()) << "a drag selects nothing";
 }
 
 TEST_F(FileBrowserPanelTest, TheFilterWalksLoadedNodesCaseBlindAndComposed)

@@ -9,6 +9,7 @@
 #include "ui/drag/MediaAssetDrag.h"
 #include "ui/state/EditorState.h"
 
+#include "ViewDragCapture.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -384,6 +385,40 @@ TEST_F(ProjectTreePanelTest, DragsTipsAndTheNewCompositionButton)
     add->click();
     EXPECT_EQ(newCompositions, 1);
     EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("New composition or sequence (")));
+}
+
+// A drag through the list's own mouse handling: the row under the press
+// is dragged, though the list keeps no selection, and the drag is no click.
+TEST_F(ProjectTreePanelTest, ThePointerDragsTheRowUnderThePress)
+{
+    panel->toggle(QStringLiteral("kind:image"));
+    struct Case {
+        QString id;
+        QString format;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {compID(worked.edit), CompositionDrag::mimeType(), CompositionDrag{worked.edit.id}.encoded()},
+        {assetID(worked.logo), MediaAssetDrag::mimeType(), MediaAssetDrag{worked.logo.id}.encoded()},
+        {QStringLiteral("media"), QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const QRectF rect = panel->tree().rowRect(c.id);
+        ASSERT_FALSE(rect.isEmpty()) << c.id.toStdString();
+        const QPoint from(int(rect.right()) - 60, int(rect.center().y()));
+        const std::optional<librarytest::DraggedData> dragged =
+            librarytest::dragFrom(panel->tree(), from, from + QPoint(40, 30));
+        if (c.format.isEmpty()) {
+            EXPECT_FALSE(dragged) << c.id.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dragged) << c.id.toStdString();
+        EXPECT_EQ(dragged->formats, QStringList{c.format}) << c.id.toStdString();
+        EXPECT_EQ(dragged->data.at(c.format), c.payload) << c.id.toStdString();
+        EXPECT_TRUE(dragged->hasPixmap) << "the row as drawn goes with the pointer";
+    }
+    EXPECT_EQ(document().activeCompositionID(), std::optional(worked.main.id)) << "a drag switches nothing";
+    EXPECT_TRUE(workspace.editor().selection().selectedAssetIDs().isEmpty()) << "nor selects";
 }
 
 TEST_F(ProjectTreePanelTest, PlayheadTicksAloneRebuildAtMostOnceASecond)

@@ -163,9 +163,6 @@ BehaviorsListView::BehaviorsListView(Handlers handlers, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, padding, 0, padding);
     setMouseTracking(true);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setDefaultDropAction(Qt::CopyAction);
     setFocusPolicy(Qt::NoFocus);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Palette::panelBackground());
@@ -213,7 +210,23 @@ void BehaviorsListView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    m_dragStart.press(*event);
     QListView::mousePressEvent(event);
+}
+
+void BehaviorsListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragStart.move(*event))
+        QListView::mouseMoveEvent(event);
+}
+
+void BehaviorsListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragStart.release()) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void BehaviorsListView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 // Selection", and a drag carries the behaviour's payload.
 
 #include "effects/Behavior.h"
+#include "library/tree/RowDragStart.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -76,6 +77,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -87,4 +90,5 @@ private:
     Handlers m_handlers;
     BehaviorsListModel* m_model;
     std::unique_ptr<RegionStatusTip> m_tip;
+    RowDragStart m_dragStart{*this};
 };

@@ -136,9 +136,6 @@ LibraryTreeView::LibraryTreeView(Handlers handlers, QWidget* parent)
     setSpacing(rowSpacing / 2);
     setViewportMargins(0, columnPadding - rowSpacing / 2, 0, columnPadding - rowSpacing / 2);
     setMouseTracking(true);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setDefaultDropAction(Qt::CopyAction);
     setFocusPolicy(Qt::NoFocus);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QMTheme::Palette::panelBackground());
@@ -250,7 +247,23 @@ void LibraryTreeView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    m_dragStart.press(*event);
     QListView::mousePressEvent(event);
+}
+
+void LibraryTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragStart.move(*event))
+        QListView::mouseMoveEvent(event);
+}
+
+void LibraryTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragStart.release()) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void LibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event)

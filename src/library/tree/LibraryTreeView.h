@@ -9,6 +9,7 @@
 // part of a row shows its own status tip while the pointer is over it.
 
 #include "library/tree/LibraryTreeRow.h"
+#include "library/tree/RowDragStart.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -89,6 +90,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -111,5 +114,6 @@ private:
     Handlers m_handlers;
     LibraryTreeModel* m_model;
     std::unique_ptr<RegionStatusTip> m_tip;
+    RowDragStart m_dragStart{*this};
     bool m_rowsInViewPending = false;
 };
