@@ -484,9 +484,20 @@ TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
 void TimelineTrackArea::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
+        // Another button pressed while the left one is held ends what the
+        // left press began, and does nothing else.
+        if ((m_pressedItem || m_emptyRowsScrub.isActive()) && (event->buttons() & Qt::LeftButton)) {
+            cancelGesture();
+            m_skipNextMouseMenu = event->button() == Qt::RightButton;
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    m_skipNextMouseMenu = false;
+    // A press whose release never came ends before the next one begins.
+    cancelGesture();
     ensureBuilt();
     const QPointF content = contentAt(event->position());
     m_pressContent = content;
@@ -567,6 +578,10 @@ void TimelineTrackArea::recordClipFrames()
 
 void TimelineTrackArea::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse && std::exchange(m_skipNextMouseMenu, false)) {
+        event->accept();
+        return;
+    }
     ensureBuilt();
     // Delivered for the viewport, in its coordinates.
     const QPointF content = contentAt(event->pos());
@@ -598,8 +613,24 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
+bool TimelineTrackArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        cancelGesture();
+    return QAbstractScrollArea::event(event);
+}
+
+void TimelineTrackArea::hideEvent(QHideEvent* event)
+{
+    cancelGesture();
+    QAbstractScrollArea::hideEvent(event);
+}
+
 bool TimelineTrackArea::viewportEvent(QEvent* event)
 {
+    // The viewport holds the press, so it is the one that loses the grab.
+    if (event->type() == QEvent::UngrabMouse)
+        cancelGesture();
     if (event->type() == QEvent::Leave) {
         track(std::nullopt);
     } else if (event->type() == QEvent::ToolTip) {

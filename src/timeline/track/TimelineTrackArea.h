@@ -51,7 +51,9 @@ public:
     // The graph editor's canvas over the viewport while the graph editor is
     // shown, else null.
     QWidget* graphCanvas();
-    // Ends a gesture that lost the mouse without a release.
+    // Ends a gesture that lost the mouse without a release: on a move
+    // without the button, another button's press, the loss of the mouse
+    // grab, the window's deactivation and on hide.
     void cancelGesture();
 
     static QString statusTipText();
@@ -60,7 +62,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -130,6 +134,9 @@ private:
     // The item that took the current press.
     TimelineTrackItem* m_pressedItem = nullptr;
     QPointF m_pressContent;
+    // A right press ended a left gesture: the context menu the platform
+    // sends after it is not opened.
+    bool m_skipNextMouseMenu = false;
     // The item under the pointer while no button is held.
     TimelineTrackItem* m_hoveredItem = nullptr;
     std::unique_ptr<RegionStatusTip> m_regionTip;
