@@ -168,6 +168,10 @@ TEST(CropOverlayTest, DragsActAlongTheLayersOwnAxes)
         {"flipped, further right", flip, 1, Handle::leftBar, {20, 0}, Edge::left, 50, 30},
         {"rounds halves up", none, 1, Handle::leftBar, {12.5, 0}, Edge::left, 0, 13},
         {"limited by the opposite edge", none, 1, Handle::leftBar, {500, 0}, Edge::left, 0, 199},
+        // Each edge dragged across its opposite leaves one pixel of the layer.
+        {"right across the left", none, 1, Handle::rightBar, {-500, 0}, Edge::right, 0, 199},
+        {"top across the bottom", none, 1, Handle::topBar, {0, 500}, Edge::top, 0, 99},
+        {"bottom across the top", none, 1, Handle::bottomBar, {0, -500}, Edge::bottom, 0, 99},
     };
     for (const Case& c : cases) {
         Cropping s;
