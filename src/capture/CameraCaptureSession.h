@@ -45,6 +45,9 @@ public:
     const std::optional<QString>& lastError() const { return m_lastError; }
     // The camera's newest picture while the session runs.
     QImage previewFrame() const;
+    // Pictures of the camera the recording in progress, or the last one,
+    // lost because the writer was busy. From any thread.
+    int droppedFrames() const;
 
     // Checks access, lists the devices, opens the chosen ones and starts the
     // preview; the outcome is published, never thrown.

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -109,26 +108,6 @@ void refuseOwnMedia(const QString& destination, const QStringList& mediaFiles)
                            "another name or folder.")
                     .arg(QFileInfo(media).fileName()));
         }
-    }
-}
-
-// Where the movie is written until it is complete: a new hidden name beside
-// the destination, so that renaming it into place never copies, and a
-// failure, a cancel or a kill mid-export leaves the destination as it was.
-QString partialPathFor(const QString& destination)
-{
-    const QFileInfo info(destination);
-    QString base = info.fileName();
-    // Room for the suffix within the longest name a folder takes.
-    while (QFile::encodeName(base).size() > 200)
-        base.chop(1);
-    for (;;) {
-        const QString candidate = QStringLiteral("%1/.%2.%3.part")
-                                      .arg(info.path(), base)
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        struct stat existing {};
-        if (::lstat(QFile::encodeName(candidate).constData(), &existing) != 0)
-            return candidate;
     }
 }
 
@@ -289,7 +268,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     std::unique_ptr<media::MovieFileWriter> writer;
     try {
-        writer = std::make_unique<media::MovieFileWriter>(partialPathFor(outputPath), settings.fileType());
+        writer = media::MovieFileWriter::forDestination(outputPath, settings.fileType());
     } catch (const MediaError& error) {
         throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
     }

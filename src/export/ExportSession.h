@@ -3,10 +3,10 @@
 // Renders one composition, over the range its export settings give, into one
 // movie file: frames drawn by the video compositor, sound mixed by the audio
 // mix engine, each encoded and muxed by a pump of its own while the other
-// runs. The movie is written under a temporary name in the destination's
-// folder and renamed into place once complete, so a cancelled, failed or
-// killed export leaves whatever was there before untouched; the temporary
-// file is removed on a cancel or a failure. Reports progress and can be
+// runs. The movie is written into a file without a name in the
+// destination's folder and named once complete, so a cancelled, failed or
+// killed export leaves whatever was there before untouched and nothing
+// beside it (see media::MovieOutputFile). Reports progress and can be
 // cancelled from any thread. One session serves one export.
 
 #include "export/ExportError.h"

@@ -351,8 +351,8 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     writeFile(out, "earlier export");
 
     // While frames are written (when a kill would leave things as they
-    // are), the earlier file is whole and the movie grows under another
-    // name beside it.
+    // are), the earlier file is whole and the movie grows without a name:
+    // nothing else is in the folder.
     std::mutex lock;
     std::vector<QByteArray> seenAtDestination;
     QStringList seenBeside;
@@ -367,9 +367,7 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     for (const QByteArray& seen : seenAtDestination)
         EXPECT_EQ(seen, QByteArray("earlier export"));
     seenBeside.removeAll(QStringLiteral("movie.mp4"));
-    seenBeside.removeDuplicates();
-    ASSERT_EQ(seenBeside.size(), 1);
-    EXPECT_TRUE(seenBeside[0].startsWith(QLatin1Char('.'))) << seenBeside[0].toStdString();
+    EXPECT_EQ(seenBeside, QStringList());
     EXPECT_EQ(number(probe(out).video, "nb_read_frames"), 15);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.mp4")});
 }
