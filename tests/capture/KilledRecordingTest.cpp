@@ -60,8 +60,9 @@ public:
     std::unique_ptr<capture::ScreenStream> openStream(const capture::ScreenDisplay&,
                                                       const capture::ScreenStreamConfiguration& configuration) override
     {
-        return std::make_unique<Stream>(killTestReader(killTestPictures, DeviceReader::Kind::picture, configuration.size),
-                                        killTestReader(killTestSound, DeviceReader::Kind::sound));
+        return std::make_unique<Stream>(
+            killTestReader(killTestPictures, DeviceReader::Kind::picture, configuration.size),
+            killTestReader(killTestSound, DeviceReader::Kind::sound));
     }
 
 private:

@@ -243,15 +243,16 @@ int MovieOutputFile::attach(AVFormatContext* context)
     return 0;
 }
 
-int MovieOutputFile::openSecondPass(AVFormatContext* context, AVIOContext** pb, const char*, int flags,
-                                    AVDictionary**)
+int MovieOutputFile::openSecondPass(AVFormatContext* context, AVIOContext** pb, const char*, int flags, AVDictionary**)
 {
     if (flags & AVIO_FLAG_WRITE)
         return AVERROR(EPERM);
     auto* file = static_cast<MovieOutputFile*>(context->opaque);
     auto* buffer = static_cast<unsigned char*>(av_malloc(secondPassBufferSize));
     auto* state = new SecondPassReader{file->m_fd, 0};
-    *pb = buffer ? avio_alloc_context(buffer, secondPassBufferSize, 0, state, &readSecondPass, nullptr, &seekSecondPass) : nullptr;
+    *pb = buffer
+            ? avio_alloc_context(buffer, secondPassBufferSize, 0, state, &readSecondPass, nullptr, &seekSecondPass)
+            : nullptr;
     if (!*pb) {
         av_free(buffer);
         delete state;
