@@ -92,17 +92,32 @@ QStringList mediaFilesOf(const Composition& composition, const QMProject& projec
     return paths;
 }
 
-// Refuses a destination that is (links followed) one of the media files
-// the export reads: the movie would take the place of its own source.
-void refuseOwnMedia(const QString& destination, const QStringList& mediaFiles)
+// Whether `path` is (links followed, hard links too) the file `target`
+// names.
+bool isSameFile(const QString& path, const struct stat& target)
+{
+    struct stat other {};
+    return ::stat(QFile::encodeName(path).constData(), &other) == 0 && other.st_dev == target.st_dev
+        && other.st_ino == target.st_ino;
+}
+
+// Refuses a destination that is one of the media files the export reads,
+// or the file the project itself is stored in: the movie would take the
+// place of its own source, or of the user's work.
+void refuseOwnFiles(const QString& destination, const QStringList& mediaFiles,
+                    const std::optional<QString>& projectFile)
 {
     struct stat target {};
     if (::stat(QFile::encodeName(destination).constData(), &target) != 0)
         return;
+    if (projectFile && isSameFile(*projectFile, target)) {
+        throw ExportError::writerFailed(
+            exportText("The movie would replace \u201c%1\u201d, the project file this composition belongs to. "
+                       "Choose another name or folder.")
+                .arg(QFileInfo(*projectFile).fileName()));
+    }
     for (const QString& media : mediaFiles) {
-        struct stat source {};
-        if (::stat(QFile::encodeName(media).constData(), &source) == 0 && source.st_dev == target.st_dev
-            && source.st_ino == target.st_ino) {
+        if (isSameFile(media, target)) {
             throw ExportError::writerFailed(
                 exportText("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
                            "another name or folder.")
@@ -215,7 +230,7 @@ bool ExportSession::isCancelled() const
 
 void ExportSession::exportComposition(const Composition& composition, const QMProject& project,
                                       const ExportSettings& settings, const QString& outputPath,
-                                      const Progress& progress)
+                                      const Progress& progress, const std::optional<QString>& projectFile)
 {
     // A work area may reach past the end: only the composition is exported.
     const std::optional<QMTimeRange> clamped = settings.range.intersection(composition.fullRange());
@@ -257,7 +272,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         throw ExportError::nothingToRender();
 
     checkDestination(outputPath);
-    refuseOwnMedia(outputPath, mediaFilesOf(composition, project, assembled));
+    refuseOwnFiles(outputPath, mediaFilesOf(composition, project, assembled), projectFile);
 
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.

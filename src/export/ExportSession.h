@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 struct Composition;
 struct QMProject;
@@ -35,14 +36,16 @@ public:
     // Renders `composition` of `project` with `settings`, over the settings'
     // range kept within the composition's duration, into the file at the
     // absolute path `outputPath`, replacing a file (or a link) there, never a
-    // folder nor, links followed, a media file the composition uses. Blocks
+    // folder nor, links followed, a media file the composition uses or
+    // `projectFile`, the file the project is stored in. Blocks
     // until the file is finished, so it runs on a worker thread, never the
     // GUI thread. The composition is not changed. Throws ExportError,
     // ExportSettingsError for settings that cannot be exported, or,
     // unchanged, the assembler's errors (CompositionAssemblyError for
     // missing media).
     void exportComposition(const Composition& composition, const QMProject& project, const ExportSettings& settings,
-                           const QString& outputPath, const Progress& progress);
+                           const QString& outputPath, const Progress& progress,
+                           const std::optional<QString>& projectFile = std::nullopt);
 
     // Asks the running export to stop; the export then ends with
     // ExportError::cancelled. Callable from any thread, any number of times.

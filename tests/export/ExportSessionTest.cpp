@@ -22,6 +22,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <unistd.h>
+
 using namespace exportfixtures;
 
 namespace {
@@ -517,6 +519,32 @@ TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
         EXPECT_EQ(readFile(clip), original);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("link.mp4")}));
+    }
+}
+
+TEST_F(ExportSessionTest, AnOutputOntoTheProjectsOwnFileIsRefusedThroughLinksToo)
+{
+    const Scene s = scene(0.2);
+    const QString project = path(QStringLiteral("Promo.quillmoor"));
+    writeFile(project, "{\"fv\":1}");
+    const QString link = path(QStringLiteral("link.mov"));
+    ASSERT_TRUE(QFile::link(project, link));
+    const QString hardLink = path(QStringLiteral("hard.mov"));
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& output : {project, link, hardLink}) {
+        SCOPED_TRACE(output.toStdString());
+        const std::optional<ExportError> error = failureOf([&] {
+            ExportSession().exportComposition(s.composition, s.project, settingsFor(s.composition, ExportCodec::h264),
+                                              output, {}, project);
+        });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(),
+                  QStringLiteral("The movie would replace \u201cPromo.quillmoor\u201d, the project "
+                                 "file this composition belongs to. Choose another name or folder."));
+        EXPECT_EQ(readFile(project), QByteArray("{\"fv\":1}"));
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Promo.quillmoor"), QStringLiteral("hard.mov"),
+                                                QStringLiteral("link.mov")}));
     }
 }
 

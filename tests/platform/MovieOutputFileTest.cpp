@@ -183,8 +183,8 @@ TEST(MovieOutputFile, AFinishedMovieTakesItsNameOnEitherRoadReplacingAFileOrALin
 
     // A movie never moved into place leaves nothing on either road.
     for (const auto road : {MovieOutputFile::UnnamedFiles::whereSupported, MovieOutputFile::UnnamedFiles::never}) {
-        std::unique_ptr<MovieFileWriter> writer =
-            MovieFileWriter::forDestination(folder.filePath(QStringLiteral("abandoned.mp4")), QStringLiteral("mp4"), road);
+        std::unique_ptr<MovieFileWriter> writer = MovieFileWriter::forDestination(
+            folder.filePath(QStringLiteral("abandoned.mp4")), QStringLiteral("mp4"), road);
         ASSERT_TRUE(writer->addVideo(smallPictures()));
         ASSERT_TRUE(writer->start());
     }
