@@ -34,6 +34,7 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     auto* times = new QVBoxLayout;
     times->setContentsMargins(0, 0, 0, 0);
     times->setSpacing(0);
+    times->addStretch(1);
     m_clock = new RecordingClockLabel(Typography::labelStrong(), Palette::textPrimary(), this);
     m_clock->setObjectName(QStringLiteral("recordingClock"));
     m_clock->setText(RecordingClockLabel::timecode(controller.elapsed()));
@@ -45,6 +46,7 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     warning.setColor(QPalette::WindowText, Palette::warning());
     m_dropped->setPalette(warning);
     times->addWidget(m_dropped, 0, Qt::AlignLeft);
+    times->addStretch(1);
     row->addLayout(times);
     row->addStretch(1);
 
@@ -77,9 +79,11 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
 void RecordingPanelView::showTimes()
 {
     m_clock->setText(RecordingClockLabel::timecode(m_controller.elapsed()));
-    const QString dropped = droppedFramesNote(m_controller.droppedFrames());
-    m_dropped->setText(dropped);
-    m_dropped->setVisible(!dropped.isEmpty());
+    // The panel has room for the count only; the tip says what it counts.
+    const int dropped = m_controller.droppedFrames();
+    m_dropped->setText(dropped > 0 ? tr("%1 dropped").arg(dropped) : QString());
+    m_dropped->setToolTip(droppedFramesNote(dropped));
+    m_dropped->setVisible(dropped > 0);
 }
 
 void RecordingPanelView::paintEvent(QPaintEvent*)

@@ -179,6 +179,7 @@ std::unique_ptr<MovieFileWriter> MovieFileWriter::forDestination(const QString& 
 MovieFileWriter::MovieFileWriter(std::unique_ptr<MovieOutputFile> file, const QString& muxer, Layout layout)
     : m_output(std::make_unique<Output>())
 {
+    detail::quietLibraryLog();
     m_output->file = std::move(file);
     m_output->layout = layout;
     const QString shownPath = m_output->file->currentPath();
