@@ -2,7 +2,9 @@
 
 // Records the camera, with or without a microphone, into a QuickTime movie
 // in the recordings folder (H.264 at the camera's size up to 1920 × 1080,
-// AAC stereo). While it runs it publishes the camera's newest picture for
+// AAC stereo), each picture and sound at its time on the devices' clock.
+// The movie is written in fragments of about a second, so that a recording
+// that breaks off keeps what came before its last second. While it runs it publishes the camera's newest picture for
 // the preview; the record-camera sheet drives it: prepare() when shown,
 // applyDeviceSelection() when the choice changes, beginRecording() and
 // finishRecording() for its buttons, stop() when it closes.

@@ -11,6 +11,7 @@
 #include "platform/media/MediaProbe.h"
 #include "platform/media/PcmReader.h"
 #include "support/EventLoop.h"
+#include "support/TestChild.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -152,17 +153,9 @@ TEST_P(KilledRecordingTest, KeepsAllButItsLastSecondAndPlaysPictureAndSound)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
     environment.insert(QString::fromLatin1(killedRecordingKind), QString::fromLatin1(GetParam()));
     QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=KilledRecording.DISABLED_RecordsUntilKilled"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted(30'000));
-    QByteArray output;
-    while (!output.contains("recording\n")) {
-        ASSERT_TRUE(child.waitForReadyRead(60'000)) << child.readAllStandardError().toStdString();
-        output += child.readAllStandardOutput();
-    }
+    const std::optional<QString> failed =
+        startTestChild(child, QStringLiteral("KilledRecording.DISABLED_RecordsUntilKilled"), environment, "recording");
+    ASSERT_FALSE(failed) << failed->toStdString();
     QThread::sleep(5);
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(30'000));

@@ -1,5 +1,6 @@
 #include "capture/views/RecordingPanelView.h"
 
+#include "BusyQueue.h"
 #include "CaptureSamples.h"
 #include "FakeScreenSource.h"
 #include "capture/RecordingPanel.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,20 +151,12 @@ TEST_F(RecordingPanelViewTest, TellsHowManyPicturesWereDroppedAndSoDoesTheStatus
 
     // The writer's queue is held up while ten more pictures come: it keeps
     // six, and four are lost.
-    auto* onQueue = new QObject;
-    onQueue->moveToThread(&controller.session().outputHandler().queue());
-    QSemaphore busy;
-    QSemaphore release;
-    QMetaObject::invokeMethod(onQueue, [&] {
-        busy.release();
-        release.acquire();
-    });
-    busy.acquire();
-    for (int k = 3; k < 13; ++k)
-        FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
-    release.release();
+    {
+        const capturetest::BusyQueue held(controller.session().outputHandler().queue());
+        for (int k = 3; k < 13; ++k)
+            FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+    }
     controller.session().outputHandler().drain();
-    onQueue->deleteLater();
     const double seen = controller.elapsed();
     ASSERT_TRUE(runEventLoopUntil([&] { return controller.elapsed() > seen; }));
     EXPECT_TRUE(dropped->isVisibleTo(&view()));

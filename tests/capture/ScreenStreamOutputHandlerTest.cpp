@@ -1,5 +1,6 @@
 #include "capture/ScreenStreamOutputHandler.h"
 
+#include "BusyQueue.h"
 #include "CaptureSamples.h"
 #include "capture/CaptureError.h"
 #include "platform/media/FrameGrabber.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,20 +294,12 @@ TEST_F(ScreenStreamOutputHandlerTest, TheQueueHoldsSixPicturesAndDropsWhenFull)
     handler.prepareWriter(url(QStringLiteral("queue.mov")), 64, 48);
     handler.dropAudio();
     // The queue is kept busy while twenty pictures and some sound arrive.
-    auto* onQueue = new QObject;
-    onQueue->moveToThread(&handler.queue());
-    QSemaphore busy;
-    QSemaphore release;
-    QMetaObject::invokeMethod(onQueue, [&] {
-        busy.release();
-        release.acquire();
-    });
-    busy.acquire();
-    for (const CaptureSample& sample : pictures(0, 19 / 30.0))
-        handler.deliver(sample);
-    release.release();
+    {
+        const capturetest::BusyQueue held(handler.queue());
+        for (const CaptureSample& sample : pictures(0, 19 / 30.0))
+            handler.deliver(sample);
+    }
     handler.drain();
-    onQueue->deleteLater();
     const Outcome outcome = finish(false);
     ASSERT_TRUE(outcome.location) << outcome.failure.toStdString();
     EXPECT_EQ(frameCount(*outcome.location), ScreenStreamOutputHandler::pendingPictures);

@@ -6,6 +6,7 @@
 
 #include "platform/media/MovieFileWriter.h"
 #include "platform/media/MovieOutputFile.h"
+#include "support/TestChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,16 +99,9 @@ TEST_P(KilledMovieOutputTest, LeavesTheOldMovieWholeAndNoDebrisOnceTheNextExport
     if (GetParam().named)
         environment.insert(QString::fromLatin1(outputTestNamedRoad), QStringLiteral("1"));
     QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=MovieOutputFile.DISABLED_WritesUntilKilled"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted(30'000));
-    QByteArray output;
-    while (!output.contains("writing\n")) {
-        ASSERT_TRUE(child.waitForReadyRead(60'000)) << child.readAllStandardError().toStdString();
-        output += child.readAllStandardOutput();
-    }
+    const std::optional<QString> failed =
+        startTestChild(child, QStringLiteral("MovieOutputFile.DISABLED_WritesUntilKilled"), environment, "writing");
+    ASSERT_FALSE(failed) << failed->toStdString();
     const qint64 killed = child.processId();
     ::kill(pid_t(killed), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(30'000));
