@@ -26,7 +26,8 @@ inline std::optional<QString> startTestChild(QProcess& child, const QString& ful
     QByteArray output;
     while (!output.contains(ready + '\n')) {
         if (!child.waitForReadyRead(60'000))
-            return QStringLiteral("the child never got ready: ") + QString::fromLocal8Bit(child.readAllStandardError());
+            return QStringLiteral("the child never got ready: ")
+                 + QString::fromLocal8Bit(child.readAllStandardError());
         output += child.readAllStandardOutput();
     }
     return std::nullopt;
