@@ -156,13 +156,14 @@ std::unique_ptr<MovieOutputFile> MovieOutputFile::createFor(const QString& desti
             refuseOutputFile(destination, errno);
     }
     for (int attempt = 0;; ++attempt) {
+        const QString candidate = temporaryMoviePath(destination);
         try {
-            std::unique_ptr<MovieOutputFile> file = createAt(temporaryMoviePath(destination));
+            std::unique_ptr<MovieOutputFile> file = createAt(candidate);
             file->m_temporary = true;
             return file;
         } catch (const MediaError&) {
             // Only a name taken meanwhile is worth another try.
-            if (attempt > 20 || !QFileInfo::exists(temporaryMoviePath(destination)))
+            if (attempt > 20 || !(QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()))
                 throw;
         }
     }
