@@ -35,8 +35,6 @@ using capture::DeviceReader;
 
 namespace {
 
-constexpr const char* killedRecordingKind = "QM_KILLED_RECORDING_KIND";
-
 // Generated pictures and sound, paced at real time, as the devices give them.
 std::unique_ptr<DeviceReader> killTestReader(const char* graph, DeviceReader::Kind kind, QSize size = {})
 {
@@ -115,12 +113,14 @@ public:
     }
 };
 
+class KilledRecordingTest : public ::testing::TestWithParam<const char*> {};
+
 // The recording program: records until it is killed, and says on its
 // output when the recording runs.
-TEST(KilledRecording, DISABLED_RecordsUntilKilled)
+TEST_P(KilledRecordingTest, DISABLED_RecordsUntilKilled)
 {
     ensureCoreApplication();
-    const QByteArray kind = qgetenv(killedRecordingKind);
+    const QByteArray kind = GetParam();
     std::unique_ptr<ScreenCaptureSession> screen;
     std::unique_ptr<CameraCaptureSession> camera;
     if (kind == "screen") {
@@ -142,8 +142,6 @@ TEST(KilledRecording, DISABLED_RecordsUntilKilled)
     runEventLoopUntil([] { return false; }, std::chrono::seconds(120));
 }
 
-class KilledRecordingTest : public ::testing::TestWithParam<const char*> {};
-
 TEST_P(KilledRecordingTest, KeepsAllButItsLastSecondAndPlaysPictureAndSound)
 {
     ensureCoreApplication();
@@ -151,10 +149,12 @@ TEST_P(KilledRecordingTest, KeepsAllButItsLastSecondAndPlaysPictureAndSound)
     ASSERT_TRUE(dataHome.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-    environment.insert(QString::fromLatin1(killedRecordingKind), QString::fromLatin1(GetParam()));
     QProcess child;
     const std::optional<QString> failed =
-        startTestChild(child, QStringLiteral("KilledRecording.DISABLED_RecordsUntilKilled"), environment, "recording");
+        startTestChild(child,
+                       QStringLiteral("ScreenAndCamera/KilledRecordingTest.DISABLED_RecordsUntilKilled/%1")
+                           .arg(QString::fromLatin1(GetParam())),
+                       environment, "recording");
     ASSERT_FALSE(failed) << failed->toStdString();
     QThread::sleep(5);
     ::kill(pid_t(child.processId()), SIGKILL);

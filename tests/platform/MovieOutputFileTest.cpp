@@ -28,7 +28,6 @@ using media::MovieOutputFile;
 namespace {
 
 constexpr const char* outputTestDestination = "QM_MOVIE_OUTPUT_DESTINATION";
-constexpr const char* outputTestNamedRoad = "QM_MOVIE_OUTPUT_NAMED_ROAD";
 
 QStringList entriesOf(const QString& folder)
 {
@@ -58,12 +57,19 @@ media::VideoEncoding smallPictures()
     return encoding;
 }
 
+struct Road {
+    const char* name;
+    bool named;
+};
+
+class KilledMovieOutputTest : public ::testing::TestWithParam<Road> {};
+
 // The writing program: writes pictures for the destination until killed.
-TEST(MovieOutputFile, DISABLED_WritesUntilKilled)
+TEST_P(KilledMovieOutputTest, DISABLED_WritesUntilKilled)
 {
     const QString destination = qEnvironmentVariable(outputTestDestination);
-    const auto road = qEnvironmentVariableIsSet(outputTestNamedRoad) ? MovieOutputFile::UnnamedFiles::never
-                                                                     : MovieOutputFile::UnnamedFiles::whereSupported;
+    const auto road =
+        GetParam().named ? MovieOutputFile::UnnamedFiles::never : MovieOutputFile::UnnamedFiles::whereSupported;
     std::unique_ptr<MovieFileWriter> writer =
         MovieFileWriter::forDestination(destination, QStringLiteral("mp4"), road);
     ASSERT_TRUE(writer->addVideo(smallPictures()));
@@ -80,13 +86,6 @@ TEST(MovieOutputFile, DISABLED_WritesUntilKilled)
     }
 }
 
-struct Road {
-    const char* name;
-    bool named;
-};
-
-class KilledMovieOutputTest : public ::testing::TestWithParam<Road> {};
-
 TEST_P(KilledMovieOutputTest, LeavesTheOldMovieWholeAndNoDebrisOnceTheNextExportStarts)
 {
     QTemporaryDir folder;
@@ -96,11 +95,12 @@ TEST_P(KilledMovieOutputTest, LeavesTheOldMovieWholeAndNoDebrisOnceTheNextExport
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(outputTestDestination), destination);
-    if (GetParam().named)
-        environment.insert(QString::fromLatin1(outputTestNamedRoad), QStringLiteral("1"));
     QProcess child;
     const std::optional<QString> failed =
-        startTestChild(child, QStringLiteral("MovieOutputFile.DISABLED_WritesUntilKilled"), environment, "writing");
+        startTestChild(child,
+                       QStringLiteral("BothRoads/KilledMovieOutputTest.DISABLED_WritesUntilKilled/%1")
+                           .arg(QString::fromLatin1(GetParam().name)),
+                       environment, "writing");
     ASSERT_FALSE(failed) << failed->toStdString();
     const qint64 killed = child.processId();
     ::kill(pid_t(killed), SIGKILL);
