@@ -23,8 +23,13 @@ void recoverOne(const RecoveryRecord& record, const RecoveryPresenter::Hooks& ho
     try {
         copy = RecoveryPresenter::copyForRecovery(record);
     } catch (const FileError& error) {
+        // Offered at every launch it would fail at every launch: the
+        // snapshot is kept where the user can find it, and offered no more.
+        QString informative = error.description();
+        if (const std::optional<QString> kept = RecoveryStore::setAside(record))
+            informative += QLatin1Char('\n') + recoveryText("Its snapshot is kept at %1.").arg(*kept);
         if (hooks.alert)
-            hooks.alert(recoveryText("Could not recover \"%1\"").arg(record.projectName), error.description());
+            hooks.alert(recoveryText("Could not recover \"%1\"").arg(record.projectName), informative);
         return;
     }
     const std::optional<QString> failure = hooks.open ? hooks.open(copy) : std::optional(QString());
@@ -61,15 +66,7 @@ QString summary(const std::vector<RecoveryRecord>& records)
 
 QString recoveredFileName(const QString& projectName, const QString& folder)
 {
-    QString base = projectName;
-    base.replace(QLatin1Char('/'), QLatin1Char('-'));
-    base = base.trimmed();
-    if (base.isEmpty())
-        base = QStringLiteral("Untitled");
-    QString name = base + QStringLiteral(" (Recovered).quillmoor");
-    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
-        name = base + QStringLiteral(" (Recovered %1).quillmoor").arg(n);
-    return name;
+    return RecoveryStore::freeProjectFileName(projectName, folder, QStringLiteral("Recovered"));
 }
 
 QString copyForRecovery(const RecoveryRecord& record)

@@ -129,6 +129,11 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
     connect(layout, &EditingLayout::newCompositionRequested, this, &WorkspaceWindow::showNewComposition);
     setCentralWidget(layout);
 
+    // No export of this window replaces the project's own file.
+    m_exportQueue->queue().setProjectFileSource(
+        [context = QPointer<WorkspaceContext>(m_context)]() -> std::optional<QString> {
+            return context ? context->filePath() : std::nullopt;
+        });
     // Finished exports ask for the window's attention.
     m_exportQueue->queue().completionNotifier().setAttentionRequest(
         [window = QPointer<QWidget>(this)](ExportCompletionNotifier::Attention attention) {

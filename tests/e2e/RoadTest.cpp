@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -731,11 +732,15 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
             .value("text")
             .toString();
     };
+    // A loaded machine may drop pictures; the status then counts them
+    // before " — added ".
+    static const QRegularExpression added(
+        QStringLiteral("^Screen recording( \\([0-9]+ frames? dropped\\))? — added "));
     QString status;
     ASSERT_TRUE(program.waitUntil("the movie is added",
                                   [&] {
                                       status = statusText();
-                                      return status.startsWith("Screen recording — added ");
+                                      return added.match(status).hasMatch();
                                   }))
         << status.toStdString() << firstEditItem(program).toStdString();
     EXPECT_TRUE(status.endsWith(" to the timeline.")) << status.toStdString();

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <unistd.h>
+
 using namespace exportfixtures;
 
 namespace {
@@ -351,8 +353,8 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     writeFile(out, "earlier export");
 
     // While frames are written (when a kill would leave things as they
-    // are), the earlier file is whole and the movie grows under another
-    // name beside it.
+    // are), the earlier file is whole and the movie grows without a name:
+    // nothing else is in the folder.
     std::mutex lock;
     std::vector<QByteArray> seenAtDestination;
     QStringList seenBeside;
@@ -367,9 +369,7 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     for (const QByteArray& seen : seenAtDestination)
         EXPECT_EQ(seen, QByteArray("earlier export"));
     seenBeside.removeAll(QStringLiteral("movie.mp4"));
-    seenBeside.removeDuplicates();
-    ASSERT_EQ(seenBeside.size(), 1);
-    EXPECT_TRUE(seenBeside[0].startsWith(QLatin1Char('.'))) << seenBeside[0].toStdString();
+    EXPECT_EQ(seenBeside, QStringList());
     EXPECT_EQ(number(probe(out).video, "nb_read_frames"), 15);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.mp4")});
 }
@@ -519,6 +519,32 @@ TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
         EXPECT_EQ(readFile(clip), original);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("link.mp4")}));
+    }
+}
+
+TEST_F(ExportSessionTest, AnOutputOntoTheProjectsOwnFileIsRefusedThroughLinksToo)
+{
+    const Scene s = scene(0.2);
+    const QString project = path(QStringLiteral("Promo.quillmoor"));
+    writeFile(project, "{\"fv\":1}");
+    const QString link = path(QStringLiteral("link.mov"));
+    ASSERT_TRUE(QFile::link(project, link));
+    const QString hardLink = path(QStringLiteral("hard.mov"));
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& output : {project, link, hardLink}) {
+        SCOPED_TRACE(output.toStdString());
+        const std::optional<ExportError> error = failureOf([&] {
+            ExportSession().exportComposition(s.composition, s.project, settingsFor(s.composition, ExportCodec::h264),
+                                              output, {}, project);
+        });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(),
+                  QStringLiteral("The movie would replace \u201cPromo.quillmoor\u201d, the project "
+                                 "file this composition belongs to. Choose another name or folder."));
+        EXPECT_EQ(readFile(project), QByteArray("{\"fv\":1}"));
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Promo.quillmoor"), QStringLiteral("hard.mov"),
+                                                QStringLiteral("link.mov")}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/CameraCaptureSession.h"
 #include "capture/CaptureError.h"
+#include "capture/DroppedFrames.h"
 #include "capture/FutureSupport.h"
 #include "capture/sheets/RecordSheetParts.h"
 #include "capture/views/CameraPreviewView.h"
@@ -304,7 +305,9 @@ void CameraRecordSheet::finishRecording()
             return;
         }
         // Busy until the import is done: the sheet closes then.
-        whenDone(this, CaptureImport::importCapture(QUrl::fromLocalFile(movie), m_context, tr("Webcam")),
+        whenDone(this,
+                 CaptureImport::importCapture(QUrl::fromLocalFile(movie), m_context,
+                                              labelWithDroppedFrames(tr("Webcam"), m_session->droppedFrames())),
                  [this](const QFuture<std::optional<MediaAsset>>&) {
                      m_isBusy = false;
                      accept();

@@ -18,13 +18,6 @@ void refuse(const QString& path, const QString& reason)
     throw MediaError(MediaError::Kind::refusedPath, path, reason);
 }
 
-// FFmpeg reports through our own errors; its console chatter stays quiet.
-void quietLibraryLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
-}
-
 } // namespace
 
 void FormatContextCloser::operator()(AVFormatContext* context) const
@@ -88,7 +81,7 @@ bool allStreamsArePlainPcm(const AVFormatContext* context)
 FormatContextPtr openMediaFile(const QString& path)
 {
     checkMediaPath(path);
-    quietLibraryLog();
+    detail::quietLibraryLog();
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
