@@ -205,18 +205,24 @@ void registerSizes(benchmark::internal::Benchmark* benchmark, std::initializer_l
 
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, masksOneThread, Heavy::masks, Cores::one)
-    ->Apply([](auto* b) { registerSizes(b, {100, 1000, 5000}); });
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, masksAllCores, Heavy::masks, Cores::all)
-    ->Apply([](auto* b) { registerSizes(b, {100, 1000, 5000}); });
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, effectsOneThread, Heavy::effects, Cores::one)
-    ->Apply([](auto* b) { registerSizes(b, {50, 500, 2000}); });
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, effectsAllCores, Heavy::effects, Cores::all)
-    ->Apply([](auto* b) { registerSizes(b, {50, 500, 2000}); });
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, textOneThread, Heavy::text, Cores::one)
-    ->Apply([](auto* b) { registerSizes(b, {10'000, 100'000, 1'000'000}); });
-BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, textAllCores, Heavy::text, Cores::all)
-    ->Apply([](auto* b) { registerSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, masksOneThread, Heavy::masks, Cores::one)->Apply([](auto* b) {
+    registerSizes(b, {100, 1000, 5000});
+});
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, masksAllCores, Heavy::masks, Cores::all)->Apply([](auto* b) {
+    registerSizes(b, {100, 1000, 5000});
+});
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, effectsOneThread, Heavy::effects, Cores::one)->Apply([](auto* b) {
+    registerSizes(b, {50, 500, 2000});
+});
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, effectsAllCores, Heavy::effects, Cores::all)->Apply([](auto* b) {
+    registerSizes(b, {50, 500, 2000});
+});
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, textOneThread, Heavy::text, Cores::one)->Apply([](auto* b) {
+    registerSizes(b, {10'000, 100'000, 1'000'000});
+});
+BENCHMARK_CAPTURE(BM_Inspector_SelectHeavyLayer, textAllCores, Heavy::text, Cores::all)->Apply([](auto* b) {
+    registerSizes(b, {10'000, 100'000, 1'000'000});
+});
 
 } // namespace
 

@@ -27,7 +27,7 @@ constexpr int dropBarHeight = 2;
 
 EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const Layer& layer,
                        const EffectDescriptor& descriptor, const EffectInstance& effect, qint64 index,
-                       const QMTime& time, QWidget* parent)
+                       const QMTime& time, bool expanded, QWidget* parent)
     : QWidget(parent), m_context(context), m_sectionOwner(section), m_layerID(layer.id),
       m_stackCount(qint64(layer.effects.size())), m_effect(effect), m_index(index)
 {
@@ -37,7 +37,7 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_section = new InspectorSection(descriptor.name, symbolName(descriptor.category));
+    m_section = new InspectorSection(descriptor.name, symbolName(descriptor.category), expanded);
     layout->addWidget(m_section);
 
     auto* header = new QWidget;
@@ -71,7 +71,7 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
         buttons->addWidget(button);
     buttons->addStretch(1);
     m_section->addRow(header);
-    m_presets = new EffectPresetStrip(context, layer, effect, descriptor, time);
+    m_presets = new EffectPresetStrip(context, layer, effect, descriptor, time, section.presetSources());
     m_section->addRow(m_presets);
 
     for (const EffectParameterDescriptor& parameter : descriptor.parameters) {

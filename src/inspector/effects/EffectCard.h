@@ -41,7 +41,7 @@ public:
 
     EffectCard(WorkspaceContext& context, EffectsSection& section, const Layer& layer,
                const EffectDescriptor& descriptor, const EffectInstance& effect, qint64 index, const QMTime& time,
-               QWidget* parent = nullptr);
+               bool expanded = true, QWidget* parent = nullptr);
 
     const QUuid& effectID() const { return m_effect.id; }
     qint64 index() const { return m_index; }
