@@ -166,6 +166,7 @@ void LazyCardList::findScrollArea()
     m_viewport = found ? found->viewport() : nullptr;
     if (!found)
         return;
+    m_wasScrolled = true;
     m_viewport->installEventFilter(this);
     // Cards come into view with the scroll, before the next paint.
     connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyCardList::populate);
@@ -173,12 +174,12 @@ void LazyCardList::findScrollArea()
 
 void LazyCardList::bands(int& makeTop, int& makeBottom, int& keepTop, int& keepBottom) const
 {
-    if (!m_scrollArea || !m_viewport) {
+    if ((!m_scrollArea || !m_viewport) && !m_wasScrolled) {
         makeTop = keepTop = INT_MIN;
         makeBottom = keepBottom = INT_MAX;
         return;
     }
-    if (!isVisible()) {
+    if (!m_scrollArea || !m_viewport || !isVisible()) {
         // Nothing is in view; cards made already stay until it is known
         // where the list is shown.
         makeTop = 0;

@@ -11,8 +11,8 @@
 // Inside a scroll area the cards that come within a screen's height of the
 // visible part are made, and those more than two screens away are let go
 // (unless the owner keeps them: a card being dragged, say, or one holding
-// the keyboard focus or the mouse). Outside any scroll area every card is
-// made. The list lays the cards out itself, one below the other, each as
+// the keyboard focus or the mouse). A list never put in a scroll area
+// makes every card. The list lays the cards out itself, one below the other, each as
 // wide as the list; its size hint is the height of them all, measured or
 // estimated, and working it out never makes a card.
 
@@ -93,6 +93,9 @@ private:
     int m_widthHint = 0;
     QPointer<QAbstractScrollArea> m_scrollArea;
     QPointer<QWidget> m_viewport;
+    // Once in a scroll area, a list taken out of it (a section being let
+    // go) makes no more cards.
+    bool m_wasScrolled = false;
     bool m_populateScheduled = false;
     bool m_populating = false;
 };
