@@ -51,7 +51,10 @@ struct InspectorWindow {
         namedChild<QScrollArea>(*panel, "inspectorScroll")->verticalScrollBar()->setValue(value);
         settle();
     }
-    int scrollEnd() const { return namedChild<QScrollArea>(*panel, "inspectorScroll")->verticalScrollBar()->maximum(); }
+    int scrollEnd() const
+    {
+        return namedChild<QScrollArea>(*panel, "inspectorScroll")->verticalScrollBar()->maximum();
+    }
 
     QWidget window;
     InspectorPanel* panel;
@@ -98,6 +101,16 @@ TEST(InspectorHeavyLayers, MaskCardsAreMadeForWhatIsInView)
     // Back at the top, the first card again, showing its mask.
     w.scrollTo(0);
     EXPECT_EQ(shownMaskNames(*section).front(), "Mask 1");
+
+    // A section let go makes no cards on its way out (while it waits to be
+    // freed, its layout still runs).
+    f.workspace.editor().selection().selectLayers({});
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    int cards = 0;
+    for (const QWidget* widget : QApplication::allWidgets())
+        cards += qobject_cast<const MaskCard*>(widget) ? 1 : 0;
+    EXPECT_LT(cards, 80);
 }
 
 TEST(InspectorHeavyLayers, EffectCardsAreMadeForWhatIsInViewAndKeepTheirFoldedState)

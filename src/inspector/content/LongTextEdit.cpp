@@ -23,7 +23,9 @@ QString beginning(const QString& text)
 
 } // namespace
 
-LongTextEdit::LongTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+LongTextEdit::LongTextEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+}
 
 QString LongTextEdit::text() const
 {

@@ -9,7 +9,6 @@ QFuture<QImage> PresetSourceCache::source(const QString& key,
         return m_source;
     m_key = key;
     ++m_drawings;
-    m_source = QtConcurrent::run(
-        [request = request()] { return EffectPresetRenderer::drawSource(request); });
+    m_source = QtConcurrent::run([request = request()] { return EffectPresetRenderer::drawSource(request); });
     return m_source;
 }
