@@ -102,6 +102,21 @@ TEST(InspectorHeavyLayers, MaskCardsAreMadeForWhatIsInView)
     w.scrollTo(0);
     EXPECT_EQ(shownMaskNames(*section).front(), "Mask 1");
 
+    // At rest the list does nothing.
+    struct EventCount : QObject {
+        int events = 0;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            ++events;
+            return false;
+        }
+    } idle;
+    QWidget* list = namedChild<QWidget>(*section, "maskCards");
+    list->installEventFilter(&idle);
+    runEventLoop(std::chrono::milliseconds(300));
+    list->removeEventFilter(&idle);
+    EXPECT_EQ(idle.events, 0);
+
     // A section let go makes no cards on its way out (while it waits to be
     // freed, its layout still runs).
     f.workspace.editor().selection().selectLayers({});
