@@ -223,6 +223,39 @@ TEST(TextContentEditor, ASizeDragIsOneStepAndAnUndoComesBackIntoTheBox)
     EXPECT_EQ(size->value(), 96);
 }
 
+TEST(TextContentEditor, ALongTextIsLaidOutWhenTheBoxTakesTheFocus)
+{
+    ContentFixture t;
+    // A line of 200,000 characters: its layout would cost tens of
+    // milliseconds for a box that shows three lines of it.
+    QString line;
+    while (line.size() < 200'000)
+        line += QStringLiteral("quarterly results beat every forecast ");
+    TextContent text = t.text();
+    text.string = line;
+    t.f.workspace.document.setTextContent(text, t.layers.text, t.f.workspace.undo);
+    t.panel.resize(300, 900);
+    t.panel.show();
+    QCoreApplication::processEvents();
+    auto* box = t.child<QPlainTextEdit>("textBox");
+    EXPECT_TRUE(box->document()->isEmpty()) << "nothing laid out before it is edited";
+    EXPECT_TRUE(line.startsWith(box->placeholderText().left(100)));
+
+    // A click into it: the whole text, the cursor where the click was, and
+    // typing writes the whole text with the change.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_EQ(box->toPlainText(), line);
+    EXPECT_LT(box->textCursor().position(), 10);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("!"));
+    EXPECT_EQ(t.text().string, line + QStringLiteral("!"));
+
+    // Short texts are in the box at once.
+    text.string = QStringLiteral("Short");
+    t.f.workspace.document.setTextContent(text, t.layers.text, t.f.workspace.undo);
+    EXPECT_EQ(box->toPlainText(), "Short");
+}
+
 TEST(TextContentEditor, AWriteForALayerThatIsGoneChangesNothing)
 {
     ContentLayers layers;

@@ -1,5 +1,6 @@
 // Pictures of the Layer tab of a video layer with two masks and its audio
-// section, and of the Effects tab with three cards and their previews, for
+// section, and of the Effects tab with three cards (the middle one switched
+// off) and their previews, for
 // a person to look at (QM_UI_SNAPSHOTS).
 
 #include "InspectorFixtures.h"
@@ -37,6 +38,8 @@ TEST(InspectorLayerSections, SnapshotsOfTheLayerAndEffectsTabs)
     layer.effects = {EffectInstance(QStringLiteral("blur.gaussian")),
                      EffectInstance(QStringLiteral("color.brightness")),
                      EffectInstance(QStringLiteral("stylize.mosaic"))};
+    // First, middle (switched off) and last card.
+    layer.effects[1].isEnabled = false;
     QMProject project = QMProject::make({.compositions = {shown}, .assets = {asset}});
     InspectorFixture f(project);
     EditorState& editor = f.workspace.editor();
@@ -47,6 +50,8 @@ TEST(InspectorLayerSections, SnapshotsOfTheLayerAndEffectsTabs)
     // The Effects tab first: a solid shows the previews.
     editor.inspectorView().setInspectorTab(InspectorViewState::InspectorTab::effects);
     auto* section = namedChild<EffectsSection>(panel, "effectsSection");
+    // The cards in view are made as the column is laid out.
+    ASSERT_TRUE(runEventLoopUntil([&] { return section->cards().size() == 3; }));
     for (EffectCard* card : section->cards()) {
         auto* strip = namedChild<EffectPresetStrip>(*card, "presetStrip");
         ASSERT_TRUE(runEventLoopUntil([&] { return strip->runsWritten() > 0 || strip->isHidden(); }));

@@ -17,6 +17,7 @@
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/StderrCapture.h"
 #include "support/StillFixtures.h"
@@ -508,6 +509,25 @@ TEST(CompactTransport, SliderRangeNeverEmpty)
         EXPECT_EQ(CompactTransport::upperBound(c.duration), c.upper)
             << c.duration.value << "/" << c.duration.timescale;
     EXPECT_EQ(CompactTransport::timeAt(12500), QMTime(7500000, 600000));
+}
+
+TEST(MediaAssetInspector, PushButtonsTakeTheProgramsDarkLook)
+{
+    AssetFixture a;
+    a.panel->resize(300, 900);
+    a.panel->show();
+    a.select(a.audio);
+    QCoreApplication::processEvents();
+    const QList<QPushButton*> buttons = a.panel->findChildren<QPushButton*>();
+    int checked = 0;
+    for (QPushButton* button : buttons) {
+        // The link-look buttons have no face of their own.
+        if (!button->isVisible() || button->isFlat())
+            continue;
+        EXPECT_LT(medianGrey(*button), 90) << button->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 TEST(MediaAssetInspector, Snapshots)

@@ -9,6 +9,7 @@
 #include "ui/controls/StatusTip.h"
 #include "ui/controls/SwitchControl.h"
 #include "ui/state/EditorState.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
@@ -40,9 +41,8 @@ QPushButton* miniButton(const QString& text, const QString& objectName)
 {
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
-    button->setFont(QMTheme::Typography::label());
     // The mini control size: as wide as its title, not a dialog button's width.
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 6px; min-width: 0px; }"));
+    PushButtonLook::apply(button, PushButtonLook::Size::mini);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }

@@ -4,6 +4,7 @@
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ QPushButton* actionButton(const QString& title, const char* name)
 {
     auto* button = new QPushButton(title);
     button->setObjectName(QString::fromLatin1(name));
+    PushButtonLook::apply(button);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }

@@ -185,8 +185,8 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     for (const auto& mode : EnumTraits<SpatialInterpolation>::cases) {
         const SpatialInterpolation value = mode.value;
         QAction* action =
-            menu->addAction(SymbolIcon::icon(value == control.spatialMode ? QStringLiteral("checkmark")
-                                                                          : QStringLiteral("circle.dotted")),
+            menu->addAction(SymbolIcon::menuIcon(value == control.spatialMode ? QStringLiteral("checkmark")
+                                                                              : QStringLiteral("circle.dotted")),
                             displayName(value));
         connect(action, &QAction::triggered, this, [this, value, ref] {
             m_context.document().setSpatialInterpolation(value, std::vector<KeyframeRef>{ref},

@@ -171,10 +171,10 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 
 // ---- LinkButton ----
 
-LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent) : QMPlainButton(parent)
+LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent)
+    : QMPlainButton(parent), m_color(destructive ? QMTheme::Palette::danger() : QMTheme::Palette::accent())
 {
-    m_text = styledLabel(text, QMTheme::Typography::label(),
-                         destructive ? QMTheme::Palette::danger() : QMTheme::Palette::accent());
+    m_text = styledLabel(text, QMTheme::Typography::label(), m_color);
     setLabel(m_text);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -183,6 +183,14 @@ LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent) :
 QString LinkButton::text() const
 {
     return m_text->text();
+}
+
+void LinkButton::shownOpacityChanged()
+{
+    // The text is a label of the standard kind: its colour carries the look.
+    if (m_text)
+        setTextColor(m_text, QMTheme::withAlpha(m_color, m_color.alphaF() * shownOpacity()));
+    QMPlainButton::shownOpacityChanged();
 }
 
 // ---- SegmentedPicker ----
@@ -371,6 +379,7 @@ QSize ExportSymbol::sizeHint() const
 void ExportSymbol::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(QMPlainButton::labelOpacity(this));
     const double side = std::min(width(), height());
     paint(painter, m_name, QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_color);
 }

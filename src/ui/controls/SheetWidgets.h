@@ -75,8 +75,12 @@ public:
     LinkButton(const QString& text, bool destructive = false, QWidget* parent = nullptr);
     QString text() const;
 
+protected:
+    void shownOpacityChanged() override;
+
 private:
-    QLabel* m_text;
+    QLabel* m_text = nullptr;
+    QColor m_color;
 };
 
 // A row of segments of which one is chosen. The picker keeps no choice of
