@@ -424,14 +424,19 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(namedChild<ExportQueueList>(sheet, "queueList")->isVisible());
     EXPECT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
-    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
+    // The only export is running: nothing waits behind it.
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     m_destination = QStringLiteral("/tmp/exports/second.mov");
     sheet.chooseDestinationAndQueue();
     ASSERT_EQ(m_queued.queue.jobs().size(), 2u);
     EXPECT_EQ(m_queued.queue.jobs()[1].state, ExportJob::State::waiting());
     EXPECT_EQ(namedChild<ExportQueueList>(sheet, "queueList")->cards().size(), 2u);
-
+    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     m_queued.exports.complete(QStringLiteral("Intro final.mov"));
+    ASSERT_TRUE(m_queued.waitFor(QStringLiteral("Intro final.mov"), ExportJob::State::Kind::completed));
+    ASSERT_TRUE(m_queued.waitFor(QStringLiteral("second.mov"), ExportJob::State::Kind::rendering));
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
+
     m_queued.exports.complete(QStringLiteral("second.mov"));
     ASSERT_TRUE(m_queued.waitFor(QStringLiteral("second.mov"), ExportJob::State::Kind::completed));
     EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());

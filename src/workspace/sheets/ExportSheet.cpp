@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace exportsheet;
 
 namespace {
@@ -470,9 +472,14 @@ void ExportSheet::refreshQueueParts()
     const bool hasBanner = m_queue.activeJob() || m_queue.latestFinishedJob();
     m_bannerDivider->setVisible(hasBanner);
     m_banner->setVisible(hasBanner);
-    // The queue lowers its running flag only after its last report of a
-    // finished job, so a queue without a pending job counts as idle.
-    m_runningNote->setVisible(m_queue.isExporting() && m_queue.activeJob().has_value());
+    // Only while a job really waits behind the running one: the only export
+    // running has nothing to start after. The queue lowers its running flag
+    // only after its last report of a finished job, so a queue without a
+    // pending job counts as idle.
+    const bool waits = std::any_of(m_queue.jobs().begin(), m_queue.jobs().end(), [](const ExportJob& job) {
+        return job.state.kind() == ExportJob::State::Kind::waiting;
+    });
+    m_runningNote->setVisible(m_queue.isExporting() && waits);
 }
 
 void ExportSheet::refreshPresetPicker()
