@@ -315,7 +315,25 @@ bool DocumentController::closeAllForQuit()
     return true;
 }
 
-void DocumentController::discard(Entry& e)
+std::vector<QUuid> DocumentController::closeAllKeepingUnsavedWork()
+{
+    AutosaveService& autosave = AutosaveService::shared();
+    std::vector<QUuid> kept;
+    for (const auto& e : m_documents) {
+        if (!e->undoManager->isDocumentEdited())
+            continue;
+        autosave.writeSnapshot(e->document->project(), e->path);
+        kept.push_back(e->document->project().id);
+    }
+    while (!m_documents.empty()) {
+        Entry& e = *m_documents.front();
+        discard(e, std::find(kept.begin(), kept.end(), e.document->project().id) != kept.end());
+    }
+    autosave.waitForPendingWrites();
+    return kept;
+}
+
+void DocumentController::discard(Entry& e, bool keepSnapshot)
 {
     auto found = std::find_if(m_documents.begin(), m_documents.end(),
                               [&e](const std::unique_ptr<Entry>& item) { return item.get() == &e; });
@@ -323,7 +341,8 @@ void DocumentController::discard(Entry& e)
         return;
     std::unique_ptr<Entry> owned = std::move(*found);
     m_documents.erase(found);
-    AutosaveService::shared().discardSnapshot(owned->document->project().id);
+    if (!keepSnapshot)
+        AutosaveService::shared().discardSnapshot(owned->document->project().id);
     if (QWidget* window = owned->window) {
         if (owned->path) {
             const bool placedByTheDesktop = window->isMaximized() || window->isFullScreen();

@@ -2,6 +2,7 @@
 
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
+#include "app/RecoveryStore.h"
 #include "app/SingleInstance.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "capture/ScreenRecordingController.h"
@@ -19,6 +20,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -259,12 +261,32 @@ void QuillmoorApp::handleTerminationSignals()
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(terminationPipe[1], &byte, 1);
-        requestQuit();
+        quitKeepingUnsavedWork();
     });
     struct sigaction action = {};
     action.sa_handler = &onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void QuillmoorApp::quitKeepingUnsavedWork()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    const std::vector<QUuid> kept = m_documents.closeAllKeepingUnsavedWork();
+    // The session then ends as a clean one would, which empties the autosave
+    // folder at the next start: the kept snapshots move to where work put
+    // off for later waits, and the next start offers them from there.
+    std::vector<RecoveryRecord> records;
+    for (RecoveryRecord& record : AutosaveService::shared().loadRecoveryRecords()) {
+        if (std::find(kept.begin(), kept.end(), record.projectID) != kept.end())
+            records.push_back(std::move(record));
+    }
+    RecoveryStore::defer(records);
+    // Not quit(), which a window refusing to close could stop.
+    QApplication::exit(0);
 }

@@ -237,6 +237,34 @@ TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRe
     }
 }
 
+// Ended by the system, with no one to ask: the unsaved work is on disk as
+// a snapshot before the windows go, and nothing is asked.
+TEST_F(DocumentControllerTest, EndingWithoutAskingKeepsEveryUnsavedChangeAsASnapshot)
+{
+    ProjectDocument* edited = controller.openDocument(projectFile("Edited.quillmoor"));
+    ProjectDocument* untitled = controller.newDocument();
+    ProjectDocument* clean = controller.openDocument(projectFile("Clean.quillmoor", "Clean"));
+    ASSERT_TRUE(edited && untitled && clean);
+    edit(edited, "Cut 2");
+    edit(untitled, "Sketch");
+    const QUuid cleanID = clean->project().id;
+    // A snapshot left from before, of work since undone or saved.
+    AutosaveService::shared().writeSnapshot(clean->project());
+    const std::vector<QUuid> expected{edited->project().id, untitled->project().id};
+
+    const std::vector<QUuid> kept = controller.closeAllKeepingUnsavedWork();
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(controller.hasDocuments());
+
+    AutosaveService::shared().waitForPendingWrites();
+    std::map<QUuid, QString> snapshots;
+    for (const RecoveryRecord& record : AutosaveService(std::chrono::milliseconds(10)).loadRecoveryRecords())
+        snapshots[record.projectID] = AutosaveService::recoverProject(record).name;
+    EXPECT_EQ(snapshots, (std::map<QUuid, QString>{{expected[0], "Cut 2"}, {expected[1], "Sketch"}}));
+    EXPECT_FALSE(snapshots.count(cleanID));
+}
+
 TEST_F(DocumentControllerTest, AFailedWriteKeepsTheChangesUnsaved)
 {
     ProjectDocument* document = controller.newDocument();
