@@ -20,8 +20,6 @@ struct Kind {
     const char* name;
     ColourType type;
     int bitDepth;
-    // A palette picture's one entry is transparent through a tRNS chunk.
-    bool transparentEntry = false;
 };
 
 namespace detail {
@@ -37,15 +35,21 @@ inline quint32 crc32(const QByteArray& bytes)
     return ~crc;
 }
 
-inline void appendChunk(QByteArray& file, const char* type, const QByteArray& data)
+} // namespace detail
+
+// One chunk of a PNG file: its length, type, data and CRC.
+inline QByteArray chunk(const char* type, const QByteArray& data)
 {
     const QByteArray body = QByteArray(type, 4) + data;
-    quint32 length = qToBigEndian(quint32(data.size()));
-    file.append(reinterpret_cast<const char*>(&length), 4);
-    file.append(body);
-    const quint32 crc = qToBigEndian(crc32(body));
-    file.append(reinterpret_cast<const char*>(&crc), 4);
+    QByteArray made(4, '\0');
+    qToBigEndian(quint32(data.size()), made.data());
+    made += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian(detail::crc32(body), crc.data());
+    return made + crc;
 }
+
+namespace detail {
 
 // A zlib stream: qCompress's, less the length it puts in front.
 inline QByteArray compressed(const QByteArray& raw)
@@ -92,9 +96,8 @@ private:
 
 } // namespace detail
 
-// A `width` × `height` PNG of the kind, all of one colour: `colour` (its
-// grey level for the grey kinds, its alpha where the kind has one, or the
-// transparent palette entry).
+// A `width` × `height` PNG of the kind, all of one colour: `colour`, its
+// grey level for the grey kinds, its alpha where the kind has one.
 inline QByteArray onePicture(const Kind& kind, int width, int height, const QColor& colour)
 {
     QByteArray file("\x89PNG\r\n\x1a\n", 8);
@@ -103,7 +106,7 @@ inline QByteArray onePicture(const Kind& kind, int width, int height, const QCol
     qToBigEndian(quint32(height), header.data() + 4);
     header[8] = char(kind.bitDepth);
     header[9] = char(kind.type);
-    detail::appendChunk(file, "IHDR", header);
+    file += chunk("IHDR", header);
 
     const unsigned top = (1u << kind.bitDepth) - 1;
     const auto scaled = [top](int channel) { return unsigned(std::lround(channel / 255.0 * top)); };
@@ -115,12 +118,7 @@ inline QByteArray onePicture(const Kind& kind, int width, int height, const QCol
         for (int i = 0; i < entries - 1; ++i)
             table.append(QByteArray(3, char(i * 255 / entries)));
         table.append(char(colour.red())).append(char(colour.green())).append(char(colour.blue()));
-        detail::appendChunk(file, "PLTE", table);
-        if (kind.transparentEntry) {
-            QByteArray alphas(entries, char(0xff));
-            alphas[entries - 1] = char(colour.alpha());
-            detail::appendChunk(file, "tRNS", alphas);
-        }
+        file += chunk("PLTE", table);
     }
 
     QByteArray raw;
@@ -152,8 +150,8 @@ inline QByteArray onePicture(const Kind& kind, int width, int height, const QCol
         }
         raw.append(row.finish());
     }
-    detail::appendChunk(file, "IDAT", detail::compressed(raw));
-    detail::appendChunk(file, "IEND", {});
+    file += chunk("IDAT", detail::compressed(raw));
+    file += chunk("IEND", {});
     return file;
 }
 
