@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -255,8 +256,11 @@ void QuillmoorApp::terminate()
 
 void QuillmoorApp::handleTerminationSignals()
 {
-    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
+    // A burst of signals must not block the handler on a full socket: one
+    // byte waiting is enough to quit.
+    ::fcntl(terminationPipe[0], F_SETFL, ::fcntl(terminationPipe[0], F_GETFL) | O_NONBLOCK);
     m_signalNotifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
