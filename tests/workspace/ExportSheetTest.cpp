@@ -560,7 +560,8 @@ TEST_F(ExportSheetTest, ReturnInANumberFieldCommitsItAndExportsNothing)
 // Every pane at its fullest (sound and picture, a codec with its note,
 // motion blur with its shutter), an export running: on a desktop's screen
 // and on a laptop's, all of it shows without scrolling, with room for a
-// title bar. A smaller screen keeps the sheet on it and scrolls.
+// title bar. A smaller screen keeps the sheet on it and scrolls. Wherever
+// it stood, it is moved up onto the screen.
 TEST_F(ExportSheetTest, EverythingShowsWithoutScrollingOnADesktopOrALaptopScreen)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("Intro"), QMSize(1920, 1080), true));
@@ -588,11 +589,13 @@ TEST_F(ExportSheetTest, EverythingShowsWithoutScrollingOnADesktopOrALaptopScreen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
+        sheet.move(c.available.left(), c.available.bottom() - 200);
         sheet.fitToArea(c.available);
         QCoreApplication::processEvents();
         EXPECT_LE(sheet.width(), c.available.width());
         EXPECT_LE(sheet.height() + (c.scrolls ? 0 : titleBar), c.available.height());
         EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls) << scroll->verticalScrollBar()->maximum();
+        EXPECT_TRUE(c.available.contains(sheet.frameGeometry()));
         if (!c.scrolls) {
             // Nothing cut either: the last setting lies inside the sheet.
             const QWidget* last = namedChild<QWidget>(sheet, "estimatedSizeLabel");

@@ -279,13 +279,17 @@ void ExportSheet::fit()
     needed +=
         settings->hasHeightForWidth() ? settings->totalHeightForWidth(width()) : settings->totalSizeHint().height();
     // What the window manager puts around the sheet; before it has been
-    // shown, a title bar's height.
+    // shown, a title bar and borders.
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int decoration =
         frame.isNull() ? style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8 : frame.top() + frame.bottom();
     const int height = std::max(minimumSheetHeight, std::min(needed, m_area.height() - decoration));
     if (height != this->height())
         setFixedSize(sheetWidth, height);
+    // On screen, moved up as far as it must to stay on it.
+    const int below = frameGeometry().bottom() - m_area.bottom();
+    if (isVisible() && below > 0)
+        move(x(), std::max(m_area.top(), y() - below));
 }
 
 void ExportSheet::appear()
