@@ -122,6 +122,7 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
 {
     ProjectDocument* document = &documentRef;
     m_context->setFilePath(std::move(options.filePath));
+    setObjectName(QStringLiteral("workspaceWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);

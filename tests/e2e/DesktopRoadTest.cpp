@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -91,6 +95,37 @@ TEST_F(DesktopRoadTest, ASignalWithUnsavedWorkQuitsAtOnceAndTheNextStartOffersTh
             EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
         }
     }
+}
+
+// A project opens at the frame its window last closed with, kept in the
+// settings by the file's path, and its frame is kept again as it closes.
+TEST_F(DesktopRoadTest, AProjectOpensWhereItsWindowLastClosed)
+{
+    const QString path = QFileInfo(projectFile(QStringLiteral("Framed.quillmoor"))).canonicalFilePath();
+    const QRect kept(200, 150, 1200, 760);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path(QStringLiteral("config")));
+    const auto settings = [] {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                         QStringLiteral("Quillmoor"));
+    };
+    settings().setValue("documents.frames", QVariantList{QVariantMap{{"path", path}, {"frame", kept}}});
+
+    RunningProgram program(home, watchdog);
+    ASSERT_TRUE(program.start({path})) << program.failure().toStdString();
+    ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
+    const QJsonObject size =
+        program.send({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "workspaceWindow"}});
+    EXPECT_EQ(QSize(size.value("width").toInt(), size.value("height").toInt()), kept.size())
+        << QJsonDocument(size).toJson().toStdString() << program.lastWindows().toStdString();
+
+    ASSERT_TRUE(program.sendSignal(SIGTERM));
+    EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
+    const QVariantList frames = settings().value("documents.frames").toList();
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames.front().toMap().value("path").toString(), path);
+    EXPECT_EQ(frames.front().toMap().value("frame").toRect().size(), kept.size());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 } // namespace
