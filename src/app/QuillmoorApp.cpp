@@ -2,6 +2,7 @@
 
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
+#include "app/RecoveryStore.h"
 #include "app/SingleInstance.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "capture/ScreenRecordingController.h"
@@ -19,7 +20,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -253,18 +256,41 @@ void QuillmoorApp::terminate()
 
 void QuillmoorApp::handleTerminationSignals()
 {
-    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
+    // A burst of signals must not block the handler on a full socket: one
+    // byte waiting is enough to quit.
+    ::fcntl(terminationPipe[0], F_SETFL, ::fcntl(terminationPipe[0], F_GETFL) | O_NONBLOCK);
     m_signalNotifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(terminationPipe[1], &byte, 1);
-        requestQuit();
+        quitKeepingUnsavedWork();
     });
     struct sigaction action = {};
     action.sa_handler = &onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void QuillmoorApp::quitKeepingUnsavedWork()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    const std::vector<QUuid> kept = m_documents.closeAllKeepingUnsavedWork();
+    // The session then ends as a clean one would, which empties the autosave
+    // folder at the next start: the kept snapshots move to where work put
+    // off for later waits, and the next start offers them from there.
+    std::vector<RecoveryRecord> records;
+    for (RecoveryRecord& record : AutosaveService::shared().loadRecoveryRecords()) {
+        if (std::find(kept.begin(), kept.end(), record.projectID) != kept.end())
+            records.push_back(std::move(record));
+    }
+    RecoveryStore::defer(records);
+    // Not quit(), which a window refusing to close could stop.
+    QApplication::exit(0);
 }

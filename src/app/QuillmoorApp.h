@@ -44,9 +44,13 @@ public:
     // At the end of the event loop.
     void terminate();
 
-    // Termination requests from the system (SIGTERM, SIGINT) come in as a
-    // quit request on the event loop.
+    // Termination requests from the system (SIGTERM, SIGHUP, SIGINT) come
+    // in on the event loop as quitKeepingUnsavedWork.
     void handleTerminationSignals();
+    // Quits without asking, as nobody may be there to answer: the unsaved
+    // work of every document is written as a recovery snapshot and kept for
+    // the next start to offer, and every window closes.
+    void quitKeepingUnsavedWork();
 
     // Document windows: a workspace window with the menu bar for each document.
     DocumentController::WindowFactory workspaceWindowFactory();

@@ -285,7 +285,11 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     try {
         writer = media::MovieFileWriter::forDestination(outputPath, settings.fileType());
     } catch (const MediaError& error) {
-        throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
+        // The system's reason alone ("Permission denied") does not say where:
+        // name the folder the movie was to be made in.
+        throw ExportError::writerFailed(exportText("A file cannot be made in %1: %2")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(outputPath).absolutePath()),
+                                                 error.reason().isEmpty() ? error.description() : error.reason()));
     }
     PartialFile partial{writer.get()};
     if (readsVideo && !writer->addVideo(videoEncoding))

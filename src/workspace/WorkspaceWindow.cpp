@@ -28,6 +28,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +122,7 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
 {
     ProjectDocument* document = &documentRef;
     m_context->setFilePath(std::move(options.filePath));
+    setObjectName(QStringLiteral("workspaceWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -351,9 +354,23 @@ void WorkspaceWindow::onErrorMessageChanged()
     sizeAlertToText(*box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
     connect(box, &QDialog::finished, this, dismissed);
     m_alertBox = box;
     box->open();
+    box->button(QMessageBox::Ok)->setFocus(Qt::OtherFocusReason);
+    // The keys go to the alert (Return and Escape close it), even when a
+    // sheet of this window kept them as the alert appeared, as the export
+    // sheet does when an export fails and a window manager will not hand
+    // them to a new window. Asked once the alert is on screen, of its own
+    // window: while the parent holds a sheet with the keys the alert counts
+    // as active already, and activateWindow() would do nothing.
+    QTimer::singleShot(0, box, [box] {
+        box->raise();
+        if (QWindow* shown = box->windowHandle())
+            shown->requestActivate();
+    });
 }
 
 // ---- Sheets. ----

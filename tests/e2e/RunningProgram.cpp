@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+
 using namespace std::chrono_literals;
 
 TestHome::TestHome()
@@ -162,6 +165,13 @@ bool RunningProgram::waitForWindow(const QString& className, std::chrono::millis
 {
     return waitUntil(
         "a " + className + " is shown", [&] { return window(className).has_value(); }, timeout);
+}
+
+bool RunningProgram::sendSignal(int signal)
+{
+    m_watchdog.step("send signal " + std::to_string(signal));
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(pid_t(pid), signal) == 0;
 }
 
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout)

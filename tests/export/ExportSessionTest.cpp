@@ -6,6 +6,7 @@
 #include "render/CacheFolder.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
+#include "support/FilePermissions.h"
 #include "support/TestMedia.h"
 
 #include "platform/image/ParallelRows.h"
@@ -19,7 +20,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include <unistd.h>
@@ -478,6 +481,38 @@ TEST_F(ExportSessionTest, OnlyAFileOrALinkIsReplacedNeverAFolder)
         [&] { ExportSession().exportComposition(s.composition, s.project, settings, QStringLiteral("x.mp4"), {}); });
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->kind(), ExportError::Kind::writerFailed);
+}
+
+// The system's reason alone does not say where the movie was to go: the
+// message names the folder.
+TEST_F(ExportSessionTest, AMovieThatCannotBeMadeNamesItsFolder)
+{
+    const Scene s = scene(0.1, false);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const struct {
+        const char* name;
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {"a folder that may not be written", locked, QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"a folder that is not there", path(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ExportError> error;
+        ASSERT_TRUE(runBoundByFilePermissions([&] {
+            error = failureOf([&] {
+                ExportSession().exportComposition(s.composition, s.project, settings, c.folder + "/movie.mp4", {});
+            });
+        }));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(), "A file cannot be made in " + c.folder + ": " + c.reason);
+    }
+    EXPECT_TRUE(QDir(locked).isEmpty());
 }
 
 TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)

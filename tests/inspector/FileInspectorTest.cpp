@@ -299,6 +299,8 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     EXPECT_TRUE(t.f.workspace.editor().selection().selectedLayerIDs().isEmpty());
     EXPECT_EQ(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to the timeline.");
 
+    EXPECT_EQ(t.button("fileRevealButton")->text(), "Show in Folder");
+    EXPECT_EQ(t.button("fileRevealButton")->toolTip(), "Show this file in the file manager");
     t.button("fileRevealButton")->click();
     EXPECT_EQ(t.f.workspace.services.revealed, std::vector<QString>{tone.toLocalFile()});
 }

@@ -328,6 +328,8 @@ TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
     EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(a.panel.get()));
     EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
 
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->text(), "Show in Folder");
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->toolTip(), "Show this file in the file manager");
     a.child<QPushButton>("revealButton")->click();
     EXPECT_EQ(services.revealed, std::vector<QString>{found});
 }

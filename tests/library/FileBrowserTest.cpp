@@ -163,6 +163,24 @@ TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
     EXPECT_EQ(listed->at(3).mediaKind, MediaKind::image) << "a link's kind by its own name";
 }
 
+// A link is followed to what it names: to a FIFO or a device it leads to
+// nothing that can be listed, whatever its name says, and reading one
+// could wait for ever or never end.
+TEST(FileBrowserStoreTest, ALinkToAPipeOrADeviceIsLeftOut)
+{
+    QTemporaryDir disk;
+    const QString root = disk.filePath(QStringLiteral("Shoot"));
+    touch(root + QStringLiteral("/clip.mov"));
+    const QString pipe = disk.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, root + QStringLiteral("/pipe.wav")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root + QStringLiteral("/zero.mov")));
+
+    FileBrowserStore store;
+    store.setMediaOnly(false);
+    EXPECT_EQ(names(store.listChildren(QUrl::fromLocalFile(root))), (Names{"clip.mov"}));
+}
+
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
 {
     QTemporaryDir disk;
@@ -301,7 +319,7 @@ TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
     EXPECT_EQ(footer(), QStringLiteral("1 folder"));
     // Removing through the root's menu.
     EXPECT_EQ(menuTexts(root),
-              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Remove Folder from Files")}));
+              (std::vector<QString>{QStringLiteral("Show in Folder"), QStringLiteral("Remove Folder from Files")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(root, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(footer(), QStringLiteral("No folders"));
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptyState"))->isVisible());
@@ -336,9 +354,9 @@ TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
 
     EXPECT_EQ(menuTexts(png),
               (std::vector<QString>{QStringLiteral("Import to Project"), QStringLiteral("Import && Add to Timeline"),
-                                    QStringLiteral("Reveal in Finder")}));
+                                    QStringLiteral("Show in Folder")}));
     EXPECT_EQ(menuTexts(shots),
-              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Add as Top-Level Folder")}));
+              (std::vector<QString>{QStringLiteral("Show in Folder"), QStringLiteral("Add as Top-Level Folder")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(shots, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(workspace.document.project().browseFolders.size(), 2u);
     EXPECT_EQ(shownIDs().back(), shots) << "the new root lists last";

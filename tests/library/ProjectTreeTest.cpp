@@ -328,7 +328,7 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
               (Entries{{QStringLiteral("Switch to Composition"), true}, {QStringLiteral("Add to Timeline"), true}}));
     EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), true},
                                                              {QStringLiteral("Add to Timeline"), true},
-                                                             {QStringLiteral("Reveal in Finder"), true}}));
+                                                             {QStringLiteral("Show in Folder"), true}}));
     EXPECT_FALSE(menu(QStringLiteral("media"))) << "a root has no menu";
 
     menu(assetID(worked.logo))->actions().at(2)->trigger();
@@ -354,7 +354,7 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
     document().setActiveComposition(worked.main.id, workspace.undo);
     EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), false},
                                                              {QStringLiteral("Add to Timeline"), false},
-                                                             {QStringLiteral("Reveal in Finder"), false}}));
+                                                             {QStringLiteral("Show in Folder"), false}}));
     EXPECT_TRUE(shown(assetID(worked.logo))->row.isWarning);
     EXPECT_TRUE(shown(assetID(worked.logo))->row.accessory);
     panel->toggle(compID(worked.main));

@@ -225,7 +225,7 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
         QStringLiteral("Edit/Delete | Backspace, Del"),
         QStringLiteral("Edit/Select All Layers | Ctrl+A"),
         QStringLiteral("View/Toggle Media Browser | Ctrl+Alt+1"),
-        QStringLiteral("View/Toggle Behaviors | Ctrl+Alt+3"),
+        QStringLiteral("View/Toggle Behaviours | Ctrl+Alt+3"),
         QStringLiteral("View/Toggle Inspector | Ctrl+Alt+2"),
         QStringLiteral("View/Toggle Animation Mode | Ctrl+Shift+K"),
         QStringLiteral("View/—"),

@@ -143,7 +143,7 @@ QWidget* AISettingsSheet::buildForm()
     // Masked, with no way to reveal it, and kept out of the input method.
     m_apiKey->setEchoMode(QLineEdit::Password);
     m_apiKey->setPlaceholderText(tr("Paste your key"));
-    applyStatusTip(m_apiKey, tr("Stored in your Keychain, never in the project"));
+    applyStatusTip(m_apiKey, tr("Stored in the system keyring, never in the project"));
     connect(m_apiKey, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state->setAPIKey(text);
         reviewKey();
@@ -195,7 +195,7 @@ QWidget* AISettingsSheet::buildFooter()
     auto* save = new QPushButton(tr("Save"), footer);
     save->setObjectName(QStringLiteral("save"));
     save->setDefault(true);
-    applyStatusTip(save, tr("Save the provider, model and key to your Keychain"));
+    applyStatusTip(save, tr("Save the provider, model and key to the system keyring"));
     connect(save, &QPushButton::clicked, this, [this] {
         m_state->save();
         accept();

@@ -21,6 +21,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -85,8 +86,8 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
     importLayout->addWidget(m_add);
     importLayout->addStretch(1);
     actions->addRow(importRow);
-    QPushButton* reveal = mediaparts::actionButton(tr("Reveal in Finder"), "fileRevealButton");
-    applyStatusTip(reveal, tr("Show this file in the Finder"));
+    QPushButton* reveal = mediaparts::actionButton(RevealFile::title(), "fileRevealButton");
+    applyStatusTip(reveal, RevealFile::tip());
     connect(reveal, &QPushButton::clicked, this, &FileInspector::revealFile);
     actions->addRow(reveal);
     stack->addWidget(actions);

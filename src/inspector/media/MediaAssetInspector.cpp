@@ -21,6 +21,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,8 +174,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
         actions->addRow(b);
         return b;
     };
-    m_reveal = button(tr("Reveal in Finder"), "revealButton", &MediaAssetInspector::revealFile);
-    applyStatusTip(m_reveal, tr("Show this file in the Finder"));
+    m_reveal = button(RevealFile::title(), "revealButton", &MediaAssetInspector::revealFile);
+    applyStatusTip(m_reveal, RevealFile::tip());
     m_replace = button(QString(), "replaceButton", &MediaAssetInspector::replaceOrRelink);
     actions->addRow(new DividerLine);
     m_remove = button(tr("Remove from Project…"), "removeButton", &MediaAssetInspector::removeFromProject);

@@ -79,7 +79,7 @@ BehaviorsPanel::BehaviorsPanel(WorkspaceContext& context, QWidget* parent) : QWi
     m_filterButton = new IconButton(filterSymbol(true), tr("Filter behaviours to the selected layer type"),
                                     [this] { setFilterToSelection(!m_filterToSelection); });
     m_filterButton->setObjectName(QStringLiteral("behaviorsFilterButton"));
-    layout->addWidget(new PanelContainer(tr("Behaviors"),
+    layout->addWidget(new PanelContainer(tr("Behaviours"),
                                          QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), content,
                                          m_filterButton, this));
 

@@ -2,6 +2,7 @@
 
 #include "library/files/FileBrowserStore.h"
 #include "media/FileThumbnailService.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -121,11 +122,10 @@ void DiskTreeBranch::fillContextMenu(const DiskTreeNode& given, QMenu& menu) con
         QObject::connect(menu.addAction(diskText("Import && Add to Timeline")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onImport({url}, true); });
     }
-    QObject::connect(menu.addAction(diskText("Reveal in Finder")), &QAction::triggered, &menu,
-                     [callbacks, path = node.id()] {
-                         if (callbacks.reveal)
-                             callbacks.reveal(path);
-                     });
+    QObject::connect(menu.addAction(RevealFile::title()), &QAction::triggered, &menu, [callbacks, path = node.id()] {
+        if (callbacks.reveal)
+            callbacks.reveal(path);
+    });
     if (node.isDirectory && node.folderID) {
         QObject::connect(menu.addAction(diskText("Remove Folder from Files")), &QAction::triggered, &menu,
                          [callbacks, id = *node.folderID] { callbacks.onRemoveFolder(id); });

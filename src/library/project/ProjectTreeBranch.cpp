@@ -7,6 +7,7 @@
 #include "ui/state/EditorState.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -172,7 +173,7 @@ void ProjectTreeBranch::fillContextMenu(const ProjectTreeNode& node, QMenu& menu
         add->setObjectName(QStringLiteral("addAssetToTimeline"));
         add->setEnabled(exists);
         QObject::connect(add, &QAction::triggered, &menu, [this, asset] { addToTimeline(asset); });
-        QAction* reveal = menu.addAction(branchText("Reveal in Finder"));
+        QAction* reveal = menu.addAction(RevealFile::title());
         reveal->setObjectName(QStringLiteral("revealAsset"));
         reveal->setEnabled(exists);
         QObject::connect(reveal, &QAction::triggered, &menu,

@@ -1,5 +1,6 @@
 #include "platform/media/SafeMediaOpen.h"
 
+#include "platform/file/RegularFile.h"
 #include "platform/media/FfmpegSupport.h"
 
 #include <QFile>
@@ -41,6 +42,8 @@ void checkMediaPath(const QString& path)
     // FIFOs and devices would block or never end; folders hold no media.
     if (!S_ISREG(info.st_mode))
         refuse(path, QStringLiteral("not a regular file"));
+    if (files::isReadPermissionRefused(path))
+        throw MediaError(MediaError::Kind::permissionRefused, path);
     if (::access(native.constData(), R_OK) != 0)
         refuse(path, QStringLiteral("not readable"));
 }
@@ -99,6 +102,8 @@ FormatContextPtr openMediaFile(const QString& path)
         // A format that was recognised but is not on the list reads as EINVAL.
         if (opened == AVERROR(EINVAL))
             throw MediaError(MediaError::Kind::unsupportedFormat, path);
+        if (opened == AVERROR(EACCES) || opened == AVERROR(EPERM))
+            throw MediaError(MediaError::Kind::permissionRefused, path);
         throw MediaError(MediaError::Kind::unreadable, path, detail::errorText(opened));
     }
     FormatContextPtr context(raw);

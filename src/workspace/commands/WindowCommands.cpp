@@ -187,7 +187,7 @@ const WindowCommands::Table& WindowCommands::table()
          {Menu::view, 1, 1},
          [](C& c) { c.toggleMediaBrowser(); }},
         {"toggleBehaviors",
-         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviors"),
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviours"),
          {keys(ctrlAlt, Qt::Key_3)},
          {Menu::view, 1, 2},
          [](C& c) { c.toggleBehaviors(); }},
@@ -641,5 +641,5 @@ void WindowCommands::toggleBehaviors()
     }
     library.setMediaBrowserVisible(true);
     library.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
-    editor.showStatus(tr("Behaviors — drag a preset onto a clip, or select a layer and double-click."));
+    editor.showStatus(tr("Behaviours — drag a preset onto a clip, or select a layer and double-click."));
 }

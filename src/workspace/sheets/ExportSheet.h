@@ -20,6 +20,7 @@
 #include "model/project/Composition.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <QUuid>
 
@@ -70,6 +71,8 @@ public:
     static constexpr double fieldMaximum = 100000;
     static constexpr double minimumAudioBitrateKbps = 32;
     static constexpr double maximumShutterAngle = 360;
+    // The sheet's width: two columns of panes.
+    static constexpr int sheetWidth = 860;
 
     ExportSheet(ProjectDocument& document, EditorState& editor, ExportQueue& queue, Composition composition,
                 QWidget* parent = nullptr);
@@ -112,6 +115,12 @@ public:
     // What the byte count reads as in the summary ("12 KB", "1.5 MB").
     static QString byteCountText(qint64 bytes);
 
+    // From now on the sheet is as tall as its panes, the queue and the
+    // banner need, so that nothing scrolls, where `available` (a screen's
+    // area less its panels) is tall enough, and as tall as it is otherwise.
+    // Each appearance takes the area of the sheet's screen.
+    void fitToArea(const QRect& available);
+
     // The appearing steps: saved presets, the recommended preset and its
     // settings, the proposed file name. Run each time the sheet is shown.
     void appear();
@@ -152,6 +161,9 @@ private:
     NumericField* numberField(double value, int decimals, std::function<void(double)> onChange,
                               double maximum = fieldMaximum);
 
+    // Sizes the sheet to the area, once the panes have settled.
+    void scheduleFit();
+    void fit();
     // Shows the current state in every control.
     void refresh();
     void refreshPresetPicker();
@@ -178,6 +190,9 @@ private:
     std::vector<UserExportPreset> m_userPresets;
     QString m_newPresetName;
     bool m_refreshing = false;
+    QRect m_area;
+    bool m_fitScheduled = false;
+    size_t m_fittedJobCount = 0;
 
     QComboBox* m_presetPicker = nullptr;
     QLabel* m_presetDetail = nullptr;

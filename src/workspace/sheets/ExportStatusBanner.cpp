@@ -5,6 +5,7 @@
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     row->addWidget(m_title, 1);
-    m_revealButton = new LinkButton(tr("Show in Folder"), false, this);
+    m_revealButton = new LinkButton(RevealFile::title(), false, this);
     m_revealButton->setObjectName(QStringLiteral("revealButton"));
     applyStatusTip(m_revealButton, tr("Reveal the finished file"));
     connect(m_revealButton, &QAbstractButton::clicked, this, &ExportStatusBanner::revealOutput);
