@@ -3,7 +3,9 @@
 // saved size restored and centred, and the diagnostics line.
 
 #include "ChatWindowFixtures.h"
+#include "FloodingProvider.h"
 
+#include "assistant/AIHTTP.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "support/StderrCapture.h"
@@ -14,6 +16,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,6 +50,34 @@ protected:
         AIChatPresenter::close();
         runEventLoopUntil([] { return AIChatPresenter::window() == nullptr; });
     }
+
+    // The session's lines, oldest first.
+    static QStringList transcript()
+    {
+        QStringList lines;
+        for (const AIChatDisplayMessage& message : AIChatPresenter::session().messages())
+            lines << message.text;
+        return lines;
+    }
+};
+
+// Every message Qt reports while it lives (warnings included), instead of stderr.
+class QtMessages {
+public:
+    QtMessages() { s_previous = qInstallMessageHandler(&QtMessages::collect); }
+    ~QtMessages() { qInstallMessageHandler(s_previous); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    static QStringList& received()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& message) { received() << message; }
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace
@@ -153,4 +187,59 @@ TEST_F(AIChatPresenterTest, OneDiagnosticsLineASecondAfterABuildEvenWhenClosedMe
         R"re(\d+\.0, \d+\.0\) contentView=QWidget \(0\.0, 0\.0, \d+\.0, \d+\.0\) hostingView=\(.*\) )re"
         R"re(fitting=\(\d+\.0, \d+\.0\) subviews=\["AIChatWindow \(.*\)"\]$)re"));
     EXPECT_TRUE(form.match(lines.front()).hasMatch()) << lines.front().toStdString();
+}
+
+TEST_F(AIChatPresenterTest, AReplyWithoutEndStopsAtTheCapWhateverItsFramingAndTheNextRequestWorks)
+{
+    ChatBench& bench = sharedBench();
+    const QString serverAddress = bench.fresh.settings.baseURL();
+    for (const FloodingProvider::Framing framing :
+         {FloodingProvider::Framing::chunked, FloodingProvider::Framing::closeDelimited}) {
+        SCOPED_TRACE(framing == FloodingProvider::Framing::chunked ? "chunked" : "close-delimited");
+        AIChatPresenter::session().clearThread();
+        FloodingProvider provider(framing, chatTextReply(QStringLiteral("Done.")));
+        bench.fresh.settings.setBaseURL(provider.url(QStringLiteral("/v1")).toString());
+        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+        AIChatPresenter::session().send();
+        ASSERT_TRUE(runEventLoopUntil([&] { return provider.flooding(); }, 20s));
+        // The interface thread is held up while the body streams in: what
+        // the network thread reads meanwhile must not pile up.
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        EXPECT_EQ(transcript().last(), QStringLiteral("Could not read the API response: Response too large"));
+        ASSERT_TRUE(runEventLoopUntil([&] { return provider.floodRefused(); }, 10s));
+        // The limit, the buffers of the two ends of the connection, and little more.
+        EXPECT_LT(provider.floodBytes(), AIHTTP::postLimits.maxBodyBytes + 48 * 1024 * 1024);
+
+        AIChatPresenter::session().setDraft(QStringLiteral("Again"));
+        AIChatPresenter::session().send();
+        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        EXPECT_EQ(transcript().last(), QStringLiteral("Done."));
+        EXPECT_EQ(provider.requests(), 2);
+    }
+    bench.fresh.settings.setBaseURL(serverAddress);
+}
+
+TEST_F(AIChatPresenterTest, ACancelledTurnAndAWindowClosedMidTurnLeaveNoMessages)
+{
+    ChatBench& bench = sharedBench();
+    // Sends a request the server holds, and waits until it is on the wire.
+    const auto startHeldTurn = [&] {
+        const qsizetype asked = bench.server.requests().size();
+        bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+        AIChatPresenter::session().send();
+        return runEventLoopUntil([&] { return bench.server.requests().size() > asked; });
+    };
+    const QtMessages messages;
+    QtMessages::received().clear();
+    ASSERT_TRUE(startHeldTurn());
+    AIChatPresenter::session().cancel();
+    runEventLoop(200ms);
+
+    ASSERT_TRUE(startHeldTurn());
+    closeWindow();
+    runEventLoop(200ms);
+    EXPECT_FALSE(AIChatPresenter::session().isBusy());
+    EXPECT_EQ(QtMessages::received(), QStringList());
 }

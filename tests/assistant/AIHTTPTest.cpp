@@ -140,6 +140,17 @@ TEST(AIHTTPTest, HostileRepliesEndInErrors)
         EXPECT_EQ(answer.failure(), QStringLiteral("Could not read the API response: Response too large"));
     }
     {
+        // A length past the limit, announced and then never sent, ends the
+        // call at once rather than at the idle time-out.
+        FakeProviderServer server;
+        server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::announceAndStall,
+                                                         QByteArray(17 * 1024 * 1024, ' ')));
+        Answer<QByteArray> answer;
+        const AICall call = get(server, answer, AIHTTP::Limits{60s});
+        ASSERT_TRUE(answer.wait(10s));
+        EXPECT_EQ(answer.failure(), QStringLiteral("Could not read the API response: Response too large"));
+    }
+    {
         // The connection closes half-way through the body.
         FakeProviderServer server;
         server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::closeMidway));
