@@ -34,7 +34,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::listen(m_listener, 8) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length))
+            || ::listen(m_listener, 8) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length))
             return;
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
@@ -83,7 +84,8 @@ private:
         while (sent < bytes.size()) {
             if (!await(socket, POLLOUT))
                 return false;
-            const ssize_t written = ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            const ssize_t written =
+                ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
             if (written <= 0)
                 return false;
             sent += written;
@@ -124,7 +126,8 @@ private:
         const QByteArray spaces(64 * 1024, ' ');
         const QByteArray piece = chunked ? QByteArray::number(spaces.size(), 16) + "\r\n" + spaces + "\r\n" : spaces;
         const QByteArray opening = "{\"choices\":[";
-        if (!sendAll(socket, head + (chunked ? QByteArray::number(opening.size(), 16) + "\r\n" + opening + "\r\n" : opening)))
+        if (!sendAll(socket,
+                     head + (chunked ? QByteArray::number(opening.size(), 16) + "\r\n" + opening + "\r\n" : opening)))
             return;
         m_flooding = true;
         const auto end = std::chrono::steady_clock::now() + longestFlood;
@@ -149,9 +152,10 @@ private:
                 if (m_requests++ == 0) {
                     flood(socket);
                 } else {
-                    sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                    "Content-Length: "
-                                        + QByteArray::number(m_laterReply.size()) + "\r\n\r\n" + m_laterReply);
+                    sendAll(socket,
+                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                            "Content-Length: "
+                                + QByteArray::number(m_laterReply.size()) + "\r\n\r\n" + m_laterReply);
                 }
             }
             ::close(socket);

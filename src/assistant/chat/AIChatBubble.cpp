@@ -31,14 +31,6 @@ AIChatBubble::AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent)
                       .arg(bubbleInset));
 }
 
-void AIChatBubble::setMessageText(const QString& text)
-{
-    if (text == this->text())
-        return;
-    m_sizeHint.reset();
-    setText(text);
-}
-
 QSize AIChatBubble::sizeHint() const
 {
     if (m_sizeHint)
@@ -93,17 +85,6 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
     setObjectName(QStringLiteral("chatRow"));
     // The style sheet's padding counts in the bubble's measurements.
     m_bubble->ensurePolished();
-}
-
-bool AIChatRow::setText(const QString& text)
-{
-    if (text == m_bubble->text())
-        return false;
-    m_bubble->setMessageText(text);
-    m_measuredWidth = -1;
-    if (width() > 0)
-        m_bubble->setGeometry(bubblePlace(width()));
-    return true;
 }
 
 QRect AIChatRow::bubblePlace(int width) const

@@ -19,7 +19,6 @@ public:
     AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent = nullptr);
 
     AIChatDisplayMessage::Kind kind() const { return m_kind; }
-    void setMessageText(const QString& text);
 
     // The whole text on its longest line; the row narrows it to fit.
     QSize sizeHint() const override;
@@ -45,8 +44,6 @@ public:
 
     const QUuid& messageID() const { return m_id; }
     AIChatBubble* bubble() const { return m_bubble; }
-    // Whether the text changed.
-    bool setText(const QString& text);
 
     // The row's height at `width`, measured once per width and text.
     int heightAt(int width) const;

@@ -51,14 +51,12 @@ int AIChatList::rowWidth() const
 
 void AIChatList::syncTo(const std::vector<AIChatDisplayMessage>& messages)
 {
-    std::size_t kept = 0;
-    std::size_t firstChanged = m_rows.size();
-    while (kept < m_rows.size() && kept < messages.size() && m_rows[kept]->messageID() == messages[kept].id()) {
-        if (m_rows[kept]->setText(messages[kept].text))
-            firstChanged = std::min(firstChanged, kept);
-        ++kept;
-    }
-    firstChanged = std::min(firstChanged, kept);
+    // The rows kept are those up to the last one that still stands at its
+    // place, found from the end: a transcript only grows at its end and
+    // loses lines from its end, so this touches no row above the change.
+    std::size_t kept = std::min(m_rows.size(), messages.size());
+    while (kept > 0 && m_rows[kept - 1]->messageID() != messages[kept - 1].id())
+        --kept;
     while (m_rows.size() > kept) {
         delete m_rows.back();
         m_rows.pop_back();
@@ -68,7 +66,7 @@ void AIChatList::syncTo(const std::vector<AIChatDisplayMessage>& messages)
         m_rows.push_back(row);
     }
     m_emptyState->setVisible(messages.empty());
-    layOutFrom(firstChanged);
+    layOutFrom(kept);
 }
 
 void AIChatList::layOutFrom(std::size_t first)

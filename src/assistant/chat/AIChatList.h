@@ -23,9 +23,11 @@ class AIChatList : public QScrollArea {
 public:
     explicit AIChatList(QWidget* parent = nullptr);
 
-    // Brings the rows in line with `messages`: rows whose line is still in
-    // place are kept (their text updated), the rest removed, new lines
-    // appended.
+    // Brings the rows in line with `messages`, a transcript that has grown
+    // or lost lines at its end since the last call (or been replaced): the
+    // rows of the lines still in place are kept as they are, the rest
+    // removed, new lines appended. The cost follows the lines added or
+    // removed, not the length of the transcript.
     void syncTo(const std::vector<AIChatDisplayMessage>& messages);
 
     const std::vector<AIChatRow*>& rows() const { return m_rows; }
