@@ -31,6 +31,14 @@ AIChatBubble::AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent)
                       .arg(bubbleInset));
 }
 
+void AIChatBubble::setMessageText(const QString& text)
+{
+    if (text == this->text())
+        return;
+    m_sizeHint.reset();
+    setText(text);
+}
+
 QSize AIChatBubble::sizeHint() const
 {
     if (m_sizeHint)
@@ -87,14 +95,19 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
     m_bubble->ensurePolished();
 }
 
+QRect AIChatRow::bubblePlace(const AIChatBubble& bubble, int width)
+{
+    // Never wider than leaves `freeSide` free: the bubble wraps first.
+    const int bubbleWidth = std::max(1, std::min(bubble.sizeHint().width(), width - freeSide));
+    const int x = bubble.kind() == Kind::user ? width - bubbleWidth : 0;
+    return QRect(x, 0, bubbleWidth, bubble.heightForWidth(bubbleWidth));
+}
+
 QRect AIChatRow::bubblePlace(int width) const
 {
     if (width == m_measuredWidth)
         return m_measuredPlace;
-    // Never wider than leaves `freeSide` free: the bubble wraps first.
-    const int bubbleWidth = std::max(1, std::min(m_bubble->sizeHint().width(), width - freeSide));
-    const int x = m_bubble->kind() == Kind::user ? width - bubbleWidth : 0;
-    m_measuredPlace = QRect(x, 0, bubbleWidth, m_bubble->heightForWidth(bubbleWidth));
+    m_measuredPlace = bubblePlace(*m_bubble, width);
     m_measuredWidth = width;
     return m_measuredPlace;
 }
