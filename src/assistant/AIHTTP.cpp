@@ -67,10 +67,10 @@ AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge, const QByte
 constexpr qint64 replyBufferBytes = 256 * 1024;
 
 // Watches `reply` for `call` until it finishes, then hands its outcome on.
-void follow(AICall& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
+void follow(const std::shared_ptr<AICall::State>& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
 {
-    call.state()->reply = reply;
-    std::weak_ptr<AICall::State> state = call.state();
+    call->reply = reply;
+    std::weak_ptr<AICall::State> state = call;
     struct Received {
         QByteArray body;
         bool tooLarge = false;
@@ -129,18 +129,32 @@ void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler 
     QNetworkRequest request = makeRequest(url, limits);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    follow(call, sharedManager().get(request), std::move(done), limits.maxBodyBytes);
+    follow(call.state(), sharedManager().get(request), std::move(done), limits.maxBodyBytes);
 }
 
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
               const Limits& limits)
 {
-    QNetworkRequest request = makeRequest(url, limits);
-    request.setRawHeader("Content-Type", "application/json");
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    follow(call, sharedManager().post(request, bytes), std::move(done), limits.maxBodyBytes);
+    postJSON(call, url, headers, BodyMaker([body] { return body; }), std::move(done), limits);
+}
+
+void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
+              const Limits& limits)
+{
+    std::weak_ptr<AICall::State> state = call.state();
+    (void)QtConcurrent::run([state, url, headers, makeBody = std::move(makeBody), done = std::move(done), limits] {
+        auto bytes = std::make_shared<const QByteArray>(QJsonDocument(makeBody()).toJson(QJsonDocument::Compact));
+        AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
+            const std::shared_ptr<AICall::State> alive = state.lock();
+            if (!alive)
+                return;
+            QNetworkRequest request = makeRequest(url, limits);
+            request.setRawHeader("Content-Type", "application/json");
+            for (const auto& [name, value] : headers)
+                request.setRawHeader(name, value);
+            follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
+        });
+    });
 }
 
 QUrl appendingPath(const QUrl& base, const QString& path)

@@ -161,7 +161,8 @@ AICall complete(const AICompletionRequest& request, const QString& model, const 
 {
     AICall call = AICall::pending();
     AIHTTP::postJSON(call, AIHTTP::appendingPath(baseURL, QStringLiteral("chat/completions")), headersFor(apiKey),
-                     requestBody(request, model), AIHTTP::parsingBody(call, &parse, std::move(done)));
+                     AIHTTP::BodyMaker([request, model] { return requestBody(request, model); }),
+                     AIHTTP::parsingBody(call, &parse, std::move(done)));
     return call;
 }
 
