@@ -30,7 +30,7 @@ namespace {
 // No keys: every request is refused with one error line, without a request.
 class NoKeys final : public SecretStore {
 public:
-    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    SecretLookup read(const QString&) override { return SecretLookup::missing(); }
     void write(const QString&, const QString&) override {}
     void remove(const QString&) override {}
 };

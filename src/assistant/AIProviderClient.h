@@ -37,9 +37,10 @@ public:
     // The provider, model and base address saved now, and the stored key.
     Target savedTarget() const;
 
-    // One completion. Fails without a request with `missingAPIKey` (checked
-    // first), `invalidBaseURL`, or `cleartextBaseURL` for a key that would go
-    // over plain http to another computer.
+    // One completion. Fails without a request with `missingAPIKey` or, when
+    // the keyring gives no answer, `keyringUnanswered` (checked first),
+    // `invalidBaseURL`, or `cleartextBaseURL` for a key that would go over
+    // plain http to another computer.
     AICall complete(const AICompletionRequest& request, const Target& target, CompletionHandler done) const;
     AICall complete(const AICompletionRequest& request, CompletionHandler done) const
     {

@@ -90,8 +90,8 @@ void AISession::send()
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || m_isBusy)
         return;
-    if (!m_settings.hasAPIKey()) {
-        append(Kind::error, AIProviderError::missingAPIKey().description());
+    if (const SecretLookup key = m_settings.lookUpAPIKey(); !key.secret()) {
+        append(Kind::error, AIProviderError::forKeyLookup(key).description());
         return;
     }
     if (!m_document || !m_editor) {

@@ -57,7 +57,8 @@ public:
     void attach(ProjectDocument& document, EditorState& editor, UndoManager& undoManager);
 
     // Starts a turn with the trimmed draft; refused (with an error line) when
-    // no key is stored for the provider or no window is attached. Returns at
+    // no key is stored for the provider, the keyring gives no answer, or no
+    // window is attached. Returns at
     // once; the turn runs on the interface thread from the event loop.
     void send();
     // Ends the running turn at once and discards its edits (unless the person

@@ -304,6 +304,28 @@ TEST(AISettingsSheetStateTest, SavingStoresTheTrimmedFormAndABlankKeyDeletesOnly
     EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4o"));
 }
 
+TEST(AISettingsSheetStateTest, AKeyFieldLeftBlankByAKeyringThatDidNotAnswerDeletesNothing)
+{
+    SheetBench bench;
+    bench.fresh.keychain.setAPIKey(QStringLiteral("sk-claude"), Kind::claude);
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    EXPECT_EQ(bench.state.apiKey(), QString());
+    bench.state.setModel(QStringLiteral("claude-opus-5"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-claude"));
+    EXPECT_EQ(FreshSettings::stored(QStringLiteral("ai.model")).toString(), QStringLiteral("claude-opus-5"));
+
+    // A key typed then is stored.
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    bench.state.setAPIKey(QStringLiteral("sk-new"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-new"));
+}
+
 TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
 {
     FreshSettings fresh;

@@ -119,7 +119,7 @@ void AISettingsSheetState::appear()
     m_provider = m_settings.provider();
     m_model = m_settings.model();
     m_baseURL = m_settings.baseURL();
-    m_apiKey = m_settings.keychain().apiKey(m_provider).value_or(QString());
+    loadStoredKey();
     m_availableModels = AIProvider::suggestedModels(m_provider);
     m_useCustomModelID = !offersModel(m_availableModels, m_model);
     Q_EMIT changed();
@@ -137,7 +137,7 @@ void AISettingsSheetState::chooseProvider(AIProviderKind provider)
     m_availableModels = AIProvider::suggestedModels(provider);
     if (m_baseURL.isEmpty() || isAnyDefaultBaseURL(m_baseURL))
         m_baseURL = AIProvider::defaultBaseURL(provider);
-    m_apiKey = m_settings.keychain().apiKey(provider).value_or(QString());
+    loadStoredKey();
     Q_EMIT changed();
     refreshModels();
 }
@@ -209,5 +209,16 @@ void AISettingsSheetState::save()
     m_settings.setProvider(m_provider);
     m_settings.setModel(m_model.trimmed());
     m_settings.setBaseURL(m_baseURL.trimmed());
+    // A field left empty because the keyring gave no answer is no wish to
+    // delete the key it may hold.
+    if (m_storedKeyUnread && m_apiKey.trimmed().isEmpty())
+        return;
     m_settings.keychain().setAPIKey(m_apiKey, m_provider);
+}
+
+void AISettingsSheetState::loadStoredKey()
+{
+    const SecretLookup stored = m_settings.keychain().lookUpAPIKey(m_provider);
+    m_apiKey = stored.secret().value_or(QString());
+    m_storedKeyUnread = stored.outcome() == SecretLookup::Outcome::unanswered;
 }
