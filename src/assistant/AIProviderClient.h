@@ -19,7 +19,7 @@
 class AIProviderClient {
 public:
     using CompletionHandler = std::function<void(AIOutcome<AICompletionResponse>)>;
-    using ModelsHandler = std::function<void(AIOutcome<std::vector<AIModelInfo>>)>;
+    using ModelsHandler = std::function<void(AIOutcome<AIModelList>)>;
     using TextHandler = std::function<void(AIOutcome<QString>)>;
 
     // Where a call goes and with which key.

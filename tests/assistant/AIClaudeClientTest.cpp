@@ -153,11 +153,11 @@ TEST(AIClaudeClientTest, ModelsAreListedInTheServicesOrder)
         {"id":"claude-new","display_name":"   "},
         {"display_name":"No id"},
         {"id":"claude-bare"}],"has_more":true})"));
-    Answer<std::vector<AIModelInfo>> answer;
+    Answer<AIModelList> answer;
     const AICall call = ClaudeClient::listModels(server.url(), QStringLiteral("sk-ant-test"), answer.handler());
     ASSERT_TRUE(answer.wait());
     ASSERT_TRUE(answer.outcome().ok()) << answer.failure().toStdString();
-    EXPECT_EQ(answer.outcome().value(),
+    EXPECT_EQ(answer.outcome().value().models,
               (std::vector<AIModelInfo>{{QStringLiteral("claude-opus-5"), QStringLiteral("Claude Opus 5")},
                                         {QStringLiteral("claude-new"), QStringLiteral("claude-new")},
                                         {QStringLiteral("claude-bare"), QStringLiteral("claude-bare")}}));

@@ -183,6 +183,11 @@ TEST(AISettingsSheetStateTest, AListingStoresTheFormFirstAndReportsItsOutcome)
     EXPECT_EQ(bench.state.model(), QStringLiteral("qwen"));
     EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 2 model(s)."));
 
+    // A listing cut short says how much was left out.
+    bench.state.refreshModels();
+    bench.fake.answerListing(AIOutcome<AIModelList>(AIModelList(models({{"qwen", "qwen"}}), 95000)));
+    EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 1 model(s); 95000 more listed were left out."));
+
     // An empty listing counts the suggestions; the checkbox keeps a typed model.
     bench.state.setUseCustomModelID(true);
     bench.state.setModel(QStringLiteral("typed"));

@@ -83,7 +83,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome);
+    void finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome);
     // Fills the key field with the provider's stored key, or empties it.
     void loadStoredKey();
 
