@@ -61,16 +61,16 @@ AIOutcome<QByteArray> outcomeOf(QNetworkReply& reply, bool tooLarge, const QByte
 }
 
 // The reply's own buffer is kept this small and emptied into the body as it
-// fills. Without a bound the network thread hands every chunk on as fast as
-// it arrives, and a server that sends without end keeps the reply from ever
-// reporting what it holds while its buffer grows without limit.
+// fills. Without a bound the network thread reads as fast as the server
+// sends: when the interface thread falls behind, its reports of new data are
+// folded into one that never comes, and what arrived piles up unseen.
 constexpr qint64 replyBufferBytes = 256 * 1024;
 
 // Watches `reply` for `call` until it finishes, then hands its outcome on.
-void follow(AICall& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
+void follow(const std::shared_ptr<AICall::State>& call, QNetworkReply* reply, BodyHandler done, qint64 maxBodyBytes)
 {
-    call.state()->reply = reply;
-    std::weak_ptr<AICall::State> state = call.state();
+    call->reply = reply;
+    std::weak_ptr<AICall::State> state = call;
     struct Received {
         QByteArray body;
         bool tooLarge = false;
@@ -82,20 +82,35 @@ void follow(AICall& call, QNetworkReply* reply, BodyHandler done, qint64 maxBody
         reply->abort();
     };
     const auto take = [reply, received, maxBodyBytes, refuse] {
-        if (received->tooLarge)
+        // An aborted reply is closed: there is nothing more to read.
+        if (received->tooLarge || !reply->isOpen())
             return;
         received->body += reply->readAll();
         if (received->body.size() > maxBodyBytes)
             refuse();
     };
-    reply->setReadBufferSize(replyBufferBytes);
-    QObject::connect(reply, &QIODevice::readyRead, reply, take);
-    // A length announced past the limit ends the call before the body comes.
+    const auto limitBuffer = [reply] { reply->setReadBufferSize(replyBufferBytes); };
+    limitBuffer();
+    // A request with a body starts on the next turn of the event loop, and a
+    // bound set before then never reaches the network thread: it is set again
+    // once the request has started (queued behind the start), and again when
+    // the request is on the wire, for any road that starts it later still.
+    QMetaObject::invokeMethod(reply, limitBuffer, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, limitBuffer);
+    // A length announced past the limit ends the call before the body comes,
+    // whether or not any of the body follows the headers.
+    const auto refuseAnnouncedLength = [reply, received, maxBodyBytes, refuse](qint64 total) {
+        if (!received->tooLarge && reply->isOpen() && total > maxBodyBytes)
+            refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAnnouncedLength] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseAnnouncedLength(length.toLongLong());
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [received, maxBodyBytes, refuse](qint64, qint64 total) {
-                         if (!received->tooLarge && total > maxBodyBytes)
-                             refuse();
-                     });
+                     [refuseAnnouncedLength](qint64, qint64 total) { refuseAnnouncedLength(total); });
+    QObject::connect(reply, &QIODevice::readyRead, reply, take);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, received, take, done = std::move(done)] {
         take();
         reply->deleteLater();
@@ -114,18 +129,32 @@ void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler 
     QNetworkRequest request = makeRequest(url, limits);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    follow(call, sharedManager().get(request), std::move(done), limits.maxBodyBytes);
+    follow(call.state(), sharedManager().get(request), std::move(done), limits.maxBodyBytes);
 }
 
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
               const Limits& limits)
 {
-    QNetworkRequest request = makeRequest(url, limits);
-    request.setRawHeader("Content-Type", "application/json");
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    follow(call, sharedManager().post(request, bytes), std::move(done), limits.maxBodyBytes);
+    postJSON(call, url, headers, BodyMaker([body] { return body; }), std::move(done), limits);
+}
+
+void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
+              const Limits& limits)
+{
+    std::weak_ptr<AICall::State> state = call.state();
+    (void)QtConcurrent::run([state, url, headers, makeBody = std::move(makeBody), done = std::move(done), limits] {
+        auto bytes = std::make_shared<const QByteArray>(QJsonDocument(makeBody()).toJson(QJsonDocument::Compact));
+        AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
+            const std::shared_ptr<AICall::State> alive = state.lock();
+            if (!alive)
+                return;
+            QNetworkRequest request = makeRequest(url, limits);
+            request.setRawHeader("Content-Type", "application/json");
+            for (const auto& [name, value] : headers)
+                request.setRawHeader(name, value);
+            follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
+        });
+    });
 }
 
 QUrl appendingPath(const QUrl& base, const QString& path)

@@ -2,8 +2,8 @@
 
 // The HTTP exchange both wire dialects use: a JSON GET and a JSON POST on
 // one network access manager of the interface thread, the status check that
-// turns a failed reply into an error with a shortened body, and the reading
-// of bodies off the interface thread. Redirects are not followed (a 3xx is a
+// turns a failed reply into an error with a shortened body, and the writing
+// and reading of bodies off the interface thread. Redirects are not followed (a 3xx is a
 // failed status, so a key never follows one), a reply body beyond the limit
 // is aborted, and nothing of a request or a reply is ever logged.
 
@@ -48,6 +48,12 @@ void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler 
 // The same as a POST of `body` as compact JSON, with "Content-Type"
 // "application/json" set before the given headers.
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
+              const Limits& limits = postLimits);
+// The same with the body that `makeBody` builds: it is built and written on
+// the worker pool (a long conversation takes a while), and the request goes
+// out from the interface thread afterwards unless the call was cancelled.
+using BodyMaker = std::function<QJsonObject()>;
+void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
               const Limits& limits = postLimits);
 
 // `path` appended to the base address as path components: "…/v1" and

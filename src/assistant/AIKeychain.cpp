@@ -9,11 +9,11 @@ AIKeychain& AIKeychain::standard()
     return keychain;
 }
 
-std::optional<QString> AIKeychain::apiKey(AIProviderKind provider) const
+SecretLookup AIKeychain::lookUpAPIKey(AIProviderKind provider) const
 {
-    std::optional<QString> key = m_store.read(rawValue(provider));
-    if (key && key->isEmpty())
-        return std::nullopt;
+    SecretLookup key = m_store.read(rawValue(provider));
+    if (key.secret() && key.secret()->isEmpty())
+        return SecretLookup::missing();
     return key;
 }
 

@@ -18,9 +18,12 @@ public:
     // The keys in the user's keyring.
     static AIKeychain& standard();
 
-    // The provider's key as stored; none when there is none or it is empty,
-    // and when the keyring cannot be read in time.
-    std::optional<QString> apiKey(AIProviderKind provider) const;
+    // The provider's key as stored: found, missing (none stored, or an empty
+    // one), or no answer from the keyring (it failed or was too slow).
+    SecretLookup lookUpAPIKey(AIProviderKind provider) const;
+    // The key when one was found; none when it is missing or the keyring gave
+    // no answer.
+    std::optional<QString> apiKey(AIProviderKind provider) const { return lookUpAPIKey(provider).secret(); }
     // Stores the key trimmed of white space and line breaks in place of the
     // provider's key; a blank key only removes the stored one.
     void setAPIKey(const QString& key, AIProviderKind provider);

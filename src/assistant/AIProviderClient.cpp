@@ -26,9 +26,13 @@ AIProviderClient::Target AIProviderClient::savedTarget() const
 
 std::optional<AIProviderError> AIProviderClient::refusal(const Target& target, QString& apiKey) const
 {
-    const std::optional<QString> key = target.apiKey ? target.apiKey : m_settings.keychain().apiKey(target.provider);
-    if (!key || key->isEmpty())
+    if (target.apiKey && target.apiKey->isEmpty())
         return AIProviderError::missingAPIKey();
+    const SecretLookup stored =
+        target.apiKey ? SecretLookup::found(*target.apiKey) : m_settings.keychain().lookUpAPIKey(target.provider);
+    const std::optional<QString>& key = stored.secret();
+    if (!key)
+        return AIProviderError::forKeyLookup(stored);
     if (!target.baseURL)
         return AIProviderError::invalidBaseURL();
     if (AISettings::isCleartextToAnotherHost(*target.baseURL))

@@ -19,7 +19,7 @@
 class AIProviderClient {
 public:
     using CompletionHandler = std::function<void(AIOutcome<AICompletionResponse>)>;
-    using ModelsHandler = std::function<void(AIOutcome<std::vector<AIModelInfo>>)>;
+    using ModelsHandler = std::function<void(AIOutcome<AIModelList>)>;
     using TextHandler = std::function<void(AIOutcome<QString>)>;
 
     // Where a call goes and with which key.
@@ -37,9 +37,10 @@ public:
     // The provider, model and base address saved now, and the stored key.
     Target savedTarget() const;
 
-    // One completion. Fails without a request with `missingAPIKey` (checked
-    // first), `invalidBaseURL`, or `cleartextBaseURL` for a key that would go
-    // over plain http to another computer.
+    // One completion. Fails without a request with `missingAPIKey` or, when
+    // the keyring gives no answer, `keyringUnanswered` (checked first),
+    // `invalidBaseURL`, or `cleartextBaseURL` for a key that would go over
+    // plain http to another computer.
     AICall complete(const AICompletionRequest& request, const Target& target, CompletionHandler done) const;
     AICall complete(const AICompletionRequest& request, CompletionHandler done) const
     {

@@ -32,6 +32,8 @@ QString AIProviderError::description() const
         return QCoreApplication::translate("AIProviderError", "Could not read the API response: %1").arg(m_text);
     case Kind::missingAPIKey:
         return QCoreApplication::translate("AIProviderError", "Add an API key in AI Settings.");
+    case Kind::keyringUnanswered:
+        return QCoreApplication::translate("AIProviderError", "The system keyring did not answer; try again.");
     case Kind::invalidBaseURL:
         return QCoreApplication::translate("AIProviderError", "The API base URL is invalid.");
     case Kind::cancelled:

@@ -32,6 +32,20 @@ struct AIModelInfo {
     bool operator==(const AIModelInfo&) const = default;
 };
 
+// The models a service listed, as far as they are kept: the first
+// `mostModels` it listed, and how many more it listed after them.
+struct AIModelList {
+    static constexpr qsizetype mostModels = 5000;
+
+    AIModelList() = default;
+    AIModelList(std::vector<AIModelInfo> models, qsizetype leftOut = 0) : models(std::move(models)), leftOut(leftOut)
+    {
+    }
+
+    std::vector<AIModelInfo> models;
+    qsizetype leftOut = 0;
+};
+
 namespace AIProvider {
 
 // The model used when none is chosen.

@@ -6,11 +6,19 @@
 #include "platform/undo/UndoManager.h"
 #include "ui/state/EditorState.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <chrono>
 
 using Kind = AIChatDisplayMessage::Kind;
 
 namespace {
+
+// How long, and for how many calls, one slice of tool calls may hold the
+// interface thread before the event loop turns (it always runs one call).
+constexpr std::chrono::milliseconds toolSliceBudget{8};
+constexpr std::size_t toolCallsPerSlice = 8;
 
 // Whether two projects differ only in where their playheads stand, which
 // the window moves as the player reports its time.
@@ -43,6 +51,11 @@ struct AISession::Turn {
     // The project as the turn's own last edit left it.
     QMProject lastOwnProject;
     AICall call;
+    // The tool calls of the reply being carried out, the next one to run,
+    // and the results so far.
+    std::vector<AIToolCall> toolCalls;
+    std::size_t nextToolCall = 0;
+    std::vector<AIToolResult> results;
 };
 
 AISession::AISession(AISettings& settings, QObject* parent) : QObject(parent), m_settings(settings), m_client(settings)
@@ -77,8 +90,8 @@ void AISession::send()
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || m_isBusy)
         return;
-    if (!m_settings.hasAPIKey()) {
-        append(Kind::error, AIProviderError::missingAPIKey().description());
+    if (const SecretLookup key = m_settings.lookUpAPIKey(); !key.secret()) {
+        append(Kind::error, AIProviderError::forKeyLookup(key).description());
         return;
     }
     if (!m_document || !m_editor) {
@@ -139,7 +152,6 @@ void AISession::runRound()
 void AISession::onReply(AIOutcome<AICompletionResponse> reply)
 {
     Turn& turn = *m_turn;
-    const quint64 generation = turn.generation;
     turn.call = AICall();
     if (!reply.ok()) {
         append(Kind::error, reply.error().description());
@@ -154,15 +166,37 @@ void AISession::onReply(AIOutcome<AICompletionResponse> reply)
         closeTurn();
         return;
     }
-    refreshStatus(tr("Applying %1 tool call(s)\u2026").arg(response.toolCalls.size()));
+    turn.toolCalls = response.toolCalls;
+    turn.nextToolCall = 0;
+    turn.results.clear();
+    const std::size_t runnable = std::min(turn.toolCalls.size(), std::size_t(maxToolCallsPerReply));
+    refreshStatus(tr("Applying %1 tool call(s)\u2026").arg(runnable));
+    runToolCalls();
+}
 
-    std::vector<AIToolResult> results;
-    for (const AIToolCall& call : response.toolCalls) {
+void AISession::runToolCalls()
+{
+    Turn& turn = *m_turn;
+    const quint64 generation = turn.generation;
+    const std::size_t runnable = std::min(turn.toolCalls.size(), std::size_t(maxToolCallsPerReply));
+    QElapsedTimer slice;
+    slice.start();
+    const std::size_t firstInSlice = turn.nextToolCall;
+    while (turn.nextToolCall < runnable) {
+        const std::size_t ranInSlice = turn.nextToolCall - firstInSlice;
+        if (ranInSlice > 0 && (ranInSlice == toolCallsPerSlice || slice.elapsed() >= toolSliceBudget.count())) {
+            QTimer::singleShot(0, this, [this, generation] {
+                if (isCurrent(generation))
+                    runToolCalls();
+            });
+            return;
+        }
         if (!turn.document || !turn.editor) {
             append(Kind::error, tr("No project is open."));
             closeTurn();
             return;
         }
+        const AIToolCall& call = turn.toolCalls[turn.nextToolCall++];
         noteOutsideEdits(turn);
         append(Kind::tool, tr("\u2192 %1").arg(call.name));
         AIToolResult result = AIToolExecutor::execute(call, *turn.document, *turn.editor, turn.limits);
@@ -175,9 +209,25 @@ void AISession::onReply(AIOutcome<AICompletionResponse> reply)
             append(Kind::error, tr("\u2717 %1: %2").arg(call.name, result.content));
         else
             append(Kind::tool, tr("\u2713 %1").arg(result.content));
-        results.push_back(std::move(result));
+        turn.results.push_back(std::move(result));
     }
-    m_conversation.push_back(AIConversationItem::toolResults(std::move(results)));
+    finishToolCalls();
+}
+
+void AISession::finishToolCalls()
+{
+    Turn& turn = *m_turn;
+    if (turn.toolCalls.size() > std::size_t(maxToolCallsPerReply)) {
+        // The model hears of every call it made; the person reads one line.
+        const QString refusal = tr("Too many tool calls in one reply; at most %1 are run.").arg(maxToolCallsPerReply);
+        for (std::size_t i = maxToolCallsPerReply; i < turn.toolCalls.size(); ++i)
+            turn.results.push_back(AIToolResult{turn.toolCalls[i].id, refusal, true});
+        append(Kind::error, tr("\u2717 %1 tool calls not run: %2")
+                                .arg(turn.toolCalls.size() - std::size_t(maxToolCallsPerReply))
+                                .arg(refusal));
+    }
+    turn.toolCalls.clear();
+    m_conversation.push_back(AIConversationItem::toolResults(std::exchange(turn.results, {})));
     if (turn.round == maxToolRounds - 1) {
         closeTurn(true);
         return;

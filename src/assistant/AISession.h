@@ -5,7 +5,9 @@
 // may be running. A turn sends the conversation, the project and the tools
 // to the chosen service, carries out the tool calls of each reply on the
 // project and asks again, for at most eight rounds; all its edits become one
-// "AI Edit" undo step.
+// "AI Edit" undo step. Of one reply at most 64 tool calls are run, a few at a
+// time between turns of the event loop, so the window keeps answering; the
+// rest are answered to the model with an error.
 //
 // A turn keeps the document, editor state and undo history it started with,
 // whatever window the session is attached to later. A cancelled turn is
@@ -36,6 +38,8 @@ class AISession : public QObject {
 public:
     // The most provider requests, and so rounds of tool calls, in one turn.
     static constexpr int maxToolRounds = 8;
+    // The most tool calls of one reply that are run.
+    static constexpr int maxToolCallsPerReply = 64;
 
     explicit AISession(AISettings& settings = AISettings::standard(), QObject* parent = nullptr);
     // Cancels a running turn.
@@ -53,7 +57,8 @@ public:
     void attach(ProjectDocument& document, EditorState& editor, UndoManager& undoManager);
 
     // Starts a turn with the trimmed draft; refused (with an error line) when
-    // no key is stored for the provider or no window is attached. Returns at
+    // no key is stored for the provider, the keyring gives no answer, or no
+    // window is attached. Returns at
     // once; the turn runs on the interface thread from the event loop.
     void send();
     // Ends the running turn at once and discards its edits (unless the person
@@ -79,6 +84,10 @@ private:
     void startTurn();
     void runRound();
     void onReply(AIOutcome<AICompletionResponse> reply);
+    // Runs the reply's next tool calls for a moment, then lets the event loop
+    // turn before the next slice; hands the results on after the last call.
+    void runToolCalls();
+    void finishToolCalls();
     // The closing step of a turn that was not cancelled.
     void closeTurn(bool stoppedAtRoundLimit = false);
     // Ends the turn's interaction as its one "AI Edit" step.

@@ -43,8 +43,11 @@ public:
     // the client applies itself so that it can say why it refuses.
     std::optional<QUrl> parsedBaseURL() const;
 
-    // Whether a key is stored for the current provider.
+    // Whether a key is stored for the current provider (false when the
+    // keyring gives no answer).
     bool hasAPIKey() const;
+    // The current provider's key as the keyring has it.
+    SecretLookup lookUpAPIKey() const { return m_keychain.lookUpAPIKey(provider()); }
     // "<provider name> · <model>".
     QString statusLabel() const;
 

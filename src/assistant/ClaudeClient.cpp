@@ -129,7 +129,7 @@ AIOutcome<AICompletionResponse> parse(const QByteArray& body)
     return response;
 }
 
-AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body)
+AIOutcome<AIModelList> parseModels(const QByteArray& body)
 {
     const AIOutcome<QJsonDocument> document = AIHTTP::readJSON(body);
     if (!document.ok())
@@ -137,16 +137,20 @@ AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body)
     const QJsonValue data = document.value().object().value(QStringLiteral("data"));
     if (!document.value().isObject() || !AIHTTP::isArrayOfObjects(data))
         return AIProviderError::decoding(QStringLiteral("Claude models list missing"));
-    std::vector<AIModelInfo> models;
+    AIModelList list;
     for (const QJsonValue& value : data.toArray()) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(QStringLiteral("id")).toString();
         if (!entry.value(QStringLiteral("id")).isString() || id.isEmpty())
             continue;
+        if (qsizetype(list.models.size()) == AIModelList::mostModels) {
+            ++list.leftOut;
+            continue;
+        }
         const QString name = entry.value(QStringLiteral("display_name")).toString().trimmed();
-        models.push_back(AIModelInfo{id, name.isEmpty() ? id : name});
+        list.models.push_back(AIModelInfo{id, name.isEmpty() ? id : name});
     }
-    return models;
+    return list;
 }
 
 AICall complete(const AICompletionRequest& request, const QString& model, const QUrl& baseURL, const QString& apiKey,
@@ -154,7 +158,8 @@ AICall complete(const AICompletionRequest& request, const QString& model, const 
 {
     AICall call = AICall::pending();
     AIHTTP::postJSON(call, AIHTTP::appendingPath(baseURL, QStringLiteral("v1/messages")), headersFor(apiKey),
-                     requestBody(request, model), AIHTTP::parsingBody(call, &parse, std::move(done)));
+                     AIHTTP::BodyMaker([request, model] { return requestBody(request, model); }),
+                     AIHTTP::parsingBody(call, &parse, std::move(done)));
     return call;
 }
 

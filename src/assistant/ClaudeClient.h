@@ -19,7 +19,7 @@
 namespace ClaudeClient {
 
 using CompletionHandler = std::function<void(AIOutcome<AICompletionResponse>)>;
-using ModelsHandler = std::function<void(AIOutcome<std::vector<AIModelInfo>>)>;
+using ModelsHandler = std::function<void(AIOutcome<AIModelList>)>;
 
 // POST "v1/messages" under the base address, with "x-api-key" and
 // "anthropic-version" "2023-06-01".
@@ -37,8 +37,9 @@ QJsonArray messages(const std::vector<AIConversationItem>& items);
 // block order and its stop reason. Fails with the JSON reader's error, or
 // `decoding` "Claude content missing".
 AIOutcome<AICompletionResponse> parse(const QByteArray& body);
-// The service's models in its order. Fails with the JSON reader's error, or
+// The first models the service lists (see AIModelList), in its order. Fails
+// with the JSON reader's error, or
 // `decoding` "Claude models list missing".
-AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body);
+AIOutcome<AIModelList> parseModels(const QByteArray& body);
 
 } // namespace ClaudeClient

@@ -134,7 +134,7 @@ int chatRank(const QString& modelID)
     return 50;
 }
 
-AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body)
+AIOutcome<AIModelList> parseModels(const QByteArray& body)
 {
     const AIOutcome<QJsonDocument> document = AIHTTP::readJSON(body);
     if (!document.ok())
@@ -142,18 +142,27 @@ AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body)
     const QJsonValue data = document.value().object().value(QStringLiteral("data"));
     if (!document.value().isObject() || !AIHTTP::isArrayOfObjects(data))
         return AIProviderError::decoding(QStringLiteral("OpenAI models list missing"));
-    std::vector<AIModelInfo> models;
+    AIModelList list;
     for (const QJsonValue& value : data.toArray()) {
         const QJsonValue id = value.toObject().value(QStringLiteral("id"));
-        if (id.isString() && !id.toString().isEmpty())
-            models.push_back(AIModelInfo{id.toString(), id.toString()});
+        if (!id.isString() || id.toString().isEmpty())
+            continue;
+        if (qsizetype(list.models.size()) == AIModelList::mostModels)
+            ++list.leftOut;
+        else
+            list.models.push_back(AIModelInfo{id.toString(), id.toString()});
     }
-    std::stable_sort(models.begin(), models.end(), [](const AIModelInfo& a, const AIModelInfo& b) {
-        const int rankA = chatRank(a.id);
-        const int rankB = chatRank(b.id);
-        return rankA != rankB ? rankA < rankB : a.id < b.id;
+    // Ranked once per model, not once per comparison.
+    std::vector<std::pair<int, AIModelInfo>> ranked;
+    ranked.reserve(list.models.size());
+    for (AIModelInfo& model : list.models)
+        ranked.emplace_back(chatRank(model.id), std::move(model));
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.id < b.second.id;
     });
-    return models;
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        list.models[i] = std::move(ranked[i].second);
+    return list;
 }
 
 AICall complete(const AICompletionRequest& request, const QString& model, const QUrl& baseURL, const QString& apiKey,
@@ -161,7 +170,8 @@ AICall complete(const AICompletionRequest& request, const QString& model, const 
 {
     AICall call = AICall::pending();
     AIHTTP::postJSON(call, AIHTTP::appendingPath(baseURL, QStringLiteral("chat/completions")), headersFor(apiKey),
-                     requestBody(request, model), AIHTTP::parsingBody(call, &parse, std::move(done)));
+                     AIHTTP::BodyMaker([request, model] { return requestBody(request, model); }),
+                     AIHTTP::parsingBody(call, &parse, std::move(done)));
     return call;
 }
 

@@ -20,7 +20,7 @@
 namespace OpenAIClient {
 
 using CompletionHandler = std::function<void(AIOutcome<AICompletionResponse>)>;
-using ModelsHandler = std::function<void(AIOutcome<std::vector<AIModelInfo>>)>;
+using ModelsHandler = std::function<void(AIOutcome<AIModelList>)>;
 
 // POST "chat/completions" under the base address (which holds the version
 // segment), with "Authorization" "Bearer <key>".
@@ -38,9 +38,10 @@ QJsonArray messages(const AICompletionRequest& request);
 // Fails with the JSON reader's error, `decoding` "OpenAI choices missing",
 // or `emptyResponse` when there is neither text nor a tool call.
 AIOutcome<AICompletionResponse> parse(const QByteArray& body);
-// The server's models ranked by `chatRank`, then by identifier. Fails with
+// The first models the server lists (see AIModelList), ranked by
+// `chatRank`, then by identifier. Fails with
 // the JSON reader's error, or `decoding` "OpenAI models list missing".
-AIOutcome<std::vector<AIModelInfo>> parseModels(const QByteArray& body);
+AIOutcome<AIModelList> parseModels(const QByteArray& body);
 // Chat models first: gpt-4o, gpt-4.1, gpt-4, o4 and o3, gpt-3.5, then any
 // other, and embedding, speech and transcription models last.
 int chatRank(const QString& modelID);

@@ -3,7 +3,9 @@
 // saved size restored and centred, and the diagnostics line.
 
 #include "ChatWindowFixtures.h"
+#include "FloodingProvider.h"
 
+#include "assistant/AIHTTP.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "support/StderrCapture.h"
@@ -14,6 +16,12 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,6 +52,70 @@ protected:
         AIChatPresenter::close();
         runEventLoopUntil([] { return AIChatPresenter::window() == nullptr; });
     }
+
+    // The session's lines, oldest first.
+    static QStringList transcript()
+    {
+        QStringList lines;
+        for (const AIChatDisplayMessage& message : AIChatPresenter::session().messages())
+            lines << message.text;
+        return lines;
+    }
+};
+
+// Points the shared session's provider at `address` for the length of a
+// scope, so that a test answers from a server of its own whatever replies
+// earlier tests left scripted on the shared one.
+class ProviderAddress {
+public:
+    explicit ProviderAddress(const QUrl& address) : m_saved(sharedBench().fresh.settings.baseURL())
+    {
+        sharedBench().fresh.settings.setBaseURL(address.toString());
+    }
+    ~ProviderAddress() { sharedBench().fresh.settings.setBaseURL(m_saved); }
+    ProviderAddress(const ProviderAddress&) = delete;
+    ProviderAddress& operator=(const ProviderAddress&) = delete;
+
+private:
+    QString m_saved;
+};
+
+// An OpenAI-compatible reply asking for `count` add_text_layer calls.
+QByteArray manyTextLayerCalls(int count)
+{
+    QJsonArray calls;
+    for (int i = 0; i < count; ++i) {
+        calls.append(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("call-%1").arg(i)},
+                        {QStringLiteral("type"), QStringLiteral("function")},
+                        {QStringLiteral("function"),
+                         QJsonObject{{QStringLiteral("name"), QStringLiteral("add_text_layer")},
+                                     {QStringLiteral("arguments"), QStringLiteral("{\"text\":\"T%1\"}").arg(i)}}}});
+    }
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("tool_calls"), calls}};
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// Every message Qt reports while it lives (warnings included), instead of stderr.
+class QtMessages {
+public:
+    QtMessages() { s_previous = qInstallMessageHandler(&QtMessages::collect); }
+    ~QtMessages() { qInstallMessageHandler(s_previous); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    static QStringList& received()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& message) { received() << message; }
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace
@@ -153,4 +225,125 @@ TEST_F(AIChatPresenterTest, OneDiagnosticsLineASecondAfterABuildEvenWhenClosedMe
         R"re(\d+\.0, \d+\.0\) contentView=QWidget \(0\.0, 0\.0, \d+\.0, \d+\.0\) hostingView=\(.*\) )re"
         R"re(fitting=\(\d+\.0, \d+\.0\) subviews=\["AIChatWindow \(.*\)"\]$)re"));
     EXPECT_TRUE(form.match(lines.front()).hasMatch()) << lines.front().toStdString();
+}
+
+TEST_F(AIChatPresenterTest, AReplyWithoutEndStopsAtTheCapWhateverItsFramingAndTheNextRequestWorks)
+{
+    for (const FloodingProvider::Framing framing :
+         {FloodingProvider::Framing::chunked, FloodingProvider::Framing::closeDelimited}) {
+        SCOPED_TRACE(framing == FloodingProvider::Framing::chunked ? "chunked" : "close-delimited");
+        AIChatPresenter::session().clearThread();
+        FloodingProvider provider(framing, chatTextReply(QStringLiteral("Done.")));
+        const ProviderAddress address(provider.url(QStringLiteral("/v1")));
+        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+        AIChatPresenter::session().send();
+        ASSERT_TRUE(runEventLoopUntil([&] { return provider.flooding(); }, 20s));
+        // The interface thread is held up while the body streams in: what
+        // the network thread reads meanwhile must not pile up.
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        EXPECT_EQ(transcript().last(), QStringLiteral("Could not read the API response: Response too large"));
+        ASSERT_TRUE(runEventLoopUntil([&] { return provider.floodRefused(); }, 10s));
+        // The limit, the buffers of the two ends of the connection, and little more.
+        EXPECT_LT(provider.floodBytes(), AIHTTP::postLimits.maxBodyBytes + 48 * 1024 * 1024);
+
+        AIChatPresenter::session().setDraft(QStringLiteral("Again"));
+        AIChatPresenter::session().send();
+        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        EXPECT_EQ(transcript().last(), QStringLiteral("Done."));
+        EXPECT_EQ(provider.requests(), 2);
+    }
+}
+
+TEST_F(AIChatPresenterTest, ACancelledTurnAndAWindowClosedMidTurnLeaveNoMessages)
+{
+    FakeProviderServer server;
+    const ProviderAddress address(server.url(QStringLiteral("/v1")));
+    // Sends a request the server holds, and waits until it is on the wire.
+    const auto startHeldTurn = [&] {
+        const qsizetype asked = server.requests().size();
+        server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
+        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
+        AIChatPresenter::session().send();
+        return runEventLoopUntil([&] { return server.requests().size() > asked; });
+    };
+    const QtMessages messages;
+    QtMessages::received().clear();
+    ASSERT_TRUE(startHeldTurn());
+    AIChatPresenter::session().cancel();
+    runEventLoop(200ms);
+
+    ASSERT_TRUE(startHeldTurn());
+    closeWindow();
+    runEventLoop(200ms);
+    EXPECT_FALSE(AIChatPresenter::session().isBusy());
+    EXPECT_EQ(QtMessages::received(), QStringList());
+}
+
+TEST_F(AIChatPresenterTest, OfAThousandToolCallsSixtyFourRunBetweenTurnsOfTheEventLoopAndTheRestAreRefused)
+{
+    ChatBench& bench = sharedBench();
+    FakeProviderServer server;
+    const ProviderAddress address(server.url(QStringLiteral("/v1")));
+    AISession& session = AIChatPresenter::session();
+    Composition composition = Composition::make({});
+    composition.layers.push_back(textLayer(QStringLiteral("Mine")));
+    const QUuid mine = composition.layers.front().id;
+    ProjectDocument document(projectWith({composition}));
+    UndoManager undo;
+    EditorState editor;
+    AIChatPresenter::show(document, editor, undo);
+    server.script(FakeProviderServer::Reply::json(manyTextLayerCalls(1000)));
+    server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Done."))));
+    const auto callsRun = [&] {
+        return std::count_if(session.messages().begin(), session.messages().end(),
+                             [](const AIChatDisplayMessage& line) { return line.text.startsWith(QChar(0x2192)); });
+    };
+
+    // Between two turns of the event loop the person renames a layer of theirs.
+    std::set<long> seenBetweenTurns;
+    bool renamed = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const long run = long(callsRun());
+        if (run > 0 && run < AISession::maxToolCallsPerReply && !std::exchange(renamed, true))
+            document.renameLayer(mine, QStringLiteral("Still mine"), undo);
+        seenBetweenTurns.insert(run);
+    });
+    probe.start(0);
+    session.setDraft(QStringLiteral("Add a thousand titles"));
+    session.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !session.isBusy(); }, 60s));
+    probe.stop();
+
+    EXPECT_EQ(callsRun(), AISession::maxToolCallsPerReply);
+    // The calls ran in more than one slice: the loop turned part-way through.
+    EXPECT_TRUE(std::any_of(seenBetweenTurns.begin(), seenBetweenTurns.end(),
+                            [](long run) { return run > 0 && run < AISession::maxToolCallsPerReply; }));
+    const QString refusal = QStringLiteral("Too many tool calls in one reply; at most 64 are run.");
+    const QStringList lines = transcript();
+    EXPECT_EQ(lines.filter(refusal).size(), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("\u2717 936 tool calls not run: ") + refusal));
+    EXPECT_EQ(lines.last(), QStringLiteral("Done."));
+
+    // Every call is answered to the model, the ones not run with the limit.
+    ASSERT_EQ(server.requests().size(), 2);
+    int refused = 0;
+    int answered = 0;
+    for (const QJsonValue& item : server.requests().last().json().value(QStringLiteral("messages")).toArray()) {
+        if (item.toObject().value(QStringLiteral("role")).toString() != QLatin1String("tool"))
+            continue;
+        ++answered;
+        refused += item.toObject().value(QStringLiteral("content")).toString() == refusal;
+    }
+    EXPECT_EQ(answered, 1000);
+    EXPECT_EQ(refused, 1000 - AISession::maxToolCallsPerReply);
+
+    // The layer limit holds, the person's edit survives, and the turn is one step.
+    EXPECT_EQ(document.activeComposition()->layers.size(), 1u + AIToolExecutor::maxLayersPerTurn);
+    EXPECT_EQ(document.activeComposition()->layer(mine)->name, QStringLiteral("Still mine"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("AI Edit"));
+    undo.undo();
+    EXPECT_EQ(document.activeComposition()->layers.size(), 1u);
+    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
 }

@@ -153,11 +153,11 @@ TEST(AIClaudeClientTest, ModelsAreListedInTheServicesOrder)
         {"id":"claude-new","display_name":"   "},
         {"display_name":"No id"},
         {"id":"claude-bare"}],"has_more":true})"));
-    Answer<std::vector<AIModelInfo>> answer;
+    Answer<AIModelList> answer;
     const AICall call = ClaudeClient::listModels(server.url(), QStringLiteral("sk-ant-test"), answer.handler());
     ASSERT_TRUE(answer.wait());
     ASSERT_TRUE(answer.outcome().ok()) << answer.failure().toStdString();
-    EXPECT_EQ(answer.outcome().value(),
+    EXPECT_EQ(answer.outcome().value().models,
               (std::vector<AIModelInfo>{{QStringLiteral("claude-opus-5"), QStringLiteral("Claude Opus 5")},
                                         {QStringLiteral("claude-new"), QStringLiteral("claude-new")},
                                         {QStringLiteral("claude-bare"), QStringLiteral("claude-bare")}}));
@@ -186,12 +186,17 @@ TEST(AIClaudeClientTest, TheFacadeRefusesBeforeAnyRequest)
         std::optional<QString> apiKey;
         bool keyStored;
         QString failure;
+        bool keyringAnswers = true;
     } cases[] = {
         // The missing key is reported before the bad address.
         {std::nullopt, std::nullopt, false, QStringLiteral("Add an API key in AI Settings.")},
         // An empty key given is missing, whatever is stored.
         {server.url(), QString(), true, QStringLiteral("Add an API key in AI Settings.")},
         {std::nullopt, QStringLiteral("sk"), false, QStringLiteral("The API base URL is invalid.")},
+        // A key stored in a keyring that gives no answer is not reported missing.
+        {server.url(), std::nullopt, true, QStringLiteral("The system keyring did not answer; try again."), false},
+        // A key given needs no keyring.
+        {std::nullopt, QStringLiteral("sk"), false, QStringLiteral("The API base URL is invalid."), false},
         {QUrl(QStringLiteral("http://192.0.2.7/v1")), std::nullopt, true,
          QStringLiteral("Use an https address for this server: an API key is never sent over plain http to another "
                         "computer.")},
@@ -201,6 +206,7 @@ TEST(AIClaudeClientTest, TheFacadeRefusesBeforeAnyRequest)
             fresh.keychain.setAPIKey(QStringLiteral("sk-stored"), AIProviderKind::claude);
         else
             fresh.keychain.deleteAPIKey(AIProviderKind::claude);
+        fresh.keys.unanswered = !c.keyringAnswers;
         Answer<AICompletionResponse> answer;
         const AICall call = client.complete(
             request, AIProviderClient::Target{AIProviderKind::claude, QStringLiteral("m"), c.baseURL, c.apiKey},
@@ -210,6 +216,7 @@ TEST(AIClaudeClientTest, TheFacadeRefusesBeforeAnyRequest)
         ASSERT_TRUE(answer.wait());
         EXPECT_EQ(answer.failure(), c.failure);
     }
+    fresh.keys.unanswered = false;
     runEventLoop(50ms);
     EXPECT_EQ(server.connections(), 0);
 

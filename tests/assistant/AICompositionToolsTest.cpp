@@ -76,6 +76,12 @@ TEST(AICompositionToolsTest, TheActiveCompositionTakesOnlyAcceptableSettings)
     } cases[] = {
         {{{"width", 1280}}, [](Composition&) {}},
         {{{"width", 10}, {"height", 720}}, [](Composition&) {}},
+        // Either side under 16 pixels, or negative, leaves the size alone.
+        {{{"width", 1920}, {"height", 4}}, [](Composition&) {}},
+        {{{"width", 1920}, {"height", 15.9}}, [](Composition&) {}},
+        {{{"width", -1920}, {"height", 1080}}, [](Composition&) {}},
+        {{{"width", 1920}, {"height", -1080}}, [](Composition&) {}},
+        {{{"width", 16}, {"height", 16}}, [](Composition& c) { c.size = QMSize(16, 16); }},
         {{{"width", 1280}, {"height", "720.5"}}, [](Composition& c) { c.size = QMSize(1280, 720.5); }},
         {{{"duration_seconds", 0}, {"name", ""}}, [](Composition&) {}},
         {{{"duration_seconds", -5}}, [](Composition&) {}},

@@ -7,6 +7,9 @@
 #include "assistant/AIHTTP.h"
 
 #include <QJsonArray>
+#include <QThread>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -140,6 +143,17 @@ TEST(AIHTTPTest, HostileRepliesEndInErrors)
         EXPECT_EQ(answer.failure(), QStringLiteral("Could not read the API response: Response too large"));
     }
     {
+        // A length past the limit, announced and then never sent, ends the
+        // call at once rather than at the idle time-out.
+        FakeProviderServer server;
+        server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::announceAndStall,
+                                                         QByteArray(17 * 1024 * 1024, ' ')));
+        Answer<QByteArray> answer;
+        const AICall call = get(server, answer, AIHTTP::Limits{60s});
+        ASSERT_TRUE(answer.wait(10s));
+        EXPECT_EQ(answer.failure(), QStringLiteral("Could not read the API response: Response too large"));
+    }
+    {
         // The connection closes half-way through the body.
         FakeProviderServer server;
         server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::closeMidway));
@@ -190,4 +204,42 @@ TEST(AIHTTPTest, ACancelledCallAbortsItsRequestAndAnswersNothing)
     }
     runEventLoop(200ms);
     EXPECT_FALSE(answer.arrived());
+}
+
+TEST(AIHTTPTest, ABodyIsBuiltOffTheInterfaceThreadAndACallCancelledMeanwhileSendsNothing)
+{
+    ensureCoreApplication();
+    FakeProviderServer server;
+    server.script(FakeProviderServer::Reply::json("{}"));
+    std::atomic<bool> builtOnInterfaceThread{true};
+    const auto body = [&] {
+        builtOnInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return QJsonObject{{QStringLiteral("a"), 1}};
+    };
+    Answer<QByteArray> answer;
+    {
+        AICall call = AICall::pending();
+        AIHTTP::postJSON(call, server.url(QStringLiteral("/v1/messages")), {}, AIHTTP::BodyMaker(body),
+                         answer.handler());
+        ASSERT_TRUE(answer.wait());
+    }
+    EXPECT_FALSE(builtOnInterfaceThread);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].body, "{\"a\":1}");
+
+    // Cancelled before the body is written: no request goes out.
+    std::atomic<bool> release{false};
+    Answer<QByteArray> never;
+    AICall call = AICall::pending();
+    AIHTTP::postJSON(call, server.url(QStringLiteral("/v1/messages")), {}, AIHTTP::BodyMaker([&] {
+                         while (!release)
+                             QThread::msleep(1);
+                         return QJsonObject();
+                     }),
+                     never.handler());
+    call.cancel();
+    release = true;
+    runEventLoop(200ms);
+    EXPECT_FALSE(never.arrived());
+    EXPECT_EQ(server.requests().size(), 1);
 }

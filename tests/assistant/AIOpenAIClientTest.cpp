@@ -6,6 +6,7 @@
 #include "ProviderTestSupport.h"
 
 #include "assistant/AIProviderClient.h"
+#include "assistant/ClaudeClient.h"
 #include "assistant/OpenAIClient.h"
 
 #include <QJsonArray>
@@ -161,13 +162,13 @@ TEST(AIOpenAIClientTest, ModelsAreRankedChatFirst)
     server.script(FakeProviderServer::Reply::json(R"({"object":"list","data":[
         {"id":"whisper-1"},{"id":"o1-mini"},{"id":"gpt-4o-mini"},{"id":""},{"name":"no id"},{"id":"GPT-4O"},
         {"id":"gpt-3.5-turbo"},{"id":"gpt-4.1"},{"id":"Llama"},{"id":"o3"},{"id":"gpt-4-turbo"}]})"));
-    Answer<std::vector<AIModelInfo>> answer;
+    Answer<AIModelList> answer;
     const AICall call =
         OpenAIClient::listModels(server.url(QStringLiteral("/v1")), QStringLiteral("sk-test"), answer.handler());
     ASSERT_TRUE(answer.wait());
     ASSERT_TRUE(answer.outcome().ok()) << answer.failure().toStdString();
     QStringList ids;
-    for (const AIModelInfo& model : answer.outcome().value()) {
+    for (const AIModelInfo& model : answer.outcome().value().models) {
         EXPECT_EQ(model.displayName, model.id);
         ids.append(model.id);
     }
@@ -180,6 +181,31 @@ TEST(AIOpenAIClientTest, ModelsAreRankedChatFirst)
     EXPECT_EQ(server.requests()[0].headers.value("authorization"), "Bearer sk-test");
     EXPECT_EQ(OpenAIClient::parseModels(QByteArray(R"({"data":null})")).error().description(),
               QStringLiteral("Could not read the API response: OpenAI models list missing"));
+}
+
+TEST(AIModelListTest, OnlyTheFirstModelsListedAreKeptAndTheRestCounted)
+{
+    // Listed last to first, so that the kept ones are not simply the first in order.
+    QByteArray openAI = R"({"data":[)";
+    QByteArray claude = R"({"data":[)";
+    const int listed = int(AIModelList::mostModels) + 3;
+    for (int i = listed - 1; i >= 0; --i) {
+        const QByteArray entry = "{\"id\":\"model-" + QByteArray::number(i).rightJustified(5, '0') + "\"}";
+        openAI += entry + (i > 0 ? "," : "]}");
+        claude += entry + (i > 0 ? "," : "]}");
+    }
+    const AIOutcome<AIModelList> ranked = OpenAIClient::parseModels(openAI);
+    const AIOutcome<AIModelList> inOrder = ClaudeClient::parseModels(claude);
+    for (const AIOutcome<AIModelList>* list : {&ranked, &inOrder}) {
+        ASSERT_TRUE(list->ok());
+        ASSERT_EQ(qsizetype(list->value().models.size()), AIModelList::mostModels);
+        EXPECT_EQ(list->value().leftOut, 3);
+    }
+    // The three listed last (model-00000 to model-00002) are the ones left out.
+    EXPECT_EQ(ranked.value().models.front().id, QStringLiteral("model-00003"));
+    EXPECT_EQ(ranked.value().models.back().id, QStringLiteral("model-05002"));
+    EXPECT_EQ(inOrder.value().models.front().id, QStringLiteral("model-05002"));
+    EXPECT_EQ(inOrder.value().models.back().id, QStringLiteral("model-00003"));
 }
 
 TEST(AIOpenAIClientTest, TheCustomProviderAndTheConnectionTestUseTheSavedSettings)

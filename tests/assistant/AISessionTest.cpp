@@ -123,6 +123,14 @@ TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
     EXPECT_EQ(bench.session.draft(), QStringLiteral("Add a title"));
     EXPECT_FALSE(bench.session.isBusy());
 
+    // A keyring that does not answer is no missing key.
+    bench.fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
+    bench.fresh.keys.unanswered = true;
+    bench.session.send();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.transcript().last(), QStringLiteral("error: The system keyring did not answer; try again."));
+    EXPECT_FALSE(bench.session.isBusy());
+
     AISession unattached(bench.fresh.settings);
     bench.fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
     unattached.setDraft(QStringLiteral("Add a title"));

@@ -183,6 +183,11 @@ TEST(AISettingsSheetStateTest, AListingStoresTheFormFirstAndReportsItsOutcome)
     EXPECT_EQ(bench.state.model(), QStringLiteral("qwen"));
     EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 2 model(s)."));
 
+    // A listing cut short says how much was left out.
+    bench.state.refreshModels();
+    bench.fake.answerListing(AIOutcome<AIModelList>(AIModelList(models({{"qwen", "qwen"}}), 95000)));
+    EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 1 model(s); 95000 more listed were left out."));
+
     // An empty listing counts the suggestions; the checkbox keeps a typed model.
     bench.state.setUseCustomModelID(true);
     bench.state.setModel(QStringLiteral("typed"));
@@ -302,6 +307,28 @@ TEST(AISettingsSheetStateTest, SavingStoresTheTrimmedFormAndABlankKeyDeletesOnly
     bench.state.save();
     EXPECT_EQ(FreshSettings::stored(QStringLiteral("ai.model")).toString(), QString());
     EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4o"));
+}
+
+TEST(AISettingsSheetStateTest, AKeyFieldLeftBlankByAKeyringThatDidNotAnswerDeletesNothing)
+{
+    SheetBench bench;
+    bench.fresh.keychain.setAPIKey(QStringLiteral("sk-claude"), Kind::claude);
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    EXPECT_EQ(bench.state.apiKey(), QString());
+    bench.state.setModel(QStringLiteral("claude-opus-5"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-claude"));
+    EXPECT_EQ(FreshSettings::stored(QStringLiteral("ai.model")).toString(), QStringLiteral("claude-opus-5"));
+
+    // A key typed then is stored.
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    bench.state.setAPIKey(QStringLiteral("sk-new"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-new"));
 }
 
 TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)

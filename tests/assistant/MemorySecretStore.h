@@ -10,17 +10,21 @@
 
 class MemorySecretStore final : public SecretStore {
 public:
-    std::optional<QString> read(const QString& account) override
+    SecretLookup read(const QString& account) override
     {
         ++reads;
+        if (unanswered)
+            return SecretLookup::unanswered();
         const auto found = items.constFind(account);
         if (found == items.constEnd() || found->isEmpty())
-            return std::nullopt;
-        return *found;
+            return SecretLookup::missing();
+        return SecretLookup::found(*found);
     }
     void write(const QString& account, const QString& secret) override { items.insert(account, secret); }
     void remove(const QString& account) override { items.remove(account); }
 
     QHash<QString, QString> items;
     int reads = 0;
+    // Reads give no answer, as from a keyring that is too slow.
+    bool unanswered = false;
 };

@@ -49,9 +49,9 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
     column->addWidget(buildComposer());
 
     connect(&m_session, &AISession::messagesChanged, this, [this] {
-        const std::size_t before = m_list->rows().size();
+        const std::size_t before = m_list->lineCount();
         m_list->syncTo(m_session.messages());
-        if (m_list->rows().size() != before)
+        if (m_list->lineCount() != before)
             scrollToNewest();
     });
     connect(&m_session, &AISession::isBusyChanged, this, &AIChatWindow::refreshState);
@@ -170,7 +170,7 @@ void AIChatWindow::refreshState()
 
 void AIChatWindow::scrollToNewest()
 {
-    if (m_list->rows().empty())
+    if (m_list->lineCount() == 0)
         return;
     // The new rows are laid out later; the range that grows then is followed.
     m_followNewest = true;

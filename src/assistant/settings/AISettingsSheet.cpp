@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -222,6 +225,31 @@ void AISettingsSheet::reviewKey()
     refresh();
 }
 
+void AISettingsSheet::showModels(std::vector<AIModelInfo> models, const QString& selected)
+{
+    const QSignalBlocker blocker(m_model);
+    // The menu is filled again only when its entries change (every edit of
+    // the form refreshes the sheet), and then in one go: a listing can hold
+    // thousands of models.
+    if (models != m_shownModels) {
+        auto* entries = new QStandardItemModel(m_model);
+        QList<QStandardItem*> items;
+        items.reserve(qsizetype(models.size()));
+        for (const AIModelInfo& info : models) {
+            auto* item = new QStandardItem(info.pickerLabel());
+            item->setData(info.id, Qt::UserRole);
+            items.append(item);
+        }
+        entries->invisibleRootItem()->appendRows(items);
+        // The menu deletes the model it had, which it owns.
+        m_model->setModel(entries);
+        m_shownModels = std::move(models);
+    }
+    const auto chosen = std::find_if(m_shownModels.begin(), m_shownModels.end(),
+                                     [&](const AIModelInfo& info) { return info.id == selected; });
+    m_model->setCurrentIndex(chosen == m_shownModels.end() ? -1 : int(chosen - m_shownModels.begin()));
+}
+
 void AISettingsSheet::refresh()
 {
     const AISettingsSheetState& s = *m_state;
@@ -235,17 +263,7 @@ void AISettingsSheet::refresh()
     if (m_baseURL->text() != s.baseURL())
         m_baseURL->setText(s.baseURL());
 
-    {
-        const QSignalBlocker blocker(m_model);
-        m_model->clear();
-        int selected = -1;
-        for (const AIModelInfo& info : s.pickerModels()) {
-            if (info.id == s.model())
-                selected = m_model->count();
-            m_model->addItem(info.pickerLabel(), info.id);
-        }
-        m_model->setCurrentIndex(selected);
-    }
+    showModels(s.pickerModels(), s.model());
     m_model->setVisible(!s.useCustomModelID());
     m_modelID->setVisible(s.useCustomModelID());
     if (m_modelID->text() != s.model())

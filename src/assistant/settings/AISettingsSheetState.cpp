@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -95,14 +96,17 @@ std::vector<AIModelInfo> AISettingsSheetState::pickerModels(const std::vector<AI
                                                             AIProviderKind provider, const QString& model)
 {
     std::vector<AIModelInfo> kept;
-    auto keep = [&kept](const AIModelInfo& info) {
-        if (!offersModel(kept, info.id))
+    QSet<QString> ids;
+    auto keep = [&kept, &ids](const AIModelInfo& info) {
+        if (!ids.contains(info.id)) {
+            ids.insert(info.id);
             kept.push_back(info);
+        }
     };
     std::for_each(availableModels.begin(), availableModels.end(), keep);
     const std::vector<AIModelInfo> suggested = AIProvider::suggestedModels(provider);
     std::for_each(suggested.begin(), suggested.end(), keep);
-    if (!model.isEmpty() && !offersModel(kept, model))
+    if (!model.isEmpty() && !ids.contains(model))
         kept.insert(kept.begin(), AIModelInfo{model, model});
     return kept;
 }
@@ -119,7 +123,7 @@ void AISettingsSheetState::appear()
     m_provider = m_settings.provider();
     m_model = m_settings.model();
     m_baseURL = m_settings.baseURL();
-    m_apiKey = m_settings.keychain().apiKey(m_provider).value_or(QString());
+    loadStoredKey();
     m_availableModels = AIProvider::suggestedModels(m_provider);
     m_useCustomModelID = !offersModel(m_availableModels, m_model);
     Q_EMIT changed();
@@ -137,7 +141,7 @@ void AISettingsSheetState::chooseProvider(AIProviderKind provider)
     m_availableModels = AIProvider::suggestedModels(provider);
     if (m_baseURL.isEmpty() || isAnyDefaultBaseURL(m_baseURL))
         m_baseURL = AIProvider::defaultBaseURL(provider);
-    m_apiKey = m_settings.keychain().apiKey(provider).value_or(QString());
+    loadStoredKey();
     Q_EMIT changed();
     refreshModels();
 }
@@ -163,22 +167,27 @@ void AISettingsSheetState::refreshModels()
 
     const quint64 generation = m_providerGeneration;
     QPointer<AISettingsSheetState> self(this);
-    m_calls.push_back(m_service.listModels(target, [self, generation](AIOutcome<std::vector<AIModelInfo>> outcome) {
+    m_calls.push_back(m_service.listModels(target, [self, generation](AIOutcome<AIModelList> outcome) {
         if (self)
             self->finishListing(generation, std::move(outcome));
     }));
 }
 
-void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome)
+void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome)
 {
     // A listing of the provider the sheet showed before is no answer for the
     // one it shows now: its models would become the stored model's choices.
     if (providerGeneration == m_providerGeneration) {
         if (outcome.ok()) {
-            m_availableModels = outcome.value().empty() ? AIProvider::suggestedModels(m_provider) : outcome.value();
+            AIModelList& listed = outcome.value();
+            m_availableModels =
+                listed.models.empty() ? AIProvider::suggestedModels(m_provider) : std::move(listed.models);
             if (!m_useCustomModelID && !offersModel(m_availableModels, m_model))
                 m_model = m_availableModels.front().id;
-            m_status = sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
+            m_status = listed.leftOut > 0 ? sheetText("Loaded %1 model(s); %2 more listed were left out.")
+                                                .arg(qsizetype(m_availableModels.size()))
+                                                .arg(listed.leftOut)
+                                          : sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
         } else {
             m_availableModels = AIProvider::suggestedModels(m_provider);
             m_status = sheetText("Using suggested models — %1").arg(outcome.error().description());
@@ -209,5 +218,16 @@ void AISettingsSheetState::save()
     m_settings.setProvider(m_provider);
     m_settings.setModel(m_model.trimmed());
     m_settings.setBaseURL(m_baseURL.trimmed());
+    // A field left empty because the keyring gave no answer is no wish to
+    // delete the key it may hold.
+    if (m_storedKeyUnread && m_apiKey.trimmed().isEmpty())
+        return;
     m_settings.keychain().setAPIKey(m_apiKey, m_provider);
+}
+
+void AISettingsSheetState::loadStoredKey()
+{
+    const SecretLookup stored = m_settings.keychain().lookUpAPIKey(m_provider);
+    m_apiKey = stored.secret().value_or(QString());
+    m_storedKeyUnread = stored.outcome() == SecretLookup::Outcome::unanswered;
 }

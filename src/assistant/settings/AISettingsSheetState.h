@@ -74,7 +74,8 @@ public:
     // Saves, then sends a short request; the outcome goes to `status`.
     void testConnection();
     // Writes the form: provider, trimmed model and address, and the key
-    // (a blank one deletes the stored key).
+    // (a blank one deletes the stored key, unless the field is blank because
+    // the keyring gave no answer when it was filled).
     void save();
 
 Q_SIGNALS:
@@ -82,7 +83,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome);
+    void finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome);
+    // Fills the key field with the provider's stored key, or empties it.
+    void loadStoredKey();
 
     AISettings& m_settings;
     Service m_service;
@@ -90,6 +93,8 @@ private:
     QString m_model;
     QString m_baseURL;
     QString m_apiKey;
+    // The keyring gave no answer when the key field was filled.
+    bool m_storedKeyUnread = false;
     std::optional<QString> m_status;
     bool m_isTesting = false;
     bool m_isLoadingModels = false;

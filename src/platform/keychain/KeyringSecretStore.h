@@ -3,9 +3,10 @@
 // The user's keyring over the freedesktop Secret Service (through QtKeychain,
 // never its plain-text fallback): one item per account under one service
 // name. The keyring's jobs run on a thread the store keeps for them, so a
-// caller on the interface thread waits for an answer at most `wait`; a
-// keyring that is missing, locked or waiting on an unlock prompt reads as
-// holding nothing. Secrets are never logged.
+// caller on the interface thread waits for an answer at most `wait`. A read
+// finds nothing only when the keyring says the item is not there; a keyring
+// that is missing, locked, waiting on an unlock prompt, failing or slower
+// than `wait` gives no answer. Secrets are never logged.
 
 #include "platform/keychain/SecretStore.h"
 
@@ -17,7 +18,7 @@ public:
 
     const QString& service() const { return m_service; }
 
-    std::optional<QString> read(const QString& account) override;
+    SecretLookup read(const QString& account) override;
     void write(const QString& account, const QString& secret) override;
     void remove(const QString& account) override;
 

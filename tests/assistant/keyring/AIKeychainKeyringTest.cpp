@@ -103,7 +103,17 @@ TEST_F(AIKeychainKeyringTest, NoKeyIsWrittenOutsideTheKeyring)
     EXPECT_TRUE(QDir(keyrings).exists());
 }
 
-// With no session bus to reach, a read gives no key, and soon.
+TEST_F(AIKeychainKeyringTest, AKeyringTooSlowToAnswerIsNoMissingKey)
+{
+    keychain.setAPIKey(QStringLiteral("sk-ant-stored"), AIProviderKind::claude);
+    // No wait at all: the keyring cannot have answered yet.
+    KeyringSecretStore impatient(QLatin1String(AIKeychain::service), std::chrono::milliseconds(0));
+    EXPECT_EQ(AIKeychain(impatient).lookUpAPIKey(AIProviderKind::claude).outcome(), SecretLookup::Outcome::unanswered);
+    EXPECT_EQ(keychain.lookUpAPIKey(AIProviderKind::claude).outcome(), SecretLookup::Outcome::found);
+    EXPECT_EQ(keychain.lookUpAPIKey(AIProviderKind::openAI).outcome(), SecretLookup::Outcome::missing);
+}
+
+// With no session bus to reach, a read gives no key and no answer, and soon.
 TEST(AIKeychainWithoutBusTest, ReadsAsNoKeyInTime)
 {
     ensureCoreApplication();
@@ -112,7 +122,9 @@ TEST(AIKeychainWithoutBusTest, ReadsAsNoKeyInTime)
         AIKeychain keychain(store);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(keychain.apiKey(AIProviderKind::claude), std::nullopt);
+        const SecretLookup key = keychain.lookUpAPIKey(AIProviderKind::claude);
+        EXPECT_EQ(key.secret(), std::nullopt);
+        EXPECT_EQ(key.outcome(), SecretLookup::Outcome::unanswered);
         EXPECT_LT(clock.elapsed(), 4000);
         return;
     }
