@@ -35,10 +35,10 @@ QStringList fileArguments(const QStringList& arguments)
     return files;
 }
 
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
+// The command line's texts, translated in the context "main".
+struct MainText {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
 
 } // namespace
 
@@ -57,10 +57,10 @@ int main(int argc, char* argv[])
 
     // Qt has taken its own options (-platform, -style, …) out already.
     QCommandLineParser parser;
-    parser.setApplicationDescription(mainText("Compose short motion-graphics videos."));
+    parser.setApplicationDescription(MainText::tr("Compose short motion-graphics videos."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), mainText("Project files to open."),
+    parser.addPositionalArgument(QStringLiteral("files"), MainText::tr("Project files to open."),
                                  QStringLiteral("[files...]"));
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "quillmoor: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));

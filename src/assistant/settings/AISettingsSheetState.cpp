@@ -7,10 +7,10 @@
 
 namespace {
 
-QString sheetText(const char* text)
-{
-    return QCoreApplication::translate("AISettingsSheet", text);
-}
+// The sheet's texts, translated in the context "AISettingsSheet".
+struct SheetText {
+    Q_DECLARE_TR_FUNCTIONS(AISettingsSheet)
+};
 
 bool isAnyDefaultBaseURL(const QString& address)
 {
@@ -178,10 +178,10 @@ void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<s
             m_availableModels = outcome.value().empty() ? AIProvider::suggestedModels(m_provider) : outcome.value();
             if (!m_useCustomModelID && !offersModel(m_availableModels, m_model))
                 m_model = m_availableModels.front().id;
-            m_status = sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
+            m_status = SheetText::tr("Loaded %1 model(s).").arg(int(m_availableModels.size()));
         } else {
             m_availableModels = AIProvider::suggestedModels(m_provider);
-            m_status = sheetText("Using suggested models — %1").arg(outcome.error().description());
+            m_status = SheetText::tr("Using suggested models — %1").arg(outcome.error().description());
         }
     }
     m_isLoadingModels = false;
@@ -198,7 +198,7 @@ void AISettingsSheetState::testConnection()
     m_calls.push_back(m_service.testConnection([self](AIOutcome<QString> outcome) {
         if (!self)
             return;
-        self->m_status = outcome.ok() ? sheetText("OK — %1").arg(outcome.value()) : outcome.error().description();
+        self->m_status = outcome.ok() ? SheetText::tr("OK — %1").arg(outcome.value()) : outcome.error().description();
         self->m_isTesting = false;
         Q_EMIT self->changed();
     }));
