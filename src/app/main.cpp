@@ -38,10 +38,10 @@ QStringList fileArguments(const QStringList& arguments)
     return files;
 }
 
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
+// The command line's texts, translated in the context "main".
+struct MainText {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
 
 // The options Qt's GUI classes take out of the command line for themselves;
 // the command line is read before they exist, so they are known here too,
@@ -77,10 +77,10 @@ std::optional<int> readCommandLine(int argc, char* argv[], QStringList& files)
     QCommandLineParser parser;
     // Qt's own options are single-dash words ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(mainText("Compose short motion-graphics videos."));
+    parser.setApplicationDescription(MainText::tr("Compose short motion-graphics videos."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), mainText("Project files to open."),
+    parser.addPositionalArgument(QStringLiteral("files"), MainText::tr("Project files to open."),
                                  QStringLiteral("[files...]"));
     addQtOptions(parser);
     if (!parser.parse(QCoreApplication::arguments())) {

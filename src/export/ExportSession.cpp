@@ -37,10 +37,10 @@ constexpr size_t framesAhead = 3;
 // Frames of sound mixed at a time.
 constexpr qint64 audioBlockFrames = 4096;
 
-QString exportText(const char* text)
-{
-    return QCoreApplication::translate("ExportSession", text);
-}
+// The export's messages, translated in the context "ExportSession".
+struct ExportText {
+    Q_DECLARE_TR_FUNCTIONS(ExportSession)
+};
 
 double clampedFraction(double fraction)
 {
@@ -53,14 +53,14 @@ double clampedFraction(double fraction)
 void checkDestination(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
-        throw ExportError::writerFailed(exportText("The destination is not an absolute file path."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is not an absolute file path."));
     struct stat existing {};
     if (::lstat(QFile::encodeName(path).constData(), &existing) != 0)
         return;
     if (S_ISDIR(existing.st_mode))
-        throw ExportError::writerFailed(exportText("The destination is a folder."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is a folder."));
     if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
-        throw ExportError::writerFailed(exportText("The destination is not a regular file."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is not a regular file."));
 }
 
 // Every media file the export may read: the footage and stills of the
@@ -112,15 +112,15 @@ void refuseOwnFiles(const QString& destination, const QStringList& mediaFiles,
         return;
     if (projectFile && isSameFile(*projectFile, target)) {
         throw ExportError::writerFailed(
-            exportText("The movie would replace \u201c%1\u201d, the project file this composition belongs to. "
-                       "Choose another name or folder.")
+            ExportText::tr("The movie would replace \u201c%1\u201d, the project file this composition belongs to. "
+                           "Choose another name or folder.")
                 .arg(QFileInfo(*projectFile).fileName()));
     }
     for (const QString& media : mediaFiles) {
         if (isSameFile(media, target)) {
             throw ExportError::writerFailed(
-                exportText("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
-                           "another name or folder.")
+                ExportText::tr("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
+                               "another name or folder.")
                     .arg(QFileInfo(media).fileName()));
         }
     }
@@ -211,7 +211,7 @@ qint64 frameCount(const QMTime& duration, const FrameRate& rate)
 
 QString ExportSession::alphaUnavailableMessage()
 {
-    return exportText(
+    return ExportText::tr(
         "The HEVC encoder on this system cannot store transparency; choose ProRes 4444 to keep the "
         "alpha channel.");
 }
@@ -293,19 +293,19 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     }
     PartialFile partial{writer.get()};
     if (readsVideo && !writer->addVideo(videoEncoding))
-        throw ExportError::writerFailed(exportText("The video encoder rejected these settings."));
+        throw ExportError::writerFailed(ExportText::tr("The video encoder rejected these settings."));
     if (mixer
         && !writer->addAudio(settings.audioOutputSettings(), media::AudioMixEngine::sampleRate,
                              media::AudioMixEngine::channelCount)) {
         if (!readsVideo)
-            throw ExportError::writerFailed(exportText("The audio encoder rejected these settings."));
+            throw ExportError::writerFailed(ExportText::tr("The audio encoder rejected these settings."));
         mixer.reset(); // the picture goes on alone
     }
     if (!writer->hasVideo() && !writer->hasAudio())
         throw ExportError::nothingToRender();
     if (!writer->start()) {
         const QString reason = writer->errorDescription();
-        throw ExportError::writerFailed(reason.isEmpty() ? exportText("Unknown error.") : reason);
+        throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("Unknown error.") : reason);
     }
 
     const double start = range.start.seconds();
@@ -464,11 +464,12 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (stoppedByCancel)
         throw ExportError::cancelled();
     if (const std::optional<QString> reason = readFailure.reason())
-        throw ExportError::readerFailed(reason->isEmpty() ? exportText("The composition could not be read.")
+        throw ExportError::readerFailed(reason->isEmpty() ? ExportText::tr("The composition could not be read.")
                                                           : *reason);
     if (writer->hasFailed() || !writer->finish() || !writer->moveTo(outputPath)) {
         const QString reason = writer->errorDescription();
-        throw ExportError::writerFailed(reason.isEmpty() ? exportText("The file could not be finalised.") : reason);
+        throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("The file could not be finalised.")
+                                                         : reason);
     }
     partial.keep = true;
     if (progress)

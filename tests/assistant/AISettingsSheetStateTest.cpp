@@ -340,9 +340,23 @@ TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
     state->setAPIKey(QStringLiteral("sk"));
     state->testConnection();
     state.reset();
+    // The test saved the form before it asked; that is what must stay.
+    const auto stored = [&] {
+        const QStringList keys{QStringLiteral("ai.provider"), QStringLiteral("ai.model"),
+                               QStringLiteral("ai.baseURL")};
+        QStringList values;
+        for (const QString& key : keys)
+            values << key + QLatin1Char('=') + FreshSettings::stored(key).toString();
+        return std::pair(values, fresh.keys.items);
+    };
+    const auto before = stored();
+    EXPECT_EQ(fresh.keychain.apiKey(Kind::claude), QStringLiteral("sk"));
+    ASSERT_FALSE(fake.listings->empty());
+    ASSERT_FALSE(fake.tests->empty());
+
     fake.answerListing(models({{"x", "x"}}));
     fake.answerTest(QStringLiteral("late"));
-    SUCCEED();
+    EXPECT_EQ(stored(), before);
 }
 
 // The real client behind the sheet, against a server of the test's own.

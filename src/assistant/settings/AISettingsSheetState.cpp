@@ -8,10 +8,10 @@
 
 namespace {
 
-QString sheetText(const char* text)
-{
-    return QCoreApplication::translate("AISettingsSheet", text);
-}
+// The sheet's texts, translated in the context "AISettingsSheet".
+struct SheetText {
+    Q_DECLARE_TR_FUNCTIONS(AISettingsSheet)
+};
 
 bool isAnyDefaultBaseURL(const QString& address)
 {
@@ -184,13 +184,13 @@ void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<A
                 listed.models.empty() ? AIProvider::suggestedModels(m_provider) : std::move(listed.models);
             if (!m_useCustomModelID && !offersModel(m_availableModels, m_model))
                 m_model = m_availableModels.front().id;
-            m_status = listed.leftOut > 0 ? sheetText("Loaded %1 model(s); %2 more listed were left out.")
+            m_status = listed.leftOut > 0 ? SheetText::tr("Loaded %1 model(s); %2 more listed were left out.")
                                                 .arg(qsizetype(m_availableModels.size()))
                                                 .arg(listed.leftOut)
-                                          : sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
+                                          : SheetText::tr("Loaded %1 model(s).").arg(int(m_availableModels.size()));
         } else {
             m_availableModels = AIProvider::suggestedModels(m_provider);
-            m_status = sheetText("Using suggested models — %1").arg(outcome.error().description());
+            m_status = SheetText::tr("Using suggested models — %1").arg(outcome.error().description());
         }
     }
     m_isLoadingModels = false;
@@ -207,7 +207,7 @@ void AISettingsSheetState::testConnection()
     m_calls.push_back(m_service.testConnection([self](AIOutcome<QString> outcome) {
         if (!self)
             return;
-        self->m_status = outcome.ok() ? sheetText("OK — %1").arg(outcome.value()) : outcome.error().description();
+        self->m_status = outcome.ok() ? SheetText::tr("OK — %1").arg(outcome.value()) : outcome.error().description();
         self->m_isTesting = false;
         Q_EMIT self->changed();
     }));

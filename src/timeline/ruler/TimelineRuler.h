@@ -118,7 +118,6 @@ private:
     double scrollOffset() const;
     double contentX(const QPointF& point) const;
     void dragTo(double x);
-    void reportWorkArea(const QMTimeRange& range);
     void updateTip(const QPointF& point);
 
     void paintShades(QPainter& painter, const TimelineMetrics& metrics) const;
