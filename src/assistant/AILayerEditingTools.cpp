@@ -139,7 +139,7 @@ QString applyBehavior(const Args& args, ProjectDocument& document)
     const std::vector<QUuid> ids = args.uuidArray(layerIDsKey);
     // The change belongs to the turn's interaction, which makes the one undo
     // step: the operation's own step goes to a history nobody keeps.
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const qint64 applied = document.applyBehavior(*behavior, ids, none);
     if (applied <= 0)
         throw ToolError::message(QStringLiteral("Behavior did not apply to any of the given layers."));

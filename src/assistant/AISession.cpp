@@ -289,7 +289,7 @@ void AISession::commitTurnEdits(Turn& turn)
         return;
     }
     // The history is gone with its window: the edits stay, without a step.
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     turn.document->endInteraction(tr("AI Edit"), none);
 }
 

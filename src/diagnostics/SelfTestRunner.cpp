@@ -65,7 +65,7 @@ SelfTestTask<void> runGroups(SelfTestRun run, GroupBodies groups)
     }
     if (!run.context)
         co_return;
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> layer =
         run.context->document().addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {

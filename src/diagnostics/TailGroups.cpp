@@ -26,13 +26,6 @@ namespace StageDiagnostics {
 
 namespace {
 
-// The history the assistant window is given: the self-test edits without one.
-UndoManager& noUndo()
-{
-    static UndoManager none;
-    return none;
-}
-
 QTextBrowser* helpBrowser(QWidget*& window)
 {
     for (QWidget* candidate : QApplication::topLevelWidgets()) {
@@ -97,7 +90,8 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
     }
     if (!run.context)
         co_return GroupEnd::stop;
-    AIChatPresenter::show(run.context->document(), run.context->editor(), noUndo());
+    // The self-test edits without a history.
+    AIChatPresenter::show(run.context->document(), run.context->editor(), UndoManager::discarding());
     // Active before the presentation opens, so that it does not take the
     // input back from the presentation afterwards.
     co_await waitUntil([] { return shownAndActive(AIChatPresenter::window()); }, 2s);

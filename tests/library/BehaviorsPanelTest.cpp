@@ -8,6 +8,7 @@
 #include "ui/state/EditorState.h"
 
 #include "ViewDragCapture.h"
+#include "ViewMenuRequest.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -277,6 +278,38 @@ TEST_F(BehaviorsPanelTest, ThePointerDragsTheBehaviourUnderThePress)
     const QRect header = list.visualRect(model.index(0));
     ASSERT_FALSE(model.entries().front().behavior);
     EXPECT_FALSE(librarytest::dragFrom(list, header.center(), header.center() + QPoint(30, 40)));
+}
+
+// Through the list's own pointer handling: the "+" and the body show their
+// tips, a right-click on a row opens its menu, and a section header has
+// none.
+TEST_F(BehaviorsPanelTest, RowPartsTipAndOpenTheirMenu)
+{
+    selection().selectLayer(layer(2).id); // audio: Fade In does not suit
+    panel->setFilterToSelection(false);
+    BehaviorsListView& list = panel->list();
+    QWidget* viewport = list.viewport();
+    const QString id = fadeIn().id;
+    list.scrollTo(list.listModel().index(list.listModel().rowOf(id)));
+    const QRectF rect = list.rowRect(id);
+    const BehaviorRow::Layout l = BehaviorRow::layout(rect, fadeIn());
+    const QPoint button = l.applyButton.center().toPoint();
+    const QPoint body(int(rect.left()) + 40, int(rect.center().y()));
+
+    QTest::mouseMove(viewport, button);
+    EXPECT_EQ(viewport->toolTip(), BehaviorRow::buttonTooltip(false));
+    QTest::mouseMove(viewport, body);
+    EXPECT_EQ(viewport->toolTip(), BehaviorRow::rowTip(false));
+
+    QMenu* opened = librarytest::menuRequestedAt(list, body);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->objectName(), QStringLiteral("behaviorMenu"));
+    EXPECT_EQ(opened->actions().size(), 1);
+    opened->close();
+
+    list.scrollToTop();
+    ASSERT_FALSE(list.listModel().entries().front().behavior);
+    EXPECT_FALSE(librarytest::menuRequestedAt(list, list.visualRect(list.listModel().index(0)).center()));
 }
 
 } // namespace

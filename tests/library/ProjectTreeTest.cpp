@@ -10,6 +10,7 @@
 #include "ui/state/EditorState.h"
 
 #include "ViewDragCapture.h"
+#include "ViewMenuRequest.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -385,6 +386,39 @@ TEST_F(ProjectTreePanelTest, DragsTipsAndTheNewCompositionButton)
     add->click();
     EXPECT_EQ(newCompositions, 1);
     EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("New composition or sequence (")));
+}
+
+// Through the list's own pointer handling: each part of a row shows its own
+// tip, a click on the chevron toggles the row without selecting it, and a
+// right-click opens the row's menu (none off the rows).
+TEST_F(ProjectTreePanelTest, RowPartsTipToggleAndOpenTheirMenu)
+{
+    LibraryTreeView& tree = panel->tree();
+    QWidget* viewport = tree.viewport();
+    const QString media = QStringLiteral("media");
+    const QRectF rect = tree.rowRect(media);
+    const LibraryTreeRow::Geometry g = shown(media)->row.layout(rect.width());
+    const QPoint chevron = (g.chevron.center() + rect.topLeft()).toPoint();
+    const QPoint body(int(rect.right()) - 60, int(rect.center().y()));
+
+    QTest::mouseMove(viewport, chevron);
+    EXPECT_EQ(viewport->toolTip(), QStringLiteral("Collapse"));
+    QTest::mouseMove(viewport, body);
+    EXPECT_EQ(viewport->toolTip(), shown(media)->statusTip);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, chevron);
+    EXPECT_FALSE(panel->expandedIDs().contains(media));
+    EXPECT_FALSE(shown(media)->row.isSelected) << "the chevron is no click on the row";
+    QTest::mouseMove(viewport, chevron + QPoint(1, 0));
+    EXPECT_EQ(viewport->toolTip(), QStringLiteral("Expand"));
+
+    const QRectF edit = tree.rowRect(compID(worked.edit));
+    ASSERT_FALSE(edit.isEmpty());
+    QMenu* opened = librarytest::menuRequestedAt(tree, edit.center().toPoint());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->objectName(), QStringLiteral("libraryTreeMenu"));
+    EXPECT_EQ(opened->actions().size(), menu(compID(worked.edit))->actions().size());
+    opened->close();
+    EXPECT_FALSE(librarytest::menuRequestedAt(tree, QPoint(10, viewport->height() - 4)));
 }
 
 // A drag through the list's own mouse handling: the row under the press

@@ -1,4 +1,4 @@
-#include "library/tree/RowDragStart.h"
+#include "library/list/RowDragStart.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
