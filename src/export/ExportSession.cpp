@@ -287,7 +287,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     } catch (const MediaError& error) {
         // The system's reason alone ("Permission denied") does not say where:
         // name the folder the movie was to be made in.
-        throw ExportError::writerFailed(exportText("A file cannot be made in %1: %2")
+        throw ExportError::writerFailed(ExportText::tr("A file cannot be made in %1: %2")
                                             .arg(QDir::toNativeSeparators(QFileInfo(outputPath).absolutePath()),
                                                  error.reason().isEmpty() ? error.description() : error.reason()));
     }
