@@ -113,7 +113,15 @@ TEST(InspectorHeavyLayers, MaskCardsAreMadeForWhatIsInView)
     } idle;
     QWidget* list = namedChild<QWidget>(*section, "maskCards");
     list->installEventFilter(&idle);
-    runEventLoop(std::chrono::milliseconds(300));
+    // On a busy machine the last scroll's own paints and layouts may still be
+    // on their way: the list is at rest once a whole window of time passes
+    // without an event. A list that keeps scheduling work never gets there.
+    for (int window = 0; window < 10; ++window) {
+        idle.events = 0;
+        runEventLoop(std::chrono::milliseconds(300));
+        if (idle.events == 0)
+            break;
+    }
     list->removeEventFilter(&idle);
     EXPECT_EQ(idle.events, 0);
 
