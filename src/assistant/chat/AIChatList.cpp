@@ -39,7 +39,7 @@ AIChatList::AIChatList(QWidget* parent) : QScrollArea(parent), m_column(new QWid
     m_emptyState->setWordWrap(true);
     m_emptyState->setFont(Typography::label());
     m_emptyState->setContentsMargins(0, PixelSpacing::large, 0, 0);
-    exportsheet::setTextColor(m_emptyState, Palette::textTertiary());
+    sheetwidgets::setTextColor(m_emptyState, Palette::textTertiary());
     setWidget(m_column);
     layOutFrom(0);
 }

@@ -14,7 +14,7 @@ namespace recordsheet {
 void setUpSheet(QWidget* sheet, int width, int height)
 {
     sheet->setFixedSize(width, height);
-    exportsheet::applySheetPalette(sheet);
+    sheetwidgets::applySheetPalette(sheet);
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
@@ -25,7 +25,7 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, b
     label->setText(text);
     label->setFont(font);
     label->setWordWrap(wraps);
-    exportsheet::setTextColor(label, color);
+    sheetwidgets::setTextColor(label, color);
     return label;
 }
 

@@ -171,7 +171,7 @@ QWidget* MediaPreviewWindow::makeHeader()
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_name =
-        new exportsheet::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
+        new sheetwidgets::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
     titles->addWidget(m_name);
     m_subtitle = textLabel(Typography::label(), Palette::textTertiary(), header);
@@ -222,7 +222,7 @@ QWidget* MediaPreviewWindow::makeTransport()
     applyStatusTip(m_markOut, tr("Set Out at the playhead (O)"));
     connect(m_markOut, &QPushButton::clicked, m_preview, &MediaPreviewPlayer::markOut);
     row->addWidget(m_markOut);
-    auto* clear = new exportsheet::LinkButton(tr("Clear In/Out"), false, m_transport);
+    auto* clear = new sheetwidgets::LinkButton(tr("Clear In/Out"), false, m_transport);
     clear->setObjectName(QStringLiteral("clearMarksButton"));
     clear->setFocusPolicy(Qt::NoFocus);
     m_clear = clear;

@@ -34,7 +34,7 @@ class ProjectDocument;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-namespace exportsheet {
+namespace sheetwidgets {
 class ElidedLabel;
 }
 
@@ -128,7 +128,7 @@ private:
     quint64 m_stillSerial = 0;
     Sizer m_sizer;
 
-    exportsheet::ElidedLabel* m_name = nullptr;
+    sheetwidgets::ElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_marks = nullptr;
     QPushButton* m_scaleToggle = nullptr;

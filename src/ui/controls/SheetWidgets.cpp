@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace exportsheet {
+namespace sheetwidgets {
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
@@ -384,4 +384,4 @@ void ExportSymbol::paintEvent(QPaintEvent*)
     paint(painter, m_name, QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_color);
 }
 
-} // namespace exportsheet
+} // namespace sheetwidgets

@@ -1,8 +1,9 @@
 #pragma once
 
-// Small controls the export sheet, its queue list and its status banner are
-// built from: styled and elided text, link buttons, a segmented picker and
-// the status symbols of export jobs. Colours and fonts come from QMTheme.
+// Small controls the sheets (export, recording, assistant settings) and the
+// windows beside them are built from: styled and elided text, the dark sheet
+// palette, link buttons, a segmented picker and the status symbols of export
+// jobs. Colours and fonts come from QMTheme.
 
 #include "ui/controls/SharedControls.h"
 
@@ -19,7 +20,7 @@ class QButtonGroup;
 class QLabel;
 class QProgressBar;
 
-namespace exportsheet {
+namespace sheetwidgets {
 
 // A label in one font and colour.
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
@@ -136,4 +137,4 @@ private:
     QColor m_color;
 };
 
-} // namespace exportsheet
+} // namespace sheetwidgets

@@ -25,8 +25,8 @@ QWidget* entry(InterpolationMode mode, QWidget* parent)
         KeyframeMarker::Look{.mode = mode, .color = QMTheme::Palette::keyframe(), .size = glyphSize}, cell);
     marker->setFixedSize(marker->sizeHint());
     row->addWidget(marker);
-    auto* name = new exportsheet::ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(),
-                                              Qt::ElideRight, cell);
+    auto* name = new sheetwidgets::ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(),
+                                               Qt::ElideRight, cell);
     name->setText(displayName(mode));
     row->addWidget(name, 1);
     return cell;
@@ -45,7 +45,7 @@ KeyframeGlyphLegend::KeyframeGlyphLegend(QWidget* parent) : QWidget(parent)
     QFont headingFont = QMTheme::Typography::panelTitle();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     QLabel* heading =
-        exportsheet::styledLabel(tr("KEYFRAME SHAPES"), headingFont, QMTheme::Palette::textTertiary(), this);
+        sheetwidgets::styledLabel(tr("KEYFRAME SHAPES"), headingFont, QMTheme::Palette::textTertiary(), this);
     heading->setTextFormat(Qt::PlainText);
     grid->addWidget(heading, 0, 0, 1, columns);
     const std::vector<InterpolationMode> modes = allCases<InterpolationMode>();

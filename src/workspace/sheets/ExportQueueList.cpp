@@ -15,7 +15,7 @@
 
 #include <map>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 // ---- ExportQueueCard ----
 

@@ -22,10 +22,10 @@ class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 
-namespace exportsheet {
+namespace sheetwidgets {
 class ElidedLabel;
 class LinkButton;
-} // namespace exportsheet
+} // namespace sheetwidgets
 class IconButton;
 
 // One job's card.
@@ -43,7 +43,7 @@ protected:
 
 private:
     QUuid m_jobID;
-    exportsheet::ElidedLabel* m_fileName;
+    sheetwidgets::ElidedLabel* m_fileName;
     QLabel* m_state;
     QProgressBar* m_progress;
     QLabel* m_message;
@@ -66,7 +66,7 @@ private:
     void refresh();
 
     ExportQueue& m_queue;
-    exportsheet::LinkButton* m_clearFinished;
+    sheetwidgets::LinkButton* m_clearFinished;
     QVBoxLayout* m_stack;
     std::vector<ExportQueueCard*> m_cards;
 };

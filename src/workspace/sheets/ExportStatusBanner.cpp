@@ -15,7 +15,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QWidget(parent), m_queue(queue)
 {

@@ -22,11 +22,11 @@ class ExportQueue;
 class QLabel;
 class QProgressBar;
 
-namespace exportsheet {
+namespace sheetwidgets {
 class ElidedLabel;
 class ExportSymbol;
 class LinkButton;
-} // namespace exportsheet
+} // namespace sheetwidgets
 
 class ExportStatusBanner : public QWidget {
     Q_OBJECT
@@ -63,11 +63,11 @@ private:
     FileRevealer::Reveal m_reveal;
     QString m_outputPath;
     QColor m_background;
-    exportsheet::ExportSymbol* m_icon;
-    exportsheet::ElidedLabel* m_title;
-    exportsheet::LinkButton* m_revealButton;
+    sheetwidgets::ExportSymbol* m_icon;
+    sheetwidgets::ElidedLabel* m_title;
+    sheetwidgets::LinkButton* m_revealButton;
     QProgressBar* m_progress;
     QLabel* m_percentage;
-    exportsheet::ElidedLabel* m_message;
-    exportsheet::ElidedLabel* m_path;
+    sheetwidgets::ElidedLabel* m_message;
+    sheetwidgets::ElidedLabel* m_path;
 };
