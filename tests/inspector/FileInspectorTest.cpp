@@ -5,7 +5,7 @@
 
 #include "InspectorFixtures.h"
 
-#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/ElidedLabel.h"
 #include "inspector/media/FileInspector.h"
 #include "inspector/media/MediaPreviewBox.h"
 #include "inspector/panel/InspectorPanel.h"
@@ -38,8 +38,6 @@
 #include <deque>
 
 namespace {
-
-using contentwidgets::MiddleElidedLabel;
 
 // A panel over a project and a folder of files, with a probe whose answers
 // the test gives.
@@ -88,7 +86,7 @@ struct FileFixture {
     {
         QStringList shown;
         for (const char* name : {"Size", "Duration", "FrameRate", "File", "Path"}) {
-            auto* value = namedChild<MiddleElidedLabel>(panel, (std::string("fileDetail.") + name).c_str());
+            auto* value = namedChild<ElidedLabel>(panel, (std::string("fileDetail.") + name).c_str());
             if (value->parentWidget()->isVisibleTo(&panel))
                 shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
         }
@@ -243,7 +241,7 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     t.pick(gone, true, false);
     // The rows of the file before are gone at once, leaving no gap above
     // the one that stays.
-    const QWidget* pathRow = namedChild<MiddleElidedLabel>(t.panel, "fileDetail.Path")->parentWidget();
+    const QWidget* pathRow = namedChild<ElidedLabel>(t.panel, "fileDetail.Path")->parentWidget();
     EXPECT_EQ(pathRow->y(), pathRow->parentWidget()->layout()->contentsMargins().top());
     QFile::remove(gone.toLocalFile());
     QTRY_VERIFY(!inspector->isDecidingKind());

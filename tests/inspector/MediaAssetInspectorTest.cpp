@@ -4,7 +4,6 @@
 
 #include "InspectorFixtures.h"
 
-#include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaAssetInspector.h"
 #include "inspector/media/MediaPreviewBox.h"
@@ -13,6 +12,7 @@
 #include "platform/text/ByteCountText.h"
 #include "platform/thread/BackgroundWork.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/state/EditorState.h"
 
@@ -41,7 +41,6 @@
 
 namespace {
 
-using contentwidgets::MiddleElidedLabel;
 using Confirmation = MediaAssetInspector::Confirmation;
 
 // A project of three assets in a temporary folder: an image and a video
@@ -211,7 +210,7 @@ TEST(MediaAssetInspector, DetailRows)
     auto rows = [&a](MediaAssetInspector* inspector) {
         QStringList shown;
         for (const char* name : {"Type", "Format", "Duration", "Size", "Disk", "UsedBy"}) {
-            auto* value = a.child<MiddleElidedLabel>((std::string("assetDetail.") + name).c_str());
+            auto* value = a.child<ElidedLabel>((std::string("assetDetail.") + name).c_str());
             if (value->parentWidget()->isVisibleTo(inspector))
                 shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
         }
@@ -368,7 +367,7 @@ TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
     EXPECT_EQ(replaced.kind, MediaKind::audio);
     EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
     EXPECT_EQ(a.status(), "Replaced with tone.wav.");
-    EXPECT_EQ(a.child<MiddleElidedLabel>("assetDetail.Type")->fullText(), "Audio");
+    EXPECT_EQ(a.child<ElidedLabel>("assetDetail.Type")->fullText(), "Audio");
     EXPECT_EQ(a.undo().undoActionName(), "Replace Media");
     a.undo().undo();
     EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);

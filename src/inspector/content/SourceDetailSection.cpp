@@ -6,13 +6,12 @@
 #include "model/project/Composition.h"
 #include "model/project/MediaAsset.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-using contentwidgets::MiddleElidedLabel;
 
 SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& layer, const Composition& composition,
                                          QWidget* parent)
@@ -52,9 +51,11 @@ SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& l
     setSource(asset, layer, composition);
 }
 
-MiddleElidedLabel* SourceDetailSection::detail(const QString& title, const char* name)
+ElidedLabel* SourceDetailSection::detail(const QString& title, const char* name)
 {
-    auto* value = new MiddleElidedLabel;
+    auto* value = new ElidedLabel(Qt::ElideMiddle);
+    // The row decides how much of the value shows.
+    value->setReadableWidth(0);
     value->setObjectName(QString::fromLatin1(name));
     value->setFont(QMTheme::Typography::value());
     QPalette palette = value->palette();

@@ -14,6 +14,7 @@
 #include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/import/CaptureImport.h"
@@ -33,8 +34,6 @@
 #include <QVBoxLayout>
 
 #include <utility>
-
-using contentwidgets::MiddleElidedLabel;
 
 FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget* parent)
     : QWidget(parent), m_context(context), m_contextAlive(&context), m_url(url),
@@ -240,7 +239,7 @@ void FileInspector::showState()
                         + (inProject ? tr(" · in project") : tr(" · on disk")));
     refreshPreview();
 
-    auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
+    auto show = [](ElidedLabel* label, const std::optional<QString>& text) {
         label->parentWidget()->setVisible(text.has_value());
         if (text)
             label->setFullText(*text);

@@ -15,6 +15,7 @@
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-using contentwidgets::MiddleElidedLabel;
 
 namespace {
 
@@ -237,7 +236,7 @@ void MediaAssetInspector::refresh()
     m_path->setFullText(asset.path);
     m_path->setHoverText(asset.path);
 
-    auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
+    auto show = [](ElidedLabel* label, const std::optional<QString>& text) {
         label->parentWidget()->setVisible(text.has_value());
         if (text)
             label->setFullText(*text);

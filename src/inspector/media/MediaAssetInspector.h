@@ -44,9 +44,7 @@ class QPushButton;
 class SymbolLabel;
 class WorkspaceContext;
 
-namespace contentwidgets {
-class MiddleElidedLabel;
-}
+class ElidedLabel;
 
 class MediaAssetInspector : public QWidget {
     Q_OBJECT
@@ -138,18 +136,18 @@ private:
     QPushButton* m_openPreview = nullptr;
 
     SymbolLabel* m_symbol = nullptr;
-    contentwidgets::MiddleElidedLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_kind = nullptr;
     QWidget* m_missing = nullptr;
     QLineEdit* m_nameField = nullptr;
-    contentwidgets::MiddleElidedLabel* m_fileName = nullptr;
-    contentwidgets::MiddleElidedLabel* m_path = nullptr;
-    contentwidgets::MiddleElidedLabel* m_type = nullptr;
-    contentwidgets::MiddleElidedLabel* m_format = nullptr;
-    contentwidgets::MiddleElidedLabel* m_duration = nullptr;
-    contentwidgets::MiddleElidedLabel* m_size = nullptr;
-    contentwidgets::MiddleElidedLabel* m_disk = nullptr;
-    contentwidgets::MiddleElidedLabel* m_usage = nullptr;
+    ElidedLabel* m_fileName = nullptr;
+    ElidedLabel* m_path = nullptr;
+    ElidedLabel* m_type = nullptr;
+    ElidedLabel* m_format = nullptr;
+    ElidedLabel* m_duration = nullptr;
+    ElidedLabel* m_size = nullptr;
+    ElidedLabel* m_disk = nullptr;
+    ElidedLabel* m_usage = nullptr;
     QPushButton* m_reveal = nullptr;
     QPushButton* m_replace = nullptr;
     QPushButton* m_remove = nullptr;

@@ -5,6 +5,7 @@
 #include "inspector/content/ContentWidgets.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/PushButtonLook.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,9 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     header.symbol = new SymbolLabel(QStringLiteral("doc"), 12);
     header.symbol->setColor(QMTheme::Palette::accent());
     titleLine->addWidget(header.symbol);
-    header.name = new contentwidgets::MiddleElidedLabel;
+    header.name = new ElidedLabel(Qt::ElideMiddle);
+    // The header's width decides how much of the name shows.
+    header.name->setReadableWidth(0);
     header.name->setObjectName(prefix + QStringLiteral("HeaderName"));
     header.name->setFont(QMTheme::Typography::sectionHeading());
     titleLine->addWidget(header.name, 1);
@@ -48,9 +51,11 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     return header;
 }
 
-contentwidgets::MiddleElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)
+ElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)
 {
-    auto* value = new contentwidgets::MiddleElidedLabel;
+    auto* value = new ElidedLabel(Qt::ElideMiddle);
+    // The row decides how much of the value shows.
+    value->setReadableWidth(0);
     value->setObjectName(QString::fromLatin1(name));
     value->setFont(QMTheme::Typography::value());
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -18,9 +18,7 @@ class QVBoxLayout;
 class QWidget;
 class SymbolLabel;
 
-namespace contentwidgets {
-class MiddleElidedLabel;
-}
+class ElidedLabel;
 
 namespace mediaparts {
 
@@ -29,7 +27,7 @@ struct Header {
     // The header's lines, for an inspector's own lines under the subtitle.
     QVBoxLayout* lines = nullptr;
     SymbolLabel* symbol = nullptr;
-    contentwidgets::MiddleElidedLabel* name = nullptr;
+    ElidedLabel* name = nullptr;
     QLabel* subtitle = nullptr;
 };
 
@@ -39,7 +37,7 @@ Header makeHeader(const QString& prefix, const QString& subtitleName);
 
 // A row titled `title` in `section` whose value, named `name`, can be
 // selected with the mouse; the value is returned.
-contentwidgets::MiddleElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name);
+ElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name);
 
 // A push button named `name` that keeps its own width.
 QPushButton* actionButton(const QString& title, const char* name);

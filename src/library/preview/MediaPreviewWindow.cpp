@@ -11,6 +11,7 @@
 #include "playback/PlaybackController.h"
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -170,9 +171,9 @@ QWidget* MediaPreviewWindow::makeHeader()
     row->setSpacing(pad);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name =
-        new sheetwidgets::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
+    m_name = new ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     titles->addWidget(m_name);
     m_subtitle = textLabel(Typography::label(), Palette::textTertiary(), header);
     m_subtitle->setObjectName(QStringLiteral("previewSubtitle"));
@@ -287,7 +288,7 @@ void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context
     m_asset = asset;
     m_hasAsset = true;
     setWindowTitle(tr("Preview — %1").arg(asset.name));
-    m_name->setText(asset.name);
+    m_name->setFullText(asset.name);
     m_subtitle->setText(asset.displaySubtitle());
     const MediaPreviewArea::Media media = asset.isStill()                ? MediaPreviewArea::Media::still
                                         : asset.kind == MediaKind::audio ? MediaPreviewArea::Media::audio

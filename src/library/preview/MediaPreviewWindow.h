@@ -34,9 +34,7 @@ class ProjectDocument;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-namespace sheetwidgets {
 class ElidedLabel;
-}
 
 class MediaPreviewWindow : public QWidget {
     Q_OBJECT
@@ -128,7 +126,7 @@ private:
     quint64 m_stillSerial = 0;
     Sizer m_sizer;
 
-    sheetwidgets::ElidedLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_marks = nullptr;
     QPushButton* m_scaleToggle = nullptr;

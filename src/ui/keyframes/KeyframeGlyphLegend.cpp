@@ -1,5 +1,6 @@
 #include "ui/keyframes/KeyframeGlyphLegend.h"
 
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/keyframes/KeyframeMarker.h"
@@ -25,9 +26,10 @@ QWidget* entry(InterpolationMode mode, QWidget* parent)
         KeyframeMarker::Look{.mode = mode, .color = QMTheme::Palette::keyframe(), .size = glyphSize}, cell);
     marker->setFixedSize(marker->sizeHint());
     row->addWidget(marker);
-    auto* name = new sheetwidgets::ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(),
-                                               Qt::ElideRight, cell);
-    name->setText(displayName(mode));
+    auto* name =
+        new ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(), Qt::ElideRight, cell);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    name->setFullText(displayName(mode));
     row->addWidget(name, 1);
     return cell;
 }

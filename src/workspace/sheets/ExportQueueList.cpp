@@ -1,6 +1,7 @@
 #include "workspace/sheets/ExportQueueList.h"
 
 #include "export/ExportQueue.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
@@ -32,6 +33,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     m_fileName = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_fileName->setObjectName(QStringLiteral("fileNameLabel"));
+    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_fileName, 1);
     m_state = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
     m_state->setObjectName(QStringLiteral("stateLabel"));
@@ -60,7 +62,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
 
 void ExportQueueCard::display(const ExportJob& job)
 {
-    m_fileName->setText(job.outputURL.fileName());
+    m_fileName->setFullText(job.outputURL.fileName());
     m_state->setText(job.state.displayName());
     setTextColor(m_state, ExportQueueList::color(job.state));
     const bool rendering = job.state.kind() == ExportJob::State::Kind::rendering;

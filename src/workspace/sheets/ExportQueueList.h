@@ -22,8 +22,9 @@ class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 
-namespace sheetwidgets {
 class ElidedLabel;
+
+namespace sheetwidgets {
 class LinkButton;
 } // namespace sheetwidgets
 class IconButton;
@@ -43,7 +44,7 @@ protected:
 
 private:
     QUuid m_jobID;
-    sheetwidgets::ElidedLabel* m_fileName;
+    ElidedLabel* m_fileName;
     QLabel* m_state;
     QProgressBar* m_progress;
     QLabel* m_message;

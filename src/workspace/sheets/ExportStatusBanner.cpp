@@ -2,6 +2,7 @@
 
 #include "export/ExportQueue.h"
 #include "model/animation/Rounding.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
@@ -34,6 +35,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     row->addWidget(m_icon);
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_title, 1);
     m_revealButton = new LinkButton(RevealFile::title(), false, this);
     m_revealButton->setObjectName(QStringLiteral("revealButton"));
@@ -51,10 +53,12 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     stack->addWidget(m_percentage);
     m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
     m_message->setObjectName(QStringLiteral("messageLabel"));
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_message->setMaximumLines(2);
     stack->addWidget(m_message);
     m_path = new ElidedLabel(Typography::label(), Palette::textSecondary(), Qt::ElideMiddle, this);
     m_path->setObjectName(QStringLiteral("pathLabel"));
+    m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     stack->addWidget(m_path);
 
     connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportStatusBanner::refresh);
@@ -159,7 +163,7 @@ void ExportStatusBanner::refresh()
     m_outputPath = job->outputURL.toLocalFile();
     m_icon->setName(iconName(job->state));
     m_icon->setColor(color(job->state));
-    m_title->setText(title(*job));
+    m_title->setFullText(title(*job));
     m_revealButton->setVisible(kind == Kind::completed);
     m_progress->setVisible(kind == Kind::rendering);
     m_percentage->setVisible(kind == Kind::rendering);
@@ -170,9 +174,9 @@ void ExportStatusBanner::refresh()
             tr("%1% \u00b7 %2").arg(QString::number(percentage(progress)), job->outputURL.fileName()));
     }
     m_message->setVisible(kind == Kind::failed);
-    m_message->setText(kind == Kind::failed ? job->state.message() : QString());
+    m_message->setFullText(kind == Kind::failed ? job->state.message() : QString());
     m_path->setVisible(kind == Kind::completed);
-    m_path->setText(kind == Kind::completed ? m_outputPath : QString());
+    m_path->setFullText(kind == Kind::completed ? m_outputPath : QString());
     const QColor fill = background(job->state);
     if (fill != m_background) {
         m_background = fill;

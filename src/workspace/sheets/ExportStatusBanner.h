@@ -22,8 +22,9 @@ class ExportQueue;
 class QLabel;
 class QProgressBar;
 
-namespace sheetwidgets {
 class ElidedLabel;
+
+namespace sheetwidgets {
 class ExportSymbol;
 class LinkButton;
 } // namespace sheetwidgets
@@ -64,10 +65,10 @@ private:
     QString m_outputPath;
     QColor m_background;
     sheetwidgets::ExportSymbol* m_icon;
-    sheetwidgets::ElidedLabel* m_title;
+    ElidedLabel* m_title;
     sheetwidgets::LinkButton* m_revealButton;
     QProgressBar* m_progress;
     QLabel* m_percentage;
-    sheetwidgets::ElidedLabel* m_message;
-    sheetwidgets::ElidedLabel* m_path;
+    ElidedLabel* m_message;
+    ElidedLabel* m_path;
 };
