@@ -5,7 +5,6 @@
 #include "ui/theme/Theme.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,17 +26,6 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, b
     label->setWordWrap(wraps);
     sheetwidgets::setTextColor(label, color);
     return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QMTheme::Palette::divider());
-    line->setPalette(palette);
-    return line;
 }
 
 void makeProminent(QPushButton* button, const QColor& tint)

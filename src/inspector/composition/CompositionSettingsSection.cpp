@@ -27,17 +27,6 @@
 
 namespace {
 
-QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* hbox(std::initializer_list<QWidget*> widgets, int spacing)
 {
     auto* box = new QWidget;
@@ -91,7 +80,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
 
     auto* symbol = new SymbolLabel(symbolName(mode), 10);
     symbol->setColor(QMTheme::Palette::accent());
-    m_timelineText = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
+    m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
     section->addRow(new InspectorRow(tr("Timeline"), hbox({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
 
@@ -107,7 +96,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
         connect(m_overlaps, &QAbstractButton::clicked, this,
                 [this](bool on) { m_context.document().setOverlapsCrossfade(on, m_context.undoManager()); });
         overlapsLayout->addWidget(new InspectorRow(tr("Overlaps"), m_overlaps));
-        m_overlapsNote = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+        m_overlapsNote = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
         m_overlapsNote->setObjectName(QStringLiteral("overlapsNote"));
         m_overlapsNote->setWordWrap(true);
         m_overlapsNote->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
@@ -134,7 +123,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     auto* templateLayout = new QHBoxLayout(m_template);
     templateLayout->setContentsMargins(2, 0, 2, 0);
     templateLayout->setSpacing(4);
-    m_templateTitle = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
+    m_templateTitle = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
     m_templateTitle->setObjectName(QStringLiteral("templateTitle"));
     m_templateTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(m_templateTitle);
@@ -235,10 +224,10 @@ QWidget* CompositionSettingsSection::makeTimingSection()
 {
     auto* section = new InspectorSection(tr("Timing"), QStringLiteral("clock"));
     section->setObjectName(QStringLiteral("timingSection"));
-    m_frames = styledLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
+    m_frames = plainLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
     m_frames->setObjectName(QStringLiteral("frameCount"));
     section->addRow(new InspectorRow(tr("Frames"), m_frames));
-    m_contentEnds = styledLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
+    m_contentEnds = plainLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
     m_contentEnds->setObjectName(QStringLiteral("contentEnds"));
     section->addRow(new InspectorRow(tr("Content Ends"), m_contentEnds));
     auto* fit = new QPushButton(tr("Fit Duration to Layers"));
@@ -278,8 +267,8 @@ QWidget* CompositionSettingsSection::makeMotionBlurSection()
     m_shutter->setObjectName(QStringLiteral("shutterAngle"));
     m_shutter->setFixedWidth(90);
     section->addRow(new InspectorRow(tr("Shutter"), m_shutter));
-    QLabel* note = styledLabel(tr("Blurs animated transforms across the shutter angle (export can override)."),
-                               QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    QLabel* note = plainLabel(tr("Blurs animated transforms across the shutter angle (export can override)."),
+                              QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     note->setWordWrap(true);
     note->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small,
                              QMTheme::PixelSpacing::tight);

@@ -1,13 +1,10 @@
 #pragma once
 
-// Small pieces the content editors share: a number field whose every gesture
-// is one document interaction and plain-text labels in the theme's fonts.
+// What the content editors share: a number field whose every gesture is one
+// document interaction.
 
 #include "ui/controls/NumericField.h"
 
-#include <QColor>
-#include <QFont>
-#include <QLabel>
 #include <QString>
 
 #include <functional>
@@ -32,8 +29,5 @@ struct FieldTuning {
 // interaction as one undo step named `actionName`.
 NumericField* interactiveField(double value, const FieldTuning& tuning, ProjectDocument& document,
                                UndoManager& undoManager, const QString& actionName, std::function<void(double)> live);
-
-// A label that shows `text` as it stands (never as markup).
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
 
 } // namespace contentwidgets

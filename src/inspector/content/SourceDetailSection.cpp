@@ -5,6 +5,7 @@
 #include "model/layer/Layer.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAsset.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/theme/Theme.h"
@@ -18,8 +19,8 @@ SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& l
     : InspectorSection(tr("Source"), QStringLiteral("doc"), true, parent)
 {
     setObjectName(QStringLiteral("sourceSection"));
-    m_noAsset = contentwidgets::plainLabel(tr("The media for this layer is no longer in the project."),
-                                           QMTheme::Typography::label(), QMTheme::Palette::warning());
+    m_noAsset = plainLabel(tr("The media for this layer is no longer in the project."), QMTheme::Typography::label(),
+                           QMTheme::Palette::warning());
     m_noAsset->setObjectName(QStringLiteral("sourceNoAsset"));
     m_noAsset->setWordWrap(true);
     addRow(m_noAsset);
@@ -43,8 +44,7 @@ SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& l
     auto* symbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
     symbol->setColor(QMTheme::Palette::warning());
     banner->addWidget(symbol);
-    banner->addWidget(
-        contentwidgets::plainLabel(tr("File is missing"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
+    banner->addWidget(plainLabel(tr("File is missing"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
     banner->addStretch(1);
     addRow(m_missing);
 

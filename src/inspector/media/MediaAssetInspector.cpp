@@ -114,8 +114,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     auto* warningSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
     warningSymbol->setColor(QMTheme::Palette::warning());
     missingLine->addWidget(warningSymbol);
-    missingLine->addWidget(contentwidgets::plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(),
-                                                      QMTheme::Palette::warning()));
+    missingLine->addWidget(
+        plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
     missingLine->addStretch(1);
     header.lines->addWidget(m_missing);
     stack->addWidget(header.widget);

@@ -3,6 +3,7 @@
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/content/ContentWidgets.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/PushButtonLook.h"
 #include "ui/controls/ElidedLabel.h"
@@ -44,8 +45,7 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     header.name->setFont(QMTheme::Typography::sectionHeading());
     titleLine->addWidget(header.name, 1);
     header.lines->addLayout(titleLine);
-    header.subtitle =
-        contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    header.subtitle = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     header.subtitle->setObjectName(subtitleName);
     header.lines->addWidget(header.subtitle);
     return header;

@@ -74,9 +74,4 @@ QToolButton* menuButton(const QString& text, const QString& systemImage, const Q
     return button;
 }
 
-QWidget* divider()
-{
-    return new DividerLine(Qt::Horizontal);
-}
-
 } // namespace SectionParts

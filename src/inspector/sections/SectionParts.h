@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pieces the layer sections share: the link-look button, the caption
-// under a control, the 150-pixel pop-up picker and the section divider.
+// under a control, the 150-pixel pop-up picker and the instant menu button.
 
 #include <QString>
 
@@ -27,7 +27,5 @@ QWidget* spacedAbove(QWidget* widget, int top);
 // A flat tool button with a symbol and a text whose menu opens at once on
 // a press ("Add Mask", "Add Effect").
 QToolButton* menuButton(const QString& text, const QString& systemImage, const QFont& font, const QString& objectName);
-// A full-width divider line.
-QWidget* divider();
 
 } // namespace SectionParts

@@ -10,6 +10,7 @@
 #include "media/WaveformService.h"
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/drag/MediaAssetDrag.h"
@@ -62,17 +63,6 @@ private:
     QColor m_color;
     double m_radius;
 };
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
 
 QPushButton* smallButton(const QString& title, const QString& tip, const char* name, QWidget* parent)
 {
@@ -198,7 +188,7 @@ QWidget* MediaBrowserPanel::makeContent()
     m_main->setObjectName(QStringLiteral("mediaMainArea"));
     m_emptyState = makeEmptyState();
     m_main->addWidget(m_emptyState);
-    m_emptySearch = textLabel(QString(), Typography::label(), Palette::textTertiary(), m_main);
+    m_emptySearch = plainLabel(QString(), Typography::label(), Palette::textTertiary(), m_main);
     m_emptySearch->setObjectName(QStringLiteral("mediaEmptySearch"));
     m_emptySearch->setAlignment(Qt::AlignCenter);
     m_emptySearch->setWordWrap(true);
@@ -266,7 +256,7 @@ QWidget* MediaBrowserPanel::makeEmptyState()
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* hint =
-        textLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
+        plainLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -310,7 +300,7 @@ QWidget* MediaBrowserPanel::makeFooter()
     footer->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(int(Spacing::medium), int(Spacing::small), int(Spacing::medium), int(Spacing::small));
-    m_footerText = textLabel(QString(), Typography::label(), Palette::textTertiary(), footer);
+    m_footerText = plainLabel(QString(), Typography::label(), Palette::textTertiary(), footer);
     m_footerText->setObjectName(QStringLiteral("mediaFooterText"));
     row->addWidget(m_footerText);
     row->addStretch(1);
@@ -321,7 +311,7 @@ QWidget* MediaBrowserPanel::makeFooter()
     auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11, m_missing);
     warning->setColor(Palette::warning());
     missingRow->addWidget(warning);
-    m_missingText = textLabel(QString(), Typography::label(), Palette::warning(), m_missing);
+    m_missingText = plainLabel(QString(), Typography::label(), Palette::warning(), m_missing);
     m_missingText->setObjectName(QStringLiteral("mediaMissingText"));
     missingRow->addWidget(m_missingText);
     row->addWidget(m_missing);

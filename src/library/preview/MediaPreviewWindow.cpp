@@ -10,6 +10,7 @@
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
 #include "render/VectorImageRasterizer.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
@@ -39,17 +40,6 @@ QSettings previewSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
                      QStringLiteral("Quillmoor"));
-}
-
-QLabel* textLabel(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
 }
 
 QPushButton* smallButton(const QString& title, const char* name, QWidget* parent)
@@ -175,11 +165,11 @@ QWidget* MediaPreviewWindow::makeHeader()
     m_name->setObjectName(QStringLiteral("previewName"));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     titles->addWidget(m_name);
-    m_subtitle = textLabel(Typography::label(), Palette::textTertiary(), header);
+    m_subtitle = plainLabel(QString(), Typography::label(), Palette::textTertiary(), header);
     m_subtitle->setObjectName(QStringLiteral("previewSubtitle"));
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    m_marks = textLabel(Typography::value(), Palette::accent(), header);
+    m_marks = plainLabel(QString(), Typography::value(), Palette::accent(), header);
     m_marks->setObjectName(QStringLiteral("previewMarks"));
     row->addWidget(m_marks);
     m_scaleToggle = smallButton(tr("Actual Size"), "scaleToggle", header);
@@ -203,7 +193,7 @@ QWidget* MediaPreviewWindow::makeTransport()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(int(Spacing::medium));
-    m_time = textLabel(Typography::timecode(), Palette::textPrimary(), m_transport);
+    m_time = plainLabel(QString(), Typography::timecode(), Palette::textPrimary(), m_transport);
     m_time->setObjectName(QStringLiteral("previewTime"));
     m_time->setMinimumWidth(96);
     row->addWidget(m_time);
@@ -231,7 +221,7 @@ QWidget* MediaPreviewWindow::makeTransport()
     connect(clear, &QAbstractButton::clicked, m_preview, &MediaPreviewPlayer::clearSelection);
     row->addWidget(clear);
     row->addStretch(1);
-    m_duration = textLabel(Typography::value(), Palette::textTertiary(), m_transport);
+    m_duration = plainLabel(QString(), Typography::value(), Palette::textTertiary(), m_transport);
     m_duration->setObjectName(QStringLiteral("previewDuration"));
     row->addWidget(m_duration);
     column->addLayout(row);

@@ -1,5 +1,6 @@
 #include "workspace/welcome/NewProjectChooser.h"
 
+#include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
 #include "workspace/welcome/WelcomeElidedText.h"
@@ -21,11 +22,7 @@ namespace {
 
 QLabel* chooserLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = plainLabel(text, font, color, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

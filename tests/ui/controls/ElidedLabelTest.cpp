@@ -21,8 +21,8 @@ TEST(ElidedLabelTest, EachModeCutsWhereItSaysAndTellsTheWholeText)
         bool keepsStart;
         bool keepsEnd;
     };
-    for (const Case c : {Case{Qt::ElideRight, true, false}, Case{Qt::ElideMiddle, true, true},
-                         Case{Qt::ElideLeft, false, true}}) {
+    for (const Case c :
+         {Case{Qt::ElideRight, true, false}, Case{Qt::ElideMiddle, true, true}, Case{Qt::ElideLeft, false, true}}) {
         ElidedLabel label(c.mode);
         label.show();
         label.setFullText(longText);
@@ -70,8 +70,9 @@ TEST(ElidedLabelTest, UntilALayoutSizesItTheWholeTextStands)
 
 TEST(ElidedLabelTest, WrapsOntoItsLinesAndCutsTheLastAtItsEnd)
 {
-    const QString message = QStringLiteral("The disk is full. Free some space on the destination's drive, or choose "
-                                           "another folder, and export again.");
+    const QString message = QStringLiteral(
+        "The disk is full. Free some space on the destination's drive, or choose "
+        "another folder, and export again.");
     ElidedLabel label(Qt::ElideMiddle);
     label.show();
     label.setMaximumLines(2);
