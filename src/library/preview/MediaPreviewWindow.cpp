@@ -163,7 +163,6 @@ QWidget* MediaPreviewWindow::makeHeader()
     titles->setSpacing(2);
     m_name = new ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     titles->addWidget(m_name);
     m_subtitle = plainLabel(QString(), Typography::label(), Palette::textTertiary(), header);
     m_subtitle->setObjectName(QStringLiteral("previewSubtitle"));

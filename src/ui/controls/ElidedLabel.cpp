@@ -32,6 +32,7 @@ ElidedLabel::ElidedLabel(const QFont& font, const QColor& color, Qt::TextElideMo
 {
     setFont(font);
     sheetwidgets::setTextColor(this, color);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void ElidedLabel::setFullText(const QString& text)
@@ -44,15 +45,18 @@ void ElidedLabel::setFullText(const QString& text)
     refresh();
 }
 
-void ElidedLabel::setMaximumLines(int lines)
+void ElidedLabel::setMaximumLines(int lines, LineRoom room)
 {
     m_maximumLines = std::max(1, lines);
+    m_lineRoom = room;
     QSizePolicy policy = sizePolicy();
-    policy.setHeightForWidth(m_maximumLines > 1);
+    policy.setHeightForWidth(hasHeightForWidth());
     // A fixed height would hold the label to a single line's.
-    if (m_maximumLines > 1 && policy.verticalPolicy() == QSizePolicy::Fixed)
+    if (hasHeightForWidth() && policy.verticalPolicy() == QSizePolicy::Fixed)
         policy.setVerticalPolicy(QSizePolicy::Preferred);
     setSizePolicy(policy);
+    if (room == LineRoom::always)
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
     updateGeometry();
     refresh();
 }
@@ -115,8 +119,10 @@ QStringList ElidedLabel::linesFor(int width, bool* cut) const
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
+    const int lines = m_lineRoom == LineRoom::always ? m_maximumLines : 1;
+    const int height = lines > 1 ? lines * fontMetrics().lineSpacing() : fontMetrics().height();
     return QSize(fullAdvance() + spareWidth + margins.left() + margins.right(),
-                 fontMetrics().height() + margins.top() + margins.bottom());
+                 height + margins.top() + margins.bottom());
 }
 
 QSize ElidedLabel::minimumSizeHint() const

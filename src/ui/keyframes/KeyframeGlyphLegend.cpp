@@ -28,7 +28,6 @@ QWidget* entry(InterpolationMode mode, QWidget* parent)
     row->addWidget(marker);
     auto* name =
         new ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(), Qt::ElideRight, cell);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     name->setFullText(displayName(mode));
     row->addWidget(name, 1);
     return cell;

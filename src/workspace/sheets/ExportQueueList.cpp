@@ -33,7 +33,6 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     m_fileName = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_fileName->setObjectName(QStringLiteral("fileNameLabel"));
-    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_fileName, 1);
     m_state = styledLabel(QString(), Typography::label(), Palette::textSecondary(), this);
     m_state->setObjectName(QStringLiteral("stateLabel"));

@@ -35,7 +35,6 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     row->addWidget(m_icon);
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_title, 1);
     m_revealButton = new LinkButton(RevealFile::title(), false, this);
     m_revealButton->setObjectName(QStringLiteral("revealButton"));
@@ -53,12 +52,10 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     stack->addWidget(m_percentage);
     m_message = new ElidedLabel(Typography::label(), Palette::danger(), Qt::ElideRight, this);
     m_message->setObjectName(QStringLiteral("messageLabel"));
-    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_message->setMaximumLines(2);
     stack->addWidget(m_message);
     m_path = new ElidedLabel(Typography::label(), Palette::textSecondary(), Qt::ElideMiddle, this);
     m_path->setObjectName(QStringLiteral("pathLabel"));
-    m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     stack->addWidget(m_path);
 
     connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportStatusBanner::refresh);

@@ -3,7 +3,7 @@
 #include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
-#include "workspace/welcome/WelcomeElidedText.h"
+#include "workspace/welcome/WelcomeText.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -243,13 +243,14 @@ public:
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         // Names as long as "Instagram Feed (Square)" take a second line.
-        auto* name = new WelcomeElidedText(preset.name, QMTheme::Typography::labelStrong(),
-                                           QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
+        ElidedLabel* name = welcomeText(preset.name, QMTheme::Typography::labelStrong(),
+                                        QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
         name->setObjectName(QStringLiteral("sizeCardName"));
-        name->setMaximumLines(2);
+        // Cards side by side keep one height: each keeps room for two lines.
+        name->setMaximumLines(2, ElidedLabel::LineRoom::always);
         text->addWidget(name);
-        text->addWidget(new WelcomeElidedText(preset.detail, QMTheme::Typography::label(),
-                                              QMTheme::Palette::textTertiary(), Qt::ElideRight, this));
+        text->addWidget(welcomeText(preset.detail, QMTheme::Typography::label(), QMTheme::Palette::textTertiary(),
+                                    Qt::ElideRight, this));
         column->addLayout(text);
         connect(this, &QAbstractButton::clicked, chooser,
                 [chooser, preset] { Q_EMIT chooser->presetChosen(preset, chooser->editingMode()); });

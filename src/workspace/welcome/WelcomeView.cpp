@@ -6,8 +6,8 @@
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
 #include "workspace/welcome/NewProjectChooser.h"
-#include "workspace/welcome/WelcomeElidedText.h"
 #include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeText.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -124,11 +124,10 @@ public:
         row->addWidget(icon);
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        text->addWidget(new WelcomeElidedText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
-                                              QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
-        text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()),
-                                              QMTheme::Typography::label(), QMTheme::Palette::textTertiary(),
-                                              Qt::ElideMiddle, this));
+        text->addWidget(welcomeText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
+                                    QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
+        text->addWidget(welcomeText(WelcomeView::displayFolder(path, QDir::homePath()), QMTheme::Typography::label(),
+                                    QMTheme::Palette::textTertiary(), Qt::ElideMiddle, this));
         row->addLayout(text, 1);
         connect(this, &QAbstractButton::clicked, this, [&presenter, path] { presenter.openRecent(path); });
     }

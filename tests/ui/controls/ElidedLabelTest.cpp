@@ -94,6 +94,13 @@ TEST(ElidedLabelTest, WrapsOntoItsLinesAndCutsTheLastAtItsEnd)
     label.resize(label.sizeHint().width(), line);
     EXPECT_FALSE(label.isElided());
     EXPECT_TRUE(label.toolTip().isEmpty());
+
+    // Kept room for all its lines, a short text leaves the second empty, so
+    // that labels side by side keep one height.
+    label.setMaximumLines(2, ElidedLabel::LineRoom::always);
+    EXPECT_FALSE(label.hasHeightForWidth());
+    EXPECT_EQ(label.sizeHint().height(), 2 * line);
+    EXPECT_EQ(label.minimumSizeHint().height(), 2 * line);
 }
 
 TEST(ElidedLabelTest, MakesDoWithItsReadableWidth)
