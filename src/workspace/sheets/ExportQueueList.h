@@ -11,7 +11,6 @@
 
 #include "export/ExportJob.h"
 
-#include <QColor>
 #include <QUuid>
 #include <QWidget>
 
@@ -56,9 +55,6 @@ class ExportQueueList : public QWidget {
 
 public:
     explicit ExportQueueList(ExportQueue& queue, QWidget* parent = nullptr);
-
-    // The colour of a state's name.
-    static QColor color(const ExportJob::State& state);
 
     // The cards in the queue's order.
     const std::vector<ExportQueueCard*>& cards() const { return m_cards; }

@@ -5,6 +5,7 @@
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/theme/ExportStateColor.h"
 #include "ui/theme/Theme.h"
 #include "ui/actions/RevealFile.h"
 
@@ -90,19 +91,7 @@ QString ExportStatusBanner::iconName(const ExportJob::State& state)
 
 QColor ExportStatusBanner::color(const ExportJob::State& state)
 {
-    using Kind = ExportJob::State::Kind;
-    switch (state.kind()) {
-    case Kind::waiting:
-    case Kind::rendering:
-        return QMTheme::Palette::accent();
-    case Kind::completed:
-        return QMTheme::Palette::success();
-    case Kind::failed:
-        return QMTheme::Palette::danger();
-    case Kind::cancelled:
-        return QMTheme::Palette::warning();
-    }
-    return QMTheme::Palette::accent();
+    return QMTheme::exportStateColor(state, QMTheme::Palette::accent());
 }
 
 QColor ExportStatusBanner::background(const ExportJob::State& state)
@@ -110,9 +99,9 @@ QColor ExportStatusBanner::background(const ExportJob::State& state)
     using Kind = ExportJob::State::Kind;
     switch (state.kind()) {
     case Kind::completed:
-        return QMTheme::withAlpha(QMTheme::Palette::success(), 0.12);
     case Kind::failed:
-        return QMTheme::withAlpha(QMTheme::Palette::danger(), 0.12);
+        // A tint of the state's own colour.
+        return QMTheme::withAlpha(color(state), 0.12);
     case Kind::waiting:
     case Kind::rendering:
     case Kind::cancelled:
