@@ -6,7 +6,8 @@
 
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaAssetInspector.h"
-#include "inspector/media/MediaPreviewBox.h"
+#include "inspector/media/MediaInspectorParts.h"
+#include "ui/views/MediaPreview.h"
 #include "inspector/panel/InspectorPanel.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
@@ -385,9 +386,9 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     poster.close();
     auto visible = [&a](const char* name) { return a.child<QWidget>(name)->isVisibleTo(a.panel.get()); };
     MediaAssetInspector* inspector = a.select(a.image);
-    auto* box = a.child<MediaPreviewBox>("previewBox");
+    auto* box = a.child<MediaPreview>("previewBox");
     auto* message = a.child<QLabel>("previewBoxMessage");
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::still);
+    EXPECT_EQ(box->content(), MediaPreview::Content::still);
     EXPECT_FALSE(inspector->preview().hasItem());
     QTRY_COMPARE(inspector->stillImage().size(), QSize(64, 48));
     EXPECT_EQ(box->still().size(), QSize(64, 48));
@@ -402,7 +403,7 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     // transport; its picture went with the image.
     a.select(a.video);
     EXPECT_TRUE(inspector->stillImage().isNull());
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::video);
+    EXPECT_EQ(box->content(), MediaPreview::Content::video);
     QTRY_VERIFY(inspector->preview().loadError());
     EXPECT_TRUE(visible("previewBoxMessage"));
     EXPECT_EQ(message->text(), *inspector->preview().loadError());
@@ -419,7 +420,7 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     QApplication::processEvents();
     EXPECT_TRUE(inspector->stillImage().isNull());
     EXPECT_TRUE(box->still().isNull());
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::audio);
+    EXPECT_EQ(box->content(), MediaPreview::Content::audio);
     EXPECT_FALSE(inspector->preview().hasItem());
     EXPECT_FALSE(inspector->preview().loadError());
     EXPECT_FALSE(visible("compactTransport"));
@@ -463,7 +464,7 @@ TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
 
 // A still is read no larger than the box shows it, in the screen's device
 // pixels, and never enlarged; a file that cannot be read gives nothing.
-TEST(MediaPreviewBox, StillsAreReadAtTheSizeShown)
+TEST(MediaPreviewStill, StillsAreReadAtTheSizeShown)
 {
     QTemporaryDir root;
     const QString wide = root.filePath(QStringLiteral("wide.png"));
@@ -491,7 +492,7 @@ TEST(MediaPreviewBox, StillsAreReadAtTheSizeShown)
         {drawing, 1, QSize(320, 160)}, {root.filePath(QStringLiteral("none.png")), 1, QSize()},
     };
     for (const Case& c : cases) {
-        const QImage still = MediaPreviewBox::decodeStill(c.path, c.ratio).result();
+        const QImage still = mediaparts::decodePreviewStill(c.path, c.ratio).result();
         EXPECT_EQ(still.isNull(), c.shown.isEmpty()) << qPrintable(c.path) << " at " << c.ratio;
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(still.size(), c.shown) << qPrintable(c.path) << " at " << c.ratio;

@@ -6,7 +6,6 @@
 #include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaInspectorParts.h"
-#include "inspector/media/MediaPreviewBox.h"
 #include "media/MediaImportService.h"
 #include "model/project/Composition.h"
 #include "model/project/QMProject.h"
@@ -20,6 +19,7 @@
 #include "ui/import/CaptureImport.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 #include "ui/actions/RevealFile.h"
@@ -54,7 +54,7 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
 
     auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
     previewSection->setObjectName(QStringLiteral("filePreviewSection"));
-    m_box = new MediaPreviewBox(*m_preview);
+    m_box = mediaparts::previewBox(*m_preview);
     previewSection->addRow(m_box);
     m_transport = new CompactTransport(*m_preview);
     previewSection->addRow(m_transport);
@@ -188,7 +188,7 @@ void FileInspector::probe(quint64 generation)
         }
         if (m_probed && m_probed->isStill()) {
             playback_detail::whenFinished(
-                this, MediaPreviewBox::decodeStill(m_url.toLocalFile(), m_box->devicePixelRatioF()),
+                this, mediaparts::decodePreviewStill(m_url.toLocalFile(), m_box->devicePixelRatioF()),
                 [this, generation](const QImage& still) {
                     if (generation != m_generation)
                         return;
@@ -279,7 +279,7 @@ void FileInspector::settleLayouts()
 
 void FileInspector::refreshPreview()
 {
-    using Content = MediaPreviewBox::Content;
+    using Content = MediaPreview::Content;
     m_box->setContent(!m_kindKnown                  ? Content::pending
                       : !m_kind                     ? Content::document
                       : *m_kind == MediaKind::video ? Content::video

@@ -34,7 +34,7 @@
 #include <optional>
 
 class CompactTransport;
-class MediaPreviewBox;
+class MediaPreview;
 class MediaPreviewPlayer;
 class QLabel;
 class QPushButton;
@@ -125,7 +125,7 @@ private:
     SymbolLabel* m_symbol = nullptr;
     ElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
-    MediaPreviewBox* m_box = nullptr;
+    MediaPreview* m_box = nullptr;
     CompactTransport* m_transport = nullptr;
     ElidedLabel* m_size = nullptr;
     ElidedLabel* m_duration = nullptr;

@@ -7,7 +7,6 @@
 #include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaInspectorParts.h"
-#include "inspector/media/MediaPreviewBox.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
@@ -20,6 +19,7 @@
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 #include "ui/actions/RevealFile.h"
@@ -123,7 +123,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     // Preview.
     auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
     previewSection->setObjectName(QStringLiteral("assetPreviewSection"));
-    m_box = new MediaPreviewBox(*m_preview);
+    m_box = mediaparts::previewBox(*m_preview);
     previewSection->addRow(m_box);
     m_transport = new CompactTransport(*m_preview);
     previewSection->addRow(m_transport);
@@ -262,9 +262,9 @@ void MediaAssetInspector::refreshPreview()
 {
     const MediaAsset& asset = m_asset;
     const bool exists = asset.fileExists();
-    m_box->setContent(asset.isStill()                  ? MediaPreviewBox::Content::still
-                      : asset.kind == MediaKind::audio ? MediaPreviewBox::Content::audio
-                                                       : MediaPreviewBox::Content::video);
+    m_box->setContent(asset.isStill()                  ? MediaPreview::Content::still
+                      : asset.kind == MediaKind::audio ? MediaPreview::Content::audio
+                                                       : MediaPreview::Content::video);
     m_box->setMessage(m_preview->loadError());
     m_transport->setFrameRate(frameRate());
     m_transport->setVisible(!asset.isStill() && exists && !m_preview->loadError());
@@ -307,7 +307,7 @@ void MediaAssetInspector::reloadPreview()
 void MediaAssetInspector::loadStill()
 {
     const quint64 serial = ++m_stillSerial;
-    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath(), m_box->devicePixelRatioF()),
+    playback_detail::whenFinished(this, mediaparts::decodePreviewStill(resolvedPath(), m_box->devicePixelRatioF()),
                                   [this, serial](const QImage& still) {
                                       // A picture for an asset no longer shown, or
                                       // one overtaken by a newer decode, is dropped.

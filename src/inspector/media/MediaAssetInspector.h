@@ -36,7 +36,7 @@
 #include <functional>
 
 class CompactTransport;
-class MediaPreviewBox;
+class MediaPreview;
 class MediaPreviewPlayer;
 class QLabel;
 class QLineEdit;
@@ -131,7 +131,7 @@ private:
     // Counts the stills asked for; a decode's picture is kept only for the latest.
     quint64 m_stillSerial = 0;
 
-    MediaPreviewBox* m_box = nullptr;
+    MediaPreview* m_box = nullptr;
     CompactTransport* m_transport = nullptr;
     QPushButton* m_openPreview = nullptr;
 

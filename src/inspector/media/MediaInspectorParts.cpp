@@ -2,21 +2,43 @@
 
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
 #include "ui/controls/PlainText.h"
+#include "platform/image/ImageThumbnailReader.h"
+#include "platform/thread/BackgroundWork.h"
+#include "render/VectorImageRasterizer.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/PushButtonLook.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mediaparts {
+
+namespace {
+
+QImage previewDrawnToFit(const QString& path, const QSize& bound)
+{
+    // Drawn at the size shown where the file allows it (the rasteriser never
+    // draws below the file's own size), then reduced if still too large.
+    const std::optional<QSizeF> natural = VectorImageRasterizer::intrinsicSize(path);
+    if (!natural || natural->isEmpty())
+        return {};
+    const QSizeF fitted = natural->scaled(QSizeF(bound), Qt::KeepAspectRatio);
+    QImage drawn = VectorImageRasterizer::rasterise(path, std::max(fitted.width(), fitted.height()));
+    if (!drawn.isNull() && (drawn.width() > bound.width() || drawn.height() > bound.height()))
+        drawn = drawn.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return drawn;
+}
+
+} // namespace
 
 Header makeHeader(const QString& prefix, const QString& subtitleName)
 {
@@ -49,6 +71,25 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     header.subtitle->setObjectName(subtitleName);
     header.lines->addWidget(header.subtitle);
     return header;
+}
+
+MediaPreview* previewBox(MediaPreviewPlayer& player)
+{
+    auto* box = new MediaPreview(player, MediaPreview::Look::tile, QStringLiteral("previewBox"));
+    box->setFixedHeight(previewHeight);
+    return box;
+}
+
+QFuture<QImage> decodePreviewStill(const QString& path, qreal devicePixelRatio)
+{
+    const qreal ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSize bound(int(std::ceil(largestPreviewStill.width() * ratio)),
+                      int(std::ceil(largestPreviewStill.height() * ratio)));
+    // Off the interface thread, and never preempting it.
+    return BackgroundWork::run([path, bound] {
+        return VectorImageRasterizer::isVector(path) ? previewDrawnToFit(path, bound)
+                                                     : imaging::readImageFitting(path, bound);
+    });
 }
 
 ElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)

@@ -132,8 +132,9 @@ MediaPreviewWindow::MediaPreviewWindow(QWidget* parent)
     column->setSpacing(0);
     column->addWidget(makeHeader());
     column->addWidget(new DividerLine(Qt::Horizontal, this));
-    m_area = new MediaPreviewArea(*m_preview, this);
-    connect(m_area, &MediaPreviewArea::doubleClicked, this, [this] { setShowsActualSize(!m_showsActualSize); });
+    m_area = new MediaPreview(*m_preview, MediaPreview::Look::window, QStringLiteral("previewArea"), this);
+    applyStatusTip(m_area, tr("Double-click to toggle Fit / Actual Size"));
+    connect(m_area, &MediaPreview::doubleClicked, this, [this] { setShowsActualSize(!m_showsActualSize); });
     column->addWidget(m_area, 1);
     column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeTransport());
@@ -279,10 +280,12 @@ void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context
     setWindowTitle(tr("Preview — %1").arg(asset.name));
     m_name->setFullText(asset.name);
     m_subtitle->setText(asset.displaySubtitle());
-    const MediaPreviewArea::Media media = asset.isStill()                ? MediaPreviewArea::Media::still
-                                        : asset.kind == MediaKind::audio ? MediaPreviewArea::Media::audio
-                                                                         : MediaPreviewArea::Media::video;
-    m_area->setMedia(media, mediaPixelSize(), asset.displaySubtitle());
+    using Content = MediaPreview::Content;
+    m_area->setContent(asset.isStill()                  ? Content::still
+                       : asset.kind == MediaKind::audio ? Content::audio
+                                                        : Content::video);
+    m_area->setPixelSize(mediaPixelSize());
+    m_area->setSubtitle(asset.displaySubtitle());
     m_transport->setVisible(!asset.isStill());
     m_transportDivider->setVisible(!asset.isStill());
     if (another)
