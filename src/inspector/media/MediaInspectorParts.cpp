@@ -118,17 +118,7 @@ QPushButton* actionButton(const QString& title, const char* name)
 
 QString kindSymbol(const std::optional<MediaKind>& kind)
 {
-    if (!kind)
-        return QStringLiteral("doc");
-    switch (*kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("doc");
+    return kind ? symbolName(*kind) : QStringLiteral("doc");
 }
 
 QString sideText(double side)
