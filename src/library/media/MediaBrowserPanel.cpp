@@ -4,6 +4,7 @@
 #include "library/media/MediaBrowserContents.h"
 #include "library/media/MediaBrowserListView.h"
 #include "library/media/MediaBrowserState.h"
+#include "library/tree/LibraryPanelParts.h"
 #include "media/FileURLDrop.h"
 #include "media/MediaImportService.h"
 #include "media/ThumbnailService.h"
@@ -35,34 +36,6 @@
 namespace {
 
 using namespace QMTheme;
-
-// A plain area filled with one colour, its corners rounded.
-class RoundedFill : public QWidget {
-public:
-    RoundedFill(const QColor& color, double radius, QWidget* parent = nullptr)
-        : QWidget(parent), m_color(color), m_radius(radius)
-    {
-    }
-    void setColor(const QColor& color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    QColor m_color;
-    double m_radius;
-};
 
 QPushButton* smallButton(const QString& title, const QString& tip, const char* name, QWidget* parent)
 {
@@ -213,34 +186,11 @@ QWidget* MediaBrowserPanel::makeContent()
 
 QWidget* MediaBrowserPanel::makeSearchRow()
 {
-    auto* outer = new QWidget;
-    auto* outerLayout = new QHBoxLayout(outer);
-    const int inset = int(Spacing::small);
-    outerLayout->setContentsMargins(inset, inset, inset, inset);
-    auto* row = new RoundedFill(Palette::panelElevated(), Radius::small, outer);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(inset, 5, inset, 5);
-    rowLayout->setSpacing(int(Spacing::small));
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 10, row);
-    glass->setColor(Palette::textTertiary());
-    rowLayout->addWidget(glass);
-    m_search = new QLineEdit(row);
+    m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("mediaSearchField"));
     m_search->setPlaceholderText(tr("Search"));
-    m_search->setFrame(false);
-    m_search->setFont(Typography::label());
-    // Dropped files go to the panel, not into the text.
-    m_search->setAcceptDrops(false);
-    QPalette colours = m_search->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::textPrimary());
-    colours.setColor(QPalette::PlaceholderText, Palette::textTertiary());
-    m_search->setPalette(colours);
-    applyStatusTip(m_search, tr("Search project media by name"));
     connect(m_search, &QLineEdit::textChanged, m_state, &MediaBrowserState::setSearchText);
-    rowLayout->addWidget(m_search, 1);
-    outerLayout->addWidget(row);
-    return outer;
+    return LibraryPanelParts::searchRow(m_search, tr("Search project media by name"));
 }
 
 QWidget* MediaBrowserPanel::makeEmptyState()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the library's tree panels share: the rounded search row, the
+// Pieces the library's panels share: the rounded search row, the
 // centred empty state and the footer strip.
 
 #include <QString>
