@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
+#include "inspector/sections/SectionParts.h"
 #include "platform/undo/UndoManager.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/PlainText.h"
@@ -26,18 +27,6 @@
 #include <cmath>
 
 namespace {
-
-QWidget* hbox(std::initializer_list<QWidget*> widgets, int spacing)
-{
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch(1);
-    return box;
-}
 
 // Whole-number part, toward zero; not finite counts as different from all.
 bool sameWholeNumber(double draft, double stored)
@@ -82,7 +71,8 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
-    section->addRow(new InspectorRow(tr("Timeline"), hbox({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
+    section->addRow(new InspectorRow(
+        tr("Timeline"), SectionParts::leadingRow({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
 
     if (m_composition.isSequence()) {
         m_overlapsRow = new QWidget;
@@ -164,7 +154,8 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     });
     m_height->setObjectName(QStringLiteral("compositionHeight"));
     m_height->setFixedWidth(76);
-    section->addRow(new InspectorRow(tr("Size"), hbox({m_width, m_height}, QMTheme::PixelSpacing::tight)));
+    section->addRow(
+        new InspectorRow(tr("Size"), SectionParts::leadingRow({m_width, m_height}, QMTheme::PixelSpacing::tight)));
 
     m_frameRate = new QComboBox;
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
@@ -213,7 +204,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_revert = new QPushButton(tr("Revert"));
     m_revert->setObjectName(QStringLiteral("revertSettings"));
     connect(m_revert, &QPushButton::clicked, this, &CompositionSettingsSection::loadDraft);
-    QWidget* buttons = hbox({m_apply, m_revert}, QMTheme::PixelSpacing::small);
+    QWidget* buttons = SectionParts::leadingRow({m_apply, m_revert}, QMTheme::PixelSpacing::small);
     buttons->layout()->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::small, 0,
                                           QMTheme::PixelSpacing::tight);
     section->addRow(buttons);
@@ -239,7 +230,7 @@ QWidget* CompositionSettingsSection::makeTimingSection()
     palette.setColor(QPalette::ButtonText, QMTheme::Palette::accent());
     fit->setPalette(palette);
     connect(fit, &QPushButton::clicked, this, &CompositionSettingsSection::fitDurationToLayers);
-    QWidget* row = hbox({fit}, 0);
+    QWidget* row = SectionParts::leadingRow({fit}, 0);
     row->layout()->setContentsMargins(QMTheme::PixelSpacing::small, 0, 0, QMTheme::PixelSpacing::tight);
     section->addRow(row);
     return section;

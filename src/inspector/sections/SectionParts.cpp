@@ -5,6 +5,7 @@
 #include "ui/theme/Theme.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -72,6 +73,18 @@ QToolButton* menuButton(const QString& text, const QString& systemImage, const Q
                                          "QToolButton::menu-indicator { image: none; width: 0px; }")
                               .arg(QMTheme::css(QMTheme::Palette::textPrimary())));
     return button;
+}
+
+QWidget* leadingRow(std::initializer_list<QWidget*> widgets, int spacing)
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return box;
 }
 
 } // namespace SectionParts
