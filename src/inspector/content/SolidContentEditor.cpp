@@ -2,7 +2,6 @@
 
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
-#include "inspector/content/ContentWidgets.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/theme/Theme.h"

@@ -1,13 +1,12 @@
 #include "inspector/content/SourceDetailSection.h"
 
 #include "inspector/InspectorRow.h"
-#include "inspector/content/ContentWidgets.h"
 #include "model/layer/Layer.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAsset.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
-#include "ui/controls/ElidedLabel.h"
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,6 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaInspectorParts.h"
 #include "media/MediaImportService.h"

@@ -2,13 +2,13 @@
 
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "ui/controls/PlainText.h"
 #include "platform/image/ImageThumbnailReader.h"
 #include "platform/thread/BackgroundWork.h"
 #include "render/VectorImageRasterizer.h"
-#include "ui/controls/SharedControls.h"
-#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/ElidedLabel.h"
+#include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
 #include "ui/views/MediaPreview.h"
 
