@@ -6,7 +6,7 @@
 
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/ElidedLabel.h"
 #include "inspector/content/LayerContentSection.h"
 #include "inspector/content/ShapeContentEditor.h"
 #include "inspector/content/SolidContentEditor.h"
@@ -38,7 +38,6 @@
 namespace {
 
 using ShapeType = ShapeContent::ShapeType;
-using contentwidgets::MiddleElidedLabel;
 
 // A composition holding one layer of each content the editors show.
 struct ContentLayers {
@@ -410,7 +409,7 @@ TEST(SourceDetailSection, DetailsAtTheCompositionsRateMissingFileAndMissingAsset
     InspectorSection* section = t.editor();
     ASSERT_EQ(section->title(), "Source");
     EXPECT_EQ(section->systemImage(), "doc");
-    auto value = [&t](const char* name) { return t.child<MiddleElidedLabel>(name)->fullText(); };
+    auto value = [&t](const char* name) { return t.child<ElidedLabel>(name)->fullText(); };
     EXPECT_EQ(value("sourceFile"), "Interview take 3");
     EXPECT_EQ(value("sourceType"), "Video");
     EXPECT_EQ(value("sourceDetails"), t.layers.video.displaySubtitle());
@@ -432,7 +431,7 @@ TEST(SourceDetailSection, DetailsAtTheCompositionsRateMissingFileAndMissingAsset
     EXPECT_FALSE(t.child<QWidget>("sourceMissingFile")->isVisibleTo(section));
     t.panel.resize(300, 700);
     t.panel.show();
-    auto* name = t.child<MiddleElidedLabel>("sourceFile");
+    auto* name = t.child<ElidedLabel>("sourceFile");
     EXPECT_TRUE(name->text().startsWith(QStringLiteral("A name"))) << name->text().toStdString();
     EXPECT_TRUE(name->text().endsWith(QStringLiteral("row"))) << name->text().toStdString();
     EXPECT_TRUE(name->text().contains(QChar(0x2026)));

@@ -90,8 +90,8 @@ TEST_F(ExportSheetTest, StartsFromTheInitialStateAndAppearsOnTheRecommendedPrese
     EXPECT_EQ(sheet.fileName(), QLatin1String("Launch Teaser"));
     EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("YouTube 1080p"));
     EXPECT_EQ(namedChild<QLabel>(sheet, "presetDetailLabel")->text(), ExportPreset::youTube1080().detail);
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->isVisible());
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "saveAsPresetButton")->isVisible());
     EXPECT_EQ(namedChild<QLineEdit>(sheet, "fileNameField")->text(), QLatin1String("Launch Teaser"));
 
     // The built-in section alone, its title not selectable.
@@ -161,7 +161,7 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
         // The range stored in the settings is never used.
         sheet.setWidth(640);
         if (!c.useWorkArea)
-            namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
+            namedChild<sheetwidgets::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
         EXPECT_EQ(sheet.useWorkArea(), c.useWorkArea);
         const ExportSettings resolved = sheet.resolvedSettings();
         EXPECT_EQ(resolved.range, QMTimeRange(QMTime::fromSeconds(c.start), QMTime::fromSeconds(c.duration)));
@@ -219,7 +219,7 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioNote")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(silent, "audioPane")->isVisible());
     EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioTrackNote")->isVisible());
-    EXPECT_EQ(namedChild<exportsheet::SegmentedPicker>(silent, "channelPicker")->current(), 1);
+    EXPECT_EQ(namedChild<sheetwidgets::SegmentedPicker>(silent, "channelPicker")->current(), 1);
     EXPECT_EQ(namedChild<QLabel>(silent, "channelDetailLabel")->text(),
               QLatin1String("Silent video (no audio track)"));
 
@@ -245,10 +245,10 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     ExportSheet& audible = open(composition(QStringLiteral("B"), QMSize(1280, 720), true));
     EXPECT_FALSE(namedChild<QLabel>(audible, "noAudioNote")->isVisible());
     EXPECT_EQ(namedChild<QLabel>(audible, "audioCodecLabel")->text(), QLatin1String("AAC in MP4"));
-    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(1)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(audible, "channelPicker")->segment(1)->click();
     EXPECT_FALSE(namedChild<QWidget>(audible, "audioPane")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(audible, "videoPane")->isVisible());
-    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(2)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(audible, "channelPicker")->segment(2)->click();
     EXPECT_EQ(audible.settings()->channels, ExportMediaChannels::audioOnly);
     EXPECT_FALSE(namedChild<QWidget>(audible, "videoPane")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(audible, "audioPane")->isVisible());
@@ -263,7 +263,7 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
 TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
-    namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->click();
+    namedChild<sheetwidgets::LinkButton>(sheet, "saveAsPresetButton")->click();
     ASSERT_TRUE(sheet.isShowingSavePresetAlert());
     EXPECT_EQ(sheet.newPresetName(), QLatin1String("Custom 1"));
     QDialog* alert = shownPresetAlert(sheet);
@@ -292,7 +292,7 @@ TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
     EXPECT_EQ(sheet.presetID(), stored[0].asBuiltIn().id);
     EXPECT_EQ(sheet.selectedUserPresetID(), stored[0].id);
     EXPECT_EQ(m_editor.statusMessage(), QStringLiteral("Saved export preset “Promo”"));
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
     EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("Promo"));
     EXPECT_TRUE(pickerTexts(namedChild<QComboBox>(sheet, "presetPicker")).contains(QStringLiteral("Saved")));
 
@@ -341,12 +341,12 @@ TEST_F(ExportSheetTest, DeletingTheSelectedSavedPresetFallsBackToMatchCompositio
     Q_EMIT namedChild<QComboBox>(sheet, "presetPicker")->activated(index);
     EXPECT_EQ(sheet.settings()->size, QMSize(640, 360));
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 4);
-    ASSERT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    ASSERT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
 
-    namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->click();
+    namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->click();
     EXPECT_EQ(sheet.presetID(), QLatin1String("match"));
     EXPECT_EQ(sheet.settings(), ExportPreset::matchComposition().settingsFor(sheet.composition()));
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
     ASSERT_EQ(UserExportPresetStore::load().size(), 1u);
     EXPECT_EQ(UserExportPresetStore::load()[0].id, kept.id);
     texts = pickerTexts(namedChild<QComboBox>(sheet, "presetPicker"));
@@ -399,7 +399,7 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     c.workArea = QMTimeRange(QMTime::fromSeconds(1), QMTime::fromSeconds(2));
     ExportSheet& sheet = open(c);
     sheet.setPresetID(QStringLiteral("alpha.prores"));
-    namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
 
     // Cancelled: nothing queued, nothing said.
     namedChild<QPushButton>(sheet, "exportButton")->click();

@@ -41,7 +41,7 @@ AIChatList::AIChatList(QWidget* parent)
     m_emptyState->setWordWrap(true);
     m_emptyState->setFont(Typography::label());
     m_emptyState->setContentsMargins(0, PixelSpacing::large, 0, 0);
-    exportsheet::setTextColor(m_emptyState, Palette::textTertiary());
+    sheetwidgets::setTextColor(m_emptyState, Palette::textTertiary());
     setWidget(m_column);
     // The style sheet's padding counts in the measurements.
     m_measurer->ensurePolished();

@@ -37,7 +37,7 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
 {
     setObjectName(QStringLiteral("aiChatView"));
     setMinimumSize(minimumWidth, minimumHeight);
-    exportsheet::applySheetPalette(this);
+    sheetwidgets::applySheetPalette(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +91,7 @@ QWidget* AIChatWindow::buildToolbar()
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setFont(Typography::label());
-    exportsheet::setTextColor(m_statusLabel, Palette::textSecondary());
+    sheetwidgets::setTextColor(m_statusLabel, Palette::textSecondary());
     row->addWidget(m_statusLabel, 1);
     refreshStatusLabel();
 

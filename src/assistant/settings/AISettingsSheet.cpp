@@ -24,7 +24,7 @@ QLabel* settingsRowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(QMTheme::Typography::label());
-    exportsheet::setTextColor(label, QMTheme::Palette::textSecondary());
+    sheetwidgets::setTextColor(label, QMTheme::Palette::textSecondary());
     return label;
 }
 
@@ -47,7 +47,7 @@ AISettingsSheet::AISettingsSheet(AISettings& settings, AISettingsSheetState::Ser
     setWindowTitle(tr("AI Settings"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(sheetWidth);
-    exportsheet::applySheetPalette(this);
+    sheetwidgets::applySheetPalette(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +60,7 @@ AISettingsSheet::AISettingsSheet(AISettings& settings, AISettingsSheetState::Ser
     auto* title = new QLabel(tr("AI Settings"), header);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Typography::sectionHeading());
-    exportsheet::setTextColor(title, Palette::textPrimary());
+    sheetwidgets::setTextColor(title, Palette::textPrimary());
     headerRow->addWidget(title);
     headerRow->addStretch();
     column->addWidget(header);
@@ -166,7 +166,7 @@ QWidget* AISettingsSheet::buildForm()
     note->setObjectName(QStringLiteral("keyNote"));
     note->setFont(Typography::label());
     note->setWordWrap(true);
-    exportsheet::setTextColor(note, Palette::textTertiary());
+    sheetwidgets::setTextColor(note, Palette::textTertiary());
     testRow->addWidget(m_test);
     testRow->addWidget(note);
     testRow->addStretch();
@@ -179,7 +179,7 @@ QWidget* AISettingsSheet::buildForm()
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_status->setFont(Typography::label());
-    exportsheet::setTextColor(m_status, Palette::textSecondary());
+    sheetwidgets::setTextColor(m_status, Palette::textSecondary());
     m_grid->addWidget(m_status, row++, 1);
     return form;
 }

@@ -39,9 +39,9 @@ CameraRecordSheet::CameraRecordSheet(WorkspaceContext& context, QWidget* parent,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeContent(), 1);
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeFooter());
 
     m_timer.setInterval(250);

@@ -83,19 +83,6 @@ Part partAt(const Layout& layout, const QPointF& point)
     return Part::body;
 }
 
-QString symbolName(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("film");
-}
-
 QString durationText(const QMTime& duration)
 {
     const double seconds = duration.seconds();

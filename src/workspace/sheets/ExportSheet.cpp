@@ -34,7 +34,7 @@
 
 #include <algorithm>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 namespace {
 

@@ -42,10 +42,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace exportsheet {
+namespace sheetwidgets {
 class LinkButton;
 class SegmentedPicker;
-} // namespace exportsheet
+} // namespace sheetwidgets
 
 class ExportSheet : public QDialog {
     Q_OBJECT
@@ -196,8 +196,8 @@ private:
 
     QComboBox* m_presetPicker = nullptr;
     QLabel* m_presetDetail = nullptr;
-    exportsheet::LinkButton* m_savePresetButton = nullptr;
-    exportsheet::LinkButton* m_deletePresetButton = nullptr;
+    sheetwidgets::LinkButton* m_savePresetButton = nullptr;
+    sheetwidgets::LinkButton* m_deletePresetButton = nullptr;
     QDialog* m_savePresetAlert = nullptr;
     QLineEdit* m_savePresetNameField = nullptr;
     QPushButton* m_exportButton = nullptr;
@@ -209,7 +209,7 @@ private:
     ExportStatusBanner* m_banner = nullptr;
     QWidget* m_bannerDivider = nullptr;
 
-    exportsheet::SegmentedPicker* m_channelPicker = nullptr;
+    sheetwidgets::SegmentedPicker* m_channelPicker = nullptr;
     QLabel* m_channelDetail = nullptr;
     QLabel* m_noAudioNote = nullptr;
     QWidget* m_videoPane = nullptr;
@@ -233,7 +233,7 @@ private:
     QWidget* m_audioCodecRow = nullptr;
     QLabel* m_audioCodecLabel = nullptr;
     QLabel* m_noAudioTrackNote = nullptr;
-    exportsheet::SegmentedPicker* m_rangePicker = nullptr;
+    sheetwidgets::SegmentedPicker* m_rangePicker = nullptr;
     QLabel* m_rangeLabel = nullptr;
     QLabel* m_rangeHint = nullptr;
     QLineEdit* m_fileNameField = nullptr;
