@@ -16,6 +16,8 @@ constexpr double graphMinimumHeight = 120;
 TimelinePanelState::TimelinePanelState(WorkspaceContext& context, QObject* parent)
     : QObject(parent), m_context(context)
 {
+    connect(&context.editor().timelineView(), &TimelineViewState::expandedPropertyRowsChanged, this,
+            [this] { ++m_unfoldings; });
 }
 
 const Composition& TimelinePanelState::composition() const
@@ -81,7 +83,23 @@ double TimelinePanelState::rowHeight() const
 QMTime TimelinePanelState::timelineDuration() const
 {
     const Composition& shown = composition();
-    return std::max(shown.duration, shown.contentEnd(), QMTime::ExactLess());
+    if (!m_endMemo || !m_endMemo->layers.sharesStorage(shown.layers))
+        m_endMemo = EndMemo{shown.layers, shown.contentEnd()};
+    return std::max(shown.duration, m_endMemo->end, QMTime::ExactLess());
+}
+
+double TimelinePanelState::blocksHeight(const Composition& shown) const
+{
+    const double height = rowHeight();
+    if (!m_heightMemo || !m_heightMemo->layers.sharesStorage(shown.layers) || m_heightMemo->rowHeight != height
+        || m_heightMemo->unfoldings != m_unfoldings) {
+        const TimelineViewState& view = editor().timelineView();
+        double blocks = 0;
+        for (const Layer& layer : shown.layers)
+            blocks += TimelineLayout::blockHeight(layer, height, view);
+        m_heightMemo = HeightMemo{shown.layers, height, m_unfoldings, blocks};
+    }
+    return m_heightMemo->blocks;
 }
 
 TimelineMetrics TimelinePanelState::metrics() const
@@ -98,7 +116,8 @@ double TimelinePanelState::contentHeight() const
         return std::max(visible, graphMinimumHeight);
     if (shown.isSequence())
         return std::max(double(shown.tracks.size() + 1) * rowHeight(), visible);
-    return TimelineLayout::contentHeight(shown.layers, rowHeight(), editor().timelineView(), visible);
+    // As TimelineLayout::contentHeight adds them up.
+    return std::max(rowHeight() + blocksHeight(shown), visible);
 }
 
 std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const

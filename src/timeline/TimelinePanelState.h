@@ -3,10 +3,13 @@
 // The view state of one timeline panel and the values derived from it: the
 // scroll offsets and visible size of the track area, whether a drag hovers
 // over the panel, the snap guide, the restack drag of the layer list; and,
-// read afresh from the window's editor state and active composition on every
-// call, the row height, the time-to-x metrics, the height of the scrolled
-// content and the graph editor's curves. Nothing of it is stored in the
-// editor state or the project; it lives and dies with the panel.
+// derived from the window's editor state and active composition, the row
+// height, the time-to-x metrics, the height of the scrolled content and the
+// graph editor's curves. What walks every layer (the content's end and
+// height) is worked out again only when the layers or the unfolded rows
+// changed, so that a playhead step costs the same for any project. Nothing
+// of it is stored in the editor state or the project; it lives and dies with
+// the panel.
 //
 // The offsets and the visible size are written only by the track area; the
 // left column, the ruler and the playhead follow them.
@@ -84,6 +87,8 @@ Q_SIGNALS:
 
 private:
     EditorState& editor() const;
+    // The sum of the layers' blocks (their rows and unfolded property rows).
+    double blocksHeight(const Composition& shown) const;
 
     WorkspaceContext& m_context;
     double m_horizontalOffset = 0;
@@ -92,4 +97,21 @@ private:
     bool m_isDropTargeted = false;
     std::optional<QMTime> m_snapGuideTime;
     std::optional<LayerReorderState> m_reorder;
+
+    // What was worked out for the layers last seen: a copy of their list,
+    // which tells in constant time whether they are still the same.
+    struct EndMemo {
+        CowVector<Layer> layers;
+        QMTime end;
+    };
+    struct HeightMemo {
+        CowVector<Layer> layers;
+        double rowHeight = 0;
+        quint64 unfoldings = 0;
+        double blocks = 0;
+    };
+    mutable std::optional<EndMemo> m_endMemo;
+    mutable std::optional<HeightMemo> m_heightMemo;
+    // Counts the changes to the unfolded property rows.
+    quint64 m_unfoldings = 0;
 };
