@@ -5,6 +5,7 @@
 #include "ui/WorkspaceContext.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -120,15 +121,51 @@ double TimelinePanelState::contentHeight() const
     return std::max(rowHeight() + blocksHeight(shown), visible);
 }
 
+const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesByLayer() const
+{
+    const CowVector<Layer>& layers = composition().layers;
+    if (m_curvesLayers && m_curvesLayers->sharesStorage(layers))
+        return m_layerCurves;
+    std::vector<LayerCurves> earlier = std::move(m_layerCurves);
+    const bool aligned = m_curvesLayers && m_curvesLayers->size() == layers.size() && earlier.size() == layers.size();
+    // Layers that came or went shift the others: those are found by value.
+    std::unordered_map<const Layer*, size_t> byValue;
+    if (!aligned) {
+        byValue.reserve(earlier.size());
+        for (size_t i = 0; i < earlier.size(); ++i)
+            byValue.emplace(earlier[i].layer.get(), i);
+    }
+    m_layerCurves.clear();
+    m_layerCurves.reserve(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (aligned && layers.sharesElement(i, *m_curvesLayers, i)) {
+            m_layerCurves.push_back(std::move(earlier[i]));
+            continue;
+        }
+        if (!aligned) {
+            const auto found = byValue.find(&layers[i]);
+            if (found != byValue.end() && earlier[found->second].layer) {
+                m_layerCurves.push_back(std::move(earlier[found->second]));
+                continue;
+            }
+        }
+        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        std::vector<GraphCurve> curves = GraphCurve::curves(*layer);
+        m_layerCurves.push_back(LayerCurves{std::move(layer), std::move(curves)});
+    }
+    m_curvesLayers = layers;
+    return m_layerCurves;
+}
+
 std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
 {
     const SelectionState& selection = editor().selection();
     std::vector<GraphCurve> curves;
-    for (const Layer& layer : composition().layers) {
-        if (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.id))
+    for (const LayerCurves& layer : curvesByLayer()) {
+        if (layer.curves.empty()
+            || (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.layer->id)))
             continue;
-        std::vector<GraphCurve> layerCurves = GraphCurve::curves(layer);
-        std::move(layerCurves.begin(), layerCurves.end(), std::back_inserter(curves));
+        curves.insert(curves.end(), layer.curves.begin(), layer.curves.end());
     }
     return curves;
 }

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,15 @@ public:
     // height, at least 120), a sequence's tracks and one empty row, or the
     // layer blocks and one empty row; never less than the visible height.
     double contentHeight() const;
+    // The curves of each layer, in stacking order, with the layer value they
+    // were found in: found again only for the layers that changed since the
+    // last call, so that an edit of one layer or a playhead step does not
+    // lay out every layer's curves.
+    struct LayerCurves {
+        std::shared_ptr<const Layer> layer;
+        std::vector<GraphCurve> curves;
+    };
+    const std::vector<LayerCurves>& curvesByLayer() const;
     // The curves of the selected layers, else of every layer, top layer first.
     std::vector<GraphCurve> availableGraphCurves() const;
     // Those the user has not hidden in the graph editor's list.
@@ -112,6 +122,8 @@ private:
     };
     mutable std::optional<EndMemo> m_endMemo;
     mutable std::optional<HeightMemo> m_heightMemo;
+    mutable std::optional<CowVector<Layer>> m_curvesLayers;
+    mutable std::vector<LayerCurves> m_layerCurves;
     // Counts the changes to the unfolded property rows.
     quint64 m_unfoldings = 0;
 };
