@@ -278,6 +278,11 @@ void TimelineLayerList::ensureTops()
 
 void TimelineLayerList::place()
 {
+    if (isHidden()) {
+        m_placeWhenShown = true;
+        return;
+    }
+    m_placeWhenShown = false;
     ensureTops();
     const Composition& composition = m_state.composition();
     const TimelineViewState& view = m_context.editor().timelineView();
@@ -466,6 +471,13 @@ bool TimelineLayerList::event(QEvent* event)
     if (event->type() == QEvent::WindowDeactivate)
         cancelRestack();
     return QWidget::event(event);
+}
+
+void TimelineLayerList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placeWhenShown)
+        place();
 }
 
 void TimelineLayerList::hideEvent(QHideEvent* event)

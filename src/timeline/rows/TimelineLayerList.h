@@ -106,6 +106,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class SlotOverlay;
@@ -130,6 +131,9 @@ private:
     QHash<QUuid, std::shared_ptr<LayerRowTransient>> m_transients;
     SlotOverlay* m_slot;
     bool m_slotShown = false;
+    // Hidden (a sequence or the graph editor shows in its place), the list
+    // places its blocks once it shows again.
+    bool m_placeWhenShown = false;
 
     bool m_topsDirty = true;
     std::vector<double> m_tops; // one per layer, and the end after the last
