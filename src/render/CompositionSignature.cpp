@@ -301,8 +301,7 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     SignatureWriter writer(project);
     const CowVector<Layer>& layers = composition.layers;
     const bool reuse = signer && signer->fits(composition, project);
-    const QMTime contentEnd =
-        reuse && layers.sharesStorage(signer->m_layers) ? signer->m_contentEnd : composition.contentEnd();
+    const QMTime contentEnd = signer ? signer->m_contentEnd.contentEnd(layers) : composition.contentEnd();
     m_head = writer.head(composition, contentEnd);
     // Layers that moved in the stack are found by their value's address.
     std::unordered_map<const Layer*, size_t> kept;
@@ -339,7 +338,6 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
         signer->m_used = true;
         signer->m_compositionID = composition.id;
         signer->m_layers = layers;
-        signer->m_contentEnd = contentEnd;
         signer->m_assets = project.assets;
         signer->m_compositions = project.compositions;
         signer->m_parts = std::move(parts);

@@ -8,6 +8,7 @@
 // volume field is a hash value, and a signature is never stored.
 
 #include "model/project/Composition.h"
+#include "model/project/ContentEndTracker.h"
 #include "model/project/QMProject.h"
 
 #include <QString>
@@ -57,7 +58,7 @@ public:
         bool m_used = false;
         QUuid m_compositionID;
         CowVector<Layer> m_layers;
-        QMTime m_contentEnd;
+        ContentEndTracker m_contentEnd;
         std::vector<MediaAsset> m_assets;
         CowVector<Composition> m_compositions;
         std::vector<LayerPart> m_parts;

@@ -84,9 +84,7 @@ double TimelinePanelState::rowHeight() const
 QMTime TimelinePanelState::timelineDuration() const
 {
     const Composition& shown = composition();
-    if (!m_endMemo || !m_endMemo->layers.sharesStorage(shown.layers))
-        m_endMemo = EndMemo{shown.layers, shown.contentEnd()};
-    return std::max(shown.duration, m_endMemo->end, QMTime::ExactLess());
+    return std::max(shown.duration, m_contentEnd.contentEnd(shown.layers), QMTime::ExactLess());
 }
 
 double TimelinePanelState::blocksHeight(const Composition& shown) const

@@ -15,6 +15,7 @@
 // left column, the ruler and the playhead follow them.
 
 #include "model/project/Composition.h"
+#include "model/project/ContentEndTracker.h"
 #include "timeline/rows/LayerReorderState.h"
 #include "ui/keyframes/GraphCurve.h"
 #include "ui/state/TimelineMetrics.h"
@@ -110,17 +111,13 @@ private:
 
     // What was worked out for the layers last seen: a copy of their list,
     // which tells in constant time whether they are still the same.
-    struct EndMemo {
-        CowVector<Layer> layers;
-        QMTime end;
-    };
     struct HeightMemo {
         CowVector<Layer> layers;
         double rowHeight = 0;
         quint64 unfoldings = 0;
         double blocks = 0;
     };
-    mutable std::optional<EndMemo> m_endMemo;
+    mutable ContentEndTracker m_contentEnd;
     mutable std::optional<HeightMemo> m_heightMemo;
     mutable std::optional<CowVector<Layer>> m_curvesLayers;
     mutable std::vector<LayerCurves> m_layerCurves;
