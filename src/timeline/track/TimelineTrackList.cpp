@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,12 @@ TimelineTrackList::TimelineTrackList(WorkspaceContext& context, TimelinePanelSta
     m_content->setObjectName(QStringLiteral("trackHeaders"));
 
     const auto queue = [this] {
+        // Hidden (a composition of layers, or the graph editor), the
+        // headers are made once they show again.
+        if (isHidden()) {
+            m_rebuildWhenShown = true;
+            return;
+        }
         if (m_rebuildQueued)
             return;
         m_rebuildQueued = true;
@@ -58,6 +65,13 @@ TimelineTrackList::TimelineTrackList(WorkspaceContext& context, TimelinePanelSta
     connect(&context.editor().timelineView(), &TimelineViewState::timelineRowHeightChanged, this, queue);
     connect(&state, &TimelinePanelState::offsetsChanged, this, &TimelineTrackList::place);
     rebuild();
+}
+
+void TimelineTrackList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_rebuildWhenShown, false))
+        rebuild();
 }
 
 QString TimelineTrackList::clipCountText(qsizetype count)
