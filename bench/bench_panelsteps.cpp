@@ -106,8 +106,8 @@ QMProject layersProject(int layerCount)
     Composition composition = Composition::make({.duration = QMTime::fromSeconds(120)});
     for (int i = 0; i < layerCount; ++i) {
         const double later = i < 500 ? 0 : 60;
-        Layer layer = solid(
-            i, QMTimeRange(QMTime::fromSeconds(later + (i % 40) * clipSeconds), QMTime::fromSeconds(3)));
+        Layer layer =
+            solid(i, QMTimeRange(QMTime::fromSeconds(later + (i % 40) * clipSeconds), QMTime::fromSeconds(3)));
         if (i < 4) {
             layer.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
             layer.transform.position = keyframed(i, 0, true);
@@ -295,9 +295,9 @@ template <class Step>
     state.counters["load"] = loadNow();
 }
 
-void BM_TimelinePlayheadStep(benchmark::State& state, Cores cores)
+// "Next Frame" and "Previous Frame" as the window's commands run them.
+void playheadSteps(benchmark::State& state, Cores cores, Window& w)
 {
-    Window& w = layersWindow(int(state.range(0)));
     w.window->playback().seek(QMTime::zero);
     w.settle();
     int steps = 0;
@@ -306,6 +306,11 @@ void BM_TimelinePlayheadStep(benchmark::State& state, Cores cores)
         w.window->commands().run(++steps % 200 < 100 ? "stepForward" : "stepBackward");
         w.settle();
     });
+}
+
+void BM_TimelinePlayheadStep(benchmark::State& state, Cores cores)
+{
+    playheadSteps(state, cores, layersWindow(int(state.range(0))));
 }
 
 // The window handling its events with nothing changed: what every step
@@ -319,14 +324,7 @@ void BM_WindowIdle(benchmark::State& state, Cores cores)
 
 void BM_SequencePlayheadStep(benchmark::State& state, Cores cores)
 {
-    Window& w = sequenceWindow(int(state.range(0)));
-    w.window->playback().seek(QMTime::zero);
-    w.settle();
-    int steps = 0;
-    timeSteps(state, cores, [&] {
-        w.window->commands().run(++steps % 200 < 100 ? "stepForward" : "stepBackward");
-        w.settle();
-    });
+    playheadSteps(state, cores, sequenceWindow(int(state.range(0))));
 }
 
 // The graph editor on, over the four keyframed layers, a drag under way on
@@ -344,8 +342,8 @@ struct GraphDrag {
         canvas = w.window->findChild<GraphEditorCanvas*>(QLatin1String(TimelinePartNames::graphCanvas));
         if (!canvas)
             return;
-        const GraphCanvasLayout layout = GraphCanvasLayout::make(canvas->inputs(), {}, std::nullopt,
-                                                                 QRectF(QPointF(), QSizeF(canvas->size())));
+        const GraphCanvasLayout layout =
+            GraphCanvasLayout::make(canvas->inputs(), {}, std::nullopt, QRectF(QPointF(), QSizeF(canvas->size())));
         if (layout.markers.size() < 10)
             return;
         grabbed = layout.markers[5].centre - canvas->inputs().offset;
@@ -501,7 +499,11 @@ void clipSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_WindowIdle, oneThread, Cores::one)->Arg(500)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_WindowIdle, oneThread, Cores::one)
+    ->Arg(500)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(BM_TimelinePlayheadStep, oneThread, Cores::one)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_GraphKeyframeDragStep, oneThread, Cores::one)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_TimelinePlayheadStep, allCores, Cores::all)->Apply(layerSizes);
