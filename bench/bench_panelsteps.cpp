@@ -517,8 +517,15 @@ BENCHMARK_CAPTURE(BM_SequenceMoveRelease, allCores, Cores::all)->Apply(clipSizes
 
 void printGrowth(const RatioReporter& reporter, const std::string& step, const char* cores, int small, int large)
 {
-    const std::string first = step + "/" + cores + "/" + std::to_string(small) + "/manual_time";
-    const std::string last = step + "/" + cores + "/" + std::to_string(large) + "/manual_time";
+    // A benchmark given its number of iterations carries it in its name.
+    const auto name = [&](int size) {
+        const std::string plain = step + "/" + cores + "/" + std::to_string(size) + "/manual_time";
+        if (reporter.time(plain))
+            return plain;
+        return step + "/" + cores + "/" + std::to_string(size) + "/iterations:30/manual_time";
+    };
+    const std::string first = name(small);
+    const std::string last = name(large);
     const auto a = reporter.time(first);
     const auto b = reporter.time(last);
     if (!a || !b || !(*a > 0))
