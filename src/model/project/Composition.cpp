@@ -100,12 +100,17 @@ QString Composition::uniqueLayerName(const QString& base) const
 
 std::vector<Layer> Composition::parentChain(const QUuid& layerID) const
 {
-    std::vector<Layer> chain;
     const Layer* start = layer(layerID);
-    if (!start)
+    return start ? parentChain(*start) : std::vector<Layer>{};
+}
+
+std::vector<Layer> Composition::parentChain(const Layer& start) const
+{
+    std::vector<Layer> chain;
+    if (!start.parentLayerID)
         return chain;
     QSet<QUuid> visited;
-    std::optional<QUuid> current = start->parentLayerID;
+    std::optional<QUuid> current = start.parentLayerID;
     while (current && !visited.contains(*current)) {
         const Layer* parent = layer(*current);
         if (!parent)

@@ -83,6 +83,9 @@ struct Composition {
     // The ancestors of a layer, nearest first; stops at a missing layer or
     // at the first identifier seen twice.
     std::vector<Layer> parentChain(const QUuid& layerID) const;
+    // The same for a layer at hand (one of this composition's), without
+    // looking it up: a layer without a parent costs nothing.
+    std::vector<Layer> parentChain(const Layer& layer) const;
     bool wouldCreateParentCycle(const QUuid& layerID, const QUuid& candidateParentID) const;
 
     // Layers mode: at `index` (clamped; none = the top) with its times as
