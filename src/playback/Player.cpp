@@ -95,6 +95,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
             m_playing = false;
             m_starting = false;
             m_ticker.stop();
+            runObserverTimers(false);
             notifyObservers();
         }
         return;
@@ -136,6 +137,7 @@ void Player::play()
         ++m_nextFrameIndex;
     readAheadFrom(m_nextFrameIndex);
     m_ticker.start();
+    runObserverTimers(true);
     scheduleFrames(m_time);
 }
 
@@ -147,6 +149,7 @@ void Player::pause()
     m_playing = false;
     m_starting = false;
     m_ticker.stop();
+    runObserverTimers(false);
     stopAudio();
     stopReadingAhead();
     discardFramesInFlight();
@@ -365,6 +368,7 @@ void Player::reachEnd()
         m_time = m_end;
         m_playing = false;
         m_ticker.stop();
+        runObserverTimers(false);
         stopAudio();
         discardFramesInFlight();
         notifyObservers();
@@ -570,7 +574,8 @@ Player::TimeObserverToken Player::addPeriodicTimeObserver(const QMTime& interval
         call(currentTime());
     });
     m_observers.emplace(token, Observer{timer, std::move(callback)});
-    timer->start();
+    if (m_playing)
+        timer->start();
     return token;
 }
 
@@ -582,6 +587,17 @@ void Player::removeTimeObserver(TimeObserverToken token)
     found->second.timer->stop();
     found->second.timer->deleteLater();
     m_observers.erase(found);
+}
+
+void Player::runObserverTimers(bool running)
+{
+    // A paused player wakes nobody up.
+    for (const auto& [token, observer] : m_observers) {
+        if (running)
+            observer.timer->start();
+        else
+            observer.timer->stop();
+    }
 }
 
 void Player::notifyObservers()

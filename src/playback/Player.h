@@ -177,6 +177,8 @@ private:
     void stopAudio();
     void setFrame(QImage image, std::optional<QMTime> time);
     void notifyObservers();
+    // The periodic observers' timers run while playing only.
+    void runObserverTimers(bool running);
     // Footage decodes ahead from frame `first` on while playing.
     void readAheadFrom(qint64 first);
     void stopReadingAhead();
