@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 template <class T>
@@ -116,6 +117,24 @@ public:
     void insert(size_t index, T item)
     {
         m_slots.insert(m_slots.begin() + std::ptrdiff_t(index), std::make_shared<T>(std::move(item)));
+    }
+    // Inserts each item before the element that was at its index (at the
+    // end for an index past it), those for one index in the order given:
+    // every element moves once, however many items go in.
+    void insertAll(std::vector<std::pair<size_t, T>> items)
+    {
+        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        Slots merged;
+        merged.reserve(m_slots.size() + items.size());
+        auto next = items.begin();
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            for (; next != items.end() && next->first <= i; ++next)
+                merged.push_back(std::make_shared<T>(std::move(next->second)));
+            merged.push_back(std::move(m_slots[i]));
+        }
+        for (; next != items.end(); ++next)
+            merged.push_back(std::make_shared<T>(std::move(next->second)));
+        m_slots = std::move(merged);
     }
     void erase(size_t index) { m_slots.erase(m_slots.begin() + std::ptrdiff_t(index)); }
     template <class Predicate>
