@@ -123,17 +123,23 @@ public:
     // every element moves once, however many items go in.
     void insertAll(std::vector<std::pair<size_t, T>> items)
     {
-        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Sorted as slots: an element may be dear to move.
+        std::vector<std::pair<size_t, Slot>> inserted;
+        inserted.reserve(items.size());
+        for (auto& [index, item] : items)
+            inserted.emplace_back(index, std::make_shared<T>(std::move(item)));
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         Slots merged;
-        merged.reserve(m_slots.size() + items.size());
-        auto next = items.begin();
+        merged.reserve(m_slots.size() + inserted.size());
+        auto next = inserted.begin();
         for (size_t i = 0; i < m_slots.size(); ++i) {
-            for (; next != items.end() && next->first <= i; ++next)
-                merged.push_back(std::make_shared<T>(std::move(next->second)));
+            for (; next != inserted.end() && next->first <= i; ++next)
+                merged.push_back(std::move(next->second));
             merged.push_back(std::move(m_slots[i]));
         }
-        for (; next != items.end(); ++next)
-            merged.push_back(std::make_shared<T>(std::move(next->second)));
+        for (; next != inserted.end(); ++next)
+            merged.push_back(std::move(next->second));
         m_slots = std::move(merged);
     }
     void erase(size_t index) { m_slots.erase(m_slots.begin() + std::ptrdiff_t(index)); }
