@@ -104,6 +104,7 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     const QPointer<PlaybackController> playback = &run.context->playback();
+    const Player::FrameCounts before = playback->player().frameCounts();
     PresentationPresenter::present(playback);
     co_await waitUntil(
         [&playback] {
@@ -125,6 +126,12 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
     if (!playback)
         co_return GroupEnd::stop;
     note([&] { return QStringLiteral("present: after Space playing=") + LogText::flag(playback->isPlaying()); });
+    note([&] {
+        const Player::FrameCounts after = playback->player().frameCounts();
+        return QStringLiteral("present: frames shown=%1 dropped=%2")
+            .arg(after.shown - before.shown)
+            .arg(after.dropped - before.dropped);
+    });
     if (key)
         postKey(53, key);
     co_await waitUntil(

@@ -98,4 +98,27 @@ TEST(CowVector, CopiesTellWhetherAndWhereTheyChanged)
     EXPECT_EQ(before[0].name, QStringLiteral("a"));
 }
 
+TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
+{
+    CowVector<Counted> a;
+    for (const char* n : {"a", "b", "c"})
+        a.push_back(Counted(QString::fromLatin1(n)));
+    const CowVector<Counted> before = a;
+    // Indices into the list as it was, in any order; one past the end, and
+    // beyond, append; several at one index keep their order.
+    std::vector<std::pair<size_t, Counted>> items;
+    for (const auto& [index, name] :
+         std::vector<std::pair<size_t, const char*>>{{2, "x"}, {0, "y"}, {2, "z"}, {3, "w"}, {9, "v"}})
+        items.emplace_back(index, Counted(QString::fromLatin1(name)));
+    a.insertAll(std::move(items));
+    std::vector<QString> names;
+    for (const Counted& c : a)
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<QString>{"y", "a", "b", "x", "z", "c", "w", "v"}));
+    // The elements already there are not cloned: they stay shared.
+    EXPECT_EQ(&a[1], &before[0]);
+    EXPECT_EQ(&a[2], &before[1]);
+    EXPECT_EQ(&a[5], &before[2]);
+}
+
 } // namespace

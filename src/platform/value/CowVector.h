@@ -17,6 +17,7 @@
 #include <iterator>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cowvector_detail {
@@ -210,6 +211,30 @@ public:
     void insert(size_t index, T item)
     {
         m_slots.insert(m_slots.begin() + std::ptrdiff_t(index), std::make_shared<T>(std::move(item)));
+    }
+    // Inserts each item before the element that was at its index (at the
+    // end for an index past it), those for one index in the order given:
+    // every element moves once, however many items go in.
+    void insertAll(std::vector<std::pair<size_t, T>> items)
+    {
+        // Sorted as slots: an element may be dear to move.
+        std::vector<std::pair<size_t, Slot>> inserted;
+        inserted.reserve(items.size());
+        for (auto& [index, item] : items)
+            inserted.emplace_back(index, std::make_shared<T>(std::move(item)));
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        Slots merged;
+        merged.reserve(m_slots.size() + inserted.size());
+        auto next = inserted.begin();
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            for (; next != inserted.end() && next->first <= i; ++next)
+                merged.push_back(std::move(next->second));
+            merged.push_back(std::move(m_slots[i]));
+        }
+        for (; next != inserted.end(); ++next)
+            merged.push_back(std::move(next->second));
+        m_slots = std::move(merged);
     }
     void erase(size_t index) { m_slots.erase(m_slots.begin() + std::ptrdiff_t(index)); }
     template <class Predicate>
