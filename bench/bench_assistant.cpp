@@ -12,7 +12,7 @@
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
-#include "assistant/AISession.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "platform/keychain/SecretStore.h"
 

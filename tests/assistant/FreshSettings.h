@@ -5,7 +5,7 @@
 
 #include "MemorySecretStore.h"
 
-#include "assistant/AISettings.h"
+#include "assistant/engine/AISettings.h"
 #include "support/EventLoop.h"
 
 #include <QSettings>

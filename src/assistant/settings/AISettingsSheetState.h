@@ -10,9 +10,9 @@
 // answers land only while this object lives, so a sheet closed meanwhile is
 // left alone.
 
-#include "assistant/AICall.h"
-#include "assistant/AIProviderClient.h"
-#include "assistant/AISettings.h"
+#include "assistant/engine/AICall.h"
+#include "assistant/engine/AIProviderClient.h"
+#include "assistant/engine/AISettings.h"
 
 #include <QObject>
 #include <QString>

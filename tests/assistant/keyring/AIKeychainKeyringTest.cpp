@@ -2,7 +2,7 @@
 // each test in a D-Bus session of its own with an unlocked gnome-keyring and
 // a home folder of its own.
 
-#include "assistant/AIKeychain.h"
+#include "assistant/engine/AIKeychain.h"
 #include "platform/keychain/KeyringSecretStore.h"
 #include "support/EventLoop.h"
 
