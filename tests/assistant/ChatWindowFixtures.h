@@ -28,6 +28,15 @@ public:
         session.attach(AIWindowTarget::of(workspace.context));
     }
 
+    // Sends the draft with no key stored, and lets the keyring's answer
+    // refuse it.
+    void sendRefused()
+    {
+        session.send();
+        while (session.isBusy())
+            QCoreApplication::processEvents();
+    }
+
     // Sends `text` to a server that never answers: the session stays busy.
     void startHeldTurn(const QString& text = QStringLiteral("Add a title"))
     {

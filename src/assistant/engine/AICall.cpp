@@ -21,13 +21,21 @@ AICall AICall::pending()
 
 void AICall::cancel()
 {
-    if (!m_state || m_state->cancelled)
-        return;
-    m_state->cancelled = true;
-    // The reply reports the abort as finished; the cancelled state keeps
-    // that from being delivered.
-    if (QNetworkReply* reply = m_state->reply.data())
-        reply->abort();
+    for (State* step = m_state.get(); step && !step->cancelled; step = step->next.get()) {
+        step->cancelled = true;
+        // The reply reports the abort as finished; the cancelled state keeps
+        // that from being delivered.
+        if (QNetworkReply* reply = step->reply.data())
+            reply->abort();
+    }
+}
+
+void AICall::continueAs(const std::weak_ptr<State>& state, AICall next)
+{
+    const std::shared_ptr<State> first = state.lock();
+    if (!first || first->cancelled)
+        return; // `next` cancels as it goes
+    first->next = std::exchange(next.m_state, nullptr);
 }
 
 void AICall::deliverLater(const std::weak_ptr<State>& state, std::function<void()> deliver)

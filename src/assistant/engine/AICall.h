@@ -34,11 +34,12 @@ private:
 
 class AICall {
 public:
-    // What the steps of one call share: whether it was cancelled, and the
-    // request on the wire, if any.
+    // What the steps of one call share: whether it was cancelled, the
+    // request on the wire, if any, and the call it went on as.
     struct State {
         bool cancelled = false;
         QPointer<QNetworkReply> reply;
+        std::shared_ptr<State> next;
     };
 
     AICall() = default;
@@ -62,6 +63,10 @@ public:
     // Calls `deliver` on the interface thread after the caller has returned,
     // unless the call was cancelled by then.
     static void deliverLater(const std::weak_ptr<State>& state, std::function<void()> deliver);
+    // The call of `state` goes on as `next` (a first step such as reading
+    // the key is done): cancelling it, or dropping its handle, cancels
+    // `next`; a call already cancelled or gone cancels `next` at once.
+    static void continueAs(const std::weak_ptr<State>& state, AICall next);
 
 private:
     std::shared_ptr<State> m_state;

@@ -9,12 +9,27 @@ AIKeychain& AIKeychain::standard()
     return keychain;
 }
 
+namespace {
+
+// An empty stored key is none.
+SecretLookup keyOf(SecretLookup stored)
+{
+    if (stored.secret() && stored.secret()->isEmpty())
+        return SecretLookup::missing();
+    return stored;
+}
+
+} // namespace
+
 SecretLookup AIKeychain::lookUpAPIKey(AIProviderKind provider) const
 {
-    SecretLookup key = m_store.read(rawValue(provider));
-    if (key.secret() && key.secret()->isEmpty())
-        return SecretLookup::missing();
-    return key;
+    return keyOf(m_store.read(rawValue(provider)));
+}
+
+void AIKeychain::lookUpAPIKeyAsync(AIProviderKind provider, QObject* receiver, SecretStore::LookupHandler done) const
+{
+    m_store.readAsync(rawValue(provider), receiver,
+                      [done = std::move(done)](SecretLookup stored) { done(keyOf(std::move(stored))); });
 }
 
 void AIKeychain::setAPIKey(const QString& key, AIProviderKind provider)

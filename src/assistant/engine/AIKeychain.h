@@ -21,6 +21,9 @@ public:
     // The provider's key as stored: found, missing (none stored, or an empty
     // one), or no answer from the keyring (it failed or was too slow).
     SecretLookup lookUpAPIKey(AIProviderKind provider) const;
+    // The same without waiting for the keyring: `done` gets the answer later,
+    // on the interface thread, unless `receiver` has gone by then.
+    void lookUpAPIKeyAsync(AIProviderKind provider, QObject* receiver, SecretStore::LookupHandler done) const;
     // The key when one was found; none when it is missing or the keyring gave
     // no answer.
     std::optional<QString> apiKey(AIProviderKind provider) const { return lookUpAPIKey(provider).secret(); }

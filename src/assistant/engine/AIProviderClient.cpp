@@ -17,6 +17,18 @@ AICall refused(const AIProviderError& error, std::function<void(AIOutcome<T>)> d
     return call;
 }
 
+// The error that refuses a call to `target` with `key`, if any.
+std::optional<AIProviderError> refusal(const AIProviderClient::Target& target, const SecretLookup& key)
+{
+    if (!key.secret())
+        return AIProviderError::forKeyLookup(key);
+    if (!target.baseURL)
+        return AIProviderError::invalidBaseURL();
+    if (AISettings::isCleartextToAnotherHost(*target.baseURL))
+        return AIProviderError::cleartextBaseURL();
+    return std::nullopt;
+}
+
 } // namespace
 
 AIProviderClient::Target AIProviderClient::savedTarget() const
@@ -24,32 +36,43 @@ AIProviderClient::Target AIProviderClient::savedTarget() const
     return Target{m_settings.provider(), m_settings.model(), m_settings.parsedBaseURL(), std::nullopt};
 }
 
-std::optional<AIProviderError> AIProviderClient::refusal(const Target& target, QString& apiKey) const
+template <class T>
+AICall AIProviderClient::startWithKey(
+    const Target& target, std::function<void(AIOutcome<T>)> done,
+    std::function<AICall(const QString& apiKey, std::function<void(AIOutcome<T>)> done)> start) const
 {
-    if (target.apiKey && target.apiKey->isEmpty())
-        return AIProviderError::missingAPIKey();
-    const SecretLookup stored =
-        target.apiKey ? SecretLookup::found(*target.apiKey) : m_settings.keychain().lookUpAPIKey(target.provider);
-    const std::optional<QString>& key = stored.secret();
-    if (!key)
-        return AIProviderError::forKeyLookup(stored);
-    if (!target.baseURL)
-        return AIProviderError::invalidBaseURL();
-    if (AISettings::isCleartextToAnotherHost(*target.baseURL))
-        return AIProviderError::cleartextBaseURL();
-    apiKey = *key;
-    return std::nullopt;
+    if (target.apiKey) {
+        const SecretLookup given =
+            target.apiKey->isEmpty() ? SecretLookup::missing() : SecretLookup::found(*target.apiKey);
+        if (const std::optional<AIProviderError> error = refusal(target, given))
+            return refused(*error, std::move(done));
+        return start(*target.apiKey, std::move(done));
+    }
+    AICall call = AICall::pending();
+    m_settings.keychain().lookUpAPIKeyAsync(
+        target.provider, QCoreApplication::instance(),
+        [state = std::weak_ptr<AICall::State>(call.state()), target, done = std::move(done),
+         start = std::move(start)](SecretLookup stored) {
+            if (const std::shared_ptr<AICall::State> alive = state.lock(); !alive || alive->cancelled)
+                return;
+            if (const std::optional<AIProviderError> error = refusal(target, stored)) {
+                done(*error);
+                return;
+            }
+            AICall::continueAs(state, start(*stored.secret(), done));
+        });
+    return call;
 }
 
 AICall AIProviderClient::complete(const AICompletionRequest& request, const Target& target,
                                   CompletionHandler done) const
 {
-    QString apiKey;
-    if (const std::optional<AIProviderError> error = refusal(target, apiKey))
-        return refused(*error, std::move(done));
-    if (target.provider == AIProviderKind::claude)
-        return ClaudeClient::complete(request, target.model, *target.baseURL, apiKey, std::move(done));
-    return OpenAIClient::complete(request, target.model, *target.baseURL, apiKey, std::move(done));
+    return startWithKey<AICompletionResponse>(
+        target, std::move(done), [request, target](const QString& apiKey, CompletionHandler answer) {
+            if (target.provider == AIProviderKind::claude)
+                return ClaudeClient::complete(request, target.model, *target.baseURL, apiKey, std::move(answer));
+            return OpenAIClient::complete(request, target.model, *target.baseURL, apiKey, std::move(answer));
+        });
 }
 
 AICall AIProviderClient::testConnection(TextHandler done) const
@@ -68,10 +91,9 @@ AICall AIProviderClient::testConnection(TextHandler done) const
 
 AICall AIProviderClient::listModels(const Target& target, ModelsHandler done) const
 {
-    QString apiKey;
-    if (const std::optional<AIProviderError> error = refusal(target, apiKey))
-        return refused(*error, std::move(done));
-    if (target.provider == AIProviderKind::claude)
-        return ClaudeClient::listModels(*target.baseURL, apiKey, std::move(done));
-    return OpenAIClient::listModels(*target.baseURL, apiKey, std::move(done));
+    return startWithKey<AIModelList>(target, std::move(done), [target](const QString& apiKey, ModelsHandler answer) {
+        if (target.provider == AIProviderKind::claude)
+            return ClaudeClient::listModels(*target.baseURL, apiKey, std::move(answer));
+        return OpenAIClient::listModels(*target.baseURL, apiKey, std::move(answer));
+    });
 }

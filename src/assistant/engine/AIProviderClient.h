@@ -3,8 +3,9 @@
 // The one entry through which the assistant talks to a language-model
 // service: it settles the key and the base address of a call and hands it to
 // the wire dialect of the provider (Claude Messages for Claude, the
-// OpenAI-compatible chat completions for OpenAI and custom servers). It keeps
-// no state between calls.
+// OpenAI-compatible chat completions for OpenAI and custom servers). A
+// stored key is read from the keyring without waiting for it: the request
+// goes out once the keyring has answered. It keeps no state between calls.
 
 #include "assistant/engine/AICall.h"
 #include "assistant/engine/AIConversation.h"
@@ -53,8 +54,12 @@ public:
     AICall listModels(const Target& target, ModelsHandler done) const;
 
 private:
-    // The key and address of `target`, or the error that refuses the call.
-    std::optional<AIProviderError> refusal(const Target& target, QString& apiKey) const;
+    // Starts the call with the target's key, once it is known, unless it is
+    // refused; the refusal then goes to `done` as every answer does.
+    template <class T>
+    AICall
+    startWithKey(const Target& target, std::function<void(AIOutcome<T>)> done,
+                 std::function<AICall(const QString& apiKey, std::function<void(AIOutcome<T>)> done)> start) const;
 
     AISettings& m_settings;
 };

@@ -85,24 +85,41 @@ void AISession::send()
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || m_isBusy)
         return;
-    if (const SecretLookup key = m_settings.lookUpAPIKey(); !key.secret()) {
+    // A slow keyring must not hold the window: the session waits busy.
+    const quint64 generation = ++m_lastGeneration;
+    m_keyWaitingSend = generation;
+    setBusy(true);
+    // The turn works in the window it was sent from.
+    m_settings.keychain().lookUpAPIKeyAsync(m_settings.provider(), this,
+                                            [this, generation, text, target = m_target](const SecretLookup& key) {
+                                                if (m_keyWaitingSend == generation)
+                                                    keyAnswered(generation, text, target, key);
+                                            });
+}
+
+void AISession::keyAnswered(quint64 generation, const QString& text, const AIEditTarget& target,
+                            const SecretLookup& key)
+{
+    m_keyWaitingSend = 0;
+    if (!key.secret()) {
         append(Kind::error, AIProviderError::forKeyLookup(key).description());
+        setBusy(false);
         return;
     }
-    if (!m_target.document || !m_target.selection) {
+    if (!target.document || !target.selection) {
         append(Kind::error, tr("No project is open."));
+        setBusy(false);
         return;
     }
     setDraft(QString());
     append(Kind::user, text);
     m_conversation.push_back(AIConversationItem::user(text));
-    setBusy(true);
     append(Kind::status, tr("Thinking\u2026"));
 
     m_turn = std::make_unique<Turn>();
-    m_turn->generation = ++m_lastGeneration;
-    m_turn->target = m_target;
-    QTimer::singleShot(0, this, [this, generation = m_turn->generation] {
+    m_turn->generation = generation;
+    m_turn->target = target;
+    QTimer::singleShot(0, this, [this, generation] {
         if (isCurrent(generation))
             startTurn();
     });
@@ -248,6 +265,8 @@ void AISession::closeTurn(bool stoppedAtRoundLimit)
 
 void AISession::cancel()
 {
+    // A send still waiting for the key is dropped with its answer.
+    m_keyWaitingSend = 0;
     const std::unique_ptr<Turn> turn = std::move(m_turn);
     if (turn) {
         turn->call.cancel();

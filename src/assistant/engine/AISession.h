@@ -52,10 +52,12 @@ public:
     // the conversation stay as they are.
     void attach(const AIEditTarget& target);
 
-    // Starts a turn with the trimmed draft; refused (with an error line) when
-    // no key is stored for the provider, the keyring gives no answer, or no
-    // window is attached. Returns at
-    // once; the turn runs on the interface thread from the event loop.
+    // Starts a turn with the trimmed draft; refused (with an error line, the
+    // draft left in place) when no key is stored for the provider, the
+    // keyring gives no answer, or no window is attached. Returns at once:
+    // the session is busy from then on, the key is asked of the keyring
+    // without waiting for it, and the turn runs on the interface thread from
+    // the event loop once it has answered.
     void send();
     // Ends the running turn at once and discards its edits (unless the person
     // edited the document meanwhile, see above).
@@ -77,6 +79,9 @@ private:
     struct Turn;
 
     bool isCurrent(quint64 generation) const;
+    // The keyring's answer to the key asked for by the send of `generation`,
+    // made in the window of `target`.
+    void keyAnswered(quint64 generation, const QString& text, const AIEditTarget& target, const SecretLookup& key);
     void startTurn();
     void runRound();
     void onReply(AIOutcome<AICompletionResponse> reply);
@@ -104,5 +109,7 @@ private:
     std::vector<AIConversationItem> m_conversation;
     AIEditTarget m_target;
     std::unique_ptr<Turn> m_turn;
+    // The send waiting for the keyring's answer; 0 for none.
+    quint64 m_keyWaitingSend = 0;
     quint64 m_lastGeneration = 0;
 };

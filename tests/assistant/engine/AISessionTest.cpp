@@ -117,7 +117,12 @@ TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
 
     bench.fresh.keychain.deleteAPIKey(AIProviderKind::custom);
     bench.say(QStringLiteral("Add a title"));
+    // Busy while the keyring is asked, so a second send then does nothing.
+    EXPECT_TRUE(bench.session.isBusy());
     bench.session.send();
+    ASSERT_TRUE(bench.finished());
+    bench.session.send();
+    ASSERT_TRUE(bench.finished());
     EXPECT_EQ(bench.transcript(), (QStringList{QStringLiteral("error: Add an API key in AI Settings."),
                                                QStringLiteral("error: Add an API key in AI Settings.")}));
     EXPECT_EQ(bench.session.draft(), QStringLiteral("Add a title"));
@@ -128,6 +133,7 @@ TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
     bench.fresh.keys.unanswered = true;
     bench.session.send();
     bench.fresh.keys.unanswered = false;
+    ASSERT_TRUE(bench.finished());
     EXPECT_EQ(bench.transcript().last(), QStringLiteral("error: The system keyring did not answer; try again."));
     EXPECT_FALSE(bench.session.isBusy());
 
@@ -135,6 +141,7 @@ TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
     bench.fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
     unattached.setDraft(QStringLiteral("Add a title"));
     unattached.send();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !unattached.isBusy(); }));
     ASSERT_EQ(unattached.messages().size(), 1u);
     EXPECT_EQ(unattached.messages()[0].kind, Kind::error);
     EXPECT_EQ(unattached.messages()[0].text, QStringLiteral("No project is open."));
@@ -143,14 +150,56 @@ TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
     EXPECT_TRUE(bench.server.requests().empty());
 }
 
+TEST(AISessionTest, AKeyringThatAnswersLateHoldsUpTheSessionNotTheWindow)
+{
+    SessionBench bench;
+    bench.fresh.keys.answerDelay = 150ms;
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Hello."))));
+    bench.say(QStringLiteral("Hi"));
+    // The send has returned before the keyring answered: busy, nothing taken yet.
+    EXPECT_TRUE(bench.session.isBusy());
+    EXPECT_TRUE(bench.session.messages().empty());
+    EXPECT_EQ(bench.session.draft(), QStringLiteral("Hi"));
+    ASSERT_TRUE(bench.finished());
+    const QStringList answered{QStringLiteral("user: Hi"), talking, QStringLiteral("assistant: Hello.")};
+    EXPECT_EQ(bench.transcript(), answered);
+
+    // Cancelled while the keyring thinks: nothing of that send comes later.
+    bench.say(QStringLiteral("Again"));
+    bench.session.cancel();
+    EXPECT_FALSE(bench.session.isBusy());
+    runEventLoop(300ms);
+    EXPECT_EQ(bench.transcript(), answered);
+    EXPECT_EQ(bench.session.draft(), QStringLiteral("Again"));
+    EXPECT_EQ(bench.server.requests().size(), 1);
+
+    // No answer in the end is told as such.
+    bench.fresh.keys.unanswered = true;
+    bench.session.send();
+    bench.fresh.keys.unanswered = false;
+    ASSERT_TRUE(bench.finished());
+    EXPECT_EQ(bench.transcript().last(), QStringLiteral("error: The system keyring did not answer; try again."));
+    EXPECT_EQ(bench.session.draft(), QStringLiteral("Again"));
+}
+
 TEST(AISessionTest, AReplyWithoutToolCallsEndsTheTurnWithoutAStep)
 {
     SessionBench bench;
     bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("  Hello there. \n"))));
+    // Once the keyring has answered: the user's line and a progress line, the draft taken.
+    QStringList started;
+    QString draftThen;
+    QObject::connect(&bench.session, &AISession::messagesChanged, [&] {
+        if (started.isEmpty() && bench.transcript().size() == 2) {
+            started = bench.transcript();
+            draftThen = bench.session.draft();
+        }
+    });
     bench.say(QStringLiteral("  Hi \n"));
-    // At once: the user's line and a progress line; the draft is taken.
-    EXPECT_EQ(bench.transcript(), (QStringList{QStringLiteral("user: Hi"), QStringLiteral("status: Thinking\u2026")}));
-    EXPECT_TRUE(bench.session.draft().isEmpty());
+    EXPECT_TRUE(bench.session.isBusy());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !started.isEmpty(); }));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("user: Hi"), QStringLiteral("status: Thinking\u2026")}));
+    EXPECT_TRUE(draftThen.isEmpty());
     EXPECT_TRUE(bench.session.isBusy());
     // A second send while the turn runs does nothing.
     bench.say(QStringLiteral("Again"));
