@@ -68,17 +68,25 @@ public:
         layers = QSet<QUuid>(layerIDs.begin(), layerIDs.end());
         primary = layerIDs.empty() ? std::nullopt : std::optional<QUuid>(layerIDs.front());
         asset.reset();
+        ++changes;
     }
     void clearLayerSelection() override
     {
         layers.clear();
         primary.reset();
+        ++changes;
     }
-    void clearAssetSelection() override { asset.reset(); }
+    void clearAssetSelection() override
+    {
+        asset.reset();
+        ++changes;
+    }
 
     QSet<QUuid> layers;
     std::optional<QUuid> primary;
     std::optional<QUuid> asset;
+    // Calls made on the selection.
+    int changes = 0;
 };
 
 // A document and a window's layer selection, and one turn's limits, for running tools.

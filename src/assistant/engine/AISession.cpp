@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 using Kind = AIChatDisplayMessage::Kind;
 
@@ -32,6 +33,34 @@ bool sameIgnoringPlayheads(const QMProject& a, const QMProject& b)
     };
     return withoutPlayheads(a) == withoutPlayheads(b);
 }
+
+// The selection a slice of tool calls leaves, made on the window's selection
+// in at most three steps once the slice's edits are in the document.
+class SliceSelection final : public AILayerSelection {
+public:
+    void selectLayers(const std::vector<QUuid>& layerIDs) override { m_layers = layerIDs; }
+    void clearLayerSelection() override
+    {
+        m_layersCleared = true;
+        m_layers.reset();
+    }
+    void clearAssetSelection() override { m_assetCleared = true; }
+
+    void applyTo(AILayerSelection& selection) const
+    {
+        if (m_layersCleared)
+            selection.clearLayerSelection();
+        if (m_assetCleared)
+            selection.clearAssetSelection();
+        if (m_layers)
+            selection.selectLayers(*m_layers);
+    }
+
+private:
+    std::optional<std::vector<QUuid>> m_layers;
+    bool m_layersCleared = false;
+    bool m_assetCleared = false;
+};
 
 } // namespace
 
@@ -188,39 +217,54 @@ void AISession::runToolCalls()
 {
     Turn& turn = *m_turn;
     const quint64 generation = turn.generation;
+    if (!turn.target.document || !turn.target.selection) {
+        append(Kind::error, tr("No project is open."));
+        closeTurn();
+        return;
+    }
+    noteOutsideEdits(turn);
     const std::size_t runnable = std::min(turn.toolCalls.size(), std::size_t(maxToolCallsPerReply));
     QElapsedTimer slice;
     slice.start();
     const std::size_t firstInSlice = turn.nextToolCall;
-    while (turn.nextToolCall < runnable) {
-        const std::size_t ranInSlice = turn.nextToolCall - firstInSlice;
-        if (ranInSlice > 0 && (ranInSlice == toolCallsPerSlice || slice.elapsed() >= toolSliceBudget.count())) {
-            QTimer::singleShot(0, this, [this, generation] {
-                if (isCurrent(generation))
-                    runToolCalls();
-            });
-            return;
+    // The calls of a slice edit a copy of the project and note the selection
+    // they ask for; the document, the window's selection and the transcript
+    // take them once, when the slice ends, so that the window and its panels
+    // follow the turn once a slice rather than once a call.
+    ProjectDocument edited(turn.target.document->project());
+    SliceSelection selection;
+    {
+        const HeldMessages held(*this);
+        while (turn.nextToolCall < runnable) {
+            const std::size_t ranInSlice = turn.nextToolCall - firstInSlice;
+            if (ranInSlice > 0 && (ranInSlice == toolCallsPerSlice || slice.elapsed() >= toolSliceBudget.count()))
+                break;
+            const AIToolCall& call = turn.toolCalls[turn.nextToolCall++];
+            append(Kind::tool, tr("\u2192 %1").arg(call.name));
+            AIToolResult result = AIToolExecutor::execute(call, {edited, selection, turn.limits});
+            turn.anyToolCallRan = true;
+            if (result.isError)
+                append(Kind::error, tr("\u2717 %1: %2").arg(call.name, result.content));
+            else
+                append(Kind::tool, tr("\u2713 %1").arg(result.content));
+            turn.results.push_back(std::move(result));
         }
-        if (!turn.target.document || !turn.target.selection) {
-            append(Kind::error, tr("No project is open."));
-            closeTurn();
-            return;
-        }
-        const AIToolCall& call = turn.toolCalls[turn.nextToolCall++];
-        noteOutsideEdits(turn);
-        append(Kind::tool, tr("\u2192 %1").arg(call.name));
-        AIToolResult result =
-            AIToolExecutor::execute(call, {*turn.target.document, *turn.target.selection, turn.limits});
+        turn.target.document->updateInteraction([&](QMProject& project) { project = edited.project(); });
         // Something that listens to the document may have cancelled the turn.
         if (!isCurrent(generation))
             return;
-        turn.anyToolCallRan = true;
+        if (turn.target.selection)
+            selection.applyTo(*turn.target.selection);
+        if (!isCurrent(generation) || !turn.target.document)
+            return;
         turn.lastOwnProject = turn.target.document->project();
-        if (result.isError)
-            append(Kind::error, tr("\u2717 %1: %2").arg(call.name, result.content));
-        else
-            append(Kind::tool, tr("\u2713 %1").arg(result.content));
-        turn.results.push_back(std::move(result));
+    }
+    if (turn.nextToolCall < runnable) {
+        QTimer::singleShot(0, this, [this, generation] {
+            if (isCurrent(generation))
+                runToolCalls();
+        });
+        return;
     }
     finishToolCalls();
 }
@@ -327,7 +371,22 @@ std::vector<AIConversationItem> AISession::requestItems(const std::vector<AIConv
 void AISession::append(Kind kind, const QString& text)
 {
     m_messages.emplace_back(kind, text);
-    Q_EMIT messagesChanged();
+    if (m_messagesHeld)
+        m_messagesChangedWhileHeld = true;
+    else
+        Q_EMIT messagesChanged();
+}
+
+AISession::HeldMessages::HeldMessages(AISession& session) : m_session(session)
+{
+    m_session.m_messagesHeld = true;
+}
+
+AISession::HeldMessages::~HeldMessages()
+{
+    m_session.m_messagesHeld = false;
+    if (std::exchange(m_session.m_messagesChangedWhileHeld, false))
+        Q_EMIT m_session.messagesChanged();
 }
 
 void AISession::refreshStatus(const QString& text)

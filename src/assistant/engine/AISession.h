@@ -87,6 +87,7 @@ private:
     void onReply(AIOutcome<AICompletionResponse> reply);
     // Runs the reply's next tool calls for a moment, then lets the event loop
     // turn before the next slice; hands the results on after the last call.
+    // The window sees each slice's edits, selection and lines as one change.
     void runToolCalls();
     void finishToolCalls();
     // The closing step of a turn that was not cancelled.
@@ -95,6 +96,19 @@ private:
     void commitTurnEdits(Turn& turn);
     // Notes whether the document changed since the turn's own last edit.
     void noteOutsideEdits(Turn& turn);
+
+    // Appending while held changes the transcript without a signal; the one
+    // signal follows when the hold ends.
+    class HeldMessages {
+    public:
+        explicit HeldMessages(AISession& session);
+        ~HeldMessages();
+        HeldMessages(const HeldMessages&) = delete;
+        HeldMessages& operator=(const HeldMessages&) = delete;
+
+    private:
+        AISession& m_session;
+    };
 
     void append(AIChatDisplayMessage::Kind kind, const QString& text);
     void refreshStatus(const QString& text);
@@ -109,6 +123,8 @@ private:
     std::vector<AIConversationItem> m_conversation;
     AIEditTarget m_target;
     std::unique_ptr<Turn> m_turn;
+    bool m_messagesHeld = false;
+    bool m_messagesChangedWhileHeld = false;
     // The send waiting for the keyring's answer; 0 for none.
     quint64 m_keyWaitingSend = 0;
     quint64 m_lastGeneration = 0;

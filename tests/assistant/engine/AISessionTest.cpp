@@ -228,6 +228,33 @@ TEST(AISessionTest, AReplyWithoutToolCallsEndsTheTurnWithoutAStep)
     EXPECT_EQ(messages[1].toObject().value(QStringLiteral("content")), QStringLiteral("Hi"));
 }
 
+TEST(AISessionTest, TheWindowHearsOfASliceOfToolCallsAsOneChange)
+{
+    SessionBench bench;
+    std::vector<std::pair<QString, QJsonObject>> calls;
+    for (int i = 0; i < 20; ++i)
+        calls.emplace_back(QStringLiteral("add_text_layer"),
+                           QJsonObject{{QStringLiteral("text"), QString::number(i)}});
+    bench.server.script(FakeProviderServer::Reply::json(callsReply(calls)));
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Done."))));
+    // What the transcript ends with whenever the document changes, and how
+    // often the selection is set.
+    QStringList lastLines;
+    QObject::connect(&bench.document, &ProjectDocument::revisionChanged,
+                     [&] { lastLines << bench.transcript().last(); });
+    bench.say(QStringLiteral("Add twenty titles"));
+    ASSERT_TRUE(bench.finished());
+
+    ASSERT_EQ(bench.layerCount(), 20u);
+    ASSERT_FALSE(lastLines.isEmpty());
+    // The document takes a slice's edits after its calls and their outcomes.
+    for (const QString& line : lastLines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("tool: \u2713"))) << line.toStdString();
+    EXPECT_EQ(bench.selection.layers, QSet<QUuid>{bench.document.activeComposition()->layers.front().id});
+    EXPECT_LE(bench.selection.changes, lastLines.size());
+    EXPECT_EQ(bench.undo.undoActionName(), QStringLiteral("AI Edit"));
+}
+
 TEST(AISessionTest, ToolRoundsBecomeOneAIEditStep)
 {
     SessionBench bench;
