@@ -12,7 +12,7 @@
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
-#include "assistant/AISession.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "platform/keychain/SecretStore.h"
 
@@ -39,8 +39,12 @@ struct Chat {
     explicit Chat(int lines)
     {
         session.setDraft(QStringLiteral("Add a title card saying Welcome and fade it in."));
-        for (int i = 0; i < lines; ++i)
+        for (int i = 0; i < lines; ++i) {
             session.send();
+            // The key is asked of the store without waiting; its answer refuses the send.
+            while (session.isBusy())
+                QCoreApplication::processEvents();
+        }
         view = std::make_unique<AIChatWindow>(session, settings, AISettingsSheetState::Service{});
         view->resize(420, 560);
         view->show();

@@ -102,10 +102,10 @@ QMProject layeredProject(int layers)
     stack.reserve(size_t(layers));
     for (int i = 0; i < layers; ++i) {
         const QPointF centre(200 + (i * 37) % 1500, 150 + (i * 53) % 800);
-        Layer layer = i % 2 ? layerOf(QStringLiteral("Title %1").arg(i), LayerContent::text(title()), centre)
-                            : layerOf(QStringLiteral("Solid %1").arg(i),
-                                      LayerContent::solid(SolidContent(QMColor(0.2, 0.4, 0.8, 1), QMSize(300, 200))),
-                                      centre);
+        Layer layer =
+            i % 2 ? layerOf(QStringLiteral("Title %1").arg(i), LayerContent::text(title()), centre)
+                  : layerOf(QStringLiteral("Solid %1").arg(i),
+                            LayerContent::solid(SolidContent(QMColor(0.2, 0.4, 0.8, 1), QMSize(300, 200))), centre);
         if (i % 3 == 0) {
             layer.transform.opacity.setValue(PropertyValue::fromDouble(100), QMTime::zero, true);
             layer.transform.opacity.setValue(PropertyValue::fromDouble(0), QMTime::fromSeconds(2), true);
@@ -317,8 +317,10 @@ int main(int argc, char** argv)
     for (const Pair& pair : pairs)
         reporter.printRatio(pair.label, pair.measured, pair.baseline);
     for (const char* cores : {"allCores", "oneThread"}) {
-        const std::string name = std::string("BM_PlayingWhileEditing/opacityDragged/") + cores + "/iterations:1/manual_time";
-        const std::optional<double> shown = reporter.counter(name, "shown"), dropped = reporter.counter(name, "dropped");
+        const std::string name =
+            std::string("BM_PlayingWhileEditing/opacityDragged/") + cores + "/iterations:1/manual_time";
+        const std::optional<double> shown = reporter.counter(name, "shown"),
+                                    dropped = reporter.counter(name, "dropped");
         if (shown && dropped)
             std::printf("1080p30 at Full, Opacity dragged while playing, %s: %.0f of %d frames shown, %.0f dropped\n",
                         cores, *shown, playedFrames, *dropped);

@@ -4,11 +4,7 @@
 #include "app/PendingNewProject.h"
 #include "app/RecoveryStore.h"
 #include "app/SingleInstance.h"
-#include "assistant/chat/AIChatPresenter.h"
 #include "capture/ScreenRecordingController.h"
-#include "capture/ScreenSnapshotAction.h"
-#include "capture/sheets/CameraRecordSheet.h"
-#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
@@ -50,31 +46,13 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     connect(&m_documents, &DocumentController::documentsChanged, &m_menus, &MenuCommands::refresh);
     connect(&m_documents, &DocumentController::filePathChanged, &m_menus, &MenuCommands::refresh);
 
-    // Recording: the record sheets, the snapshot, and the menus' stop item,
-    // which follows the recorder.
-    m_windowHooks.recordSheet = [this](WorkspaceContext& context, EditorState::CapturePresentation sheet,
-                                       QWidget* parent) -> QDialog* {
-        if (sheet == EditorState::CapturePresentation::camera)
-            return new CameraRecordSheet(context, parent);
-        // A recording starts only from this sheet: the menus follow the
-        // recorder from its first showing on.
-        if (!m_followsRecorder) {
-            m_followsRecorder = true;
-            connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
-                    &MenuCommands::refresh);
-        }
-        return new ScreenRecordSheet(context, parent);
-    };
-    m_windowHooks.captureScreenSnapshot = [](WorkspaceContext& context) { ScreenSnapshotAction::capture(context); };
+    // The menus' stop item follows the program's one screen recorder.
+    connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
+            &MenuCommands::refresh);
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
     m_delegate.setRecoveryHooks(std::move(recovery));
-
-    // One assistant window for every document window.
-    m_windowHooks.showAssistant = [](WorkspaceContext& context) {
-        AIChatPresenter::show(context.document(), context.editor(), context.undoManager());
-    };
 
     if (m_instance) {
         connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
@@ -112,6 +90,7 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
         ProjectDocument* document = &context.document;
         WorkspaceWindow::Options options;
         options.filePath = context.filePath;
+        options.assistant = &m_assistant;
         options.hooks = m_windowHooks;
         // Snapshots name the document's file as it is when each is taken.
         options.hooks.scheduleAutosave = [this, document](const QMProject& project) {

@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DocumentController.h"
+#include "assistant/chat/AIChatPresenter.h"
 #include "workspace/commands/ApplicationCommands.h"
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/welcome/WelcomePresenter.h"
@@ -57,6 +58,8 @@ public:
     // What every document window made from now on is given of the program
     // and the desktop (the test driver stands in for the choosers here).
     WorkspaceWindowHooks& windowHooks() { return m_windowHooks; }
+    // The one assistant window every document window shows.
+    AIChatPresenter& assistant() { return m_assistant; }
 
 private:
     // The menu bar's application commands, on the document controller and
@@ -83,8 +86,10 @@ private:
     WelcomePresenter::Actions welcomeActions();
 
     // Built in this order and taken down in reverse: the welcome window,
-    // then the menus, then the document windows.
+    // then the menus, then the document windows, then the assistant window
+    // they show.
     WorkspaceWindowHooks m_windowHooks;
+    AIChatPresenter m_assistant;
     DocumentController m_documents;
     MenuCommands m_menus;
     WelcomePresenter m_welcome;
@@ -92,6 +97,4 @@ private:
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_quitting = false;
-    // Whether the menus follow the screen recorder yet.
-    bool m_followsRecorder = false;
 };

@@ -147,7 +147,8 @@ int main(int argc, char* argv[])
     quillmoor.windowHooks().installDiagnosticsEventMonitor = [] { StageDiagnostics::installEventMonitor(); };
     quillmoor.windowHooks().runSelfTestIfRequested = [&quillmoor](WorkspaceContext& context) {
         StageDiagnostics::runSelfTestIfRequested(
-            context, {StageDiagnostics::builtInGroups(), [&quillmoor] { quillmoor.documents().newDocument(); }});
+            context, {StageDiagnostics::builtInGroups(), [&quillmoor] { quillmoor.documents().newDocument(); },
+                      &quillmoor.assistant()});
     };
     quillmoor.launch(files);
     const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();

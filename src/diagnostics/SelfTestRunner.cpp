@@ -1,5 +1,6 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "assistant/chat/AIChatPresenter.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -145,6 +146,7 @@ void runSelfTestIfRequested(WorkspaceContext& context, SelfTestStart start)
     runStarted = true;
     SelfTestRun run;
     run.context = &context;
+    run.assistant = start.assistant;
     startDetached(runSelfTest(std::move(run), std::move(start.groups)));
 }
 

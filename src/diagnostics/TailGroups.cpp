@@ -88,13 +88,14 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
     } else {
         note([] { return QStringLiteral("help: window not found"); });
     }
-    if (!run.context)
+    if (!run.context || !run.assistant)
         co_return GroupEnd::stop;
     // The self-test edits without a history.
-    AIChatPresenter::show(run.context->document(), run.context->editor(), UndoManager::discarding());
+    run.assistant->show(*run.context, AIWindowTarget::History::none);
     // Active before the presentation opens, so that it does not take the
     // input back from the presentation afterwards.
-    co_await waitUntil([] { return shownAndActive(AIChatPresenter::window()); }, 2s);
+    const QPointer<AIChatPresenter> assistant = run.assistant;
+    co_await waitUntil([&assistant] { return assistant && shownAndActive(assistant->window()); }, 2s);
     co_return GroupEnd::goOn;
 }
 

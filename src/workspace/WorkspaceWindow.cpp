@@ -2,6 +2,10 @@
 
 #include "workspace/FileRevealer.h"
 
+#include "assistant/chat/AIChatPresenter.h"
+#include "capture/ScreenSnapshotAction.h"
+#include "capture/sheets/CameraRecordSheet.h"
+#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "library/MediaPicker.h"
@@ -116,7 +120,8 @@ static_assert(EditingLayout::libraryMinimumWidth + EditingLayout::centreMinimumW
 
 WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undoManager, Options options,
                                  QWidget* parent)
-    : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))),
+    : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))), m_assistant(options.assistant),
+      m_makeRecordSheet(std::move(options.makeRecordSheet)),
       m_context(new WorkspaceContext(documentRef, undoManager, *this, std::move(options.player), this)),
       m_exportQueue(new ExportQueueAdapter(m_context)), m_commands(new WindowCommands(this))
 {
@@ -432,9 +437,15 @@ void WorkspaceWindow::onCapturePresentationChanged()
         m_recordSheet.clear();
         m_recordSheetCase.reset();
     }
-    if (!wanted || !m_hooks.recordSheet)
+    if (!wanted)
         return;
-    QDialog* sheet = m_hooks.recordSheet(*m_context, *wanted, this);
+    QDialog* sheet = nullptr;
+    if (m_makeRecordSheet)
+        sheet = m_makeRecordSheet(*m_context, *wanted, this);
+    else if (*wanted == EditorState::CapturePresentation::camera)
+        sheet = new CameraRecordSheet(*m_context, this);
+    else
+        sheet = new ScreenRecordSheet(*m_context, this);
     if (!sheet)
         return;
     m_recordSheet = sheet;
@@ -458,15 +469,13 @@ void WorkspaceWindow::present()
 
 void WorkspaceWindow::showAssistant()
 {
-    if (m_hooks.showAssistant)
-        m_hooks.showAssistant(*m_context);
+    if (m_assistant)
+        m_assistant->show(*m_context);
 }
 
 void WorkspaceWindow::captureScreenSnapshot()
 {
-    if (!m_hooks.captureScreenSnapshot)
-        return;
-    QTimer::singleShot(0, this, [this] { m_hooks.captureScreenSnapshot(*m_context); });
+    QTimer::singleShot(0, this, [this] { ScreenSnapshotAction::capture(*m_context); });
 }
 
 QList<QUrl> WorkspaceWindow::chooseMediaFiles(const QString& title)

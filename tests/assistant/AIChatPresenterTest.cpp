@@ -5,7 +5,7 @@
 #include "ChatWindowFixtures.h"
 #include "FloodingProvider.h"
 
-#include "assistant/AIHTTP.h"
+#include "assistant/engine/AIHTTP.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "support/StderrCapture.h"
@@ -25,58 +25,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The presenter keeps its session for the whole process, over these settings.
-ChatBench& sharedBench()
-{
-    static ChatBench* bench = [] {
-        auto* made = new ChatBench;
-        AIChatPresenter::configure(made->fresh.settings, made->sheetService.service());
-        return made;
-    }();
-    return *bench;
-}
-
-class AIChatPresenterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ChatBench& bench = sharedBench();
-        AIChatPresenter::session().clearThread();
-        AIChatPresenter::show(bench.document, bench.editor, bench.undo);
-        ASSERT_TRUE(AIChatPresenter::isVisible());
-    }
-    void TearDown() override { closeWindow(); }
-
-    static void closeWindow()
-    {
-        AIChatPresenter::close();
-        runEventLoopUntil([] { return AIChatPresenter::window() == nullptr; });
-    }
-
-    // The session's lines, oldest first.
-    static QStringList transcript()
-    {
-        QStringList lines;
-        for (const AIChatDisplayMessage& message : AIChatPresenter::session().messages())
-            lines << message.text;
-        return lines;
-    }
-};
-
-// Points the shared session's provider at `address` for the length of a
-// scope, so that a test answers from a server of its own whatever replies
-// earlier tests left scripted on the shared one.
+// Points a session's provider at `address` for the length of a scope, so
+// that a test answers from a server of its own.
 class ProviderAddress {
 public:
-    explicit ProviderAddress(const QUrl& address) : m_saved(sharedBench().fresh.settings.baseURL())
+    ProviderAddress(AISettings& settings, const QUrl& address) : m_settings(settings), m_saved(settings.baseURL())
     {
-        sharedBench().fresh.settings.setBaseURL(address.toString());
+        m_settings.setBaseURL(address.toString());
     }
-    ~ProviderAddress() { sharedBench().fresh.settings.setBaseURL(m_saved); }
+    ~ProviderAddress() { m_settings.setBaseURL(m_saved); }
     ProviderAddress(const ProviderAddress&) = delete;
     ProviderAddress& operator=(const ProviderAddress&) = delete;
 
 private:
+    AISettings& m_settings;
     QString m_saved;
 };
 
@@ -120,22 +82,49 @@ private:
 
 } // namespace
 
+class AIChatPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        presenter.show(bench.workspace.context);
+        ASSERT_TRUE(presenter.isVisible());
+    }
+    void TearDown() override { closeWindow(); }
+
+    void closeWindow()
+    {
+        presenter.close();
+        runEventLoopUntil([this] { return presenter.window() == nullptr; });
+    }
+
+    // The session's lines, oldest first.
+    QStringList transcript()
+    {
+        QStringList lines;
+        for (const AIChatDisplayMessage& message : presenter.session().messages())
+            lines << message.text;
+        return lines;
+    }
+    AISession& session() { return presenter.session(); }
+
+    ChatBench bench;
+    AIChatPresenter presenter{bench.fresh.settings, bench.sheetService.service()};
+};
+
 TEST_F(AIChatPresenterTest, OneWindowIsReusedAndTheSessionFollowsTheCallingDocument)
 {
-    QWidget* first = AIChatPresenter::window();
+    QWidget* first = presenter.window();
     EXPECT_EQ(first->windowTitle(), QStringLiteral("AI Assistant"));
     EXPECT_TRUE(first->isWindow());
     EXPECT_EQ(first->parentWidget(), nullptr);
 
     // A second document window: same window, the next turn edits its document.
-    ProjectDocument other{QMProject::starter()};
-    UndoManager otherUndo;
-    EditorState otherEditor;
-    AIChatPresenter::show(other, otherEditor, otherUndo);
-    EXPECT_EQ(AIChatPresenter::window(), first);
+    TestWorkspace otherWindow;
+    ProjectDocument& other = otherWindow.document;
+    presenter.show(otherWindow.context);
+    EXPECT_EQ(presenter.window(), first);
     EXPECT_EQ(first->findChildren<AIChatWindow*>().size(), 1u);
 
-    ChatBench& bench = sharedBench();
     const QByteArray addLayer =
         QJsonDocument(
             QJsonObject{{QStringLiteral("choices"),
@@ -155,43 +144,42 @@ TEST_F(AIChatPresenterTest, OneWindowIsReusedAndTheSessionFollowsTheCallingDocum
     bench.server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Added."))));
     const size_t before = other.activeComposition()->layers.size();
     const size_t untouched = bench.document.activeComposition()->layers.size();
-    AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
-    AIChatPresenter::session().send();
-    ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }));
+    session().setDraft(QStringLiteral("Add a title"));
+    session().send();
+    ASSERT_TRUE(runEventLoopUntil([this] { return !session().isBusy(); }));
     EXPECT_EQ(other.activeComposition()->layers.size(), before + 1);
     EXPECT_EQ(bench.document.activeComposition()->layers.size(), untouched);
-    // Back to the shared document before `other` goes.
-    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+    // Back to the fixture's window before `other` goes.
+    presenter.show(bench.workspace.context);
 }
 
 TEST_F(AIChatPresenterTest, ClosingCancelsARunningTurnAndKeepsTheConversation)
 {
-    ChatBench& bench = sharedBench();
     const size_t layers = bench.document.activeComposition()->layers.size();
     bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
-    AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
-    AIChatPresenter::session().send();
-    ASSERT_TRUE(AIChatPresenter::session().isBusy());
+    session().setDraft(QStringLiteral("Add a title"));
+    session().send();
+    ASSERT_TRUE(session().isBusy());
 
     closeWindow();
-    EXPECT_FALSE(AIChatPresenter::session().isBusy());
-    EXPECT_FALSE(AIChatPresenter::isVisible());
+    EXPECT_FALSE(session().isBusy());
+    EXPECT_FALSE(presenter.isVisible());
     EXPECT_EQ(bench.document.activeComposition()->layers.size(), layers);
-    ASSERT_FALSE(AIChatPresenter::session().messages().empty());
-    EXPECT_EQ(AIChatPresenter::session().messages().front().text, QStringLiteral("Add a title"));
+    ASSERT_FALSE(session().messages().empty());
+    EXPECT_EQ(session().messages().front().text, QStringLiteral("Add a title"));
 
     // `close()` and `isVisible` without a window.
-    AIChatPresenter::close();
-    EXPECT_FALSE(AIChatPresenter::isVisible());
+    presenter.close();
+    EXPECT_FALSE(presenter.isVisible());
 
     // A new window lists the conversation again.
-    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
-    EXPECT_FALSE(AIChatPresenter::window()->findChildren<QWidget*>(QStringLiteral("chatRow")).isEmpty());
+    presenter.show(bench.workspace.context);
+    EXPECT_FALSE(presenter.window()->findChildren<QWidget*>(QStringLiteral("chatRow")).isEmpty());
 }
 
 TEST_F(AIChatPresenterTest, TheSavedSizeIsRestoredCentredAndNeverBelowTheMinimum)
 {
-    QWidget* window = AIChatPresenter::window();
+    QWidget* window = presenter.window();
     EXPECT_EQ(window->size(), QSize(420, 560));
     EXPECT_EQ(window->minimumSize(), QSize(AIChatWindow::minimumWidth, AIChatWindow::minimumHeight));
     window->resize(100, 100);
@@ -199,9 +187,8 @@ TEST_F(AIChatPresenterTest, TheSavedSizeIsRestoredCentredAndNeverBelowTheMinimum
     window->setGeometry(5, 7, 500, 600);
     closeWindow();
 
-    ChatBench& bench = sharedBench();
-    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
-    window = AIChatPresenter::window();
+    presenter.show(bench.workspace.context);
+    window = presenter.window();
     EXPECT_EQ(window->size(), QSize(500, 600));
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
@@ -211,11 +198,10 @@ TEST_F(AIChatPresenterTest, OneDiagnosticsLineASecondAfterABuildEvenWhenClosedMe
 {
     closeWindow();
     ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
-    ChatBench& bench = sharedBench();
     const QStringList lines = stderrLinesOf([&] {
-                                  AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+                                  presenter.show(bench.workspace.context);
                                   // Reuse schedules nothing.
-                                  AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+                                  presenter.show(bench.workspace.context);
                                   closeWindow();
                                   QTest::qWait(1300);
                               }).filter(QStringLiteral("aiwindow: "));
@@ -232,24 +218,24 @@ TEST_F(AIChatPresenterTest, AReplyWithoutEndStopsAtTheCapWhateverItsFramingAndTh
     for (const FloodingProvider::Framing framing :
          {FloodingProvider::Framing::chunked, FloodingProvider::Framing::closeDelimited}) {
         SCOPED_TRACE(framing == FloodingProvider::Framing::chunked ? "chunked" : "close-delimited");
-        AIChatPresenter::session().clearThread();
+        session().clearThread();
         FloodingProvider provider(framing, chatTextReply(QStringLiteral("Done.")));
-        const ProviderAddress address(provider.url(QStringLiteral("/v1")));
-        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
-        AIChatPresenter::session().send();
+        const ProviderAddress address(bench.fresh.settings, provider.url(QStringLiteral("/v1")));
+        session().setDraft(QStringLiteral("Add a title"));
+        session().send();
         ASSERT_TRUE(runEventLoopUntil([&] { return provider.flooding(); }, 20s));
         // The interface thread is held up while the body streams in: what
         // the network thread reads meanwhile must not pile up.
         std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        ASSERT_TRUE(runEventLoopUntil([this] { return !session().isBusy(); }, 30s));
         EXPECT_EQ(transcript().last(), QStringLiteral("Could not read the API response: Response too large"));
         ASSERT_TRUE(runEventLoopUntil([&] { return provider.floodRefused(); }, 10s));
         // The limit, the buffers of the two ends of the connection, and little more.
         EXPECT_LT(provider.floodBytes(), AIHTTP::postLimits.maxBodyBytes + 48 * 1024 * 1024);
 
-        AIChatPresenter::session().setDraft(QStringLiteral("Again"));
-        AIChatPresenter::session().send();
-        ASSERT_TRUE(runEventLoopUntil([] { return !AIChatPresenter::session().isBusy(); }, 30s));
+        session().setDraft(QStringLiteral("Again"));
+        session().send();
+        ASSERT_TRUE(runEventLoopUntil([this] { return !session().isBusy(); }, 30s));
         EXPECT_EQ(transcript().last(), QStringLiteral("Done."));
         EXPECT_EQ(provider.requests(), 2);
     }
@@ -258,41 +244,40 @@ TEST_F(AIChatPresenterTest, AReplyWithoutEndStopsAtTheCapWhateverItsFramingAndTh
 TEST_F(AIChatPresenterTest, ACancelledTurnAndAWindowClosedMidTurnLeaveNoMessages)
 {
     FakeProviderServer server;
-    const ProviderAddress address(server.url(QStringLiteral("/v1")));
+    const ProviderAddress address(bench.fresh.settings, server.url(QStringLiteral("/v1")));
     // Sends a request the server holds, and waits until it is on the wire.
     const auto startHeldTurn = [&] {
         const qsizetype asked = server.requests().size();
         server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
-        AIChatPresenter::session().setDraft(QStringLiteral("Add a title"));
-        AIChatPresenter::session().send();
+        session().setDraft(QStringLiteral("Add a title"));
+        session().send();
         return runEventLoopUntil([&] { return server.requests().size() > asked; });
     };
     const QtMessages messages;
     QtMessages::received().clear();
     ASSERT_TRUE(startHeldTurn());
-    AIChatPresenter::session().cancel();
+    session().cancel();
     runEventLoop(200ms);
 
     ASSERT_TRUE(startHeldTurn());
     closeWindow();
     runEventLoop(200ms);
-    EXPECT_FALSE(AIChatPresenter::session().isBusy());
+    EXPECT_FALSE(session().isBusy());
     EXPECT_EQ(QtMessages::received(), QStringList());
 }
 
 TEST_F(AIChatPresenterTest, OfAThousandToolCallsSixtyFourRunBetweenTurnsOfTheEventLoopAndTheRestAreRefused)
 {
-    ChatBench& bench = sharedBench();
     FakeProviderServer server;
-    const ProviderAddress address(server.url(QStringLiteral("/v1")));
-    AISession& session = AIChatPresenter::session();
+    const ProviderAddress address(bench.fresh.settings, server.url(QStringLiteral("/v1")));
+    AISession& session = presenter.session();
     Composition composition = Composition::make({});
     composition.layers.push_back(textLayer(QStringLiteral("Mine")));
     const QUuid mine = composition.layers.front().id;
-    ProjectDocument document(projectWith({composition}));
-    UndoManager undo;
-    EditorState editor;
-    AIChatPresenter::show(document, editor, undo);
+    TestWorkspace window(projectWith({composition}));
+    ProjectDocument& document = window.document;
+    UndoManager& undo = window.undo;
+    presenter.show(window.context);
     server.script(FakeProviderServer::Reply::json(manyTextLayerCalls(1000)));
     server.script(FakeProviderServer::Reply::json(chatTextReply(QStringLiteral("Done."))));
     const auto callsRun = [&] {
@@ -345,5 +330,5 @@ TEST_F(AIChatPresenterTest, OfAThousandToolCallsSixtyFourRunBetweenTurnsOfTheEve
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("AI Edit"));
     undo.undo();
     EXPECT_EQ(document.activeComposition()->layers.size(), 1u);
-    AIChatPresenter::show(bench.document, bench.editor, bench.undo);
+    presenter.show(bench.workspace.context);
 }

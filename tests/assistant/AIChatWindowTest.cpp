@@ -123,6 +123,8 @@ TEST(AIChatWindowTest, ToolbarAndComposerFollowTheSessionState)
     bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(bench.session.isBusy());
+    // The request is listed once the keyring has answered.
+    ASSERT_TRUE(runEventLoopUntil([&] { return chat.rows().size() == 2u; }));
     EXPECT_FALSE(chat.part<QLabel>("emptyState")->isVisible());
     EXPECT_EQ(chat.rows().size(), 2u); // the request and "Thinking…"
     EXPECT_FALSE(newThread->isEnabled());
@@ -158,7 +160,7 @@ TEST(AIChatWindowTest, ReturnSendsShiftReturnBreaksTheLineAndABlankDraftSendsNot
 
     bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
     QTest::keyClick(chat.prompt(), Qt::Key_Return);
-    ASSERT_FALSE(bench.session.messages().empty());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.messages().empty(); }));
     EXPECT_EQ(bench.session.messages().front().text, QStringLiteral("line one\nline two"));
     EXPECT_EQ(chat.prompt()->toPlainText(), QString());
     bench.session.cancel();
@@ -351,7 +353,7 @@ TEST(AIChatWindowTest, OnlyTheLinesNearTheViewHaveRowsAndEveryLineKeepsItsPlace)
     bench.fresh.keychain.deleteAPIKey(AIProviderKind::custom);
     bench.session.setDraft(QStringLiteral("Add a title"));
     for (int i = 0; i < 2000; ++i)
-        bench.session.send();
+        bench.sendRefused();
     ChatView chat(bench);
     QTest::qWait(50);
     AIChatList* list = chat.list();
@@ -378,7 +380,7 @@ TEST(AIChatWindowTest, OnlyTheLinesNearTheViewHaveRowsAndEveryLineKeepsItsPlace)
 
     // A line more is placed below them; the others stay put.
     const QRect lastPlace = last.back()->geometry();
-    bench.session.send();
+    bench.sendRefused();
     EXPECT_EQ(list->lineCount(), 2001u);
     EXPECT_EQ(last.back()->geometry(), lastPlace);
     EXPECT_EQ(column->height(), 2 * margin + 2001 * height + 2000 * spacing);

@@ -1,7 +1,7 @@
 #include "diagnostics/AssistantToolGroup.h"
 
 #include "GroupRunFixture.h"
-#include "assistant/AIProjectContext.h"
+#include "assistant/engine/AIProjectContext.h"
 
 #include <QRegularExpression>
 

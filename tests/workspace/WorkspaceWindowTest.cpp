@@ -280,11 +280,11 @@ TEST_F(WorkspaceWindowTest, TheErrorAlertTakesReturnAndEscapeAtOnce)
 TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailable)
 {
     open();
-    for (const char* command : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"})
-        EXPECT_FALSE(isAvailable(command)) << command;
-    // The sheets and the presentation window are the window's own.
-    for (const char* command :
-         {"newComposition", "showExport", "present", "togglePlayback", "packageProject", "paste", "clearWorkArea"})
+    // The program's one assistant window is handed in.
+    EXPECT_FALSE(isAvailable("showAIAssistant"));
+    // The sheets, the recording and the presentation window are the window's own.
+    for (const char* command : {"newComposition", "showExport", "present", "togglePlayback", "packageProject", "paste",
+                                "clearWorkArea", "showCameraRecord", "showScreenRecord", "captureScreenSnapshot"})
         EXPECT_TRUE(isAvailable(command)) << command;
     // A queue handed in from elsewhere has no export sheet.
     FakeExportQueue queue;
@@ -297,14 +297,13 @@ TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailab
 
 TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
 {
-    WorkspaceWindowHooks hooks;
     std::vector<std::pair<EditorState::CapturePresentation, QPointer<QDialog>>> recordSheets;
-    hooks.recordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
+    makeRecordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
         auto* dialog = new QDialog(parent);
         recordSheets.emplace_back(sheet, dialog);
         return dialog;
     };
-    open(std::nullopt, hooks);
+    open();
 
     run("showExport");
     EXPECT_TRUE(window->isShowingExport());

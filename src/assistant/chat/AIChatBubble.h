@@ -5,7 +5,7 @@
 // for the rest, with at least 40 pixels left free on the other side. The row
 // places its bubble itself and keeps its height for the last width asked.
 
-#include "assistant/AIChatDisplayMessage.h"
+#include "assistant/engine/AIChatDisplayMessage.h"
 
 #include <QLabel>
 #include <QWidget>

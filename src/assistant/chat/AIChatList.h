@@ -12,7 +12,7 @@
 //
 // With no lines, the column shows a hint of what to ask instead.
 
-#include "assistant/AIChatDisplayMessage.h"
+#include "assistant/engine/AIChatDisplayMessage.h"
 
 #include <QScrollArea>
 

@@ -1,6 +1,6 @@
 #include "assistant/chat/AIChatWindow.h"
 
-#include "assistant/AISession.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/chat/AIChatList.h"
 #include "assistant/chat/AIPromptField.h"
 #include "assistant/settings/AISettingsSheet.h"

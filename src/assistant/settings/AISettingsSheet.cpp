@@ -93,10 +93,8 @@ QWidget* AISettingsSheet::buildForm()
         m_provider->addItem(tr(kind.displayName), QString::fromLatin1(kind.rawValue));
     applyStatusTip(m_provider, tr("Claude, OpenAI, or any OpenAI-compatible endpoint"));
     // Only the user's choice changes the provider; loading the stored one does not.
-    connect(m_provider, &QComboBox::activated, this, [this](int index) {
-        m_state->chooseProvider(EnumTraits<AIProviderKind>::cases[index].value);
-        reviewKey();
-    });
+    connect(m_provider, &QComboBox::activated, this,
+            [this](int index) { m_state->chooseProvider(EnumTraits<AIProviderKind>::cases[index].value); });
     m_grid->addWidget(settingsRowLabel(tr("Provider"), form), row, 0, labelAlignment);
     m_grid->addWidget(m_provider, row++, 1);
 
@@ -147,21 +145,14 @@ QWidget* AISettingsSheet::buildForm()
     m_apiKey->setEchoMode(QLineEdit::Password);
     m_apiKey->setPlaceholderText(tr("Paste your key"));
     applyStatusTip(m_apiKey, tr("Stored in the system keyring, never in the project"));
-    connect(m_apiKey, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_state->setAPIKey(text);
-        reviewKey();
-    });
+    connect(m_apiKey, &QLineEdit::textEdited, m_state, &AISettingsSheetState::setAPIKey);
     m_grid->addWidget(settingsRowLabel(tr("API Key"), form), row, 0, labelAlignment);
     m_grid->addWidget(m_apiKey, row++, 1);
 
     auto* testRow = new QHBoxLayout;
     testRow->setSpacing(PixelSpacing::medium);
     m_test = smallSettingsButton(tr("Test Connection"), QStringLiteral("testConnection"), form);
-    connect(m_test, &QPushButton::clicked, this, [this] {
-        m_state->testConnection();
-        // Saving first may have removed the stored key.
-        reviewKey();
-    });
+    connect(m_test, &QPushButton::clicked, m_state, &AISettingsSheetState::testConnection);
     auto* note = new QLabel(tr("Stored in the system keyring, never in the project file."), form);
     note->setObjectName(QStringLiteral("keyNote"));
     note->setFont(Typography::label());
@@ -216,13 +207,6 @@ void AISettingsSheet::showEvent(QShowEvent* event)
         return;
     m_appeared = true;
     m_state->appear();
-    reviewKey();
-}
-
-void AISettingsSheet::reviewKey()
-{
-    m_hasUsableKey = m_state->hasUsableKey();
-    refresh();
 }
 
 void AISettingsSheet::showModels(std::vector<AIModelInfo> models, const QString& selected)
@@ -271,11 +255,12 @@ void AISettingsSheet::refresh()
     m_useCustomModelID->setChecked(s.useCustomModelID());
 
     m_refresh->setText(s.isLoadingModels() ? tr("Loading…") : tr("Refresh List"));
-    m_refresh->setEnabled(!s.isLoadingModels() && m_hasUsableKey);
+    const bool hasUsableKey = s.hasUsableKey();
+    m_refresh->setEnabled(!s.isLoadingModels() && hasUsableKey);
     if (m_apiKey->text() != s.apiKey())
         m_apiKey->setText(s.apiKey());
     m_test->setText(s.isTesting() ? tr("Testing…") : tr("Test Connection"));
-    m_test->setEnabled(!s.isTesting() && m_hasUsableKey);
+    m_test->setEnabled(!s.isTesting() && hasUsableKey);
     m_status->setVisible(s.status().has_value());
     m_status->setText(s.status().value_or(QString()));
     // The height follows the rows shown; the width stays.

@@ -40,13 +40,9 @@ private:
     void refresh();
     // Fills the model menu with `models` (when they changed) and selects `selected`.
     void showModels(std::vector<AIModelInfo> models, const QString& selected);
-    // Asks anew whether a key is there to use: on appearing, on a provider
-    // change and on edits of the key field, since it may ask the keyring.
-    void reviewKey();
 
     AISettingsSheetState* m_state;
     bool m_appeared = false;
-    bool m_hasUsableKey = false;
     QGridLayout* m_grid = nullptr;
     QComboBox* m_provider = nullptr;
     QLabel* m_baseURLLabel = nullptr;

@@ -76,6 +76,7 @@ void AISettingsSheetState::setAPIKey(const QString& apiKey)
     if (apiKey == m_apiKey)
         return;
     m_apiKey = apiKey;
+    m_keyTyped = true;
     Q_EMIT changed();
 }
 
@@ -113,9 +114,7 @@ std::vector<AIModelInfo> AISettingsSheetState::pickerModels(const std::vector<AI
 
 bool AISettingsSheetState::hasUsableKey() const
 {
-    if (!m_apiKey.trimmed().isEmpty())
-        return true;
-    return m_settings.keychain().apiKey(m_provider).has_value();
+    return !m_apiKey.trimmed().isEmpty() || m_storedKey == SecretLookup::Outcome::found;
 }
 
 void AISettingsSheetState::appear()
@@ -152,8 +151,10 @@ void AISettingsSheetState::refreshModels()
     Q_EMIT changed();
 
     const QString key = m_apiKey.trimmed();
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         m_settings.keychain().setAPIKey(key, m_provider);
+        m_storedKey = SecretLookup::Outcome::found;
+    }
     m_settings.setProvider(m_provider);
     const QString address = m_baseURL.trimmed();
     m_settings.setBaseURL(address);
@@ -218,16 +219,29 @@ void AISettingsSheetState::save()
     m_settings.setProvider(m_provider);
     m_settings.setModel(m_model.trimmed());
     m_settings.setBaseURL(m_baseURL.trimmed());
-    // A field left empty because the keyring gave no answer is no wish to
-    // delete the key it may hold.
-    if (m_storedKeyUnread && m_apiKey.trimmed().isEmpty())
+    // A field left empty because the keyring gave no answer, or has not
+    // answered yet, is no wish to delete the key it may hold.
+    const bool keyUnread = !m_storedKey || *m_storedKey == SecretLookup::Outcome::unanswered;
+    if (keyUnread && m_apiKey.trimmed().isEmpty())
         return;
     m_settings.keychain().setAPIKey(m_apiKey, m_provider);
+    m_storedKey = m_apiKey.trimmed().isEmpty() ? SecretLookup::Outcome::missing : SecretLookup::Outcome::found;
 }
 
 void AISettingsSheetState::loadStoredKey()
 {
-    const SecretLookup stored = m_settings.keychain().lookUpAPIKey(m_provider);
-    m_apiKey = stored.secret().value_or(QString());
-    m_storedKeyUnread = stored.outcome() == SecretLookup::Outcome::unanswered;
+    m_apiKey.clear();
+    m_storedKey.reset();
+    m_keyTyped = false;
+    const quint64 read = ++m_keyRead;
+    m_settings.keychain().lookUpAPIKeyAsync(m_provider, this, [this, read](const SecretLookup& stored) {
+        // The answer for a provider the sheet no longer shows, or after a
+        // key this sheet stored, is no answer for the field.
+        if (read != m_keyRead || m_storedKey)
+            return;
+        m_storedKey = stored.outcome();
+        if (!m_keyTyped)
+            m_apiKey = stored.secret().value_or(QString());
+        Q_EMIT changed();
+    });
 }

@@ -3,8 +3,10 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <future>
@@ -82,6 +84,22 @@ void runJob(QKeychain::Job* job, const Completion& done,
     job->start();
 }
 
+// Starts a read of `account`'s item; `done` runs on the keyring thread.
+void startRead(const QString& service, const QString& account, const Completion& done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    runJob(job, done, [](QKeychain::Job& finished) {
+        const QByteArray data = static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData();
+        // Stored bytes that are not UTF-8 are no key.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(data);
+        if (decoder.hasError() || text.isEmpty())
+            return SecretLookup::missing();
+        return SecretLookup::found(std::move(text));
+    });
+}
+
 } // namespace
 
 KeyringSecretStore::KeyringSecretStore(QString service, std::chrono::milliseconds wait)
@@ -91,19 +109,41 @@ KeyringSecretStore::KeyringSecretStore(QString service, std::chrono::millisecond
 
 SecretLookup KeyringSecretStore::read(const QString& account)
 {
-    return awaitJob(m_wait, [service = m_service, account](Completion done) {
-        auto* job = new QKeychain::ReadPasswordJob(service);
-        job->setKey(account);
-        runJob(job, done, [](QKeychain::Job& finished) {
-            const QByteArray data = static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData();
-            // Stored bytes that are not UTF-8 are no key.
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString text = decoder.decode(data);
-            if (decoder.hasError() || text.isEmpty())
-                return SecretLookup::missing();
-            return SecretLookup::found(std::move(text));
-        });
-    });
+    return awaitJob(m_wait, [service = m_service, account](Completion done) { startRead(service, account, done); });
+}
+
+void KeyringSecretStore::readAsync(const QString& account, QObject* receiver, LookupHandler done)
+{
+    // The one answer, kept on the receiver's thread: the keyring's, or none
+    // once `m_wait` has passed. Only the time-out owns it, so what the
+    // keyring thread holds is a weak reference.
+    struct Pending {
+        LookupHandler done;
+        bool answered = false;
+    };
+    const auto pending = std::make_shared<Pending>(Pending{std::move(done)});
+    const auto answer = [](const std::shared_ptr<Pending>& waiting, SecretLookup lookup) {
+        if (waiting->answered)
+            return;
+        waiting->answered = true;
+        waiting->done(std::move(lookup));
+    };
+    QTimer::singleShot(m_wait, receiver, [pending, answer] { answer(pending, SecretLookup::unanswered()); });
+    const QPointer<QObject> target(receiver);
+    QMetaObject::invokeMethod(
+        keyringWorker(),
+        [service = m_service, account, target, weak = std::weak_ptr<Pending>(pending), answer] {
+            startRead(service, account, [target, weak, answer](SecretLookup lookup) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [target, weak, answer, lookup = std::move(lookup)] {
+                        if (const std::shared_ptr<Pending> waiting = weak.lock(); waiting && target)
+                            answer(waiting, lookup);
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void KeyringSecretStore::write(const QString& account, const QString& secret)
