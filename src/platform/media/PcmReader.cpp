@@ -338,8 +338,9 @@ PcmReader::PcmReader(const QString& path, const PcmReaderSettings& settings) : m
 
     const AVCodec* codec = avcodec_find_decoder(s.stream->codecpar->codec_id);
     if (!codec)
-        throw MediaError(MediaError::Kind::unreadable, path,
-                         QStringLiteral("no decoder for %1").arg(avcodec_get_name(s.stream->codecpar->codec_id)));
+        throw MediaError(
+            MediaError::Kind::unreadable, path,
+            QStringLiteral("no decoder for %1").arg(QLatin1String(avcodec_get_name(s.stream->codecpar->codec_id))));
     s.decoder.reset(avcodec_alloc_context3(codec));
     if (!s.decoder || avcodec_parameters_to_context(s.decoder.get(), s.stream->codecpar) < 0)
         throw MediaError(MediaError::Kind::unreadable, path, QStringLiteral("decoder setup failed"));

@@ -447,7 +447,7 @@ struct VideoTrackReader::State {
         if (sws_init_context(c, nullptr, nullptr) < 0) {
             scaler.reset();
             fail(MediaError::Kind::unreadable,
-                 QStringLiteral("cannot convert %1 pictures").arg(av_get_pix_fmt_name(pixelFormat)));
+                 QStringLiteral("cannot convert %1 pictures").arg(QLatin1String(av_get_pix_fmt_name(pixelFormat))));
         }
         // The scaler's own default is BT.601 whatever the size; HD material
         // without a stated matrix is BT.709.
@@ -573,8 +573,9 @@ VideoTrackReader::VideoTrackReader(const QString& path, int videoTrack, int thre
 
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec)
-        throw MediaError(MediaError::Kind::unreadable, path,
-                         QStringLiteral("no decoder for %1").arg(avcodec_get_name(parameters->codec_id)));
+        throw MediaError(
+            MediaError::Kind::unreadable, path,
+            QStringLiteral("no decoder for %1").arg(QLatin1String(avcodec_get_name(parameters->codec_id))));
     s.decoder.reset(avcodec_alloc_context3(codec));
     if (!s.decoder || avcodec_parameters_to_context(s.decoder.get(), parameters) < 0)
         throw MediaError(MediaError::Kind::unreadable, path, QStringLiteral("decoder setup failed"));
