@@ -32,9 +32,16 @@ namespace {
 const std::vector<std::pair<MediaKind, QStringList>>& kindByExtension()
 {
     static const std::vector<std::pair<MediaKind, QStringList>> table{
-        {MediaKind::video, {"mp4", "mov", "m4v", "mpg", "mpeg", "avi", "mkv"}},
-        {MediaKind::audio, {"wav", "aif", "aiff", "mp3", "m4a", "aac", "flac", "caf"}},
-        {MediaKind::image, {"png", "jpg", "jpeg", "heic", "heif", "tif", "tiff", "gif", "webp", "pdf", "svg", "bmp"}},
+        {MediaKind::video,
+         {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("mpg"),
+          QStringLiteral("mpeg"), QStringLiteral("avi"), QStringLiteral("mkv")}},
+        {MediaKind::audio,
+         {QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"), QStringLiteral("mp3"),
+          QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("flac"), QStringLiteral("caf")}},
+        {MediaKind::image,
+         {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"),
+          QStringLiteral("heif"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif"),
+          QStringLiteral("webp"), QStringLiteral("pdf"), QStringLiteral("svg"), QStringLiteral("bmp")}},
     };
     return table;
 }
