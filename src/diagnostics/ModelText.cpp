@@ -38,18 +38,20 @@ QString payload(const PropertyValue& value)
         return number(*value.doubleValue());
     case PropertyValue::Kind::point: {
         const QMPoint p = *value.pointValue();
-        return record("Quillmoor.QMPoint", {{"x", number(p.x)}, {"y", number(p.y)}});
+        return record(QStringLiteral("Quillmoor.QMPoint"),
+                      {{QStringLiteral("x"), number(p.x)}, {QStringLiteral("y"), number(p.y)}});
     }
     case PropertyValue::Kind::size: {
         const QMSize s = *value.sizeValue();
-        return record("Quillmoor.QMSize", {{"width", number(s.width)}, {"height", number(s.height)}});
+        return record(QStringLiteral("Quillmoor.QMSize"),
+                      {{QStringLiteral("width"), number(s.width)}, {QStringLiteral("height"), number(s.height)}});
     }
     case PropertyValue::Kind::color: {
         const QMColor c = *value.colorValue();
-        return record("Quillmoor.QMColor", {{"red", number(c.red)},
-                                            {"green", number(c.green)},
-                                            {"blue", number(c.blue)},
-                                            {"alpha", number(c.alpha)}});
+        return record(QStringLiteral("Quillmoor.QMColor"), {{QStringLiteral("red"), number(c.red)},
+                                                            {QStringLiteral("green"), number(c.green)},
+                                                            {QStringLiteral("blue"), number(c.blue)},
+                                                            {QStringLiteral("alpha"), number(c.alpha)}});
     }
     case PropertyValue::Kind::bool_:
         return flag(*value.boolValue());
@@ -60,8 +62,9 @@ QString payload(const PropertyValue& value)
         return quoted(*value.stringValue());
     case PropertyValue::Kind::maskPath: {
         const MaskPath* path = value.maskPathIf();
-        return record("Quillmoor.MaskPath",
-                      {{"vertices", integer(qint64(path->vertices.size()))}, {"closed", flag(path->closed)}});
+        return record(QStringLiteral("Quillmoor.MaskPath"),
+                      {{QStringLiteral("vertices"), integer(qint64(path->vertices.size()))},
+                       {QStringLiteral("closed"), flag(path->closed)}});
     }
     }
     return {};
