@@ -62,7 +62,8 @@ TEST(AtomicFile, AWriteBeyondTheFileSizeLimitFailsWithTheSystemsReason)
             EXPECT_TRUE(error.description().contains(tooLarge)) << error.what();
         }
         EXPECT_EQ(contentOf(path), QByteArray("old"));
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"project.json"});
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("project.json")});
     }
 }
 

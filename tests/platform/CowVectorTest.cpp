@@ -114,7 +114,9 @@ TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
     std::vector<QString> names;
     for (const Counted& c : a)
         names.push_back(c.name);
-    EXPECT_EQ(names, (std::vector<QString>{"y", "a", "b", "x", "z", "c", "w", "v"}));
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("y"), QStringLiteral("a"), QStringLiteral("b"),
+                                           QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("c"),
+                                           QStringLiteral("w"), QStringLiteral("v")}));
     // The elements already there are not cloned: they stay shared.
     EXPECT_EQ(&a[1], &before[0]);
     EXPECT_EQ(&a[2], &before[1]);

@@ -25,8 +25,8 @@ protected:
 TEST_F(FrameGrabberTest, TurnsThePictureUprightAndFitsItIntoTheMaximumSize)
 {
     QM_REQUIRE_FFMPEG();
-    const QString source = path("source.mp4");
-    ASSERT_EQ(testmedia::numberedClip(source, "25", 1, 10), QString());
+    const QString source = path(QStringLiteral("source.mp4"));
+    ASSERT_EQ(testmedia::numberedClip(source, QStringLiteral("25"), 1, 10), QString());
     const struct {
         int rotate;
         QSize upright;
@@ -40,9 +40,10 @@ TEST_F(FrameGrabberTest, TurnsThePictureUprightAndFitsItIntoTheMaximumSize)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rotate);
         const QString turned = path(QStringLiteral("turned%1.mp4").arg(c.rotate));
-        ASSERT_EQ(testmedia::ffmpeg({"-i", source, "-c", "copy", "-metadata:s:v:0",
-                                     QStringLiteral("rotate=%1").arg(c.rotate), turned}),
-                  QString());
+        ASSERT_EQ(
+            testmedia::ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy"),
+                               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(c.rotate), turned}),
+            QString());
         // The command turns the frames upright as it decodes them.
         const testmedia::ReferenceFrames upright = testmedia::referenceFrames(
             turned, c.upright.width(), c.upright.height(), path(QStringLiteral("turned%1.raw").arg(c.rotate)));
@@ -68,9 +69,10 @@ TEST_F(FrameGrabberTest, ATolerancePrefersTheKeyframeInReach)
 {
     QM_REQUIRE_FFMPEG();
     // 25 fps, a keyframe each second.
-    const QString file = path("clip.mp4");
-    ASSERT_EQ(testmedia::numberedClip(file, "25", 3, 25), QString());
-    const testmedia::ReferenceFrames reference = testmedia::referenceFrames(file, 64, 48, path("clip.raw"));
+    const QString file = path(QStringLiteral("clip.mp4"));
+    ASSERT_EQ(testmedia::numberedClip(file, QStringLiteral("25"), 3, 25), QString());
+    const testmedia::ReferenceFrames reference =
+        testmedia::referenceFrames(file, 64, 48, path(QStringLiteral("clip.raw")));
     const struct {
         double before;
         double after;

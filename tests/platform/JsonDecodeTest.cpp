@@ -27,14 +27,14 @@ TEST(JsonDecode, IntegersMustBeWholeAndInRange)
 {
     const QJsonObject o = parse(R"({"max":9223372036854775807,"min":-9223372036854775808,"three":3.0,
         "half":3.5,"huge":9223372036854775808,"text":"3","big32":2147483648})");
-    EXPECT_EQ(json::int64(o["max"]), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(json::int64(o["min"]), std::numeric_limits<qint64>::min());
-    EXPECT_EQ(json::int64(o["three"]), 3);
-    EXPECT_EQ(json::int32(o["three"]), 3);
-    EXPECT_EQ(failureKind([&] { json::int64(o["half"]); }), DecodeError::Kind::DataCorrupted);
-    EXPECT_EQ(failureKind([&] { json::int64(o["huge"]); }), DecodeError::Kind::DataCorrupted);
-    EXPECT_EQ(failureKind([&] { json::int32(o["big32"]); }), DecodeError::Kind::DataCorrupted);
-    EXPECT_EQ(failureKind([&] { json::int64(o["text"]); }), DecodeError::Kind::TypeMismatch);
+    EXPECT_EQ(json::int64(o[QStringLiteral("max")]), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(json::int64(o[QStringLiteral("min")]), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(json::int64(o[QStringLiteral("three")]), 3);
+    EXPECT_EQ(json::int32(o[QStringLiteral("three")]), 3);
+    EXPECT_EQ(failureKind([&] { json::int64(o[QStringLiteral("half")]); }), DecodeError::Kind::DataCorrupted);
+    EXPECT_EQ(failureKind([&] { json::int64(o[QStringLiteral("huge")]); }), DecodeError::Kind::DataCorrupted);
+    EXPECT_EQ(failureKind([&] { json::int32(o[QStringLiteral("big32")]); }), DecodeError::Kind::DataCorrupted);
+    EXPECT_EQ(failureKind([&] { json::int64(o[QStringLiteral("text")]); }), DecodeError::Kind::TypeMismatch);
 }
 
 TEST(JsonDecode, RequiredOptionalAndPaths)
@@ -53,7 +53,7 @@ TEST(JsonDecode, RequiredOptionalAndPaths)
         FAIL();
     } catch (const DecodeError& e) {
         EXPECT_EQ(e.kind(), DecodeError::Kind::TypeMismatch);
-        EXPECT_EQ(e.codingPath(), (QStringList{"b", "c", "1"}));
+        EXPECT_EQ(e.codingPath(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("1")}));
     }
 }
 

@@ -34,17 +34,17 @@ TEST(JsonWriter, StringEscapes)
         QByteArray written;
     };
     const Case cases[] = {
-        {"plain", R"("plain")"},
-        {"/Users/a/b.mov", R"("\/Users\/a\/b.mov")"},
-        {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
-        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {QStringLiteral("plain"), R"("plain")"},
+        {QStringLiteral("/Users/a/b.mov"), R"("\/Users\/a\/b.mov")"},
+        {QStringLiteral("say \"hi\" \\ there"), R"("say \"hi\" \\ there")"},
+        {QStringLiteral("\b\f\n\r\t"), R"("\b\f\n\r\t")"},
         {QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F), QByteArray(R"("\u0001\u001f)") + '\x7f' + '"'},
         {QString(QChar(0)), R"("\u0000")"},
         {u("é € Ａ"), "\"\xc3\xa9 \xe2\x82\xac \xef\xbc\xa1\""},
         {u("😀"), "\"\xf0\x9f\x98\x80\""},
         // Lone surrogates have no UTF-8 form; they stay escaped.
-        {QString(QChar(0xD800)) + "x" + QChar(0xDC00), R"("\ud800x\udc00")"},
-        {"", R"("")"},
+        {QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00), R"("\ud800x\udc00")"},
+        {QStringLiteral(""), R"("")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written.toStdString());
@@ -115,10 +115,11 @@ TEST(JsonWriter, KeysSortedByCodePointAtEveryLevel)
     for (const QString& key : {u("😀"), u("Ａ"), u("é"), u("b"), u("B"), u("a"), u("ab"), u("")})
         inner.insert(key, key.size());
     QJsonObject outer;
-    outer.insert("z", QJsonArray{inner, QJsonObject{{"y", 1}, {"x", 2}}});
-    outer.insert("m", inner);
+    outer.insert(QStringLiteral("z"),
+                 QJsonArray{inner, QJsonObject{{QStringLiteral("y"), 1}, {QStringLiteral("x"), 2}}});
+    outer.insert(QStringLiteral("m"), inner);
 
-    const QByteArray expectedInner = QString(R"({"":0,"B":1,"a":1,"ab":2,"b":1,"é":1,"Ａ":1,"😀":2})").toUtf8();
+    const QByteArray expectedInner = QStringLiteral(R"({"":0,"B":1,"a":1,"ab":2,"b":1,"é":1,"Ａ":1,"😀":2})").toUtf8();
     EXPECT_EQ(JsonWriter::write(outer).toStdString(),
               ("{\"m\":" + expectedInner + ",\"z\":[" + expectedInner + R"(,{"x":2,"y":1}]})").toStdString());
 }
@@ -135,15 +136,16 @@ TEST(JsonWriter, NonFiniteNumbersAreRefusedWithTheirPlace)
 {
     for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         SCOPED_TRACE(bad);
-        QJsonObject deep{{"ok", 1}, {"x", bad}};
-        QJsonObject root{{"a", QJsonArray{0, 1, deep}}, {"b", "fine"}};
+        QJsonObject deep{{QStringLiteral("ok"), 1}, {QStringLiteral("x"), bad}};
+        QJsonObject root{{QStringLiteral("a"), QJsonArray{0, 1, deep}}, {QStringLiteral("b"), QStringLiteral("fine")}};
         try {
             JsonWriter::write(root);
             FAIL() << "written without an error";
         } catch (const JsonWriteError& error) {
-            EXPECT_EQ(error.codingPath(), (QStringList{"a", "2", "x"}));
+            EXPECT_EQ(error.codingPath(),
+                      (QStringList{QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("x")}));
             EXPECT_TRUE(std::isnan(bad) ? std::isnan(error.offendingValue()) : error.offendingValue() == bad);
-            EXPECT_TRUE(error.description().contains("a.2.x"));
+            EXPECT_TRUE(error.description().contains(QStringLiteral("a.2.x")));
         }
     }
     EXPECT_THROW(JsonWriter::write(std::nan("")), JsonWriteError);

@@ -59,8 +59,11 @@ protected:
     {
         const QString out = path(name);
         const QString said = testmedia::ffmpeg(
-            {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1:rate=%2").arg(size, rate), "-frames:v",
-             QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", out});
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=size=%1:rate=%2").arg(QString::fromUtf8(size), QString::fromUtf8(rate)),
+             QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+             QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+             QStringLiteral("yuv420p"), out});
         EXPECT_EQ(said, QString());
         return out;
     }
@@ -72,11 +75,26 @@ TEST_F(MediaProbeTest, ReadsTheTracksOfAMovieWithSound)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("clip.mp4");
-    ASSERT_EQ(testmedia::ffmpeg({"-f",       "lavfi",   "-i",      "testsrc=size=64x48:rate=30000/1001",
-                                 "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=44100",
-                                 "-t",       "1",       "-ac",     "2",
-                                 "-c:v",     "libx264", "-preset", "ultrafast",
-                                 "-pix_fmt", "yuv420p", "-c:a",    "aac",
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=size=64x48:rate=30000/1001"),
+                                 QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:sample_rate=44100"),
+                                 QStringLiteral("-t"),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("-ac"),
+                                 QStringLiteral("2"),
+                                 QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"),
+                                 QStringLiteral("-preset"),
+                                 QStringLiteral("ultrafast"),
+                                 QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("yuv420p"),
+                                 QStringLiteral("-c:a"),
+                                 QStringLiteral("aac"),
                                  movie}),
               QString());
 
@@ -184,7 +202,8 @@ TEST_F(MediaProbeTest, PreciseDurationCountsThePacketsWhereTheContainerOnlyEstim
     QM_REQUIRE_FFMPEG();
     // Raw AAC has no stated length: only its bit rate gives an estimate.
     const QString aac = path("tone.aac");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", aac}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"), aac}),
               QString());
 
     const MediaTime precise = MediaProbe::probe(aac, MediaProbe::Accuracy::precise).duration;

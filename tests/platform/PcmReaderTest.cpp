@@ -177,8 +177,9 @@ TEST_F(PcmReaderTest, ReadsARangeFromTheMiddleOfACompressedTrack)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("tone.mp4");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=2", "-c:a", "aac",
-                                 "-b:a", "128k", movie}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=2"), QStringLiteral("-c:a"),
+                                 QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), movie}),
               QString());
 
     const Decoded decoded = readRange(movie, 1.0, 0.5);
@@ -199,9 +200,12 @@ TEST_F(PcmReaderTest, ChoosesAmongAudioTracks)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("two.mkv");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=8000:d=0.2", "-f", "lavfi", "-i",
-                                 "aevalsrc=0.25*sin(2*PI*440*t):s=8000:d=0.2", "-map", "0", "-map", "1", "-c:a",
-                                 "pcm_f32le", movie}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=8000:d=0.2"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("aevalsrc=0.25*sin(2*PI*440*t):s=8000:d=0.2"), QStringLiteral("-map"),
+                                 QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                                 QStringLiteral("-c:a"), QStringLiteral("pcm_f32le"), movie}),
               QString());
     for (const auto& [track, peak] : {std::pair{0, 0.5f}, std::pair{1, 0.25f}}) {
         SCOPED_TRACE(track);
@@ -223,8 +227,11 @@ TEST_F(PcmReaderTest, AFileWithoutSoundHasNoTrackToRead)
 {
     QM_REQUIRE_FFMPEG();
     const QString movie = path("silent-film.mp4");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10", "-frames:v", "3", "-c:v",
-                                 "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", movie}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=size=32x32:rate=10"), QStringLiteral("-frames:v"),
+                                 QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                 QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("yuv420p"), movie}),
               QString());
     try {
         PcmReader reader(movie);
@@ -249,9 +256,11 @@ TEST_F(PcmReaderTest, AFileCutShortFailsPartWay)
     ASSERT_TRUE(testmedia::writeFloatWav(wav, 48000, 2, testmedia::sine(48000, 2, 48000, 440, 0.5)));
     const QString movie = path("cut.mp4");
     // The index first, so that what remains still opens.
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=4", "-c:a", "aac",
-                                 "-movflags", "+faststart", movie}),
-              QString());
+    ASSERT_EQ(
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=4"), QStringLiteral("-c:a"),
+                           QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), movie}),
+        QString());
     // The index and no sound at all: cut where the media data begins.
     const QString stub = path("stub.mp4");
     ASSERT_TRUE(QFile::copy(movie, stub));
@@ -291,9 +300,12 @@ TEST_F(PcmReaderTest, AFileCutShortFailsPartWay)
     for (const char* name : {"short-sound.mp4", "short-sound.mkv"}) {
         SCOPED_TRACE(name);
         const QString file = path(name);
-        ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10:d=3", "-f", "lavfi", "-i",
-                                     "aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=1", "-c:v", "libx264", "-preset",
-                                     "ultrafast", "-c:a", "aac", file}),
+        ASSERT_EQ(testmedia::ffmpeg(
+                      {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc=size=32x32:rate=10:d=3"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                       QStringLiteral("-i"), QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=1"),
+                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                       QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"), file}),
                   QString());
         PcmReader reader(file);
         const Decoded whole = readAll(reader);

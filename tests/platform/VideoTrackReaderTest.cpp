@@ -38,7 +38,8 @@ protected:
 
     testmedia::ReferenceFrames reference(const QString& file, int width = 64, int height = 48) const
     {
-        return testmedia::referenceFrames(file, width, height, path(QFileInfo(file).fileName() + ".raw"));
+        return testmedia::referenceFrames(file, width, height,
+                                          path(QFileInfo(file).fileName() + QStringLiteral(".raw")));
     }
 
     QTemporaryDir dir;
@@ -107,8 +108,8 @@ TEST_F(VideoTrackReaderTest, SeeksOnlyWhenGoingBackOrPastTheNextKeyframe)
 {
     QM_REQUIRE_FFMPEG();
     // 25 fps: a keyframe each 10 frames, and one with a single keyframe.
-    const QString shortGop = clip("short.mp4", "25", 4, 10);
-    const QString longGop = clip("long.mp4", "25", 4, 250);
+    const QString shortGop = clip(QStringLiteral("short.mp4"), QStringLiteral("25"), 4, 10);
+    const QString longGop = clip(QStringLiteral("long.mp4"), QStringLiteral("25"), 4, 250);
     const testmedia::ReferenceFrames shortFrames = reference(shortGop);
     const testmedia::ReferenceFrames longFrames = reference(longGop);
     const auto frame = [](int n) { return at(n, 25); };
@@ -153,8 +154,9 @@ TEST_F(VideoTrackReaderTest, VariableRateFramesKeepTheirOwnTimes)
 {
     QM_REQUIRE_FFMPEG();
     // Frame n at 0.002 n² + 0.02 n seconds, on a millisecond clock.
-    const QString file =
-        clip("vfr.mkv", "25", 1.2, 10, {"-fps_mode", "passthrough"}, ",settb=1/1000,setpts='(N*N*0.002+N*0.02)/TB'");
+    const QString file = clip(QStringLiteral("vfr.mkv"), QStringLiteral("25"), 1.2, 10,
+                              {QStringLiteral("-fps_mode"), QStringLiteral("passthrough")},
+                              QStringLiteral(",settb=1/1000,setpts='(N*N*0.002+N*0.02)/TB'"));
     const testmedia::ReferenceFrames reference = this->reference(file);
     const int count = int(reference.frames.size());
     ASSERT_EQ(count, 30);
@@ -182,9 +184,11 @@ TEST_F(VideoTrackReaderTest, ReadsThePictureOfAFileWithSound)
 {
     QM_REQUIRE_FFMPEG();
     // Sound interleaved with the picture, and listed first.
-    const QString file = clip("sound-first.mp4", "30", 2, 15,
-                              {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-map", "1:a",
-                               "-map", "0:v", "-c:a", "aac"});
+    const QString file = clip(QStringLiteral("sound-first.mp4"), QStringLiteral("30"), 2, 15,
+                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"),
+                               QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                               QStringLiteral("0:v"), QStringLiteral("-c:a"), QStringLiteral("aac")});
     const testmedia::ReferenceFrames reference = this->reference(file);
     ASSERT_EQ(reference.frames.size(), 60u);
     VideoTrackReader reader(file);
@@ -196,19 +200,24 @@ TEST_F(VideoTrackReaderTest, ReadsThePictureOfAFileWithSound)
 TEST_F(VideoTrackReaderTest, RefusesWhatItCannotRead)
 {
     QM_REQUIRE_FFMPEG();
-    const QString sound = path("sound.m4a");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", sound}),
+    const QString sound = path(QStringLiteral("sound.m4a"));
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-c:a"),
+                                 QStringLiteral("aac"), sound}),
               QString());
-    const QString video = clip("video.mp4", "25", 0.5, 10);
+    const QString video = clip(QStringLiteral("video.mp4"), QStringLiteral("25"), 0.5, 10);
 
     const struct {
         QString path;
         int track;
         MediaError::Kind kind;
     } cases[] = {
-        {"relative.mp4", 0, MediaError::Kind::refusedPath}, {path("missing.mp4"), 0, MediaError::Kind::refusedPath},
-        {dir.path(), 0, MediaError::Kind::refusedPath},     {sound, 0, MediaError::Kind::noSuchTrack},
-        {video, 1, MediaError::Kind::noSuchTrack},          {video, -1, MediaError::Kind::noSuchTrack},
+        {QStringLiteral("relative.mp4"), 0, MediaError::Kind::refusedPath},
+        {path(QStringLiteral("missing.mp4")), 0, MediaError::Kind::refusedPath},
+        {dir.path(), 0, MediaError::Kind::refusedPath},
+        {sound, 0, MediaError::Kind::noSuchTrack},
+        {video, 1, MediaError::Kind::noSuchTrack},
+        {video, -1, MediaError::Kind::noSuchTrack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -225,8 +234,9 @@ TEST_F(VideoTrackReaderTest, AFileCutShortGivesItsFramesThenAnError)
 {
     QM_REQUIRE_FFMPEG();
     // The index first, so that what remains still opens.
-    const QString mp4 = clip("cut.mp4", "25", 3, 10, {"-movflags", "+faststart"});
-    const QString mkv = clip("cut.mkv", "25", 3, 10);
+    const QString mp4 = clip(QStringLiteral("cut.mp4"), QStringLiteral("25"), 3, 10,
+                             {QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    const QString mkv = clip(QStringLiteral("cut.mkv"), QStringLiteral("25"), 3, 10);
     for (const QString& file : {mp4, mkv}) {
         SCOPED_TRACE(file.toStdString());
         const testmedia::ReferenceFrames whole = reference(file);
@@ -250,9 +260,9 @@ TEST_F(VideoTrackReaderTest, AFileCutShortGivesItsFramesThenAnError)
 TEST_F(VideoTrackReaderTest, ThePoolKeepsAFewReadersAndLendsEachToOneHolder)
 {
     QM_REQUIRE_FFMPEG();
-    const QString a = clip("a.mp4", "25", 2, 10);
-    const QString b = clip("b.mp4", "25", 2, 10);
-    const QString c = clip("c.mp4", "25", 2, 10);
+    const QString a = clip(QStringLiteral("a.mp4"), QStringLiteral("25"), 2, 10);
+    const QString b = clip(QStringLiteral("b.mp4"), QStringLiteral("25"), 2, 10);
+    const QString c = clip(QStringLiteral("c.mp4"), QStringLiteral("25"), 2, 10);
     VideoReaderPool pool(2);
 
     { // A reader given back is lent again, with where it stood.
@@ -288,12 +298,12 @@ TEST_F(VideoTrackReaderTest, ThePoolKeepsAFewReadersAndLendsEachToOneHolder)
     EXPECT_EQ(pool.openCount(), 2);
 
     // Failures to open reach the caller and leave nothing lent.
-    EXPECT_THROW(pool.acquire(path("missing.mp4")), MediaError);
+    EXPECT_THROW(pool.acquire(path(QStringLiteral("missing.mp4"))), MediaError);
     EXPECT_EQ(pool.openCount(), 2);
 
     { // An idle reader of a file replaced since is not lent again: the new
       // file's pictures come; a file removed since cannot be read.
-        const QString other = clip("other.mp4", "10", 2, 10);
+        const QString other = clip(QStringLiteral("other.mp4"), QStringLiteral("10"), 2, 10);
         const testmedia::ReferenceFrames replaced = reference(other);
         {
             auto lease = pool.acquire(b);
@@ -346,20 +356,32 @@ TEST_F(VideoTrackReaderTest, ConvertsWithTheTrackColourMatrixAndRange)
         Coefficients matrix;
         bool fullRange;
     } cases[] = {
-        {"SD unstated", "64x48", {}, bt601, false},
-        {"HD unstated", "1280x720", {}, bt709, false},
-        {"SD stated BT.709", "64x48", {"-colorspace", "bt709"}, bt709, false},
-        {"SD full range", "64x48", {"-colorspace", "bt470bg", "-color_range", "pc"}, bt601, true},
+        {"SD unstated", QStringLiteral("64x48"), {}, bt601, false},
+        {"HD unstated", QStringLiteral("1280x720"), {}, bt709, false},
+        {"SD stated BT.709",
+         QStringLiteral("64x48"),
+         {QStringLiteral("-colorspace"), QStringLiteral("bt709")},
+         bt709,
+         false},
+        {"SD full range",
+         QStringLiteral("64x48"),
+         {QStringLiteral("-colorspace"), QStringLiteral("bt470bg"), QStringLiteral("-color_range"),
+          QStringLiteral("pc")},
+         bt601,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = path(QStringLiteral("%1.mp4").arg(QString::fromLatin1(c.name).replace(' ', '_')));
+        const QString file = path(
+            QStringLiteral("%1.mp4").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
         ASSERT_EQ(
-            testmedia::ffmpeg(QStringList{"-f", "lavfi", "-i",
+            testmedia::ffmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                           QStringLiteral("nullsrc=size=%1:rate=10:duration=0.2,format=yuv420p,"
                                                          "geq=lum=120:cb=90:cr=180")
                                               .arg(c.size),
-                                          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p"}
+                                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                          QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}
                               + c.tags + QStringList{file}),
             QString());
         // Y'CbCr to R'G'B' with the matrix's constants.
@@ -386,8 +408,11 @@ TEST_F(VideoTrackReaderTest, FramesDecodedSmallMatchTheFullFrameScaledDown)
     // Detail and colour everywhere, so that a wrong filter, offset or size
     // shows; the sizes a preview asks for and one of its own.
     const QString file = path(QStringLiteral("detail.mp4"));
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30:duration=1", "-c:v", "libx264",
-                                 "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p", file}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=size=640x360:rate=30:duration=1"), QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                                 QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-pix_fmt"),
+                                 QStringLiteral("yuv420p"), file}),
               QString());
     VideoTrackReader reader(file);
     for (const QSize size : {QSize(320, 180), QSize(160, 90), QSize(224, 126)}) {
