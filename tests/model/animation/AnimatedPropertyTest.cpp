@@ -214,7 +214,7 @@ TEST(AnimatedProperty, Json)
     const AnimatedProperty constant =
         fromJson<AnimatedProperty>(QJsonDocument::fromJson(R"({"b":{"t":"d","v":1},"k":null})").object());
     EXPECT_EQ(constant, AnimatedProperty::fromDouble(1));
-    EXPECT_FALSE(toJson(constant).toObject().contains("k"));
+    EXPECT_FALSE(toJson(constant).toObject().contains(QStringLiteral("k")));
 
     AnimatedProperty p(PropertyValue::fromPoint({}), {pointKey(1, {5, 5}), pointKey(0, {0, 0})});
     const QJsonObject written = toJson(p).toObject();
@@ -222,11 +222,13 @@ TEST(AnimatedProperty, Json)
 
     // Keyframes stored out of order read back sorted, stored tangents untouched.
     QJsonObject reversed = written;
-    QJsonArray ks = written.value("k").toArray();
+    QJsonArray ks = written.value(QStringLiteral("k")).toArray();
     QJsonObject k1 = ks.at(1).toObject();
-    k1.insert("sh", QJsonObject{{"inTangent", QJsonObject{{"x", 9}, {"y", 9}}},
-                                {"outTangent", QJsonObject{{"x", 9}, {"y", 9}}}});
-    reversed.insert("k", QJsonArray{k1, ks.at(0)});
+    k1.insert(
+        QStringLiteral("sh"),
+        QJsonObject{{QStringLiteral("inTangent"), QJsonObject{{QStringLiteral("x"), 9}, {QStringLiteral("y"), 9}}},
+                    {QStringLiteral("outTangent"), QJsonObject{{QStringLiteral("x"), 9}, {QStringLiteral("y"), 9}}}});
+    reversed.insert(QStringLiteral("k"), QJsonArray{k1, ks.at(0)});
     const AnimatedProperty read = fromJson<AnimatedProperty>(reversed);
     EXPECT_LT(read.keyframes[0].time, read.keyframes[1].time);
     EXPECT_EQ(read.keyframes[1].spatialHandles.inTangent, QMPoint(9, 9));

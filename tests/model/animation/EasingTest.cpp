@@ -15,13 +15,13 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 TEST(InterpolationMode, NamesAndOrder)
 {
     EXPECT_EQ(allCases<M>(), (std::vector<M>{M::linear, M::hold, M::easeIn, M::easeOut, M::easeInOut, M::bezier}));
-    EXPECT_EQ(rawValue(M::easeInOut), "easeInOut");
-    EXPECT_EQ(displayName(M::easeInOut), "Ease In & Out");
-    EXPECT_EQ(displayName(M::easeIn), "Ease In");
-    EXPECT_EQ(fromRawValue<M>("bezier"), M::bezier);
-    EXPECT_EQ(fromRawValue<M>("EaseIn"), std::nullopt);
+    EXPECT_EQ(rawValue(M::easeInOut), QStringLiteral("easeInOut"));
+    EXPECT_EQ(displayName(M::easeInOut), QStringLiteral("Ease In & Out"));
+    EXPECT_EQ(displayName(M::easeIn), QStringLiteral("Ease In"));
+    EXPECT_EQ(fromRawValue<M>(QStringLiteral("bezier")), M::bezier);
+    EXPECT_EQ(fromRawValue<M>(QStringLiteral("EaseIn")), std::nullopt);
     EXPECT_EQ(enumFromJson<M>(enumToJson(M::hold)), M::hold);
-    EXPECT_THROW(enumFromJson<M>(QJsonValue("Linear")), DecodeError);
+    EXPECT_THROW(enumFromJson<M>(QJsonValue(QStringLiteral("Linear"))), DecodeError);
 }
 
 TEST(Easing, FixedCurves)
@@ -145,19 +145,26 @@ TEST(BezierHandles, PresetsAndEquality)
 TEST(BezierHandles, Json)
 {
     EXPECT_EQ(jsonText(toJson(BezierHandles::glide)),
-              R"({"inControl":{"x":0.2,"y":1},"outControl":{"x":0.25,"y":0.9}})");
+              QStringLiteral(R"({"inControl":{"x":0.2,"y":1},"outControl":{"x":0.25,"y":0.9}})"));
     EXPECT_EQ(fromJson<BezierHandles>(toJson(BezierHandles::overshoot)), BezierHandles::overshoot);
     // Stored as given, handles outside 0…1 included; unknown keys ignored.
-    EXPECT_EQ(fromJson<BezierHandles>(parseJson(R"({"outControl":{"x":-1,"y":5},"inControl":{"x":3,"y":-2},"z":0})")),
+    EXPECT_EQ(fromJson<BezierHandles>(
+                  parseJson(QStringLiteral(R"({"outControl":{"x":-1,"y":5},"inControl":{"x":3,"y":-2},"z":0})"))),
               (BezierHandles{{-1, 5}, {3, -2}}));
 
     using K = DecodeError::Kind;
     expectDecodeFailures<BezierHandles>({
-        {R"({"outControl":{"x":0,"y":0}})", K::KeyNotFound, {"inControl"}},
-        {R"({"inControl":{"x":0,"y":0}})", K::KeyNotFound, {"outControl"}},
-        {R"({"outControl":{"x":0,"y":0},"inControl":{"x":1}})", K::KeyNotFound, {"inControl", "y"}},
-        {R"({"outControl":{"x":0,"y":0},"inControl":[1,1]})", K::TypeMismatch, {"inControl"}},
-        {R"({"outControl":{"x":"0","y":0},"inControl":{"x":1,"y":1}})", K::TypeMismatch, {"outControl", "x"}},
+        {QStringLiteral(R"({"outControl":{"x":0,"y":0}})"), K::KeyNotFound, {QStringLiteral("inControl")}},
+        {QStringLiteral(R"({"inControl":{"x":0,"y":0}})"), K::KeyNotFound, {QStringLiteral("outControl")}},
+        {QStringLiteral(R"({"outControl":{"x":0,"y":0},"inControl":{"x":1}})"),
+         K::KeyNotFound,
+         {QStringLiteral("inControl"), QStringLiteral("y")}},
+        {QStringLiteral(R"({"outControl":{"x":0,"y":0},"inControl":[1,1]})"),
+         K::TypeMismatch,
+         {QStringLiteral("inControl")}},
+        {QStringLiteral(R"({"outControl":{"x":"0","y":0},"inControl":{"x":1,"y":1}})"),
+         K::TypeMismatch,
+         {QStringLiteral("outControl"), QStringLiteral("x")}},
     });
 }
 

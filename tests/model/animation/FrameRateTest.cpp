@@ -188,7 +188,8 @@ TEST(FrameRate, ResultsBeyond64BitsSaturate)
 
 TEST(FrameRate, Json)
 {
-    EXPECT_EQ(toJson(FrameRate::fps29_97).toObject(), (QJsonObject{{"numerator", 30000}, {"denominator", 1001}}));
+    EXPECT_EQ(toJson(FrameRate::fps29_97).toObject(),
+              (QJsonObject{{QStringLiteral("numerator"), 30000}, {QStringLiteral("denominator"), 1001}}));
     EXPECT_EQ(fromJson<FrameRate>(toJson(FrameRate(60, 2))), FrameRate(60, 2));
 
     struct Case {
@@ -212,7 +213,7 @@ TEST(FrameRate, Json)
     try {
         fromJson<FrameRate>(QJsonDocument::fromJson(R"({"numerator":30,"denominator":0})").object());
     } catch (const DecodeError& e) {
-        EXPECT_EQ(e.codingPath(), QStringList{"denominator"});
+        EXPECT_EQ(e.codingPath(), QStringList{QStringLiteral("denominator")});
     }
 }
 
@@ -254,36 +255,36 @@ TEST(Timecode, Parsing)
         QString text;
         std::optional<qint64> frame;
     } cases[] = {
-        {"1:02:03", 1863},
-        {" 01 : 02 ", 32},
+        {QStringLiteral("1:02:03"), 1863},
+        {QStringLiteral(" 01 : 02 "), 32},
         {QString::fromUtf16(u"\t01\u00A0:\u300002\u2003"), 32}, // tab and Unicode space separators
-        {"1:2:3:4", ((1 * 60 + 2) * 60 + 3) * 30 + 4},
-        {"1::2", 32}, // empty pieces are dropped
-        {":1:2:", 32},
-        {"+1:+2", 32},
-        {"1:-1", 29},
-        {"0:75:0:0", 75 * 60 * 30}, // minutes and seconds are not limited to 59
-        {"-1:0", -30},
-        {"0:29", 29},
-        {"5:30", std::nullopt}, // frame 30 is not below 30
-        {"1", std::nullopt},
-        {"1:2:3:4:5", std::nullopt},
-        {"", std::nullopt},
-        {":::", std::nullopt},
-        {"a:01", std::nullopt},
-        {"1.5:00", std::nullopt},
-        {"1: :2", std::nullopt},
-        {"1:2\n", std::nullopt}, // line breaks are not trimmed
-        {"1:+", std::nullopt},
-        {"1:2 3", std::nullopt},
-        {"0x1:0", std::nullopt},
-        {QString::fromUtf16(u"\uFF11:0"), std::nullopt}, // only ASCII digits
-        {"9223372036854775807:0", std::nullopt},         // fits, but not once multiplied
-        {"9223372036854775808:0", std::nullopt},         // does not fit 64 bits at all
-        {"-9223372036854775808:0", std::nullopt},
-        {"0:-9223372036854775808", -9223372036854775807LL - 1}, // the lowest total still fits
-        {"-1:-9223372036854775808", std::nullopt},              // but not a second less
-        {"999999999999999999:00:00:00", std::nullopt},
+        {QStringLiteral("1:2:3:4"), ((1 * 60 + 2) * 60 + 3) * 30 + 4},
+        {QStringLiteral("1::2"), 32}, // empty pieces are dropped
+        {QStringLiteral(":1:2:"), 32},
+        {QStringLiteral("+1:+2"), 32},
+        {QStringLiteral("1:-1"), 29},
+        {QStringLiteral("0:75:0:0"), 75 * 60 * 30}, // minutes and seconds are not limited to 59
+        {QStringLiteral("-1:0"), -30},
+        {QStringLiteral("0:29"), 29},
+        {QStringLiteral("5:30"), std::nullopt}, // frame 30 is not below 30
+        {QStringLiteral("1"), std::nullopt},
+        {QStringLiteral("1:2:3:4:5"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral(":::"), std::nullopt},
+        {QStringLiteral("a:01"), std::nullopt},
+        {QStringLiteral("1.5:00"), std::nullopt},
+        {QStringLiteral("1: :2"), std::nullopt},
+        {QStringLiteral("1:2\n"), std::nullopt}, // line breaks are not trimmed
+        {QStringLiteral("1:+"), std::nullopt},
+        {QStringLiteral("1:2 3"), std::nullopt},
+        {QStringLiteral("0x1:0"), std::nullopt},
+        {QString::fromUtf16(u"\uFF11:0"), std::nullopt},         // only ASCII digits
+        {QStringLiteral("9223372036854775807:0"), std::nullopt}, // fits, but not once multiplied
+        {QStringLiteral("9223372036854775808:0"), std::nullopt}, // does not fit 64 bits at all
+        {QStringLiteral("-9223372036854775808:0"), std::nullopt},
+        {QStringLiteral("0:-9223372036854775808"), -9223372036854775807LL - 1}, // the lowest total still fits
+        {QStringLiteral("-1:-9223372036854775808"), std::nullopt},              // but not a second less
+        {QStringLiteral("999999999999999999:00:00:00"), std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<QMTime> t = thirty.timeFrom(c.text);
@@ -293,13 +294,13 @@ TEST(Timecode, Parsing)
         }
     }
 
-    const std::optional<QMTime> minute = Timecode(FrameRate::fps29_97).timeFrom("00:01:00:00");
+    const std::optional<QMTime> minute = Timecode(FrameRate::fps29_97).timeFrom(QStringLiteral("00:01:00:00"));
     ASSERT_TRUE(minute);
     EXPECT_EQ(ticks(*minute), std::make_pair(qint64(1800 * 1001), 30000));
 
     // A frame count that fits but whose tick count would not gives no time.
-    EXPECT_FALSE(Timecode(FrameRate::fps29_97).timeFrom("300000000000000000:0").has_value());
-    EXPECT_TRUE(Timecode(FrameRate::fps30).timeFrom("300000000000000000:0").has_value());
+    EXPECT_FALSE(Timecode(FrameRate::fps29_97).timeFrom(QStringLiteral("300000000000000000:0")).has_value());
+    EXPECT_TRUE(Timecode(FrameRate::fps30).timeFrom(QStringLiteral("300000000000000000:0")).has_value());
 }
 
 TEST(Timecode, FormattedTextsParseBackToTheFrameStart)

@@ -43,23 +43,23 @@ TEST(Keyframe, WritesSpatialKeysAsAPairOnlyWhenNeeded)
         const Keyframe k(QMTime::fromSeconds(1), PropertyValue::fromPoint({3, 4}), InterpolationMode::easeIn,
                          std::nullopt, c.mode, c.handles);
         const QJsonObject obj = toJson(k).toObject();
-        EXPECT_EQ(obj.contains("sm"), c.written);
-        EXPECT_EQ(obj.contains("sh"), c.written);
-        EXPECT_FALSE(obj.contains("h"));
-        EXPECT_EQ(obj.value("m").toString(), QStringLiteral("easeIn"));
+        EXPECT_EQ(obj.contains(QStringLiteral("sm")), c.written);
+        EXPECT_EQ(obj.contains(QStringLiteral("sh")), c.written);
+        EXPECT_FALSE(obj.contains(QStringLiteral("h")));
+        EXPECT_EQ(obj.value(QStringLiteral("m")).toString(), QStringLiteral("easeIn"));
         EXPECT_EQ(fromJson<Keyframe>(obj), k);
     }
     const Keyframe withHandles(QMTime(7, 30), PropertyValue::fromDouble(2), InterpolationMode::bezier,
                                BezierHandles::overshoot);
     const QJsonObject obj = toJson(withHandles).toObject();
-    EXPECT_TRUE(obj.contains("h"));
-    EXPECT_EQ(obj.value("id").toString(), json::uuidText(withHandles.id));
+    EXPECT_TRUE(obj.contains(QStringLiteral("h")));
+    EXPECT_EQ(obj.value(QStringLiteral("id")).toString(), json::uuidText(withHandles.id));
     EXPECT_EQ(fromJson<Keyframe>(obj), withHandles);
 }
 
 TEST(Keyframe, ReadsDefaultsForOptionalKeys)
 {
-    const auto text = QString(R"({"id":"%1","t":{"v":600000,"ts":600000},"v":{"t":"pt","v":{"x":1,"y":2}},
+    const auto text = QStringLiteral(R"({"id":"%1","t":{"v":600000,"ts":600000},"v":{"t":"pt","v":{"x":1,"y":2}},
         "m":null,"h":null,"extra":1})")
                           .arg(QString::fromLatin1(kId).toLower());
     const Keyframe k = fromJson<Keyframe>(QJsonDocument::fromJson(text.toUtf8()).object());
@@ -70,9 +70,10 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
     EXPECT_EQ(k.spatialHandles, SpatialHandles::zero);
 
     // Null members before the spatial pair do not hide it.
-    const auto spatial = QString(R"({"id":"%1","t":{"v":1,"ts":30},"v":{"t":"pt","v":{"x":1,"y":2}},"m":null,"h":null,
+    const auto spatial =
+        QStringLiteral(R"({"id":"%1","t":{"v":1,"ts":30},"v":{"t":"pt","v":{"x":1,"y":2}},"m":null,"h":null,
         "sm":"bezier","sh":{"inTangent":{"x":-1,"y":0},"outTangent":{"x":1,"y":0}}})")
-                             .arg(QString::fromLatin1(kId));
+            .arg(QString::fromLatin1(kId));
     const Keyframe s = fromJson<Keyframe>(QJsonDocument::fromJson(spatial.toUtf8()).object());
     EXPECT_EQ(s.spatialMode, SpatialInterpolation::bezier);
     EXPECT_EQ(s.spatialHandles, (SpatialHandles{{-1, 0}, {1, 0}}));
@@ -80,19 +81,23 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
 
 TEST(Keyframe, RejectsBadInput)
 {
-    const QString base = QString(R"("id":"%1","t":{"v":1,"ts":30},"v":{"t":"d","v":1})").arg(kId);
+    const QString base =
+        QStringLiteral(R"("id":"%1","t":{"v":1,"ts":30},"v":{"t":"d","v":1})").arg(QString::fromLatin1(kId));
     struct Case {
         QString json;
         DecodeError::Kind kind;
     } cases[] = {
-        {R"({"t":{"v":1,"ts":30},"v":{"t":"d","v":1}})", DecodeError::Kind::KeyNotFound},
-        {QString(R"({"id":"%1","t":null,"v":{"t":"d","v":1}})").arg(kId), DecodeError::Kind::KeyNotFound},
-        {R"({"id":"nope","t":{"v":1,"ts":30},"v":{"t":"d","v":1}})", DecodeError::Kind::DataCorrupted},
-        {"{" + base + R"(,"m":"EaseIn"})", DecodeError::Kind::DataCorrupted},
-        {"{" + base + R"(,"sm":"AutoBezier"})", DecodeError::Kind::DataCorrupted},
-        {"{" + base + R"(,"sh":{"inTangent":{"x":0,"y":0}}})", DecodeError::Kind::KeyNotFound},
-        {"{" + base + R"(,"m":3})", DecodeError::Kind::TypeMismatch},
-        {"{" + base + R"(,"h":{"outControl":{"x":0,"y":0}}})", DecodeError::Kind::KeyNotFound},
+        {QStringLiteral(R"({"t":{"v":1,"ts":30},"v":{"t":"d","v":1}})"), DecodeError::Kind::KeyNotFound},
+        {QStringLiteral(R"({"id":"%1","t":null,"v":{"t":"d","v":1}})").arg(QString::fromLatin1(kId)),
+         DecodeError::Kind::KeyNotFound},
+        {QStringLiteral(R"({"id":"nope","t":{"v":1,"ts":30},"v":{"t":"d","v":1}})"), DecodeError::Kind::DataCorrupted},
+        {QStringLiteral("{") + base + QStringLiteral(R"(,"m":"EaseIn"})"), DecodeError::Kind::DataCorrupted},
+        {QStringLiteral("{") + base + QStringLiteral(R"(,"sm":"AutoBezier"})"), DecodeError::Kind::DataCorrupted},
+        {QStringLiteral("{") + base + QStringLiteral(R"(,"sh":{"inTangent":{"x":0,"y":0}}})"),
+         DecodeError::Kind::KeyNotFound},
+        {QStringLiteral("{") + base + QStringLiteral(R"(,"m":3})"), DecodeError::Kind::TypeMismatch},
+        {QStringLiteral("{") + base + QStringLiteral(R"(,"h":{"outControl":{"x":0,"y":0}}})"),
+         DecodeError::Kind::KeyNotFound},
     };
     for (const Case& c : cases) {
         try {

@@ -204,32 +204,41 @@ TEST(MaskPath, EqualityAndHashing)
 TEST(MaskPath, JsonRoundTripAndForm)
 {
     const MaskPath path(false, {MaskVertex({1.5, -2}, {0.25, 3}, {-4, 5}), MaskVertex({7, 8})});
-    EXPECT_EQ(jsonText(toJson(path.vertices[1])), R"({"i":{"x":0,"y":0},"o":{"x":0,"y":0},"p":{"x":7,"y":8}})");
+    EXPECT_EQ(jsonText(toJson(path.vertices[1])),
+              QStringLiteral(R"({"i":{"x":0,"y":0},"o":{"x":0,"y":0},"p":{"x":7,"y":8}})"));
     EXPECT_EQ(fromJson<MaskPath>(parseJson(jsonText(toJson(path)))), path);
     const MaskPath ellipse = MaskPath::ellipse({123.4, 56.7});
     EXPECT_EQ(fromJson<MaskPath>(parseJson(jsonText(toJson(ellipse)))), ellipse);
-    EXPECT_EQ(fromJson<MaskPath>(parseJson(R"({"c":true,"v":[],"extra":1})")), MaskPath());
-    EXPECT_EQ(fromJson<MaskVertex>(parseJson(R"({"p":{"x":1,"y":2},"i":{"x":0,"y":0},"o":{"x":0,"y":0},"q":7})")),
+    EXPECT_EQ(fromJson<MaskPath>(parseJson(QStringLiteral(R"({"c":true,"v":[],"extra":1})"))), MaskPath());
+    EXPECT_EQ(fromJson<MaskVertex>(
+                  parseJson(QStringLiteral(R"({"p":{"x":1,"y":2},"i":{"x":0,"y":0},"o":{"x":0,"y":0},"q":7})"))),
               MaskVertex({1, 2}));
 }
 
 TEST(MaskPath, JsonReadingFailures)
 {
     using K = DecodeError::Kind;
-    const QString v = R"({"p":{"x":1,"y":2},"i":{"x":0,"y":0},"o":{"x":0,"y":0}})";
+    const QString v = QStringLiteral(R"({"p":{"x":1,"y":2},"i":{"x":0,"y":0},"o":{"x":0,"y":0}})");
     expectDecodeFailures<MaskPath>({
-        {R"({"c":true})", K::KeyNotFound, {"v"}},
-        {R"({"c":null,"v":[]})", K::KeyNotFound, {"c"}},
-        {R"({"c":1,"v":[]})", K::TypeMismatch, {"c"}},
-        {R"({"c":true,"v":{}})", K::TypeMismatch, {"v"}},
-        {R"({"c":true,"v":[)" + v + R"(,{"p":{"x":1,"y":2},"i":{"x":0,"y":0}}]})", K::KeyNotFound, {"v", "1", "o"}},
-        {R"({"c":true,"v":[{"p":{"x":1},"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})",
+        {QStringLiteral(R"({"c":true})"), K::KeyNotFound, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"c":null,"v":[]})"), K::KeyNotFound, {QStringLiteral("c")}},
+        {QStringLiteral(R"({"c":1,"v":[]})"), K::TypeMismatch, {QStringLiteral("c")}},
+        {QStringLiteral(R"({"c":true,"v":{}})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"c":true,"v":[)") + v + QStringLiteral(R"(,{"p":{"x":1,"y":2},"i":{"x":0,"y":0}}]})"),
          K::KeyNotFound,
-         {"v", "0", "p", "y"}},
-        {R"({"c":true,"v":[{"p":null,"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})", K::KeyNotFound, {"v", "0", "p"}},
-        {R"({"c":true,"v":[{"p":[1,2],"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})", K::TypeMismatch, {"v", "0", "p"}},
+         {QStringLiteral("v"), QStringLiteral("1"), QStringLiteral("o")}},
+        {QStringLiteral(R"({"c":true,"v":[{"p":{"x":1},"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})"),
+         K::KeyNotFound,
+         {QStringLiteral("v"), QStringLiteral("0"), QStringLiteral("p"), QStringLiteral("y")}},
+        {QStringLiteral(R"({"c":true,"v":[{"p":null,"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})"),
+         K::KeyNotFound,
+         {QStringLiteral("v"), QStringLiteral("0"), QStringLiteral("p")}},
+        {QStringLiteral(R"({"c":true,"v":[{"p":[1,2],"i":{"x":0,"y":0},"o":{"x":0,"y":0}}]})"),
+         K::TypeMismatch,
+         {QStringLiteral("v"), QStringLiteral("0"), QStringLiteral("p")}},
     });
-    EXPECT_EQ(fromJson<MaskPath>(parseJson(R"({"c":false,"v":[)" + v + "]}")), MaskPath(false, {MaskVertex({1, 2})}));
+    EXPECT_EQ(fromJson<MaskPath>(parseJson(QStringLiteral(R"({"c":false,"v":[)") + v + QStringLiteral("]}"))),
+              MaskPath(false, {MaskVertex({1, 2})}));
 }
 
 } // namespace

@@ -36,8 +36,8 @@ std::vector<PV> oneOfEachKind()
             PV::fromColor({0.1, 0.2, 0.3, 0.4}),
             PV::fromBool(true),
             PV::fromInteger(-7),
-            PV::fromChoice("left"),
-            PV::fromText("Hello"),
+            PV::fromChoice(QStringLiteral("left")),
+            PV::fromText(QStringLiteral("Hello")),
             PV::fromMaskPath(sampleMask())};
 }
 
@@ -83,7 +83,7 @@ TEST(PropertyValue, NumericReadings)
         {PV::fromInteger(int64Max), double(int64Max), true, int64Max},
         {PV::fromPoint({1, 2}), std::nullopt, std::nullopt, std::nullopt},
         {PV::fromColor(QMColor::white), std::nullopt, std::nullopt, std::nullopt},
-        {PV::fromChoice("1"), std::nullopt, std::nullopt, std::nullopt},
+        {PV::fromChoice(QStringLiteral("1")), std::nullopt, std::nullopt, std::nullopt},
         {PV::fromMaskPath(MaskPath()), std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -112,8 +112,8 @@ TEST(PropertyValue, OtherReadingsOnlyForTheirOwnKind)
     EXPECT_EQ(PV::fromPoint({1, 2}).pointValue(), QMPoint(1, 2));
     EXPECT_EQ(PV::fromSize({1, 2}).sizeValue(), QMSize(1, 2));
     EXPECT_EQ(PV::fromColor({0.1, 0.2, 0.3, 0.4}).colorValue(), QMColor(0.1, 0.2, 0.3, 0.4));
-    EXPECT_EQ(PV::fromChoice("x").stringValue(), "x");
-    EXPECT_EQ(PV::fromText("x").stringValue(), "x");
+    EXPECT_EQ(PV::fromChoice(QStringLiteral("x")).stringValue(), QStringLiteral("x"));
+    EXPECT_EQ(PV::fromText(QStringLiteral("x")).stringValue(), QStringLiteral("x"));
     EXPECT_EQ(PV::fromMaskPath(sampleMask()).maskPathValue(), sampleMask());
 }
 
@@ -122,8 +122,8 @@ TEST(PropertyValue, EqualityCompatibilityAndHashing)
     // Kinds never mix, even when the readings agree.
     EXPECT_NE(PV::fromDouble(3), PV::fromInteger(3));
     EXPECT_FALSE(PV::fromDouble(3).isCompatible(PV::fromInteger(3)));
-    EXPECT_NE(PV::fromChoice("a"), PV::fromText("a"));
-    EXPECT_FALSE(PV::fromChoice("a").isCompatible(PV::fromText("a")));
+    EXPECT_NE(PV::fromChoice(QStringLiteral("a")), PV::fromText(QStringLiteral("a")));
+    EXPECT_FALSE(PV::fromChoice(QStringLiteral("a")).isCompatible(PV::fromText(QStringLiteral("a"))));
     EXPECT_NE(PV::fromBool(true), PV::fromInteger(1));
     EXPECT_TRUE(PV::fromDouble(1).isCompatible(PV::fromDouble(2)));
     EXPECT_NE(PV::fromDouble(1), PV::fromDouble(2));
@@ -147,7 +147,7 @@ TEST(PropertyValue, EqualityCompatibilityAndHashing)
     EXPECT_EQ(PV::fromDouble(-0.0), PV::fromDouble(0.0));
     EXPECT_EQ(qHash(PV::fromDouble(-0.0)), qHash(PV::fromDouble(0.0)));
     // The kind is hashed too.
-    EXPECT_NE(qHash(PV::fromChoice("a")), qHash(PV::fromText("a")));
+    EXPECT_NE(qHash(PV::fromChoice(QStringLiteral("a"))), qHash(PV::fromText(QStringLiteral("a"))));
 }
 
 TEST(PropertyValue, CanonicallyEquivalentStringsAreEqual)
@@ -158,7 +158,7 @@ TEST(PropertyValue, CanonicallyEquivalentStringsAreEqual)
     for (auto make : {&PV::fromChoice, &PV::fromText}) {
         EXPECT_EQ(make(composed), make(decomposed));
         EXPECT_EQ(qHash(make(composed)), qHash(make(decomposed)));
-        EXPECT_NE(make(composed), make("Cafe"));
+        EXPECT_NE(make(composed), make(QStringLiteral("Cafe")));
         // The stored text is kept as given.
         EXPECT_EQ(make(decomposed).stringValue(), decomposed);
     }
@@ -167,12 +167,12 @@ TEST(PropertyValue, CanonicallyEquivalentStringsAreEqual)
 
 TEST(PropertyValue, JsonRoundTrip)
 {
-    EXPECT_EQ(jsonText(toJson(PV::fromDouble(100))), R"({"t":"d","v":100})");
-    EXPECT_EQ(jsonText(toJson(PV::fromPoint({960, 540}))), R"({"t":"pt","v":{"x":960,"y":540}})");
-    EXPECT_EQ(jsonText(toJson(PV::fromBool(true))), R"({"t":"b","v":true})");
-    EXPECT_EQ(jsonText(toJson(PV::fromInteger(3))), R"({"t":"i","v":3})");
-    EXPECT_EQ(jsonText(toJson(PV::fromChoice("left"))), R"({"t":"ch","v":"left"})");
-    EXPECT_EQ(jsonText(toJson(PV::fromText("left"))), R"({"t":"tx","v":"left"})");
+    EXPECT_EQ(jsonText(toJson(PV::fromDouble(100))), QStringLiteral(R"({"t":"d","v":100})"));
+    EXPECT_EQ(jsonText(toJson(PV::fromPoint({960, 540}))), QStringLiteral(R"({"t":"pt","v":{"x":960,"y":540}})"));
+    EXPECT_EQ(jsonText(toJson(PV::fromBool(true))), QStringLiteral(R"({"t":"b","v":true})"));
+    EXPECT_EQ(jsonText(toJson(PV::fromInteger(3))), QStringLiteral(R"({"t":"i","v":3})"));
+    EXPECT_EQ(jsonText(toJson(PV::fromChoice(QStringLiteral("left")))), QStringLiteral(R"({"t":"ch","v":"left"})"));
+    EXPECT_EQ(jsonText(toJson(PV::fromText(QStringLiteral("left")))), QStringLiteral(R"({"t":"tx","v":"left"})"));
 
     auto values = oneOfEachKind();
     values.push_back(PV::fromInteger(int64Max));
@@ -185,34 +185,38 @@ TEST(PropertyValue, JsonRoundTrip)
         EXPECT_EQ(back.kind(), v.kind());
     }
     // Whole numbers written with a fraction part still read as integers; other members are ignored.
-    EXPECT_EQ(fromJson<PV>(parseJson(R"({"t":"i","v":4.0,"x":1})")), PV::fromInteger(4));
-    EXPECT_EQ(fromJson<PV>(parseJson(R"({"t":"pt","v":{"x":1,"y":2}})")), PV::fromPoint({1, 2}));
+    EXPECT_EQ(fromJson<PV>(parseJson(QStringLiteral(R"({"t":"i","v":4.0,"x":1})"))), PV::fromInteger(4));
+    EXPECT_EQ(fromJson<PV>(parseJson(QStringLiteral(R"({"t":"pt","v":{"x":1,"y":2}})"))), PV::fromPoint({1, 2}));
 }
 
 TEST(PropertyValue, JsonReadingFailures)
 {
     using K = DecodeError::Kind;
     expectDecodeFailures<PV>({
-        {R"({"t":"PT","v":{"x":1,"y":2}})", K::DataCorrupted, {"t"}},
-        {R"({"t":"double","v":1})", K::DataCorrupted, {"t"}},
-        {R"({"t":"d"})", K::KeyNotFound, {"v"}},
-        {R"({"t":"d","v":null})", K::KeyNotFound, {"v"}},
-        {R"({"v":1})", K::KeyNotFound, {"t"}},
-        {R"({"t":5,"v":1})", K::TypeMismatch, {"t"}},
-        {R"({"t":"i","v":true})", K::TypeMismatch, {"v"}},
-        {R"({"t":"i","v":"3"})", K::TypeMismatch, {"v"}},
-        {R"({"t":"i","v":1.5})", K::DataCorrupted, {"v"}},
-        {R"({"t":"i","v":1e19})", K::DataCorrupted, {"v"}},
-        {R"({"t":"b","v":1})", K::TypeMismatch, {"v"}},
-        {R"({"t":"d","v":"1"})", K::TypeMismatch, {"v"}},
-        {R"({"t":"d","v":true})", K::TypeMismatch, {"v"}},
-        {R"({"t":"tx","v":3})", K::TypeMismatch, {"v"}},
-        {R"({"t":"ch","v":["a"]})", K::TypeMismatch, {"v"}},
-        {R"({"t":"pt","v":{"x":1}})", K::KeyNotFound, {"v", "y"}},
-        {R"({"t":"sz","v":{"x":1,"y":2}})", K::KeyNotFound, {"v", "w"}},
-        {R"({"t":"c","v":{"r":1,"g":1,"b":1}})", K::KeyNotFound, {"v", "a"}},
-        {R"({"t":"mp","v":{"c":true}})", K::KeyNotFound, {"v", "v"}},
-        {R"({"t":"mp","v":[]})", K::TypeMismatch, {"v"}},
+        {QStringLiteral(R"({"t":"PT","v":{"x":1,"y":2}})"), K::DataCorrupted, {QStringLiteral("t")}},
+        {QStringLiteral(R"({"t":"double","v":1})"), K::DataCorrupted, {QStringLiteral("t")}},
+        {QStringLiteral(R"({"t":"d"})"), K::KeyNotFound, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"d","v":null})"), K::KeyNotFound, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"v":1})"), K::KeyNotFound, {QStringLiteral("t")}},
+        {QStringLiteral(R"({"t":5,"v":1})"), K::TypeMismatch, {QStringLiteral("t")}},
+        {QStringLiteral(R"({"t":"i","v":true})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"i","v":"3"})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"i","v":1.5})"), K::DataCorrupted, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"i","v":1e19})"), K::DataCorrupted, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"b","v":1})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"d","v":"1"})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"d","v":true})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"tx","v":3})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"ch","v":["a"]})"), K::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"pt","v":{"x":1}})"), K::KeyNotFound, {QStringLiteral("v"), QStringLiteral("y")}},
+        {QStringLiteral(R"({"t":"sz","v":{"x":1,"y":2}})"),
+         K::KeyNotFound,
+         {QStringLiteral("v"), QStringLiteral("w")}},
+        {QStringLiteral(R"({"t":"c","v":{"r":1,"g":1,"b":1}})"),
+         K::KeyNotFound,
+         {QStringLiteral("v"), QStringLiteral("a")}},
+        {QStringLiteral(R"({"t":"mp","v":{"c":true}})"), K::KeyNotFound, {QStringLiteral("v"), QStringLiteral("v")}},
+        {QStringLiteral(R"({"t":"mp","v":[]})"), K::TypeMismatch, {QStringLiteral("v")}},
     });
 }
 
@@ -232,9 +236,12 @@ TEST(PropertyValue, InterpolationByKind)
         {"integer down", PV::fromInteger(0), PV::fromInteger(-3), 0.5, PV::fromInteger(-2)},
         {"bool before half", PV::fromBool(false), PV::fromBool(true), 0.49, PV::fromBool(false)},
         {"bool at half", PV::fromBool(false), PV::fromBool(true), 0.5, PV::fromBool(true)},
-        {"text before half", PV::fromText("a"), PV::fromText("b"), 0.49, PV::fromText("a")},
-        {"text at half", PV::fromText("a"), PV::fromText("b"), 0.5, PV::fromText("b")},
-        {"choice", PV::fromChoice("a"), PV::fromChoice("b"), 0.7, PV::fromChoice("b")},
+        {"text before half", PV::fromText(QStringLiteral("a")), PV::fromText(QStringLiteral("b")), 0.49,
+         PV::fromText(QStringLiteral("a"))},
+        {"text at half", PV::fromText(QStringLiteral("a")), PV::fromText(QStringLiteral("b")), 0.5,
+         PV::fromText(QStringLiteral("b"))},
+        {"choice", PV::fromChoice(QStringLiteral("a")), PV::fromChoice(QStringLiteral("b")), 0.7,
+         PV::fromChoice(QStringLiteral("b"))},
         // Different kinds switch rather than blend, double and integer included.
         {"mixed before half", PV::fromDouble(1), PV::fromInteger(5), 0.3, PV::fromDouble(1)},
         {"mixed after half", PV::fromDouble(1), PV::fromInteger(5), 0.6, PV::fromInteger(5)},
@@ -256,7 +263,7 @@ TEST(PropertyValue, InterpolationEndsAreExactCopies)
     EXPECT_EQ(PV::fromInteger(0).interpolated(PV::fromInteger(int64Max - 1), 1), PV::fromInteger(int64Max - 1));
     // The end keeps its own spelling, not the start's canonically equal one.
     const QString decomposed = QString::fromUtf8("e\u0301");
-    EXPECT_EQ(PV::fromText("x").interpolated(PV::fromText(decomposed), 1).stringValue(), decomposed);
+    EXPECT_EQ(PV::fromText(QStringLiteral("x")).interpolated(PV::fromText(decomposed), 1).stringValue(), decomposed);
     // A NaN progress stays at the start, switching kinds included.
     EXPECT_EQ(PV::fromDouble(2).interpolated(PV::fromDouble(4), nan), PV::fromDouble(2));
     EXPECT_EQ(PV::fromBool(false).interpolated(PV::fromBool(true), nan), PV::fromBool(false));
@@ -276,7 +283,8 @@ TEST(PropertyValue, InterpolationContinuesPastTheEnds)
         {"integer saturates below", PV::fromInteger(int64Min), PV::fromInteger(int64Max), -0.5,
          PV::fromInteger(int64Min)},
         {"switching kinds still switch", PV::fromBool(false), PV::fromBool(true), 1.5, PV::fromBool(true)},
-        {"switching below", PV::fromText("a"), PV::fromText("b"), -1, PV::fromText("a")},
+        {"switching below", PV::fromText(QStringLiteral("a")), PV::fromText(QStringLiteral("b")), -1,
+         PV::fromText(QStringLiteral("a"))},
         {"mask path", PV::fromMaskPath(MaskPath(true, {MaskVertex({0, 0})})),
          PV::fromMaskPath(MaskPath(true, {MaskVertex({100, 0})})), 1.5,
          PV::fromMaskPath(MaskPath(true, {MaskVertex({150, 0})}))},

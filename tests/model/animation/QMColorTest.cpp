@@ -23,16 +23,16 @@ TEST(QMColor, FromHexAcceptsSixDigitsAfterTrimmingAndOneHash)
         QString text;
         QMColor color;
     } cases[] = {
-        {" #FF8000\n", orange},
-        {"ff8000", orange},
-        {"#fF8000", orange},
+        {QStringLiteral(" #FF8000\n"), orange},
+        {QStringLiteral("ff8000"), orange},
+        {QStringLiteral("#fF8000"), orange},
         {QString::fromUtf16(u"\u00A0\tFF8000\u2028\r\n"), orange}, // Unicode white space at both ends
-        {"000000", QMColor::black},
-        {"#FFFFFF", QMColor::white},
-        {"123abc", QMColor(0x12 / 255.0, 0x3A / 255.0, 0xBC / 255.0)},
+        {QStringLiteral("000000"), QMColor::black},
+        {QStringLiteral("#FFFFFF"), QMColor::white},
+        {QStringLiteral("123abc"), QMColor(0x12 / 255.0, 0x3A / 255.0, 0xBC / 255.0)},
         // The integer reader's sign counts as one of the six characters.
-        {"+FFFFF", QMColor(0x0F / 255.0, 1, 1)},
-        {"-00000", QMColor::black},
+        {QStringLiteral("+FFFFF"), QMColor(0x0F / 255.0, 1, 1)},
+        {QStringLiteral("-00000"), QMColor::black},
     };
     for (const Case& c : cases) {
         const std::optional<QMColor> color = QMColor::fromHex(c.text);
@@ -44,12 +44,24 @@ TEST(QMColor, FromHexAcceptsSixDigitsAfterTrimmingAndOneHash)
 TEST(QMColor, FromHexRejectsEverythingElse)
 {
     const QString texts[] = {
-        "F80",       "#F80",     "FF8000FF",
-        "#FF8000FF", "0xFF8000", "0xFF80",
-        "##FF8000",  "FF 800",   "",
-        "#",         "   ",      "GG0000",
-        "FF800",     "FF80000",  "-00001",
-        "+-0000",    "FF\n800",  QString::fromUtf16(u"FF\uFF18000"), // a full-width digit is not a hexadecimal digit
+        QStringLiteral("F80"),
+        QStringLiteral("#F80"),
+        QStringLiteral("FF8000FF"),
+        QStringLiteral("#FF8000FF"),
+        QStringLiteral("0xFF8000"),
+        QStringLiteral("0xFF80"),
+        QStringLiteral("##FF8000"),
+        QStringLiteral("FF 800"),
+        QStringLiteral(""),
+        QStringLiteral("#"),
+        QStringLiteral("   "),
+        QStringLiteral("GG0000"),
+        QStringLiteral("FF800"),
+        QStringLiteral("FF80000"),
+        QStringLiteral("-00001"),
+        QStringLiteral("+-0000"),
+        QStringLiteral("FF\n800"),
+        QString::fromUtf16(u"FF\uFF18000"), // a full-width digit is not a hexadecimal digit
     };
     for (const QString& text : texts)
         EXPECT_FALSE(QMColor::fromHex(text).has_value()) << text.toStdString();

@@ -228,7 +228,7 @@ TEST(QMTime, MediaTimeBridge)
 TEST(QMTime, JsonKeepsTheRepresentation)
 {
     const QJsonObject written = toJson(QMTime(1, 2)).toObject();
-    EXPECT_EQ(written, (QJsonObject{{"v", 1}, {"ts", 2}}));
+    EXPECT_EQ(written, (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("ts"), 2}}));
 
     // Through text, including values beyond double precision.
     for (const QMTime& t : {QMTime(1, 2), QMTime(kMax, 600000), QMTime(kMin, 1), QMTime(kMax - 1, 30000)}) {
@@ -364,7 +364,7 @@ TEST(QMTimeRange, Json)
         fromJson<QMTimeRange>(QJsonDocument::fromJson(R"({"s":{"v":1,"ts":30},"d":{"v":"x","ts":30}})").object());
         ADD_FAILURE();
     } catch (const DecodeError& e) {
-        EXPECT_EQ(e.codingPath(), (QStringList{"d", "v"}));
+        EXPECT_EQ(e.codingPath(), (QStringList{QStringLiteral("d"), QStringLiteral("v")}));
     }
 }
 

@@ -37,23 +37,23 @@ TEST(AudioProperties, EmptyObjectReadsDefaultsAndDefaultsWriteAllKeys)
     EXPECT_EQ(defaults.pan, AnimatedProperty::fromDouble(0));
 
     const QJsonObject expected{
-        {"v", toJson(AnimatedProperty::fromDouble(100))},
-        {"p", toJson(AnimatedProperty::fromDouble(0))},
-        {"m", false},
-        {"ng", 1},
-        {"em", 0},
-        {"ed", 180},
-        {"ef", 35},
-        {"rm", 0},
-        {"rd", 50},
-        {"ps", 0},
-        {"pc", 0},
-        {"pm", "keepDuration"},
+        {QStringLiteral("v"), toJson(AnimatedProperty::fromDouble(100))},
+        {QStringLiteral("p"), toJson(AnimatedProperty::fromDouble(0))},
+        {QStringLiteral("m"), false},
+        {QStringLiteral("ng"), 1},
+        {QStringLiteral("em"), 0},
+        {QStringLiteral("ed"), 180},
+        {QStringLiteral("ef"), 35},
+        {QStringLiteral("rm"), 0},
+        {QStringLiteral("rd"), 50},
+        {QStringLiteral("ps"), 0},
+        {QStringLiteral("pc"), 0},
+        {QStringLiteral("pm"), QStringLiteral("keepDuration")},
     };
     EXPECT_EQ(toJson(defaults).toObject(), expected);
 
     // Null counts as missing, and unknown keys are ignored.
-    QJsonObject nulls{{"extra", "x"}};
+    QJsonObject nulls{{QStringLiteral("extra"), QStringLiteral("x")}};
     for (const QString& key : expected.keys())
         nulls.insert(key, QJsonValue::Null);
     EXPECT_EQ(fromJson<AudioProperties>(nulls), defaults);
@@ -85,15 +85,17 @@ TEST(AudioProperties, RoundTripKeepsUnclampedValues)
 TEST(AudioProperties, ReadingFailures)
 {
     expectDecodeFailures<AudioProperties>({
-        {R"({"pm": "KeepDuration"})", DecodeError::Kind::DataCorrupted, {"pm"}},
-        {R"({"pm": "Pitch only"})", DecodeError::Kind::DataCorrupted, {"pm"}},
-        {R"({"pm": 0})", DecodeError::Kind::TypeMismatch, {"pm"}},
-        {R"({"m": "no"})", DecodeError::Kind::TypeMismatch, {"m"}},
-        {R"({"ng": "1"})", DecodeError::Kind::TypeMismatch, {"ng"}},
-        {R"({"ef": true})", DecodeError::Kind::TypeMismatch, {"ef"}},
-        {R"({"v": 100})", DecodeError::Kind::TypeMismatch, {"v"}},
-        {R"({"p": {"k": []}})", DecodeError::Kind::KeyNotFound, {"p", "b"}},
-        {R"([])", DecodeError::Kind::TypeMismatch, {}},
+        {QStringLiteral(R"({"pm": "KeepDuration"})"), DecodeError::Kind::DataCorrupted, {QStringLiteral("pm")}},
+        {QStringLiteral(R"({"pm": "Pitch only"})"), DecodeError::Kind::DataCorrupted, {QStringLiteral("pm")}},
+        {QStringLiteral(R"({"pm": 0})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("pm")}},
+        {QStringLiteral(R"({"m": "no"})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("m")}},
+        {QStringLiteral(R"({"ng": "1"})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("ng")}},
+        {QStringLiteral(R"({"ef": true})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("ef")}},
+        {QStringLiteral(R"({"v": 100})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("v")}},
+        {QStringLiteral(R"({"p": {"k": []}})"),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("p"), QStringLiteral("b")}},
+        {QStringLiteral(R"([])"), DecodeError::Kind::TypeMismatch, {}},
     });
 }
 

@@ -26,11 +26,11 @@ TEST(EffectInstance, NewInstanceIsEnabledEmptyAndWrittenInFull)
     EXPECT_FALSE(effect.isAnimated());
 
     const QJsonObject obj = toJson(effect).toObject();
-    EXPECT_EQ(obj.value("id").toString(), json::uuidText(effect.id));
-    EXPECT_EQ(obj.value("e").toString(), QStringLiteral("blur.gaussian"));
-    EXPECT_EQ(obj.value("on"), QJsonValue(true));
-    ASSERT_TRUE(obj.value("p").isObject());
-    EXPECT_TRUE(obj.value("p").toObject().isEmpty());
+    EXPECT_EQ(obj.value(QStringLiteral("id")).toString(), json::uuidText(effect.id));
+    EXPECT_EQ(obj.value(QStringLiteral("e")).toString(), QStringLiteral("blur.gaussian"));
+    EXPECT_EQ(obj.value(QStringLiteral("on")), QJsonValue(true));
+    ASSERT_TRUE(obj.value(QStringLiteral("p")).isObject());
+    EXPECT_TRUE(obj.value(QStringLiteral("p")).toObject().isEmpty());
 }
 
 TEST(EffectInstance, ReadsDefaultsForMissingOrNullOptionalKeys)
@@ -58,9 +58,10 @@ TEST(EffectInstance, DisabledAndUnknownParametersSurviveARoundTrip)
     EXPECT_EQ(effect.parameters.at(QStringLiteral("radius")), AnimatedProperty::fromDouble(12));
 
     const QJsonObject written = toJson(effect).toObject();
-    EXPECT_EQ(written.value("on"), QJsonValue(false));
-    EXPECT_EQ(written.value("p").toObject().keys(), QStringList({"madeUp", "radius"}));
-    EXPECT_FALSE(written.contains("extra"));
+    EXPECT_EQ(written.value(QStringLiteral("on")), QJsonValue(false));
+    EXPECT_EQ(written.value(QStringLiteral("p")).toObject().keys(),
+              QStringList({QStringLiteral("madeUp"), QStringLiteral("radius")}));
+    EXPECT_FALSE(written.contains(QStringLiteral("extra")));
     EXPECT_EQ(fromJson<EffectInstance>(written), effect);
 }
 
@@ -109,18 +110,24 @@ TEST(EffectInstance, EqualityAndHashIgnoreInsertionOrder)
 TEST(EffectInstance, ReadingFailures)
 {
     expectDecodeFailures<EffectInstance>({
-        {QStringLiteral(R"({"e": "fx"})"), DecodeError::Kind::KeyNotFound, {"id"}},
-        {QStringLiteral(R"({"id": "%1", "e": null})").arg(kId), DecodeError::Kind::KeyNotFound, {"e"}},
-        {QStringLiteral(R"({"id": "{%1}", "e": "fx"})").arg(kId), DecodeError::Kind::DataCorrupted, {"id"}},
-        {QStringLiteral(R"({"id": "%1", "e": 7})").arg(kId), DecodeError::Kind::TypeMismatch, {"e"}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "on": "true"})").arg(kId), DecodeError::Kind::TypeMismatch, {"on"}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": []})").arg(kId), DecodeError::Kind::TypeMismatch, {"p"}},
+        {QStringLiteral(R"({"e": "fx"})"), DecodeError::Kind::KeyNotFound, {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id": "%1", "e": null})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("e")}},
+        {QStringLiteral(R"({"id": "{%1}", "e": "fx"})").arg(kId),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id": "%1", "e": 7})").arg(kId), DecodeError::Kind::TypeMismatch, {QStringLiteral("e")}},
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "on": "true"})").arg(kId),
+         DecodeError::Kind::TypeMismatch,
+         {QStringLiteral("on")}},
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": []})").arg(kId),
+         DecodeError::Kind::TypeMismatch,
+         {QStringLiteral("p")}},
         {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"radius": 5}})").arg(kId),
          DecodeError::Kind::TypeMismatch,
-         {"p", "radius"}},
+         {QStringLiteral("p"), QStringLiteral("radius")}},
         {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"ok": %2, "bad": {}}})").arg(kId, constantDouble(1)),
          DecodeError::Kind::KeyNotFound,
-         {"p", "bad", "b"}},
+         {QStringLiteral("p"), QStringLiteral("bad"), QStringLiteral("b")}},
     });
 }
 

@@ -70,7 +70,7 @@ TEST(LayerContent, DerivedMembersAndJsonOfEveryCase)
         QStringList keys{QStringLiteral("k"), QLatin1String(e.payloadKey)};
         keys.sort();
         EXPECT_EQ(obj.keys(), keys);
-        EXPECT_EQ(obj.value("k"), QJsonValue(rawValue(e.kind)));
+        EXPECT_EQ(obj.value(QStringLiteral("k")), QJsonValue(rawValue(e.kind)));
 
         const LayerContent back = fromJson<LayerContent>(parseJson(jsonText(obj)));
         EXPECT_EQ(back, e.content);
@@ -81,12 +81,13 @@ TEST(LayerContent, DerivedMembersAndJsonOfEveryCase)
 TEST(LayerContent, PayloadsAreStoredInTheirOwnForms)
 {
     const QJsonObject video = toJson(LayerContent::video(kAsset)).toObject();
-    EXPECT_EQ(video.value("a"), QJsonValue(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")));
-    EXPECT_EQ(toJson(LayerContent::precomposition(kComposition)).toObject().value("c"),
+    EXPECT_EQ(video.value(QStringLiteral("a")), QJsonValue(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")));
+    EXPECT_EQ(toJson(LayerContent::precomposition(kComposition)).toObject().value(QStringLiteral("c")),
               QJsonValue(QStringLiteral("0E984725-C51C-4BF4-9960-E1C80E27ABA0")));
-    EXPECT_EQ(toJson(LayerContent::text(boxedText())).toObject().value("tx"), toJson(boxedText()));
-    EXPECT_EQ(toJson(LayerContent::shape(star())).toObject().value("sh"), toJson(star()));
-    EXPECT_EQ(toJson(LayerContent::adjustment(QMSize(3, 4))).toObject().value("sz"), toJson(QMSize(3, 4)));
+    EXPECT_EQ(toJson(LayerContent::text(boxedText())).toObject().value(QStringLiteral("tx")), toJson(boxedText()));
+    EXPECT_EQ(toJson(LayerContent::shape(star())).toObject().value(QStringLiteral("sh")), toJson(star()));
+    EXPECT_EQ(toJson(LayerContent::adjustment(QMSize(3, 4))).toObject().value(QStringLiteral("sz")),
+              toJson(QMSize(3, 4)));
 
     // Identifiers are read in either case.
     const LayerContent lower = fromJson<LayerContent>(
@@ -116,31 +117,45 @@ TEST(LayerContent, OnlyThePayloadKeyOfTheKindIsRead)
     const LayerContent image = fromJson<LayerContent>(parseJson(
         QStringLiteral(R"({"k": "image", "a": "%1", "sz": {"w": 1, "h": 2}, "tx": 5})").arg(json::uuidText(kAsset))));
     EXPECT_EQ(image, LayerContent::image(kAsset));
-    EXPECT_FALSE(toJson(image).toObject().contains("sz"));
+    EXPECT_FALSE(toJson(image).toObject().contains(QStringLiteral("sz")));
 }
 
 TEST(LayerContent, ReadingFailures)
 {
     const QString asset = json::uuidText(kAsset);
     expectDecodeFailures<LayerContent>({
-        {QStringLiteral(R"({"a": "%1"})").arg(asset), DecodeError::Kind::KeyNotFound, {"k"}},
-        {QStringLiteral(R"({"k": null, "a": "%1"})").arg(asset), DecodeError::Kind::KeyNotFound, {"k"}},
-        {QStringLiteral(R"({"k": "Video", "a": "%1"})").arg(asset), DecodeError::Kind::DataCorrupted, {"k"}},
-        {QStringLiteral(R"({"k": "footage", "a": "%1"})").arg(asset), DecodeError::Kind::DataCorrupted, {"k"}},
-        {QStringLiteral(R"({"k": 3, "a": "%1"})").arg(asset), DecodeError::Kind::TypeMismatch, {"k"}},
-        {QStringLiteral(R"({"k": "audio"})"), DecodeError::Kind::KeyNotFound, {"a"}},
-        {QStringLiteral(R"({"k": "video", "a": null})"), DecodeError::Kind::KeyNotFound, {"a"}},
-        {QStringLiteral(R"({"k": "precomposition", "a": "%1"})").arg(asset), DecodeError::Kind::KeyNotFound, {"c"}},
-        {QStringLiteral(R"({"k": "video", "a": "{%1}"})").arg(asset), DecodeError::Kind::DataCorrupted, {"a"}},
-        {QStringLiteral(R"({"k": "image", "a": "not-an-id"})"), DecodeError::Kind::DataCorrupted, {"a"}},
-        {QStringLiteral(R"({"k": "adjustment", "sz": {"w": 1}})"), DecodeError::Kind::KeyNotFound, {"sz", "h"}},
+        {QStringLiteral(R"({"a": "%1"})").arg(asset), DecodeError::Kind::KeyNotFound, {QStringLiteral("k")}},
+        {QStringLiteral(R"({"k": null, "a": "%1"})").arg(asset),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("k")}},
+        {QStringLiteral(R"({"k": "Video", "a": "%1"})").arg(asset),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("k")}},
+        {QStringLiteral(R"({"k": "footage", "a": "%1"})").arg(asset),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("k")}},
+        {QStringLiteral(R"({"k": 3, "a": "%1"})").arg(asset), DecodeError::Kind::TypeMismatch, {QStringLiteral("k")}},
+        {QStringLiteral(R"({"k": "audio"})"), DecodeError::Kind::KeyNotFound, {QStringLiteral("a")}},
+        {QStringLiteral(R"({"k": "video", "a": null})"), DecodeError::Kind::KeyNotFound, {QStringLiteral("a")}},
+        {QStringLiteral(R"({"k": "precomposition", "a": "%1"})").arg(asset),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("c")}},
+        {QStringLiteral(R"({"k": "video", "a": "{%1}"})").arg(asset),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("a")}},
+        {QStringLiteral(R"({"k": "image", "a": "not-an-id"})"),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("a")}},
+        {QStringLiteral(R"({"k": "adjustment", "sz": {"w": 1}})"),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("sz"), QStringLiteral("h")}},
         {QStringLiteral(R"({"k": "solid", "so": {"size": {"w": 1, "h": 1}}})"),
          DecodeError::Kind::KeyNotFound,
-         {"so", "color"}},
-        {QStringLiteral(R"({"k": "shape", "sh": []})"), DecodeError::Kind::TypeMismatch, {"sh"}},
+         {QStringLiteral("so"), QStringLiteral("color")}},
+        {QStringLiteral(R"({"k": "shape", "sh": []})"), DecodeError::Kind::TypeMismatch, {QStringLiteral("sh")}},
         {QStringLiteral(R"({"k": "text", "tx": {"string": "x"}})"),
          DecodeError::Kind::KeyNotFound,
-         {"tx", "fontName"}},
+         {QStringLiteral("tx"), QStringLiteral("fontName")}},
     });
 }
 

@@ -117,8 +117,10 @@ TEST(LayerCrop, EdgeNames)
         display << displayName(edge);
         EXPECT_EQ(enumFromJson<Edge>(enumToJson(edge)), edge);
     }
-    EXPECT_EQ(raw, (QStringList{"left", "top", "right", "bottom"}));
-    EXPECT_EQ(display, (QStringList{"Left", "Top", "Right", "Bottom"}));
+    EXPECT_EQ(raw, (QStringList{QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"),
+                                QStringLiteral("bottom")}));
+    EXPECT_EQ(display, (QStringList{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Right"),
+                                    QStringLiteral("Bottom")}));
     EXPECT_EQ(fromRawValue<Edge>(QStringLiteral("Left")), std::nullopt);
     EXPECT_THROW(enumFromJson<Edge>(QJsonValue(QStringLiteral("middle"))), DecodeError);
 }
@@ -129,16 +131,18 @@ TEST(LayerCrop, JsonRoundTripAndStrictReading)
     crop.top = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0)),
                                                                Keyframe(sec(1), PropertyValue::fromDouble(50))});
     const QJsonObject obj = toJson(crop).toObject();
-    EXPECT_EQ(obj.keys(), (QStringList{"b", "l", "r", "t"}));
-    EXPECT_EQ(obj.value("t"), toJson(crop.top));
+    EXPECT_EQ(obj.keys(),
+              (QStringList{QStringLiteral("b"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("t")}));
+    EXPECT_EQ(obj.value(QStringLiteral("t")), toJson(crop.top));
     EXPECT_EQ(fromJson<LayerCrop>(parseJson(jsonText(obj))), crop);
 
     QJsonObject extra = obj;
-    extra.insert("x", true);
+    extra.insert(QStringLiteral("x"), true);
     EXPECT_EQ(fromJson<LayerCrop>(extra), crop);
 
-    std::vector<DecodeFailureCase> cases = missingKeyCases(obj, {"l", "t", "r", "b"});
-    cases.push_back(replacedKeyCase(obj, "r", 300, DecodeError::Kind::TypeMismatch));
+    std::vector<DecodeFailureCase> cases =
+        missingKeyCases(obj, {QStringLiteral("l"), QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("b")});
+    cases.push_back(replacedKeyCase(obj, QStringLiteral("r"), 300, DecodeError::Kind::TypeMismatch));
     expectDecodeFailures<LayerCrop>(cases);
 }
 

@@ -47,12 +47,12 @@ TEST(LayerMask, PathConstructorDefaultsAndFullJson)
 
     // Defaults are written too.
     const QJsonObject obj = toJson(mask).toObject();
-    EXPECT_EQ(obj.value("id").toString(), json::uuidText(mask.id));
-    EXPECT_EQ(obj.value("n").toString(), QStringLiteral("Mask"));
-    EXPECT_EQ(obj.value("en"), QJsonValue(true));
-    EXPECT_EQ(obj.value("inv"), QJsonValue(false));
-    EXPECT_EQ(obj.value("p"), toJson(mask.path));
-    EXPECT_EQ(obj.value("f"), toJson(AnimatedProperty::fromDouble(0)));
+    EXPECT_EQ(obj.value(QStringLiteral("id")).toString(), json::uuidText(mask.id));
+    EXPECT_EQ(obj.value(QStringLiteral("n")).toString(), QStringLiteral("Mask"));
+    EXPECT_EQ(obj.value(QStringLiteral("en")), QJsonValue(true));
+    EXPECT_EQ(obj.value(QStringLiteral("inv")), QJsonValue(false));
+    EXPECT_EQ(obj.value(QStringLiteral("p")), toJson(mask.path));
+    EXPECT_EQ(obj.value(QStringLiteral("f")), toJson(AnimatedProperty::fromDouble(0)));
     EXPECT_EQ(obj.size(), 6);
 }
 
@@ -78,8 +78,8 @@ TEST(LayerMask, RoundTripKeepsEveryField)
     mask.feather = AnimatedProperty(PropertyValue::fromDouble(-3), {Keyframe(sec(2), PropertyValue::fromDouble(7.5))});
     // A lower-case identifier reads too.
     QJsonObject obj = toJson(mask).toObject();
-    obj.insert("id", json::uuidText(mask.id).toLower());
-    obj.insert("unknown", 42);
+    obj.insert(QStringLiteral("id"), json::uuidText(mask.id).toLower());
+    obj.insert(QStringLiteral("unknown"), 42);
     const LayerMask read = fromJson<LayerMask>(obj);
     EXPECT_EQ(read, mask);
     EXPECT_EQ(hashOf(read), hashOf(mask));
@@ -89,16 +89,20 @@ TEST(LayerMask, ReadingFailures)
 {
     const QString path = jsonText(toJson(AnimatedProperty(PropertyValue::fromMaskPath(square(10)))));
     expectDecodeFailures<LayerMask>({
-        {QStringLiteral(R"({"p": %1})").arg(path), DecodeError::Kind::KeyNotFound, {"id"}},
-        {QStringLiteral(R"({"id": null, "p": %1})").arg(path), DecodeError::Kind::KeyNotFound, {"id"}},
-        {QStringLiteral(R"({"id": "not-an-id", "p": %1})").arg(path), DecodeError::Kind::DataCorrupted, {"id"}},
-        {QStringLiteral(R"({"id": "%1"})").arg(kId), DecodeError::Kind::KeyNotFound, {"p"}},
-        {QStringLiteral(R"({"id": "%1", "p": null})").arg(kId), DecodeError::Kind::KeyNotFound, {"p"}},
-        {maskJson(R"(, "inv": "yes")"), DecodeError::Kind::TypeMismatch, {"inv"}},
-        {maskJson(R"(, "en": 1)"), DecodeError::Kind::TypeMismatch, {"en"}},
-        {maskJson(R"(, "n": 5)"), DecodeError::Kind::TypeMismatch, {"n"}},
-        {maskJson(R"(, "f": 5)"), DecodeError::Kind::TypeMismatch, {"f"}},
-        {maskJson(R"(, "f": {"b": {"t": "nope", "v": 1}})"), DecodeError::Kind::DataCorrupted, {"f", "b", "t"}},
+        {QStringLiteral(R"({"p": %1})").arg(path), DecodeError::Kind::KeyNotFound, {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id": null, "p": %1})").arg(path), DecodeError::Kind::KeyNotFound, {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id": "not-an-id", "p": %1})").arg(path),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id": "%1"})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("p")}},
+        {QStringLiteral(R"({"id": "%1", "p": null})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("p")}},
+        {maskJson(QStringLiteral(R"(, "inv": "yes")")), DecodeError::Kind::TypeMismatch, {QStringLiteral("inv")}},
+        {maskJson(QStringLiteral(R"(, "en": 1)")), DecodeError::Kind::TypeMismatch, {QStringLiteral("en")}},
+        {maskJson(QStringLiteral(R"(, "n": 5)")), DecodeError::Kind::TypeMismatch, {QStringLiteral("n")}},
+        {maskJson(QStringLiteral(R"(, "f": 5)")), DecodeError::Kind::TypeMismatch, {QStringLiteral("f")}},
+        {maskJson(QStringLiteral(R"(, "f": {"b": {"t": "nope", "v": 1}})")),
+         DecodeError::Kind::DataCorrupted,
+         {QStringLiteral("f"), QStringLiteral("b"), QStringLiteral("t")}},
         {QStringLiteral("[1, 2]"), DecodeError::Kind::TypeMismatch, {}},
     });
 }

@@ -50,7 +50,7 @@ TEST(Layer, MinimalJsonReadsEveryDefault)
                    LayerLabelColor::none, layer.id);
     EXPECT_EQ(layer, expected);
 
-    const Layer nullEnabled = fromJson<Layer>(parseJson(minimalJson(R"(,"en":null,"pid":null)")));
+    const Layer nullEnabled = fromJson<Layer>(parseJson(minimalJson(QStringLiteral(R"(,"en":null,"pid":null)"))));
     EXPECT_TRUE(nullEnabled.isEnabled);
     EXPECT_FALSE(nullEnabled.parentLayerID.has_value());
 }
@@ -60,19 +60,21 @@ TEST(Layer, WritesOptionalKeysOnlyWhenNeeded)
     Layer layer = textLayer();
     QJsonObject obj = toJson(layer).toObject();
     for (const char* key : {"pid", "trk", "trv", "xfi", "xfo"})
-        EXPECT_FALSE(obj.contains(key)) << key;
+        EXPECT_FALSE(obj.contains(QString::fromUtf8(key))) << key;
     for (const char* key : {"msk", "fx", "mk"})
-        EXPECT_TRUE(obj.value(key).isArray() && obj.value(key).toArray().isEmpty()) << key;
-    EXPECT_EQ(obj.value("lc").toString(), rawValue(suggestedLabelColor(LayerKind::text)));
+        EXPECT_TRUE(obj.value(QString::fromUtf8(key)).isArray()
+                    && obj.value(QString::fromUtf8(key)).toArray().isEmpty())
+            << key;
+    EXPECT_EQ(obj.value(QStringLiteral("lc")).toString(), rawValue(suggestedLabelColor(LayerKind::text)));
     EXPECT_EQ(fromJson<Layer>(obj), layer);
 
     layer.crossfadeOut = true;
     layer.parentLayerID = QUuid::createUuid();
     layer.trackID = QUuid::createUuid();
     obj = toJson(layer).toObject();
-    EXPECT_EQ(obj.value("xfo"), QJsonValue(true));
-    EXPECT_FALSE(obj.contains("xfi"));
-    EXPECT_EQ(obj.value("pid").toString(), json::uuidText(*layer.parentLayerID));
+    EXPECT_EQ(obj.value(QStringLiteral("xfo")), QJsonValue(true));
+    EXPECT_FALSE(obj.contains(QStringLiteral("xfi")));
+    EXPECT_EQ(obj.value(QStringLiteral("pid")).toString(), json::uuidText(*layer.parentLayerID));
     EXPECT_EQ(fromJson<Layer>(obj), layer);
 
     struct Reveal {
@@ -87,7 +89,7 @@ TEST(Layer, WritesOptionalKeysOnlyWhenNeeded)
         Layer l = textLayer();
         l.textReveal = r.property;
         const QJsonObject o = toJson(l).toObject();
-        EXPECT_EQ(o.contains("trv"), r.written);
+        EXPECT_EQ(o.contains(QStringLiteral("trv")), r.written);
         EXPECT_EQ(fromJson<Layer>(o), l);
     }
 }
@@ -116,12 +118,16 @@ TEST(Layer, FullRoundTrip)
 TEST(Layer, RejectsBadInput)
 {
     expectDecodeFailures<Layer>({
-        {R"({"id":"x"})", DecodeError::Kind::DataCorrupted, {"id"}},
-        {QStringLiteral(R"({"id":"%1","c":{},"tr":{}})").arg(kId), DecodeError::Kind::KeyNotFound, {"n"}},
-        {minimalJson(R"(,"en":"yes")"), DecodeError::Kind::TypeMismatch, {"en"}},
-        {minimalJson(R"(,"bm":"Screen")"), DecodeError::Kind::DataCorrupted, {"bm"}},
-        {minimalJson(R"(,"msk":{})"), DecodeError::Kind::TypeMismatch, {"msk"}},
-        {minimalJson(R"(,"trv":{"k":[]})"), DecodeError::Kind::KeyNotFound, {"trv", "b"}},
+        {QStringLiteral(R"({"id":"x"})"), DecodeError::Kind::DataCorrupted, {QStringLiteral("id")}},
+        {QStringLiteral(R"({"id":"%1","c":{},"tr":{}})").arg(kId),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("n")}},
+        {minimalJson(QStringLiteral(R"(,"en":"yes")")), DecodeError::Kind::TypeMismatch, {QStringLiteral("en")}},
+        {minimalJson(QStringLiteral(R"(,"bm":"Screen")")), DecodeError::Kind::DataCorrupted, {QStringLiteral("bm")}},
+        {minimalJson(QStringLiteral(R"(,"msk":{})")), DecodeError::Kind::TypeMismatch, {QStringLiteral("msk")}},
+        {minimalJson(QStringLiteral(R"(,"trv":{"k":[]})")),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("trv"), QStringLiteral("b")}},
     });
 }
 

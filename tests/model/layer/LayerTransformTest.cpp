@@ -255,10 +255,12 @@ TEST(LayerTransform, ChannelNames)
 TEST(LayerTransform, JsonWritesAllEightKeysAndReadsBack)
 {
     const QJsonObject defaults = toJson(LayerTransform()).toObject();
-    EXPECT_EQ(defaults.keys(), (QStringList{"a", "fh", "fv", "k", "o", "p", "r", "s"}));
-    EXPECT_EQ(defaults.value("fh"), QJsonValue(false));
-    EXPECT_EQ(defaults.value("fv"), QJsonValue(false));
-    EXPECT_EQ(defaults.value("p"), toJson(AnimatedProperty::fromPoint(0, 0)));
+    EXPECT_EQ(defaults.keys(),
+              (QStringList{QStringLiteral("a"), QStringLiteral("fh"), QStringLiteral("fv"), QStringLiteral("k"),
+                           QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("r"), QStringLiteral("s")}));
+    EXPECT_EQ(defaults.value(QStringLiteral("fh")), QJsonValue(false));
+    EXPECT_EQ(defaults.value(QStringLiteral("fv")), QJsonValue(false));
+    EXPECT_EQ(defaults.value(QStringLiteral("p")), toJson(AnimatedProperty::fromPoint(0, 0)));
 
     LayerTransform transform;
     transform.position = AnimatedProperty::fromPoint(-3, 4.25);
@@ -276,17 +278,20 @@ TEST(LayerTransform, JsonWritesAllEightKeysAndReadsBack)
 TEST(LayerTransform, JsonOptionalKeysDefaultAndRequiredKeysFail)
 {
     QJsonObject obj = toJson(LayerTransform::centered(QMSize(640, 480))).toObject();
-    obj.remove("k");
-    obj.remove("fh");
-    obj.insert("fv", QJsonValue::Null);
-    obj.insert("unknown", 12);
+    obj.remove(QStringLiteral("k"));
+    obj.remove(QStringLiteral("fh"));
+    obj.insert(QStringLiteral("fv"), QJsonValue::Null);
+    obj.insert(QStringLiteral("unknown"), 12);
     EXPECT_EQ(fromJson<LayerTransform>(obj), LayerTransform::centered(QMSize(640, 480)));
 
     const QJsonObject full = toJson(LayerTransform()).toObject();
-    std::vector<DecodeFailureCase> cases = missingKeyCases(full, {"p", "s", "r", "a", "o"});
-    cases.push_back(replacedKeyCase(full, "fh", QStringLiteral("yes"), DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "k", 0, DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "p", QJsonArray{1, 2}, DecodeError::Kind::TypeMismatch));
+    std::vector<DecodeFailureCase> cases = missingKeyCases(
+        full,
+        {QStringLiteral("p"), QStringLiteral("s"), QStringLiteral("r"), QStringLiteral("a"), QStringLiteral("o")});
+    cases.push_back(
+        replacedKeyCase(full, QStringLiteral("fh"), QStringLiteral("yes"), DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("k"), 0, DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("p"), QJsonArray{1, 2}, DecodeError::Kind::TypeMismatch));
     expectDecodeFailures<LayerTransform>(cases);
 }
 

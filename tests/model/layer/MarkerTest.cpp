@@ -40,10 +40,10 @@ TEST(Marker, JsonRoundTripWritesAllFourKeys)
 {
     const Marker marker(QMTime(7, 3), QStringLiteral("Beat"), QMColor(0.1, 0.2, 0.3, 0.4));
     const QJsonObject obj = toJson(marker).toObject();
-    EXPECT_EQ(obj.value("id").toString(), json::uuidText(marker.id));
-    EXPECT_EQ(obj.value("t"), toJson(marker.time));
-    EXPECT_EQ(obj.value("n").toString(), QStringLiteral("Beat"));
-    EXPECT_EQ(obj.value("c"), toJson(marker.color));
+    EXPECT_EQ(obj.value(QStringLiteral("id")).toString(), json::uuidText(marker.id));
+    EXPECT_EQ(obj.value(QStringLiteral("t")), toJson(marker.time));
+    EXPECT_EQ(obj.value(QStringLiteral("n")).toString(), QStringLiteral("Beat"));
+    EXPECT_EQ(obj.value(QStringLiteral("c")), toJson(marker.color));
     EXPECT_EQ(fromJson<Marker>(obj), marker);
 
     // An empty name is a name.

@@ -10,8 +10,11 @@ namespace {
 
 using ShapeType = ShapeContent::ShapeType;
 
-const QStringList kKeys = {"type",        "size",      "fillColor",    "isFilled",  "strokeColor",
-                           "strokeWidth", "isStroked", "cornerRadius", "sideCount", "innerRadiusRatio"};
+const QStringList kKeys = {QStringLiteral("type"),        QStringLiteral("size"),
+                           QStringLiteral("fillColor"),   QStringLiteral("isFilled"),
+                           QStringLiteral("strokeColor"), QStringLiteral("strokeWidth"),
+                           QStringLiteral("isStroked"),   QStringLiteral("cornerRadius"),
+                           QStringLiteral("sideCount"),   QStringLiteral("innerRadiusRatio")};
 
 TEST(ShapeContent, Defaults)
 {
@@ -72,8 +75,8 @@ TEST(ShapeContent, JsonRoundTripForEveryTypeWritesAllKeys)
 
         const QJsonObject obj = toJson(shape).toObject();
         EXPECT_EQ(obj.keys(), sortedKeys);
-        EXPECT_EQ(obj.value("type"), QJsonValue(rawValue(type)));
-        EXPECT_EQ(obj.value("cornerRadius"), QJsonValue(-12));
+        EXPECT_EQ(obj.value(QStringLiteral("type")), QJsonValue(rawValue(type)));
+        EXPECT_EQ(obj.value(QStringLiteral("cornerRadius")), QJsonValue(-12));
         const ShapeContent back = fromJson<ShapeContent>(parseJson(jsonText(obj)));
         EXPECT_EQ(back, shape);
         EXPECT_EQ(hashOf(back), hashOf(shape));
@@ -85,8 +88,8 @@ TEST(ShapeContent, ReadingIsStrict)
     const QJsonObject full = toJson(ShapeContent()).toObject();
 
     QJsonObject extra = full;
-    extra.insert("points", 7);
-    extra.insert("sideCount", 2);
+    extra.insert(QStringLiteral("points"), 7);
+    extra.insert(QStringLiteral("sideCount"), 2);
     ShapeContent two;
     two.sideCount = 2;
     EXPECT_EQ(fromJson<ShapeContent>(extra), two);
@@ -107,7 +110,8 @@ TEST(ShapeContent, ReadingIsStrict)
     };
     for (const auto& c : bad)
         cases.push_back(replacedKeyCase(full, QLatin1String(c.key), c.value, c.kind));
-    cases.push_back(replacedKeyCase(full, "size", QJsonObject{{"w", 1}}, DecodeError::Kind::KeyNotFound, {"h"}));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("size"), QJsonObject{{QStringLiteral("w"), 1}},
+                                    DecodeError::Kind::KeyNotFound, {QStringLiteral("h")}));
     expectDecodeFailures<ShapeContent>(cases);
 }
 

@@ -19,19 +19,20 @@ TEST(SolidContent, JsonRoundTripAndStrictReading)
 {
     const SolidContent solid(QMColor(2, -1, 0.25, 0.5), QMSize(-4, 0.5));
     const QJsonObject obj = toJson(solid).toObject();
-    EXPECT_EQ(obj.keys(), (QStringList{"color", "size"}));
-    EXPECT_EQ(obj.value("color"), toJson(solid.color));
-    EXPECT_EQ(obj.value("size"), toJson(solid.size));
+    EXPECT_EQ(obj.keys(), (QStringList{QStringLiteral("color"), QStringLiteral("size")}));
+    EXPECT_EQ(obj.value(QStringLiteral("color")), toJson(solid.color));
+    EXPECT_EQ(obj.value(QStringLiteral("size")), toJson(solid.size));
     EXPECT_EQ(fromJson<SolidContent>(parseJson(jsonText(obj))), solid);
     EXPECT_EQ(hashOf(fromJson<SolidContent>(obj)), hashOf(solid));
 
     QJsonObject extra = obj;
-    extra.insert("opacity", 1);
+    extra.insert(QStringLiteral("opacity"), 1);
     EXPECT_EQ(fromJson<SolidContent>(extra), solid);
 
-    std::vector<DecodeFailureCase> cases = missingKeyCases(obj, {"color", "size"});
-    cases.push_back(replacedKeyCase(obj, "color", QStringLiteral("grey"), DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(obj, "size", QJsonArray{1, 2}, DecodeError::Kind::TypeMismatch));
+    std::vector<DecodeFailureCase> cases = missingKeyCases(obj, {QStringLiteral("color"), QStringLiteral("size")});
+    cases.push_back(
+        replacedKeyCase(obj, QStringLiteral("color"), QStringLiteral("grey"), DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(obj, QStringLiteral("size"), QJsonArray{1, 2}, DecodeError::Kind::TypeMismatch));
     expectDecodeFailures<SolidContent>(cases);
 }
 

@@ -10,10 +10,12 @@ namespace {
 
 using Alignment = TextContent::Alignment;
 
-const QStringList kRequiredKeys = {"string",       "fontName",        "fontSize",          "color",
-                                   "alignment",    "lineSpacing",     "letterSpacing",     "strokeColor",
-                                   "strokeWidth",  "backgroundColor", "backgroundPadding", "shadowColor",
-                                   "shadowOffset", "shadowBlur",      "hasShadow"};
+const QStringList kRequiredKeys = {
+    QStringLiteral("string"),          QStringLiteral("fontName"),          QStringLiteral("fontSize"),
+    QStringLiteral("color"),           QStringLiteral("alignment"),         QStringLiteral("lineSpacing"),
+    QStringLiteral("letterSpacing"),   QStringLiteral("strokeColor"),       QStringLiteral("strokeWidth"),
+    QStringLiteral("backgroundColor"), QStringLiteral("backgroundPadding"), QStringLiteral("shadowColor"),
+    QStringLiteral("shadowOffset"),    QStringLiteral("shadowBlur"),        QStringLiteral("hasShadow")};
 
 TextContent unusualText()
 {
@@ -91,14 +93,14 @@ TEST(TextContent, JsonRoundTripWithAndWithoutBoxSize)
     QStringList expectedKeys = kRequiredKeys;
     expectedKeys.sort();
     EXPECT_EQ(defaults.keys(), expectedKeys);
-    EXPECT_EQ(defaults.value("alignment"), QJsonValue(QStringLiteral("center")));
+    EXPECT_EQ(defaults.value(QStringLiteral("alignment")), QJsonValue(QStringLiteral("center")));
     EXPECT_EQ(fromJson<TextContent>(parseJson(jsonText(defaults))), TextContent());
 
     TextContent boxed = unusualText();
     boxed.boxSize = QMSize(640, 0);
     const QJsonObject obj = toJson(boxed).toObject();
     EXPECT_EQ(obj.size(), 16);
-    EXPECT_EQ(obj.value("boxSize"), toJson(QMSize(640, 0)));
+    EXPECT_EQ(obj.value(QStringLiteral("boxSize")), toJson(QMSize(640, 0)));
     const TextContent back = fromJson<TextContent>(parseJson(jsonText(obj)));
     EXPECT_EQ(back, boxed);
     EXPECT_EQ(hashOf(back), hashOf(boxed));
@@ -109,8 +111,8 @@ TEST(TextContent, ReadingIsStrict)
     const QJsonObject full = toJson(unusualText()).toObject();
 
     QJsonObject lenient = full;
-    lenient.insert("boxSize", QJsonValue::Null);
-    lenient.insert("kerning", 3);
+    lenient.insert(QStringLiteral("boxSize"), QJsonValue::Null);
+    lenient.insert(QStringLiteral("kerning"), 3);
     EXPECT_EQ(fromJson<TextContent>(lenient), unusualText());
 
     std::vector<DecodeFailureCase> cases = missingKeyCases(full, kRequiredKeys);
@@ -130,8 +132,10 @@ TEST(TextContent, ReadingIsStrict)
         cases.push_back(replacedKeyCase(full, QLatin1String(c.key), c.value, c.kind));
 
     // A malformed colour fails inside its own key.
-    cases.push_back(replacedKeyCase(full, "shadowColor", QJsonObject{{"r", 0}, {"g", 0}, {"b", 0}},
-                                    DecodeError::Kind::KeyNotFound, {"a"}));
+    cases.push_back(
+        replacedKeyCase(full, QStringLiteral("shadowColor"),
+                        QJsonObject{{QStringLiteral("r"), 0}, {QStringLiteral("g"), 0}, {QStringLiteral("b"), 0}},
+                        DecodeError::Kind::KeyNotFound, {QStringLiteral("a")}));
     expectDecodeFailures<TextContent>(cases);
 }
 

@@ -20,9 +20,11 @@ Composition named(const std::vector<const char*>& names)
 QJsonObject minimalJson()
 {
     return QJsonObject{
-        {"id", json::fromUuid(QUuid::createUuid())},  {"n", "Main"},
-        {"sz", QJsonObject{{"w", 1280}, {"h", 720}}}, {"fr", QJsonObject{{"numerator", 24}, {"denominator", 1}}},
-        {"d", QJsonObject{{"v", 120}, {"ts", 24}}},
+        {QStringLiteral("id"), json::fromUuid(QUuid::createUuid())},
+        {QStringLiteral("n"), QStringLiteral("Main")},
+        {QStringLiteral("sz"), QJsonObject{{QStringLiteral("w"), 1280}, {QStringLiteral("h"), 720}}},
+        {QStringLiteral("fr"), QJsonObject{{QStringLiteral("numerator"), 24}, {QStringLiteral("denominator"), 1}}},
+        {QStringLiteral("d"), QJsonObject{{QStringLiteral("v"), 120}, {QStringLiteral("ts"), 24}}},
     };
 }
 
@@ -45,7 +47,7 @@ void expectDefaultsBeyondTheRequiredKeys(const Composition& c)
 TEST(Composition, ConstructorDefaultsAndDefaultTracks)
 {
     const Composition c;
-    EXPECT_EQ(c.name, "Composition 1");
+    EXPECT_EQ(c.name, QStringLiteral("Composition 1"));
     EXPECT_EQ(c.size, QMSize(1920, 1080));
     EXPECT_EQ(c.frameRate, FrameRate::fps30);
     EXPECT_EQ(c.duration.value, 6000000);
@@ -53,12 +55,12 @@ TEST(Composition, ConstructorDefaultsAndDefaultTracks)
     expectDefaultsBeyondTheRequiredKeys(c);
     EXPECT_NE(Composition().id, Composition().id);
 
-    const Composition layers = Composition::make({.name = "L"});
+    const Composition layers = Composition::make({.name = QStringLiteral("L")});
     EXPECT_TRUE(layers.tracks.empty());
     const Composition seq = Composition::make({.editingMode = EditingMode::sequence});
     ASSERT_EQ(seq.tracks.size(), 4u);
-    EXPECT_EQ(seq.tracks[0].name, "V3");
-    const std::vector<SequenceTrack> own{SequenceTrack("Only")};
+    EXPECT_EQ(seq.tracks[0].name, QStringLiteral("V3"));
+    const std::vector<SequenceTrack> own{SequenceTrack(QStringLiteral("Only"))};
     EXPECT_EQ(Composition::make({.editingMode = EditingMode::sequence, .tracks = own}).tracks, own);
 }
 
@@ -66,8 +68,8 @@ TEST(CompositionJson, OnlyRequiredKeysGiveTheDefaults)
 {
     const QJsonObject minimal = minimalJson();
     const Composition c = fromJson<Composition>(minimal);
-    EXPECT_EQ(c.id, json::uuid(minimal["id"]));
-    EXPECT_EQ(c.name, "Main");
+    EXPECT_EQ(c.id, json::uuid(minimal[QStringLiteral("id")]));
+    EXPECT_EQ(c.name, QStringLiteral("Main"));
     EXPECT_EQ(c.size, QMSize(1280, 720));
     EXPECT_EQ(c.frameRate, FrameRate::fps24);
     EXPECT_EQ(c.duration, sec(5));
@@ -80,21 +82,21 @@ TEST(CompositionJson, OnlyRequiredKeysGiveTheDefaults)
     EXPECT_EQ(fromJson<Composition>(nulls), c);
 
     QJsonObject seq = minimal;
-    seq.insert("mode", "sequence");
+    seq.insert(QStringLiteral("mode"), QStringLiteral("sequence"));
     EXPECT_EQ(fromJson<Composition>(seq).tracks.size(), 4u);
 }
 
 TEST(CompositionJson, RoundTripAndWrittenKeys)
 {
     Composition c = Composition::make({
-        .name = "Edit / Cut",
+        .name = QStringLiteral("Edit / Cut"),
         .size = {1080.5, 1920},
         .frameRate = FrameRate(30000, 1001),
         .duration = QMTime(1001 * 300, 30000),
         .backgroundColor = QMColor(0.1, 0.2, 0.3, 0.5),
         .isTransparent = true,
         .audioSampleRate = 44100,
-        .markers = {Marker(sec(2), "Beat")},
+        .markers = {Marker(sec(2), QStringLiteral("Beat"))},
         .workArea = QMTimeRange(sec(1), sec(20)),
         .playheadTime = sec(3),
         .motionBlurEnabled = true,
@@ -107,39 +109,47 @@ TEST(CompositionJson, RoundTripAndWrittenKeys)
     c.insert(clip(0, 2, LayerKind::audio));
 
     const QJsonObject written = toJson(c).toObject();
-    EXPECT_EQ(written.keys(), (QStringList{"bg", "d", "fr", "id", "l", "mb", "mk", "mode", "msa", "n", "ph", "sr",
-                                           "sz", "tr", "tracks", "wa", "xf"}));
+    EXPECT_EQ(written.keys(),
+              (QStringList{QStringLiteral("bg"), QStringLiteral("d"), QStringLiteral("fr"), QStringLiteral("id"),
+                           QStringLiteral("l"), QStringLiteral("mb"), QStringLiteral("mk"), QStringLiteral("mode"),
+                           QStringLiteral("msa"), QStringLiteral("n"), QStringLiteral("ph"), QStringLiteral("sr"),
+                           QStringLiteral("sz"), QStringLiteral("tr"), QStringLiteral("tracks"), QStringLiteral("wa"),
+                           QStringLiteral("xf")}));
     const Composition read = fromJson<Composition>(written);
     EXPECT_EQ(read, c);
     EXPECT_EQ(hashOf(read), hashOf(c));
     EXPECT_EQ(jsonText(toJson(read)), jsonText(written));
 
     const QJsonObject bare = toJson(Composition()).toObject();
-    EXPECT_FALSE(bare.contains("wa"));
-    EXPECT_EQ(bare["l"], QJsonArray());
-    EXPECT_EQ(bare["tracks"], QJsonArray());
-    EXPECT_EQ(bare["mode"], "layers");
+    EXPECT_FALSE(bare.contains(QStringLiteral("wa")));
+    EXPECT_EQ(bare[QStringLiteral("l")], QJsonArray());
+    EXPECT_EQ(bare[QStringLiteral("tracks")], QJsonArray());
+    EXPECT_EQ(bare[QStringLiteral("mode")], QStringLiteral("layers"));
 }
 
 TEST(CompositionJson, DecodeFailures)
 {
     const QJsonObject full = toJson(sequence()).toObject();
     using K = DecodeError::Kind;
-    auto cases = missingKeyCases(full, {"id", "n", "sz", "fr", "d"});
-    cases.push_back(replacedKeyCase(full, "n", 7, K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "fr", QJsonObject{{"numerator", 0}, {"denominator", 1}}, K::DataCorrupted,
-                                    {"numerator"}));
-    cases.push_back(replacedKeyCase(full, "bg", "black", K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "tr", 1, K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "sr", "48k", K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "l", QJsonObject(), K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "l", QJsonArray{QJsonObject()}, K::KeyNotFound, {"0", "id"}));
-    cases.push_back(replacedKeyCase(full, "wa", QJsonArray(), K::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "mode", "Sequence", K::DataCorrupted));
-    cases.push_back(replacedKeyCase(full, "mode", true, K::TypeMismatch));
-    cases.push_back(
-        replacedKeyCase(full, "tracks", QJsonArray{QJsonObject{{"n", "V1"}}}, K::KeyNotFound, {"0", "id"}));
-    cases.push_back(replacedKeyCase(full, "xf", "on", K::TypeMismatch));
+    auto cases = missingKeyCases(full, {QStringLiteral("id"), QStringLiteral("n"), QStringLiteral("sz"),
+                                        QStringLiteral("fr"), QStringLiteral("d")});
+    cases.push_back(replacedKeyCase(full, QStringLiteral("n"), 7, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("fr"),
+                                    QJsonObject{{QStringLiteral("numerator"), 0}, {QStringLiteral("denominator"), 1}},
+                                    K::DataCorrupted, {QStringLiteral("numerator")}));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("bg"), QStringLiteral("black"), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("tr"), 1, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("sr"), QStringLiteral("48k"), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("l"), QJsonObject(), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("l"), QJsonArray{QJsonObject()}, K::KeyNotFound,
+                                    {QStringLiteral("0"), QStringLiteral("id")}));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("wa"), QJsonArray(), K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("mode"), QStringLiteral("Sequence"), K::DataCorrupted));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("mode"), true, K::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("tracks"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("V1")}}},
+                                    K::KeyNotFound, {QStringLiteral("0"), QStringLiteral("id")}));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("xf"), QStringLiteral("on"), K::TypeMismatch));
     expectDecodeFailures<Composition>(cases);
     EXPECT_EQ(bareDecodeFailure<Composition>(QJsonArray()), K::TypeMismatch);
 }
@@ -154,19 +164,19 @@ TEST(CompositionJson, SizeThatIsNotFiniteIsCorrupt)
         QString side;
     };
     const std::vector<Case> cases{
-        {QJsonObject{{"w", inf}, {"h", 1}}, "w"},
-        {QJsonObject{{"w", 1}, {"h", -inf}}, "h"},
-        {QJsonObject{{"w", nan}, {"h", nan}}, "w"},
+        {QJsonObject{{QStringLiteral("w"), inf}, {QStringLiteral("h"), 1}}, QStringLiteral("w")},
+        {QJsonObject{{QStringLiteral("w"), 1}, {QStringLiteral("h"), -inf}}, QStringLiteral("h")},
+        {QJsonObject{{QStringLiteral("w"), nan}, {QStringLiteral("h"), nan}}, QStringLiteral("w")},
     };
     for (const Case& k : cases) {
         QJsonObject obj = full;
-        obj.insert("sz", k.size);
+        obj.insert(QStringLiteral("sz"), k.size);
         try {
             fromJson<Composition>(obj);
             ADD_FAILURE() << "read a size that is not finite";
         } catch (const DecodeError& e) {
             EXPECT_EQ(e.kind(), DecodeError::Kind::DataCorrupted);
-            EXPECT_EQ(e.codingPath(), (QStringList{"sz", k.side}));
+            EXPECT_EQ(e.codingPath(), (QStringList{QStringLiteral("sz"), k.side}));
         }
     }
 }
@@ -203,19 +213,22 @@ TEST(Composition, SoloJudgedSeparatelyForPictureAndSound)
         std::vector<QString> visible, audible;
     };
     const std::vector<Case> cases{
-        {"no solo", "", {"video", "text"}, {"video", "audio"}},
-        {"solo audio", "audio", {"video", "text"}, {"audio"}},
-        {"solo text", "text", {"text"}, {"video", "audio"}},
-        {"solo video", "video", {"video"}, {"video"}},
+        {"no solo",
+         "",
+         {QStringLiteral("video"), QStringLiteral("text")},
+         {QStringLiteral("video"), QStringLiteral("audio")}},
+        {"solo audio", "audio", {QStringLiteral("video"), QStringLiteral("text")}, {QStringLiteral("audio")}},
+        {"solo text", "text", {QStringLiteral("text")}, {QStringLiteral("video"), QStringLiteral("audio")}},
+        {"solo video", "video", {QStringLiteral("video")}, {QStringLiteral("video")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Composition c;
-        c.layers.push_back(clip(0, 5, LayerKind::video, "video"));
-        c.layers.push_back(clip(0, 5, LayerKind::audio, "audio"));
-        c.layers.push_back(clip(0, 5, LayerKind::text, "text"));
-        c.layers.push_back(clip(4, 5, LayerKind::image, "later"));
-        Layer muted = clip(0, 5, LayerKind::audio, "muted");
+        c.layers.push_back(clip(0, 5, LayerKind::video, QStringLiteral("video")));
+        c.layers.push_back(clip(0, 5, LayerKind::audio, QStringLiteral("audio")));
+        c.layers.push_back(clip(0, 5, LayerKind::text, QStringLiteral("text")));
+        c.layers.push_back(clip(4, 5, LayerKind::image, QStringLiteral("later")));
+        Layer muted = clip(0, 5, LayerKind::audio, QStringLiteral("muted"));
         muted.audio.isMuted = true;
         c.layers.push_back(muted);
         for (size_t i = 0; i < c.layers.size(); ++i)
@@ -233,11 +246,11 @@ TEST(Composition, SoloJudgedSeparatelyForPictureAndSound)
 TEST(Composition, LookupsTakeTheFirstMatch)
 {
     Composition c = named({"a", "b", "c"});
-    Layer twin = clip(0, 1, LayerKind::video, "twin");
+    Layer twin = clip(0, 1, LayerKind::video, QStringLiteral("twin"));
     twin.id = c.layers[1].id;
     c.layers.push_back(twin);
     const QUuid b = c.layers[1].id;
-    EXPECT_EQ(c.layer(b)->name, "b");
+    EXPECT_EQ(c.layer(b)->name, QStringLiteral("b"));
     EXPECT_EQ(c.indexOf(b), 1u);
     EXPECT_EQ(c.displayIndexOf(c.layers[0].id), 1u);
     const QUuid none = QUuid::createUuid();
@@ -245,10 +258,11 @@ TEST(Composition, LookupsTakeTheFirstMatch)
     EXPECT_FALSE(c.indexOf(none));
     EXPECT_FALSE(c.displayIndexOf(none));
 
-    c.update(b, [](Layer& l) { l.name = "B"; });
-    EXPECT_EQ(layerNames(c), (std::vector<QString>{"a", "B", "c", "twin"}));
+    c.update(b, [](Layer& l) { l.name = QStringLiteral("B"); });
+    EXPECT_EQ(layerNames(c), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c"),
+                                                   QStringLiteral("twin")}));
     const Composition before = c;
-    c.update(none, [](Layer& l) { l.name = "X"; });
+    c.update(none, [](Layer& l) { l.name = QStringLiteral("X"); });
     EXPECT_EQ(c, before);
 }
 
@@ -259,12 +273,15 @@ TEST(Composition, InsertInLayersModeClampsTheIndex)
         std::vector<QString> expected;
     };
     const std::vector<Case> cases{
-        {std::nullopt, {"new", "a", "b"}}, {-3, {"new", "a", "b"}}, {1, {"a", "new", "b"}}, {2, {"a", "b", "new"}},
-        {99, {"a", "b", "new"}},
+        {std::nullopt, {QStringLiteral("new"), QStringLiteral("a"), QStringLiteral("b")}},
+        {-3, {QStringLiteral("new"), QStringLiteral("a"), QStringLiteral("b")}},
+        {1, {QStringLiteral("a"), QStringLiteral("new"), QStringLiteral("b")}},
+        {2, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("new")}},
+        {99, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("new")}},
     };
     for (const Case& k : cases) {
         Composition c = named({"a", "b"});
-        Layer l = clip(1.01, 2, LayerKind::video, "new");
+        Layer l = clip(1.01, 2, LayerKind::video, QStringLiteral("new"));
         l.trackID = QUuid::createUuid();
         c.insert(l, k.index);
         EXPECT_EQ(layerNames(c), k.expected);
@@ -280,12 +297,13 @@ TEST(Composition, RemoveUnparentsChildren)
     c.layers.mutableAt(1).parentLayerID = parent;
     c.layers.mutableAt(2).parentLayerID = c.layers[1].id;
     c.layers.mutableAt(3).parentLayerID = ghost;
-    Layer twin = clip(0, 1, LayerKind::video, "twin");
+    Layer twin = clip(0, 1, LayerKind::video, QStringLiteral("twin"));
     twin.id = parent;
     c.layers.push_back(twin);
 
     c.remove(parent);
-    EXPECT_EQ(layerNames(c), (std::vector<QString>{"child", "other", "orphan"}));
+    EXPECT_EQ(layerNames(c),
+              (std::vector<QString>{QStringLiteral("child"), QStringLiteral("other"), QStringLiteral("orphan")}));
     EXPECT_FALSE(c.layers[0].parentLayerID);
     EXPECT_EQ(c.layers[1].parentLayerID, c.layers[0].id);
 
@@ -303,8 +321,12 @@ TEST(Composition, MoveInTheStack)
         std::vector<QString> expected;
     };
     const std::vector<Case> cases{
-        {0, 99, {"b", "c", "a"}}, {2, -5, {"c", "a", "b"}}, {0, 1, {"b", "a", "c"}},
-        {2, 1, {"a", "c", "b"}},  {1, 1, {"a", "b", "c"}},  {-1, 0, {"a", "b", "c"}},
+        {0, 99, {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}},
+        {2, -5, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
+        {0, 1, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+        {2, 1, {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")}},
+        {1, 1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {-1, 0, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };
     for (const Case& k : cases) {
         Composition c = named({"a", "b", "c"});
@@ -416,9 +438,9 @@ TEST(Composition, ParentChainsAndCycles)
             names.push_back(l.name);
         return names;
     };
-    EXPECT_EQ(chain(id(0)), (std::vector<QString>{"b", "c"}));
+    EXPECT_EQ(chain(id(0)), (std::vector<QString>{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(chain(id(3)), std::vector<QString>{});
-    EXPECT_EQ(chain(id(4)), (std::vector<QString>{"f", "e"}));
+    EXPECT_EQ(chain(id(4)), (std::vector<QString>{QStringLiteral("f"), QStringLiteral("e")}));
     EXPECT_EQ(chain(id(6)), std::vector<QString>{});
     EXPECT_EQ(chain(ghost), std::vector<QString>{});
 
@@ -443,8 +465,8 @@ TEST(Composition, CopiesShareLayersUntilChanged)
     Composition copy = c;
     EXPECT_EQ(copy, c);
     EXPECT_EQ(hashOf(copy), hashOf(c));
-    copy.update(c.layers[1].id, [](Layer& l) { l.name = "changed"; });
-    EXPECT_EQ(c.layers[1].name, "b");
+    copy.update(c.layers[1].id, [](Layer& l) { l.name = QStringLiteral("changed"); });
+    EXPECT_EQ(c.layers[1].name, QStringLiteral("b"));
     EXPECT_EQ(&copy.layers[0], &c.layers[0]);
     EXPECT_NE(copy, c);
 }

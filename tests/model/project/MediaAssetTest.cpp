@@ -160,11 +160,11 @@ TEST(MediaAsset, JsonRoundTripAndOptionalKeys)
     const MediaAsset a = fullAsset();
     const QJsonObject obj = toJson(a).toObject();
     EXPECT_EQ(obj.size(), 15);
-    EXPECT_EQ(obj.value("kind").toString(), QStringLiteral("video"));
-    EXPECT_EQ(obj.value("bookmark").toString(), QStringLiteral("AQID/w=="));
-    EXPECT_EQ(obj.value("dateAdded").toString(), QStringLiteral("2024-05-01T09:30:00.125Z"));
-    EXPECT_EQ(obj.value("fileSizeBytes").toInteger(), 5'000'000'000);
-    EXPECT_EQ(obj.value("folderID").toString(), json::uuidText(*a.folderID));
+    EXPECT_EQ(obj.value(QStringLiteral("kind")).toString(), QStringLiteral("video"));
+    EXPECT_EQ(obj.value(QStringLiteral("bookmark")).toString(), QStringLiteral("AQID/w=="));
+    EXPECT_EQ(obj.value(QStringLiteral("dateAdded")).toString(), QStringLiteral("2024-05-01T09:30:00.125Z"));
+    EXPECT_EQ(obj.value(QStringLiteral("fileSizeBytes")).toInteger(), 5'000'000'000);
+    EXPECT_EQ(obj.value(QStringLiteral("folderID")).toString(), json::uuidText(*a.folderID));
     EXPECT_EQ(fromJson<MediaAsset>(obj), a);
 
     MediaAsset bare = a;
@@ -185,19 +185,25 @@ TEST(MediaAsset, JsonRoundTripAndOptionalKeys)
 TEST(MediaAsset, ReadingIsStrict)
 {
     const QJsonObject full = toJson(fullAsset()).toObject();
-    std::vector<DecodeFailureCase> cases =
-        missingKeyCases(full, {"id", "name", "kind", "path", "duration", "naturalSize", "hasVideoTrack",
-                               "hasAudioTrack", "audioChannelCount", "audioSampleRate", "fileSizeBytes", "dateAdded"});
-    cases.push_back(replacedKeyCase(full, "kind", "Video", DecodeError::Kind::DataCorrupted));
-    cases.push_back(replacedKeyCase(full, "kind", 0, DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "bookmark", "not base64!", DecodeError::Kind::DataCorrupted));
-    cases.push_back(replacedKeyCase(full, "hasAudioTrack", 1, DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "audioChannelCount", 2.5, DecodeError::Kind::DataCorrupted));
-    cases.push_back(replacedKeyCase(full, "audioSampleRate", "48000", DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "dateAdded", 0, DecodeError::Kind::TypeMismatch));
-    cases.push_back(replacedKeyCase(full, "frameRate", QJsonObject{{"numerator", 0}, {"denominator", 1}},
-                                    DecodeError::Kind::DataCorrupted, {"numerator"}));
-    cases.push_back(replacedKeyCase(full, "folderID", true, DecodeError::Kind::TypeMismatch));
+    std::vector<DecodeFailureCase> cases = missingKeyCases(
+        full, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("path"),
+               QStringLiteral("duration"), QStringLiteral("naturalSize"), QStringLiteral("hasVideoTrack"),
+               QStringLiteral("hasAudioTrack"), QStringLiteral("audioChannelCount"), QStringLiteral("audioSampleRate"),
+               QStringLiteral("fileSizeBytes"), QStringLiteral("dateAdded")});
+    cases.push_back(
+        replacedKeyCase(full, QStringLiteral("kind"), QStringLiteral("Video"), DecodeError::Kind::DataCorrupted));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("kind"), 0, DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("bookmark"), QStringLiteral("not base64!"),
+                                    DecodeError::Kind::DataCorrupted));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("hasAudioTrack"), 1, DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("audioChannelCount"), 2.5, DecodeError::Kind::DataCorrupted));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("audioSampleRate"), QStringLiteral("48000"),
+                                    DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("dateAdded"), 0, DecodeError::Kind::TypeMismatch));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("frameRate"),
+                                    QJsonObject{{QStringLiteral("numerator"), 0}, {QStringLiteral("denominator"), 1}},
+                                    DecodeError::Kind::DataCorrupted, {QStringLiteral("numerator")}));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("folderID"), true, DecodeError::Kind::TypeMismatch));
     expectDecodeFailures<MediaAsset>(cases);
 }
 

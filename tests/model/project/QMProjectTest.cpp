@@ -162,14 +162,20 @@ TEST(QMProject, UniqueCompositionNamesAreAlwaysNumbered)
         QString expected;
     };
     const Case cases[] = {
-        {{}, "Composition", "Composition 1"},
-        {{"Composition 1", "Composition 2"}, "Composition", "Composition 3"},
-        {{"Composition 1", "Composition 3"}, "Composition", "Composition 2"},
-        {{"Composition"}, "Composition", "Composition 1"},
-        {{"composition 1"}, "Composition", "Composition 1"},
-        {{"Composition 1 "}, "Composition", "Composition 1"},
-        {{"Caf\u00e9 1"}, "Cafe\u0301", "Cafe\u0301 2"}, // canonically the same name
-        {{"Sequence 1"}, "Sequence", "Sequence 2"},
+        {{}, QStringLiteral("Composition"), QStringLiteral("Composition 1")},
+        {{QStringLiteral("Composition 1"), QStringLiteral("Composition 2")},
+         QStringLiteral("Composition"),
+         QStringLiteral("Composition 3")},
+        {{QStringLiteral("Composition 1"), QStringLiteral("Composition 3")},
+         QStringLiteral("Composition"),
+         QStringLiteral("Composition 2")},
+        {{QStringLiteral("Composition")}, QStringLiteral("Composition"), QStringLiteral("Composition 1")},
+        {{QStringLiteral("composition 1")}, QStringLiteral("Composition"), QStringLiteral("Composition 1")},
+        {{QStringLiteral("Composition 1 ")}, QStringLiteral("Composition"), QStringLiteral("Composition 1")},
+        {{QStringLiteral("Caf\u00e9 1")},
+         QStringLiteral("Cafe\u0301"),
+         QStringLiteral("Cafe\u0301 2")}, // canonically the same name
+        {{QStringLiteral("Sequence 1")}, QStringLiteral("Sequence"), QStringLiteral("Sequence 2")},
     };
     for (const Case& c : cases) {
         QMProject project;
@@ -187,11 +193,12 @@ TEST(QMProject, UniqueFolderNamesCountAcrossParents)
         QString expected;
     };
     const Case cases[] = {
-        {{}, "Untitled Folder"},
-        {{"Untitled Folder 2"}, "Untitled Folder"},
-        {{"Untitled Folder"}, "Untitled Folder 2"},
-        {{"Untitled Folder", "Untitled Folder 2"}, "Untitled Folder 3"},
-        {{"untitled folder"}, "Untitled Folder"},
+        {{}, QStringLiteral("Untitled Folder")},
+        {{QStringLiteral("Untitled Folder 2")}, QStringLiteral("Untitled Folder")},
+        {{QStringLiteral("Untitled Folder")}, QStringLiteral("Untitled Folder 2")},
+        {{QStringLiteral("Untitled Folder"), QStringLiteral("Untitled Folder 2")},
+         QStringLiteral("Untitled Folder 3")},
+        {{QStringLiteral("untitled folder")}, QStringLiteral("Untitled Folder")},
     };
     for (const Case& c : cases) {
         QMProject project;
@@ -209,15 +216,17 @@ TEST(QMProject, FolderEditsKeepNameOrder)
     QMProject project;
     for (const char* name : {"b", "A", "c"})
         project.addMediaFolder({.name = QString::fromLatin1(name)});
-    EXPECT_EQ(folderNames(project), (QStringList{"A", "b", "c"}));
+    EXPECT_EQ(folderNames(project), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
 
     // Names that compare equal keep their order.
     const MediaFolder upper{.name = QStringLiteral("B")};
     project.addMediaFolder(upper);
-    EXPECT_EQ(folderNames(project), (QStringList{"A", "b", "B", "c"}));
+    EXPECT_EQ(folderNames(project),
+              (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("c")}));
 
     project.updateMediaFolder(upper.id, [](MediaFolder& f) { f.name = QStringLiteral("0 first"); });
-    EXPECT_EQ(folderNames(project), (QStringList{"0 first", "A", "b", "c"}));
+    EXPECT_EQ(folderNames(project),
+              (QStringList{QStringLiteral("0 first"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(project.mediaFolder(upper.id)->name, QStringLiteral("0 first"));
 
     // An unknown identifier changes nothing, not even the order.
@@ -243,7 +252,8 @@ TEST(QMProject, RemovingAFolderMovesItsContentsUpOneLevel)
                       MediaAsset{.name = QStringLiteral("at root")}};
 
     project.removeMediaFolder(middle.id);
-    EXPECT_EQ(folderNames(project), (QStringList{"Top", "Inner", "Deepest"}));
+    EXPECT_EQ(folderNames(project),
+              (QStringList{QStringLiteral("Top"), QStringLiteral("Inner"), QStringLiteral("Deepest")}));
     EXPECT_EQ(project.mediaFolder(inner.id)->parentFolderID, top.id);
     EXPECT_EQ(project.mediaFolder(deepest.id)->parentFolderID, inner.id); // only direct contents move
     EXPECT_EQ(project.assets[0].folderID, top.id);
@@ -389,12 +399,18 @@ TEST(QMProject, RenamedCompositionRenamesTheLayersThatStillCarryItsName)
         bool renamed;
     };
     const std::vector<Case> cases = {
-        {"Intro", intro, true},        {"Intro 3", intro, true},   {"Intro 12", intro, true},
-        {"Intro \u0663", intro, true}, // an Arabic-Indic digit is numeric
-        {"Intro \u216B", intro, true}, // so is a Roman numeral
-        {"Intro copy", intro, false},  {"Intro2", intro, false},   {"Intro 2b", intro, false},
-        {"Intro ", intro, false},      {"Intro  2", intro, false}, {"intro", intro, false},
-        {"Intro", other, false}, // nests a different composition
+        {QStringLiteral("Intro"), intro, true},
+        {QStringLiteral("Intro 3"), intro, true},
+        {QStringLiteral("Intro 12"), intro, true},
+        {QStringLiteral("Intro \u0663"), intro, true}, // an Arabic-Indic digit is numeric
+        {QStringLiteral("Intro \u216B"), intro, true}, // so is a Roman numeral
+        {QStringLiteral("Intro copy"), intro, false},
+        {QStringLiteral("Intro2"), intro, false},
+        {QStringLiteral("Intro 2b"), intro, false},
+        {QStringLiteral("Intro "), intro, false},
+        {QStringLiteral("Intro  2"), intro, false},
+        {QStringLiteral("intro"), intro, false},
+        {QStringLiteral("Intro"), other, false}, // nests a different composition
     };
     for (const Case& c : cases)
         project.compositions.mutableAt(1).layers.push_back(nesting(c.nests, c.name));
@@ -448,15 +464,18 @@ TEST(QMProject, JsonRoundTrip)
 {
     const QMProject project = richProject();
     const QJsonObject obj = toJson(project).toObject();
-    EXPECT_EQ(obj.keys(), (QStringList{"active", "assets", "av", "bfolders", "comps", "created", "fv", "id",
-                                       "mfolders", "modified", "n"}));
-    EXPECT_EQ(obj.value("fv").toInteger(), 1);
-    EXPECT_EQ(obj.value("created").toString(), QStringLiteral("2023-12-31T23:59:59.999Z"));
-    EXPECT_EQ(obj.value("active").toString(), json::uuidText(project.compositions[0].id));
-    const QJsonObject browse = obj.value("bfolders").toArray().at(1).toObject();
-    EXPECT_EQ(browse.keys(), (QStringList{"bm", "id", "n", "p"}));
-    EXPECT_EQ(browse.value("bm").toString(), QStringLiteral("AAE="));
-    EXPECT_FALSE(obj.value("bfolders").toArray().at(0).toObject().contains("bm"));
+    EXPECT_EQ(obj.keys(), (QStringList{QStringLiteral("active"), QStringLiteral("assets"), QStringLiteral("av"),
+                                       QStringLiteral("bfolders"), QStringLiteral("comps"), QStringLiteral("created"),
+                                       QStringLiteral("fv"), QStringLiteral("id"), QStringLiteral("mfolders"),
+                                       QStringLiteral("modified"), QStringLiteral("n")}));
+    EXPECT_EQ(obj.value(QStringLiteral("fv")).toInteger(), 1);
+    EXPECT_EQ(obj.value(QStringLiteral("created")).toString(), QStringLiteral("2023-12-31T23:59:59.999Z"));
+    EXPECT_EQ(obj.value(QStringLiteral("active")).toString(), json::uuidText(project.compositions[0].id));
+    const QJsonObject browse = obj.value(QStringLiteral("bfolders")).toArray().at(1).toObject();
+    EXPECT_EQ(browse.keys(),
+              (QStringList{QStringLiteral("bm"), QStringLiteral("id"), QStringLiteral("n"), QStringLiteral("p")}));
+    EXPECT_EQ(browse.value(QStringLiteral("bm")).toString(), QStringLiteral("AAE="));
+    EXPECT_FALSE(obj.value(QStringLiteral("bfolders")).toArray().at(0).toObject().contains(QStringLiteral("bm")));
 
     const QMProject read = fromJson<QMProject>(obj);
     EXPECT_EQ(read, project);
@@ -466,8 +485,8 @@ TEST(QMProject, JsonRoundTrip)
 
     // A read project keeps its file's versions.
     QJsonObject old = obj;
-    old.insert("fv", 0);
-    old.insert("av", "1.0 (3)");
+    old.insert(QStringLiteral("fv"), 0);
+    old.insert(QStringLiteral("av"), QStringLiteral("1.0 (3)"));
     const QMProject oldRead = fromJson<QMProject>(old);
     EXPECT_EQ(oldRead.formatVersion, 0);
     EXPECT_EQ(oldRead.appVersion, QStringLiteral("1.0 (3)"));
@@ -490,15 +509,17 @@ TEST(QMProject, ReadingTheEmptyObjectGivesANewProject)
     EXPECT_NE(fromJson<QMProject>(QJsonObject()).id, read.id);
 
     const QJsonObject written = toJson(read).toObject();
-    EXPECT_EQ(written.keys(),
-              (QStringList{"assets", "av", "bfolders", "comps", "created", "fv", "id", "mfolders", "modified", "n"}));
+    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("assets"), QStringLiteral("av"), QStringLiteral("bfolders"),
+                                           QStringLiteral("comps"), QStringLiteral("created"), QStringLiteral("fv"),
+                                           QStringLiteral("id"), QStringLiteral("mfolders"),
+                                           QStringLiteral("modified"), QStringLiteral("n")}));
     for (const char* list : {"assets", "bfolders", "comps", "mfolders"})
         EXPECT_EQ(written.value(QLatin1String(list)), QJsonArray()) << list;
 
     // Null reads as missing; unknown keys are ignored.
     const QMProject nulls = fromJson<QMProject>(
-        parseJson(R"({"fv":null,"av":null,"id":null,"n":null,"comps":null,"assets":null,"mfolders":null,
-                      "bfolders":null,"active":null,"created":null,"modified":null,"extra":[1,2]})"));
+        parseJson(QStringLiteral(R"({"fv":null,"av":null,"id":null,"n":null,"comps":null,"assets":null,"mfolders":null,
+                      "bfolders":null,"active":null,"created":null,"modified":null,"extra":[1,2]})")));
     EXPECT_EQ(nulls.appVersion, QStringLiteral("unknown"));
     EXPECT_EQ(nulls.name, QStringLiteral("Untitled"));
     EXPECT_FALSE(nulls.activeCompositionID.has_value());
@@ -519,7 +540,7 @@ TEST(QMProject, ReadingRepairsNothing)
 
     // No "active" stays none, though there are compositions.
     QJsonObject withoutActive = toJson(project).toObject();
-    withoutActive.remove("active");
+    withoutActive.remove(QStringLiteral("active"));
     EXPECT_FALSE(fromJson<QMProject>(withoutActive).activeCompositionID.has_value());
 }
 
@@ -527,40 +548,45 @@ TEST(QMProject, ReadingFailures)
 {
     const QJsonObject full = toJson(richProject()).toObject();
     using Kind = DecodeError::Kind;
-    QJsonObject folderWithoutName = full.value("mfolders").toArray().at(0).toObject();
-    folderWithoutName.remove("n");
-    QJsonObject assetWithoutSize = full.value("assets").toArray().at(0).toObject();
-    assetWithoutSize.remove("fileSizeBytes");
-    QJsonObject compositionWithoutRate = full.value("comps").toArray().at(0).toObject();
-    compositionWithoutRate.remove("fr");
-    const QJsonObject browse = full.value("bfolders").toArray().at(0).toObject();
+    QJsonObject folderWithoutName = full.value(QStringLiteral("mfolders")).toArray().at(0).toObject();
+    folderWithoutName.remove(QStringLiteral("n"));
+    QJsonObject assetWithoutSize = full.value(QStringLiteral("assets")).toArray().at(0).toObject();
+    assetWithoutSize.remove(QStringLiteral("fileSizeBytes"));
+    QJsonObject compositionWithoutRate = full.value(QStringLiteral("comps")).toArray().at(0).toObject();
+    compositionWithoutRate.remove(QStringLiteral("fr"));
+    const QJsonObject browse = full.value(QStringLiteral("bfolders")).toArray().at(0).toObject();
 
     std::vector<DecodeFailureCase> cases = {
-        replacedKeyCase(full, "fv", "1", Kind::TypeMismatch),
-        replacedKeyCase(full, "fv", 1.5, Kind::DataCorrupted),
-        replacedKeyCase(full, "av", 2, Kind::TypeMismatch),
-        replacedKeyCase(full, "id", "project", Kind::DataCorrupted),
-        replacedKeyCase(full, "n", 3, Kind::TypeMismatch),
-        replacedKeyCase(full, "comps", QJsonObject(), Kind::TypeMismatch),
-        replacedKeyCase(full, "comps", QJsonArray{compositionWithoutRate}, Kind::KeyNotFound, {"0", "fr"}),
-        replacedKeyCase(full, "assets", QJsonArray{assetWithoutSize}, Kind::KeyNotFound, {"0", "fileSizeBytes"}),
-        replacedKeyCase(full, "mfolders", QJsonArray{folderWithoutName}, Kind::KeyNotFound, {"0", "n"}),
-        replacedKeyCase(full, "bfolders", "none", Kind::TypeMismatch),
-        replacedKeyCase(full, "bfolders", QJsonArray{browse, 4}, Kind::TypeMismatch, {"1"}),
-        replacedKeyCase(full, "active", 1, Kind::TypeMismatch),
-        replacedKeyCase(full, "created", "yesterday", Kind::DataCorrupted),
-        replacedKeyCase(full, "modified", QJsonValue(true), Kind::TypeMismatch),
-        {"[]", Kind::TypeMismatch, {}},
+        replacedKeyCase(full, QStringLiteral("fv"), QStringLiteral("1"), Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("fv"), 1.5, Kind::DataCorrupted),
+        replacedKeyCase(full, QStringLiteral("av"), 2, Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("id"), QStringLiteral("project"), Kind::DataCorrupted),
+        replacedKeyCase(full, QStringLiteral("n"), 3, Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("comps"), QJsonObject(), Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("comps"), QJsonArray{compositionWithoutRate}, Kind::KeyNotFound,
+                        {QStringLiteral("0"), QStringLiteral("fr")}),
+        replacedKeyCase(full, QStringLiteral("assets"), QJsonArray{assetWithoutSize}, Kind::KeyNotFound,
+                        {QStringLiteral("0"), QStringLiteral("fileSizeBytes")}),
+        replacedKeyCase(full, QStringLiteral("mfolders"), QJsonArray{folderWithoutName}, Kind::KeyNotFound,
+                        {QStringLiteral("0"), QStringLiteral("n")}),
+        replacedKeyCase(full, QStringLiteral("bfolders"), QStringLiteral("none"), Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("bfolders"), QJsonArray{browse, 4}, Kind::TypeMismatch,
+                        {QStringLiteral("1")}),
+        replacedKeyCase(full, QStringLiteral("active"), 1, Kind::TypeMismatch),
+        replacedKeyCase(full, QStringLiteral("created"), QStringLiteral("yesterday"), Kind::DataCorrupted),
+        replacedKeyCase(full, QStringLiteral("modified"), QJsonValue(true), Kind::TypeMismatch),
+        {QStringLiteral("[]"), Kind::TypeMismatch, {}},
     };
     for (const char* key : {"id", "n", "p"}) {
         QJsonObject incomplete = browse;
         incomplete.remove(QLatin1String(key));
-        cases.push_back(replacedKeyCase(full, "bfolders", QJsonArray{incomplete}, Kind::KeyNotFound,
-                                        {"0", QString::fromLatin1(key)}));
+        cases.push_back(replacedKeyCase(full, QStringLiteral("bfolders"), QJsonArray{incomplete}, Kind::KeyNotFound,
+                                        {QStringLiteral("0"), QString::fromLatin1(key)}));
     }
     QJsonObject badBookmark = browse;
-    badBookmark.insert("bm", "%%%%");
-    cases.push_back(replacedKeyCase(full, "bfolders", QJsonArray{badBookmark}, Kind::DataCorrupted, {"0", "bm"}));
+    badBookmark.insert(QStringLiteral("bm"), QStringLiteral("%%%%"));
+    cases.push_back(replacedKeyCase(full, QStringLiteral("bfolders"), QJsonArray{badBookmark}, Kind::DataCorrupted,
+                                    {QStringLiteral("0"), QStringLiteral("bm")}));
     expectDecodeFailures<QMProject>(cases);
 }
 

@@ -9,14 +9,14 @@ namespace {
 TEST(EditingMode, CasesNamesAndStoredForm)
 {
     EXPECT_EQ(allCases<EditingMode>(), (std::vector{EditingMode::layers, EditingMode::sequence}));
-    EXPECT_EQ(rawValue(EditingMode::layers), "layers");
-    EXPECT_EQ(displayName(EditingMode::layers), "Composition");
-    EXPECT_EQ(symbolName(EditingMode::layers), "rectangle.on.rectangle");
+    EXPECT_EQ(rawValue(EditingMode::layers), QStringLiteral("layers"));
+    EXPECT_EQ(displayName(EditingMode::layers), QStringLiteral("Composition"));
+    EXPECT_EQ(symbolName(EditingMode::layers), QStringLiteral("rectangle.on.rectangle"));
     EXPECT_EQ(detail(EditingMode::layers),
               QString::fromUtf8("One row per layer, free to overlap \u2014 for motion graphics and compositing."));
-    EXPECT_EQ(rawValue(EditingMode::sequence), "sequence");
-    EXPECT_EQ(displayName(EditingMode::sequence), "Sequence");
-    EXPECT_EQ(symbolName(EditingMode::sequence), "film.stack");
+    EXPECT_EQ(rawValue(EditingMode::sequence), QStringLiteral("sequence"));
+    EXPECT_EQ(displayName(EditingMode::sequence), QStringLiteral("Sequence"));
+    EXPECT_EQ(symbolName(EditingMode::sequence), QStringLiteral("film.stack"));
     EXPECT_EQ(detail(EditingMode::sequence),
               QString::fromUtf8("Tracks that hold clips end to end; cuts stay on the same track \u2014 for editing."));
 
@@ -67,9 +67,10 @@ TEST(SequenceTracks, DefaultTracksAreFreshOnEveryCall)
     }
     Composition c;
     c.tracks = first;
-    EXPECT_EQ(trackNames(c), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    EXPECT_EQ(trackNames(c), (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
+                                                   QStringLiteral("A1")}));
     EXPECT_EQ(c.trackIndexOf(first[2].id), 2u);
-    EXPECT_EQ(c.track(first[3].id)->name, "A1");
+    EXPECT_EQ(c.track(first[3].id)->name, QStringLiteral("A1"));
     EXPECT_EQ(c.track(QUuid::createUuid()), nullptr);
     EXPECT_FALSE(c.trackIndexOf(QUuid::createUuid()));
 }
@@ -116,20 +117,20 @@ TEST(SequenceTracks, DefaultTrackByKindAndTrackNames)
 TEST(SequenceTracks, LayersOnTrackAndTrackEnd)
 {
     Composition c = sequence();
-    const QUuid late = place(c, clip(5, 1), "V1");
-    const QUuid early = place(c, clip(0, 4), "V1");
-    const QUuid sameStart = place(c, clip(5, 2), "V1");
-    place(c, clip(0, 20), "V2");
+    const QUuid late = place(c, clip(5, 1), QStringLiteral("V1"));
+    const QUuid early = place(c, clip(0, 4), QStringLiteral("V1"));
+    const QUuid sameStart = place(c, clip(5, 2), QStringLiteral("V1"));
+    place(c, clip(0, 20), QStringLiteral("V2"));
 
     std::vector<QUuid> ids;
-    for (const Layer& l : c.layersOnTrack(trackNamed(c, "V1")))
+    for (const Layer& l : c.layersOnTrack(trackNamed(c, QStringLiteral("V1"))))
         ids.push_back(l.id);
     EXPECT_EQ(ids, (std::vector<QUuid>{early, late, sameStart}));
 
-    EXPECT_EQ(c.trackEnd(trackNamed(c, "V1")), sec(7));
-    EXPECT_EQ(c.trackEnd(trackNamed(c, "A1")), QMTime::zero);
+    EXPECT_EQ(c.trackEnd(trackNamed(c, QStringLiteral("V1"))), sec(7));
+    EXPECT_EQ(c.trackEnd(trackNamed(c, QStringLiteral("A1"))), QMTime::zero);
     EXPECT_EQ(c.trackEnd(QUuid::createUuid()), QMTime::zero);
-    EXPECT_TRUE(c.layersOnTrack(trackNamed(c, "V3")).empty());
+    EXPECT_TRUE(c.layersOnTrack(trackNamed(c, QStringLiteral("V3"))).empty());
 }
 
 TEST(SequencePlacement, MaximumOverlapIsHalfTheShorterClip)
@@ -191,10 +192,10 @@ TEST(SequencePlacement, FittedStart)
         SCOPED_TRACE(k.what);
         Composition c = sequence(k.crossfades);
         for (const auto& [start, duration] : k.clips)
-            place(c, clip(start, duration), "V1");
-        place(c, clip(0, 30), "V2");
-        const auto result =
-            c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt, k.allowingCrossfade);
+            place(c, clip(start, duration), QStringLiteral("V1"));
+        place(c, clip(0, 30), QStringLiteral("V2"));
+        const auto result = c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, QStringLiteral("V1")),
+                                          std::nullopt, k.allowingCrossfade);
         EXPECT_EQ(result.has_value(), k.expected.has_value());
         if (result && k.expected) {
             EXPECT_EQ(*result, *k.expected) << result->description().toStdString();
@@ -204,18 +205,18 @@ TEST(SequencePlacement, FittedStart)
     // The middle frame of a short neighbour blocks a clip at least as long
     // as itself; just after it is free.
     Composition c = sequence();
-    place(c, clip(4, 2), "V1");
-    EXPECT_EQ(c.fittedStart(sec(2), sec(5), trackNamed(c, "V1")), sec(5) + frame);
-    EXPECT_EQ(c.fittedStart(sec(2), sec(4.9), trackNamed(c, "V1")), sec(5) + frame);
-    EXPECT_EQ(c.fittedStart(sec(2), sec(4), trackNamed(c, "V1")), sec(3));
+    place(c, clip(4, 2), QStringLiteral("V1"));
+    EXPECT_EQ(c.fittedStart(sec(2), sec(5), trackNamed(c, QStringLiteral("V1"))), sec(5) + frame);
+    EXPECT_EQ(c.fittedStart(sec(2), sec(4.9), trackNamed(c, QStringLiteral("V1"))), sec(5) + frame);
+    EXPECT_EQ(c.fittedStart(sec(2), sec(4), trackNamed(c, QStringLiteral("V1"))), sec(3));
 }
 
 TEST(SequencePlacement, FittedStartIgnoresTheExcludedClip)
 {
     Composition c = sequence(false);
-    const QUuid moving = place(c, clip(2, 4), "V1");
-    place(c, clip(11, 2), "V1");
-    const QUuid v1 = trackNamed(c, "V1");
+    const QUuid moving = place(c, clip(2, 4), QStringLiteral("V1"));
+    place(c, clip(11, 2), QStringLiteral("V1"));
+    const QUuid v1 = trackNamed(c, QStringLiteral("V1"));
     EXPECT_EQ(c.fittedStart(sec(4), sec(3), v1, moving), sec(3));
     EXPECT_EQ(c.fittedStart(sec(4), sec(3), v1), sec(6));
     // Still blocked by the other clip.
@@ -277,7 +278,7 @@ TEST(SequencePlacement, CrossfadesFromOverlaps)
             l.fadeOut = sec(cc.before.fadeOut);
             l.crossfadeIn = cc.before.crossfadeIn;
             l.crossfadeOut = cc.before.crossfadeOut;
-            place(c, l, "V1");
+            place(c, l, QStringLiteral("V1"));
         }
         c.applySequenceCrossfades();
         for (size_t i = 0; i < k.clips.size(); ++i)
@@ -288,8 +289,8 @@ TEST(SequencePlacement, CrossfadesFromOverlaps)
 TEST(SequencePlacement, CrossfadeClearedAfterTheClipMovesAway)
 {
     Composition c = sequence();
-    const QUuid first = place(c, clip(0, 4), "V1");
-    const QUuid second = place(c, clip(3, 3), "V1");
+    const QUuid first = place(c, clip(0, 4), QStringLiteral("V1"));
+    const QUuid second = place(c, clip(3, 3), QStringLiteral("V1"));
     c.applySequenceCrossfades();
     EXPECT_EQ(fadesOf(*c.layer(second)), (FadeState{1, 0, true, false}));
     c.update(second, [](Layer& l) { l.moveTo(sec(4)); });
@@ -301,8 +302,8 @@ TEST(SequencePlacement, CrossfadeClearedAfterTheClipMovesAway)
 TEST(SequencePlacement, CrossfadePassLeavesOtherModesAndUnknownTracksAlone)
 {
     Composition base = sequence();
-    place(base, clip(0, 4), "V1");
-    place(base, clip(3, 3), "V1");
+    place(base, clip(0, 4), QStringLiteral("V1"));
+    place(base, clip(3, 3), QStringLiteral("V1"));
     Layer stray = clip(0, 4);
     stray.trackID = QUuid::createUuid();
     base.layers.push_back(stray);
@@ -327,22 +328,28 @@ TEST(SequencePlacement, CrossfadePassLeavesOtherModesAndUnknownTracksAlone)
 TEST(SequencePlacement, NormalOrderIsByTrackThenLaterClipFirst)
 {
     Composition c = sequence();
-    place(c, clip(0, 5, LayerKind::audio, QStringLiteral("A1")), "A1");
-    place(c, clip(5, 5, LayerKind::video, QStringLiteral("V1@5")), "V1");
-    place(c, clip(0, 5, LayerKind::video, QStringLiteral("V1@0")), "V1");
-    place(c, clip(2, 1, LayerKind::video, QStringLiteral("V2")), "V2");
-    place(c, clip(10, 5, LayerKind::video, QStringLiteral("V1@10")), "V1");
+    place(c, clip(0, 5, LayerKind::audio, QStringLiteral("A1")), QStringLiteral("A1"));
+    place(c, clip(5, 5, LayerKind::video, QStringLiteral("V1@5")), QStringLiteral("V1"));
+    place(c, clip(0, 5, LayerKind::video, QStringLiteral("V1@0")), QStringLiteral("V1"));
+    place(c, clip(2, 1, LayerKind::video, QStringLiteral("V2")), QStringLiteral("V2"));
+    place(c, clip(10, 5, LayerKind::video, QStringLiteral("V1@10")), QStringLiteral("V1"));
     c.normalizeSequenceOrder();
-    EXPECT_EQ(layerNames(c), (std::vector<QString>{"V2", "V1@10", "V1@5", "V1@0", "A1"}));
+    EXPECT_EQ(layerNames(c),
+              (std::vector<QString>{QStringLiteral("V2"), QStringLiteral("V1@10"), QStringLiteral("V1@5"),
+                                    QStringLiteral("V1@0"), QStringLiteral("A1")}));
 
     // Equal starts keep their relative order, whichever it was.
     for (bool swapped : {false, true}) {
         Composition equal = sequence();
-        place(equal, clip(1, 2, LayerKind::video, swapped ? "b" : "a"), "V1");
-        place(equal, clip(0, 2, LayerKind::video, "early"), "V1");
-        place(equal, clip(1, 3, LayerKind::video, swapped ? "a" : "b"), "V1");
+        place(equal, clip(1, 2, LayerKind::video, swapped ? QStringLiteral("b") : QStringLiteral("a")),
+              QStringLiteral("V1"));
+        place(equal, clip(0, 2, LayerKind::video, QStringLiteral("early")), QStringLiteral("V1"));
+        place(equal, clip(1, 3, LayerKind::video, swapped ? QStringLiteral("a") : QStringLiteral("b")),
+              QStringLiteral("V1"));
         equal.normalizeSequenceOrder();
-        EXPECT_EQ(layerNames(equal), (std::vector<QString>{swapped ? "b" : "a", swapped ? "a" : "b", "early"}));
+        EXPECT_EQ(layerNames(equal), (std::vector<QString>{swapped ? QStringLiteral("b") : QStringLiteral("a"),
+                                                           swapped ? QStringLiteral("a") : QStringLiteral("b"),
+                                                           QStringLiteral("early")}));
     }
 }
 
@@ -357,9 +364,9 @@ TEST(SequencePlacement, NormalisingPutsStrayClipsOnTheirDefaultTrack)
     const QUuid audioID = audio.id;
     c.layers.push_back(audio);
     c.normalizeSequenceOrder();
-    EXPECT_EQ(c.layer(video)->trackID, trackNamed(c, "V1"));
+    EXPECT_EQ(c.layer(video)->trackID, trackNamed(c, QStringLiteral("V1")));
     EXPECT_EQ(c.layer(video)->timeRange, QMTimeRange(sec(3), sec(2)));
-    EXPECT_EQ(c.layer(audioID)->trackID, trackNamed(c, "A1"));
+    EXPECT_EQ(c.layer(audioID)->trackID, trackNamed(c, QStringLiteral("A1")));
     EXPECT_EQ(c.layer(audioID)->timeRange, QMTimeRange(sec(1), sec(2)));
 }
 
@@ -370,9 +377,12 @@ TEST(SequencePlacement, NormalisingWithoutTracksInstallsDefaults)
     for (LayerKind kind : {LayerKind::audio, LayerKind::video, LayerKind::image, LayerKind::text})
         c.layers.push_back(clip(0, 1, kind, rawValue(kind)));
     c.normalizeSequenceOrder();
-    ASSERT_EQ(trackNames(c), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    ASSERT_EQ(trackNames(c), (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
+                                                   QStringLiteral("A1")}));
     for (const Layer& l : c.layers)
-        EXPECT_EQ(c.track(*l.trackID)->name, l.kind() == LayerKind::audio ? "A1" : "V1") << l.name.toStdString();
+        EXPECT_EQ(c.track(*l.trackID)->name,
+                  l.kind() == LayerKind::audio ? QStringLiteral("A1") : QStringLiteral("V1"))
+            << l.name.toStdString();
     EXPECT_EQ(c.layers.back().kind(), LayerKind::audio);
 }
 
@@ -395,9 +405,9 @@ TEST(SequencePlacement, NormalisingInLayersModeChangesNothing)
 TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
 {
     Composition c = sequence();
-    place(c, clip(0, 4), "V1");
-    place(c, clip(3, 3), "V1");
-    place(c, clip(0, 2, LayerKind::audio), "A1");
+    place(c, clip(0, 4), QStringLiteral("V1"));
+    place(c, clip(3, 3), QStringLiteral("V1"));
+    place(c, clip(0, 2, LayerKind::audio), QStringLiteral("A1"));
     c.normalizeSequenceOrder();
 
     Composition copy = c;
@@ -408,9 +418,9 @@ TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
 
     // Reordering moves the clips without copying them.
     Composition scrambled = sequence();
-    place(scrambled, clip(0, 2, LayerKind::audio), "A1");
-    place(scrambled, clip(0, 2), "V1");
-    place(scrambled, clip(4, 2), "V1");
+    place(scrambled, clip(0, 2, LayerKind::audio), QStringLiteral("A1"));
+    place(scrambled, clip(0, 2), QStringLiteral("V1"));
+    place(scrambled, clip(4, 2), QStringLiteral("V1"));
     Composition sorted = scrambled;
     sorted.normalizeSequenceOrder();
     EXPECT_EQ(&sorted.layers[0], &scrambled.layers[2]);
@@ -421,23 +431,25 @@ TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
 TEST(SequencePlacement, SequenceReadFromAFileIsNormalised)
 {
     const QUuid staleTrack = QUuid::createUuid();
-    Layer v = clip(0, 4, LayerKind::video, "v");
+    Layer v = clip(0, 4, LayerKind::video, QStringLiteral("v"));
     v.trackID = staleTrack;
-    Layer v2 = clip(3, 3, LayerKind::video, "v2");
-    Layer a = clip(0, 4, LayerKind::audio, "a");
+    Layer v2 = clip(3, 3, LayerKind::video, QStringLiteral("v2"));
+    Layer a = clip(0, 4, LayerKind::audio, QStringLiteral("a"));
     QJsonObject obj = toJson(sequence()).toObject();
     obj.remove(QStringLiteral("tracks"));
     obj.insert(QStringLiteral("l"), QJsonArray{toJson(a), toJson(v), toJson(v2)});
 
     const Composition first = fromJson<Composition>(obj);
     const Composition second = fromJson<Composition>(obj);
-    ASSERT_EQ(trackNames(first), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
+    ASSERT_EQ(trackNames(first), (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V2"),
+                                                       QStringLiteral("V1"), QStringLiteral("A1")}));
     for (size_t i = 0; i < first.tracks.size(); ++i)
         EXPECT_NE(first.tracks[i].id, second.tracks[i].id);
-    EXPECT_EQ(layerNames(first), (std::vector<QString>{"v2", "v", "a"}));
-    EXPECT_EQ(first.layers[0].trackID, trackNamed(first, "V1"));
-    EXPECT_EQ(first.layers[1].trackID, trackNamed(first, "V1"));
-    EXPECT_EQ(first.layers[2].trackID, trackNamed(first, "A1"));
+    EXPECT_EQ(layerNames(first),
+              (std::vector<QString>{QStringLiteral("v2"), QStringLiteral("v"), QStringLiteral("a")}));
+    EXPECT_EQ(first.layers[0].trackID, trackNamed(first, QStringLiteral("V1")));
+    EXPECT_EQ(first.layers[1].trackID, trackNamed(first, QStringLiteral("V1")));
+    EXPECT_EQ(first.layers[2].trackID, trackNamed(first, QStringLiteral("A1")));
     EXPECT_EQ(fadesOf(first.layers[0]), (FadeState{1, 0, true, false}));
 }
 
@@ -459,14 +471,14 @@ TEST(SequenceInsert, PlacesSnapsAppendsAndNormalises)
         SCOPED_TRACE(k.what);
         Composition c = sequence();
         for (const auto& [s, d] : k.onV1)
-            place(c, clip(s, d), "V1");
+            place(c, clip(s, d), QStringLiteral("V1"));
         c.normalizeSequenceOrder();
         Layer l = clip(k.start, k.duration);
         const QUuid id = l.id;
         c.insert(l, 0);
         ASSERT_NE(c.layer(id), nullptr);
         EXPECT_EQ(c.layer(id)->timeRange.start, sec(k.expected));
-        EXPECT_EQ(c.layer(id)->trackID, trackNamed(c, "V1"));
+        EXPECT_EQ(c.layer(id)->trackID, trackNamed(c, QStringLiteral("V1")));
         const Composition normal = [&] {
             Composition n = c;
             n.normalizeSequenceOrder();
@@ -481,22 +493,22 @@ TEST(SequenceInsert, TrackChoiceAndKeyframes)
     Composition c = sequence();
     // Without a given track the clip stays on its own.
     Layer own = clip(0, 2);
-    own.trackID = trackNamed(c, "V2");
+    own.trackID = trackNamed(c, QStringLiteral("V2"));
     c.insert(own);
-    EXPECT_EQ(c.layer(own.id)->trackID, trackNamed(c, "V2"));
+    EXPECT_EQ(c.layer(own.id)->trackID, trackNamed(c, QStringLiteral("V2")));
 
     // A given track wins over the clip's own; the keyframes move with it.
     Layer given = clip(0, 2);
-    given.trackID = trackNamed(c, "V3");
+    given.trackID = trackNamed(c, QStringLiteral("V3"));
     given.transform[LayerTransform::Channel::opacity].addKeyframe(sec(1));
-    c.insert(given, std::nullopt, trackNamed(c, "V2"));
+    c.insert(given, std::nullopt, trackNamed(c, QStringLiteral("V2")));
     EXPECT_EQ(c.layer(given.id)->timeRange.start, sec(2));
     EXPECT_EQ(c.layer(given.id)->transform[LayerTransform::Channel::opacity].keyframes[0].time, sec(3));
 
     // An audio clip goes to the audio track.
     const Layer audio = clip(0, 2, LayerKind::audio);
     c.insert(audio);
-    EXPECT_EQ(c.layer(audio.id)->trackID, trackNamed(c, "A1"));
+    EXPECT_EQ(c.layer(audio.id)->trackID, trackNamed(c, QStringLiteral("A1")));
 
     // Without tracks the clip keeps its time and gets its track from the
     // normalisation.
@@ -504,8 +516,9 @@ TEST(SequenceInsert, TrackChoiceAndKeyframes)
     bare.tracks.clear();
     const Layer late = clip(1.5, 2);
     bare.insert(late);
-    EXPECT_EQ(trackNames(bare), (std::vector<QString>{"V3", "V2", "V1", "A1"}));
-    EXPECT_EQ(bare.layer(late.id)->trackID, trackNamed(bare, "V1"));
+    EXPECT_EQ(trackNames(bare), (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
+                                                      QStringLiteral("A1")}));
+    EXPECT_EQ(bare.layer(late.id)->trackID, trackNamed(bare, QStringLiteral("V1")));
     EXPECT_EQ(bare.layer(late.id)->timeRange.start, sec(1.5));
 }
 
@@ -518,9 +531,9 @@ TEST(SequenceInsert, AppendingManyThenNormalisingOnceEqualsInsertingEach)
         SCOPED_TRACE(withTracks);
         Composition base = sequence();
         if (withTracks) {
-            place(base, clip(0, 4), "V1");
-            place(base, clip(6, 2), "V1");
-            place(base, clip(1, 3, LayerKind::audio), "A1");
+            place(base, clip(0, 4), QStringLiteral("V1"));
+            place(base, clip(6, 2), QStringLiteral("V1"));
+            place(base, clip(1, 3, LayerKind::audio), QStringLiteral("A1"));
             base.normalizeSequenceOrder();
         } else {
             base.tracks.clear();
