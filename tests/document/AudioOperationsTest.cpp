@@ -96,7 +96,7 @@ TEST_F(AudioOperationsTest, NormalizeMultipliesTheGainByTheMeasuredOne)
 
     EXPECT_EQ(normalize(l.id), QStringLiteral("Normalized (+6.0 dB)."));
     EXPECT_NEAR(gain(l.id), 2.0, 1e-4);
-    EXPECT_EQ(undo.undoActionName(), "Normalize Audio");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Normalize Audio"));
     EXPECT_EQ(document->revision(), 1);
 
     // The measurement ignores the layer's own gain, which multiplies in.
@@ -251,7 +251,7 @@ TEST_F(AudioOperationsTest, ResetNormalizeSetsTheGainBackToOne)
 
     document->resetNormalizeGain(l.id, undo);
     EXPECT_EQ(gain(l.id), 1.0);
-    EXPECT_EQ(undo.undoActionName(), "Reset Normalize");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reset Normalize"));
     expectRefused([&] { document->resetNormalizeGain(plain.id, undo); });
     expectRefused([&] { document->resetNormalizeGain(QUuid::createUuid(), undo); });
 }
@@ -269,7 +269,7 @@ TEST_F(AudioOperationsTest, AudioEffectAppliesTheCallersChange)
     expected.echoMix = 40;
     expected.pitchSemitones = -3;
     EXPECT_EQ(layer(l.id).audio, expected);
-    EXPECT_EQ(undo.undoActionName(), "Audio Effect");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Audio Effect"));
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

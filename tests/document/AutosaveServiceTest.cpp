@@ -73,7 +73,9 @@ protected:
     static QByteArray manifestText(const QJsonObject& members) { return QJsonDocument(members).toJson(); }
     static QJsonObject manifestOf(const QUuid& id, const QString& name, const char* savedAt)
     {
-        return {{"projectID", json::uuidText(id)}, {"projectName", name}, {"savedAt", QString::fromLatin1(savedAt)}};
+        return {{QStringLiteral("projectID"), json::uuidText(id)},
+                {QStringLiteral("projectName"), name},
+                {QStringLiteral("savedAt"), QString::fromLatin1(savedAt)}};
     }
     // A snapshot and its manifest, as a finished write leaves them.
     void leaveSnapshot(const QUuid& id, const QString& name, const char* savedAt)
@@ -181,11 +183,12 @@ TEST_F(AutosaveServiceTest, SnapshotAndManifestHoldWhatWasWritten)
         const QByteArray manifestBytes = contentOf(AutosaveService::manifestPath(project.id));
         EXPECT_FALSE(manifestBytes.contains('\n'));
         const QJsonObject manifest = QJsonDocument::fromJson(manifestBytes).object();
-        QStringList expectedKeys{"projectID", "projectName", "savedAt"};
+        QStringList expectedKeys{QStringLiteral("projectID"), QStringLiteral("projectName"),
+                                 QStringLiteral("savedAt")};
         if (originalPath)
-            expectedKeys.prepend("originalPath");
+            expectedKeys.prepend(QStringLiteral("originalPath"));
         EXPECT_EQ(manifest.keys(), expectedKeys);
-        EXPECT_EQ(manifest.value("projectID").toString(), json::uuidText(project.id));
+        EXPECT_EQ(manifest.value(QStringLiteral("projectID")).toString(), json::uuidText(project.id));
 
         const std::vector<RecoveryRecord> records = service.loadRecoveryRecords();
         ASSERT_EQ(records.size(), 1u);
@@ -213,8 +216,8 @@ TEST_F(AutosaveServiceTest, RecordsComeFromReadableManifestsWithTheirSnapshot)
     const QUuid noSnapshot = QUuid::createUuid();
     leaveSnapshot(older, QStringLiteral("Older"), "2024-05-01T10:00:00.000Z");
     QJsonObject withPath = manifestOf(older, QStringLiteral("Older"), "2024-05-01T10:00:00.000Z");
-    withPath.insert("originalPath", "/home/ada/Older.quillmoor");
-    withPath.insert("unknownKey", 12);
+    withPath.insert(QStringLiteral("originalPath"), QStringLiteral("/home/ada/Older.quillmoor"));
+    withPath.insert(QStringLiteral("unknownKey"), 12);
     writeFile(AutosaveService::manifestPath(older), manifestText(withPath));
     leaveSnapshot(newest, QStringLiteral("Newest"), "2024-05-03T10:00:00.000Z");
     // Whole seconds are read too; the manifest's own file name does not matter.
@@ -233,10 +236,10 @@ TEST_F(AutosaveServiceTest, RecordsComeFromReadableManifestsWithTheirSnapshot)
     };
     writeFile(unreadable[0], "{ this is not json");
     QJsonObject noName = manifestOf(newest, QStringLiteral("x"), "2024-05-09T10:00:00.000Z");
-    noName.remove("projectName");
+    noName.remove(QStringLiteral("projectName"));
     writeFile(unreadable[1], manifestText(noName));
     QJsonObject badID = manifestOf(newest, QStringLiteral("x"), "2024-05-09T10:00:00.000Z");
-    badID.insert("projectID", "not-a-uuid");
+    badID.insert(QStringLiteral("projectID"), QStringLiteral("not-a-uuid"));
     writeFile(unreadable[2], manifestText(badID));
     writeFile(unreadable[3], manifestText(manifestOf(newest, QStringLiteral("x"), "May 9th")));
     QDir().mkpath(autosave() + QStringLiteral("/folder.manifest.json"));
@@ -358,7 +361,7 @@ TEST_F(AutosaveServiceTest, AFailedWriteLogsOnceAndKeepsThePreviousFiles)
             service.waitForPendingWrites();
         });
 
-        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Quillmoor autosave failed: "))) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].contains(QLatin1String(c.expectedDetail), Qt::CaseInsensitive)) << lines[0].toStdString();
         EXPECT_EQ(contentOf(AutosaveService::snapshotPath(project.id)), snapshot);
@@ -408,9 +411,9 @@ TEST_F(AutosaveServiceTest, AnUnusableSupportFolderTurnsAutosaveOff)
         });
 
         EXPECT_TRUE(records.empty());
-        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Quillmoor autosave is off: "))) << lines[0].toStdString();
-        EXPECT_EQ(itemsIn(elsewhere.path()), QStringList{"keep.txt"});
+        EXPECT_EQ(itemsIn(elsewhere.path()), QStringList{QStringLiteral("keep.txt")});
         EXPECT_FALSE(QFileInfo::exists(AutosaveService::snapshotPath(project.id)));
         EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/Quillmoor/Autosave/")
                                        + json::uuidText(project.id) + QStringLiteral(".quillmoor")));
@@ -443,8 +446,8 @@ TEST_F(AutosaveServiceTest, ClearingNeverFollowsALinkOutOfTheFolder)
 
     service.clearAll();
     EXPECT_EQ(itemsIn(autosave()), QStringList());
-    EXPECT_EQ(itemsIn(outside.path()), (QStringList{"folder", "precious.txt"}));
-    EXPECT_EQ(itemsIn(outside.filePath(QStringLiteral("folder"))), QStringList{"precious.txt"});
+    EXPECT_EQ(itemsIn(outside.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("precious.txt")}));
+    EXPECT_EQ(itemsIn(outside.filePath(QStringLiteral("folder"))), QStringList{QStringLiteral("precious.txt")});
 
     // An autosave folder that is itself a link is not cleared at all.
     QDir(autosave()).removeRecursively();
@@ -452,7 +455,7 @@ TEST_F(AutosaveServiceTest, ClearingNeverFollowsALinkOutOfTheFolder)
     service.clearAll();
     service.discardSnapshot(QUuid::createUuid());
     service.waitForPendingWrites();
-    EXPECT_EQ(itemsIn(outside.path()), (QStringList{"folder", "precious.txt"}));
+    EXPECT_EQ(itemsIn(outside.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("precious.txt")}));
 }
 
 TEST_F(AutosaveServiceTest, WritesReplaceLinksInTheSupportFolderWithoutFollowingThem)

@@ -90,8 +90,10 @@ TEST_F(ClipboardFormatsTest, LayerPayloadRoundTripsAloneOnTheClipboard)
 
     // The JSON shape: three keys, and the asset's date as seconds since 2001.
     const QJsonObject json = parsed(clipboardData(QMClipboard::layerType()));
-    EXPECT_EQ(json.keys(), (QStringList{"assets", "layers", "origin"}));
-    const QJsonValue date = json.value("assets").toArray().at(0).toObject().value("dateAdded");
+    EXPECT_EQ(json.keys(),
+              (QStringList{QStringLiteral("assets"), QStringLiteral("layers"), QStringLiteral("origin")}));
+    const QJsonValue date =
+        json.value(QStringLiteral("assets")).toArray().at(0).toObject().value(QStringLiteral("dateAdded"));
     ASSERT_TRUE(date.isDouble());
     EXPECT_DOUBLE_EQ(date.toDouble(), 736257600.25);
 }
@@ -101,8 +103,8 @@ TEST_F(ClipboardFormatsTest, EmptyLayerPayloadStillCounts)
     const QMClipboard::LayerPayload empty({}, {}, QMTime::zero);
     QMClipboard::write(empty);
     const QJsonObject json = parsed(clipboardData(QMClipboard::layerType()));
-    EXPECT_EQ(json.value("layers"), QJsonArray());
-    EXPECT_EQ(json.value("assets"), QJsonArray());
+    EXPECT_EQ(json.value(QStringLiteral("layers")), QJsonArray());
+    EXPECT_EQ(json.value(QStringLiteral("assets")), QJsonArray());
     EXPECT_EQ(QMClipboard::layers(), empty);
     EXPECT_TRUE(QMClipboard::hasContent());
 }
@@ -129,7 +131,8 @@ TEST_F(ClipboardFormatsTest, KeyframePayloadReplacesLayersAndRoundTripsEveryChan
     EXPECT_EQ(QMClipboard::keyframes(), payload);
 
     // Each channel is one case key holding an object.
-    const QJsonArray entries = parsed(clipboardData(QMClipboard::keyframeType())).value("entries").toArray();
+    const QJsonArray entries =
+        parsed(clipboardData(QMClipboard::keyframeType())).value(QStringLiteral("entries")).toArray();
     const char* const expected[] = {R"({"transform":{"_0":"anchorPoint"}})",
                                     R"({"crop":{"_0":"bottom"}})",
                                     R"({"audioVolume":{}})",
@@ -138,7 +141,8 @@ TEST_F(ClipboardFormatsTest, KeyframePayloadReplacesLayersAndRoundTripsEveryChan
                                     R"({"effectParameter":{"effectID":"blur.gaussian","parameterID":"radius"}})"};
     ASSERT_EQ(entries.size(), qsizetype(std::size(expected)));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        EXPECT_EQ(entries.at(i).toObject().value("channel"), QJsonValue(parsed(expected[i]))) << expected[i];
+        EXPECT_EQ(entries.at(i).toObject().value(QStringLiteral("channel")), QJsonValue(parsed(expected[i])))
+            << expected[i];
 }
 
 TEST_F(ClipboardFormatsTest, ChannelObjectsAreDecodedStrictly)
@@ -190,11 +194,11 @@ TEST_F(ClipboardFormatsTest, AssetDatesAreReadOnlyAsNumbers)
     QJsonObject json = parsed(clipboardData(QMClipboard::layerType()));
     ASSERT_TRUE(QMClipboard::layers());
 
-    QJsonArray assets = json.value("assets").toArray();
+    QJsonArray assets = json.value(QStringLiteral("assets")).toArray();
     QJsonObject asset = assets.at(0).toObject();
-    asset.insert("dateAdded", QStringLiteral("2024-05-01T12:00:00.250Z"));
+    asset.insert(QStringLiteral("dateAdded"), QStringLiteral("2024-05-01T12:00:00.250Z"));
     assets.replace(0, asset);
-    json.insert("assets", assets);
+    json.insert(QStringLiteral("assets"), assets);
     putOnClipboard({{QMClipboard::layerType(), compact(json)}});
     EXPECT_FALSE(QMClipboard::layers());
 }

@@ -401,8 +401,10 @@ TEST(EditInvariantsTest, ACrossfadeTrimmedToTheAllowanceIsAcceptedWhereHalfTheSh
     const FrameRate rate = FrameRate::fps29_97;
     for (const qint64 frames : {1, 45, 61}) {
         for (const bool shortFirst : {true, false}) {
-            SCOPED_TRACE(
-                QStringLiteral("%1 frames, %2").arg(frames).arg(shortFirst ? "before" : "after").toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 frames, %2")
+                             .arg(frames)
+                             .arg(shortFirst ? QStringLiteral("before") : QStringLiteral("after"))
+                             .toStdString());
             Composition cut = sequence(true);
             cut.frameRate = rate;
             cut.duration = sec(60);

@@ -96,7 +96,7 @@ TEST_F(EffectOperationsTest, MovingPutsTheInstanceAtTheClampedIndex)
             expected.push_back(original[i]);
         EXPECT_EQ(effectIDs(first()), expected);
         EXPECT_EQ(document->revision(), revision + 1);
-        EXPECT_EQ(undo.undoActionName(), "Reorder Effects");
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Effects"));
         undo.undo();
         EXPECT_EQ(effectIDs(first()), original);
     }
@@ -137,7 +137,7 @@ TEST_F(EffectOperationsTest, TogglingTwiceRestoresTheStackInTwoSteps)
     document->toggleEffect(effectAt(1), ids[0], undo);
     EXPECT_EQ(first(), before);
     EXPECT_EQ(document->revision(), 2);
-    EXPECT_EQ(undo.undoActionName(), "Toggle Effect");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Toggle Effect"));
     undo.undo();
     EXPECT_FALSE(first().effects[1].isEnabled);
     undo.undo();
@@ -157,7 +157,7 @@ TEST_F(EffectOperationsTest, RemovingTakesEveryInstanceWithTheIdentifier)
 
     document->removeEffect(twice, ids[0], undo);
     EXPECT_EQ(effectIDs(first()), (std::vector<QUuid>{kept1, kept2}));
-    EXPECT_EQ(undo.undoActionName(), "Delete Effect");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Effect"));
 }
 
 TEST_F(EffectOperationsTest, ResettingGivesTheCatalogDefaultsAndKeepsTheSwitch)
@@ -182,7 +182,7 @@ TEST_F(EffectOperationsTest, ResettingGivesTheCatalogDefaultsAndKeepsTheSwitch)
     EXPECT_FALSE(reset.isEnabled);
     EXPECT_EQ(reset.id, stored.id);
     EXPECT_EQ(reset.effectID, gaussian);
-    EXPECT_EQ(undo.undoActionName(), "Reset Effect");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reset Effect"));
 
     // An effect the catalog does not know has no defaults to go back to.
     expectRefused([&] { document->resetEffect(first().effects.back().id, ids[0], undo); });
@@ -202,7 +202,7 @@ TEST_F(EffectOperationsTest, CopyingAppendsFreshCopiesOfTheWholeStackBehindEachT
     const EffectInstance own = layer(ids[2]).effects[0];
 
     document->copyEffects(ids[0], {ids[0], ids[1], QUuid::createUuid(), ids[2]}, undo);
-    EXPECT_EQ(undo.undoActionName(), "Paste Effects");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Effects"));
     EXPECT_EQ(document->revision(), 1);
     EXPECT_EQ(first(), source);
     EXPECT_EQ(layer(ids[2]).effects.front(), own);

@@ -90,10 +90,10 @@ TEST_F(KeyframeOperationsTest, TogglingAddsAndThenDeletesTheKeyframeAtTheFrameSt
     ASSERT_EQ(keyframes(Channel::scale).size(), 1u);
     EXPECT_EQ(keyframes(Channel::scale)[0].time, frame(26));
     EXPECT_EQ(keyframes(Channel::scale)[0].value, PropertyValue::fromPoint({100, 100}));
-    EXPECT_EQ(undo.undoActionName(), "Add Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Keyframe"));
 
     document.toggleKeyframe(address(Channel::scale), seconds(1.07), undo);
-    EXPECT_EQ(undo.undoActionName(), "Delete Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_EQ(document.project().activeComposition()->layers, before.activeComposition()->layers);
     EXPECT_EQ(document.revision(), 2);
 
@@ -116,13 +116,13 @@ TEST_F(KeyframeOperationsTest, TurningAnimationOffFreezesTheValueShownAndOnKeysT
     document.setAnimated(false, opacity(), seconds(1.5), undo);
     EXPECT_FALSE(layer(0).transform.opacity.isAnimated());
     EXPECT_DOUBLE_EQ(*layer(0).transform.opacity.baseValue.doubleValue(), 29.6);
-    EXPECT_EQ(undo.undoActionName(), "Remove Animation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Animation"));
 
     document.setAnimated(true, address(Channel::rotation), seconds(2.01), undo);
     ASSERT_EQ(keyframes(Channel::rotation).size(), 1u);
     EXPECT_EQ(keyframes(Channel::rotation)[0].time, frame(50));
     EXPECT_EQ(keyframes(Channel::rotation)[0].value, layer(0).transform.rotation.baseValue);
-    EXPECT_EQ(undo.undoActionName(), "Enable Animation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Enable Animation"));
     EXPECT_EQ(document.revision(), 2);
 }
 
@@ -132,7 +132,7 @@ TEST_F(KeyframeOperationsTest, MovingAKeyframeReplacesTheOneAtItsTargetAndKeepsE
     const Keyframe moved = keyframes(Channel::opacity)[1];
     const QUuid replaced = opacityKey(2);
     document.moveKeyframe(opacity(), moved.id, seconds(3.03), undo);
-    EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Keyframe"));
     ASSERT_EQ(keyframes(Channel::opacity).size(), 2u);
     Keyframe expected = moved;
     expected.time = frame(75);
@@ -163,7 +163,7 @@ TEST_F(KeyframeOperationsTest, AKeyframeLandedOnDuringADragStaysGoneUntilTheGest
     EXPECT_FALSE(undo.canUndo());
     document.endInteraction(QStringLiteral("Move Keyframe"), undo);
 
-    EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Keyframe"));
     undo.undo();
     EXPECT_EQ(document.project(), before);
 }
@@ -207,7 +207,7 @@ TEST_F(KeyframeOperationsTest, LiveFormsLeaveTheUndoStepToTheGesture)
 
         c.edit(false);
         const QMProject oneShot = document.project();
-        EXPECT_EQ(undo.undoActionName(), c.name);
+        EXPECT_EQ(undo.undoActionName(), QString::fromUtf8(c.name));
         undo.undo();
         ASSERT_EQ(document.project(), before);
         undo.removeAll();
@@ -240,7 +240,7 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
                             {KeyframeRef(opacity(), k3), seconds(4.01)},
                             {KeyframeRef(position(1), other), seconds(0.5)}},
                            undo);
-    EXPECT_EQ(undo.undoActionName(), "Move Keyframes");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Keyframes"));
     const std::vector<Keyframe>& moved = keyframes(Channel::opacity);
     ASSERT_EQ(moved.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -259,9 +259,9 @@ TEST_F(KeyframeOperationsTest, MovingASelectionKeepsItsOwnKeyframesAndReplacesOt
 
     // The name counts the entries, found or not.
     document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(1)}, {KeyframeRef(opacity(), k1), seconds(9)}}, undo);
-    EXPECT_EQ(undo.undoActionName(), "Move Keyframes");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Keyframes"));
     document.moveKeyframes({{KeyframeRef(opacity(), k2), seconds(2)}}, undo);
-    EXPECT_EQ(undo.undoActionName(), "Move Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Keyframe"));
 
     for (int i = 0; i < 4; ++i)
         undo.undo();
@@ -274,7 +274,7 @@ TEST_F(KeyframeOperationsTest, InterpolationKeepsHandlesAndHandlesMakeABezierKey
     const QUuid first = opacityKey(0);
     const auto firstKeyframe = [&] { return keyframes(Channel::opacity)[0]; };
     document.setKeyframeInterpolation(opacity(), first, InterpolationMode::bezier, undo);
-    EXPECT_EQ(undo.undoActionName(), "Set Interpolation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Interpolation"));
     EXPECT_EQ(firstKeyframe().handles, BezierHandles::smooth);
 
     document.setKeyframeHandles(opacity(), first, BezierHandles::glide, undo);
@@ -285,7 +285,7 @@ TEST_F(KeyframeOperationsTest, InterpolationKeepsHandlesAndHandlesMakeABezierKey
 
     const QUuid held = opacityKey(1);
     document.setKeyframeHandles(opacity(), held, BezierHandles::overshoot, undo);
-    EXPECT_EQ(undo.undoActionName(), "Adjust Easing");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Adjust Easing"));
     EXPECT_EQ(keyframes(Channel::opacity)[1].mode, InterpolationMode::bezier);
     EXPECT_EQ(keyframes(Channel::opacity)[1].handles, BezierHandles::overshoot);
 }
@@ -298,7 +298,7 @@ TEST_F(KeyframeOperationsTest, SpatialInterpolationAndTangentsOfTheMotionPath)
     ASSERT_NE(automatic, SpatialHandles::zero);
 
     document.setSpatialInterpolation(SpatialInterpolation::linear, position(), middle, undo);
-    EXPECT_EQ(undo.undoActionName(), "Set Spatial Interpolation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Spatial Interpolation"));
     EXPECT_EQ(middleKeyframe().spatialMode, SpatialInterpolation::linear);
     EXPECT_EQ(middleKeyframe().spatialHandles, SpatialHandles::zero);
     document.setSpatialInterpolation(SpatialInterpolation::bezier, position(), middle, undo);
@@ -307,7 +307,7 @@ TEST_F(KeyframeOperationsTest, SpatialInterpolationAndTangentsOfTheMotionPath)
 
     const SpatialHandles tangents({-10, 2}, {10, -2});
     document.setSpatialHandles(position(), middle, tangents, undo);
-    EXPECT_EQ(undo.undoActionName(), "Adjust Motion Path");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Adjust Motion Path"));
     EXPECT_EQ(middleKeyframe().spatialHandles, tangents);
 
     // Back to auto Bézier: fresh tangents; keyframes of two layers in one step.

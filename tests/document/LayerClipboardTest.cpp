@@ -113,8 +113,8 @@ protected:
 
 TEST_F(LayerClipboardTest, CopyTakesLayersInStackOrderWithTheMediaTheyUse)
 {
-    source->copyLayers(
-        {sourceID("Sound"), sourceID("Video"), QUuid::createUuid(), sourceID("Title"), sourceID("Sound")});
+    source->copyLayers({sourceID(QStringLiteral("Sound")), sourceID(QStringLiteral("Video")), QUuid::createUuid(),
+                        sourceID(QStringLiteral("Title")), sourceID(QStringLiteral("Sound"))});
     EXPECT_EQ(source->revision(), 0);
 
     const auto payload = QMClipboard::layers();
@@ -123,7 +123,7 @@ TEST_F(LayerClipboardTest, CopyTakesLayersInStackOrderWithTheMediaTheyUse)
     EXPECT_EQ(payload->assets, std::vector<MediaAsset>{media});
     EXPECT_EQ(payload->origin, QMTime(31, 30));
 
-    source->copyLayers({sourceID("Solid")});
+    source->copyLayers({sourceID(QStringLiteral("Solid"))});
     ASSERT_TRUE(QMClipboard::layers());
     EXPECT_TRUE(QMClipboard::layers()->assets.empty());
 }
@@ -135,20 +135,22 @@ TEST_F(LayerClipboardTest, CopyOfNothingLeavesTheClipboardAlone)
         source->copyLayers(ids);
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    empty.copyLayers({sourceID("Video")});
+    empty.copyLayers({sourceID(QStringLiteral("Video"))});
     EXPECT_EQ(testClipboard()->text(), QStringLiteral("before"));
 }
 
 TEST_F(LayerClipboardTest, PasteStacksCopiesOnTopKeepingTheirDistances)
 {
-    source->copyLayers({sourceID("Title"), sourceID("Video"), sourceID("Sound")});
+    source->copyLayers(
+        {sourceID(QStringLiteral("Title")), sourceID(QStringLiteral("Video")), sourceID(QStringLiteral("Sound"))});
     auto document = target();
 
     // 10.01 s lies in the 25 fps frame that starts at 10 s.
     const std::vector<QUuid> ids = document->paste(sec(10.01), {}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layers"));
     const Composition& pasted = *document->activeComposition();
-    EXPECT_EQ(layerNames(pasted), (std::vector<QString>{"Title", "Video", "Sound", "Existing"}));
+    EXPECT_EQ(layerNames(pasted), (std::vector<QString>{QStringLiteral("Title"), QStringLiteral("Video"),
+                                                        QStringLiteral("Sound"), QStringLiteral("Existing")}));
     ASSERT_EQ(ids.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(pasted.layers[i].id, ids[i]);
@@ -169,19 +171,21 @@ TEST_F(LayerClipboardTest, PasteStacksCopiesOnTopKeepingTheirDistances)
     const std::vector<QUuid> again = document->paste(sec(0), {}, undo);
     EXPECT_EQ(document->project().assets.size(), 1u);
     EXPECT_EQ(layerNames(*document->activeComposition()),
-              (std::vector<QString>{"Title", "Video", "Sound", "Title", "Video", "Sound", "Existing"}));
+              (std::vector<QString>{QStringLiteral("Title"), QStringLiteral("Video"), QStringLiteral("Sound"),
+                                    QStringLiteral("Title"), QStringLiteral("Video"), QStringLiteral("Sound"),
+                                    QStringLiteral("Existing")}));
     for (const QUuid& id : again)
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0);
 
     undo.undo();
     undo.undo();
-    EXPECT_EQ(layerNames(*document->activeComposition()), std::vector<QString>{"Existing"});
+    EXPECT_EQ(layerNames(*document->activeComposition()), std::vector<QString>{QStringLiteral("Existing")});
     EXPECT_TRUE(document->project().assets.empty());
 }
 
 TEST_F(LayerClipboardTest, PasteBeforeZeroStopsAtZeroWithItsKeyframes)
 {
-    source->copyLayers({sourceID("Video"), sourceID("Title")});
+    source->copyLayers({sourceID(QStringLiteral("Video")), sourceID(QStringLiteral("Title"))});
     auto document = target();
     const std::vector<QUuid> ids = document->paste(sec(-1), {}, undo);
     ASSERT_EQ(ids.size(), 2u);
@@ -195,7 +199,7 @@ TEST_F(LayerClipboardTest, PasteBeforeZeroStopsAtZeroWithItsKeyframes)
 
 TEST_F(LayerClipboardTest, AChildPastedWithoutItsParentHasNone)
 {
-    source->copyLayers({sourceID("Title")});
+    source->copyLayers({sourceID(QStringLiteral("Title"))});
     const std::vector<QUuid> ids = source->paste(sec(0), {}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Layer"));
     ASSERT_EQ(ids.size(), 1u);
@@ -382,7 +386,7 @@ TEST_F(LayerClipboardTest, PresentAssetsAreLeftAsTheyAre)
 
 TEST_F(LayerClipboardTest, SequencePasteFitsClipsOnTheirDefaultTracks)
 {
-    source->copyLayers({sourceID("Video"), sourceID("Sound")});
+    source->copyLayers({sourceID(QStringLiteral("Video")), sourceID(QStringLiteral("Sound"))});
     auto document = target(EditingMode::sequence);
     const Composition& before = *document->activeComposition();
     const QUuid v1 = trackNamed(before, QStringLiteral("V1"));
@@ -406,7 +410,8 @@ TEST_F(LayerClipboardTest, CutRecordsTheDeletion)
         std::vector<QString> names;
         const char* step;
     };
-    const Case cases[] = {{{"Solid"}, "Delete Layer"}, {{"Title", "Sound"}, "Delete Layers"}};
+    const Case cases[] = {{{QStringLiteral("Solid")}, "Delete Layer"},
+                          {{QStringLiteral("Title"), QStringLiteral("Sound")}, "Delete Layers"}};
     for (const Case& c : cases) {
         std::vector<QUuid> ids;
         for (const QString& name : c.names)
@@ -418,7 +423,7 @@ TEST_F(LayerClipboardTest, CutRecordsTheDeletion)
             EXPECT_FALSE(source->activeComposition()->layer(id));
     }
     undo.undo();
-    EXPECT_TRUE(source->activeComposition()->layer(sourceID("Title")));
+    EXPECT_TRUE(source->activeComposition()->layer(sourceID(QStringLiteral("Title"))));
 }
 
 TEST_F(LayerClipboardTest, CutOfNothingReturnsFalse)
@@ -427,7 +432,7 @@ TEST_F(LayerClipboardTest, CutOfNothingReturnsFalse)
     EXPECT_FALSE(source->cutLayers({}, undo));
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
-    EXPECT_FALSE(empty.cutLayers({sourceID("Video")}, undo));
+    EXPECT_FALSE(empty.cutLayers({sourceID(QStringLiteral("Video"))}, undo));
     // Identifiers that name no layer: carried out, with nothing to record.
     EXPECT_TRUE(source->cutLayers({QUuid::createUuid()}, undo));
     EXPECT_EQ(source->project(), before);
@@ -466,7 +471,7 @@ TEST_F(LayerClipboardTest, NothingToPasteReturnsNoLayers)
     putTextOnClipboard(QStringLiteral("just text"));
     EXPECT_TRUE(document->paste(sec(1), {document->activeComposition()->layers[0].id}, undo).empty());
 
-    source->copyLayers({sourceID("Video")});
+    source->copyLayers({sourceID(QStringLiteral("Video"))});
     ProjectDocument empty(QMProject::make({}));
     InvariantWatch emptyInvariants{empty};
     EXPECT_TRUE(empty.paste(sec(1), {}, undo).empty());

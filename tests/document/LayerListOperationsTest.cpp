@@ -98,8 +98,8 @@ TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProjectDocument document{
-            projectWith(c.compositionHasLayers ? std::vector{namedLayer("Old")} : std::vector<Layer>{})};
+        ProjectDocument document{projectWith(c.compositionHasLayers ? std::vector{namedLayer(QStringLiteral("Old"))}
+                                                                    : std::vector<Layer>{})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt, std::nullopt,
@@ -120,7 +120,8 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
     const std::pair<std::optional<qint64>, size_t> cases[] = {{7, 3}, {std::nullopt, 0}, {-2, 0}, {1, 1}};
     for (const auto& [index, expected] : cases) {
         SCOPED_TRACE(index.value_or(-100));
-        ProjectDocument document{projectWith({namedLayer("A"), namedLayer("B"), namedLayer("C")})};
+        ProjectDocument document{projectWith(
+            {namedLayer(QStringLiteral("A")), namedLayer(QStringLiteral("B")), namedLayer(QStringLiteral("C"))})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index,
@@ -157,7 +158,7 @@ TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
 
 TEST(LayerListOperationsTest, GeneratedLayersGoOnTopUnderTheirActionNames)
 {
-    ProjectDocument document{projectWith({namedLayer("Bottom")})};
+    ProjectDocument document{projectWith({namedLayer(QStringLiteral("Bottom"))})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
     struct Case {
@@ -236,7 +237,7 @@ class NestCompositionLayerTest : public testing::Test {
 protected:
     NestCompositionLayerTest()
     {
-        QMProject project = projectWith({namedLayer("Existing")});
+        QMProject project = projectWith({namedLayer(QStringLiteral("Existing"))});
         mainID = project.compositions[0].id;
         Composition other = Composition::make({.name = QStringLiteral("Other"), .duration = seconds(4)});
         otherID = other.id;
@@ -279,10 +280,10 @@ TEST_F(NestCompositionLayerTest, RefusesMissingAndCyclicCompositions)
 
 TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoSolo)
 {
-    Layer a = namedLayer("A");
+    Layer a = namedLayer(QStringLiteral("A"));
     a.isSolo = true;
     a.markers.push_back(Marker(seconds(1)));
-    ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    ProjectDocument document{projectWith({a, namedLayer(QStringLiteral("B")), namedLayer(QStringLiteral("C"))})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
     const QMProject before = document.project();
@@ -307,8 +308,8 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
 
 TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
 {
-    const Layer parent = namedLayer("Parent");
-    Layer child = namedLayer("Child");
+    const Layer parent = namedLayer(QStringLiteral("Parent"));
+    Layer child = namedLayer(QStringLiteral("Child"));
     child.parentLayerID = parent.id;
     ProjectDocument document{projectWith({child, parent})};
     InvariantWatch documentInvariants{document};
@@ -341,8 +342,8 @@ TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack
 
 TEST(LayerListOperationsTest, ListOperationsWithNothingToActOnLeaveNoTrace)
 {
-    const Layer a = namedLayer("A");
-    ProjectDocument document{projectWith({a, namedLayer("B")})};
+    const Layer a = namedLayer(QStringLiteral("A"));
+    ProjectDocument document{projectWith({a, namedLayer(QStringLiteral("B"))})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
     const QMProject before = document.project();
@@ -362,11 +363,11 @@ TEST(LayerListOperationsTest, ListOperationsWithNothingToActOnLeaveNoTrace)
 
 TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
 {
-    const Layer parent = namedLayer("Parent");
-    Layer child = namedLayer("Child");
+    const Layer parent = namedLayer(QStringLiteral("Parent"));
+    Layer child = namedLayer(QStringLiteral("Child"));
     child.parentLayerID = parent.id;
     child.transform.position = AnimatedProperty::fromPoint(10, 20);
-    const Layer other = namedLayer("Other");
+    const Layer other = namedLayer(QStringLiteral("Other"));
     ProjectDocument document{projectWith({child, parent, other})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
@@ -389,7 +390,7 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
 
 TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
 {
-    const Layer title = namedLayer("Title");
+    const Layer title = namedLayer(QStringLiteral("Title"));
     struct Case {
         const char* what;
         QUuid id;
@@ -406,7 +407,7 @@ TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProjectDocument document{projectWith({title, namedLayer("Other")})};
+        ProjectDocument document{projectWith({title, namedLayer(QStringLiteral("Other"))})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
         document.renameLayer(c.id, c.name, undo);
@@ -467,8 +468,8 @@ TEST(LayerListOperationsTest, NestedLayerWhoseCompositionIsMissingIsRenamedItsel
 
 TEST(LayerListOperationsTest, MoveLayerClampsTheTargetIndex)
 {
-    const Layer a = namedLayer("A");
-    ProjectDocument document{projectWith({a, namedLayer("B"), namedLayer("C")})};
+    const Layer a = namedLayer(QStringLiteral("A"));
+    ProjectDocument document{projectWith({a, namedLayer(QStringLiteral("B")), namedLayer(QStringLiteral("C"))})};
     InvariantWatch documentInvariants{document};
     UndoManager undo;
     document.moveLayer(a.id, 99, undo);
@@ -490,7 +491,8 @@ TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
         {{"C", "A"}, -5, names({"A", "C", "B", "D"})}, {{"D", "B", "B"}, 99, names({"A", "C", "B", "D"})},
         {{"D", "A"}, 1, names({"B", "A", "D", "C"})},
     };
-    const std::vector<Layer> layers = {namedLayer("A"), namedLayer("B"), namedLayer("C"), namedLayer("D")};
+    const std::vector<Layer> layers = {namedLayer(QStringLiteral("A")), namedLayer(QStringLiteral("B")),
+                                       namedLayer(QStringLiteral("C")), namedLayer(QStringLiteral("D"))};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.join(QLatin1Char(',')).toStdString());
         ProjectDocument document{projectWith(layers)};

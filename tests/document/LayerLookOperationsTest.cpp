@@ -39,7 +39,7 @@ TEST_F(LayerLookOperationsTest, FlipSetsOnlyTheGivenSwitches)
         document->setFlip(c.horizontal, c.vertical, ids[0], undo);
         EXPECT_EQ(layer(ids[0]).transform.flipHorizontally, c.expectHorizontal);
         EXPECT_EQ(layer(ids[0]).transform.flipVertically, c.expectVertical);
-        EXPECT_EQ(undo.undoActionName(), "Flip Layer");
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Flip Layer"));
     }
     expectRefused([&] { document->setFlip(std::nullopt, std::nullopt, ids[0], undo); });
     expectRefused([&] { document->setFlip(true, false, ids[0], undo); });
@@ -52,7 +52,7 @@ TEST_F(LayerLookOperationsTest, BlendModeChangesEveryListedLayerInOneStep)
     EXPECT_EQ(layer(ids[0]).blendMode, QMBlendMode::screen);
     EXPECT_EQ(layer(ids[1]).blendMode, QMBlendMode::normal);
     EXPECT_EQ(layer(ids[2]).blendMode, QMBlendMode::screen);
-    EXPECT_EQ(undo.undoActionName(), "Set Blend Mode");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Blend Mode"));
     EXPECT_EQ(document->revision(), 1);
 
     undo.undo();
@@ -82,7 +82,7 @@ TEST_F(LayerLookOperationsTest, ResetTransformCentresTheLayerAndKeepsItsFlips)
     EXPECT_EQ(layer(ids[0]).transform, expected);
     EXPECT_EQ(layer(ids[0]).transform.position.baseValue, PropertyValue::fromPoint({960, 540}));
     EXPECT_FALSE(layer(ids[0]).transform.isAnimated());
-    EXPECT_EQ(undo.undoActionName(), "Reset Transform");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reset Transform"));
 
     expectRefused([&] { document->resetTransform(ids[0], undo); });
     expectRefused([&] { document->resetTransform(QUuid::createUuid(), undo); });
@@ -104,7 +104,7 @@ TEST_F(LayerLookOperationsTest, ResetCropDropsEveryEdgeAndItsKeyframes)
 
     document->resetCrop(ids[0], undo);
     EXPECT_EQ(layer(ids[0]).crop, LayerCrop::zero());
-    EXPECT_EQ(undo.undoActionName(), "Reset Crop");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reset Crop"));
     undo.undo();
     EXPECT_EQ(layer(ids[0]).crop.left.keyframes.size(), 2u);
 

@@ -49,8 +49,8 @@ TEST_F(MaskOperationsTest, ShapePresetsHaveTheirRawAndDisplayNames)
 {
     EXPECT_EQ(allCases<ProjectDocument::MaskShapePreset>(),
               (std::vector{ProjectDocument::MaskShapePreset::rectangle, ProjectDocument::MaskShapePreset::ellipse}));
-    EXPECT_EQ(rawValue(ProjectDocument::MaskShapePreset::ellipse), "ellipse");
-    EXPECT_EQ(displayName(ProjectDocument::MaskShapePreset::rectangle), "Rectangle");
+    EXPECT_EQ(rawValue(ProjectDocument::MaskShapePreset::ellipse), QStringLiteral("ellipse"));
+    EXPECT_EQ(displayName(ProjectDocument::MaskShapePreset::rectangle), QStringLiteral("Rectangle"));
     EXPECT_EQ(fromRawValue<ProjectDocument::MaskShapePreset>(QStringLiteral("rectangle")),
               ProjectDocument::MaskShapePreset::rectangle);
     EXPECT_FALSE(fromRawValue<ProjectDocument::MaskShapePreset>(QStringLiteral("Ellipse")));
@@ -60,10 +60,10 @@ TEST_F(MaskOperationsTest, ARectangleCoversTheLayerAndIsReturned)
 {
     const std::optional<QUuid> id = document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
     ASSERT_TRUE(id);
-    EXPECT_EQ(undo.undoActionName(), "Add Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Mask"));
     const LayerMask& added = mask(image());
     EXPECT_EQ(added.id, *id);
-    EXPECT_EQ(added.name, "Mask 1");
+    EXPECT_EQ(added.name, QStringLiteral("Mask 1"));
     EXPECT_TRUE(added.isEnabled);
     EXPECT_FALSE(added.inverted);
     EXPECT_EQ(added.feather, AnimatedProperty::fromDouble(0));
@@ -118,14 +118,14 @@ TEST_F(MaskOperationsTest, NamesCountTheMasksTheLayerHolds)
 {
     const QUuid first = *document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
     document->addMask(ProjectDocument::MaskShapePreset::ellipse, image(), undo);
-    EXPECT_EQ(mask(image(), 1).name, "Mask 2");
+    EXPECT_EQ(mask(image(), 1).name, QStringLiteral("Mask 2"));
 
     document->removeMask(first, image(), undo);
-    EXPECT_EQ(undo.undoActionName(), "Delete Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Mask"));
     ASSERT_EQ(layer(image()).masks.size(), 1u);
     document->addMask(ProjectDocument::MaskShapePreset::rectangle, image(), undo);
-    EXPECT_EQ(mask(image(), 0).name, "Mask 2");
-    EXPECT_EQ(mask(image(), 1).name, "Mask 2");
+    EXPECT_EQ(mask(image(), 0).name, QStringLiteral("Mask 2"));
+    EXPECT_EQ(mask(image(), 1).name, QStringLiteral("Mask 2"));
 
     expectRefused([&] { document->removeMask(first, image(), undo); });
     undo.undo();
@@ -143,14 +143,14 @@ TEST_F(MaskOperationsTest, SwitchesRecordAStepOnlyWhenTheyChange)
 
     document->setMaskEnabled(false, id, image(), undo);
     EXPECT_FALSE(mask(image()).isEnabled);
-    EXPECT_EQ(undo.undoActionName(), "Toggle Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Toggle Mask"));
     document->setMaskEnabled(true, id, image(), undo);
     EXPECT_TRUE(mask(image()).isEnabled);
-    EXPECT_EQ(undo.undoActionName(), "Toggle Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Toggle Mask"));
 
     document->setMaskInverted(true, id, image(), undo);
     EXPECT_TRUE(mask(image()).inverted);
-    EXPECT_EQ(undo.undoActionName(), "Invert Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Invert Mask"));
     undo.undo();
     EXPECT_FALSE(mask(image()).inverted);
 }
@@ -163,7 +163,7 @@ TEST_F(MaskOperationsTest, PathWritesGoThroughThePropertyWritePath)
 
     document->setMaskPath(square, id, image(), sec(1), false, undo);
     EXPECT_EQ(mask(image()).path, AnimatedProperty(PropertyValue::fromMaskPath(square)));
-    EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Mask Path"));
 
     // With animation on, the keyframe lands at the start of the frame.
     document->setMaskPath(wide, id, image(), sec(1.05), true, undo);
@@ -176,12 +176,12 @@ TEST_F(MaskOperationsTest, PathWritesGoThroughThePropertyWritePath)
     document->beginInteraction();
     document->setMaskPathInteractively(square, id, image(), sec(1.05), true);
     EXPECT_EQ(document->revision(), revision + 1);
-    EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Mask Path"));
     document->setMaskPathInteractively(MaskPath::rectangle({10, 40}), id, image(), sec(1.05), true);
     document->endInteraction(QStringLiteral("Edit Mask"), undo);
-    EXPECT_EQ(undo.undoActionName(), "Edit Mask");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Mask"));
     undo.undo();
-    EXPECT_EQ(undo.undoActionName(), "Set Mask Path");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Mask Path"));
 
     MaskPath broken = square;
     broken.vertices[1].outTangent.x = std::numeric_limits<double>::quiet_NaN();

@@ -171,9 +171,9 @@ TEST(ProjectCodec, FormatVersionProbe)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject root = rootOf(fileWith({}));
-        root.remove("fv");
+        root.remove(QStringLiteral("fv"));
         if (!c.fv.isUndefined())
-            root.insert("fv", c.fv);
+            root.insert(QStringLiteral("fv"), c.fv);
         EXPECT_EQ(ProjectCodec::decode(QJsonDocument(root).toJson()).formatVersion, *c.readVersion);
     }
 
@@ -181,8 +181,10 @@ TEST(ProjectCodec, FormatVersionProbe)
     const ProjectCodecError newer = decodeError(R"({"fv":2,"comps":"not a list","n":7})");
     EXPECT_EQ(newer.kind(), ProjectCodecError::Kind::UnsupportedFormatVersion);
     EXPECT_EQ(newer.formatVersion(), 2);
-    EXPECT_EQ(newer.description(), "This project was created by a newer version of Quillmoor (format 2).");
-    EXPECT_EQ(decodeError(fileWith({{"fv", qint64(9007199254740993)}})).formatVersion(), 9007199254740993);
+    EXPECT_EQ(newer.description(),
+              QStringLiteral("This project was created by a newer version of Quillmoor (format 2)."));
+    EXPECT_EQ(decodeError(fileWith({{QStringLiteral("fv"), qint64(9007199254740993)}})).formatVersion(),
+              9007199254740993);
 }
 
 TEST(ProjectCodec, DamagedFilesAreCorruptData)
@@ -190,15 +192,15 @@ TEST(ProjectCodec, DamagedFilesAreCorruptData)
     const QByteArray good = ProjectCodec::encode(sampleProject());
     QJsonObject badLayer = rootOf(good);
     {
-        QJsonArray comps = badLayer["comps"].toArray();
+        QJsonArray comps = badLayer[QStringLiteral("comps")].toArray();
         QJsonObject comp = comps[0].toObject();
-        QJsonArray layers = comp["l"].toArray();
+        QJsonArray layers = comp[QStringLiteral("l")].toArray();
         QJsonObject layer = layers[0].toObject();
-        layer.insert("n", 12);
+        layer.insert(QStringLiteral("n"), 12);
         layers[0] = layer;
-        comp["l"] = layers;
+        comp[QStringLiteral("l")] = layers;
         comps[0] = comp;
-        badLayer["comps"] = comps;
+        badLayer[QStringLiteral("comps")] = comps;
     }
     const struct {
         const char* name;
@@ -212,10 +214,10 @@ TEST(ProjectCodec, DamagedFilesAreCorruptData)
         {"fv is text", R"({"fv":"1"})"},
         {"fv has a fraction", R"({"fv":1.5})"},
         {"fv is huge", R"({"fv":1e300})"},
-        {"name is a number", fileWith({{"n", 3}})},
+        {"name is a number", fileWith({{QStringLiteral("n"), 3}})},
         {"a layer's name is a number", QJsonDocument(badLayer).toJson()},
-        {"date without time", fileWith({{"created", "2024-05-01"}})},
-        {"date is a number", fileWith({{"modified", 0}})},
+        {"date without time", fileWith({{QStringLiteral("created"), QStringLiteral("2024-05-01")}})},
+        {"date is a number", fileWith({{QStringLiteral("modified"), 0}})},
         {"truncated", good.left(good.size() / 2)},
         {"trailing garbage", good + "x"},
     };
@@ -223,11 +225,12 @@ TEST(ProjectCodec, DamagedFilesAreCorruptData)
         SCOPED_TRACE(c.name);
         const ProjectCodecError error = decodeError(c.bytes);
         EXPECT_EQ(error.kind(), ProjectCodecError::Kind::CorruptData);
-        EXPECT_TRUE(error.description().startsWith("The project file could not be read. "));
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("The project file could not be read. ")));
         EXPECT_FALSE(error.detail().isEmpty());
     }
-    EXPECT_TRUE(
-        decodeError(fileWith({{"created", "2024-05-01"}})).detail().contains("Unreadable date \"2024-05-01\"."));
+    EXPECT_TRUE(decodeError(fileWith({{QStringLiteral("created"), QStringLiteral("2024-05-01")}}))
+                    .detail()
+                    .contains(QStringLiteral("Unreadable date \"2024-05-01\".")));
 }
 
 TEST(ProjectCodec, EveryCutOfAFileFails)
@@ -257,19 +260,21 @@ TEST(ProjectCodec, DatesReadInEveryWrittenForm)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QMProject read = ProjectCodec::decode(fileWith({{"created", c.text}}));
+        const QMProject read =
+            ProjectCodec::decode(fileWith({{QStringLiteral("created"), QString::fromUtf8(c.text)}}));
         EXPECT_EQ(read.createdAt, utc(c.utc));
-        EXPECT_EQ(rootOf(ProjectCodec::encode(read))["created"].toString(), c.utc);
+        EXPECT_EQ(rootOf(ProjectCodec::encode(read))[QStringLiteral("created")].toString(), QString::fromUtf8(c.utc));
     }
 }
 
 TEST(ProjectCodec, UnknownKeysAreIgnoredAndDropped)
 {
-    const QByteArray bytes = fileWith({{"future", QJsonObject{{"x", 1}}}, {"zz", "y"}});
+    const QByteArray bytes = fileWith({{QStringLiteral("future"), QJsonObject{{QStringLiteral("x"), 1}}},
+                                       {QStringLiteral("zz"), QStringLiteral("y")}});
     const QMProject read = ProjectCodec::decode(bytes);
     const QJsonObject saved = rootOf(ProjectCodec::encode(read));
-    EXPECT_FALSE(saved.contains("future"));
-    EXPECT_FALSE(saved.contains("zz"));
+    EXPECT_FALSE(saved.contains(QStringLiteral("future")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("zz")));
 }
 
 TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
@@ -280,7 +285,7 @@ TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
         ProjectCodec::encode(project);
         FAIL() << "encoded a NaN";
     } catch (const JsonWriteError& error) {
-        EXPECT_EQ(error.codingPath().mid(0, 2), (QStringList{"comps", "0"}));
+        EXPECT_EQ(error.codingPath().mid(0, 2), (QStringList{QStringLiteral("comps"), QStringLiteral("0")}));
     }
 
     QMProject keyframed = sampleProject();
@@ -346,7 +351,10 @@ TEST(ProjectCodec, WritingFromTheModelGivesTheTextOfItsTree)
     };
     const QStringList streamedPath = pathOf([&] { ProjectCodec::makeEncoder().encode(broken); });
     EXPECT_EQ(streamedPath, pathOf([&] { JsonWriter::write(toJson(broken)); }));
-    EXPECT_EQ(streamedPath, (QStringList{"comps", "0", "l", "1", "tf", "r", "k", "1", "v", "v"}));
+    EXPECT_EQ(streamedPath,
+              (QStringList{QStringLiteral("comps"), QStringLiteral("0"), QStringLiteral("l"), QStringLiteral("1"),
+                           QStringLiteral("tf"), QStringLiteral("r"), QStringLiteral("k"), QStringLiteral("1"),
+                           QStringLiteral("v"), QStringLiteral("v")}));
 }
 
 // The same file, with its compositions key spelled with an escape: the reader
@@ -431,7 +439,7 @@ TEST(ProjectCodec, ReadFromFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("p.quillmoor");
+    const QString path = dir.filePath(QStringLiteral("p.quillmoor"));
     const QByteArray bytes = ProjectCodec::encode(sampleProject());
     {
         QFile file(path);
@@ -441,7 +449,7 @@ TEST(ProjectCodec, ReadFromFile)
     EXPECT_EQ(ProjectCodec::read(path), ProjectCodec::decode(bytes));
 
     // File-system failures stay file errors; only content is a codec error.
-    EXPECT_THROW(ProjectCodec::read(dir.filePath("missing.quillmoor")), FileError);
+    EXPECT_THROW(ProjectCodec::read(dir.filePath(QStringLiteral("missing.quillmoor"))), FileError);
     EXPECT_THROW(ProjectCodec::read(dir.path()), FileError);
     EXPECT_THROW(ProjectCodec::read(QStringLiteral("/dev/zero")), FileError);
     {
@@ -454,15 +462,17 @@ TEST(ProjectCodec, ReadFromFile)
 
 TEST(ProjectCodec, AutosaveManifestUsesTheSameRules)
 {
-    const QJsonObject manifest{{"savedAt", "2024-05-01T12:00:00.000Z"},
-                               {"projectName", "A/B"},
-                               {"projectID", "6F1C2B0A-93D4-4C1E-8A77-0123456789AB"}};
+    const QJsonObject manifest{{QStringLiteral("savedAt"), QStringLiteral("2024-05-01T12:00:00.000Z")},
+                               {QStringLiteral("projectName"), QStringLiteral("A/B")},
+                               {QStringLiteral("projectID"), QStringLiteral("6F1C2B0A-93D4-4C1E-8A77-0123456789AB")}};
     const QByteArray bytes = ProjectCodec::makeEncoder().encode(manifest);
     EXPECT_EQ(bytes.toStdString(), R"({"projectID":"6F1C2B0A-93D4-4C1E-8A77-0123456789AB","projectName":"A\/B",)"
                                    R"("savedAt":"2024-05-01T12:00:00.000Z"})");
     EXPECT_EQ(ProjectCodec::makeDecoder().parse(bytes), QJsonValue(manifest));
     EXPECT_THROW(ProjectCodec::makeDecoder().parse("{"), DecodeError);
-    EXPECT_EQ(ProjectCodec::makeDecoder().decode<QMProject>(fileWith({{"n", "X"}})).name, "X");
+    EXPECT_EQ(
+        ProjectCodec::makeDecoder().decode<QMProject>(fileWith({{QStringLiteral("n"), QStringLiteral("X")}})).name,
+        QStringLiteral("X"));
 }
 
 } // namespace

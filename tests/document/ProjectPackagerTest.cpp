@@ -128,7 +128,8 @@ TEST_F(ProjectPackagerTest, CopiesReachableMediaUnderNamesOfItsOwn)
     EXPECT_EQ(report.copied, expectedCopied);
     EXPECT_EQ(report.missing, expectedMissing);
     EXPECT_EQ(report.totalBytes, expectedTotal);
-    EXPECT_EQ(itemsIn(packageFolder), (QStringList{"Media", "README.txt", "Trip.quillmoor"}));
+    EXPECT_EQ(itemsIn(packageFolder),
+              (QStringList{QStringLiteral("Media"), QStringLiteral("README.txt"), QStringLiteral("Trip.quillmoor")}));
 
     QStringList expectedMedia;
     for (const AssetCase& c : cases) {
@@ -243,11 +244,14 @@ TEST_F(ProjectPackagerTest, NoNameLeavesThePackageFolder)
 
         const QString packageFolder = destinationFolder + QLatin1Char('/') + form + QStringLiteral(" Package");
         EXPECT_EQ(report.packageURL, QUrl::fromLocalFile(packageFolder));
-        EXPECT_EQ(treeOf(parent.path()),
-                  sorted({"destination", "destination/" + form + " Package",
-                          "destination/" + form + " Package/" + form + ".quillmoor",
-                          "destination/" + form + " Package/Media", "destination/" + form + " Package/Media/clip.mov",
-                          "destination/" + form + " Package/README.txt"}));
+        EXPECT_EQ(
+            treeOf(parent.path()),
+            sorted({QStringLiteral("destination"), QStringLiteral("destination/") + form + QStringLiteral(" Package"),
+                    QStringLiteral("destination/") + form + QStringLiteral(" Package/") + form
+                        + QStringLiteral(".quillmoor"),
+                    QStringLiteral("destination/") + form + QStringLiteral(" Package/Media"),
+                    QStringLiteral("destination/") + form + QStringLiteral(" Package/Media/clip.mov"),
+                    QStringLiteral("destination/") + form + QStringLiteral(" Package/README.txt")}));
         EXPECT_EQ(ProjectCodec::read(report.projectURL.toLocalFile()).name, name);
         const QStringList lines = readmeLines(packageFolder);
         EXPECT_EQ(lines.value(0), name + QStringLiteral(" \u2014 Quillmoor project package"));
@@ -340,7 +344,8 @@ TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)
         } catch (const FileError& error) {
             EXPECT_EQ(error.operation(), FileError::Operation::copy);
         }
-        EXPECT_EQ(treeOf(folder), (QStringList{"Trip Package", "Trip Package/Media", "Trip Package/Media/small.mov"}));
+        EXPECT_EQ(treeOf(folder), (QStringList{QStringLiteral("Trip Package"), QStringLiteral("Trip Package/Media"),
+                                               QStringLiteral("Trip Package/Media/small.mov")}));
     }
 
     // The same with the signal left as a new process has it: the copy fails, the process goes on.
@@ -362,7 +367,8 @@ TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)
                 std::_Exit(1);
             },
             testing::ExitedWithCode(0), "");
-        EXPECT_EQ(treeOf(folder), (QStringList{"Trip Package", "Trip Package/Media", "Trip Package/Media/small.mov"}));
+        EXPECT_EQ(treeOf(folder), (QStringList{QStringLiteral("Trip Package"), QStringLiteral("Trip Package/Media"),
+                                               QStringLiteral("Trip Package/Media/small.mov")}));
     }
 
     // The project cannot be encoded: every copy is made, nothing else.
@@ -372,8 +378,9 @@ TEST_F(ProjectPackagerTest, FailuresStopPackagingAndKeepWhatWasMade)
         project.updateActiveComposition(
             [](Composition& composition) { composition.audioSampleRate = std::numeric_limits<double>::infinity(); });
         EXPECT_THROW(ProjectPackager::package(project, QStringLiteral("Trip"), folder), JsonWriteError);
-        EXPECT_EQ(treeOf(folder), (QStringList{"Trip Package", "Trip Package/Media", "Trip Package/Media/large.mov",
-                                               "Trip Package/Media/small.mov"}));
+        EXPECT_EQ(treeOf(folder), (QStringList{QStringLiteral("Trip Package"), QStringLiteral("Trip Package/Media"),
+                                               QStringLiteral("Trip Package/Media/large.mov"),
+                                               QStringLiteral("Trip Package/Media/small.mov")}));
     }
 }
 

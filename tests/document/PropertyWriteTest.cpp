@@ -99,23 +99,24 @@ TEST_F(PropertyWriteTest, EveryKindOfAddressReadsAndWritesItsOwnField)
         std::function<const AnimatedProperty&(const Layer&)> field;
     };
     const std::vector<Case> cases = {
-        {PropertyAddress::transform(id, Channel::position), PropertyValue::fromPoint({3, 4}), "Set Position",
+        {PropertyAddress::transform(id, Channel::position), PropertyValue::fromPoint({3, 4}),
+         QStringLiteral("Set Position"),
          [](const Layer& l) -> const AnimatedProperty& { return l.transform.position; }},
-        {PropertyAddress::transform(id, Channel::skew), PropertyValue::fromDouble(12), "Set Skew",
+        {PropertyAddress::transform(id, Channel::skew), PropertyValue::fromDouble(12), QStringLiteral("Set Skew"),
          [](const Layer& l) -> const AnimatedProperty& { return l.transform.skew; }},
-        {PropertyAddress::crop(id, Edge::left), PropertyValue::fromDouble(7), "Set Crop Left",
+        {PropertyAddress::crop(id, Edge::left), PropertyValue::fromDouble(7), QStringLiteral("Set Crop Left"),
          [](const Layer& l) -> const AnimatedProperty& { return l.crop.left; }},
-        {PropertyAddress::crop(id, Edge::bottom), PropertyValue::fromDouble(9), "Set Crop Bottom",
+        {PropertyAddress::crop(id, Edge::bottom), PropertyValue::fromDouble(9), QStringLiteral("Set Crop Bottom"),
          [](const Layer& l) -> const AnimatedProperty& { return l.crop.bottom; }},
-        {PropertyAddress::maskPath(id, maskID()), PropertyValue::fromMaskPath(square), "Set Mask Path",
+        {PropertyAddress::maskPath(id, maskID()), PropertyValue::fromMaskPath(square), QStringLiteral("Set Mask Path"),
          [](const Layer& l) -> const AnimatedProperty& { return l.masks[0].path; }},
-        {PropertyAddress::maskFeather(id, maskID()), PropertyValue::fromDouble(5), "Set Mask Feather",
+        {PropertyAddress::maskFeather(id, maskID()), PropertyValue::fromDouble(5), QStringLiteral("Set Mask Feather"),
          [](const Layer& l) -> const AnimatedProperty& { return l.masks[0].feather; }},
-        {PropertyAddress::textReveal(id), PropertyValue::fromDouble(40), "Set Type On",
+        {PropertyAddress::textReveal(id), PropertyValue::fromDouble(40), QStringLiteral("Set Type On"),
          [](const Layer& l) -> const AnimatedProperty& { return l.textReveal; }},
-        {PropertyAddress::audioVolume(id), PropertyValue::fromDouble(80), "Set Volume",
+        {PropertyAddress::audioVolume(id), PropertyValue::fromDouble(80), QStringLiteral("Set Volume"),
          [](const Layer& l) -> const AnimatedProperty& { return l.audio.volume; }},
-        {PropertyAddress::audioPan(id), PropertyValue::fromDouble(-30), "Set Pan",
+        {PropertyAddress::audioPan(id), PropertyValue::fromDouble(-30), QStringLiteral("Set Pan"),
          [](const Layer& l) -> const AnimatedProperty& { return l.audio.pan; }},
     };
     qint64 revision = 0;

@@ -46,7 +46,7 @@ TEST_F(SwitchOperationsTest, ToggleMakesTheSelectionUniformFromItsFirstExistingL
     document->toggleVisibility({missing, ids[0], ids[1], ids[2]}, undo);
     for (const QUuid& id : ids)
         EXPECT_FALSE(layer(id).isEnabled);
-    EXPECT_EQ(undo.undoActionName(), "Toggle Visibility");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Toggle Visibility"));
 
     document->toggleVisibility(ids, undo);
     for (const QUuid& id : ids)
@@ -83,7 +83,7 @@ TEST_F(SwitchOperationsTest, EachToggleSetsItsOwnSwitchAndIgnoresLocks)
         EXPECT_EQ(layer(locked), expected);
         EXPECT_EQ(layer(ids[0]), others[0]);
         EXPECT_EQ(layer(ids[2]), others[1]);
-        EXPECT_EQ(undo.undoActionName(), c.actionName);
+        EXPECT_EQ(undo.undoActionName(), QString::fromUtf8(c.actionName));
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(SwitchOperationsTest, LabelColourColoursEveryListedLayerLockedOrNot)
     EXPECT_EQ(layer(ids[0]).labelColor, LayerLabelColor::teal);
     EXPECT_EQ(layer(ids[1]).labelColor, LayerLabelColor::teal);
     EXPECT_EQ(layer(ids[2]), untouched);
-    EXPECT_EQ(undo.undoActionName(), "Set Label Colour");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Label Colour"));
     EXPECT_EQ(document->revision(), 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
               (std::vector<QMTime>{sec(0.5), FrameRate::fps30.timeForFrame(30)}));
     EXPECT_EQ(layer(lockedID), lockedBefore);
     EXPECT_EQ(layer(otherID), otherBefore);
-    EXPECT_EQ(undo.undoActionName(), "Move Layers");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Layers"));
 
     // Starts are not snapped to frames.
     document->shiftLayers({movedID}, sec(0.01), undo);
@@ -207,7 +207,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
     EXPECT_EQ(layer(movedID).timeRange.start, FrameRate::fps25.timeForFrame(76));
 
     document->endInteraction(QStringLiteral("Move Layers"), undo);
-    EXPECT_EQ(undo.undoActionName(), "Move Layers");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Layers"));
     undo.undo();
     EXPECT_EQ(layer(movedID).timeRange.start, sec(2));
 }

@@ -236,7 +236,8 @@ TEST_F(TimingOperationsTest, SplitCutsEveryLayerThatSpansTheTimeInOneStep)
     // In layers mode each tail lies directly below its head.
     const Composition& after = composition();
     ASSERT_EQ(after.layers.size(), 4u);
-    EXPECT_EQ(layerNames(after), (std::vector<QString>{"Title", "Title", "Back", "Back"}));
+    EXPECT_EQ(layerNames(after), (std::vector<QString>{QStringLiteral("Title"), QStringLiteral("Title"),
+                                                       QStringLiteral("Back"), QStringLiteral("Back")}));
     const Layer& titleHead = after.layers[0];
     const Layer& titleTail = after.layers[1];
     const Layer& backTail = after.layers[3];
@@ -375,7 +376,8 @@ TEST_F(TimingOperationsTest, CompositionMarkersStayInTimeOrder)
     std::vector<QString> names;
     for (const Marker& m : markers)
         names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<QString>{"A", "B", "C", ""}));
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                           QStringLiteral("")}));
     EXPECT_EQ(markers[3].time, sec(12.001));
     EXPECT_EQ(markers[0].color, QMColor::redColor);
 

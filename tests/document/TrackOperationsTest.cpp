@@ -37,13 +37,47 @@ TEST_F(TrackOperationsTest, AddTrackNamesAndPlacesByKind)
     };
     using Kind = ProjectDocument::TrackKind;
     const Case cases[] = {
-        {"audio above the audio tracks", Kind::audio, std::nullopt, nullptr, {"V3", "V2", "V1", "A2", "A1"}},
-        {"video on top", Kind::video, std::nullopt, nullptr, {"V4", "V3", "V2", "V1", "A1"}},
-        {"video above an audio track", Kind::video, std::nullopt, "A1", {"V3", "V2", "V1", "V4", "A1"}},
-        {"audio above a video track", Kind::audio, std::nullopt, "V3", {"A2", "V3", "V2", "V1", "A1"}},
-        {"above a missing track", Kind::audio, std::nullopt, "", {"V3", "V2", "V1", "A2", "A1"}},
-        {"given name", Kind::audio, QStringLiteral("Music"), nullptr, {"V3", "V2", "V1", "Music", "A1"}},
-        {"empty name", Kind::video, QString(""), nullptr, {"", "V3", "V2", "V1", "A1"}},
+        {"audio above the audio tracks",
+         Kind::audio,
+         std::nullopt,
+         nullptr,
+         {QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("A2"),
+          QStringLiteral("A1")}},
+        {"video on top",
+         Kind::video,
+         std::nullopt,
+         nullptr,
+         {QStringLiteral("V4"), QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
+          QStringLiteral("A1")}},
+        {"video above an audio track",
+         Kind::video,
+         std::nullopt,
+         "A1",
+         {QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("V4"),
+          QStringLiteral("A1")}},
+        {"audio above a video track",
+         Kind::audio,
+         std::nullopt,
+         "V3",
+         {QStringLiteral("A2"), QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"),
+          QStringLiteral("A1")}},
+        {"above a missing track",
+         Kind::audio,
+         std::nullopt,
+         "",
+         {QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("A2"),
+          QStringLiteral("A1")}},
+        {"given name",
+         Kind::audio,
+         QStringLiteral("Music"),
+         nullptr,
+         {QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("Music"),
+          QStringLiteral("A1")}},
+        {"empty name",
+         Kind::video,
+         QStringLiteral(""),
+         nullptr,
+         {QStringLiteral(""), QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("A1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +104,9 @@ TEST_F(TrackOperationsTest, AddTrackCountsTracksWithoutTestingForUniqueNames)
     // named "Music" counts as a video track from then on.
     document->addTrack(Kind::audio, QStringLiteral("Music"), std::nullopt, undo);
     document->addTrack(Kind::audio, std::nullopt, std::nullopt, undo);
-    EXPECT_EQ(trackNames(composition()), (std::vector<QString>{"V3", "V3", "V1", "Music", "A1"}));
+    EXPECT_EQ(trackNames(composition()),
+              (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V3"), QStringLiteral("V1"),
+                                    QStringLiteral("Music"), QStringLiteral("A1")}));
 }
 
 TEST_F(TrackOperationsTest, AddTrackOnlyInSequenceMode)
@@ -109,7 +145,8 @@ TEST_F(TrackOperationsTest, RemovedTrackHandsItsClipsToTheTrackBelow)
 
         document->removeTrack(track(QStringLiteral("V2")), undo);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Track"));
-        EXPECT_EQ(trackNames(composition()), (std::vector<QString>{"V3", "V1", "A1"}));
+        EXPECT_EQ(trackNames(composition()),
+                  (std::vector<QString>{QStringLiteral("V3"), QStringLiteral("V1"), QStringLiteral("A1")}));
         const Layer& moved = layer(id);
         EXPECT_EQ(moved.trackID, track(QStringLiteral("V1")));
         EXPECT_EQ(moved.timeRange.start, sec(c.expectedStart));
