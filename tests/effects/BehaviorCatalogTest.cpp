@@ -81,23 +81,31 @@ TEST(BehaviorCatalog, SearchMatchesNameSummaryOrCategoryIgnoringCase)
         const char* query;
         QStringList expected;
     } cases[] = {
-        {"spin", {"entrance.spin-in", "exit.spin-out", "rotation.full-spin", "rotation.half-spin"}},
+        {"spin",
+         {QStringLiteral("entrance.spin-in"), QStringLiteral("exit.spin-out"), QStringLiteral("rotation.full-spin"),
+          QStringLiteral("rotation.half-spin")}},
         {"FADE",
-         {"entrance.fade-in", "entrance.fade-up", "entrance.fade-down", "exit.fade-out", "exit.fade-up",
-          "exit.fade-down", "opacity.fade-in-full", "opacity.fade-out-full", "opacity.dip-to-black", "audio.fade-in",
-          "audio.fade-out", "text.type-on", "text.whisper"}},
+         {QStringLiteral("entrance.fade-in"), QStringLiteral("entrance.fade-up"), QStringLiteral("entrance.fade-down"),
+          QStringLiteral("exit.fade-out"), QStringLiteral("exit.fade-up"), QStringLiteral("exit.fade-down"),
+          QStringLiteral("opacity.fade-in-full"), QStringLiteral("opacity.fade-out-full"),
+          QStringLiteral("opacity.dip-to-black"), QStringLiteral("audio.fade-in"), QStringLiteral("audio.fade-out"),
+          QStringLiteral("text.type-on"), QStringLiteral("text.whisper")}},
         {"entrance",
-         {"entrance.fade-in", "entrance.fade-up", "entrance.fade-down", "entrance.slide-left", "entrance.slide-right",
-          "entrance.zoom-in", "entrance.pop-in", "entrance.drop-in", "entrance.spin-in", "entrance.blur-in",
-          "scale.stretch-x", "scale.stretch-y"}},
+         {QStringLiteral("entrance.fade-in"), QStringLiteral("entrance.fade-up"), QStringLiteral("entrance.fade-down"),
+          QStringLiteral("entrance.slide-left"), QStringLiteral("entrance.slide-right"),
+          QStringLiteral("entrance.zoom-in"), QStringLiteral("entrance.pop-in"), QStringLiteral("entrance.drop-in"),
+          QStringLiteral("entrance.spin-in"), QStringLiteral("entrance.blur-in"), QStringLiteral("scale.stretch-x"),
+          QStringLiteral("scale.stretch-y")}},
         // Identifiers are not searched.
         {"fade-in", {}},
-        {"  blur ", {"entrance.blur-in", "exit.blur-out", "effects.focus-pull"}},
-        {"\n\tblur\n", {"entrance.blur-in", "exit.blur-out", "effects.focus-pull"}},
+        {"  blur ",
+         {QStringLiteral("entrance.blur-in"), QStringLiteral("exit.blur-out"), QStringLiteral("effects.focus-pull")}},
+        {"\n\tblur\n",
+         {QStringLiteral("entrance.blur-in"), QStringLiteral("exit.blur-out"), QStringLiteral("effects.focus-pull")}},
         // Letter case is ignored, accents are not.
-        {"COLOUR", {"effects.desaturate-in"}},
+        {"COLOUR", {QStringLiteral("effects.desaturate-in")}},
         {"cólour", {}},
-        {"\u221220\u00b0", {"rotation.tilt-in"}},
+        {"\u221220\u00b0", {QStringLiteral("rotation.tilt-in")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids(BehaviorCatalog::behaviors(QString::fromUtf8(c.query))), c.expected) << c.query;
@@ -138,12 +146,15 @@ TEST(BehaviorCatalog, GroupedKeepsCategoryOrderAndDropsEmptyGroups)
 
     using Expected = std::vector<std::pair<BehaviorCategory, QStringList>>;
     EXPECT_EQ(summary(BehaviorCatalog::grouped(QStringLiteral("spin"))),
-              (Expected{{BehaviorCategory::entrance, {"entrance.spin-in"}},
-                        {BehaviorCategory::exit, {"exit.spin-out"}},
-                        {BehaviorCategory::rotation, {"rotation.full-spin", "rotation.half-spin"}}}));
+              (Expected{{BehaviorCategory::entrance, {QStringLiteral("entrance.spin-in")}},
+                        {BehaviorCategory::exit, {QStringLiteral("exit.spin-out")}},
+                        {BehaviorCategory::rotation,
+                         {QStringLiteral("rotation.full-spin"), QStringLiteral("rotation.half-spin")}}}));
     EXPECT_EQ(summary(BehaviorCatalog::grouped(QStringLiteral("crop"), LayerKind::text)),
-              (Expected{{BehaviorCategory::crop, {"crop.wipe-left", "crop.wipe-right", "crop.wipe-up", "crop.iris"}},
-                        {BehaviorCategory::text, {"text.line-reveal"}}}));
+              (Expected{{BehaviorCategory::crop,
+                         {QStringLiteral("crop.wipe-left"), QStringLiteral("crop.wipe-right"),
+                          QStringLiteral("crop.wipe-up"), QStringLiteral("crop.iris")}},
+                        {BehaviorCategory::text, {QStringLiteral("text.line-reveal")}}}));
     EXPECT_TRUE(BehaviorCatalog::grouped(QStringLiteral("fade-in")).empty());
 
     const std::vector<BehaviorCatalog::Group> everything = BehaviorCatalog::grouped(QStringLiteral(" "));

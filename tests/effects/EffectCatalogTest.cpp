@@ -60,11 +60,11 @@ TEST(EffectCatalog, ListsTheNineteenEffectsInOrder)
 
 TEST(EffectCatalog, LooksEffectsUpByExactIdentifier)
 {
-    const EffectDescriptor* blur = EffectCatalog::descriptor("blur.gaussian");
+    const EffectDescriptor* blur = EffectCatalog::descriptor(QStringLiteral("blur.gaussian"));
     ASSERT_NE(blur, nullptr);
-    EXPECT_EQ(blur->name, "Gaussian Blur");
+    EXPECT_EQ(blur->name, QStringLiteral("Gaussian Blur"));
     ASSERT_EQ(blur->presets.size(), 4u);
-    EXPECT_EQ(blur->presets[0].name, "Soft");
+    EXPECT_EQ(blur->presets[0].name, QStringLiteral("Soft"));
     // The catalog's statics carry no presets; the list does.
     EXPECT_TRUE(EffectCatalog::gaussianBlur().presets.empty());
     for (const char* missing : {"blur.Gaussian", "", "blur", "blur.gaussian "})
@@ -87,7 +87,7 @@ TEST(EffectCatalog, GroupsEffectsByCategoryInCatalogOrder)
         for (size_t i = 0; i < c.count; ++i)
             EXPECT_EQ(group[i].id, all[c.first + i].id);
     }
-    EXPECT_EQ(EffectCatalog::descriptors(EffectCategory::stylize).front().id, "color.blackAndWhite");
+    EXPECT_EQ(EffectCatalog::descriptors(EffectCategory::stylize).front().id, QStringLiteral("color.blackAndWhite"));
 }
 
 TEST(EffectCatalog, ParametersOfTheBlurAndColourEffects)
@@ -98,23 +98,27 @@ TEST(EffectCatalog, ParametersOfTheBlurAndColourEffects)
         std::vector<P> parameters;
     } cases[] = {
         {EffectCatalog::gaussianBlur(),
-         {P::slider("radius", "Radius", 12, 0, 200, true), P::toggle("spread", "Spread Outside Box", false)}},
+         {P::slider(QStringLiteral("radius"), QStringLiteral("Radius"), 12, 0, 200, true),
+          P::toggle(QStringLiteral("spread"), QStringLiteral("Spread Outside Box"), false)}},
         {EffectCatalog::directionalBlur(),
-         {P::slider("radius", "Length", 20, 0, 200, true), P::angle("angle", "Direction", 0),
-          P::toggle("spread", "Spread Outside Box", false)}},
-        {EffectCatalog::sharpen(), {P::slider("amount", "Amount", 0.4, 0, 2)}},
-        {EffectCatalog::brightness(), {P::slider("amount", "Brightness", 0, -1, 1)}},
-        {EffectCatalog::contrast(), {P::slider("amount", "Contrast", 1, 0, 4)}},
-        {EffectCatalog::exposure(), {P::slider("ev", "Exposure (EV)", 0, -4, 4)}},
-        {EffectCatalog::saturation(), {P::slider("amount", "Saturation", 1, 0, 3)}},
-        {EffectCatalog::hue(), {P::angle("angle", "Hue Shift", 0)}},
+         {P::slider(QStringLiteral("radius"), QStringLiteral("Length"), 20, 0, 200, true),
+          P::angle(QStringLiteral("angle"), QStringLiteral("Direction"), 0),
+          P::toggle(QStringLiteral("spread"), QStringLiteral("Spread Outside Box"), false)}},
+        {EffectCatalog::sharpen(), {P::slider(QStringLiteral("amount"), QStringLiteral("Amount"), 0.4, 0, 2)}},
+        {EffectCatalog::brightness(), {P::slider(QStringLiteral("amount"), QStringLiteral("Brightness"), 0, -1, 1)}},
+        {EffectCatalog::contrast(), {P::slider(QStringLiteral("amount"), QStringLiteral("Contrast"), 1, 0, 4)}},
+        {EffectCatalog::exposure(), {P::slider(QStringLiteral("ev"), QStringLiteral("Exposure (EV)"), 0, -4, 4)}},
+        {EffectCatalog::saturation(), {P::slider(QStringLiteral("amount"), QStringLiteral("Saturation"), 1, 0, 3)}},
+        {EffectCatalog::hue(), {P::angle(QStringLiteral("angle"), QStringLiteral("Hue Shift"), 0)}},
         {EffectCatalog::temperature(),
-         {P::slider("temperature", "Temperature", 6500, 2000, 11000), P::slider("tint", "Tint", 0, -150, 150)}},
-        {EffectCatalog::blackAndWhite(), {P::slider("amount", "Amount", 1, 0, 1)}},
+         {P::slider(QStringLiteral("temperature"), QStringLiteral("Temperature"), 6500, 2000, 11000),
+          P::slider(QStringLiteral("tint"), QStringLiteral("Tint"), 0, -150, 150)}},
+        {EffectCatalog::blackAndWhite(), {P::slider(QStringLiteral("amount"), QStringLiteral("Amount"), 1, 0, 1)}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.effect.parameters, c.parameters) << c.effect.id.toStdString();
-    EXPECT_EQ(EffectCatalog::spreadParameter(), P::toggle("spread", "Spread Outside Box", false));
+    EXPECT_EQ(EffectCatalog::spreadParameter(),
+              P::toggle(QStringLiteral("spread"), QStringLiteral("Spread Outside Box"), false));
 }
 
 TEST(EffectCatalog, EveryPresetSetsParametersOfItsEffectWithValuesOfTheirKind)
@@ -136,23 +140,23 @@ TEST(EffectCatalog, EveryPresetSetsParametersOfItsEffectWithValuesOfTheirKind)
 
 TEST(EffectCatalog, ValueReadersFallBackToTheDefault)
 {
-    const EffectValues values = {{"n", number(2.5)},
-                                 {"i", PropertyValue::fromInteger(3)},
-                                 {"on", flag(true)},
-                                 {"c", PropertyValue::fromColor(QMColor(1, 0, 0))},
-                                 {"t", PropertyValue::fromText("x")}};
-    EXPECT_EQ(EffectCatalog::doubleValue(values, "n", 7), 2.5);
-    EXPECT_EQ(EffectCatalog::doubleValue(values, "i", 7), 3);
-    EXPECT_EQ(EffectCatalog::doubleValue(values, "on", 7), 1);
-    EXPECT_EQ(EffectCatalog::doubleValue(values, "c", 7), 7);
-    EXPECT_EQ(EffectCatalog::doubleValue(values, "missing", 7), 7);
-    EXPECT_TRUE(EffectCatalog::boolValue(values, "n", false));
-    EXPECT_FALSE(EffectCatalog::boolValue(values, "t", false));
-    EXPECT_EQ(EffectCatalog::colorValue(values, "c", QMColor::black), QMColor(1, 0, 0));
-    EXPECT_EQ(EffectCatalog::colorValue(values, "n", QMColor::black), QMColor::black);
+    const EffectValues values = {{QStringLiteral("n"), number(2.5)},
+                                 {QStringLiteral("i"), PropertyValue::fromInteger(3)},
+                                 {QStringLiteral("on"), flag(true)},
+                                 {QStringLiteral("c"), PropertyValue::fromColor(QMColor(1, 0, 0))},
+                                 {QStringLiteral("t"), PropertyValue::fromText(QStringLiteral("x"))}};
+    EXPECT_EQ(EffectCatalog::doubleValue(values, QStringLiteral("n"), 7), 2.5);
+    EXPECT_EQ(EffectCatalog::doubleValue(values, QStringLiteral("i"), 7), 3);
+    EXPECT_EQ(EffectCatalog::doubleValue(values, QStringLiteral("on"), 7), 1);
+    EXPECT_EQ(EffectCatalog::doubleValue(values, QStringLiteral("c"), 7), 7);
+    EXPECT_EQ(EffectCatalog::doubleValue(values, QStringLiteral("missing"), 7), 7);
+    EXPECT_TRUE(EffectCatalog::boolValue(values, QStringLiteral("n"), false));
+    EXPECT_FALSE(EffectCatalog::boolValue(values, QStringLiteral("t"), false));
+    EXPECT_EQ(EffectCatalog::colorValue(values, QStringLiteral("c"), QMColor::black), QMColor(1, 0, 0));
+    EXPECT_EQ(EffectCatalog::colorValue(values, QStringLiteral("n"), QMColor::black), QMColor::black);
     const EffectRenderContext half(QMSize(100, 100), QMTime::zero, 0.5);
-    EXPECT_EQ(EffectCatalog::scaledDouble(values, "n", 12, half), 1.25);
-    EXPECT_EQ(EffectCatalog::scaledDouble(values, "c", 12, half), 6);
+    EXPECT_EQ(EffectCatalog::scaledDouble(values, QStringLiteral("n"), 12, half), 1.25);
+    EXPECT_EQ(EffectCatalog::scaledDouble(values, QStringLiteral("c"), 12, half), 6);
 }
 
 // The blur that the Gaussian Blur effect is expected to run.
@@ -173,11 +177,17 @@ TEST(EffectCatalog, GaussianBlurScalesItsRadiusAndCropsByTheSpread)
         double radius;
         bool spread;
     } cases[] = {
-        {{{"radius", number(12)}, {"spread", flag(true)}}, 0.5, 6, true},
-        {{{"radius", number(12)}, {"spread", flag(false)}}, 0.5, 6, false},
-        {{}, 0.25, 3, false},                                                      // no entry: the default 12, scaled
-        {{{"radius", PropertyValue::fromColor(QMColor::black)}}, 0.25, 3, false},  // wrong kind: the same
-        {{{"radius", number(350)}, {"spread", flag(true)}}, 0.0625, 21.875, true}, // beyond the slider, used as is
+        {{{QStringLiteral("radius"), number(12)}, {QStringLiteral("spread"), flag(true)}}, 0.5, 6, true},
+        {{{QStringLiteral("radius"), number(12)}, {QStringLiteral("spread"), flag(false)}}, 0.5, 6, false},
+        {{}, 0.25, 3, false}, // no entry: the default 12, scaled
+        {{{QStringLiteral("radius"), PropertyValue::fromColor(QMColor::black)}},
+         0.25,
+         3,
+         false}, // wrong kind: the same
+        {{{QStringLiteral("radius"), number(350)}, {QStringLiteral("spread"), flag(true)}},
+         0.0625,
+         21.875,
+         true}, // beyond the slider, used as is
     };
     for (const auto& c : cases) {
         const Image out = draw("blur.gaussian", c.values, input, c.renderScale);
@@ -185,7 +195,9 @@ TEST(EffectCatalog, GaussianBlurScalesItsRadiusAndCropsByTheSpread)
         expectSamePixels(out, expectedGaussian(input, c.radius, c.spread));
     }
     // With the spread, radius 12 at half scale spills 18 pixels on every side.
-    EXPECT_EQ(draw("blur.gaussian", {{"radius", number(12)}, {"spread", flag(true)}}, input, 0.5).extent(),
+    EXPECT_EQ(draw("blur.gaussian", {{QStringLiteral("radius"), number(12)}, {QStringLiteral("spread"), flag(true)}},
+                   input, 0.5)
+                  .extent(),
               Image::outset(e, 18));
 }
 
@@ -193,10 +205,13 @@ TEST(EffectCatalog, DirectionalBlurRunsAMotionBlurReachingOnceItsLength)
 {
     const Image input = twoColours();
     const double angle = 30 * std::numbers::pi / 180;
-    const Image spread =
-        draw("blur.directional", {{"radius", number(8)}, {"angle", number(30)}, {"spread", flag(true)}}, input, 0.5);
+    const Image spread = draw("blur.directional",
+                              {{QStringLiteral("radius"), number(8)},
+                               {QStringLiteral("angle"), number(30)},
+                               {QStringLiteral("spread"), flag(true)}},
+                              input, 0.5);
     expectSamePixels(spread, imaging::motionBlur(input, 4, angle, Image::outset(input.extent(), 4)));
-    const Image kept = draw("blur.directional", {{"angle", number(30)}}, input, 0.5);
+    const Image kept = draw("blur.directional", {{QStringLiteral("angle"), number(30)}}, input, 0.5);
     expectSamePixels(kept, imaging::motionBlur(input.clampedToExtent(), 10, angle, input.extent()));
 }
 
@@ -209,34 +224,46 @@ TEST(EffectCatalog, NeutralValuesReturnTheInputUntouched)
         double renderScale;
         bool untouched;
     } cases[] = {
-        {"blur.gaussian", {{"radius", number(12)}}, 0.0005, true},
-        {"blur.gaussian", {{"radius", number(12)}}, 0.001, false},
-        {"blur.gaussian", {{"radius", number(nan)}}, 1, true},
-        {"blur.directional", {{"radius", number(0.01)}}, 1, true},
-        {"blur.directional", {{"radius", number(0.02)}}, 1, false},
-        {"sharpen", {{"amount", number(0.001)}}, 1, true},
-        {"sharpen", {{"amount", number(0.0011)}}, 1, false},
-        {"sharpen", {{"amount", number(-1)}}, 1, true},
-        {"color.brightness", {{"amount", number(0)}}, 1, true},
-        {"color.brightness", {{"amount", number(0.00005)}}, 1, true},
-        {"color.brightness", {{"amount", number(-0.0002)}}, 1, false},
-        {"color.contrast", {{"amount", number(1)}}, 1, true},
-        {"color.contrast", {{"amount", number(1.00009)}}, 1, true},
-        {"color.contrast", {{"amount", number(0.9998)}}, 1, false},
-        {"color.saturation", {{"amount", number(1)}}, 1, true},
-        {"color.saturation", {{"amount", number(1.0002)}}, 1, false},
-        {"color.exposure", {{"ev", number(0.001)}}, 1, true},
-        {"color.exposure", {{"ev", number(-0.0011)}}, 1, false},
-        {"color.exposure", {{"ev", number(nan)}}, 1, true},
-        {"color.hue", {{"angle", number(-0.001)}}, 1, true},
-        {"color.hue", {{"angle", number(0.0011)}}, 1, false},
-        {"color.temperature", {{"temperature", number(6501)}, {"tint", number(0.5)}}, 1, true},
-        {"color.temperature", {{"temperature", number(5499)}, {"tint", number(-0.5)}}, 1, false},
-        {"color.temperature", {{"temperature", number(6501.5)}, {"tint", number(0)}}, 1, false},
-        {"color.temperature", {{"temperature", number(6500)}, {"tint", number(0.6)}}, 1, false},
-        {"color.blackAndWhite", {{"amount", number(0.001)}}, 1, true},
-        {"color.blackAndWhite", {{"amount", number(nan)}}, 1, true},
-        {"color.blackAndWhite", {{"amount", number(0.002)}}, 1, false},
+        {"blur.gaussian", {{QStringLiteral("radius"), number(12)}}, 0.0005, true},
+        {"blur.gaussian", {{QStringLiteral("radius"), number(12)}}, 0.001, false},
+        {"blur.gaussian", {{QStringLiteral("radius"), number(nan)}}, 1, true},
+        {"blur.directional", {{QStringLiteral("radius"), number(0.01)}}, 1, true},
+        {"blur.directional", {{QStringLiteral("radius"), number(0.02)}}, 1, false},
+        {"sharpen", {{QStringLiteral("amount"), number(0.001)}}, 1, true},
+        {"sharpen", {{QStringLiteral("amount"), number(0.0011)}}, 1, false},
+        {"sharpen", {{QStringLiteral("amount"), number(-1)}}, 1, true},
+        {"color.brightness", {{QStringLiteral("amount"), number(0)}}, 1, true},
+        {"color.brightness", {{QStringLiteral("amount"), number(0.00005)}}, 1, true},
+        {"color.brightness", {{QStringLiteral("amount"), number(-0.0002)}}, 1, false},
+        {"color.contrast", {{QStringLiteral("amount"), number(1)}}, 1, true},
+        {"color.contrast", {{QStringLiteral("amount"), number(1.00009)}}, 1, true},
+        {"color.contrast", {{QStringLiteral("amount"), number(0.9998)}}, 1, false},
+        {"color.saturation", {{QStringLiteral("amount"), number(1)}}, 1, true},
+        {"color.saturation", {{QStringLiteral("amount"), number(1.0002)}}, 1, false},
+        {"color.exposure", {{QStringLiteral("ev"), number(0.001)}}, 1, true},
+        {"color.exposure", {{QStringLiteral("ev"), number(-0.0011)}}, 1, false},
+        {"color.exposure", {{QStringLiteral("ev"), number(nan)}}, 1, true},
+        {"color.hue", {{QStringLiteral("angle"), number(-0.001)}}, 1, true},
+        {"color.hue", {{QStringLiteral("angle"), number(0.0011)}}, 1, false},
+        {"color.temperature",
+         {{QStringLiteral("temperature"), number(6501)}, {QStringLiteral("tint"), number(0.5)}},
+         1,
+         true},
+        {"color.temperature",
+         {{QStringLiteral("temperature"), number(5499)}, {QStringLiteral("tint"), number(-0.5)}},
+         1,
+         false},
+        {"color.temperature",
+         {{QStringLiteral("temperature"), number(6501.5)}, {QStringLiteral("tint"), number(0)}},
+         1,
+         false},
+        {"color.temperature",
+         {{QStringLiteral("temperature"), number(6500)}, {QStringLiteral("tint"), number(0.6)}},
+         1,
+         false},
+        {"color.blackAndWhite", {{QStringLiteral("amount"), number(0.001)}}, 1, true},
+        {"color.blackAndWhite", {{QStringLiteral("amount"), number(nan)}}, 1, true},
+        {"color.blackAndWhite", {{QStringLiteral("amount"), number(0.002)}}, 1, false},
     };
     const Image input = twoColours();
     for (const auto& c : cases) {
@@ -252,10 +279,11 @@ TEST(EffectCatalog, NeutralValuesReturnTheInputUntouched)
 TEST(EffectCatalog, ColourEffectsRunTheirFilterWithTheValuesRead)
 {
     const Image input = twoColours();
-    expectSamePixels(draw("color.hue", {{"angle", number(180)}}, input), imaging::hueAdjust(input, std::numbers::pi));
-    expectSamePixels(draw("color.blackAndWhite", {{"amount", number(0.25)}}, input),
+    expectSamePixels(draw("color.hue", {{QStringLiteral("angle"), number(180)}}, input),
+                     imaging::hueAdjust(input, std::numbers::pi));
+    expectSamePixels(draw("color.blackAndWhite", {{QStringLiteral("amount"), number(0.25)}}, input),
                      imaging::colorControls(input, 0, 1, 0.75));
-    expectSamePixels(draw("color.temperature", {{"temperature", number(6501.5)}}, input),
+    expectSamePixels(draw("color.temperature", {{QStringLiteral("temperature"), number(6501.5)}}, input),
                      imaging::temperatureAndTint(input, 6500, 0, 6501.5, 0));
 }
 
@@ -276,14 +304,19 @@ TEST(EffectCatalog, GoldenPixels)
         {"blur.directional", {}, 10, 110, 134, 146},
         {"sharpen", {}, 7, 197, 97, 47},
         {"sharpen", {}, 8, 43, 163, 223},
-        {"color.brightness", {{"amount", number(0.4)}}, 0, 255, 202, 152},
-        {"color.contrast", {{"amount", number(1.4)}}, 0, 229, 89, 19},
-        {"color.exposure", {{"ev", number(1)}}, 0, 255, 200, 100},
-        {"color.saturation", {{"amount", number(0)}}, 0, 118, 118, 118},
-        {"color.hue", {{"angle", number(180)}}, 0, 48, 148, 198},
-        {"color.temperature", {{"temperature", number(4200)}}, 0, 242, 94, 25},
-        {"color.temperature", {{"temperature", number(10500)}, {"tint", number(-60)}}, 0, 135, 114, 65},
-        {"color.blackAndWhite", {{"amount", number(0.5)}}, 0, 159, 109, 84},
+        {"color.brightness", {{QStringLiteral("amount"), number(0.4)}}, 0, 255, 202, 152},
+        {"color.contrast", {{QStringLiteral("amount"), number(1.4)}}, 0, 229, 89, 19},
+        {"color.exposure", {{QStringLiteral("ev"), number(1)}}, 0, 255, 200, 100},
+        {"color.saturation", {{QStringLiteral("amount"), number(0)}}, 0, 118, 118, 118},
+        {"color.hue", {{QStringLiteral("angle"), number(180)}}, 0, 48, 148, 198},
+        {"color.temperature", {{QStringLiteral("temperature"), number(4200)}}, 0, 242, 94, 25},
+        {"color.temperature",
+         {{QStringLiteral("temperature"), number(10500)}, {QStringLiteral("tint"), number(-60)}},
+         0,
+         135,
+         114,
+         65},
+        {"color.blackAndWhite", {{QStringLiteral("amount"), number(0.5)}}, 0, 159, 109, 84},
     };
     const Image input = twoColours();
     for (const auto& c : cases) {

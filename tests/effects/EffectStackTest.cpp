@@ -39,16 +39,18 @@ TEST(EffectStack, AnEmptyListReturnsTheVeryInput)
 TEST(EffectStack, DisabledEffectsAndUnknownIdentifiersAreSkipped)
 {
     const Image input = twoColours();
-    EffectInstance blur = instance("blur.gaussian", {{"radius", AnimatedProperty::fromDouble(2)}}, false);
+    EffectInstance blur =
+        instance("blur.gaussian", {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2)}}, false);
     EXPECT_TRUE(isUntouched(EffectStack::apply({blur}, input, at(0)), input));
     blur.isEnabled = true;
     expectSamePixels(EffectStack::apply({blur}, input, at(0)),
                      imaging::gaussianBlur(input.clampedToExtent(), 2, input.extent()));
 
     // An unknown effect between two known ones leaves the picture as it was.
-    const std::vector<EffectInstance> list = {instance("color.exposure", {{"ev", AnimatedProperty::fromDouble(1)}}),
-                                              instance("no.such.effect"),
-                                              instance("color.hue", {{"angle", AnimatedProperty::fromDouble(90)}})};
+    const std::vector<EffectInstance> list = {
+        instance("color.exposure", {{QStringLiteral("ev"), AnimatedProperty::fromDouble(1)}}),
+        instance("no.such.effect"),
+        instance("color.hue", {{QStringLiteral("angle"), AnimatedProperty::fromDouble(90)}})};
     const Image expected = imaging::hueAdjust(imaging::exposureAdjust(input, 1), std::numbers::pi / 2);
     expectSamePixels(EffectStack::apply(list, input, at(0)), expected);
 }
@@ -58,7 +60,7 @@ TEST(EffectStack, EffectsRunInListOrder)
     const Image input = twoColours();
     const std::vector<EffectInstance> list = {
         instance("color.blackAndWhite"),
-        instance("color.brightness", {{"amount", AnimatedProperty::fromDouble(0.2)}})};
+        instance("color.brightness", {{QStringLiteral("amount"), AnimatedProperty::fromDouble(0.2)}})};
     const Image grey = imaging::colorControls(input, 0, 1, 0);
     expectSamePixels(EffectStack::apply(list, input, at(0)), imaging::colorControls(grey, 0.2, 1, 1));
     // The other way round gives another picture.
@@ -69,28 +71,31 @@ TEST(EffectStack, EffectsRunInListOrder)
 
 TEST(EffectStack, ResolvedValuesHoldOneValuePerParameterAtTheTime)
 {
-    const EffectInstance effect =
-        instance("color.temperature", {{"tint", keyed(0, 100)}, {"stray", AnimatedProperty::fromDouble(3)}});
+    const EffectInstance effect = instance(
+        "color.temperature",
+        {{QStringLiteral("tint"), keyed(0, 100)}, {QStringLiteral("stray"), AnimatedProperty::fromDouble(3)}});
     const EffectValues values =
         EffectStack::resolvedValues(effect, EffectCatalog::temperature(), QMTime::fromSeconds(0.5));
-    EXPECT_EQ(values, (EffectValues{{"temperature", PropertyValue::fromDouble(6500)},
-                                    {"tint", PropertyValue::fromDouble(50)}}));
+    EXPECT_EQ(values, (EffectValues{{QStringLiteral("temperature"), PropertyValue::fromDouble(6500)},
+                                    {QStringLiteral("tint"), PropertyValue::fromDouble(50)}}));
 }
 
 TEST(EffectStack, ValuesAreStoredOnesAndTheEffectScalesThem)
 {
     const Image input = twoColours();
-    const EffectInstance blur = instance("blur.gaussian", {{"radius", AnimatedProperty::fromDouble(12)}});
-    EXPECT_EQ(EffectStack::resolvedValues(blur, EffectCatalog::gaussianBlur(), QMTime::zero).at("radius"),
-              PropertyValue::fromDouble(12));
+    const EffectInstance blur =
+        instance("blur.gaussian", {{QStringLiteral("radius"), AnimatedProperty::fromDouble(12)}});
+    EXPECT_EQ(
+        EffectStack::resolvedValues(blur, EffectCatalog::gaussianBlur(), QMTime::zero).at(QStringLiteral("radius")),
+        PropertyValue::fromDouble(12));
     expectSamePixels(EffectStack::apply({blur}, input, at(0, 0.5)),
                      imaging::gaussianBlur(input.clampedToExtent(), 6, input.extent()));
 }
 
 TEST(EffectStack, ContainsAnimationOnlyForEnabledKeyframedEffects)
 {
-    const EffectInstance keyedOff = instance("blur.gaussian", {{"radius", keyed(0, 10)}}, false);
-    const EffectInstance plainOn = instance("sharpen", {{"amount", AnimatedProperty::fromDouble(1)}});
+    const EffectInstance keyedOff = instance("blur.gaussian", {{QStringLiteral("radius"), keyed(0, 10)}}, false);
+    const EffectInstance plainOn = instance("sharpen", {{QStringLiteral("amount"), AnimatedProperty::fromDouble(1)}});
     EXPECT_FALSE(EffectStack::containsAnimation({}));
     EXPECT_FALSE(EffectStack::containsAnimation({keyedOff, plainOn}));
     EffectInstance keyedOn = keyedOff;

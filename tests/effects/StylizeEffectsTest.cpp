@@ -63,26 +63,34 @@ TEST(StylizeEffects, ParametersOfTheStylizeAndKeyingEffects)
         std::vector<P> parameters;
     } cases[] = {
         {EffectCatalog::minimax(),
-         {P::slider("radius", "Radius", 4, 0, 50, true), P::toggle("maximum", "Maximum", true)}},
+         {P::slider(QStringLiteral("radius"), QStringLiteral("Radius"), 4, 0, 50, true),
+          P::toggle(QStringLiteral("maximum"), QStringLiteral("Maximum"), true)}},
         {EffectCatalog::dropShadow(),
-         {P::slider("opacity", "Opacity", 0.65, 0, 1), P::slider("distance", "Distance", 12, 0, 200, true),
-          P::angle("direction", "Direction", -135), P::slider("softness", "Softness", 8, 0, 100, true),
-          P::color("color", "Color", QMColor(0, 0, 0, 1))}},
-        {EffectCatalog::cartoon(), {P::slider("amount", "Amount", 1, 0, 1)}},
-        {EffectCatalog::mosaic(), {P::slider("scale", "Block Size", 12, 1, 100, true)}},
+         {P::slider(QStringLiteral("opacity"), QStringLiteral("Opacity"), 0.65, 0, 1),
+          P::slider(QStringLiteral("distance"), QStringLiteral("Distance"), 12, 0, 200, true),
+          P::angle(QStringLiteral("direction"), QStringLiteral("Direction"), -135),
+          P::slider(QStringLiteral("softness"), QStringLiteral("Softness"), 8, 0, 100, true),
+          P::color(QStringLiteral("color"), QStringLiteral("Color"), QMColor(0, 0, 0, 1))}},
+        {EffectCatalog::cartoon(), {P::slider(QStringLiteral("amount"), QStringLiteral("Amount"), 1, 0, 1)}},
+        {EffectCatalog::mosaic(),
+         {P::slider(QStringLiteral("scale"), QStringLiteral("Block Size"), 12, 1, 100, true)}},
         {EffectCatalog::findEdges(),
-         {P::slider("intensity", "Intensity", 1, 0, 10), P::toggle("invert", "Invert", false)}},
-        {EffectCatalog::posterize(), {P::slider("levels", "Levels", 6, 2, 30)}},
+         {P::slider(QStringLiteral("intensity"), QStringLiteral("Intensity"), 1, 0, 10),
+          P::toggle(QStringLiteral("invert"), QStringLiteral("Invert"), false)}},
+        {EffectCatalog::posterize(), {P::slider(QStringLiteral("levels"), QStringLiteral("Levels"), 6, 2, 30)}},
         {EffectCatalog::glow(),
-         {P::slider("radius", "Radius", 20, 0, 100, true), P::slider("intensity", "Intensity", 0.6, 0, 2),
-          P::toggle("spread", "Spread Outside Box", true)}},
+         {P::slider(QStringLiteral("radius"), QStringLiteral("Radius"), 20, 0, 100, true),
+          P::slider(QStringLiteral("intensity"), QStringLiteral("Intensity"), 0.6, 0, 2),
+          P::toggle(QStringLiteral("spread"), QStringLiteral("Spread Outside Box"), true)}},
         {EffectCatalog::chromaKey(),
-         {P::color("keyColor", "Key Color", QMColor(0.1, 0.8, 0.2, 1)),
-          P::slider("threshold", "Similarity", 0.3, 0, 1), P::slider("softness", "Softness", 0.1, 0, 1),
-          P::toggle("invert", "Invert Matte", false)}},
+         {P::color(QStringLiteral("keyColor"), QStringLiteral("Key Color"), QMColor(0.1, 0.8, 0.2, 1)),
+          P::slider(QStringLiteral("threshold"), QStringLiteral("Similarity"), 0.3, 0, 1),
+          P::slider(QStringLiteral("softness"), QStringLiteral("Softness"), 0.1, 0, 1),
+          P::toggle(QStringLiteral("invert"), QStringLiteral("Invert Matte"), false)}},
         {EffectCatalog::lumaKey(),
-         {P::slider("threshold", "Threshold", 0.5, 0, 1), P::slider("softness", "Softness", 0.1, 0, 1),
-          P::toggle("keyOutDarker", "Key Out Darker", true)}},
+         {P::slider(QStringLiteral("threshold"), QStringLiteral("Threshold"), 0.5, 0, 1),
+          P::slider(QStringLiteral("softness"), QStringLiteral("Softness"), 0.1, 0, 1),
+          P::toggle(QStringLiteral("keyOutDarker"), QStringLiteral("Key Out Darker"), true)}},
     };
     const auto list = EffectCatalog::stylizeAndKeyingEffects();
     ASSERT_EQ(list.size(), std::size(cases));
@@ -92,7 +100,7 @@ TEST(StylizeEffects, ParametersOfTheStylizeAndKeyingEffects)
         EXPECT_TRUE(cases[i].effect.presets.empty());
     }
     // The glow's spread is its own, on by default.
-    EXPECT_NE(*EffectCatalog::glow().parameter("spread"), EffectCatalog::spreadParameter());
+    EXPECT_NE(*EffectCatalog::glow().parameter(QStringLiteral("spread")), EffectCatalog::spreadParameter());
 }
 
 TEST(StylizeEffects, NeutralValuesReturnTheInputUntouched)
@@ -104,22 +112,24 @@ TEST(StylizeEffects, NeutralValuesReturnTheInputUntouched)
         EffectValues values;
         double renderScale;
     } cases[] = {
-        {"stylize.minimax", {{"radius", number(0.01)}}, 1},
-        {"stylize.minimax", {{"radius", number(4)}}, 0.0025}, // 0.01 once scaled
-        {"stylize.minimax", {{"radius", number(nan)}}, 1},
-        {"stylize.dropShadow", {{"opacity", number(0)}}, 1},
-        {"stylize.dropShadow", {{"opacity", number(0.001)}}, 1},
-        {"stylize.dropShadow", {{"opacity", number(nan)}}, 1},
-        {"stylize.cartoon", {{"amount", number(0.001)}}, 1},
-        {"stylize.cartoon", {{"amount", number(nan)}}, 1},
-        {"stylize.mosaic", {{"scale", number(1)}}, 1},
-        {"stylize.mosaic", {{"scale", number(1.01)}}, 1},
+        {"stylize.minimax", {{QStringLiteral("radius"), number(0.01)}}, 1},
+        {"stylize.minimax", {{QStringLiteral("radius"), number(4)}}, 0.0025}, // 0.01 once scaled
+        {"stylize.minimax", {{QStringLiteral("radius"), number(nan)}}, 1},
+        {"stylize.dropShadow", {{QStringLiteral("opacity"), number(0)}}, 1},
+        {"stylize.dropShadow", {{QStringLiteral("opacity"), number(0.001)}}, 1},
+        {"stylize.dropShadow", {{QStringLiteral("opacity"), number(nan)}}, 1},
+        {"stylize.cartoon", {{QStringLiteral("amount"), number(0.001)}}, 1},
+        {"stylize.cartoon", {{QStringLiteral("amount"), number(nan)}}, 1},
+        {"stylize.mosaic", {{QStringLiteral("scale"), number(1)}}, 1},
+        {"stylize.mosaic", {{QStringLiteral("scale"), number(1.01)}}, 1},
         {"stylize.mosaic", {}, 0.08}, // 12 · 0.08 = 0.96
-        {"stylize.findEdges", {{"intensity", number(0.001)}, {"invert", flag(true)}}, 1},
-        {"stylize.findEdges", {{"intensity", number(nan)}}, 1},
-        {"stylize.glow", {{"intensity", number(0.0005)}}, 1},
-        {"stylize.glow", {{"radius", number(0.01)}}, 1},
-        {"stylize.glow", {{"radius", number(nan)}}, 1},
+        {"stylize.findEdges",
+         {{QStringLiteral("intensity"), number(0.001)}, {QStringLiteral("invert"), flag(true)}},
+         1},
+        {"stylize.findEdges", {{QStringLiteral("intensity"), number(nan)}}, 1},
+        {"stylize.glow", {{QStringLiteral("intensity"), number(0.0005)}}, 1},
+        {"stylize.glow", {{QStringLiteral("radius"), number(0.01)}}, 1},
+        {"stylize.glow", {{QStringLiteral("radius"), number(nan)}}, 1},
     };
     for (const auto& c : cases) {
         const Image out = draw(c.id, c.values, input, c.renderScale);
@@ -143,7 +153,7 @@ TEST(StylizeEffects, MinimaxGrowsBrightOrDarkAreasWithinTheLayer)
         int reach; // of the square the dot grows into
     } cases[] = {{4, 1, 4}, {4, 0.5, 2}, {0.3, 1, 0}, {2.6, 1, 2}};
     for (const auto& c : cases) {
-        const Image out = draw("stylize.minimax", {{"radius", number(c.radius)}}, dot, c.renderScale);
+        const Image out = draw("stylize.minimax", {{QStringLiteral("radius"), number(c.radius)}}, dot, c.renderScale);
         EXPECT_EQ(out.extent(), dot.extent()) << c.radius;
         EXPECT_EQ(out.pixelAt(10 + c.reach, 10 - c.reach), imaging::greyPixel(240)) << c.radius;
         EXPECT_EQ(out.pixelAt(11 + c.reach, 10), imaging::greyPixel(20)) << c.radius;
@@ -151,10 +161,11 @@ TEST(StylizeEffects, MinimaxGrowsBrightOrDarkAreasWithinTheLayer)
     }
     // The minimum shrinks the dot away; the layer's border does not darken,
     // as the input is clamped to its extent.
-    const Image shrunk = draw("stylize.minimax", {{"maximum", flag(false)}}, dot);
+    const Image shrunk = draw("stylize.minimax", {{QStringLiteral("maximum"), flag(false)}}, dot);
     EXPECT_EQ(shrunk.pixelAt(10, 10), imaging::greyPixel(20));
     const Image flat = uniform(imaging::greyPixel(90), QRect(0, 0, 12, 12));
-    EXPECT_EQ(draw("stylize.minimax", {{"maximum", flag(false)}}, flat).pixelAt(0, 0), imaging::greyPixel(90));
+    EXPECT_EQ(draw("stylize.minimax", {{QStringLiteral("maximum"), flag(false)}}, flat).pixelAt(0, 0),
+              imaging::greyPixel(90));
 }
 
 TEST(StylizeEffects, DropShadowTintsMovesAndSoftensTheSilhouette)
@@ -163,7 +174,7 @@ TEST(StylizeEffects, DropShadowTintsMovesAndSoftensTheSilhouette)
     const Pixel black65 = imaging::makePixel(0, 0, 0, 166);
     const Pixel red65 = imaging::makePixel(108, 0, 0, 166); // 0.65 straight red at alpha 0.65
     // Hard shadows first: softness 0 is not blurred.
-    const EffectValues hard = {{"softness", number(0)}};
+    const EffectValues hard = {{QStringLiteral("softness"), number(0)}};
 
     // Distance 12 at render scale 0.5 moves the shadow by 6 pixels along
     // −135°: (−4.24, −4.24), so it covers about 20.8…30.8.
@@ -174,29 +185,38 @@ TEST(StylizeEffects, DropShadowTintsMovesAndSoftensTheSilhouette)
     EXPECT_EQ(moved.pixelAt(36, 22), imaging::transparentPixel);
 
     // Direction 90° moves it straight up by 12.
-    const Image up = draw("stylize.dropShadow", {{"softness", number(0)}, {"direction", number(90)}}, square);
+    const Image up =
+        draw("stylize.dropShadow",
+             {{QStringLiteral("softness"), number(0)}, {QStringLiteral("direction"), number(90)}}, square);
     EXPECT_TRUE(near(up.pixelAt(30, 40), black65, 1));
     EXPECT_EQ(up.pixelAt(30, 23), imaging::transparentPixel);
 
     // Distance 0: the shadow stays under the layer, none shows beside it.
-    const Image under = draw("stylize.dropShadow", {{"softness", number(0)}, {"distance", number(0)}}, square);
+    const Image under =
+        draw("stylize.dropShadow", {{QStringLiteral("softness"), number(0)}, {QStringLiteral("distance"), number(0)}},
+             square);
     EXPECT_EQ(under.pixelAt(24, 30), imaging::transparentPixel);
     EXPECT_EQ(under.pixelAt(30, 30), imaging::greyPixel(255));
 
     // Only the colour's red, green and blue count; its alpha is not used.
     for (const double alpha : {1.0, 0.5}) {
         const Image red =
-            draw("stylize.dropShadow", {{"softness", number(0)}, {"color", colour(QMColor(1, 0, 0, alpha))}}, square);
+            draw("stylize.dropShadow",
+                 {{QStringLiteral("softness"), number(0)}, {QStringLiteral("color"), colour(QMColor(1, 0, 0, alpha))}},
+                 square);
         EXPECT_TRUE(near(red.pixelAt(20, 20), red65, 1)) << alpha;
     }
 
     // Softness blurs the shadow's edge and lets it spill beyond the layer.
-    const Image soft = draw("stylize.dropShadow", {{"distance", number(0)}, {"softness", number(4)}}, square);
+    const Image soft =
+        draw("stylize.dropShadow", {{QStringLiteral("distance"), number(0)}, {QStringLiteral("softness"), number(4)}},
+             square);
     const int rim = imaging::alphaOf(soft.pixelAt(24, 30));
     EXPECT_GT(rim, 30);
     EXPECT_LT(rim, 166);
-    const Image spill = draw("stylize.dropShadow", {{"distance", number(0)}, {"softness", number(8)}},
-                             uniform(imaging::greyPixel(255), QRect(0, 0, 10, 10)));
+    const Image spill =
+        draw("stylize.dropShadow", {{QStringLiteral("distance"), number(0)}, {QStringLiteral("softness"), number(8)}},
+             uniform(imaging::greyPixel(255), QRect(0, 0, 10, 10)));
     EXPECT_EQ(spill.extent(), QRect(-24, -24, 58, 58));
     EXPECT_GT(imaging::alphaOf(spill.pixelAt(-3, 5)), 0);
 }
@@ -206,8 +226,8 @@ TEST(StylizeEffects, CartoonMixesTheComicPictureWithTheInput)
     const Image input = twoColours();
     const Image comic = imaging::comicEffect(input);
     for (const double amount : {1.0, 0.9995})
-        expectSamePixels(draw("stylize.cartoon", {{"amount", number(amount)}}, input), comic);
-    const Image half = draw("stylize.cartoon", {{"amount", number(0.5)}}, input);
+        expectSamePixels(draw("stylize.cartoon", {{QStringLiteral("amount"), number(amount)}}, input), comic);
+    const Image half = draw("stylize.cartoon", {{QStringLiteral("amount"), number(0.5)}}, input);
     ASSERT_EQ(half.extent(), input.extent());
     for (int y = 0; y < 16; y += 3)
         for (int x = 0; x < 16; ++x) {
@@ -243,9 +263,9 @@ TEST(StylizeEffects, FindEdgesLightsTheBoundaryAndInvertsOnRequest)
     // Between orange (200, 100, 50) and blue (40, 160, 220): the differences.
     EXPECT_TRUE(near(found.pixelAt(7, 8), imaging::makePixel(160, 60, 170, 255), 1));
     EXPECT_EQ(found.pixelAt(3, 8), imaging::greyPixel(0));
-    const Image strong = draw("stylize.findEdges", {{"intensity", number(2)}}, input);
+    const Image strong = draw("stylize.findEdges", {{QStringLiteral("intensity"), number(2)}}, input);
     EXPECT_TRUE(near(strong.pixelAt(8, 8), imaging::makePixel(255, 120, 255, 255), 1));
-    const Image inverted = draw("stylize.findEdges", {{"invert", flag(true)}}, input);
+    const Image inverted = draw("stylize.findEdges", {{QStringLiteral("invert"), flag(true)}}, input);
     expectSamePixels(inverted, imaging::colorInvert(found));
     EXPECT_EQ(inverted.pixelAt(3, 8), imaging::greyPixel(255));
 }
@@ -257,22 +277,25 @@ TEST(StylizeEffects, PosterizeRunsAtItsDefaultAndPassesFractionalLevels)
     // Six levels: 0, 51, 102, 153, 204, 255.
     EXPECT_EQ(out.pixelAt(0, 0), imaging::makePixel(204, 102, 51, 255));
     EXPECT_EQ(out.pixelAt(15, 0), imaging::makePixel(51, 153, 204, 255));
-    expectSamePixels(draw("stylize.posterize", {{"levels", number(2.5)}}, input), imaging::colorPosterize(input, 2.5));
+    expectSamePixels(draw("stylize.posterize", {{QStringLiteral("levels"), number(2.5)}}, input),
+                     imaging::colorPosterize(input, 2.5));
 }
 
 TEST(StylizeEffects, GlowAddsTheFadedBlurOntoTheInput)
 {
     const Image grey = uniform(imaging::greyPixel(100), QRect(0, 0, 30, 30));
     // Without spread the blur of a flat picture is flat: 100 + 0.6 · 100.
-    const Image inside = draw("stylize.glow", {{"spread", flag(false)}}, grey);
+    const Image inside = draw("stylize.glow", {{QStringLiteral("spread"), flag(false)}}, grey);
     EXPECT_EQ(inside.extent(), grey.extent());
     EXPECT_TRUE(near(inside.pixelAt(15, 15), imaging::greyPixel(160), 1));
     EXPECT_TRUE(near(inside.pixelAt(0, 0), imaging::greyPixel(160), 1));
     // Intensities beyond 1 draw as 1.
-    expectSamePixels(draw("stylize.glow", {{"intensity", number(1.5)}}, grey),
-                     draw("stylize.glow", {{"intensity", number(1)}}, grey));
-    EXPECT_TRUE(near(draw("stylize.glow", {{"intensity", number(1)}, {"spread", flag(false)}}, grey).pixelAt(5, 5),
-                     imaging::greyPixel(200), 1));
+    expectSamePixels(draw("stylize.glow", {{QStringLiteral("intensity"), number(1.5)}}, grey),
+                     draw("stylize.glow", {{QStringLiteral("intensity"), number(1)}}, grey));
+    EXPECT_TRUE(near(
+        draw("stylize.glow", {{QStringLiteral("intensity"), number(1)}, {QStringLiteral("spread"), flag(false)}}, grey)
+            .pixelAt(5, 5),
+        imaging::greyPixel(200), 1));
     // With spread (the default) the halo reaches 3 radii beyond the layer.
     const Image spread = draw("stylize.glow", {}, grey, 0.5);
     EXPECT_EQ(spread.extent(), QRect(-30, -30, 90, 90));
@@ -312,11 +335,12 @@ TEST(StylizeEffects, ShadowAndGlowMatchTheirStepsOneByOne)
                                                    Image::outset(input.extent(), int(std::ceil(3 * softness))));
                 if (distance > 0)
                     shadow = imaging::translatedBy(shadow, -distance * std::sqrt(0.5), -distance * std::sqrt(0.5));
-                expectSamePixels(
-                    draw("stylize.dropShadow",
-                         {{"softness", number(softness)}, {"color", colour(c)}, {"distance", number(distance)}},
-                         input),
-                    imaging::sourceOverCompositing(input, shadow));
+                expectSamePixels(draw("stylize.dropShadow",
+                                      {{QStringLiteral("softness"), number(softness)},
+                                       {QStringLiteral("color"), colour(c)},
+                                       {QStringLiteral("distance"), number(distance)}},
+                                      input),
+                                 imaging::sourceOverCompositing(input, shadow));
             }
     for (const double radius : {3.0, 10.0})
         for (const bool spread : {false, true}) {
@@ -326,8 +350,10 @@ TEST(StylizeEffects, ShadowAndGlowMatchTheirStepsOneByOne)
             imaging::ColorMatrix fade;
             fade.alpha = {0, 0, 0, 0.6};
             const Image glow = imaging::additionCompositing(imaging::colorMatrix(blurred, fade), input);
-            expectSamePixels(draw("stylize.glow", {{"radius", number(radius)}, {"spread", flag(spread)}}, input),
-                             glow.cropped(blurred.extent()));
+            expectSamePixels(
+                draw("stylize.glow",
+                     {{QStringLiteral("radius"), number(radius)}, {QStringLiteral("spread"), flag(spread)}}, input),
+                glow.cropped(blurred.extent()));
         }
 }
 
@@ -346,17 +372,21 @@ TEST(StylizeEffects, ChromaKeyRemovesTheKeyColour)
     EXPECT_EQ(keyed.pixelAt(0, 0), imaging::transparentPixel);
     EXPECT_EQ(keyed.pixelAt(1, 0), input.pixelAt(1, 0));
     EXPECT_EQ(keyed.pixelAt(2, 0), input.pixelAt(2, 0));
-    const Image inverted = draw("key.chroma", {{"invert", flag(true)}}, input);
+    const Image inverted = draw("key.chroma", {{QStringLiteral("invert"), flag(true)}}, input);
     EXPECT_EQ(inverted.pixelAt(0, 0), input.pixelAt(0, 0));
     EXPECT_EQ(inverted.pixelAt(2, 0), imaging::transparentPixel);
     // A key colour of the user's, the softness floor of 0.001.
-    const EffectValues magenta = {{"keyColor", colour(QMColor(200 / 255.0, 40 / 255.0, 180 / 255.0, 0.2))}};
+    const EffectValues magenta = {
+        {QStringLiteral("keyColor"), colour(QMColor(200 / 255.0, 40 / 255.0, 180 / 255.0, 0.2))}};
     EXPECT_EQ(draw("key.chroma", magenta, input).pixelAt(2, 0), imaging::transparentPixel);
     const Image noisy = twoColours();
-    expectSamePixels(draw("key.chroma", {{"softness", number(0)}, {"threshold", number(0.5)}}, noisy),
-                     draw("key.chroma", {{"softness", number(0.001)}, {"threshold", number(0.5)}}, noisy));
-    expectSamePixels(draw("key.chroma", {{"softness", number(-1)}}, noisy),
-                     draw("key.chroma", {{"softness", number(0.001)}}, noisy));
+    expectSamePixels(
+        draw("key.chroma", {{QStringLiteral("softness"), number(0)}, {QStringLiteral("threshold"), number(0.5)}},
+             noisy),
+        draw("key.chroma", {{QStringLiteral("softness"), number(0.001)}, {QStringLiteral("threshold"), number(0.5)}},
+             noisy));
+    expectSamePixels(draw("key.chroma", {{QStringLiteral("softness"), number(-1)}}, noisy),
+                     draw("key.chroma", {{QStringLiteral("softness"), number(0.001)}}, noisy));
 }
 
 TEST(StylizeEffects, LumaKeyRemovesDarkOrBrightPixels)
@@ -371,10 +401,10 @@ TEST(StylizeEffects, LumaKeyRemovesDarkOrBrightPixels)
     const Image darker = draw("key.luma", {}, input);
     EXPECT_EQ(darker.pixelAt(0, 0), imaging::transparentPixel);
     EXPECT_EQ(darker.pixelAt(1, 0), input.pixelAt(1, 0));
-    const Image brighter = draw("key.luma", {{"keyOutDarker", flag(false)}}, input);
+    const Image brighter = draw("key.luma", {{QStringLiteral("keyOutDarker"), flag(false)}}, input);
     EXPECT_EQ(brighter.pixelAt(0, 0), input.pixelAt(0, 0));
     EXPECT_EQ(brighter.pixelAt(1, 0), imaging::transparentPixel);
-    expectSamePixels(draw("key.luma", {{"softness", number(0)}}, twoColours()),
+    expectSamePixels(draw("key.luma", {{QStringLiteral("softness"), number(0)}}, twoColours()),
                      imaging::lumaKey(twoColours(), 0.5, 0.001, true));
 }
 
