@@ -136,7 +136,8 @@ TEST(CompositionSignatureTest, LayerLookEditsKeepItAndStructuralEditsChangeIt)
         {"pan keyframe", &Fixture::audio, [](L l) { l.audio.pan.addKeyframe(seconds(1)); }, false},
         {"name", &Fixture::video, [](L l) { l.name = QStringLiteral("Renamed"); }, false},
         {"label colour", &Fixture::video, [](L l) { l.labelColor = LayerLabelColor::red; }, false},
-        {"text", &Fixture::text, [](L l) { l.content = LayerContent::text(textSaying("Other")); }, false},
+        {"text", &Fixture::text, [](L l) { l.content = LayerContent::text(textSaying(QStringLiteral("Other"))); },
+         false},
         {"shape colour", &Fixture::shape,
          [](L l) { l.content = LayerContent::shape(shapeFilledWith(QMColor::white)); }, false},
         {"solid colour", &Fixture::solid,
@@ -218,7 +219,8 @@ TEST(CompositionSignatureTest, CompositionAndAssetEdits)
               }),
          false},
         {"fractional width", edit(&Fixture::mainID, [](C c) { c.size.width = 1920.7; }), false},
-        {"asset renamed", [](F f) { f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.name = "Other"; }); },
+        {"asset renamed",
+         [](F f) { f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.name = QStringLiteral("Other"); }); },
          false},
         {"nested rate and name",
          edit(&Fixture::nestedID,
@@ -228,7 +230,8 @@ TEST(CompositionSignatureTest, CompositionAndAssetEdits)
               }),
          false},
 
-        {"layer added", edit(&Fixture::mainID, [](C c) { c.insert(Layer("T", LayerContent::text({}), {})); }), true},
+        {"layer added",
+         edit(&Fixture::mainID, [](C c) { c.insert(Layer(QStringLiteral("T"), LayerContent::text({}), {})); }), true},
         {"layer removed", [](F f) { f.editComposition(f.mainID, [&](C c) { c.remove(f.shape); }); }, true},
         {"layers swapped", [](F f) { f.editComposition(f.mainID, [&](C c) { c.move(f.text, 4); }); }, true},
         {"size", edit(&Fixture::mainID, [](C c) { c.size.height = 1081; }), true},
@@ -236,13 +239,16 @@ TEST(CompositionSignatureTest, CompositionAndAssetEdits)
         {"duration", edit(&Fixture::mainID, [](C c) { c.duration = seconds(12); }), true},
         {"nested size", edit(&Fixture::nestedID, [](C c) { c.size.width = 1000; }), true},
         {"nested duration", edit(&Fixture::nestedID, [](C c) { c.duration = seconds(3); }), true},
-        {"nested layer added", edit(&Fixture::nestedID, [](C c) { c.insert(Layer("T", LayerContent::text({}), {})); }),
+        {"nested layer added",
+         edit(&Fixture::nestedID, [](C c) { c.insert(Layer(QStringLiteral("T"), LayerContent::text({}), {})); }),
          true},
         {"two levels down", edit(&Fixture::innerNestedID, [](C c) { c.layers.mutableAt(0).isEnabled = false; }), true},
         {"nested removed", [](F f) { f.project.compositions.erase(1); }, true},
-        {"footage path", [](F f) { f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.path = "/m/o.mov"; }); },
+        {"footage path",
+         [](F f) { f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.path = QStringLiteral("/m/o.mov"); }); },
          true},
-        {"still path", [](F f) { f.project.updateAsset(f.imageAsset, [](MediaAsset& a) { a.path = "/m/o.png"; }); },
+        {"still path",
+         [](F f) { f.project.updateAsset(f.imageAsset, [](MediaAsset& a) { a.path = QStringLiteral("/m/o.png"); }); },
          true},
         {"asset removed", [](F f) { f.project.assets.erase(f.project.assets.begin() + 1); }, true},
     };
@@ -288,11 +294,15 @@ TEST(CompositionSignatureTest, LayerPartsHaveTheFieldsOfTheirKind)
     const QStringList& video = layers[0];
     ASSERT_EQ(video.size(), 23);
     EXPECT_EQ(video[0], uuid(f.video));
-    EXPECT_EQ(video.mid(1, 5), QStringList({"video", "1", "0", "1", "0"}));
+    EXPECT_EQ(video.mid(1, 5), QStringList({QStringLiteral("video"), QStringLiteral("1"), QStringLiteral("0"),
+                                            QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_EQ(video[6], QString::number(qint64(hashOf(f.main().layers[0].audio.volume))));
     EXPECT_EQ(video.mid(7),
-              QStringList({"0.0", "0.0", "1.0", "0.0", "180.0", "35.0", "0.0", "50.0", "0.0", "0.0", "keepDuration",
-                           "1.0", "3.0", "0.25", uuid(f.videoAsset), "/media/clip.mov"}));
+              QStringList({QStringLiteral("0.0"), QStringLiteral("0.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
+                           QStringLiteral("180.0"), QStringLiteral("35.0"), QStringLiteral("0.0"),
+                           QStringLiteral("50.0"), QStringLiteral("0.0"), QStringLiteral("0.0"),
+                           QStringLiteral("keepDuration"), QStringLiteral("1.0"), QStringLiteral("3.0"),
+                           QStringLiteral("0.25"), uuid(f.videoAsset), QStringLiteral("/media/clip.mov")}));
 
     const int counts[] = {23, 23, 20, 18, 18, 18, 18, 23};
     const char* kinds[] = {"video", "audio", "image", "text", "shape", "solid", "adjustment", "precomposition"};
@@ -300,7 +310,7 @@ TEST(CompositionSignatureTest, LayerPartsHaveTheFieldsOfTheirKind)
         EXPECT_EQ(layers[i].size(), counts[i]) << kinds[i];
         EXPECT_EQ(layers[i][1], QLatin1String(kinds[i]));
     }
-    EXPECT_EQ(layers[2].mid(18), QStringList({uuid(f.imageAsset), "/media/still.png"}));
+    EXPECT_EQ(layers[2].mid(18), QStringList({uuid(f.imageAsset), QStringLiteral("/media/still.png")}));
 
     // The nested composition: identifier, then its own fields joined by "/"
     // and each of its layers' fields by ",", the next level again inside.
@@ -322,8 +332,8 @@ TEST(CompositionSignatureTest, AbsentAssetsAndCompositionsLeaveMarkers)
     f.project.assets.clear();
     f.project.compositions.erase(1); // the nested one
     const std::vector<QStringList> layers = layerFields(f.signature());
-    EXPECT_EQ(layers[0].mid(21), QStringList({uuid(f.videoAsset), "missing"}));
-    EXPECT_EQ(layers[2].mid(18), QStringList({uuid(f.imageAsset), "missing"}));
+    EXPECT_EQ(layers[0].mid(21), QStringList({uuid(f.videoAsset), QStringLiteral("missing")}));
+    EXPECT_EQ(layers[2].mid(18), QStringList({uuid(f.imageAsset), QStringLiteral("missing")}));
     EXPECT_EQ(layers[7].mid(21), QStringList({uuid(f.nestedID), uuid(f.nestedID)}));
 }
 
