@@ -18,9 +18,10 @@ TEST(FileURLDropTest, DeliversOnlyLocalFilesLaterAndExactlyOnce)
         QList<QUrl> delivered;
     } cases[] = {
         {{}, {}},
-        {{QUrl("file:///media/b.mov"), QUrl("https://example.com/a.mov"), QUrl("file:///media/a.wav"),
-          QUrl("ftp://example.com/c.png"), QUrl("file:"), QUrl("smb://server/share/d.mov")},
-         {QUrl("file:///media/b.mov"), QUrl("file:///media/a.wav")}},
+        {{QUrl(QStringLiteral("file:///media/b.mov")), QUrl(QStringLiteral("https://example.com/a.mov")),
+          QUrl(QStringLiteral("file:///media/a.wav")), QUrl(QStringLiteral("ftp://example.com/c.png")),
+          QUrl(QStringLiteral("file:")), QUrl(QStringLiteral("smb://server/share/d.mov"))},
+         {QUrl(QStringLiteral("file:///media/b.mov")), QUrl(QStringLiteral("file:///media/a.wav"))}},
     };
     for (const auto& c : cases) {
         QMimeData data;
@@ -45,7 +46,7 @@ TEST(FileURLDropTest, NothingArrivesWhenTheReceiverIsGone)
 {
     ensureCoreApplication();
     QMimeData data;
-    data.setUrls({QUrl("file:///media/a.mov")});
+    data.setUrls({QUrl(QStringLiteral("file:///media/a.mov"))});
     bool called = false;
     {
         QObject receiver;

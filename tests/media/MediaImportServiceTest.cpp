@@ -50,9 +50,13 @@ protected:
     QTemporaryDir m_folder;
 };
 
-const QStringList pictureSource{"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30000/1001:duration=0.4"};
-const QStringList soundSource{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.4"};
-const QStringList quickCodecs{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-ac", "2"};
+const QStringList pictureSource{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=size=64x48:rate=30000/1001:duration=0.4")};
+const QStringList soundSource{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:sample_rate=44100:duration=0.4")};
+const QStringList quickCodecs{QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),
+                              QStringLiteral("ultrafast"), QStringLiteral("-c:a"),    QStringLiteral("aac"),
+                              QStringLiteral("-ac"),       QStringLiteral("2")};
 
 TEST(MediaImportErrorTest, DescriptionsNameTheFile)
 {
@@ -75,21 +79,21 @@ TEST(MediaImportErrorTest, DescriptionsNameTheFile)
 
 TEST_F(MediaImportServiceTest, KindsFromContentTypeAndExtension)
 {
-    writeFile(path("clip.MKV"), "not really a movie");
-    writeFile(path("song.Flac"), "not really a song");
-    writeFile(path("sound.CAF"), QByteArray(64, '\0'));
-    writeFile(path("notes.txt"), "plain text");
-    writeFile(path("notes"), "plain text without an extension");
-    writeFile(path(".mov"), "a hidden file, not an extension");
-    writeFile(path("movie"), QByteArray("\0\0\0\x18"
-                                        "ftypmp42\0\0\0\0"
-                                        "mp42isom",
-                                        24));
-    writeFile(path("picture"), stills::encoded(stills::markedPicture(4, 4), "png"));
-    QDir().mkpath(path("takes.mov"));
-    ASSERT_EQ(::mkfifo(path("pipe.mp3").toLocal8Bit().constData(), 0600), 0);
+    writeFile(path(QStringLiteral("clip.MKV")), "not really a movie");
+    writeFile(path(QStringLiteral("song.Flac")), "not really a song");
+    writeFile(path(QStringLiteral("sound.CAF")), QByteArray(64, '\0'));
+    writeFile(path(QStringLiteral("notes.txt")), "plain text");
+    writeFile(path(QStringLiteral("notes")), "plain text without an extension");
+    writeFile(path(QStringLiteral(".mov")), "a hidden file, not an extension");
+    writeFile(path(QStringLiteral("movie")), QByteArray("\0\0\0\x18"
+                                                        "ftypmp42\0\0\0\0"
+                                                        "mp42isom",
+                                                        24));
+    writeFile(path(QStringLiteral("picture")), stills::encoded(stills::markedPicture(4, 4), "png"));
+    QDir().mkpath(path(QStringLiteral("takes.mov")));
+    ASSERT_EQ(::mkfifo(path(QStringLiteral("pipe.mp3")).toLocal8Bit().constData(), 0600), 0);
     {
-        QPdfWriter pdf(path("page.pdf"));
+        QPdfWriter pdf(path(QStringLiteral("page.pdf")));
         QPainter(&pdf).fillRect(10, 10, 20, 20, Qt::red);
     }
     const struct {
@@ -118,18 +122,20 @@ TEST_F(MediaImportServiceTest, KindsFromContentTypeAndExtension)
     for (const auto& c : cases)
         EXPECT_EQ(MediaImportService::mediaKind(url(QString::fromUtf8(c.name))), c.kind) << c.name;
     // Web addresses are judged by their name alone.
-    EXPECT_EQ(MediaImportService::mediaKind(QUrl("https://example.com/a/clip.mov")), MediaKind::video);
+    EXPECT_EQ(MediaImportService::mediaKind(QUrl(QStringLiteral("https://example.com/a/clip.mov"))), MediaKind::video);
 }
 
 TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
 {
     QM_REQUIRE_FFMPEG();
-    writeFile(path("notes"), "plain text without an extension");
-    writeFile(path("broken.mp4"), QByteArray(4096, 'x'));
-    writeFile(path("broken.png"), "not a picture");
-    writeFile(path("broken.svg"), "<svg");
-    writeFile(path("subtitles.srt"), "1\n00:00:00,000 --> 00:00:01,000\nhello\n");
-    ASSERT_EQ(testmedia::ffmpeg({"-i", path("subtitles.srt"), path("subtitles.mkv")}), QString());
+    writeFile(path(QStringLiteral("notes")), "plain text without an extension");
+    writeFile(path(QStringLiteral("broken.mp4")), QByteArray(4096, 'x'));
+    writeFile(path(QStringLiteral("broken.png")), "not a picture");
+    writeFile(path(QStringLiteral("broken.svg")), "<svg");
+    writeFile(path(QStringLiteral("subtitles.srt")), "1\n00:00:00,000 --> 00:00:01,000\nhello\n");
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-i"), path(QStringLiteral("subtitles.srt")),
+                                 path(QStringLiteral("subtitles.mkv"))}),
+              QString());
     const struct {
         const char* name;
         MediaImportError::Kind kind;
@@ -143,12 +149,13 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
         ASSERT_TRUE(failure) << c.name;
         EXPECT_EQ(*failure, MediaImportError(c.kind, QString::fromUtf8(c.name)));
     }
-    EXPECT_EQ(failureOf("notes")->description(), QStringLiteral("notes is not a supported media type."));
+    EXPECT_EQ(failureOf(QStringLiteral("notes"))->description(),
+              QStringLiteral("notes is not a supported media type."));
 
     // A web address is not read from the local file its path happens to name.
-    writeFile(path("real.png"), stills::encoded(stills::markedPicture(4, 4), "png"));
+    writeFile(path(QStringLiteral("real.png")), stills::encoded(stills::markedPicture(4, 4), "png"));
     QUrl remote(QStringLiteral("https://example.com"));
-    remote.setPath(path("real.png"));
+    remote.setPath(path(QStringLiteral("real.png")));
     // Nor is a relative path taken against whatever the working folder is.
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
@@ -157,7 +164,7 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
             MediaImportService().importAsset(elsewhere).result();
             ADD_FAILURE() << "imported " << elsewhere.toString().toStdString();
         } catch (const MediaImportError& error) {
-            EXPECT_EQ(error, MediaImportError(MediaImportError::Kind::unreadable, "real.png"));
+            EXPECT_EQ(error, MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("real.png")));
         }
     }
     QDir::setCurrent(working);
@@ -168,9 +175,10 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
 TEST_F(MediaImportServiceTest, AFileThatMayNotBeReadSaysPermissionWasRefusedWithItsPath)
 {
     QM_REQUIRE_FFMPEG();
-    writeFile(path("locked.png"), stills::encoded(stills::markedPicture(4, 4), "png"));
-    writeFile(path("locked.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
-    ASSERT_EQ(clip("locked.wav", soundSource), QString());
+    writeFile(path(QStringLiteral("locked.png")), stills::encoded(stills::markedPicture(4, 4), "png"));
+    writeFile(path(QStringLiteral("locked.svg")),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+    ASSERT_EQ(clip(QStringLiteral("locked.wav"), soundSource), QString());
     for (const char* name : {"locked.png", "locked.svg", "locked.wav"}) {
         SCOPED_TRACE(name);
         const QString file = path(QString::fromUtf8(name));
@@ -184,12 +192,14 @@ TEST_F(MediaImportServiceTest, AFileThatMayNotBeReadSaysPermissionWasRefusedWith
             }
         }));
         ASSERT_TRUE(failure);
-        EXPECT_EQ(*failure, MediaImportError(MediaImportError::Kind::permissionRefused, name, file));
-        EXPECT_EQ(failure->description(), "Permission to read " + file + " was refused.");
+        EXPECT_EQ(*failure,
+                  MediaImportError(MediaImportError::Kind::permissionRefused, QString::fromUtf8(name), file));
+        EXPECT_EQ(failure->description(),
+                  QStringLiteral("Permission to read ") + file + QStringLiteral(" was refused."));
     }
 
     // The media readers say the same of it.
-    const QString sound = path("locked.wav");
+    const QString sound = path(QStringLiteral("locked.wav"));
     std::optional<MediaError> refused;
     ASSERT_TRUE(runBoundByFilePermissions([&] {
         try {
@@ -200,22 +210,24 @@ TEST_F(MediaImportServiceTest, AFileThatMayNotBeReadSaysPermissionWasRefusedWith
     }));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->kind(), MediaError::Kind::permissionRefused);
-    EXPECT_EQ(refused->description(), "Permission to read \"" + sound + "\" was refused.");
+    EXPECT_EQ(refused->description(),
+              QStringLiteral("Permission to read \"") + sound + QStringLiteral("\" was refused."));
 }
 
 TEST_F(MediaImportServiceTest, AVideoGetsItsUprightSizeRateSoundAndLength)
 {
     QM_REQUIRE_FFMPEG();
-    ASSERT_EQ(clip("stored.mp4", pictureSource + soundSource, quickCodecs), QString());
+    ASSERT_EQ(clip(QStringLiteral("stored.mp4"), pictureSource + soundSource, quickCodecs), QString());
     // Stored sideways, as a phone held upright records it.
-    ASSERT_EQ(testmedia::ffmpeg(
-                  {"-i", path("stored.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", path("take.final.mov")}),
+    ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-i"), path(QStringLiteral("stored.mp4")), QStringLiteral("-c"),
+                                 QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                                 QStringLiteral("rotate=90"), path(QStringLiteral("take.final.mov"))}),
               QString());
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const MediaAsset asset = MediaImportService().importAsset(url("take.final.mov")).result();
+    const MediaAsset asset = MediaImportService().importAsset(url(QStringLiteral("take.final.mov"))).result();
     EXPECT_EQ(asset.name, QStringLiteral("take.final"));
     EXPECT_EQ(asset.kind, MediaKind::video);
-    EXPECT_EQ(asset.path, path("take.final.mov"));
+    EXPECT_EQ(asset.path, path(QStringLiteral("take.final.mov")));
     EXPECT_EQ(asset.bookmark, std::nullopt);
     EXPECT_EQ(asset.naturalSize, QMSize(48, 64));
     EXPECT_EQ(asset.frameRate, FrameRate::fps29_97);
@@ -224,7 +236,7 @@ TEST_F(MediaImportServiceTest, AVideoGetsItsUprightSizeRateSoundAndLength)
     EXPECT_EQ(asset.audioChannelCount, 2);
     EXPECT_EQ(asset.audioSampleRate, 44100);
     EXPECT_NEAR(asset.duration.seconds(), 0.4, 0.05);
-    EXPECT_EQ(asset.fileSizeBytes, QFileInfo(path("take.final.mov")).size());
+    EXPECT_EQ(asset.fileSizeBytes, QFileInfo(path(QStringLiteral("take.final.mov"))).size());
     EXPECT_GE(asset.dateAdded, before);
     EXPECT_EQ(asset.folderID, std::nullopt);
     EXPECT_FALSE(asset.id.isNull());
@@ -234,18 +246,20 @@ TEST_F(MediaImportServiceTest, TheTracksFoundDecideBetweenVideoAndAudio)
 {
     QM_REQUIRE_FFMPEG();
     // Named as a movie, holding only sound.
-    ASSERT_EQ(clip("voice.mp4", soundSource, {"-c:a", "aac", "-ac", "1"}), QString());
+    ASSERT_EQ(clip(QStringLiteral("voice.mp4"), soundSource,
+                   {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"), QStringLiteral("1")}),
+              QString());
     // Named as sound, holding a picture too.
-    ASSERT_EQ(clip("song.m4a", pictureSource + soundSource, quickCodecs), QString());
+    ASSERT_EQ(clip(QStringLiteral("song.m4a"), pictureSource + soundSource, quickCodecs), QString());
 
-    const MediaAsset voice = MediaImportService().importAsset(url("voice.mp4")).result();
+    const MediaAsset voice = MediaImportService().importAsset(url(QStringLiteral("voice.mp4"))).result();
     EXPECT_EQ(voice.kind, MediaKind::audio);
     EXPECT_FALSE(voice.hasVideoTrack);
     EXPECT_EQ(voice.naturalSize, QMSize::zero);
     EXPECT_EQ(voice.frameRate, std::nullopt);
     EXPECT_EQ(voice.audioChannelCount, 1);
 
-    const MediaAsset song = MediaImportService().importAsset(url("song.m4a")).result();
+    const MediaAsset song = MediaImportService().importAsset(url(QStringLiteral("song.m4a"))).result();
     EXPECT_EQ(song.kind, MediaKind::audio);
     EXPECT_TRUE(song.hasVideoTrack);
     EXPECT_EQ(song.naturalSize, QMSize(64, 48));
@@ -255,13 +269,14 @@ TEST_F(MediaImportServiceTest, TheTracksFoundDecideBetweenVideoAndAudio)
 TEST_F(MediaImportServiceTest, StillsGetTheirUprightSizeAndTheStillDuration)
 {
     const QImage picture = stills::markedPicture(40, 30);
-    writeFile(path("turned.jpg"), stills::jpegWithOrientation(picture, 6));
-    writeFile(path("upsidedown.jpg"), stills::jpegWithOrientation(picture, 3));
-    writeFile(path("plain.png"), stills::encoded(picture, "png"));
-    writeFile(path("sizeless.svg"), "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>");
-    writeFile(path("sized.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'/>");
+    writeFile(path(QStringLiteral("turned.jpg")), stills::jpegWithOrientation(picture, 6));
+    writeFile(path(QStringLiteral("upsidedown.jpg")), stills::jpegWithOrientation(picture, 3));
+    writeFile(path(QStringLiteral("plain.png")), stills::encoded(picture, "png"));
+    writeFile(path(QStringLiteral("sizeless.svg")),
+              "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>");
+    writeFile(path(QStringLiteral("sized.svg")), "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'/>");
     {
-        QPdfWriter pdf(path("page.pdf"));
+        QPdfWriter pdf(path(QStringLiteral("page.pdf")));
         pdf.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
         pdf.setPageMargins({});
         QPainter(&pdf).fillRect(10, 10, 20, 20, Qt::red);
@@ -276,7 +291,9 @@ TEST_F(MediaImportServiceTest, StillsGetTheirUprightSizeAndTheStillDuration)
     // HEIC goes through our own reader, not Qt's; made by ImageMagick when it is there.
     const bool haveHeic =
         !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()
-        && QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:red", path("photo.heic")}) == 0;
+        && QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("40x30"),
+                                                         QStringLiteral("xc:red"), path(QStringLiteral("photo.heic"))})
+               == 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!haveHeic && QByteArray(c.name).endsWith(".heic"))
@@ -294,9 +311,9 @@ TEST_F(MediaImportServiceTest, StillsGetTheirUprightSizeAndTheStillDuration)
 
 TEST_F(MediaImportServiceTest, ImportingSeveralKeepsInputOrderAndCollectsFailures)
 {
-    writeFile(path("first.png"), stills::encoded(stills::markedPicture(20, 10), "png"));
-    writeFile(path("second.png"), "not a picture");
-    writeFile(path("third.png"), stills::encoded(stills::markedPicture(30, 10), "png"));
+    writeFile(path(QStringLiteral("first.png")), stills::encoded(stills::markedPicture(20, 10), "png"));
+    writeFile(path(QStringLiteral("second.png")), "not a picture");
+    writeFile(path(QStringLiteral("third.png")), stills::encoded(stills::markedPicture(30, 10), "png"));
     const MediaImportService service;
 
     const MediaImportResults none = service.importAssets({}).result();
@@ -304,13 +321,17 @@ TEST_F(MediaImportServiceTest, ImportingSeveralKeepsInputOrderAndCollectsFailure
     EXPECT_TRUE(none.failures.empty());
 
     const MediaImportResults results =
-        service.importAssets({url("first.png"), url("second.png"), url("third.png")}).result();
+        service
+            .importAssets({url(QStringLiteral("first.png")), url(QStringLiteral("second.png")),
+                           url(QStringLiteral("third.png"))})
+            .result();
     ASSERT_EQ(results.assets.size(), 2u);
     EXPECT_EQ(results.assets[0].name, QStringLiteral("first"));
     EXPECT_EQ(results.assets[1].name, QStringLiteral("third"));
     ASSERT_EQ(results.failures.size(), 1u);
-    EXPECT_EQ(results.failures[0].first, url("second.png"));
-    EXPECT_EQ(results.failures[0].second, MediaImportError(MediaImportError::Kind::unreadable, "second.png"));
+    EXPECT_EQ(results.failures[0].first, url(QStringLiteral("second.png")));
+    EXPECT_EQ(results.failures[0].second,
+              MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("second.png")));
 }
 
 } // namespace
