@@ -505,12 +505,14 @@ TEST_F(ExportSessionTest, AMovieThatCannotBeMadeNamesItsFolder)
         std::optional<ExportError> error;
         ASSERT_TRUE(runBoundByFilePermissions([&] {
             error = failureOf([&] {
-                ExportSession().exportComposition(s.composition, s.project, settings, c.folder + "/movie.mp4", {});
+                ExportSession().exportComposition(s.composition, s.project, settings,
+                                                  c.folder + QStringLiteral("/movie.mp4"), {});
             });
         }));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
-        EXPECT_EQ(error->message(), "A file cannot be made in " + c.folder + ": " + c.reason);
+        EXPECT_EQ(error->message(),
+                  QStringLiteral("A file cannot be made in ") + c.folder + QStringLiteral(": ") + c.reason);
     }
     EXPECT_TRUE(QDir(locked).isEmpty());
 }
