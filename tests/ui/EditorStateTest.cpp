@@ -34,10 +34,12 @@ TEST(EditorStateTest, RecordSheetsAreFoundByTheirExactRawValue)
 TEST(EditorStateTest, OperationsAcrossPartsAnnounceTheirFieldsInStepOrder)
 {
     const QUuid layer = QUuid::createUuid();
-    const std::vector<QString> clearing{"editingTextLayerIDChanged", "selectedLayerIDsChanged",
-                                        "primaryLayerIDChanged", "selectedKeyframesChanged"};
-    const std::vector<QString> selectingLayer{"selectedAssetIDsChanged", "selectedFileURLChanged",
-                                              "selectedLayerIDsChanged", "primaryLayerIDChanged"};
+    const std::vector<QString> clearing{
+        QStringLiteral("editingTextLayerIDChanged"), QStringLiteral("selectedLayerIDsChanged"),
+        QStringLiteral("primaryLayerIDChanged"), QStringLiteral("selectedKeyframesChanged")};
+    const std::vector<QString> selectingLayer{
+        QStringLiteral("selectedAssetIDsChanged"), QStringLiteral("selectedFileURLChanged"),
+        QStringLiteral("selectedLayerIDsChanged"), QStringLiteral("primaryLayerIDChanged")};
     const auto join = [](std::vector<QString> first, const std::vector<QString>& then) {
         first.insert(first.end(), then.begin(), then.end());
         return first;
@@ -52,34 +54,38 @@ TEST(EditorStateTest, OperationsAcrossPartsAnnounceTheirFieldsInStepOrder)
     const Case cases[] = {
         {"clearLayerSelection", nothing, [](EditorState& e) { e.clearLayerSelection(); }, clearing},
         {"selectAsset", nothing, [](EditorState& e) { e.selectAsset(QUuid::createUuid()); },
-         join(clearing, {"selectedFileURLChanged", "selectedAssetIDsChanged", "croppingLayerIDChanged"})},
+         join(clearing, {QStringLiteral("selectedFileURLChanged"), QStringLiteral("selectedAssetIDsChanged"),
+                         QStringLiteral("croppingLayerIDChanged")})},
         {"selectFile", nothing,
          [](EditorState& e) { e.selectFile(QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))); },
-         join(clearing, {"selectedAssetIDsChanged", "selectedFileURLChanged"})},
+         join(clearing, {QStringLiteral("selectedAssetIDsChanged"), QStringLiteral("selectedFileURLChanged")})},
         {"pruneSelection without a composition", nothing, [](EditorState& e) { e.pruneSelection(nullptr); }, clearing},
         {"showGraphCurves of an unselected layer", nothing,
          [&](EditorState& e) {
              e.showGraphCurves(PropertyAddress::transform(layer, LayerTransform::Channel::opacity));
          },
-         join({"hiddenGraphCurvesChanged", "selectedKeyframesChanged"}, selectingLayer)},
+         join({QStringLiteral("hiddenGraphCurvesChanged"), QStringLiteral("selectedKeyframesChanged")},
+              selectingLayer)},
         {"showGraphCurves of a selected layer",
          [&](EditorState& e) { e.selection().selectLayer(layer); },
          [&](EditorState& e) {
              e.showGraphCurves(PropertyAddress::transform(layer, LayerTransform::Channel::opacity));
          },
-         {"hiddenGraphCurvesChanged", "selectedKeyframesChanged"}},
+         {QStringLiteral("hiddenGraphCurvesChanged"), QStringLiteral("selectedKeyframesChanged")}},
         {"beginCropping", nothing, [&](EditorState& e) { e.beginCropping(layer); },
-         join(join({"croppingLayerIDChanged", "selectedMaskIDChanged", "selectedMaskVertexIndexChanged"},
+         join(join({QStringLiteral("croppingLayerIDChanged"), QStringLiteral("selectedMaskIDChanged"),
+                    QStringLiteral("selectedMaskVertexIndexChanged")},
                    selectingLayer),
-              {"statusMessageChanged"})},
+              {QStringLiteral("statusMessageChanged")})},
         {"endCropping",
          [&](EditorState& e) { e.beginCropping(layer); },
          [](EditorState& e) { e.endCropping(); },
-         {"croppingLayerIDChanged", "statusMessageChanged"}},
+         {QStringLiteral("croppingLayerIDChanged"), QStringLiteral("statusMessageChanged")}},
         {"endCropping with no crop", nothing, [](EditorState& e) { e.endCropping(); }, {}},
         {"beginEditingText", nothing, [&](EditorState& e) { e.beginEditingText(layer); },
-         join(join({"croppingLayerIDChanged", "selectedMaskVertexIndexChanged"}, selectingLayer),
-              {"editingTextLayerIDChanged", "statusMessageChanged"})},
+         join(join({QStringLiteral("croppingLayerIDChanged"), QStringLiteral("selectedMaskVertexIndexChanged")},
+                   selectingLayer),
+              {QStringLiteral("editingTextLayerIDChanged"), QStringLiteral("statusMessageChanged")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -159,11 +159,11 @@ protected:
 TEST(NumericFieldText, FormatsWithoutTheLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German));
-    EXPECT_EQ(NumericField::formatted(1.25, 1), "1.2"); // ties to even, as printf does
-    EXPECT_EQ(NumericField::formatted(1234567.891, 2), "1234567.89");
-    EXPECT_EQ(NumericField::formatted(-0.5, 0), "-0");
-    EXPECT_EQ(NumericField::formatted(-3.14159, 3), "-3.142");
-    EXPECT_EQ(NumericField::formatted(7, -2), "7");
+    EXPECT_EQ(NumericField::formatted(1.25, 1), QStringLiteral("1.2")); // ties to even, as printf does
+    EXPECT_EQ(NumericField::formatted(1234567.891, 2), QStringLiteral("1234567.89"));
+    EXPECT_EQ(NumericField::formatted(-0.5, 0), QStringLiteral("-0"));
+    EXPECT_EQ(NumericField::formatted(-3.14159, 3), QStringLiteral("-3.142"));
+    EXPECT_EQ(NumericField::formatted(7, -2), QStringLiteral("7"));
     EXPECT_EQ(NumericField::formatted(1e300, 1).size(), 303);
     QLocale::setDefault(QLocale::c());
 }
@@ -231,7 +231,7 @@ TEST_F(NumericFieldTest, ReturnCommitsTypedTextAsOneBracket)
             EXPECT_TRUE(owner.calls.empty());
         }
         // The owner kept its value: the text shows it again.
-        EXPECT_EQ(field->text(), "5.0");
+        EXPECT_EQ(field->text(), QStringLiteral("5.0"));
         EXPECT_FALSE(field->isEditing());
         // Return has committed: leaving the box reports nothing more.
         owner.calls.clear();
@@ -244,16 +244,16 @@ TEST_F(NumericFieldTest, TextFollowsTheOwnersValueExceptWhileTyping)
 {
     make(FieldOptions::of(5));
     owner.passesValueBack = true;
-    type("12.345");
+    type(QStringLiteral("12.345"));
     field->setValue(3); // an undo from elsewhere while typing
-    EXPECT_EQ(field->text(), "12.345");
+    EXPECT_EQ(field->text(), QStringLiteral("12.345"));
     QTest::keyClick(box(), Qt::Key_Return);
     EXPECT_EQ(owner.bracket(), std::vector<double>{12.345});
-    EXPECT_EQ(field->text(), "12.3");
+    EXPECT_EQ(field->text(), QStringLiteral("12.3"));
 
     focusElsewhere();
     field->setValue(-1.25);
-    EXPECT_EQ(field->text(), "-1.2");
+    EXPECT_EQ(field->text(), QStringLiteral("-1.2"));
 }
 
 TEST_F(NumericFieldTest, EveryFocusVisitEndsInACommitOfTheShownNumber)
@@ -306,7 +306,7 @@ TEST_F(NumericFieldTest, ArrowKeysNudgeByTheResolvedStep)
         const std::vector<double> values = owner.bracket();
         ASSERT_EQ(values.size(), 1u);
         EXPECT_NEAR(values[0], c.reported, 1e-9);
-        EXPECT_EQ(field->text(), c.shown);
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
         EXPECT_TRUE(field->isEditing());
     }
 }
@@ -333,12 +333,12 @@ TEST_F(NumericFieldTest, ArrowKeysStayWithTheBoxWhereTheWindowBindsThem)
 TEST_F(NumericFieldTest, NudgeStartsFromTypedTextWhenItIsANumber)
 {
     make(FieldOptions::of(5));
-    type("7");
+    type(QStringLiteral("7"));
     QTest::keyClick(box(), Qt::Key_Up);
     EXPECT_NEAR(owner.bracket().at(0), 7.1, 1e-9);
 
     make(FieldOptions::of(5));
-    type("seven");
+    type(QStringLiteral("seven"));
     QTest::keyClick(box(), Qt::Key_Up);
     EXPECT_NEAR(owner.bracket().at(0), 5.1, 1e-9);
 }
@@ -351,7 +351,7 @@ TEST_F(NumericFieldTest, NudgedTextStaysUntilFocusLeavesThenCommitsOnce)
     EXPECT_NEAR(owner.bracket().at(0), 2.2, 1e-9);
     // The owner stores the unrounded value; the shown text stays.
     field->setValue(2.25);
-    EXPECT_EQ(field->text(), "2.2");
+    EXPECT_EQ(field->text(), QStringLiteral("2.2"));
     owner.calls.clear();
     focusElsewhere();
     EXPECT_NEAR(owner.bracket().at(0), 2.2, 1e-9);
@@ -403,7 +403,7 @@ TEST_F(NumericFieldTest, DragReportsUnroundedValuesAndTheTextFollowsRounded)
     send(target, QEvent::MouseButtonPress, start, Qt::LeftButton);
     send(target, QEvent::MouseMove, start + QPointF(5, 0), Qt::LeftButton);
     EXPECT_TRUE(field->isDragging());
-    EXPECT_EQ(field->text(), "12.6");
+    EXPECT_EQ(field->text(), QStringLiteral("12.6"));
     send(target, QEvent::MouseButtonRelease, start + QPointF(5, 0), Qt::NoButton);
     ASSERT_EQ(owner.bracket().size(), 1u);
     EXPECT_DOUBLE_EQ(owner.bracket()[0], 12 + 5 * 0.1234);
@@ -413,10 +413,10 @@ TEST_F(NumericFieldTest, DragOverTheFocusedBoxTakesOverTypedText)
 {
     make(FieldOptions::of(10));
     owner.passesValueBack = true;
-    type("99");
+    type(QStringLiteral("99"));
     drag(box(), QPointF(10, box()->height() / 2.0), {{4, 0}});
     EXPECT_EQ(owner.bracket(), std::vector<double>{12});
-    EXPECT_EQ(field->text(), "12.0");
+    EXPECT_EQ(field->text(), QStringLiteral("12.0"));
     // Leaving the box does not put the typed 99 back.
     owner.calls.clear();
     focusElsewhere();
@@ -429,8 +429,8 @@ TEST_F(NumericFieldTest, SuffixIsALabelBesideTheText)
     make(FieldOptions::of(90).unit(QStringLiteral("°")));
     auto* label = field->findChild<QLabel*>(QStringLiteral("numericFieldSuffix"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "°");
-    EXPECT_EQ(field->text(), "90.0");
+    EXPECT_EQ(label->text(), QStringLiteral("°"));
+    EXPECT_EQ(field->text(), QStringLiteral("90.0"));
     EXPECT_GT(label->x(), box()->x());
 
     make(FieldOptions::of(90));

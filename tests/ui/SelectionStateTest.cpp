@@ -255,6 +255,8 @@ TEST(SelectionStateTest, EveryAssignmentSignalsEvenWhenTheValueIsEqual)
     // Clearing an empty selection still announces each field, in step order
     // across the parts, and nothing else.
     editor.clearLayerSelection();
-    EXPECT_EQ(announced.names(), (std::vector<QString>{"editingTextLayerIDChanged", "selectedLayerIDsChanged",
-                                                       "primaryLayerIDChanged", "selectedKeyframesChanged"}));
+    EXPECT_EQ(
+        announced.names(),
+        (std::vector<QString>{QStringLiteral("editingTextLayerIDChanged"), QStringLiteral("selectedLayerIDsChanged"),
+                              QStringLiteral("primaryLayerIDChanged"), QStringLiteral("selectedKeyframesChanged")}));
 }

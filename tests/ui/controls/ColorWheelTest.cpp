@@ -52,11 +52,11 @@ void pressAt(QWidget* widget, QPointF position)
 
 TEST(ColorMath, HexClampsRoundsAndReads)
 {
-    EXPECT_EQ(ColorMath::hex(QMColor(1, 0, 0)), "FF0000");
-    EXPECT_EQ(ColorMath::hex(QMColor(0.5, 0.5, 0.5)), "808080");
+    EXPECT_EQ(ColorMath::hex(QMColor(1, 0, 0)), QStringLiteral("FF0000"));
+    EXPECT_EQ(ColorMath::hex(QMColor(0.5, 0.5, 0.5)), QStringLiteral("808080"));
     // Components outside 0…1, from a project file, still give six digits.
-    EXPECT_EQ(ColorMath::hex(QMColor(1.2, -3, 1e300)), "FF00FF");
-    EXPECT_EQ(ColorMath::hex(QMColor(std::nan(""), 0, 0)), "000000");
+    EXPECT_EQ(ColorMath::hex(QMColor(1.2, -3, 1e300)), QStringLiteral("FF00FF"));
+    EXPECT_EQ(ColorMath::hex(QMColor(std::nan(""), 0, 0)), QStringLiteral("000000"));
 
     const std::optional<QMColor> read = ColorMath::parseHex(QStringLiteral("  #00ff80 \n"));
     ASSERT_TRUE(read);
@@ -104,7 +104,7 @@ TEST(ColorWheelPanel, OpeningReadsTheColourWithoutWriting)
         EXPECT_EQ(panel.hue(), c.hue);
         EXPECT_EQ(panel.saturation(), c.saturation);
         EXPECT_EQ(panel.brightness(), c.brightness);
-        EXPECT_EQ(panel.hexDraft(), c.hex);
+        EXPECT_EQ(panel.hexDraft(), QString::fromUtf8(c.hex));
         EXPECT_EQ(namedChild<ColorWheelArea>(panel, "colorWheel")->thumbCentre(), c.thumb);
         EXPECT_TRUE(bound.writes.empty());
     }
@@ -118,7 +118,7 @@ TEST(ColorWheelPanel, WheelPressesInsideAndOutsideTheCircle)
 
     pressAt(wheel, QPointF(100, 0)); // straight up, on the rim
     EXPECT_NEAR(panel.hue(), 0.25, 1e-9);
-    EXPECT_EQ(namedChild<QLineEdit>(panel, "hexField")->text(), "80FF00");
+    EXPECT_EQ(namedChild<QLineEdit>(panel, "hexField")->text(), QStringLiteral("80FF00"));
 
     const size_t writes = bound.writes.size();
     pressAt(wheel, QPointF(2, 2)); // a corner of the square, outside the circle
@@ -147,11 +147,11 @@ TEST(ColorWheelPanel, HueSurvivesBlackAndSlidersClampAtTheirEnds)
     auto* brightness = namedChild<ColorAmountSlider>(panel, "brightnessSlider");
     pressAt(brightness->track(), QPointF(3, 7)); // within 6 px of the leading end
     EXPECT_EQ(panel.brightness(), 0);
-    EXPECT_EQ(brightness->valueText(), "0");
+    EXPECT_EQ(brightness->valueText(), QStringLiteral("0"));
     expectColor(bound.color, QMColor(0, 0, 0, 1));
 
     pressAt(brightness->track(), QPointF(brightness->track()->width() - 3, 7));
-    EXPECT_EQ(brightness->valueText(), "100");
+    EXPECT_EQ(brightness->valueText(), QStringLiteral("100"));
     EXPECT_EQ(panel.hue(), hue);
     expectColor(bound.color, QMColor(0, 0.5, 1, 1));
 
@@ -174,13 +174,13 @@ TEST(ColorWheelPanel, HexEntriesAreAcceptedOrReverted)
     field->setText(QStringLiteral("  #00ff80  "));
     panel.applyHex();
     expectColor(bound.color, QMColor(0, 1, 128 / 255.0, 0.5));
-    EXPECT_EQ(field->text(), "00FF80");
+    EXPECT_EQ(field->text(), QStringLiteral("00FF80"));
 
     const QMColor before = bound.color;
     for (const char* bad : {"12345", "1234567", "##00FF80", "zzzzzz"}) {
         field->setText(QString::fromLatin1(bad));
         panel.applyHex();
-        EXPECT_EQ(field->text(), "00FF80") << bad;
+        EXPECT_EQ(field->text(), QStringLiteral("00FF80")) << bad;
         EXPECT_TRUE(bound.color == before) << bad;
     }
 }
@@ -216,7 +216,7 @@ TEST(ColorWheelPicker, OpensAPopupAndTheSystemPanelWritesThroughTheBinding)
     EXPECT_FALSE(dialog->isModal());
     dialog->setCurrentColor(QColor(0, 0, 255));
     expectColor(bound.color, QMColor(0, 0, 1, 1));
-    EXPECT_EQ(namedChild<QLineEdit>(*picker.popup(), "hexField")->text(), "0000FF");
+    EXPECT_EQ(namedChild<QLineEdit>(*picker.popup(), "hexField")->text(), QStringLiteral("0000FF"));
     EXPECT_NEAR(picker.panel()->hue(), 2 / 3.0, 1e-12);
 
     picker.dismiss();

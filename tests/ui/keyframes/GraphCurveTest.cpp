@@ -69,20 +69,23 @@ TEST(GraphCurveTest, ALayerListsItsAnimatedChannelsInTheGraphsOrder)
     layer.transform.position = animated({PropertyValue::fromPoint({0, 0}), PropertyValue::fromPoint({10, 20})});
 
     const std::vector<GraphCurve> curves = GraphCurve::curves(layer);
-    const std::vector<QString> expected = {"Position X", "Position Y", "Rotation", "Opacity", "Crop Left", "Type On",
-                                           "Volume", "Pan",
-                                           // Parameters by identifier; the catalog names what it knows.
-                                           "Gaussian Blur \u203A amount", "Gaussian Blur \u203A Radius",
-                                           "Effect \u203A center X", "Effect \u203A center Y", "Effect \u203A radius",
-                                           // Every mask path before every feather.
-                                           "Oval", "Box", "Oval Feather", "Box Feather"};
+    const std::vector<QString> expected = {
+        QStringLiteral("Position X"), QStringLiteral("Position Y"), QStringLiteral("Rotation"),
+        QStringLiteral("Opacity"), QStringLiteral("Crop Left"), QStringLiteral("Type On"), QStringLiteral("Volume"),
+        QStringLiteral("Pan"),
+        // Parameters by identifier; the catalog names what it knows.
+        QStringLiteral("Gaussian Blur \u203A amount"), QStringLiteral("Gaussian Blur \u203A Radius"),
+        QStringLiteral("Effect \u203A center X"), QStringLiteral("Effect \u203A center Y"),
+        QStringLiteral("Effect \u203A radius"),
+        // Every mask path before every feather.
+        QStringLiteral("Oval"), QStringLiteral("Box"), QStringLiteral("Oval Feather"), QStringLiteral("Box Feather")};
     EXPECT_EQ(names(curves), expected);
 
     const QString positionKey = PropertyAddress::transform(layer.id, LayerTransform::Channel::position).key();
-    EXPECT_EQ(curves[0].id(), positionKey + "#x");
-    EXPECT_EQ(curves[1].id(), positionKey + "#y");
-    EXPECT_EQ(curves[2].id(),
-              PropertyAddress::transform(layer.id, LayerTransform::Channel::rotation).key() + "#scalar");
+    EXPECT_EQ(curves[0].id(), positionKey + QStringLiteral("#x"));
+    EXPECT_EQ(curves[1].id(), positionKey + QStringLiteral("#y"));
+    EXPECT_EQ(curves[2].id(), PropertyAddress::transform(layer.id, LayerTransform::Channel::rotation).key()
+                                  + QStringLiteral("#scalar"));
     const std::vector<QColor> colours = {Channel::position(), Channel::positionY(), Channel::rotation(),
                                          Channel::opacity(),  Channel::opacity(),   Channel::skew(),
                                          Channel::audio(),    Channel::audio(),     Channel::effect()};
@@ -109,7 +112,7 @@ TEST(GraphCurveTest, OnlyATextLayerListsItsTextRevealAndALayerWithoutKeyframesLi
     Layer solid = clip(0, 5, LayerKind::solid);
     solid.textReveal = numbers({0, 100});
     solid.audio.volume = numbers({0, 100});
-    EXPECT_EQ(names(GraphCurve::curves(solid)), std::vector<QString>{"Volume"});
+    EXPECT_EQ(names(GraphCurve::curves(solid)), std::vector<QString>{QStringLiteral("Volume")});
     EXPECT_TRUE(GraphCurve::curves(clip(0, 5, LayerKind::text)).empty());
 }
 
@@ -118,10 +121,10 @@ TEST(GraphCurveTest, LabelsReplaceTheAddressNameAndComponentsAddTheirSuffix)
     const QUuid layer = QUuid::createUuid();
     const GraphCurve scale(PropertyAddress::transform(layer, LayerTransform::Channel::scale), GraphComponent::y,
                            AnimatedProperty(), Channel::scaleY());
-    EXPECT_EQ(scale.name(), "Scale Y");
+    EXPECT_EQ(scale.name(), QStringLiteral("Scale Y"));
     GraphCurve labelled = scale;
     labelled.label = QStringLiteral("Size");
-    EXPECT_EQ(labelled.name(), "Size Y");
+    EXPECT_EQ(labelled.name(), QStringLiteral("Size Y"));
     EXPECT_EQ(labelled.id(), scale.id());
 }
 

@@ -57,7 +57,7 @@ protected:
             else if (!action->isEnabled())
                 result << QStringLiteral("(%1)").arg(action->text());
             else if (action->property("symbolName").isValid())
-                result << action->text() + ":" + action->property("symbolName").toString();
+                result << action->text() + QStringLiteral(":") + action->property("symbolName").toString();
             else
                 result << action->text();
         }
@@ -81,15 +81,17 @@ TEST_F(KeyframeEasingTest, BezierKeyframesWhateverTheirHandlesMarkEasyEaseWhichR
     const std::vector<KeyframeRef> all = refsOf(opacity());
     QMenu menu;
     KeyframeEasingMenu::fill(menu, workspace->context, all);
-    EXPECT_EQ(items(menu), (QStringList{"Easy Ease:checkmark", "Ease In:circle.dotted", "Ease Out:circle.dotted",
-                                        "Linear:circle.dotted", "Hold:circle.dotted"}));
+    EXPECT_EQ(items(menu),
+              (QStringList{QStringLiteral("Easy Ease:checkmark"), QStringLiteral("Ease In:circle.dotted"),
+                           QStringLiteral("Ease Out:circle.dotted"), QStringLiteral("Linear:circle.dotted"),
+                           QStringLiteral("Hold:circle.dotted")}));
 
-    trigger(menu, "easing.easyEase");
+    trigger(menu, QStringLiteral("easing.easyEase"));
     for (const Keyframe& keyframe : property(opacity()).keyframes) {
         EXPECT_EQ(keyframe.mode, InterpolationMode::bezier);
         EXPECT_EQ(keyframe.handles, BezierHandles::smooth);
     }
-    EXPECT_EQ(workspace->undo.undoActionName(), "Set Easing");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Set Easing"));
     workspace->undo.undo();
     EXPECT_EQ(property(opacity()).keyframes[3].handles, custom);
     EXPECT_FALSE(workspace->undo.canUndo());
@@ -102,18 +104,18 @@ TEST_F(KeyframeEasingTest, MixedModesMarkNothingAndAChoiceMakesThemShareIt)
     open(mixed, numbers({0, 90}, InterpolationMode::easeInOut));
     QMenu menu;
     KeyframeEasingMenu::fill(menu, workspace->context, refsOf(opacity()));
-    EXPECT_FALSE(items(menu).join(" ").contains("checkmark"));
-    trigger(menu, "easing.hold");
+    EXPECT_FALSE(items(menu).join(QStringLiteral(" ")).contains(QStringLiteral("checkmark")));
+    trigger(menu, QStringLiteral("easing.hold"));
     EXPECT_EQ(property(opacity()).keyframes[0].mode, InterpolationMode::hold);
     EXPECT_EQ(property(opacity()).keyframes[1].mode, InterpolationMode::hold);
     QMenu again;
     KeyframeEasingMenu::fill(again, workspace->context, refsOf(opacity()));
-    EXPECT_EQ(items(again).last(), "Hold:checkmark");
+    EXPECT_EQ(items(again).last(), QStringLiteral("Hold:checkmark"));
 
     // Ease in & out is no preset: nothing is marked for it.
     QMenu easeInOut;
     KeyframeEasingMenu::fill(easeInOut, workspace->context, refsOf(rotation()));
-    EXPECT_FALSE(items(easeInOut).join(" ").contains("checkmark"));
+    EXPECT_FALSE(items(easeInOut).join(QStringLiteral(" ")).contains(QStringLiteral("checkmark")));
 }
 
 TEST_F(KeyframeEasingTest, LinearKeepsTheStoredHandlesAndARepeatedChoiceLeavesNoStep)
@@ -121,7 +123,7 @@ TEST_F(KeyframeEasingTest, LinearKeepsTheStoredHandlesAndARepeatedChoiceLeavesNo
     open(numbers({0, 10, 20}, InterpolationMode::bezier, custom), numbers({0, 90}));
     QMenu menu;
     KeyframeEasingMenu::fill(menu, workspace->context, refsOf(opacity()));
-    trigger(menu, "easing.linear");
+    trigger(menu, QStringLiteral("easing.linear"));
     EXPECT_EQ(property(opacity()).keyframes[0].mode, InterpolationMode::linear);
     EXPECT_EQ(property(opacity()).keyframes[0].handles, custom);
     workspace->undo.removeAll();
@@ -129,7 +131,7 @@ TEST_F(KeyframeEasingTest, LinearKeepsTheStoredHandlesAndARepeatedChoiceLeavesNo
     QMenu linear;
     KeyframeEasingMenu::fill(linear, workspace->context, refsOf(rotation()));
     const qint64 revision = workspace->document.revision();
-    trigger(linear, "easing.linear");
+    trigger(linear, QStringLiteral("easing.linear"));
     EXPECT_EQ(workspace->document.revision(), revision);
     EXPECT_FALSE(workspace->undo.canUndo());
 }
@@ -141,17 +143,17 @@ TEST_F(KeyframeEasingTest, VanishedKeyframesAreSkippedAndNoKeyframesLeaveOneText
     withGone.emplace_back(opacity(), QUuid::createUuid());
     QMenu menu;
     KeyframeEasingMenu::fill(menu, workspace->context, withGone);
-    EXPECT_EQ(items(menu).last(), "Hold:checkmark");
+    EXPECT_EQ(items(menu).last(), QStringLiteral("Hold:checkmark"));
     QMenu gone;
     KeyframeEasingMenu::fill(gone, workspace->context, {KeyframeRef(opacity(), QUuid::createUuid())});
-    EXPECT_FALSE(items(gone).join(" ").contains("checkmark"));
-    trigger(gone, "easing.linear");
+    EXPECT_FALSE(items(gone).join(QStringLiteral(" ")).contains(QStringLiteral("checkmark")));
+    trigger(gone, QStringLiteral("easing.linear"));
     EXPECT_FALSE(workspace->undo.canUndo());
 
     int opened = 0;
     QMenu empty;
     KeyframeEasingMenu::fill(empty, workspace->context, {}, [&] { ++opened; });
-    EXPECT_EQ(items(empty), QStringList{"(No keyframe at the playhead)"});
+    EXPECT_EQ(items(empty), QStringList{QStringLiteral("(No keyframe at the playhead)")});
 }
 
 TEST_F(KeyframeEasingTest, TheGraphEditorItemFollowsADividerOnlyWhenAskedFor)
@@ -160,7 +162,7 @@ TEST_F(KeyframeEasingTest, TheGraphEditorItemFollowsADividerOnlyWhenAskedFor)
     QMenu plain;
     KeyframeEasingMenu::fill(plain, workspace->context, refsOf(opacity()));
     EXPECT_EQ(plain.actions().size(), 5);
-    EXPECT_EQ(plain.actions().last()->objectName(), "easing.hold");
+    EXPECT_EQ(plain.actions().last()->objectName(), QStringLiteral("easing.hold"));
 
     int opened = 0;
     QMenu menu;
@@ -168,7 +170,7 @@ TEST_F(KeyframeEasingTest, TheGraphEditorItemFollowsADividerOnlyWhenAskedFor)
     ASSERT_EQ(menu.actions().size(), 7);
     EXPECT_TRUE(menu.actions()[5]->isSeparator());
     EXPECT_TRUE(menu.actions()[6]->text().endsWith(QChar(0x2026)));
-    trigger(menu, "easing.openGraphEditor");
+    trigger(menu, QStringLiteral("easing.openGraphEditor"));
     EXPECT_EQ(opened, 1);
 }
 
@@ -176,7 +178,7 @@ TEST_F(KeyframeEasingTest, TheBarTurnsOnTheSharedPresetAndIsFadedWithoutKeyframe
 {
     open(numbers({0, 10}, InterpolationMode::easeIn));
     KeyframeEasingBar bar(workspace->context);
-    const auto button = [&](const char* name) { return bar.findChild<IconToggleButton*>(name); };
+    const auto button = [&](const char* name) { return bar.findChild<IconToggleButton*>(QLatin1String(name)); };
     const auto onButtons = [&] {
         QStringList on;
         for (const IconToggleButton* toggle : bar.findChildren<IconToggleButton*>()) {
@@ -193,18 +195,19 @@ TEST_F(KeyframeEasingTest, TheBarTurnsOnTheSharedPresetAndIsFadedWithoutKeyframe
     bar.setRefs(refsOf(opacity()));
     EXPECT_TRUE(bar.isEnabled());
     EXPECT_DOUBLE_EQ(opacityOf(), 1.0);
-    EXPECT_EQ(onButtons(), QStringList{"easing.easeIn"});
+    EXPECT_EQ(onButtons(), QStringList{QStringLiteral("easing.easeIn")});
     bar.adjustSize();
     saveSnapshot(bar, QStringLiteral("keyframe-easing-bar"));
-    EXPECT_EQ(button("easing.easyEase")->systemImage(), "point.topleft.down.to.point.bottomright.curvepath");
-    EXPECT_EQ(button("easing.hold")->toolTip(), "Hold");
+    EXPECT_EQ(button("easing.easyEase")->systemImage(),
+              QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"));
+    EXPECT_EQ(button("easing.hold")->toolTip(), QStringLiteral("Hold"));
 
     // A click applies the preset; the bar follows the document.
     button("easing.easyEase")->click();
-    EXPECT_EQ(workspace->undo.undoActionName(), "Set Easing");
-    EXPECT_EQ(onButtons(), QStringList{"easing.easyEase"});
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Set Easing"));
+    EXPECT_EQ(onButtons(), QStringList{QStringLiteral("easing.easyEase")});
     workspace->undo.undo();
-    EXPECT_EQ(onButtons(), QStringList{"easing.easeIn"});
+    EXPECT_EQ(onButtons(), QStringList{QStringLiteral("easing.easeIn")});
 }
 
 TEST(KeyframeGlyphLegendTest, ListsTheSixModesTwoToARowUnderItsHeading)
@@ -217,16 +220,17 @@ TEST(KeyframeGlyphLegendTest, ListsTheSixModesTwoToARowUnderItsHeading)
         for (int column = 0; column < 2; ++column)
             cells << grid->itemAtPosition(row, column)->widget()->objectName();
     }
-    EXPECT_EQ(cells, (QStringList{"legend.linear", "legend.hold", "legend.easeIn", "legend.easeOut",
-                                  "legend.easeInOut", "legend.bezier"}));
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("legend.linear"), QStringLiteral("legend.hold"),
+                                  QStringLiteral("legend.easeIn"), QStringLiteral("legend.easeOut"),
+                                  QStringLiteral("legend.easeInOut"), QStringLiteral("legend.bezier")}));
     auto* heading = qobject_cast<QLabel*>(grid->itemAtPosition(0, 0)->widget());
     ASSERT_TRUE(heading);
-    EXPECT_EQ(heading->text(), "KEYFRAME SHAPES");
-    const auto* marker = legend.findChild<QWidget*>("legend.easeIn")->findChild<KeyframeMarker*>();
+    EXPECT_EQ(heading->text(), QStringLiteral("KEYFRAME SHAPES"));
+    const auto* marker = legend.findChild<QWidget*>(QStringLiteral("legend.easeIn"))->findChild<KeyframeMarker*>();
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->look().mode, InterpolationMode::easeIn);
     EXPECT_EQ(marker->look().size, 7);
-    EXPECT_EQ(legend.toolTip(), "A keyframe's shape shows how the value leaves it");
+    EXPECT_EQ(legend.toolTip(), QStringLiteral("A keyframe's shape shows how the value leaves it"));
     legend.resize(220, legend.sizeHint().height());
     saveSnapshot(legend, QStringLiteral("keyframe-glyph-legend"));
 }

@@ -204,7 +204,8 @@ TEST(KeyframeGlyphTest, ChannelColoursFollowTheAddressAndOnlyYChangesThem)
         {PropertyAddress::textReveal(layer), Channel::skew(), Channel::skew()},
         {PropertyAddress::audioVolume(layer), Channel::audio(), Channel::audio()},
         {PropertyAddress::audioPan(layer), Channel::audio(), Channel::audio()},
-        {PropertyAddress::effectParameter(layer, other, "center"), Channel::effect(), Channel::effect()},
+        {PropertyAddress::effectParameter(layer, other, QStringLiteral("center")), Channel::effect(),
+         Channel::effect()},
     };
     for (const auto& entry : cases) {
         const std::string key = entry.address.key().toStdString();
