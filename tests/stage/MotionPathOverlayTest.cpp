@@ -253,7 +253,8 @@ TEST(MotionPathOverlayTest, SpatialMenuSetsModesAndDeletes)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    EXPECT_EQ(texts, (QStringList{"Linear", "Auto Bezier", "Bezier", "|", "Delete Keyframe"}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Linear"), QStringLiteral("Auto Bezier"), QStringLiteral("Bezier"),
+                                  QStringLiteral("|"), QStringLiteral("Delete Keyframe")}));
     menu->actions()[0]->trigger();
     EXPECT_EQ(s.key(0).spatialMode, SpatialInterpolation::linear);
     EXPECT_EQ(s.key(0).spatialHandles, SpatialHandles::zero);

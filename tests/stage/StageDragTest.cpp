@@ -273,7 +273,8 @@ TEST(StageDragTest, DragDiagnostics)
             s.drag({100, 250}, {90, 260}, 2);
         });
     }
-    EXPECT_TRUE(lines.contains(QStringLiteral("move began at (200, 150) time=0"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("move began at (200, 150) time=0")))
+        << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("move ended translation=(10, -10)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("scale began corner=0")));
     lines = stderrLinesOf([&] { s.drag({200, 150}, {220, 150}, 2); });

@@ -96,9 +96,9 @@ TEST(StageHitTestTest, LayerAtTakesTheTopmostHittableLayer)
                                      ViewerGeometry(compositionSize, compositionSize, 1.0));
         return layer ? layer->name : QStringLiteral("none");
     };
-    EXPECT_EQ(hitName({150, 150}), "Top");
-    EXPECT_EQ(hitName({210, 150}), "Below");
-    EXPECT_EQ(hitName({10, 10}), "none");
+    EXPECT_EQ(hitName({150, 150}), QStringLiteral("Top"));
+    EXPECT_EQ(hitName({210, 150}), QStringLiteral("Below"));
+    EXPECT_EQ(hitName({10, 10}), QStringLiteral("none"));
 
     struct Case {
         const char* name;
@@ -108,14 +108,16 @@ TEST(StageHitTestTest, LayerAtTakesTheTopmostHittableLayer)
     };
     const auto from = [](double start) { return QMTimeRange(QMTime::fromSeconds(start), QMTime::fromSeconds(1)); };
     const Case cases[] = {
-        {"hidden", [](Layer& l) { l.isEnabled = false; }, "Below"},
-        {"locked", [](Layer& l) { l.isLocked = true; }, "Below"},
-        {"at its end time", [&](Layer& l) { l.timeRange = from(0); }, "Below", 1},
-        {"at its start time", [&](Layer& l) { l.timeRange = from(1); }, "Top", 1},
-        {"turned 45°", [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(45); }, "Top"},
-        {"flipped", [](Layer& l) { l.transform.flipHorizontally = true; }, "Top"},
-        {"scaled to nothing", [](Layer& l) { l.transform.scale = AnimatedProperty::fromPoint(0, 0); }, "Below"},
-        {"audio", [](Layer& l) { l.content = LayerContent::audio(QUuid::createUuid()); }, "Below"},
+        {"hidden", [](Layer& l) { l.isEnabled = false; }, QStringLiteral("Below")},
+        {"locked", [](Layer& l) { l.isLocked = true; }, QStringLiteral("Below")},
+        {"at its end time", [&](Layer& l) { l.timeRange = from(0); }, QStringLiteral("Below"), 1},
+        {"at its start time", [&](Layer& l) { l.timeRange = from(1); }, QStringLiteral("Top"), 1},
+        {"turned 45°", [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(45); },
+         QStringLiteral("Top")},
+        {"flipped", [](Layer& l) { l.transform.flipHorizontally = true; }, QStringLiteral("Top")},
+        {"scaled to nothing", [](Layer& l) { l.transform.scale = AnimatedProperty::fromPoint(0, 0); },
+         QStringLiteral("Below")},
+        {"audio", [](Layer& l) { l.content = LayerContent::audio(QUuid::createUuid()); }, QStringLiteral("Below")},
     };
     for (const Case& c : cases) {
         Composition changed = s.composition;
@@ -150,14 +152,14 @@ TEST(StageHitTestTest, LayerAtFollowsTheParentChain)
     EXPECT_GT(centre.x(), 100) << "moved by its parent";
     const Layer* hit = layerAt(centre, s.composition, s.document().project(), QMTime::zero, geometry);
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(hit->name, "Child");
+    EXPECT_EQ(hit->name, QStringLiteral("Child"));
     EXPECT_EQ(layerAt({20, 280}, s.composition, s.document().project(), QMTime::zero, geometry), nullptr);
 }
 
 TEST(StageHitTestTest, CanvasClicksSelectWithShiftAndCtrlAndFilterRepeats)
 {
-    Stage s({solid(50, 150, 60, 60, "A"), solid(150, 150, 60, 60, "B"), solid(250, 150, 60, 60, "C"),
-             solid(350, 150, 60, 60, "D")});
+    Stage s({solid(50, 150, 60, 60, QStringLiteral("A")), solid(150, 150, 60, 60, QStringLiteral("B")),
+             solid(250, 150, 60, 60, QStringLiteral("C")), solid(350, 150, 60, 60, QStringLiteral("D"))});
     const auto at = [](double x) { return QPointF(x, 150); };
     const auto selected = [&] {
         QStringList names;
@@ -165,25 +167,25 @@ TEST(StageHitTestTest, CanvasClicksSelectWithShiftAndCtrlAndFilterRepeats)
             if (s.editor().selection().selectedLayerIDs().contains(s.layer(i).id))
                 names << s.layer(i).name;
         }
-        return names.join(',');
+        return names.join(QLatin1Char(','));
     };
     s.click(at(150));
-    EXPECT_EQ(selected(), "B");
+    EXPECT_EQ(selected(), QStringLiteral("B"));
     s.modifiers = Qt::ShiftModifier;
     s.click(at(350));
-    EXPECT_EQ(selected(), "B,C,D");
+    EXPECT_EQ(selected(), QStringLiteral("B,C,D"));
     s.modifiers = Qt::ControlModifier;
     s.click(at(250));
-    EXPECT_EQ(selected(), "B,C,D") << "a selected layer's box takes the click: its body has no click";
+    EXPECT_EQ(selected(), QStringLiteral("B,C,D")) << "a selected layer's box takes the click: its body has no click";
     s.overlay->handleCanvasClick(at(250), Qt::ControlModifier);
-    EXPECT_EQ(selected(), "B,D") << "Ctrl on a selected layer removes it";
+    EXPECT_EQ(selected(), QStringLiteral("B,D")) << "Ctrl on a selected layer removes it";
     s.now += 1;
     s.click(at(50));
-    EXPECT_EQ(selected(), "A,B,D");
+    EXPECT_EQ(selected(), QStringLiteral("A,B,D"));
     // The same click reported twice: the filter drops the repeat.
     s.overlay->handleCanvasClick(at(250), Qt::ControlModifier);
     s.overlay->handleCanvasClick(at(250), Qt::ControlModifier);
-    EXPECT_EQ(selected(), "A,B,C,D");
+    EXPECT_EQ(selected(), QStringLiteral("A,B,C,D"));
 
     // Repeat window and distance, on the injected clock.
     struct Case {
@@ -202,7 +204,7 @@ TEST(StageHitTestTest, CanvasClicksSelectWithShiftAndCtrlAndFilterRepeats)
     s.editor().beginCropping(s.layer(1).id);
     s.modifiers = Qt::ShiftModifier;
     s.click(at(100));
-    EXPECT_EQ(selected(), "");
+    EXPECT_EQ(selected(), QStringLiteral(""));
     EXPECT_FALSE(s.editor().stageView().isCropping());
     EXPECT_EQ(s.editor().statusMessage(), QStringLiteral("Crop applied."));
 
@@ -210,7 +212,7 @@ TEST(StageHitTestTest, CanvasClicksSelectWithShiftAndCtrlAndFilterRepeats)
     s.modifiers = Qt::NoModifier;
     s.click(at(150));
     s.drag(at(10), at(14), 2);
-    EXPECT_EQ(selected(), "B");
+    EXPECT_EQ(selected(), QStringLiteral("B"));
 }
 
 TEST(StageHitTestTest, CanvasClickDiagnosticsOnlyWhenSwitchedOn)
@@ -222,7 +224,7 @@ TEST(StageHitTestTest, CanvasClickDiagnosticsOnlyWhenSwitchedOn)
         lines = stderrLinesOf([&] { s.click({150, 150}); });
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("canvas click at (150, 150) layerHit=true")))
-        << lines.join('|').toStdString();
+        << lines.join(QLatin1Char('|')).toStdString();
     lines = stderrLinesOf([&] { s.click({10, 10}); });
     EXPECT_TRUE(lines.filter(QStringLiteral("canvas click")).isEmpty());
 }

@@ -58,14 +58,14 @@ QAction* find(const QMenu& menu, const QStringList& path)
 void trigger(const QMenu& menu, const QStringList& path)
 {
     QAction* action = find(menu, path);
-    ASSERT_NE(action, nullptr) << path.join(" > ").toStdString();
+    ASSERT_NE(action, nullptr) << path.join(QStringLiteral(" > ")).toStdString();
     action->trigger();
 }
 
 Stage fourLayers()
 {
-    return Stage({solid(50, 150, 60, 60, "A"), solid(150, 150, 60, 60, "B"), solid(250, 150, 60, 60, "C"),
-                  solid(350, 150, 60, 60, "D")});
+    return Stage({solid(50, 150, 60, 60, QStringLiteral("A")), solid(150, 150, 60, 60, QStringLiteral("B")),
+                  solid(250, 150, 60, 60, QStringLiteral("C")), solid(350, 150, 60, 60, QStringLiteral("D"))});
 }
 
 QString order(Stage& s)
@@ -73,7 +73,7 @@ QString order(Stage& s)
     QStringList names;
     for (const Layer& layer : s.document().activeComposition()->layers)
         names << layer.name;
-    return names.join(',');
+    return names.join(QLatin1Char(','));
 }
 
 std::unique_ptr<QMenu> layerMenu(Stage& s, int index)
@@ -88,25 +88,36 @@ TEST(StageMenusTest, LayerMenuItems)
 {
     Stage s = fourLayers();
     const std::unique_ptr<QMenu> menu = layerMenu(s, 1);
-    EXPECT_EQ(describe(*menu), QStringList({"[B]", "Select", "Duplicate", "-", "Crop…", "Reset Transform",
-                                            "Flip Horizontal", "Flip Vertical", "Add Mask", "-", "Arrange",
-                                            "Blend Mode", "Label Colour", "-", "Hide", "Lock", "Delete"}));
-    EXPECT_EQ(describe(*find(*menu, {"Add Mask"})->menu()), QStringList({"Rectangle", "Ellipse"}));
-    EXPECT_EQ(describe(*find(*menu, {"Arrange"})->menu()),
-              QStringList({"Bring to Front", "Bring Forward", "Send Backward", "Send to Back"}));
-    EXPECT_EQ(describe(*find(*menu, {"Blend Mode"})->menu()),
-              QStringList({"Normal", "Multiply", "Screen", "Overlay", "Soft Light", "Hard Light", "Darken", "Lighten",
-                           "Difference", "Add"}));
-    EXPECT_EQ(describe(*find(*menu, {"Label Colour"})->menu()),
-              QStringList({"None", "Blue", "Teal", "Green", "Yellow", "Orange", "Red", "Purple"}));
+    EXPECT_EQ(
+        describe(*menu),
+        QStringList({QStringLiteral("[B]"), QStringLiteral("Select"), QStringLiteral("Duplicate"), QStringLiteral("-"),
+                     QStringLiteral("Crop…"), QStringLiteral("Reset Transform"), QStringLiteral("Flip Horizontal"),
+                     QStringLiteral("Flip Vertical"), QStringLiteral("Add Mask"), QStringLiteral("-"),
+                     QStringLiteral("Arrange"), QStringLiteral("Blend Mode"), QStringLiteral("Label Colour"),
+                     QStringLiteral("-"), QStringLiteral("Hide"), QStringLiteral("Lock"), QStringLiteral("Delete")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Add Mask")})->menu()),
+              QStringList({QStringLiteral("Rectangle"), QStringLiteral("Ellipse")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Arrange")})->menu()),
+              QStringList({QStringLiteral("Bring to Front"), QStringLiteral("Bring Forward"),
+                           QStringLiteral("Send Backward"), QStringLiteral("Send to Back")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Blend Mode")})->menu()),
+              QStringList({QStringLiteral("Normal"), QStringLiteral("Multiply"), QStringLiteral("Screen"),
+                           QStringLiteral("Overlay"), QStringLiteral("Soft Light"), QStringLiteral("Hard Light"),
+                           QStringLiteral("Darken"), QStringLiteral("Lighten"), QStringLiteral("Difference"),
+                           QStringLiteral("Add")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Label Colour")})->menu()),
+              QStringList({QStringLiteral("None"), QStringLiteral("Blue"), QStringLiteral("Teal"),
+                           QStringLiteral("Green"), QStringLiteral("Yellow"), QStringLiteral("Orange"),
+                           QStringLiteral("Red"), QStringLiteral("Purple")}));
 
     // A text layer adds three items; pasting waits for text on the clipboard.
     QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(s.document().addTextLayer(QMTime::zero, s.workspace.undo));
     const std::unique_ptr<QMenu> text = layerMenu(s, 0);
     const QStringList items = describe(*text);
-    EXPECT_EQ(items.mid(4, 4), QStringList({"Edit Text on Stage", "Paste as Plain Text (off)",
-                                            "Paste Keeping Line Breaks (off)", "Crop…"}));
+    EXPECT_EQ(items.mid(4, 4),
+              QStringList({QStringLiteral("Edit Text on Stage"), QStringLiteral("Paste as Plain Text (off)"),
+                           QStringLiteral("Paste Keeping Line Breaks (off)"), QStringLiteral("Crop…")}));
 
     // A name from the project shows its "&".
     s.document().renameLayer(s.layer(0).id, QStringLiteral("R&D"), s.workspace.undo);
@@ -119,23 +130,23 @@ TEST(StageMenusTest, LayerActionsTakeTheSelectionOnlyWhenTheClickedLayerIsInIt)
     const auto enabled = [&] {
         QString flags;
         for (int i = 0; i < 4; ++i)
-            flags += s.layer(i).isEnabled ? '1' : '0';
+            flags += QLatin1Char(s.layer(i).isEnabled ? '1' : '0');
         return flags;
     };
     s.editor().selection().selectLayers({s.layer(0).id, s.layer(2).id});
-    trigger(*layerMenu(s, 1), {"Hide"});
-    EXPECT_EQ(enabled(), "1011") << "an unselected layer acts alone";
+    trigger(*layerMenu(s, 1), {QStringLiteral("Hide")});
+    EXPECT_EQ(enabled(), QStringLiteral("1011")) << "an unselected layer acts alone";
     EXPECT_EQ(s.editor().selection().selectedLayerIDs().size(), 2) << "the menu leaves the selection";
     s.workspace.undo.undo();
-    trigger(*layerMenu(s, 2), {"Hide"});
-    EXPECT_EQ(enabled(), "0101") << "a selected layer takes the selection with it";
+    trigger(*layerMenu(s, 2), {QStringLiteral("Hide")});
+    EXPECT_EQ(enabled(), QStringLiteral("0101")) << "a selected layer takes the selection with it";
     EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Toggle Visibility"));
 
     // The clicked layer comes first, so its title decides for all.
     s.workspace.undo.undo();
     s.document().toggleVisibility({s.layer(0).id}, s.workspace.undo);
-    trigger(*layerMenu(s, 2), {"Hide"});
-    EXPECT_EQ(enabled(), "0101");
+    trigger(*layerMenu(s, 2), {QStringLiteral("Hide")});
+    EXPECT_EQ(enabled(), QStringLiteral("0101"));
 
     struct Case {
         QStringList path;
@@ -143,36 +154,40 @@ TEST(StageMenusTest, LayerActionsTakeTheSelectionOnlyWhenTheClickedLayerIsInIt)
         std::function<bool(Stage&)> done;
     };
     const Case cases[] = {
-        {{"Lock"}, "Toggle Lock", [](Stage& s) { return s.layer(0).isLocked && s.layer(2).isLocked; }},
-        {{"Blend Mode", "Multiply"},
-         "Set Blend Mode",
+        {{QStringLiteral("Lock")},
+         QStringLiteral("Toggle Lock"),
+         [](Stage& s) { return s.layer(0).isLocked && s.layer(2).isLocked; }},
+        {{QStringLiteral("Blend Mode"), QStringLiteral("Multiply")},
+         QStringLiteral("Set Blend Mode"),
          [](Stage& s) {
              return s.layer(0).blendMode == QMBlendMode::multiply && s.layer(2).blendMode == QMBlendMode::multiply;
          }},
-        {{"Label Colour", "Red"},
-         "Set Label Colour",
+        {{QStringLiteral("Label Colour"), QStringLiteral("Red")},
+         QStringLiteral("Set Label Colour"),
          [](Stage& s) {
              return s.layer(0).labelColor == LayerLabelColor::red && s.layer(2).labelColor == LayerLabelColor::red;
          }},
-        {{"Flip Horizontal"},
-         "Flip Layer",
+        {{QStringLiteral("Flip Horizontal")},
+         QStringLiteral("Flip Layer"),
          [](Stage& s) { return s.layer(2).transform.flipHorizontally && !s.layer(0).transform.flipHorizontally; }},
-        {{"Add Mask", "Ellipse"},
-         "Add Mask",
+        {{QStringLiteral("Add Mask"), QStringLiteral("Ellipse")},
+         QStringLiteral("Add Mask"),
          [](Stage& s) {
              return s.layer(2).masks.size() == 1 && s.editor().stageView().selectedMaskID() == s.layer(2).masks[0].id;
          }},
-        {{"Duplicate"},
-         "Duplicate Layers",
+        {{QStringLiteral("Duplicate")},
+         QStringLiteral("Duplicate Layers"),
          [](Stage& s) { return s.document().activeComposition()->layers.size() == 6; }},
-        {{"Delete"}, "Delete Layers", [](Stage& s) { return order(s) == "B,D"; }},
+        {{QStringLiteral("Delete")},
+         QStringLiteral("Delete Layers"),
+         [](Stage& s) { return order(s) == QStringLiteral("B,D"); }},
     };
     for (const Case& c : cases) {
         Stage t = fourLayers();
         t.editor().selection().selectLayers({t.layer(0).id, t.layer(2).id});
         trigger(*layerMenu(t, 2), c.path);
-        EXPECT_TRUE(c.done(t)) << c.path.join(" > ").toStdString() << " " << order(t).toStdString();
-        EXPECT_EQ(t.workspace.undo.undoActionName(), c.undoName) << c.path.join(" > ").toStdString();
+        EXPECT_TRUE(c.done(t)) << c.path.join(QStringLiteral(" > ")).toStdString() << " " << order(t).toStdString();
+        EXPECT_EQ(t.workspace.undo.undoActionName(), c.undoName) << c.path.join(QStringLiteral(" > ")).toStdString();
     }
 }
 
@@ -180,7 +195,7 @@ TEST(StageMenusTest, ResetTransformOfSeveralLayersIsOneStep)
 {
     Stage s = fourLayers();
     s.editor().selection().selectLayers({s.layer(0).id, s.layer(3).id});
-    trigger(*layerMenu(s, 3), {"Reset Transform"});
+    trigger(*layerMenu(s, 3), {QStringLiteral("Reset Transform")});
     EXPECT_EQ(s.position(0), QPointF(200, 150));
     EXPECT_EQ(s.position(3), QPointF(200, 150));
     EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Reset Transform"));
@@ -197,21 +212,21 @@ TEST(StageMenusTest, ArrangeMovesTheTargetsAsABlock)
         QString order;
     };
     const Case cases[] = {
-        {"Bring Forward", 3, "A,C,B,D"},
-        {"Send to Back", 3, "A,C,B,D"},
-        {"Bring to Front", 3, "B,D,A,C"},
-        {"Send Backward", 1, "A,C,B,D"},
+        {"Bring Forward", 3, QStringLiteral("A,C,B,D")},
+        {"Send to Back", 3, QStringLiteral("A,C,B,D")},
+        {"Bring to Front", 3, QStringLiteral("B,D,A,C")},
+        {"Send Backward", 1, QStringLiteral("A,C,B,D")},
     };
     for (const Case& c : cases) {
         Stage s = fourLayers();
         s.editor().selection().selectLayers({s.layer(1).id, s.layer(3).id});
-        trigger(*layerMenu(s, c.clicked), {"Arrange", c.item});
+        trigger(*layerMenu(s, c.clicked), {QStringLiteral("Arrange"), QString::fromUtf8(c.item)});
         EXPECT_EQ(order(s), c.order) << c.item;
     }
     Stage s = fourLayers();
-    trigger(*layerMenu(s, 0), {"Arrange", "Bring Forward"});
-    trigger(*layerMenu(s, 3), {"Arrange", "Send Backward"});
-    EXPECT_EQ(order(s), "A,B,C,D");
+    trigger(*layerMenu(s, 0), {QStringLiteral("Arrange"), QStringLiteral("Bring Forward")});
+    trigger(*layerMenu(s, 3), {QStringLiteral("Arrange"), QStringLiteral("Send Backward")});
+    EXPECT_EQ(order(s), QStringLiteral("A,B,C,D"));
     EXPECT_FALSE(s.workspace.undo.canUndo());
 }
 
@@ -221,50 +236,57 @@ TEST(StageMenusTest, CanvasMenu)
     Stage s = fourLayers();
     s.refresh();
     std::unique_ptr<QMenu> menu(StageMenus::canvasMenu(s.composition, s.workspace.context));
-    EXPECT_EQ(describe(*menu), QStringList({"New Layer", "-", "Select All Layers", "Deselect All (off)", "-",
-                                            "Guides && Overlays", "Zoom"}));
-    EXPECT_EQ(describe(*find(*menu, {"New Layer"})->menu()),
-              QStringList({"Text", "Rectangle", "Ellipse", "Solid", "Adjustment"}));
-    EXPECT_EQ(describe(*find(*menu, {"Guides && Overlays"})->menu()),
-              QStringList({"Smart Guides (on)", "Transform Handles (on)", "Motion Paths (on)", "Mask Paths (on)", "-",
-                           "Grid", "Safe Areas", "Centre Guides"}));
-    EXPECT_EQ(describe(*find(*menu, {"Zoom"})->menu()), QStringList({"Fit", "50%", "100%", "200%"}));
+    EXPECT_EQ(describe(*menu),
+              QStringList({QStringLiteral("New Layer"), QStringLiteral("-"), QStringLiteral("Select All Layers"),
+                           QStringLiteral("Deselect All (off)"), QStringLiteral("-"),
+                           QStringLiteral("Guides && Overlays"), QStringLiteral("Zoom")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("New Layer")})->menu()),
+              QStringList({QStringLiteral("Text"), QStringLiteral("Rectangle"), QStringLiteral("Ellipse"),
+                           QStringLiteral("Solid"), QStringLiteral("Adjustment")}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Guides && Overlays")})->menu()),
+              QStringList({QStringLiteral("Smart Guides (on)"), QStringLiteral("Transform Handles (on)"),
+                           QStringLiteral("Motion Paths (on)"), QStringLiteral("Mask Paths (on)"), QStringLiteral("-"),
+                           QStringLiteral("Grid"), QStringLiteral("Safe Areas"), QStringLiteral("Centre Guides")}));
+    EXPECT_EQ(
+        describe(*find(*menu, {QStringLiteral("Zoom")})->menu()),
+        QStringList({QStringLiteral("Fit"), QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("200%")}));
 
-    trigger(*menu, {"Select All Layers"});
+    trigger(*menu, {QStringLiteral("Select All Layers")});
     EXPECT_EQ(s.editor().selection().selectedLayerIDs().size(), 4);
     EXPECT_EQ(s.editor().selection().primaryLayerID(), s.layer(0).id);
     menu.reset(StageMenus::canvasMenu(s.composition, s.workspace.context));
-    EXPECT_TRUE(find(*menu, {"Deselect All"})->isEnabled());
-    trigger(*menu, {"Deselect All"});
+    EXPECT_TRUE(find(*menu, {QStringLiteral("Deselect All")})->isEnabled());
+    trigger(*menu, {QStringLiteral("Deselect All")});
     EXPECT_FALSE(s.editor().selection().hasSelection());
 
-    trigger(*menu, {"Guides && Overlays", "Smart Guides"});
+    trigger(*menu, {QStringLiteral("Guides && Overlays"), QStringLiteral("Smart Guides")});
     EXPECT_FALSE(ViewerControlsSettings::shared().smartGuidesEnabled());
-    trigger(*menu, {"Guides && Overlays", "Grid"});
+    trigger(*menu, {QStringLiteral("Guides && Overlays"), QStringLiteral("Grid")});
     EXPECT_TRUE(s.editor().stageView().showsGrid());
-    trigger(*menu, {"Guides && Overlays", "Transform Handles"});
+    trigger(*menu, {QStringLiteral("Guides && Overlays"), QStringLiteral("Transform Handles")});
     EXPECT_FALSE(s.editor().stageView().showsTransformHandles());
     EXPECT_FALSE(s.workspace.undo.canUndo()) << "switches are no edits";
     menu.reset(StageMenus::canvasMenu(s.composition, s.workspace.context));
-    EXPECT_EQ(describe(*find(*menu, {"Guides && Overlays"})->menu()).mid(0, 1), QStringList({"Smart Guides"}));
+    EXPECT_EQ(describe(*find(*menu, {QStringLiteral("Guides && Overlays")})->menu()).mid(0, 1),
+              QStringList({QStringLiteral("Smart Guides")}));
 
-    trigger(*menu, {"Zoom", "200%"});
+    trigger(*menu, {QStringLiteral("Zoom"), QStringLiteral("200%")});
     EXPECT_EQ(s.editor().stageView().viewerZoom(), 2);
     EXPECT_FALSE(s.editor().stageView().isViewerZoomAutomatic());
-    trigger(*menu, {"Zoom", "Fit"});
+    trigger(*menu, {QStringLiteral("Zoom"), QStringLiteral("Fit")});
     EXPECT_TRUE(s.editor().stageView().isViewerZoomAutomatic());
     EXPECT_EQ(s.editor().stageView().viewerZoom(), 2);
 
-    trigger(*menu, {"New Layer", "Rectangle"});
+    trigger(*menu, {QStringLiteral("New Layer"), QStringLiteral("Rectangle")});
     EXPECT_EQ(s.layer(0).kind(), LayerKind::shape);
     EXPECT_EQ(s.editor().selection().selectedLayerIDs(), QSet<QUuid>({s.layer(0).id}));
     EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Add Rectangle"));
     EXPECT_FALSE(s.editor().stageView().editingTextLayerID().has_value());
-    trigger(*menu, {"New Layer", "Text"});
+    trigger(*menu, {QStringLiteral("New Layer"), QStringLiteral("Text")});
     EXPECT_EQ(s.layer(0).kind(), LayerKind::text);
     EXPECT_EQ(s.editor().stageView().editingTextLayerID(), s.layer(0).id);
     EXPECT_EQ(s.editor().statusMessage(), QStringLiteral("Type on the stage — Esc or click away to finish."));
-    trigger(*menu, {"New Layer", "Solid"});
+    trigger(*menu, {QStringLiteral("New Layer"), QStringLiteral("Solid")});
     EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Add Solid Layer"));
     stagetest::clearSettings();
 }

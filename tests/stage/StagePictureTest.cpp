@@ -104,7 +104,8 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
     {
         const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
         const QStringList lines = stderrLinesOf([&] { s.drag(40); });
-        EXPECT_TRUE(lines.contains(QStringLiteral("live: sprite at (24, 12)"))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("live: sprite at (24, 12)")))
+            << lines.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_TRUE(s.picture.showsLiveScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::sprites);

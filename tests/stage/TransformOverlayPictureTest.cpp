@@ -24,7 +24,8 @@ TEST(TransformOverlayPictureTest, AMoveWithGuides)
     // The turned layer's bounds reach 38.45 either side of its centre; C is
     // as wide, so the two gaps around B are equal when B is centred.
     const double reach = 30 * (std::cos(20 * M_PI / 180) + std::sin(20 * M_PI / 180));
-    Stage s({turned, solid(200, 150, 60, 60, "B"), solid(330, 150, 2 * reach, 60, "C")});
+    Stage s(
+        {turned, solid(200, 150, 60, 60, QStringLiteral("B")), solid(330, 150, 2 * reach, 60, QStringLiteral("C"))});
     s.editor().selection().selectLayers({s.layer(0).id, s.layer(1).id});
     // B nearly centred between the others: pulled onto equal gaps.
     s.press({200, 150});
@@ -57,7 +58,8 @@ TEST(TransformOverlayPictureTest, TheViewerShowsAMoveLiveAndWritesItOnRelease)
     Layer turned = solid(70, 150, 60, 60, QStringLiteral("Turned"));
     turned.transform.rotation = AnimatedProperty::fromDouble(20);
     const double reach = 30 * (std::cos(20 * M_PI / 180) + std::sin(20 * M_PI / 180));
-    TestWorkspace workspace(projectWith({turned, solid(200, 150, 60, 60, "B"), solid(330, 150, 2 * reach, 60, "C")}));
+    TestWorkspace workspace(projectWith(
+        {turned, solid(200, 150, 60, 60, QStringLiteral("B")), solid(330, 150, 2 * reach, 60, QStringLiteral("C"))}));
     std::unique_ptr<QWidget> panel(StagePanels::makeViewer(workspace.context));
     panel->resize(420, 360);
     panel->show();

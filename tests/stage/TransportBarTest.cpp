@@ -76,9 +76,9 @@ TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
 {
     TransportBar bar(playback.context());
     bar.show();
-    EXPECT_EQ(bar.timecodeText(), "00:00:00:00");
-    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), "of 00:00:10:00");
-    EXPECT_EQ(namedChild<QLabel>(bar, "frameRate")->text(), "30 fps");
+    EXPECT_EQ(bar.timecodeText(), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), QStringLiteral("of 00:00:10:00"));
+    EXPECT_EQ(namedChild<QLabel>(bar, "frameRate")->text(), QStringLiteral("30 fps"));
 
     struct Case {
         const char* typed;
@@ -102,8 +102,8 @@ TEST_F(TransportBarTest, TimecodeCommitSeeksToWhatReadsAndRevertsWhatDoesNot)
         type(bar, QString::fromLatin1(c.typed));
         settle();
         EXPECT_EQ(playback.controller->currentTime(), c.playhead);
-        EXPECT_EQ(bar.timecodeText(), c.shown);
-        EXPECT_EQ(namedChild<QLineEdit>(bar, "timecode")->text(), c.shown);
+        EXPECT_EQ(bar.timecodeText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(namedChild<QLineEdit>(bar, "timecode")->text(), QString::fromUtf8(c.shown));
     }
 }
 
@@ -112,13 +112,13 @@ TEST_F(TransportBarTest, TextThatResolvesToThePlayheadStaysAsTyped)
     TransportBar bar(playback.context());
     bar.show();
     ASSERT_TRUE(playback.seekTo(frame(45)));
-    EXPECT_EQ(bar.timecodeText(), "00:00:01:15");
-    type(bar, "1:15");
+    EXPECT_EQ(bar.timecodeText(), QStringLiteral("00:00:01:15"));
+    type(bar, QStringLiteral("1:15"));
     settle();
-    EXPECT_EQ(bar.timecodeText(), "1:15");
+    EXPECT_EQ(bar.timecodeText(), QStringLiteral("1:15"));
     // Until the playhead next moves.
     ASSERT_TRUE(playback.seekTo(frame(46)));
-    EXPECT_EQ(bar.timecodeText(), "00:00:01:16");
+    EXPECT_EQ(bar.timecodeText(), QStringLiteral("00:00:01:16"));
 }
 
 TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
@@ -129,17 +129,17 @@ TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_TRUE(bar.isEditingTimecode());
     field->selectAll();
-    QTest::keyClicks(field, "3:0");
+    QTest::keyClicks(field, QStringLiteral("3:0"));
     ASSERT_TRUE(playback.seekTo(frame(12)));
-    EXPECT_EQ(field->text(), "3:0");
+    EXPECT_EQ(field->text(), QStringLiteral("3:0"));
     // Clicking elsewhere does not end editing.
     field->clearFocus();
     ASSERT_TRUE(playback.seekTo(frame(13)));
-    EXPECT_EQ(field->text(), "3:0");
+    EXPECT_EQ(field->text(), QStringLiteral("3:0"));
     bar.commitTimecode();
     settle();
     EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(3));
-    EXPECT_EQ(bar.timecodeText(), "00:00:03:00");
+    EXPECT_EQ(bar.timecodeText(), QStringLiteral("00:00:03:00"));
 }
 
 TEST_F(TransportBarTest, TransportButtonsDriveTheController)
@@ -164,14 +164,14 @@ TEST_F(TransportBarTest, TransportButtonsDriveTheController)
         EXPECT_EQ(bar.timecodeText(), playback.document->activeComposition()->timecode().stringFor(c.playhead));
         EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->value(), qRound(c.playhead.seconds() * 1000));
     }
-    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "play.fill");
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), QStringLiteral("play.fill"));
     namedChild<StageIconButton>(bar, "play")->click();
     EXPECT_TRUE(playback.controller->isPlaying());
-    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "pause.fill");
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), QStringLiteral("pause.fill"));
     // Stepping pauses first.
     namedChild<StageIconButton>(bar, stepForward)->click();
     EXPECT_FALSE(playback.controller->isPlaying());
-    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), "play.fill");
+    EXPECT_EQ(namedChild<StageIconButton>(bar, "play")->symbol(), QStringLiteral("play.fill"));
 }
 
 TEST_F(TransportBarTest, ScrubberSpansTheDurationAndScrubsWhileDragged)
@@ -209,15 +209,16 @@ TEST_F(TransportBarTest, ZeroDurationKeepsTheScrubberRangeValid)
     TransportBar bar(empty.context());
     EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->minimum(), 0);
     EXPECT_EQ(namedChild<QSlider>(bar, "scrubber")->maximum(), 1);
-    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), "of 00:00:00:00");
+    EXPECT_EQ(namedChild<QLabel>(bar, "duration")->text(), QStringLiteral("of 00:00:00:00"));
 }
 
 TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
 {
     TransportBar bar(playback.context());
     ASSERT_TRUE(playback.seekTo(QMTime::fromSeconds(4)));
-    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(), "Enable Work Area");
-    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->toolTip(), "Limit playback and export to a range you choose");
+    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(), QStringLiteral("Enable Work Area"));
+    EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->toolTip(),
+              QStringLiteral("Limit playback and export to a range you choose"));
     EXPECT_FALSE(namedChild<StageIconButton>(bar, inPoint)->isOn());
     EXPECT_FALSE(namedChild<StageIconButton>(bar, outPoint)->isOn());
 
@@ -229,13 +230,13 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
     const Case cases[] = {
         // Without a work area the in point runs to the end, the out point from zero.
         {[&] { namedChild<StageIconButton>(bar, inPoint)->click(); },
-         QMTimeRange::fromStartEnd(QMTime::fromSeconds(4), QMTime::fromSeconds(10)), "Set In Point"},
-        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, "Set Work Area"},
+         QMTimeRange::fromStartEnd(QMTime::fromSeconds(4), QMTime::fromSeconds(10)), QStringLiteral("Set In Point")},
+        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, QStringLiteral("Set Work Area")},
         {[&] { namedChild<StageIconButton>(bar, outPoint)->click(); },
-         QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)), "Set Out Point"},
-        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, "Set Work Area"},
+         QMTimeRange(QMTime::zero, QMTime::fromSeconds(4)), QStringLiteral("Set Out Point")},
+        {[&] { namedChild<QToolButton>(bar, "workArea")->click(); }, std::nullopt, QStringLiteral("Set Work Area")},
         {[&] { namedChild<QToolButton>(bar, "workArea")->click(); },
-         QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)), "Set Work Area"},
+         QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)), QStringLiteral("Set Work Area")},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -246,10 +247,11 @@ TEST_F(TransportBarTest, WorkAreaControlsEditTheDocumentAsNamedUndoSteps)
         // Both points are marked whenever there is a work area.
         EXPECT_EQ(namedChild<StageIconButton>(bar, inPoint)->isOn(), set);
         EXPECT_EQ(namedChild<StageIconButton>(bar, outPoint)->isOn(), set);
-        EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(), set ? "Clear Work Area" : "Enable Work Area");
-        EXPECT_EQ(
-            namedChild<QToolButton>(bar, "workArea")->toolTip(),
-            set ? "Play and export the whole composition again" : "Limit playback and export to a range you choose");
+        EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->text(),
+                  set ? QStringLiteral("Clear Work Area") : QStringLiteral("Enable Work Area"));
+        EXPECT_EQ(namedChild<QToolButton>(bar, "workArea")->toolTip(),
+                  set ? QStringLiteral("Play and export the whole composition again")
+                      : QStringLiteral("Limit playback and export to a range you choose"));
     }
     bar.resize(900, bar.height());
     saveSnapshot(bar, QStringLiteral("transport-bar"));
@@ -347,7 +349,7 @@ TEST_F(TransportBarTest, LoopAndModeSwitchesFlipTheirStateAndShowIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
-        EXPECT_EQ(c.button->toolTip(), c.tip);
+        EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.tip));
         for (bool expected : {c.initially, !c.initially, c.initially}) {
             EXPECT_EQ(c.state(), expected);
             EXPECT_EQ(c.button->isOn(), expected);

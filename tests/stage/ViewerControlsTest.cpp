@@ -77,24 +77,25 @@ TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
 TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
 {
     ViewerControls controls(playback.context());
-    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Full");
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), QStringLiteral("Full"));
     QStringList titles;
     for (QAction* action : resolutionMenu(controls)->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"Full", "Half", "Third", "Quarter"}));
-    EXPECT_EQ(checkedResolutions(controls), QStringList{"Full"});
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Full"), QStringLiteral("Half"), QStringLiteral("Third"),
+                                   QStringLiteral("Quarter")}));
+    EXPECT_EQ(checkedResolutions(controls), QStringList{QStringLiteral("Full")});
 
     QSignalSpy changes(playback.controller, &PlaybackController::previewResolutionChanged);
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(playback.controller->previewResolution(), PreviewResolution::half);
-    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Half");
-    EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), QStringLiteral("Half"));
+    EXPECT_EQ(checkedResolutions(controls), QStringList{QStringLiteral("Half")});
     EXPECT_EQ(changes.count(), 1);
 
     resolutionMenu(controls)->actions()[1]->trigger();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), "Half");
-    EXPECT_EQ(checkedResolutions(controls), QStringList{"Half"});
+    EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), QStringLiteral("Half"));
+    EXPECT_EQ(checkedResolutions(controls), QStringList{QStringLiteral("Half")});
 }
 
 TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)
@@ -127,10 +128,12 @@ TEST_F(ViewerControlsTest, SurroundPresetsAndEditsStoreUpperCaseDigitsWithoutHas
     QStringList titles;
     for (QAction* action : namedChild<QMenu>(*swatch, "surroundPresets")->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"Reset to Default", "Black", "Mid Grey", "White"}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Reset to Default"), QStringLiteral("Black"),
+                                   QStringLiteral("Mid Grey"), QStringLiteral("White")}));
 
     const QString key = ViewerControlsSettings::surroundColorKey;
-    const QStringList expected{"", "000000", "808080", "FFFFFF"};
+    const QStringList expected{QStringLiteral(""), QStringLiteral("000000"), QStringLiteral("808080"),
+                               QStringLiteral("FFFFFF")};
     for (int i = 3; i >= 0; --i) {
         namedChild<QMenu>(*swatch, "surroundPresets")->actions()[i]->trigger();
         EXPECT_EQ(stored(key).toString(), expected[i]);
@@ -138,12 +141,12 @@ TEST_F(ViewerControlsTest, SurroundPresetsAndEditsStoreUpperCaseDigitsWithoutHas
 
     // Half of 255 rounds away from zero; alpha is dropped.
     swatch->chooseColor(QMColor(1, 0.5, 0, 0.3));
-    EXPECT_EQ(stored(key).toString(), "FF8000");
+    EXPECT_EQ(stored(key).toString(), QStringLiteral("FF8000"));
 
-    stageTestSettings().setValue(key, "#336699");
-    EXPECT_EQ(swatch->color().hexString(), "336699");
+    stageTestSettings().setValue(key, QStringLiteral("#336699"));
+    EXPECT_EQ(swatch->color().hexString(), QStringLiteral("336699"));
     swatch->chooseColor(swatch->color());
-    EXPECT_EQ(stored(key).toString(), "336699");
+    EXPECT_EQ(stored(key).toString(), QStringLiteral("336699"));
 }
 
 TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
@@ -172,12 +175,12 @@ TEST_F(ViewerControlsTest, EditorStateTogglesFlipTheirFlagAndFollowIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
         auto* button = namedChild<StageIconButton>(controls, c.symbol);
-        EXPECT_EQ(button->symbol(), c.symbol);
+        EXPECT_EQ(button->symbol(), QString::fromUtf8(c.symbol));
         for (bool expected : {c.initially, !c.initially, c.initially}) {
             EXPECT_EQ((editor.stageView().*c.flag)(), expected);
             EXPECT_EQ(button->isOn(), expected);
             EXPECT_EQ(controls.isToggleOn(c.toggle), expected);
-            EXPECT_EQ(button->toolTip(), expected ? c.tipWhileOn : c.tipWhileOff);
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(expected ? c.tipWhileOn : c.tipWhileOff));
             button->click();
         }
     }
@@ -259,7 +262,7 @@ TEST_F(ViewerControlsTest, PresentationAndAssistantAskTheWindowAndWaitForIt)
     EXPECT_EQ(services.assistantShows, 1);
     EXPECT_EQ(namedChild<StageIconButton>(controls, "present")->toolTip(),
               QString::fromUtf8("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
-    EXPECT_EQ(namedChild<StageIconButton>(controls, "assistant")->toolTip(), "Open AI Assistant");
+    EXPECT_EQ(namedChild<StageIconButton>(controls, "assistant")->toolTip(), QStringLiteral("Open AI Assistant"));
 }
 
 TEST_F(ViewerControlsTest, BuildingBadgeShowsWhileThePlayerBuildsAndLetsClicksThrough)
@@ -327,7 +330,7 @@ TEST_F(ViewerControlsTest, SwatchClickOpensTheColourWheelThatWritesOnlyWhatTheUs
     EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_FALSE(panel->isModal());
     panel->setCurrentColor(QColor(255, 128, 0));
-    EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), "FF8000");
+    EXPECT_EQ(stored(ViewerControlsSettings::surroundColorKey).toString(), QStringLiteral("FF8000"));
     picker->dismiss();
 }
 

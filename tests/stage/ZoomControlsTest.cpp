@@ -33,13 +33,13 @@ TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
 {
     Zoom zoom({800, 600}, {1920, 1080});
     EXPECT_NEAR(zoom.controls.fitScale(), 800.0 / 1920, 1e-12);
-    EXPECT_EQ(zoom.label(), "Fit 42%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("Fit 42%"));
     EXPECT_EQ(namedChild<StageIconButton>(zoom.controls, "zoomFit")->color(), QMTheme::Palette::accent());
 
     namedChild<StageIconButton>(zoom.controls, "zoomIn")->click();
     EXPECT_FALSE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 0.5208333333, 1e-9);
-    EXPECT_EQ(zoom.label(), "52%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("52%"));
     EXPECT_EQ(namedChild<StageIconButton>(zoom.controls, "zoomFit")->color(), QMTheme::Palette::textSecondary());
 
     // Out after in comes back to the same zoom.
@@ -48,7 +48,7 @@ TEST(ZoomControlsTest, StepsStartFromTheFitScaleOnShowAndLeaveFitMode)
 
     namedChild<StageIconButton>(zoom.controls, "zoomFit")->click();
     EXPECT_TRUE(zoom.editor.stageView().isViewerZoomAutomatic());
-    EXPECT_EQ(zoom.label(), "Fit 42%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("Fit 42%"));
 }
 
 TEST(ZoomControlsTest, StepButtonsDisableWithinAThousandthOfTheRange)
@@ -66,21 +66,54 @@ TEST(ZoomControlsTest, StepButtonsDisableWithinAThousandthOfTheRange)
         bool canOutAfter, canInAfter;
     };
     const Case cases[] = {
-        {"manual 0.06 out", {800, 600}, {1920, 1080}, 0.06, false, "6%", true, true, 0.05, "5%", false, true},
-        {"manual 7 in", {800, 600}, {1920, 1080}, 7, true, "700%", true, true, 8, "800%", true, false},
+        {"manual 0.06 out",
+         {800, 600},
+         {1920, 1080},
+         0.06,
+         false,
+         QStringLiteral("6%"),
+         true,
+         true,
+         0.05,
+         QStringLiteral("5%"),
+         false,
+         true},
+        {"manual 7 in",
+         {800, 600},
+         {1920, 1080},
+         7,
+         true,
+         QStringLiteral("700%"),
+         true,
+         true,
+         8,
+         QStringLiteral("800%"),
+         true,
+         false},
         {"fit 10 out",
          {2000, 1000},
          {200, 100},
          std::nullopt,
          false,
-         "Fit 1000%",
+         QStringLiteral("Fit 1000%"),
          true,
          false,
          8,
-         "800%",
+         QStringLiteral("800%"),
          true,
          false},
-        {"fit 0.03 in", {30, 30}, {1000, 1000}, std::nullopt, true, "Fit 3%", false, true, 0.05, "5%", false, true},
+        {"fit 0.03 in",
+         {30, 30},
+         {1000, 1000},
+         std::nullopt,
+         true,
+         QStringLiteral("Fit 3%"),
+         false,
+         true,
+         0.05,
+         QStringLiteral("5%"),
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,11 +139,11 @@ TEST(ZoomControlsTest, StepButtonsDisableWithinAThousandthOfTheRange)
 
 TEST(ZoomControlsTest, LabelsRoundHalvesAwayFromZeroAndPresetsTruncate)
 {
-    EXPECT_EQ(ZoomControls::zoomLabel(0.125, false), "13%");
-    EXPECT_EQ(ZoomControls::zoomLabel(0.124, false), "12%");
-    EXPECT_EQ(ZoomControls::zoomLabel(0.41666, true), "Fit 42%");
-    EXPECT_EQ(ZoomControls::presetLabel(0.25), "25%");
-    EXPECT_EQ(ZoomControls::presetLabel(2), "200%");
+    EXPECT_EQ(ZoomControls::zoomLabel(0.125, false), QStringLiteral("13%"));
+    EXPECT_EQ(ZoomControls::zoomLabel(0.124, false), QStringLiteral("12%"));
+    EXPECT_EQ(ZoomControls::zoomLabel(0.41666, true), QStringLiteral("Fit 42%"));
+    EXPECT_EQ(ZoomControls::presetLabel(0.25), QStringLiteral("25%"));
+    EXPECT_EQ(ZoomControls::presetLabel(2), QStringLiteral("200%"));
 }
 
 TEST(ZoomControlsTest, MenuOffersPresetsThenFit)
@@ -121,25 +154,26 @@ TEST(ZoomControlsTest, MenuOffersPresetsThenFit)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
-    EXPECT_EQ(titles, QStringList({"25%", "50%", "100%", "200%", "—", "Fit"}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%"),
+                                   QStringLiteral("200%"), QStringLiteral("—"), QStringLiteral("Fit")}));
 
     menu->actions()[3]->trigger();
     EXPECT_FALSE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_EQ(zoom.editor.stageView().viewerZoom(), 2);
-    EXPECT_EQ(zoom.label(), "200%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("200%"));
 
     menu->actions()[5]->trigger();
     EXPECT_TRUE(zoom.editor.stageView().isViewerZoomAutomatic());
     EXPECT_NEAR(zoom.editor.stageView().viewerZoom(), 800.0 / 1920, 1e-12);
-    EXPECT_EQ(zoom.label(), "Fit 42%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("Fit 42%"));
 }
 
 TEST(ZoomControlsTest, BeforeTheFirstLayoutFitMeansOneHundredPercent)
 {
     Zoom zoom({0, 0}, {1920, 1080});
-    EXPECT_EQ(zoom.label(), "Fit 100%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("Fit 100%"));
     zoom.manual(3);
     zoom.controls.fit();
     EXPECT_EQ(zoom.editor.stageView().viewerZoom(), 1);
-    EXPECT_EQ(zoom.label(), "Fit 100%");
+    EXPECT_EQ(zoom.label(), QStringLiteral("Fit 100%"));
 }
