@@ -244,7 +244,7 @@ TEST(ClipBarTest, ColoursFollowSelectionAndVisibility)
     fixture.editor().selection().selectLayer(shown.layers[0].id);
     fixture.settle();
     const QImage image = fixture.viewport().grab().toImage();
-    saveSnapshot(fixture.viewport(), "clip-bars-selected-hidden");
+    saveSnapshot(fixture.viewport(), QStringLiteral("clip-bars-selected-hidden"));
     const QColor accent = QMTheme::Palette::accent();
     const QColor top(image.pixel(45, 3));
     EXPECT_NEAR(top.red(), accent.red(), 30);
@@ -451,7 +451,7 @@ TEST(ClipBarTest, FadeHandlesDragTheFadesWithinTheClip)
     EXPECT_EQ(fixture.shown().layer(id)->fadeOut, seconds(0.5));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Fade Out"));
     fixture.settle();
-    saveSnapshot(fixture.viewport(), "clip-bar-fades");
+    saveSnapshot(fixture.viewport(), QStringLiteral("clip-bar-fades"));
     drag(viewport, QPoint(50, 9), QPoint(150, 9));
     EXPECT_EQ(fixture.shown().layer(id)->fadeOut, QMTime::zero);
     fixture.settle();
@@ -511,7 +511,7 @@ TEST(ClipBarTest, TallRowsGiveAnimatedClipsALaneAndOpenRowsHideTheStrip)
     }
     view.setTimelineRowHeight(52);
     fixture.settle();
-    saveSnapshot(*fixture.panel, "timeline-tall-rows");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-tall-rows"));
 }
 
 TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
@@ -522,7 +522,7 @@ TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
     PanelFixture fixture(shown);
     fixture.settle();
     const QImage image = fixture.viewport().grab().toImage();
-    saveSnapshot(fixture.viewport(), "clip-bar-keyframe-strip");
+    saveSnapshot(fixture.viewport(), QStringLiteral("clip-bar-keyframe-strip"));
     // A glyph at 1 s (x 90) on the bar's middle line; plain fill half-way to it.
     const QColor glyph(image.pixel(90, 17));
     const QColor fill(image.pixel(60, 17));

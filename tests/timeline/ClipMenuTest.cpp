@@ -45,8 +45,11 @@ TEST(ClipMenuTest, ItemsByModeAndTheirEnabledStates)
     PanelFixture layersFixture(composition(2));
     const Layer& layer = layersFixture.shown().layers[0];
     std::unique_ptr<QMenu> menu(ClipMenu::make(layersFixture.workspace.context, layer, layersFixture.shown()));
-    EXPECT_EQ(itemNames(*menu), (QStringList{"clip.split", "clip.trimStart", "clip.trimEnd", "-", "clip.clearFades",
-                                             "-", "clip.moveStart", "-", "clip.noKeyframes", "-", "clip.delete"}));
+    EXPECT_EQ(itemNames(*menu),
+              (QStringList{QStringLiteral("clip.split"), QStringLiteral("clip.trimStart"),
+                           QStringLiteral("clip.trimEnd"), QStringLiteral("-"), QStringLiteral("clip.clearFades"),
+                           QStringLiteral("-"), QStringLiteral("clip.moveStart"), QStringLiteral("-"),
+                           QStringLiteral("clip.noKeyframes"), QStringLiteral("-"), QStringLiteral("clip.delete")}));
     EXPECT_FALSE(item(*menu, "clip.clearFades")->isEnabled());
 
     Composition sequence = Composition::make({.editingMode = EditingMode::sequence});
@@ -59,7 +62,8 @@ TEST(ClipMenuTest, ItemsByModeAndTheirEnabledStates)
     menu.reset(ClipMenu::make(fixture.workspace.context, fixture.shown().layers[0], fixture.shown()));
     const QStringList names = itemNames(*menu);
     ASSERT_GE(names.size(), 4);
-    EXPECT_EQ(names.mid(0, 3), (QStringList{"clip.split", "clip.rippleDelete", ""})); // the submenu's own action
+    EXPECT_EQ(names.mid(0, 3), (QStringList{QStringLiteral("clip.split"), QStringLiteral("clip.rippleDelete"),
+                                            QStringLiteral("")})); // the submenu's own action
     EXPECT_TRUE(item(*menu, "clip.clearFades")->isEnabled());
     auto* tracks = menu->findChild<QMenu*>(QStringLiteral("clip.moveToTrack"));
     ASSERT_NE(tracks, nullptr);

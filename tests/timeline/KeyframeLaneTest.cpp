@@ -137,5 +137,5 @@ TEST(KeyframeLaneTest, TallRowsShowTheLanesInTheClipBars)
     for (int y = 18; y < 26 && !top; ++y)
         top = near(280, y);
     EXPECT_TRUE(top);
-    saveSnapshot(*fixture.panel, "timeline-tall-lanes");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-tall-lanes"));
 }

@@ -106,7 +106,7 @@ TEST(LayerListTest, RowsKeepTheirColumnsWithAndWithoutAChevron)
     EXPECT_EQ(fixture.list().block(fixture.id(2))->y(), 68);
 
     // A long name keeps its beginning and its end.
-    fixture.workspace.document.renameLayer(fixture.id(0), QString(60, QChar('x')) + QStringLiteral("END"),
+    fixture.workspace.document.renameLayer(fixture.id(0), QString(60, QLatin1Char('x')) + QStringLiteral("END"),
                                            fixture.workspace.undo);
     fixture.settle();
     const QString shownName = fixture.row(0).nameLabel()->text();
@@ -283,7 +283,7 @@ TEST(LayerListTest, DraggingABlockRestacksAsOneStep)
         EXPECT_EQ(during->fromIndex, each.grabbed);
         EXPECT_EQ(fixture.list().block(grabbed)->y(), int(std::lround(each.grabbed * 34 + each.rows * 34)));
         if (each.grabbed == 2 && each.rows == 1.4)
-            saveSnapshot(*fixture.panel, "timeline-restack-drag");
+            saveSnapshot(*fixture.panel, QStringLiteral("timeline-restack-drag"));
         QTest::mouseRelease(&fixture.row(each.grabbed), Qt::LeftButton, {}, QPoint(200, 10));
         fixture.settle();
         EXPECT_FALSE(fixture.state().reorder().has_value()) << each.what;
@@ -455,7 +455,7 @@ TEST(LayerListTest, LabelRowsLineUpWithTheTrackAreaAtAnyOffset)
     fixture.editor().selection().selectLayers({fixture.id(2)});
     fixture.workspace.document.toggleVisibility({fixture.id(3)}, fixture.workspace.undo);
     fixture.settle();
-    saveSnapshot(*fixture.panel, "timeline-layer-list");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-layer-list"));
 }
 
 namespace {

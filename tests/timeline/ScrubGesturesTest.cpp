@@ -12,7 +12,7 @@ TEST(ScrubGesturesTest, TheGrabStripScrubsFromTheVisibleAreaIntoTheContent)
 {
     PanelFixture fixture(composition(2));
     fixture.workspace.playback().seek(seconds(2));
-    auto* grab = fixture.panel->findChild<QWidget*>(TimelinePartNames::playheadGrab);
+    auto* grab = fixture.panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::playheadGrab));
     ASSERT_NE(grab, nullptr);
     ASSERT_TRUE(grab->isVisible());
     EXPECT_EQ(grab->width(), 15);
@@ -26,7 +26,7 @@ TEST(ScrubGesturesTest, TheGrabStripScrubsFromTheVisibleAreaIntoTheContent)
     QTest::mouseRelease(grab, Qt::LeftButton, {}, centre + QPoint(180, 0));
     EXPECT_FALSE(fixture.scrub().isScrubbing());
     ASSERT_EQ(fixture.player->times.size(), 2u);
-    const QPoint overlayX = fixture.panel->findChild<QWidget*>(TimelinePartNames::playheadOverlay)
+    const QPoint overlayX = fixture.panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::playheadOverlay))
                                 ->mapFromGlobal(grab->mapToGlobal(centre));
     EXPECT_EQ(fixture.player->times[0], fixture.state().metrics().timeForX(overlayX.x()));
     EXPECT_EQ(fixture.player->times[1], fixture.state().metrics().timeForX(overlayX.x() + 180));
@@ -57,8 +57,8 @@ TEST(ScrubGesturesTest, ADeactivatedWindowEndsAScrubOnTheRows)
 TEST(ScrubGesturesTest, ThePlayheadSpansTheRulerAndTheVisibleRowsAndHidesWhenScrolledAway)
 {
     PanelFixture fixture(composition(12));
-    auto* overlay = fixture.panel->findChild<PlayheadOverlay*>(TimelinePartNames::playheadOverlay);
-    auto* grab = fixture.panel->findChild<QWidget*>(TimelinePartNames::playheadGrab);
+    auto* overlay = fixture.panel->findChild<PlayheadOverlay*>(QLatin1String(TimelinePartNames::playheadOverlay));
+    auto* grab = fixture.panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::playheadGrab));
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->markHeight(), 32 + fixture.viewport().height());
     // The overlay starts right of the left column and its divider.

@@ -71,24 +71,28 @@ TEST(TimelineAddLayerMenu, ItemsFollowTheLibraryAndTheWindow)
 {
     AddLayerFixture fixture;
     EXPECT_EQ(fixture.titles(fixture.menu()),
-              (std::vector<QString>{"Import Footage\u2026", "Record Camera\u2026", "Record Screen\u2026",
-                                    "Screen Snapshot", "No media imported yet", "-", "Text Layer", "Shape Layer",
-                                    "Solid Layer", "Adjustment Layer"}));
+              (std::vector<QString>{QStringLiteral("Import Footage\u2026"), QStringLiteral("Record Camera\u2026"),
+                                    QStringLiteral("Record Screen\u2026"), QStringLiteral("Screen Snapshot"),
+                                    QStringLiteral("No media imported yet"), QStringLiteral("-"),
+                                    QStringLiteral("Text Layer"), QStringLiteral("Shape Layer"),
+                                    QStringLiteral("Solid Layer"), QStringLiteral("Adjustment Layer")}));
     EXPECT_FALSE(fixture.item("noMediaImported").isEnabled());
-    EXPECT_EQ(fixture.menu().findChild<QMenu*>("footageLayerMenu"), nullptr);
+    EXPECT_EQ(fixture.menu().findChild<QMenu*>(QStringLiteral("footageLayerMenu")), nullptr);
     // Until the window has the record sheets and the snapshot, they are off.
     EXPECT_FALSE(fixture.item("recordCamera").isEnabled());
     EXPECT_FALSE(fixture.item("screenSnapshot").isEnabled());
-    EXPECT_EQ(fixture.titles(*fixture.menu().findChild<QMenu*>("shapeLayerMenu")),
-              (std::vector<QString>{"Rectangle", "Ellipse", "Line", "Polygon", "Star"}));
+    EXPECT_EQ(fixture.titles(*fixture.menu().findChild<QMenu*>(QStringLiteral("shapeLayerMenu"))),
+              (std::vector<QString>{QStringLiteral("Rectangle"), QStringLiteral("Ellipse"), QStringLiteral("Line"),
+                                    QStringLiteral("Polygon"), QStringLiteral("Star")}));
 
     fixture.addAsset(QStringLiteral("Salt & Pepper"), QStringLiteral("/media/a.png"));
     fixture.addAsset(QStringLiteral("voice"), QStringLiteral("/media/voice.wav"));
     QMenu& filled = fixture.menu();
-    EXPECT_EQ(filled.findChild<QAction*>("noMediaImported"), nullptr);
+    EXPECT_EQ(filled.findChild<QAction*>(QStringLiteral("noMediaImported")), nullptr);
     auto* footage = namedChild<QMenu>(filled, "footageLayerMenu");
-    EXPECT_EQ(fixture.titles(*footage), (std::vector<QString>{"Salt && Pepper", "voice"}));
-    EXPECT_EQ(filled.findChildren<QMenu*>("footageLayerMenu").size(), 1) << "rebuilt, not added again";
+    EXPECT_EQ(fixture.titles(*footage),
+              (std::vector<QString>{QStringLiteral("Salt && Pepper"), QStringLiteral("voice")}));
+    EXPECT_EQ(filled.findChildren<QMenu*>(QStringLiteral("footageLayerMenu")).size(), 1) << "rebuilt, not added again";
 
     fixture.workspace.services.recordable = true;
     fixture.workspace.services.snapshotAvailable = true;
@@ -120,7 +124,7 @@ TEST(TimelineAddLayerMenu, EachKindStartsAtThePlayheadOnTopAndSelected)
         const size_t before = fixture.shown().layers.size();
         QMenu& menu = fixture.menu();
         if (c.shape >= 0)
-            menu.findChild<QMenu*>("shapeLayerMenu")->actions().at(c.shape)->trigger();
+            menu.findChild<QMenu*>(QStringLiteral("shapeLayerMenu"))->actions().at(c.shape)->trigger();
         else
             namedChild<QAction>(menu, c.item)->trigger();
         ASSERT_EQ(fixture.shown().layers.size(), before + 1) << c.item;
@@ -128,7 +132,7 @@ TEST(TimelineAddLayerMenu, EachKindStartsAtThePlayheadOnTopAndSelected)
         EXPECT_EQ(added.kind(), c.kind) << c.item;
         EXPECT_EQ(added.timeRange.start, seconds(3)) << c.item;
         EXPECT_EQ(fixture.workspace.editor().selection().selectedLayerIDs(), QSet<QUuid>{added.id}) << c.item;
-        EXPECT_EQ(fixture.workspace.undo.undoActionName(), c.undoName);
+        EXPECT_EQ(fixture.workspace.undo.undoActionName(), QString::fromUtf8(c.undoName));
     }
     const SolidContent* solid = fixture.shown().layers[2].content.solidContent();
     ASSERT_NE(solid, nullptr);
@@ -140,7 +144,8 @@ TEST(TimelineAddLayerMenu, TextLayerStartsTyping)
     AddLayerFixture fixture;
     fixture.item("textLayer").trigger();
     EXPECT_EQ(fixture.workspace.editor().stageView().editingTextLayerID(), fixture.top().id);
-    EXPECT_EQ(fixture.workspace.editor().statusMessage(), "Type on the stage \u2014 Esc or click away to finish.");
+    EXPECT_EQ(fixture.workspace.editor().statusMessage(),
+              QStringLiteral("Type on the stage \u2014 Esc or click away to finish."));
 }
 
 TEST(TimelineAddLayerMenu, ImportsThroughTheChooserAndReportsTheFirstFailure)
@@ -150,15 +155,15 @@ TEST(TimelineAddLayerMenu, ImportsThroughTheChooserAndReportsTheFirstFailure)
 
     // Cancelled: nothing at all.
     fixture.item("importFootage").trigger();
-    EXPECT_EQ(services.chooserTitles, std::vector<QString>{"Import Media"});
+    EXPECT_EQ(services.chooserTitles, std::vector<QString>{QStringLiteral("Import Media")});
     runEventLoop(50ms);
     EXPECT_TRUE(fixture.workspace.document.project().assets.empty());
     EXPECT_EQ(fixture.shown().layers.size(), 1u);
 
     // One file already in the library, one new one and one that is not media.
-    const QString known = fixture.picture("known.png");
-    const QString fresh = fixture.picture("fresh.png");
-    const QString bad = fixture.folder.filePath("bad.png");
+    const QString known = fixture.picture(QStringLiteral("known.png"));
+    const QString fresh = fixture.picture(QStringLiteral("fresh.png"));
+    const QString bad = fixture.folder.filePath(QStringLiteral("bad.png"));
     QFile junk(bad);
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("nothing a reader can use");

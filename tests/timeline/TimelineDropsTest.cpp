@@ -153,8 +153,8 @@ TEST_F(TimelineDropsTest, ABehaviourIsStampedOntoTheLayerUnderThePointer)
     workspace.editor().selection().selectLayer(first);
     ASSERT_TRUE(
         drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"entrance.fade-in"})"), body(10, 40)));
-    EXPECT_EQ(undoName(), "Apply Fade In");
-    EXPECT_EQ(status(), "Applied Fade In.");
+    EXPECT_EQ(undoName(), QStringLiteral("Apply Fade In"));
+    EXPECT_EQ(status(), QStringLiteral("Applied Fade In."));
     EXPECT_TRUE(main().layers[1].transform.opacity.isAnimated());
     EXPECT_FALSE(main().layers[0].transform.opacity.isAnimated());
     EXPECT_EQ(workspace.editor().selection().selectedLayerIDs(), QSet<QUuid>{second});
@@ -165,14 +165,14 @@ TEST_F(TimelineDropsTest, ABehaviourOffTheLayersGoesToTheSelectionOrAsksForALaye
 {
     const auto fadeIn = payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"entrance.fade-in"})");
     drop(*fadeIn, body(10, 250));
-    EXPECT_EQ(status(), "Drop Fade In onto a clip segment.");
+    EXPECT_EQ(status(), QStringLiteral("Drop Fade In onto a clip segment."));
     EXPECT_FALSE(workspace.undo.canUndo());
 
     const QUuid first = main().layers[0].id;
     const QUuid second = main().layers[1].id;
     workspace.editor().selection().selectLayers({first, second});
     drop(*fadeIn, body(10, 250));
-    EXPECT_EQ(status(), "Applied Fade In.");
+    EXPECT_EQ(status(), QStringLiteral("Applied Fade In."));
     EXPECT_TRUE(main().layers[0].transform.opacity.isAnimated());
     EXPECT_TRUE(main().layers[1].transform.opacity.isAnimated());
     EXPECT_EQ(workspace.editor().selection().selectedLayerIDs().size(), 1);
@@ -180,13 +180,13 @@ TEST_F(TimelineDropsTest, ABehaviourOffTheLayersGoesToTheSelectionOrAsksForALaye
     // A locked layer takes nothing.
     workspace.document.toggleLock({first, second}, workspace.undo);
     drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"entrance.fade-up"})"), body(10, 40));
-    EXPECT_EQ(status(), "Fade Up doesn\u2019t apply to that layer type.");
+    EXPECT_EQ(status(), QStringLiteral("Fade Up doesn\u2019t apply to that layer type."));
     // Unknown behaviours and unreadable payloads are skipped in silence.
     workspace.editor().setStatusMessage(std::nullopt);
     drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":"no.such"})"), body(10, 40));
     EXPECT_FALSE(drop(*payload(TimelineDropPayloads::behaviorFormat, R"({"behaviorID":7})"), body(10, 40)));
     EXPECT_FALSE(drop(*payload(TimelineDropPayloads::behaviorFormat, "{}"), body(10, 40)));
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), QStringLiteral(""));
 }
 
 TEST_F(TimelineDropsTest, AnAssetBecomesALayerAtTheDropTimeAndRow)
@@ -196,8 +196,8 @@ TEST_F(TimelineDropsTest, AnAssetBecomesALayerAtTheDropTimeAndRow)
     ASSERT_EQ(main().layers.size(), 3u);
     const Layer& added = main().layers[1];
     EXPECT_EQ(added.timeRange.start, seconds(2));
-    EXPECT_EQ(undoName(), "Add Clip");
-    EXPECT_EQ(status(), "Added Clip to the timeline.");
+    EXPECT_EQ(undoName(), QStringLiteral("Add Clip"));
+    EXPECT_EQ(status(), QStringLiteral("Added Clip to the timeline."));
     EXPECT_EQ(workspace.editor().selection().selectedLayerIDs(), QSet<QUuid>{added.id});
     // Lower-case identifiers read too; an asset no longer in the project adds nothing.
     const QByteArray lower = "{\"assetID\":\"" + asset.id.toString(QUuid::WithoutBraces).toUtf8() + "\"}";
@@ -213,12 +213,12 @@ TEST_F(TimelineDropsTest, CompositionsNestUnlessThatWouldBeACycle)
         return drop(*payload(TimelineDropPayloads::compositionFormat, idJson("compositionID", id)), body(90, 0));
     };
     dropComposition(main().id);
-    EXPECT_EQ(status(), "Open another composition to nest this one.");
+    EXPECT_EQ(status(), QStringLiteral("Open another composition to nest this one."));
     EXPECT_FALSE(workspace.undo.canUndo());
 
     ASSERT_TRUE(dropComposition(other().id));
-    EXPECT_EQ(undoName(), "Add Other");
-    EXPECT_EQ(status(), "Nested Other into the timeline.");
+    EXPECT_EQ(undoName(), QStringLiteral("Add Other"));
+    EXPECT_EQ(status(), QStringLiteral("Nested Other into the timeline."));
     ASSERT_EQ(main().layers.size(), 3u);
     EXPECT_EQ(main().layers[0].timeRange.start, seconds(1));
 
@@ -229,7 +229,7 @@ TEST_F(TimelineDropsTest, CompositionsNestUnlessThatWouldBeACycle)
             mainID, *project.composition(mainID), project.compositions[1], QMTime::zero));
     });
     dropComposition(other().id);
-    EXPECT_EQ(status(), "That would create a circular nest.");
+    EXPECT_EQ(status(), QStringLiteral("That would create a circular nest."));
     EXPECT_EQ(main().layers.size(), 3u);
 }
 
@@ -244,7 +244,7 @@ TEST_F(TimelineDropsTest, OneDropCanCarryACompositionAndAFile)
     ASSERT_TRUE(drop(*data, body(0, 0)));
     ASSERT_TRUE(!imported.isEmpty() || imported.wait(20000));
     ASSERT_EQ(main().layers.size(), 4u);
-    EXPECT_EQ(main().layers[0].name, "still"); // the file's layer, added last
+    EXPECT_EQ(main().layers[0].name, QStringLiteral("still")); // the file's layer, added last
 }
 
 TEST_F(TimelineDropsTest, DroppedFilesAreImportedAndPlacedWithTheFirstFailureShown)
@@ -274,15 +274,15 @@ TEST_F(TimelineDropsTest, DroppedFilesAreImportedAndPlacedWithTheFirstFailureSho
     EXPECT_EQ(workspace.document.project().assets.size(), 3u); // Clip, still and the tone
     ASSERT_EQ(main().layers.size(), 4u);
     // Both at 1 s and at the bottom (index 2): the last file on top of the other.
-    EXPECT_EQ(main().layers[2].name, "tone");
-    EXPECT_EQ(main().layers[3].name, "still");
+    EXPECT_EQ(main().layers[2].name, QStringLiteral("tone"));
+    EXPECT_EQ(main().layers[3].name, QStringLiteral("still"));
     EXPECT_EQ(main().layers[2].timeRange.start, seconds(1));
     EXPECT_EQ(main().layers[3].timeRange.start, seconds(1));
     EXPECT_EQ(main().layers[3].content.assetID(), std::optional<QUuid>(known.id));
-    EXPECT_EQ(status(), "Added 2 items to the timeline.");
-    EXPECT_EQ(undoName(), "Add tone");
+    EXPECT_EQ(status(), QStringLiteral("Added 2 items to the timeline."));
+    EXPECT_EQ(undoName(), QStringLiteral("Add tone"));
     ASSERT_TRUE(workspace.editor().errorMessage().has_value());
-    EXPECT_TRUE(workspace.editor().errorMessage()->contains("broken.mp4"));
+    EXPECT_TRUE(workspace.editor().errorMessage()->contains(QStringLiteral("broken.mp4")));
     EXPECT_EQ(workspace.editor().selection().selectedLayerIDs(), QSet<QUuid>{main().layers[2].id});
 }
 
@@ -301,7 +301,7 @@ TEST_F(TimelineDropsTest, WebAddressesAndPipesAreNeverOpened)
     ASSERT_TRUE(imported.wait(20000));
     EXPECT_EQ(main().layers.size(), 2u);
     EXPECT_FALSE(workspace.editor().errorMessage().has_value());
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), QStringLiteral(""));
 
     // A pipe would block whoever opens it; the import refuses it instead.
     QMimeData pipes;
@@ -311,7 +311,7 @@ TEST_F(TimelineDropsTest, WebAddressesAndPipesAreNeverOpened)
     EXPECT_EQ(main().layers.size(), 2u);
     EXPECT_EQ(workspace.document.project().assets.size(), 1u);
     ASSERT_TRUE(workspace.editor().errorMessage().has_value());
-    EXPECT_TRUE(workspace.editor().errorMessage()->contains("pipe.mov"));
+    EXPECT_TRUE(workspace.editor().errorMessage()->contains(QStringLiteral("pipe.mov")));
 }
 
 TEST(TimelineBodyDropTest, TheBodyHighlightsAcceptedDragsAndTakesTheDrop)
@@ -323,7 +323,7 @@ TEST(TimelineBodyDropTest, TheBodyHighlightsAcceptedDragsAndTakesTheDrop)
     project.compositions.push_back(other);
     PanelFixture fixture(project);
     QWidget& body = fixture.body();
-    auto* highlight = fixture.panel->findChild<QWidget*>(TimelinePartNames::dropHighlight);
+    auto* highlight = fixture.panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::dropHighlight));
     ASSERT_NE(highlight, nullptr);
 
     QMimeData text;
@@ -338,7 +338,7 @@ TEST(TimelineBodyDropTest, TheBodyHighlightsAcceptedDragsAndTakesTheDrop)
     QApplication::sendEvent(&body, &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(highlight->isVisible());
-    saveSnapshot(*fixture.panel, "timeline-drop-highlight");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-drop-highlight"));
     QDragLeaveEvent leave;
     QApplication::sendEvent(&body, &leave);
     EXPECT_FALSE(highlight->isVisible());

@@ -90,14 +90,17 @@ public:
 
     void settle() { runEventLoop(std::chrono::milliseconds(1)); }
 
-    TimelinePanelState& state() const { return *panel->findChild<TimelinePanelState*>(TimelinePanel::stateName); }
-    TimelineScrub& scrub() const { return *panel->findChild<TimelineScrub*>(TimelinePanel::scrubName); }
+    TimelinePanelState& state() const
+    {
+        return *panel->findChild<TimelinePanelState*>(QLatin1String(TimelinePanel::stateName));
+    }
+    TimelineScrub& scrub() const { return *panel->findChild<TimelineScrub*>(QLatin1String(TimelinePanel::scrubName)); }
     TimelineTrackArea& trackArea() const
     {
-        return *panel->findChild<TimelineTrackArea*>(TimelinePartNames::trackArea);
+        return *panel->findChild<TimelineTrackArea*>(QLatin1String(TimelinePartNames::trackArea));
     }
-    QWidget& viewport() const { return *panel->findChild<QWidget*>(TimelinePartNames::trackViewport); }
-    QWidget& body() const { return *panel->findChild<QWidget*>(TimelinePartNames::body); }
+    QWidget& viewport() const { return *panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::trackViewport)); }
+    QWidget& body() const { return *panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::body)); }
     const Composition& shown() { return *workspace.document.activeComposition(); }
     EditorState& editor() { return workspace.editor(); }
 

@@ -60,8 +60,9 @@ TEST(TimelineLayerListHeader, CountsLayersOrTracks)
         return shown;
     };
     const std::vector<std::pair<Composition, QString>> cases{
-        {composition(0), "0 LAYERS"}, {composition(1), "1 LAYER"}, {composition(12), "12 LAYERS"},
-        {sequence(3), "3 TRACKS"},    {sequence(1), "1 TRACK"}, // whatever its layers
+        {composition(0), QStringLiteral("0 LAYERS")},   {composition(1), QStringLiteral("1 LAYER")},
+        {composition(12), QStringLiteral("12 LAYERS")}, {sequence(3), QStringLiteral("3 TRACKS")},
+        {sequence(1), QStringLiteral("1 TRACK")}, // whatever its layers
     };
     for (const auto& [shown, text] : cases)
         EXPECT_EQ(TimelineLayerListHeader::countText(shown), text);
@@ -116,7 +117,7 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
     Composition shown = composition(2);
     shown.layers.mutableAt(0).transform.opacity = keyedOpacity({1, 3});
     HeaderFixture fixture(shown);
-    EXPECT_EQ(namedChild<QLabel>(fixture.header, "timelineLayerCount")->text(), "2 LAYERS");
+    EXPECT_EQ(namedChild<QLabel>(fixture.header, "timelineLayerCount")->text(), QStringLiteral("2 LAYERS"));
     EXPECT_TRUE(fixture.arrow(true).isVisible());
 
     // Before the first stop: only forward.

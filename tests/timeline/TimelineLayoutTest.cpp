@@ -42,8 +42,9 @@ std::vector<QString> rows(const Layer& layer)
 
 GraphCurve labelled(std::optional<QString> label)
 {
-    return GraphCurve(PropertyAddress::effectParameter(QUuid::createUuid(), QUuid::createUuid(), "radius"),
-                      GraphComponent::scalar, keyed(0, 1), Qt::red, std::move(label));
+    return GraphCurve(
+        PropertyAddress::effectParameter(QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("radius")),
+        GraphComponent::scalar, keyed(0, 1), Qt::red, std::move(label));
 }
 
 } // namespace
@@ -54,15 +55,17 @@ TEST(TimelineLayoutTest, EffectParametersAreGroupedUnderOneHeaderPerEffect)
     layer.transform.opacity = keyed(0, 100);
     layer.masks = {LayerMask(MaskPath::rectangle(QMSize(4, 4)), QStringLiteral("Mask 1"))};
     layer.masks[0].feather = keyed(0, 5);
-    layer.effects = {effect("blur.directional", {"radius", "angle"}), effect("no.such.effect", {"b", "a"}),
-                     effect("sharpen", {})};
-    const std::vector<QString> expected = {"Opacity 22", "[Directional Blur] 18", "Direction 22",
-                                           "Length 22",  "[Effect] 18",           "a 22",
-                                           "b 22",       "Mask 1 Feather 22"};
+    layer.effects = {effect(QStringLiteral("blur.directional"), {"radius", "angle"}),
+                     effect(QStringLiteral("no.such.effect"), {"b", "a"}), effect(QStringLiteral("sharpen"), {})};
+    const std::vector<QString> expected = {QStringLiteral("Opacity 22"),   QStringLiteral("[Directional Blur] 18"),
+                                           QStringLiteral("Direction 22"), QStringLiteral("Length 22"),
+                                           QStringLiteral("[Effect] 18"),  QStringLiteral("a 22"),
+                                           QStringLiteral("b 22"),         QStringLiteral("Mask 1 Feather 22")};
     EXPECT_EQ(rows(layer), expected);
 
     const std::vector<TimelinePropertyItem> items = TimelineLayout::propertyItems(layer);
-    EXPECT_EQ(items[1].id(), "section:" + layer.effects[0].id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(items[1].id(),
+              QStringLiteral("section:") + layer.effects[0].id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(items[2].id(), items[2].curve()->id());
     // The curves themselves are the graph editor's, labels aside.
     EXPECT_EQ(TimelineLayout::propertyCurves(layer).size(), 6u);
@@ -77,10 +80,12 @@ TEST(TimelineLayoutTest, LabelsSplitAtTheFirstSeparator)
         QString row;
     };
     const Case cases[] = {
-        {"Glow" + separator + "Radius", "Glow", "Radius"},
-        {"A" + separator + "B" + separator + "C", "A", "B" + separator + "C"},
-        {QStringLiteral("Plain"), "Effect", "Plain"},
-        {std::nullopt, "Effect", "radius"},
+        {QStringLiteral("Glow") + separator + QStringLiteral("Radius"), QStringLiteral("Glow"),
+         QStringLiteral("Radius")},
+        {QStringLiteral("A") + separator + QStringLiteral("B") + separator + QStringLiteral("C"), QStringLiteral("A"),
+         QStringLiteral("B") + separator + QStringLiteral("C")},
+        {QStringLiteral("Plain"), QStringLiteral("Effect"), QStringLiteral("Plain")},
+        {std::nullopt, QStringLiteral("Effect"), QStringLiteral("radius")},
     };
     for (const Case& c : cases) {
         const GraphCurve curve = labelled(c.label);
@@ -93,7 +98,7 @@ TEST(TimelineLayoutTest, BlockAndContentHeightsCountOnlyExpandedRows)
 {
     TimelineViewState view;
     Layer animated = solid();
-    animated.effects = {effect("blur.directional", {"radius", "angle"})};
+    animated.effects = {effect(QStringLiteral("blur.directional"), {"radius", "angle"})};
     const Layer still = solid();
 
     EXPECT_EQ(TimelineLayout::blockHeight(animated, 34, view), 34);

@@ -19,15 +19,18 @@ QMTimeRange span(double start, double end)
 // What the ruler reported, in order.
 class RecordingRulerCallbacks final : public TimelineRulerCallbacks {
 public:
-    void onScrub(const QMTime& time) override { log.push_back("scrub " + QString::number(time.seconds())); }
-    void onScrubEnded() override { log.push_back("scrubEnded"); }
+    void onScrub(const QMTime& time) override
+    {
+        log.push_back(QStringLiteral("scrub ") + QString::number(time.seconds()));
+    }
+    void onScrubEnded() override { log.push_back(QStringLiteral("scrubEnded")); }
     void onSetWorkArea(const std::optional<QMTimeRange>& range) override { set.push_back(range); }
     void onWorkAreaDragChanged(const QMTimeRange& range, bool isFirstChange) override
     {
         changes.push_back({range, isFirstChange});
-        log.push_back(isFirstChange ? "first" : "change");
+        log.push_back(isFirstChange ? QStringLiteral("first") : QStringLiteral("change"));
     }
-    void onWorkAreaDragEnded() override { log.push_back("ended"); }
+    void onWorkAreaDragEnded() override { log.push_back(QStringLiteral("ended")); }
     void onAddMarker(const QMTime& time) override { markers.push_back(time); }
 
     std::vector<QString> log;
@@ -120,15 +123,33 @@ TEST(TimelineRulerTicks, PlanHoldsTheTicksInViewAcrossRatesZoomsAndOffsets)
          10,
          0,
          1140,
-         {{0, "00:00:00"}, {90, "00:01:00"}, {180, "00:02:00"}},
+         {{0, QStringLiteral("00:00:00")}, {90, QStringLiteral("00:01:00")}, {180, QStringLiteral("00:02:00")}},
          13,
          12 * 3 + 2,
          22.5},
         // A major every ten frames, one minor per frame.
-        {"frames", FrameRate::fps30, 300, 10, 0, 650, {{0, "00:00:00"}, {100, "00:00:10"}}, 8, 6 * 9 + 5, 10},
+        {"frames",
+         FrameRate::fps30,
+         300,
+         10,
+         0,
+         650,
+         {{0, QStringLiteral("00:00:00")}, {100, QStringLiteral("00:00:10")}},
+         8,
+         6 * 9 + 5,
+         10},
         // Scrolled: the major before the left edge keeps its label in view;
         // the loop stops at the content's end (12.67 s).
-        {"scrolled", FrameRate::fps30, 90, 10, 1000, 300, {{990, "00:11:00"}, {1080, "00:12:00"}}, 2, 6, 22.5},
+        {"scrolled",
+         FrameRate::fps30,
+         90,
+         10,
+         1000,
+         300,
+         {{990, QStringLiteral("00:11:00")}, {1080, QStringLiteral("00:12:00")}},
+         2,
+         6,
+         22.5},
         // The hour field shows once it is not zero.
         {"hour",
          FrameRate::fps25,
@@ -136,7 +157,9 @@ TEST(TimelineRulerTicks, PlanHoldsTheTicksInViewAcrossRatesZoomsAndOffsets)
          7200,
          7150,
          100,
-         {{7080, "59:00:00"}, {7200, "01:00:00:00"}, {7320, "01:01:00:00"}},
+         {{7080, QStringLiteral("59:00:00")},
+          {7200, QStringLiteral("01:00:00:00")},
+          {7320, QStringLiteral("01:01:00:00")}},
          3,
          2, // 7170 and 7230, a major tick between them
          60},
@@ -269,13 +292,15 @@ TEST(TimelineRulerGestures, AClickScrubsOnceInContentCoordinates)
     fixture.state.setOffsets(100, 0);
     fixture.press(50);
     fixture.release(50);
-    EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{"scrub 1.5", "scrubEnded"}));
+    EXPECT_EQ(fixture.callbacks.log,
+              (std::vector<QString>{QStringLiteral("scrub 1.5"), QStringLiteral("scrubEnded")}));
 
     fixture.callbacks.log.clear();
     fixture.press(10);
     fixture.move(-300);            // before zero
     fixture.moveWithoutButton(20); // the release went elsewhere
-    EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{"scrub 1.1", "scrub 0", "scrubEnded"}));
+    EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{QStringLiteral("scrub 1.1"), QStringLiteral("scrub 0"),
+                                                           QStringLiteral("scrubEnded")}));
 }
 
 TEST(TimelineRulerGestures, BarDragMovesFromItsOriginAndEachDragStartsAfresh)
@@ -300,7 +325,9 @@ TEST(TimelineRulerGestures, BarDragMovesFromItsOriginAndEachDragStartsAfresh)
         EXPECT_EQ(fixture.callbacks.changes[0], std::pair(span(1.5, 3.5), true));
         EXPECT_EQ(fixture.callbacks.changes[1], std::pair(span(4, 6), false)) << "from the origin, not the live range";
     }
-    EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{"first", "change", "ended", "first", "change", "ended"}));
+    EXPECT_EQ(fixture.callbacks.log,
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("change"), QStringLiteral("ended"),
+                                    QStringLiteral("first"), QStringLiteral("change"), QStringLiteral("ended")}));
 }
 
 TEST(TimelineRulerGestures, BracketPressIsTheFirstChangeAndACancelledDragEnds)
@@ -314,7 +341,7 @@ TEST(TimelineRulerGestures, BracketPressIsTheFirstChangeAndACancelledDragEnds)
     fixture.release(1004, 24);
     ASSERT_EQ(fixture.callbacks.changes.size(), 1u);
     EXPECT_EQ(fixture.callbacks.changes[0], std::pair(span(0, 10), true)) << "the frame under the pointer, clamped";
-    EXPECT_EQ(fixture.callbacks.log.back(), "ended");
+    EXPECT_EQ(fixture.callbacks.log.back(), QStringLiteral("ended"));
 
     // The start bracket past the end stops a frame before it; the drag
     // loses the mouse and ends as a release would.
@@ -324,13 +351,14 @@ TEST(TimelineRulerGestures, BracketPressIsTheFirstChangeAndACancelledDragEnds)
     fixture.move(1200, 24);
     fixture.moveWithoutButton(1200, 24);
     EXPECT_EQ(fixture.callbacks.changes.back().first, QMTimeRange::fromStartEnd(seconds(10) - frame(1), seconds(10)));
-    EXPECT_EQ(fixture.callbacks.log, (std::vector<QString>{"first", "change", "ended"}));
+    EXPECT_EQ(fixture.callbacks.log,
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("change"), QStringLiteral("ended")}));
 
     // The next drag reports its own first change; hiding the ruler ends it.
     fixture.press(2, 24);
     EXPECT_TRUE(fixture.callbacks.changes.back().second);
     fixture.ruler.hide();
-    EXPECT_EQ(fixture.callbacks.log.back(), "ended");
+    EXPECT_EQ(fixture.callbacks.log.back(), QStringLiteral("ended"));
 }
 
 TEST(TimelineRulerGestures, EndBracketLiesOverTheStartBracket)
@@ -353,12 +381,14 @@ TEST(TimelineRulerMenu, ItemsFollowTheWorkAreaAndReadThePlayhead)
             names.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
         return names;
     };
-    const std::vector<QString> always{"Add Marker at Playhead", "-", "Set Work Area Start at Playhead",
-                                      "Set Work Area End at Playhead", "Set Work Area to Composition"};
+    const std::vector<QString> always{QStringLiteral("Add Marker at Playhead"), QStringLiteral("-"),
+                                      QStringLiteral("Set Work Area Start at Playhead"),
+                                      QStringLiteral("Set Work Area End at Playhead"),
+                                      QStringLiteral("Set Work Area to Composition")};
     EXPECT_EQ(titles(), always);
     const auto choose = [&](const char* name) {
         std::unique_ptr<QMenu> menu(fixture.ruler.makeMenu(nullptr));
-        menu->findChild<QAction*>(name)->trigger();
+        menu->findChild<QAction*>(QLatin1String(name))->trigger();
     };
 
     choose("setWorkAreaEnd"); // playhead at 0, no work area
@@ -371,7 +401,7 @@ TEST(TimelineRulerMenu, ItemsFollowTheWorkAreaAndReadThePlayhead)
 
     fixture.setWorkArea(span(1, 3));
     std::vector<QString> withClear = always;
-    withClear.push_back("Clear Work Area");
+    withClear.push_back(QStringLiteral("Clear Work Area"));
     EXPECT_EQ(titles(), withClear);
     choose("setWorkAreaStart"); // the playhead after the end
     EXPECT_EQ(fixture.callbacks.set.back(), QMTimeRange::fromStartEnd(seconds(3) - frame(1), seconds(3)));
@@ -384,7 +414,7 @@ TEST(TimelineRulerMenu, ItemsFollowTheWorkAreaAndReadThePlayhead)
 TEST(TimelineRulerInPanel, ABracketDragIsOneUndoStep)
 {
     PanelFixture fixture(composition(2), QSize(1200, 340));
-    auto* ruler = fixture.panel->findChild<TimelineRuler*>(TimelinePartNames::ruler);
+    auto* ruler = fixture.panel->findChild<TimelineRuler*>(QLatin1String(TimelinePartNames::ruler));
     ASSERT_NE(ruler, nullptr);
     EXPECT_EQ(ruler->height(), 32);
     const double end = fixture.state().metrics().x(seconds(10));
@@ -394,7 +424,7 @@ TEST(TimelineRulerInPanel, ABracketDragIsOneUndoStep)
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(int(end - 360), 24));
     ASSERT_TRUE(fixture.shown().workArea);
     EXPECT_EQ(fixture.shown().workArea->end(), seconds(6));
-    EXPECT_EQ(fixture.workspace.undo.undoActionName(), "Set Work Area");
+    EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Set Work Area"));
     fixture.workspace.undo.undo();
     EXPECT_EQ(fixture.shown().workArea, std::nullopt);
 }

@@ -11,7 +11,7 @@ class TimelineRulerWiringTest : public testing::Test {
 protected:
     TimelineRulerCallbacks& ruler()
     {
-        auto* strip = fixture.panel->findChild<TimelineRuler*>(TimelinePartNames::ruler);
+        auto* strip = fixture.panel->findChild<TimelineRuler*>(QLatin1String(TimelinePartNames::ruler));
         EXPECT_NE(strip, nullptr);
         return strip->callbacks();
     }
@@ -35,7 +35,7 @@ TEST_F(TimelineRulerWiringTest, AWorkAreaDragIsOneInteractionAndOneUndoStep)
     EXPECT_FALSE(undo().canUndo());
     ruler().onWorkAreaDragEnded();
     EXPECT_FALSE(fixture.workspace.document.isInteracting());
-    EXPECT_EQ(undo().undoActionName(), "Set Work Area");
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Work Area"));
     undo().undo();
     EXPECT_EQ(workArea(), std::nullopt);
     EXPECT_FALSE(undo().canUndo());
@@ -44,7 +44,7 @@ TEST_F(TimelineRulerWiringTest, AWorkAreaDragIsOneInteractionAndOneUndoStep)
     ruler().onWorkAreaDragChanged(first, true);
     ruler().onWorkAreaDragEnded();
     EXPECT_EQ(workArea(), first);
-    EXPECT_EQ(undo().undoActionName(), "Set Work Area");
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Work Area"));
 }
 
 TEST_F(TimelineRulerWiringTest, MenuEditsAreSingleSteps)
@@ -52,16 +52,16 @@ TEST_F(TimelineRulerWiringTest, MenuEditsAreSingleSteps)
     const QMTimeRange range = QMTimeRange::fromStartEnd(seconds(0.5), seconds(3));
     ruler().onSetWorkArea(range);
     EXPECT_EQ(workArea(), range);
-    EXPECT_EQ(undo().undoActionName(), "Set Work Area");
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Work Area"));
     ruler().onSetWorkArea(std::nullopt);
     EXPECT_EQ(workArea(), std::nullopt);
-    EXPECT_EQ(undo().undoActionName(), "Set Work Area");
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Work Area"));
 
     ruler().onAddMarker(seconds(2));
     ASSERT_EQ(fixture.shown().markers.size(), 1u);
     EXPECT_EQ(fixture.shown().markers[0].time, seconds(2));
-    EXPECT_EQ(fixture.shown().markers[0].name, "");
-    EXPECT_EQ(undo().undoActionName(), "Add Marker");
+    EXPECT_EQ(fixture.shown().markers[0].name, QStringLiteral(""));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Add Marker"));
 }
 
 TEST_F(TimelineRulerWiringTest, RulerScrubsGoThroughThePanelsScrub)

@@ -72,15 +72,15 @@ TEST(TimelineToolbar, SplitCountsTheLayersItSplitAndExplainsWhenItCannot)
     fixture.editor().selection().selectLayers({ids[0], ids[1]});
     ASSERT_TRUE(t.button("timelineSplitButton").isEnabled());
     t.click("timelineSplitButton");
-    EXPECT_EQ(t.status(), "Split 1 layer.");
+    EXPECT_EQ(t.status(), QStringLiteral("Split 1 layer."));
     EXPECT_EQ(fixture.shown().layers.size(), 4u);
-    EXPECT_EQ(fixture.workspace.undo.undoActionName(), "Split Layer");
+    EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Split Layer"));
 
     fixture.workspace.undo.undo();
     fixture.editor().selection().selectLayers({ids[0], ids[2]});
     t.seek(seconds(3)); // outside both
     t.click("timelineSplitButton");
-    EXPECT_EQ(t.status(), "Move the playhead inside a selected layer to split it.");
+    EXPECT_EQ(t.status(), QStringLiteral("Move the playhead inside a selected layer to split it."));
     EXPECT_EQ(fixture.shown().layers.size(), 3u);
 }
 
@@ -113,7 +113,7 @@ TEST(TimelineToolbar, SplitTipShowsTheWindowsChord)
 {
     ToolbarFixture t;
     PanelFixture& fixture = t.fixture;
-    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), "Split at playhead");
+    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), QStringLiteral("Split at playhead"));
     // In a window whose menu carries the command.
     QWidget window;
     auto* command = new QAction(QStringLiteral("Split at Playhead"), &window);
@@ -123,9 +123,9 @@ TEST(TimelineToolbar, SplitTipShowsTheWindowsChord)
     fixture.panel->show();
     window.show();
     fixture.settle();
-    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), "Split at playhead (Ctrl+Shift+D)");
+    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), QStringLiteral("Split at playhead (Ctrl+Shift+D)"));
     command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), "Split at playhead (Ctrl+K)");
+    EXPECT_EQ(t.button("timelineSplitButton").toolTip(), QStringLiteral("Split at playhead (Ctrl+K)"));
     fixture.panel->setParent(nullptr);
 }
 
@@ -137,7 +137,7 @@ TEST(TimelineToolbar, MarkerSnappingAndTheGraphToggle)
     t.click("timelineMarkerButton");
     ASSERT_EQ(fixture.shown().markers.size(), 1u);
     EXPECT_EQ(fixture.shown().markers[0].time, seconds(2.5));
-    EXPECT_EQ(fixture.workspace.undo.undoActionName(), "Add Marker");
+    EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Add Marker"));
 
     const TimelineViewState& view = fixture.editor().timelineView();
     ASSERT_TRUE(view.isSnappingEnabled());
@@ -149,12 +149,12 @@ TEST(TimelineToolbar, MarkerSnappingAndTheGraphToggle)
     auto& graph = t.button<IconToggleButton>("timelineGraphEditorToggle");
     auto& easing = *namedChild<KeyframeEasingBar>(*fixture.panel, "timelineEasingBar");
     auto& separator = *namedChild<QWidget>(*fixture.panel, "timelineEasingSeparator");
-    EXPECT_EQ(graph.toolTip(), "Show value graphs, to shape easing by hand");
+    EXPECT_EQ(graph.toolTip(), QStringLiteral("Show value graphs, to shape easing by hand"));
     EXPECT_FALSE(easing.isVisible());
     EXPECT_FALSE(separator.isVisible());
     t.click("timelineGraphEditorToggle");
     EXPECT_TRUE(view.isGraphEditorVisible());
-    EXPECT_EQ(graph.toolTip(), "Show clip bars");
+    EXPECT_EQ(graph.toolTip(), QStringLiteral("Show clip bars"));
     EXPECT_TRUE(easing.isVisible());
     EXPECT_TRUE(separator.isVisible());
 }
@@ -168,19 +168,22 @@ TEST(TimelineToolbar, RowHeightMenuMarksOnlyTheCurrentPreset)
         t.toolbar().fillRowHeightMenu(menu);
         std::vector<QString> shown;
         for (QAction* item : menu.actions())
-            shown.push_back(item->text() + ' ' + item->data().toString());
+            shown.push_back(item->text() + QLatin1Char(' ') + item->data().toString());
         return shown;
     };
-    EXPECT_EQ(marks(), (std::vector<QString>{"Compact circle", "Normal checkmark", "Tall circle"}));
+    EXPECT_EQ(marks(), (std::vector<QString>{QStringLiteral("Compact circle"), QStringLiteral("Normal checkmark"),
+                                             QStringLiteral("Tall circle")}));
 
     QMenu menu;
     t.toolbar().fillRowHeightMenu(menu);
     namedChild<QAction>(menu, "tall")->trigger();
     EXPECT_EQ(fixture.editor().timelineView().timelineRowHeight(), 52);
-    EXPECT_EQ(marks(), (std::vector<QString>{"Compact circle", "Normal circle", "Tall checkmark"}));
+    EXPECT_EQ(marks(), (std::vector<QString>{QStringLiteral("Compact circle"), QStringLiteral("Normal circle"),
+                                             QStringLiteral("Tall checkmark")}));
 
     fixture.editor().timelineView().setTimelineRowHeight(40);
-    EXPECT_EQ(marks(), (std::vector<QString>{"Compact circle", "Normal circle", "Tall circle"}));
+    EXPECT_EQ(marks(), (std::vector<QString>{QStringLiteral("Compact circle"), QStringLiteral("Normal circle"),
+                                             QStringLiteral("Tall circle")}));
 }
 
 TEST(TimelineToolbar, ZoomStaysWithinItsLimitsAndFitFillsTheTrackArea)
@@ -269,16 +272,16 @@ TEST(TimelineToolbar, HeaderRowToolbarAndMenusForAPersonToLookAt)
     t.fixture.editor().selection().selectLayer(t.fixture.shown().layers[0].id);
     t.seek(seconds(2));
     t.fixture.settle();
-    saveSnapshot(*t.fixture.panel, "timeline-header-row");
+    saveSnapshot(*t.fixture.panel, QStringLiteral("timeline-header-row"));
 
     auto* add = namedChild<QToolButton>(*t.fixture.panel, "timelineAddLayerButton");
     QMenu* menu = add->menu();
     Q_EMIT menu->aboutToShow();
     menu->adjustSize();
-    saveSnapshot(*menu, "timeline-add-layer-menu");
+    saveSnapshot(*menu, QStringLiteral("timeline-add-layer-menu"));
     auto* heights = namedChild<QToolButton>(*t.fixture.panel, "timelineRowHeightButton")->menu();
     Q_EMIT heights->aboutToShow();
     heights->adjustSize();
-    saveSnapshot(*heights, "timeline-row-height-menu");
+    saveSnapshot(*heights, QStringLiteral("timeline-row-height-menu"));
     EXPECT_EQ(heights->actions().size(), 3);
 }

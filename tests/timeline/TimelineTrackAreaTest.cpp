@@ -71,7 +71,7 @@ TEST(TimelineTrackAreaTest, StripesFollowTheRowPitchAndTheTimeOutsideIsShaded)
     EXPECT_NEAR(greyAt(image, 450, 140), shaded(background, {0.22}), 2);
     EXPECT_NEAR(greyAt(image, 600, 140), shaded(background, {0.28, 0.22}), 2);
     EXPECT_NEAR(greyAt(image, 20, 140), shaded(background, {0.22}), 2);
-    saveSnapshot(fixture.viewport(), "timeline-track-area-shades");
+    saveSnapshot(fixture.viewport(), QStringLiteral("timeline-track-area-shades"));
 }
 
 TEST(TimelineTrackAreaTest, ClipsAreBarsOverTheirSpanAndThePropertyRowsMakeRoom)
@@ -102,7 +102,7 @@ TEST(TimelineTrackAreaTest, ClipsAreBarsOverTheirSpanAndThePropertyRowsMakeRoom)
                                            fixture.workspace.undo);
     fixture.workspace.playback().seek(seconds(3.25));
     fixture.settle();
-    saveSnapshot(*fixture.panel, "timeline-panel");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-panel"));
 
     // Rows keep their items across rebuilds.
     fixture.editor().timelineView().setPixelsPerSecond(120);
@@ -159,7 +159,7 @@ TEST(TimelineTrackAreaTest, AnEmptyCompositionShowsTheHintAndStillTakesClicks)
             drawn += greyAt(image, x, y) > level(alternate) + 20;
     }
     EXPECT_GT(drawn, 50) << "the symbol and the text";
-    saveSnapshot(*fixture.panel, "timeline-empty");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-empty"));
     QTest::mouseClick(&fixture.viewport(), Qt::LeftButton, {}, hint.center());
     EXPECT_EQ(fixture.player->times.size(), 1u);
 }
@@ -197,7 +197,7 @@ TEST(TimelineTrackAreaTest, DraggedBlocksFollowTheRestackAndTheSlotIsDrawnOverTh
     const QColor fill(during.pixel(400, 51));
     EXPECT_GT(border.blue(), border.red() + 80);
     EXPECT_GT(fill.blue(), fill.red() + 5);
-    saveSnapshot(fixture.viewport(), "timeline-restack");
+    saveSnapshot(fixture.viewport(), QStringLiteral("timeline-restack"));
 
     fixture.state().setReorder(std::nullopt);
     EXPECT_EQ(pixels(fixture), before);
@@ -287,8 +287,8 @@ TEST(TimelineTrackAreaTest, TheSnapGuideFollowsAClipRowsReportsAndPressesReachTh
     panel.resize(1000, 340);
     panel.show();
     runEventLoop(std::chrono::milliseconds(1));
-    auto& state = *panel.findChild<TimelinePanelState*>(TimelinePanel::stateName);
-    QWidget& viewport = *panel.findChild<QWidget*>(TimelinePartNames::trackViewport);
+    auto& state = *panel.findChild<TimelinePanelState*>(QLatin1String(TimelinePanel::stateName));
+    QWidget& viewport = *panel.findChild<QWidget*>(QLatin1String(TimelinePartNames::trackViewport));
 
     // The second clip's bar, 1 s to 2 s in the second row, takes the press.
     QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(100, 50));

@@ -32,7 +32,7 @@ Composition threeTracks()
 
 TimelineTrackList& listOf(PanelFixture& fixture)
 {
-    return *fixture.panel->findChild<TimelineTrackList*>(TimelinePartNames::trackList);
+    return *fixture.panel->findChild<TimelineTrackList*>(QLatin1String(TimelinePartNames::trackList));
 }
 
 QWidget* header(TimelineTrackList& list, int index)
@@ -72,7 +72,7 @@ TEST(TimelineTrackListTest, HeadersCountTintAndFollowTheRows)
 
     fixture.state().setOffsets(0, 20);
     EXPECT_EQ(list.content()->y(), -20);
-    saveSnapshot(*fixture.panel, "timeline-track-headers");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-track-headers"));
 }
 
 TEST(TimelineTrackListTest, RenamingTrimsKeepsBlankNamesAndMovesBetweenTracks)
@@ -133,7 +133,7 @@ TEST(TimelineTrackListTest, SwitchesMenuAndTheAddTrackButton)
     fixture.settle();
     EXPECT_TRUE(fixture.shown().tracks[2].isLocked);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Lock Track"));
-    saveSnapshot(*fixture.panel, "timeline-track-headers-hidden-locked");
+    saveSnapshot(*fixture.panel, QStringLiteral("timeline-track-headers-hidden-locked"));
 
     // "Select Clips on Track": start order, the earliest primary.
     std::unique_ptr<QMenu> menu(list.headerMenu(fixture.shown().tracks[1].id));

@@ -100,7 +100,7 @@ TEST_F(GraphEasingHandlesTest, AKnobFollowsThePointerFromWhereItWasGrabbedAsOneU
     // The other control as it was, and nothing else written.
     EXPECT_EQ(first.handles->inControl, BezierHandles::smooth.inControl);
     EXPECT_FALSE(keys()[1].handles);
-    EXPECT_EQ(workspace->undo.undoActionName(), "Adjust Easing");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Adjust Easing"));
     workspace->undo.undo();
     EXPECT_FALSE(keys()[0].handles);
     EXPECT_EQ(keys()[0].mode, InterpolationMode::bezier);
@@ -158,7 +158,7 @@ TEST_F(GraphEasingHandlesTest, AMarkerOverAKnobTakesThePress)
     drag(*canvas, marker, QPointF(0, -20));
     EXPECT_EQ(keys()[0].handles, BezierHandles::linear);
     EXPECT_GT(keys()[0].value.doubleValue().value(), 0);
-    EXPECT_EQ(workspace->undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Edit Keyframe"));
 }
 
 TEST_F(GraphEasingHandlesTest, MarkersAndKnobsTellWhatTheyDoInTheStatusBar)
@@ -168,11 +168,11 @@ TEST_F(GraphEasingHandlesTest, MarkersAndKnobsTellWhatTheyDoInTheStatusBar)
     StatusTipController* tips = StatusTipController::forWidget(canvas.get());
     move(*canvas, layout().markers[1].centre, Qt::NoButton);
     EXPECT_EQ(tips->tip(),
-              "Drag to retime and revalue \u00B7 Shift or Ctrl click to select several \u00B7 "
-              "right-click for easing");
+              QStringLiteral("Drag to retime and revalue \u00B7 Shift or Ctrl click to select several \u00B7 "
+                             "right-click for easing"));
     move(*canvas, knob(0, Knob::in), Qt::NoButton);
-    EXPECT_EQ(tips->tip(), "Drag to shape the ease in and out of this keyframe");
-    EXPECT_EQ(canvas->toolTip(), "Drag to shape the ease in and out of this keyframe");
+    EXPECT_EQ(tips->tip(), QStringLiteral("Drag to shape the ease in and out of this keyframe"));
+    EXPECT_EQ(canvas->toolTip(), QStringLiteral("Drag to shape the ease in and out of this keyframe"));
     move(*canvas, QPointF(250, 100), Qt::NoButton);
     EXPECT_FALSE(tips->tip());
 }

@@ -34,7 +34,7 @@ protected:
     PropertyAddress position() const { return PropertyAddress::transform(layerID, LayerTransform::Channel::position); }
     const std::vector<Keyframe>& opacityKeys() const { return layer(layerID).transform.opacity.keyframes; }
     const std::vector<Keyframe>& positionKeys() const { return layer(layerID).transform.position.keyframes; }
-    QString opacityCurve() const { return opacity().key() + "#scalar"; }
+    QString opacityCurve() const { return opacity().key() + QStringLiteral("#scalar"); }
     // The canvas over the window's backdrop.
     QImage rendered() const
     {
@@ -100,7 +100,7 @@ TEST_F(GraphEditorCanvasTest, AClickSelectsAloneAndShiftOrCtrlTogglesInTheSelect
     EXPECT_EQ(selectedKeyframes(), QSet<QUuid>{opacityKeys()[1].id});
     EXPECT_EQ(workspace->document.revision(), revision);
     // The X and Y markers of one position keyframe are one keyframe.
-    click(*canvas, markerOf(positionKeys()[1].id, position().key() + "#y"));
+    click(*canvas, markerOf(positionKeys()[1].id, position().key() + QStringLiteral("#y")));
     EXPECT_EQ(selectedKeyframes(), QSet<QUuid>{positionKeys()[1].id});
 }
 
@@ -127,7 +127,7 @@ TEST_F(GraphEditorCanvasTest, DraggingAKeyframeMovesItInTimeAndValueAsOneUndoSte
     EXPECT_EQ(opacityKeys()[1].time, QMTime::fromSeconds(1.5));
     EXPECT_NEAR(opacityKeys()[1].value.doubleValue().value(), 68, 1e-9);
     EXPECT_FALSE(workspace->document.isInteracting());
-    EXPECT_EQ(workspace->undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Edit Keyframe"));
 
     workspace->undo.undo();
     EXPECT_EQ(opacityKeys()[1].time, QMTime::fromSeconds(1));
@@ -170,9 +170,9 @@ TEST_F(GraphEditorCanvasTest, AKeyframeDroppedOnAnotherReplacesItForGood)
 
 TEST_F(GraphEditorCanvasTest, DraggingTheXMarkerOfAPositionChangesOnlyItsX)
 {
-    const QString y = position().key() + "#y";
+    const QString y = position().key() + QStringLiteral("#y");
     const QPointF yMarker = markerOf(positionKeys()[1].id, y);
-    drag(*canvas, markerOf(positionKeys()[1].id, position().key() + "#x"), QPointF(0, -20));
+    drag(*canvas, markerOf(positionKeys()[1].id, position().key() + QStringLiteral("#x")), QPointF(0, -20));
     const QMPoint moved = positionKeys()[1].value.pointValue().value();
     EXPECT_GT(moved.x, 100);
     EXPECT_EQ(moved.y, 0);
@@ -187,15 +187,18 @@ TEST_F(GraphEditorCanvasTest, AMarkersMenuSetsItsEasingOrDeletesItAlone)
     QContextMenuEvent event(QContextMenuEvent::Mouse, opacityMarker(1).toPoint(),
                             canvas->mapToGlobal(opacityMarker(1).toPoint()));
     QApplication::sendEvent(canvas.get(), &event);
-    QMenu* menu = canvas->findChild<QMenu*>("graphKeyframeMenu");
+    QMenu* menu = canvas->findChild<QMenu*>(QStringLiteral("graphKeyframeMenu"));
     ASSERT_TRUE(menu);
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"Easy Ease", "Ease In", "Ease Out", "Linear", "Hold", "-", "Delete Keyframe"}));
-    EXPECT_EQ(menu->findChild<QAction*>("easing.linear")->property("symbolName"), "checkmark");
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Easy Ease"), QStringLiteral("Ease In"), QStringLiteral("Ease Out"),
+                                   QStringLiteral("Linear"), QStringLiteral("Hold"), QStringLiteral("-"),
+                                   QStringLiteral("Delete Keyframe")}));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("easing.linear"))->property("symbolName"),
+              QStringLiteral("checkmark"));
 
-    menu->findChild<QAction*>("easing.hold")->trigger();
+    menu->findChild<QAction*>(QStringLiteral("easing.hold"))->trigger();
     EXPECT_EQ(opacityKeys()[1].mode, InterpolationMode::hold);
     EXPECT_EQ(opacityKeys()[0].mode, InterpolationMode::linear);
     menu->close();
@@ -203,11 +206,11 @@ TEST_F(GraphEditorCanvasTest, AMarkersMenuSetsItsEasingOrDeletesItAlone)
     QMenu second;
     ASSERT_TRUE(canvas->fillKeyframeMenu(second, opacityMarker(1)));
     EXPECT_FALSE(canvas->fillKeyframeMenu(second, QPointF(150, 5)));
-    second.findChild<QAction*>("deleteKeyframe")->trigger();
+    second.findChild<QAction*>(QStringLiteral("deleteKeyframe"))->trigger();
     ASSERT_EQ(opacityKeys().size(), 2u);
     for (const Keyframe& keyframe : opacityKeys())
         EXPECT_NE(keyframe.id, target);
-    EXPECT_EQ(workspace->undo.undoActionName(), "Delete Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Delete Keyframe"));
     EXPECT_EQ(selectedKeyframes(), (QSet<QUuid>{opacityKeys()[0].id, opacityKeys()[1].id}));
     workspace->undo.undo();
     EXPECT_EQ(opacityKeys().size(), 3u);
@@ -227,11 +230,11 @@ TEST_F(GraphEditorCanvasTest, ADragThatLostItsReleaseEndsAsOneBeforeTheNextBegin
     EXPECT_EQ(opacityKeys()[1].value.doubleValue(), firstValue);
     EXPECT_LT(opacityKeys()[2].value.doubleValue().value(), 50);
     // Both are undo steps of their own, and the second started from its own keyframe.
-    EXPECT_EQ(workspace->undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Edit Keyframe"));
     workspace->undo.undo();
     EXPECT_EQ(opacityKeys()[2].value.doubleValue(), 50);
     EXPECT_EQ(opacityKeys()[1].value.doubleValue(), firstValue);
-    EXPECT_EQ(workspace->undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Edit Keyframe"));
     workspace->undo.undo();
     EXPECT_EQ(opacityKeys()[1].value.doubleValue(), 100);
 
@@ -242,7 +245,7 @@ TEST_F(GraphEditorCanvasTest, ADragThatLostItsReleaseEndsAsOneBeforeTheNextBegin
     EXPECT_TRUE(isSelectedMarkerAt(QPointF(100, 16)));
     move(*canvas, QPointF(10, 10), Qt::NoButton);
     EXPECT_FALSE(workspace->document.isInteracting());
-    EXPECT_EQ(workspace->undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(workspace->undo.undoActionName(), QStringLiteral("Edit Keyframe"));
     EXPECT_FALSE(isSelectedMarkerAt(QPointF(100, 16)));
     EXPECT_TRUE(isSelectedMarkerAt(opacityMarker(1)));
 }

@@ -27,11 +27,12 @@ struct GraphPanel {
 
     GraphEditorCanvas* canvas() const
     {
-        return fixture.panel->findChild<GraphEditorCanvas*>(TimelinePartNames::graphCanvas);
+        return fixture.panel->findChild<GraphEditorCanvas*>(QLatin1String(TimelinePartNames::graphCanvas));
     }
     GraphEditorPropertyList& list() const
     {
-        return *fixture.panel->findChild<GraphEditorPropertyList*>(TimelinePartNames::graphPropertyList);
+        return *fixture.panel->findChild<GraphEditorPropertyList*>(
+            QLatin1String(TimelinePartNames::graphPropertyList));
     }
     std::vector<QString> canvasCurveIDs() const
     {
@@ -86,7 +87,7 @@ TEST(GraphEditorInPanelTest, TheListAndCanvasTakeTheLeftColumnAndTheRowsFedFromT
     EXPECT_EQ(graph.canvas()->parentWidget(), &fixture.viewport());
     EXPECT_EQ(graph.canvas()->geometry(), fixture.viewport().rect());
     EXPECT_TRUE(graph.list().isVisible());
-    EXPECT_FALSE(fixture.panel->findChild<QWidget*>(TimelinePartNames::layerList)->isVisible());
+    EXPECT_FALSE(fixture.panel->findChild<QWidget*>(QLatin1String(TimelinePartNames::layerList))->isVisible());
 
     // No layer selected: every layer's curves, top layer first.
     std::vector<QString> all = GraphPanel::idsOf(first);
@@ -173,7 +174,7 @@ TEST(GraphEditorInPanelTest, ScrollingMovesTheCanvasAndTheListAndADragMeasuresIn
     const Keyframe& moved = fixture.shown().layers[0].transform.opacity.keyframes[1];
     EXPECT_EQ(moved.id, keyframe.id);
     EXPECT_EQ(moved.time, frame(39));
-    EXPECT_EQ(fixture.workspace.undo.undoActionName(), "Edit Keyframe");
+    EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Edit Keyframe"));
     EXPECT_EQ(fixture.editor().selection().selectedKeyframes(), QSet<QUuid>{keyframe.id});
 }
 

@@ -75,7 +75,8 @@ TEST_F(GraphEditorPropertyListTest, WithoutCurvesOnlyTheEmptyStateShows)
 
 TEST_F(GraphEditorPropertyListTest, TheShowAllRowCountsOnlyTheListedHiddenCurves)
 {
-    EXPECT_EQ(titles(), (QStringList{"Position X", "Position Y", "Rotation", "Opacity", "Scale"}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Position X"), QStringLiteral("Position Y"),
+                                     QStringLiteral("Rotation"), QStringLiteral("Opacity"), QStringLiteral("Scale")}));
     const QString foreign = QStringLiteral("t:SOMEWHERE:opacity#scalar");
     const struct {
         QStringList hidden;
@@ -83,9 +84,12 @@ TEST_F(GraphEditorPropertyListTest, TheShowAllRowCountsOnlyTheListedHiddenCurves
     } cases[] = {
         {{}, {}},
         {{foreign}, {}},
-        {{"Rotation"}, "Show 1 hidden curve"},
-        {{"Rotation", "Opacity", "Scale"}, "Show 3 hidden curves"},
-        {{"Position X", "Position Y", "Rotation", "Opacity", "Scale", foreign}, "Show all curves"},
+        {{QStringLiteral("Rotation")}, QStringLiteral("Show 1 hidden curve")},
+        {{QStringLiteral("Rotation"), QStringLiteral("Opacity"), QStringLiteral("Scale")},
+         QStringLiteral("Show 3 hidden curves")},
+        {{QStringLiteral("Position X"), QStringLiteral("Position Y"), QStringLiteral("Rotation"),
+          QStringLiteral("Opacity"), QStringLiteral("Scale"), foreign},
+         QStringLiteral("Show all curves")},
     };
     for (const auto& entry : cases) {
         view().showAllGraphCurves();
@@ -95,11 +99,11 @@ TEST_F(GraphEditorPropertyListTest, TheShowAllRowCountsOnlyTheListedHiddenCurves
         view().setHiddenGraphCurves(hidden);
         const GraphCurveListLayout laid = laidOut();
         if (entry.showAll.isEmpty()) {
-            EXPECT_EQ(laid.rows.front().title, "Position X");
+            EXPECT_EQ(laid.rows.front().title, QStringLiteral("Position X"));
         } else {
             EXPECT_EQ(laid.rows.front().kind, Row::Kind::showAll);
             EXPECT_EQ(laid.rows.front().title, entry.showAll);
-            EXPECT_EQ(laid.rows.front().tip, "Show every curve for this layer again");
+            EXPECT_EQ(laid.rows.front().tip, QStringLiteral("Show every curve for this layer again"));
         }
     }
     // The row shows every curve again, those of layers not listed included.
@@ -111,23 +115,24 @@ TEST_F(GraphEditorPropertyListTest, TheSwatchHidesAndShowsAndTheRowSelectsTheCur
 {
     const std::vector<Keyframe> rotationKeys = layer(firstID).transform.rotation.keyframes;
     workspace->editor().selection().setSelectedKeyframes({rotationKeys[0].id});
-    const QString rotation = curveID("Rotation");
-    EXPECT_EQ(row("Rotation").swatchTip, "Hide Rotation from the graph");
-    EXPECT_EQ(row("Rotation").tip, "Select Rotation keyframes");
+    const QString rotation = curveID(QStringLiteral("Rotation"));
+    EXPECT_EQ(row(QStringLiteral("Rotation")).swatchTip, QStringLiteral("Hide Rotation from the graph"));
+    EXPECT_EQ(row(QStringLiteral("Rotation")).tip, QStringLiteral("Select Rotation keyframes"));
 
-    click(*list, row("Rotation").swatch.center());
+    click(*list, row(QStringLiteral("Rotation")).swatch.center());
     EXPECT_FALSE(view().isGraphCurveVisible(rotation));
     EXPECT_EQ(selectedKeyframes(), QSet<QUuid>{rotationKeys[0].id});
     // Left out of the canvas, still in the list.
     for (const GraphCurve& curve : canvas->inputs().curves)
         EXPECT_NE(curve.id(), rotation);
-    EXPECT_FALSE(row("Rotation").isVisible);
-    EXPECT_EQ(row("Rotation").swatchTip, "Show Rotation on the graph");
-    EXPECT_EQ(row("Rotation").tip, "Show and select Rotation");
+    EXPECT_FALSE(row(QStringLiteral("Rotation")).isVisible);
+    EXPECT_EQ(row(QStringLiteral("Rotation")).swatchTip, QStringLiteral("Show Rotation on the graph"));
+    EXPECT_EQ(row(QStringLiteral("Rotation")).tip, QStringLiteral("Show and select Rotation"));
 
     // A click on the hidden row shows it and selects its keyframes at once,
     // whatever the modifiers.
-    const QPointF rowPoint(row("Rotation").rect.center().x(), row("Rotation").rect.center().y());
+    const QPointF rowPoint(row(QStringLiteral("Rotation")).rect.center().x(),
+                           row(QStringLiteral("Rotation")).rect.center().y());
     click(*list, rowPoint, Qt::ShiftModifier);
     EXPECT_TRUE(view().isGraphCurveVisible(rotation));
     EXPECT_EQ(selectedKeyframes(), (QSet<QUuid>{rotationKeys[0].id, rotationKeys[1].id}));
@@ -135,10 +140,10 @@ TEST_F(GraphEditorPropertyListTest, TheSwatchHidesAndShowsAndTheRowSelectsTheCur
     // The X and Y rows of one position select the same keyframes.
     const std::vector<Keyframe> positionKeys = layer(firstID).transform.position.keyframes;
     const QSet<QUuid> position{positionKeys[0].id, positionKeys[1].id};
-    click(*list, QPointF(120, row("Position Y").rect.center().y()));
+    click(*list, QPointF(120, row(QStringLiteral("Position Y")).rect.center().y()));
     EXPECT_EQ(selectedKeyframes(), position);
     workspace->editor().selection().setSelectedKeyframes({});
-    click(*list, QPointF(120, row("Position X").rect.center().y()));
+    click(*list, QPointF(120, row(QStringLiteral("Position X")).rect.center().y()));
     EXPECT_EQ(selectedKeyframes(), position);
 }
 
@@ -149,23 +154,23 @@ TEST_F(GraphEditorPropertyListTest, RangeBoundsAreWholeNumbersFromAHundredOnElse
         GraphValueRange range;
         QString text;
     } cases[] = {
-        {{0, 1}, "0.0\u20131.0"},
-        {{-0.04, 99.96}, "-0.0\u2013100.0"},
-        {{100, 250.5}, "100\u2013251"},
-        {{-100.5, -7.26}, "-101\u2013-7.3"},
-        {{-99.96, 1234567.5}, "-100.0\u20131234568"},
-        {{-9.3e18, 9.2e18}, "-9.3e+18\u20139200000000000000000"},
-        {{-largest, largest}, "-1.8e+308\u20131.8e+308"},
+        {{0, 1}, QStringLiteral("0.0\u20131.0")},
+        {{-0.04, 99.96}, QStringLiteral("-0.0\u2013100.0")},
+        {{100, 250.5}, QStringLiteral("100\u2013251")},
+        {{-100.5, -7.26}, QStringLiteral("-101\u2013-7.3")},
+        {{-99.96, 1234567.5}, QStringLiteral("-100.0\u20131234568")},
+        {{-9.3e18, 9.2e18}, QStringLiteral("-9.3e+18\u20139200000000000000000")},
+        {{-largest, largest}, QStringLiteral("-1.8e+308\u20131.8e+308")},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(GraphCurveListLayout::rangeText(entry.range), entry.text) << entry.text.toStdString();
-    EXPECT_EQ(GraphCurveListLayout::formatBound(std::numeric_limits<double>::infinity()), "inf");
-    EXPECT_EQ(row("Rotation").range, "-12.6\u2013103");
+    EXPECT_EQ(GraphCurveListLayout::formatBound(std::numeric_limits<double>::infinity()), QStringLiteral("inf"));
+    EXPECT_EQ(row(QStringLiteral("Rotation")).range, QStringLiteral("-12.6\u2013103"));
 }
 
 TEST_F(GraphEditorPropertyListTest, RowsMoveWithTheOffsetUnderALegendThatStays)
 {
-    view().setHiddenGraphCurves({curveID("Scale")});
+    view().setHiddenGraphCurves({curveID(QStringLiteral("Scale"))});
     auto* legend = list->findChild<KeyframeGlyphLegend*>();
     ASSERT_TRUE(legend->isVisible());
     const QRect legendPlace = legend->geometry();

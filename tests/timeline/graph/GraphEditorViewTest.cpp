@@ -27,7 +27,8 @@ TEST_F(GraphEditorTest, TheListAndCanvasSideBySideShowWhatTheTimelineHandsThem)
 
     const Keyframe& first = layer(titleID).transform.position.keyframes[0];
     workspace->editor().selection().setSelectedKeyframes({first.id});
-    const QString rotation = PropertyAddress::transform(titleID, LayerTransform::Channel::rotation).key() + "#scalar";
+    const QString rotation =
+        PropertyAddress::transform(titleID, LayerTransform::Channel::rotation).key() + QStringLiteral("#scalar");
     workspace->editor().timelineView().setGraphCurve(rotation, false);
 
     QWidget panel;
