@@ -55,7 +55,7 @@ TEST(PropertyEditorKind, ReadyMadeKindsAndOrderedRanges)
     const auto opacity = std::get<PropertyEditorKind::Slider>(PropertyEditorKind::opacity().editor);
     EXPECT_EQ(opacity.range.lower, 0);
     EXPECT_EQ(opacity.range.upper, 100);
-    EXPECT_EQ(opacity.suffix, "%");
+    EXPECT_EQ(opacity.suffix, QStringLiteral("%"));
     struct Case {
         PropertyEditorKind kind;
         std::optional<QString> suffix;
@@ -82,17 +82,17 @@ TEST(AnimatablePropertyRow, EachKindShowsItsEditorTunedAsTheKindSays)
     auto opacity = makeRow(f, QStringLiteral("Opacity"), f.transform(Channel::opacity), PropertyEditorKind::opacity());
     auto* slider = namedChild<ValueSlider>(*opacity, "propertySlider");
     auto* field = namedChild<NumericField>(*opacity, "propertyField");
-    EXPECT_EQ(slider->toolTip(), "Drag to set Opacity");
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("Drag to set Opacity"));
     EXPECT_EQ(field->dragSensitivity(), 0.5);
     EXPECT_EQ(field->decimals(), 1);
-    EXPECT_EQ(field->suffix(), "%");
+    EXPECT_EQ(field->suffix(), QStringLiteral("%"));
     type(field, QStringLiteral("150"));
     EXPECT_EQ(f.layer().transform.opacity.doubleValueAt(QMTime::zero), 100);
 
     auto rotation =
         makeRow(f, QStringLiteral("Rotation"), f.transform(Channel::rotation), PropertyEditorKind::angle());
     auto* angle = namedChild<NumericField>(*rotation, "propertyField");
-    EXPECT_EQ(angle->suffix(), "°");
+    EXPECT_EQ(angle->suffix(), QStringLiteral("°"));
     EXPECT_EQ(angle->dragSensitivity(), 0.5);
     EXPECT_FALSE(angle->range());
 
@@ -106,9 +106,9 @@ TEST(AnimatablePropertyRow, EachKindShowsItsEditorTunedAsTheKindSays)
     EXPECT_EQ(x->value(), 30);
 
     auto shadow = makeRow(f, QStringLiteral("Color"), f.effect(0, "color"), PropertyEditorKind::color());
-    EXPECT_EQ(namedChild<ColorWheelPicker>(*shadow, "propertySwatch")->toolTip(), "Set Color");
+    EXPECT_EQ(namedChild<ColorWheelPicker>(*shadow, "propertySwatch")->toolTip(), QStringLiteral("Set Color"));
     auto edges = makeRow(f, QStringLiteral("Invert"), f.effect(1, "invert"), PropertyEditorKind::toggle());
-    EXPECT_EQ(namedChild<SwitchControl>(*edges, "propertySwitch")->toolTip(), "Turn Invert on or off");
+    EXPECT_EQ(namedChild<SwitchControl>(*edges, "propertySwitch")->toolTip(), QStringLiteral("Turn Invert on or off"));
 }
 
 TEST(AnimatablePropertyRow, GesturesAreOneUndoStepNamedAfterTheTitle)
@@ -123,13 +123,13 @@ TEST(AnimatablePropertyRow, GesturesAreOneUndoStepNamedAfterTheTitle)
         QTest::mouseMove(slider, QPoint(x, 9));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(86, 9));
     EXPECT_EQ(f.layer().transform.opacity.doubleValueAt(QMTime::zero), 80);
-    EXPECT_EQ(undo.undoActionName(), "Set Opacity");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Opacity"));
     undo.undo();
     EXPECT_FALSE(undo.canUndo());
 
     // An arrow-key step in a field.
     namedChild<NumericField>(*row, "propertyField")->nudge(-1, false);
-    EXPECT_EQ(undo.undoActionName(), "Set Opacity");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set Opacity"));
 
     // One-shot writes are named after the property, once per change.
     auto edges = makeRow(f, QStringLiteral("Flip"), f.effect(1, "invert"), PropertyEditorKind::toggle());
@@ -198,28 +198,28 @@ TEST(PropertyKeyframeControls, LooksTipsAndClicks)
     auto* stopwatch = namedChild<QMPlainButton>(*row, "stopwatch");
     auto* button = namedChild<QMPlainButton>(*row, "keyframeButton");
     const int titleX = namedChild<QWidget>(*row, "inspectorRowTitle")->mapTo(row.get(), QPoint()).x();
-    EXPECT_EQ(stopwatch->toolTip(), "Animate this property");
+    EXPECT_EQ(stopwatch->toolTip(), QStringLiteral("Animate this property"));
 
     stopwatch->click();
-    EXPECT_EQ(undo.undoActionName(), "Enable Animation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Enable Animation"));
     ASSERT_EQ(f.layer().transform.scale.keyframes.size(), 1u);
-    EXPECT_EQ(stopwatch->toolTip(), "Remove animation");
+    EXPECT_EQ(stopwatch->toolTip(), QStringLiteral("Remove animation"));
     EXPECT_FALSE(button->isHidden());
     EXPECT_TRUE(button->findChild<KeyframeMarker*>()->look().isFilled);
-    EXPECT_EQ(button->toolTip(), "Remove this keyframe — right-click to change its easing");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Remove this keyframe — right-click to change its easing"));
     row->adjustSize();
     EXPECT_EQ(namedChild<QWidget>(*row, "inspectorRowTitle")->mapTo(row.get(), QPoint()).x(), titleX);
 
     row->setTime(frameTime(20));
     EXPECT_FALSE(button->findChild<KeyframeMarker*>()->look().isFilled);
-    EXPECT_EQ(button->toolTip(), "Add a keyframe at the playhead");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Add a keyframe at the playhead"));
     button->click();
-    EXPECT_EQ(undo.undoActionName(), "Add Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Add Keyframe"));
     button->click();
-    EXPECT_EQ(undo.undoActionName(), "Delete Keyframe");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Keyframe"));
 
     stopwatch->click();
-    EXPECT_EQ(undo.undoActionName(), "Remove Animation");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Animation"));
     EXPECT_FALSE(f.layer().transform.scale.isAnimated());
     EXPECT_TRUE(button->isHidden());
 }
@@ -242,7 +242,8 @@ TEST(PropertyKeyframeControls, MenuContentAndNavigation)
     const qsizetype heading = texts.indexOf(QStringLiteral("Spatial Interpolation"));
     ASSERT_GE(heading, 0);
     EXPECT_FALSE(menu->actions()[heading]->isEnabled());
-    EXPECT_EQ(texts.mid(heading + 1, 3), QStringList({"Linear", "Auto Bezier", "Bezier"}));
+    EXPECT_EQ(texts.mid(heading + 1, 3),
+              QStringList({QStringLiteral("Linear"), QStringLiteral("Auto Bezier"), QStringLiteral("Bezier")}));
     // One check mark throughout: the easing preset's is the spatial mode's.
     const QAction* easingMark = nullptr;
     const QAction* spatialMark = nullptr;
@@ -256,7 +257,7 @@ TEST(PropertyKeyframeControls, MenuContentAndNavigation)
     ASSERT_TRUE(easingMark && spatialMark);
     EXPECT_EQ(spatialMark->icon().pixmap(16).toImage(), easingMark->icon().pixmap(16).toImage());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("easing.openGraphEditor")));
-    EXPECT_EQ(texts.last(), "Go to Next Keyframe");
+    EXPECT_EQ(texts.last(), QStringLiteral("Go to Next Keyframe"));
     EXPECT_FALSE(namedChild<QAction>(*menu, "previousKeyframe")->isEnabled());
     namedChild<QAction>(*menu, "nextKeyframe")->trigger();
     ASSERT_EQ(seeks.size(), 1u);
@@ -264,7 +265,7 @@ TEST(PropertyKeyframeControls, MenuContentAndNavigation)
 
     // Choosing a spatial mode is one step.
     namedChild<QAction>(*menu, "spatial.bezier")->trigger();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Set Spatial Interpolation");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Set Spatial Interpolation"));
 
     auto scaleRow = makeRow(f, QStringLiteral("Scale"), scale, PropertyEditorKind::percentPoint(), frameTime(10));
     EXPECT_EQ(actionTexts(*scaleRow->keyframeMenu()).indexOf(QStringLiteral("Spatial Interpolation")), -1);
@@ -272,7 +273,8 @@ TEST(PropertyKeyframeControls, MenuContentAndNavigation)
     // Between the keyframes: only the two navigation items.
     scaleRow->setTime(frameTime(15));
     std::unique_ptr<QMenu> between = scaleRow->keyframeMenu();
-    EXPECT_EQ(actionTexts(*between), QStringList({"Go to Previous Keyframe", "Go to Next Keyframe"}));
+    EXPECT_EQ(actionTexts(*between),
+              QStringList({QStringLiteral("Go to Previous Keyframe"), QStringLiteral("Go to Next Keyframe")}));
     scaleRow->setTime(frameTime(20));
     EXPECT_FALSE(namedChild<QAction>(*scaleRow->keyframeMenu(), "nextKeyframe")->isEnabled());
 

@@ -118,7 +118,7 @@ TEST(AudioSection, SwitchesAndSlidersWriteThroughTheDocument)
 
     namedChild<SwitchControl>(section, "audioMute")->click();
     EXPECT_TRUE(f.layer().audio.isMuted);
-    EXPECT_EQ(undo.undoActionName(), "Toggle Mute");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Toggle Mute"));
     section.setLayer(f.layer());
     namedChild<SwitchControl>(section, "audioMute")->click();
     EXPECT_FALSE(f.layer().audio.isMuted);
@@ -126,13 +126,13 @@ TEST(AudioSection, SwitchesAndSlidersWriteThroughTheDocument)
     // Echo and reverb values are stored as the slider reports them.
     drag(section, "echoMix", 0.7);
     EXPECT_EQ(f.layer().audio.echoMix, 0.7);
-    EXPECT_EQ(undo.undoActionName(), "Audio Effect");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Audio Effect"));
     section.setLayer(f.layer());
     EXPECT_TRUE(shown(section, "echoDelay")) << "appears as soon as a written mix exceeds 0.5";
     drag(section, "echoDelay", 312.4);
     EXPECT_EQ(f.layer().audio.echoDelayMs, 312.4);
     section.setLayer(f.layer());
-    EXPECT_EQ(readout(section, "echoDelay"), "312 ms");
+    EXPECT_EQ(readout(section, "echoDelay"), QStringLiteral("312 ms"));
     undo.removeAll();
     drag(section, "echoDelay", 312.4);
     EXPECT_FALSE(undo.canUndo()) << "the value already stored";
@@ -211,24 +211,24 @@ TEST(AudioSection, NormalisationOfKnownPeakSilenceAndNoMedia)
         auto section = std::make_unique<AudioSection>(f.workspace.context, f.layer(), QMTime::zero);
         auto* button = namedChild<QPushButton>(*section, "normalizeButton");
         EXPECT_EQ(namedChild<QLabel>(*section, "normalizeCaption")->text(),
-                  "Raises the clip so its loudest sample sits just below clipping.");
+                  QStringLiteral("Raises the clip so its loudest sample sits just below clipping."));
         EXPECT_TRUE(namedChild<QWidget>(*section, "normalizeReset")->isHidden());
         button->click();
         EXPECT_TRUE(section->isNormalizing());
-        EXPECT_EQ(button->text(), "Analyzing…");
+        EXPECT_EQ(button->text(), QStringLiteral("Analyzing…"));
         EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(runEventLoopUntil([&] { return !section->isNormalizing(); }));
         EXPECT_EQ(editor.statusMessage(), std::optional<QString>(QStringLiteral("Normalized (+5.0 dB).")));
         EXPECT_NEAR(f.layer().audio.normalizeGain, 1.782, 1e-3);
-        EXPECT_EQ(f.workspace.undo.undoActionName(), "Normalize Audio");
+        EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Normalize Audio"));
         section->setLayer(f.layer());
-        EXPECT_EQ(namedChild<QLabel>(*section, "normalizeCaption")->text(), "Gain ×1.78");
-        EXPECT_EQ(button->text(), "Peak Normalize");
+        EXPECT_EQ(namedChild<QLabel>(*section, "normalizeCaption")->text(), QStringLiteral("Gain ×1.78"));
+        EXPECT_EQ(button->text(), QStringLiteral("Peak Normalize"));
         EXPECT_TRUE(button->isEnabled());
 
         namedChild<QPushButton>(*section, "normalizeReset")->click();
         EXPECT_EQ(f.layer().audio.normalizeGain, 1.0);
-        EXPECT_EQ(f.workspace.undo.undoActionName(), "Reset Normalize");
+        EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reset Normalize"));
 
         // The section goes away while the measurement runs: the message
         // still reaches the status bar.
@@ -264,8 +264,9 @@ TEST(AudioSection, GainCaptionThresholds)
         bool reset;
     };
     const QString help = QStringLiteral("Raises the clip so its loudest sample sits just below clipping.");
-    for (const Case& c : {Case{1.0, help, false}, Case{1.0005, help, false}, Case{1.002, "Gain ×1.00", true},
-                          Case{1.7, "Gain ×1.70", true}, Case{0.5, "Gain ×0.50", true}}) {
+    for (const Case& c :
+         {Case{1.0, help, false}, Case{1.0005, help, false}, Case{1.002, QStringLiteral("Gain ×1.00"), true},
+          Case{1.7, QStringLiteral("Gain ×1.70"), true}, Case{0.5, QStringLiteral("Gain ×0.50"), true}}) {
         Composition composition = inspectorComposition();
         Layer layer = soundLayer(composition, LayerContent::audio(QUuid::createUuid()));
         layer.audio.normalizeGain = c.gain;

@@ -42,11 +42,12 @@ TEST(CompositionSettingsSection, OpensInStepWithTheComposition)
     CompositionSettingsSection section(f.workspace.context, f.composition());
     EXPECT_FALSE(applyEnabled(section));
     EXPECT_FALSE(namedChild<QPushButton>(section, "revertSettings")->isEnabled());
-    EXPECT_EQ(namedChild<QLabel>(section, "frameCount")->text(), "300");
-    EXPECT_EQ(namedChild<QLabel>(section, "templateTitle")->text(), "YouTube 1080p");
-    EXPECT_EQ(namedChild<QLabel>(section, "timelineSummary")->text(), "Composition — one row per layer");
+    EXPECT_EQ(namedChild<QLabel>(section, "frameCount")->text(), QStringLiteral("300"));
+    EXPECT_EQ(namedChild<QLabel>(section, "templateTitle")->text(), QStringLiteral("YouTube 1080p"));
+    EXPECT_EQ(namedChild<QLabel>(section, "timelineSummary")->text(),
+              QStringLiteral("Composition — one row per layer"));
     EXPECT_EQ(section.findChild<QWidget*>(QStringLiteral("overlapsSwitch")), nullptr);
-    EXPECT_EQ(namedChild<QComboBox>(section, "frameRate")->currentText(), "30 fps");
+    EXPECT_EQ(namedChild<QComboBox>(section, "frameRate")->currentText(), QStringLiteral("30 fps"));
 }
 
 TEST(CompositionSettingsSection, ChangeRulesForWholeNumbersAndTolerance)
@@ -93,9 +94,9 @@ TEST(CompositionSettingsSection, ApplyRoundsWritesOneStepAndShowsTheMessage)
     EXPECT_EQ(stored.size.width, 1281);
     EXPECT_EQ(stored.size.height, 720);
     EXPECT_EQ(stored.frameRate, FrameRate::fps25);
-    EXPECT_EQ(stored.name, "Main");
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Composition Settings");
-    EXPECT_EQ(f.workspace.editor().statusMessage(), "Composition settings updated.");
+    EXPECT_EQ(stored.name, QStringLiteral("Main"));
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Composition Settings"));
+    EXPECT_EQ(f.workspace.editor().statusMessage(), QStringLiteral("Composition settings updated."));
     section.setComposition(stored);
     // The trimmed name keeps the draft out of step.
     EXPECT_TRUE(applyEnabled(section));
@@ -116,7 +117,7 @@ TEST(CompositionSettingsSection, ApplyRoundsWritesOneStepAndShowsTheMessage)
     const bool couldUndo = f.workspace.undo.canUndo();
     section.apply();
     EXPECT_EQ(f.workspace.undo.canUndo(), couldUndo);
-    EXPECT_EQ(f.workspace.editor().statusMessage(), "Composition settings updated.");
+    EXPECT_EQ(f.workspace.editor().statusMessage(), QStringLiteral("Composition settings updated."));
 }
 
 TEST(CompositionSettingsSection, TemplatesFillSizeAndRateOnly)
@@ -132,7 +133,7 @@ TEST(CompositionSettingsSection, TemplatesFillSizeAndRateOnly)
     namedChild<QAction>(*menu, QString(QStringLiteral("template.") + shorts.id).toUtf8().constData())->trigger();
     EXPECT_EQ(section.draft().width, shorts.size.width);
     EXPECT_EQ(section.draft().height, shorts.size.height);
-    EXPECT_EQ(section.draft().name, "Kept");
+    EXPECT_EQ(section.draft().name, QStringLiteral("Kept"));
     EXPECT_EQ(section.draft().seconds, 4);
     EXPECT_EQ(namedChild<QLabel>(section, "templateTitle")->text(), shorts.name);
     EXPECT_EQ(f.composition().size.width, 1920);
@@ -141,7 +142,7 @@ TEST(CompositionSettingsSection, TemplatesFillSizeAndRateOnly)
     draft.width = 800;
     draft.height = 600;
     section.setDraft(draft);
-    EXPECT_EQ(section.templateMenuTitle(), "Custom");
+    EXPECT_EQ(section.templateMenuTitle(), QStringLiteral("Custom"));
 }
 
 TEST(CompositionSettingsSection, BackgroundThroughTheWheelAndTransparency)
@@ -174,13 +175,15 @@ TEST(CompositionSettingsSection, SequenceRowsFitAndOtherCompositions)
         sequence.tracks.erase(sequence.tracks.begin() + 1, sequence.tracks.end());
     InspectorFixture f(sequence);
     CompositionSettingsSection section(f.workspace.context, f.composition());
-    EXPECT_EQ(namedChild<QLabel>(section, "timelineSummary")->text(), "Sequence — 1 tracks, clips end to end");
+    EXPECT_EQ(namedChild<QLabel>(section, "timelineSummary")->text(),
+              QStringLiteral("Sequence — 1 tracks, clips end to end"));
     auto* overlaps = namedChild<SwitchControl>(section, "overlapsSwitch");
     EXPECT_TRUE(overlaps->isChecked());
     overlaps->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Disable Crossfades");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Disable Crossfades"));
     section.setComposition(f.composition());
-    EXPECT_EQ(namedChild<QLabel>(section, "overlapsNote")->text(), "Clips never overlap; cuts are hard.");
+    EXPECT_EQ(namedChild<QLabel>(section, "overlapsNote")->text(),
+              QStringLiteral("Clips never overlap; cuts are hard."));
 
     Draft draft = section.draft();
     draft.name = QStringLiteral("Unapplied");
@@ -194,7 +197,7 @@ TEST(CompositionSettingsSection, SequenceRowsFitAndOtherCompositions)
     Composition other = Composition::make({});
     other.name = QStringLiteral("Other");
     section.setComposition(other);
-    EXPECT_EQ(section.draft().name, "Other");
+    EXPECT_EQ(section.draft().name, QStringLiteral("Other"));
 }
 
 TEST(CompositionSettingsSection, MotionBlurSwitchAndShutterSteps)
@@ -205,13 +208,13 @@ TEST(CompositionSettingsSection, MotionBlurSwitchAndShutterSteps)
     EXPECT_FALSE(shutter->isEnabled());
     namedChild<SwitchControl>(section, "motionBlurSwitch")->click();
     EXPECT_TRUE(f.composition().motionBlurEnabled);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Motion Blur");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Motion Blur"));
     section.setComposition(f.composition());
     EXPECT_TRUE(shutter->isEnabled());
 
     type(shutter, QStringLiteral("400"));
     EXPECT_EQ(f.composition().motionBlurShutterAngle, 360);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Motion Blur");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Motion Blur"));
     f.workspace.undo.undo();
     EXPECT_EQ(f.composition().motionBlurShutterAngle, 180);
     EXPECT_TRUE(f.composition().motionBlurEnabled);

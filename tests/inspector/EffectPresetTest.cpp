@@ -75,7 +75,7 @@ TEST(EffectPresetStrip, CurrentPresetsAndApplying)
     // Applying adds a keyframe where animated, the missing parameter as a
     // plain value, and leaves the other keyframes alone.
     strip.apply(both);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Apply Both Preset");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Apply Both Preset"));
     const EffectInstance& applied = f.layer().effects[0];
     const AnimatedProperty& amount = applied.parameters.at(QStringLiteral("amount"));
     EXPECT_EQ(amount.keyframes.size(), 3u);

@@ -159,7 +159,7 @@ TEST(EffectsSection, AddMenuCountAndEmptyState)
     InspectorFixture f(shown);
     EffectsSection section(f.workspace.context, f.layer(), QMTime::zero);
     EXPECT_FALSE(namedChild<QWidget>(section, "effectsEmpty")->isHidden());
-    EXPECT_EQ(namedChild<QLabel>(section, "effectsEmpty")->text(), "No effects on this layer.");
+    EXPECT_EQ(namedChild<QLabel>(section, "effectsEmpty")->text(), QStringLiteral("No effects on this layer."));
     EXPECT_TRUE(namedChild<QWidget>(section, "effectCount")->isHidden());
 
     QStringList menu;
@@ -167,24 +167,28 @@ TEST(EffectsSection, AddMenuCountAndEmptyState)
         QStringList names;
         for (const QAction* item : category->menu()->actions())
             names << item->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
-        menu << category->text().replace(QStringLiteral("&&"), QStringLiteral("&")) + ": " + names.join(", ");
+        menu << category->text().replace(QStringLiteral("&&"), QStringLiteral("&")) + QStringLiteral(": ")
+                    + names.join(QStringLiteral(", "));
     }
-    EXPECT_EQ(menu, (QStringList{
-                        "Blur & Sharpen: Gaussian Blur, Directional Blur, Sharpen",
-                        "Colour Correction: Brightness, Contrast, Exposure, Saturation, Hue, Temperature & Tint",
-                        "Stylize: Black & White, Minimax, Drop Shadow, Cartoon, Mosaic, Find Edges, Posterize, Glow",
-                        "Keying: Chroma Key, Luma Key",
-                    }));
+    EXPECT_EQ(
+        menu,
+        (QStringList{
+            QStringLiteral("Blur & Sharpen: Gaussian Blur, Directional Blur, Sharpen"),
+            QStringLiteral("Colour Correction: Brightness, Contrast, Exposure, Saturation, Hue, Temperature & Tint"),
+            QStringLiteral(
+                "Stylize: Black & White, Minimax, Drop Shadow, Cartoon, Mosaic, Find Edges, Posterize, Glow"),
+            QStringLiteral("Keying: Chroma Key, Luma Key"),
+        }));
 
     for (int i = 0; i < 3; ++i)
         section.addMenuButton()->menu()->actions().at(0)->menu()->actions().at(0)->trigger();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Add Gaussian Blur");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Add Gaussian Blur"));
     // An effect the catalog lacks counts and keeps its place, but has no card.
     f.workspace.document.setAudioEffect(f.layerID(), f.workspace.undo, [](AudioProperties&) {});
     Layer layer = f.layer();
     layer.effects.insert(layer.effects.begin(), EffectInstance(QStringLiteral("no.such.effect")));
     section.setLayer(layer);
-    EXPECT_EQ(namedChild<QLabel>(section, "effectCount")->text(), "4 in stack");
+    EXPECT_EQ(namedChild<QLabel>(section, "effectCount")->text(), QStringLiteral("4 in stack"));
     ASSERT_EQ(section.cards().size(), 3u);
     EXPECT_EQ(section.cards().front()->index(), 1);
     EXPECT_TRUE(namedChild<QWidget>(section, "effectsEmpty")->isHidden());
@@ -206,9 +210,10 @@ TEST(EffectCard, ButtonsByPositionAndTheirSteps)
         auto* down = namedChild<QWidget>(*card, "effectDown");
         EXPECT_EQ(up->isEnabled(), c.up) << c.card;
         EXPECT_EQ(down->isEnabled(), c.down) << c.card;
-        EXPECT_EQ(up->toolTip(), c.up ? "Move up in the stack (or drag the card)" : "Already at the top of the stack");
-        EXPECT_EQ(down->toolTip(),
-                  c.down ? "Move down in the stack (or drag the card)" : "Already at the bottom of the stack");
+        EXPECT_EQ(up->toolTip(), c.up ? QStringLiteral("Move up in the stack (or drag the card)")
+                                      : QStringLiteral("Already at the top of the stack"));
+        EXPECT_EQ(down->toolTip(), c.down ? QStringLiteral("Move down in the stack (or drag the card)")
+                                          : QStringLiteral("Already at the bottom of the stack"));
     }
 
     // The slider rows take the descriptor's bounds.
@@ -221,7 +226,7 @@ TEST(EffectCard, ButtonsByPositionAndTheirSteps)
     QMPlainButton* firstDown = namedChild<QMPlainButton>(*section.cards()[0], "effectDown");
     firstDown->click();
     EXPECT_EQ(order(f.layer()), (std::vector<QUuid>{abc[1], abc[0], abc[2]}));
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Reorder Effects");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reorder Effects"));
     EffectCard* movedCard = section.card(abc[0]);
     movedCard->section()->toggle();
     section.setLayer(f.layer());
@@ -229,19 +234,20 @@ TEST(EffectCard, ButtonsByPositionAndTheirSteps)
     EXPECT_FALSE(movedCard->section()->isExpanded());
 
     namedChild<QMPlainButton>(*movedCard, "effectEnable")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Toggle Effect");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Toggle Effect"));
     section.setLayer(f.layer());
-    EXPECT_EQ(namedChild<IconToggleButton>(*movedCard, "effectEnable")->systemImage(), "eye.slash");
+    EXPECT_EQ(namedChild<IconToggleButton>(*movedCard, "effectEnable")->systemImage(), QStringLiteral("eye.slash"));
     EXPECT_DOUBLE_EQ(movedCard->shownOpacity(), EffectCard::disabledOpacity);
     EXPECT_TRUE(namedChild<QWidget>(*movedCard, "effectReset")->isEnabled());
 
-    f.workspace.document.setAnimated(true, PropertyAddress::effectParameter(f.layerID(), abc[0], "radius"),
+    f.workspace.document.setAnimated(true,
+                                     PropertyAddress::effectParameter(f.layerID(), abc[0], QStringLiteral("radius")),
                                      frameTime(4), f.workspace.undo);
     namedChild<QMPlainButton>(*movedCard, "effectReset")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Reset Effect");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reset Effect"));
     EXPECT_FALSE(f.layer().effects[1].parameters.at(QStringLiteral("radius")).isAnimated());
     namedChild<QMPlainButton>(*movedCard, "effectDelete")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Delete Effect");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Delete Effect"));
     section.setLayer(f.layer());
     ASSERT_EQ(section.cards().size(), 2u);
     EXPECT_FALSE(namedChild<QWidget>(*section.cards()[0], "effectUp")->isEnabled());
@@ -272,7 +278,7 @@ TEST(EffectsSection, ReorderingByDragEvents)
         for (const int i : c.after)
             expected.push_back(abc[size_t(i)]);
         EXPECT_EQ(order(f.layer()), expected) << c.dragged << " onto " << c.target;
-        EXPECT_EQ(f.workspace.undo.undoActionName(), "Reorder Effects");
+        EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reorder Effects"));
         EXPECT_EQ(section.dragState().draggingEffectID, std::nullopt);
         EXPECT_EQ(section.dragState().dropTargetID, std::nullopt);
         for (EffectCard* card : cards) {

@@ -114,12 +114,12 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(t.probes.empty());
     EXPECT_EQ(inspector->kind(), std::nullopt);
-    EXPECT_EQ(t.subtitle(), "File · on disk");
+    EXPECT_EQ(t.subtitle(), QStringLiteral("File · on disk"));
     EXPECT_FALSE(t.button("importButton")->isEnabled());
     EXPECT_FALSE(t.button("addToTimelineButton")->isEnabled());
     EXPECT_TRUE(t.button("fileRevealButton")->isEnabled());
     const QString bytes = byteCountText(1);
-    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("File=") + bytes, QStringLiteral("Path=") + t.root.path()}));
     EXPECT_EQ(t.shown(), MediaPreview::Content::document);
     EXPECT_FALSE(t.visible("compactTransport"));
     EXPECT_FALSE(t.visible("previewBoxMessage"));
@@ -130,7 +130,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     EXPECT_EQ(t.pick(clip), inspector);
     ASSERT_EQ(t.probes.size(), 1u);
     EXPECT_TRUE(inspector->isProbing());
-    EXPECT_EQ(t.subtitle(), "Video · on disk");
+    EXPECT_EQ(t.subtitle(), QStringLiteral("Video · on disk"));
     EXPECT_EQ(t.shown(), MediaPreview::Content::video);
     EXPECT_FALSE(t.visible("compactTransport"));
     const QUrl still = t.file(QStringLiteral("still.png"));
@@ -147,8 +147,9 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
                         {.name = QStringLiteral("still"), .kind = MediaKind::image, .naturalSize = QMSize(64, 48)});
     settle();
     ASSERT_TRUE(inspector->probed());
-    EXPECT_EQ(inspector->probed()->name, "still");
-    EXPECT_EQ(t.rows(), (QStringList{"Size=64 × 48", "File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(inspector->probed()->name, QStringLiteral("still"));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("Size=64 × 48"), QStringLiteral("File=") + bytes,
+                                     QStringLiteral("Path=") + t.root.path()}));
     // Not a picture after all: the spinner stays, with no player behind it.
     EXPECT_EQ(t.shown(), MediaPreview::Content::still);
     QThreadPool::globalInstance()->waitForDone();
@@ -183,8 +184,9 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
                          .naturalSize = QMSize(1919.6, 1080.4),
                          .frameRate = FrameRate::fps30});
     settle();
-    EXPECT_EQ(t.rows(), (QStringList{"Size=1919 × 1080", "Duration=01:05:12", "FrameRate=30 fps", "File=" + bytes,
-                                     "Path=" + t.root.path()}));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("Size=1919 × 1080"), QStringLiteral("Duration=01:05:12"),
+                                     QStringLiteral("FrameRate=30 fps"), QStringLiteral("File=") + bytes,
+                                     QStringLiteral("Path=") + t.root.path()}));
 
     // A failing probe: its sentence, no facts.
     const QUrl broken = t.file(QStringLiteral("broken.mov"));
@@ -196,15 +198,16 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     EXPECT_FALSE(inspector->isProbing());
     auto* error = namedChild<QLabel>(t.panel, "previewBoxMessage");
     EXPECT_TRUE(error->isVisibleTo(&t.panel));
-    EXPECT_EQ(error->text(), MediaImportError(MediaImportError::Kind::unreadable, "broken.mov").description());
+    EXPECT_EQ(error->text(),
+              MediaImportError(MediaImportError::Kind::unreadable, QStringLiteral("broken.mov")).description());
     EXPECT_FALSE(t.visible("compactTransport"));
     EXPECT_FALSE(inspector->preview().hasItem());
-    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("File=") + bytes, QStringLiteral("Path=") + t.root.path()}));
 
     // The file vanishes: its "File" row goes at the next look.
     QFile::remove(broken.toLocalFile());
     inspector->refresh();
-    QTRY_COMPARE(t.rows(), (QStringList{"Path=" + t.root.path()}));
+    QTRY_COMPARE(t.rows(), (QStringList{QStringLiteral("Path=") + t.root.path()}));
 }
 
 TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
@@ -225,14 +228,14 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     EXPECT_TRUE(t.visible("previewBoxSpinner"));
     EXPECT_FALSE(t.button("importButton")->isEnabled());
     EXPECT_FALSE(t.button("addToTimelineButton")->isEnabled());
-    EXPECT_EQ(t.rows(), (QStringList{"Path=" + t.root.path()}));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("Path=") + t.root.path()}));
     EXPECT_TRUE(t.probes.empty());
     // Then the video it is, probed.
     QTRY_VERIFY(!inspector->isDecidingKind());
     EXPECT_EQ(inspector->kind(), MediaKind::video);
     EXPECT_EQ(t.shown(), MediaPreview::Content::video);
-    EXPECT_EQ(t.subtitle(), "Video · on disk");
-    EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
+    EXPECT_EQ(t.subtitle(), QStringLiteral("Video · on disk"));
+    EXPECT_EQ(t.rows(), (QStringList{QStringLiteral("File=") + bytes, QStringLiteral("Path=") + t.root.path()}));
     EXPECT_EQ(t.probes.size(), 1u);
     EXPECT_TRUE(inspector->isProbing());
 
@@ -255,7 +258,7 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     EXPECT_TRUE(t.visible("previewBoxMessage"));
     EXPECT_FALSE(inspector->preview().hasItem());
     inspector->refresh();
-    QTRY_COMPARE(t.rows(), (QStringList{"Path=" + t.root.path()}));
+    QTRY_COMPARE(t.rows(), (QStringList{QStringLiteral("Path=") + t.root.path()}));
 
     // With the real probe: a vanished file ends in its error, not a player.
     FileFixture real;
@@ -275,18 +278,19 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     ASSERT_TRUE(testmedia::writeFloatWav(tone.toLocalFile(), 48000, 1, testmedia::sine(4800, 1, 48000, 440, 0.5)));
     FileInspector* inspector = t.pick(tone, false);
     QTRY_VERIFY(!inspector->isProbing());
-    EXPECT_EQ(t.subtitle(), "Audio · on disk");
+    EXPECT_EQ(t.subtitle(), QStringLiteral("Audio · on disk"));
     // Probed sound: the waveform, and the transport once the player has it.
     EXPECT_EQ(t.shown(), MediaPreview::Content::audio);
     EXPECT_TRUE(inspector->preview().hasItem());
     EXPECT_TRUE(t.visible("compactTransport"));
-    EXPECT_EQ(t.button("importButton")->text(), "Import to Project");
+    EXPECT_EQ(t.button("importButton")->text(), QStringLiteral("Import to Project"));
 
     t.button("importButton")->click();
     QTRY_VERIFY(t.f.workspace.document.project().assetWithPath(tone.toLocalFile()));
-    QTRY_COMPARE(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to media.");
-    EXPECT_EQ(t.subtitle(), "Audio · in project");
-    EXPECT_EQ(t.button("importButton")->text(), "In Project");
+    QTRY_COMPARE(t.f.workspace.editor().statusMessage().value_or(QString()),
+                 QStringLiteral("Files — added tone to media."));
+    EXPECT_EQ(t.subtitle(), QStringLiteral("Audio · in project"));
+    EXPECT_EQ(t.button("importButton")->text(), QStringLiteral("In Project"));
     EXPECT_FALSE(t.button("importButton")->isEnabled());
     EXPECT_EQ(t.panel.fileInspector(), inspector);
 
@@ -296,10 +300,11 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     EXPECT_EQ(t.f.workspace.document.project().assets.size(), 1u);
     QTRY_COMPARE(t.f.workspace.editor().selection().selectedFileURL(), std::optional<QUrl>(tone));
     EXPECT_TRUE(t.f.workspace.editor().selection().selectedLayerIDs().isEmpty());
-    EXPECT_EQ(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to the timeline.");
+    EXPECT_EQ(t.f.workspace.editor().statusMessage().value_or(QString()),
+              QStringLiteral("Files — added tone to the timeline."));
 
-    EXPECT_EQ(t.button("fileRevealButton")->text(), "Show in Folder");
-    EXPECT_EQ(t.button("fileRevealButton")->toolTip(), "Show this file in the file manager");
+    EXPECT_EQ(t.button("fileRevealButton")->text(), QStringLiteral("Show in Folder"));
+    EXPECT_EQ(t.button("fileRevealButton")->toolTip(), QStringLiteral("Show this file in the file manager"));
     t.button("fileRevealButton")->click();
     EXPECT_EQ(t.f.workspace.services.revealed, std::vector<QString>{tone.toLocalFile()});
 }
@@ -322,9 +327,10 @@ TEST(FileInspector, LargePhotoIsReadAtTheSizeShown)
         bool redTopLeft;
     };
     const Case cases[] = {
-        {t.file(QStringLiteral("photo.jpg"), stills::encoded(stored, "jpeg")), "3000 × 2000", QSize(240, 160), true},
-        {t.file(QStringLiteral("turned.jpg"), stills::jpegWithOrientation(stored, 6)), "2000 × 3000", QSize(106, 160),
-         false},
+        {t.file(QStringLiteral("photo.jpg"), stills::encoded(stored, "jpeg")), QStringLiteral("3000 × 2000"),
+         QSize(240, 160), true},
+        {t.file(QStringLiteral("turned.jpg"), stills::jpegWithOrientation(stored, 6)), QStringLiteral("2000 × 3000"),
+         QSize(106, 160), false},
     };
     for (const Case& c : cases) {
         FileInspector* inspector = t.pick(c.url, false);
@@ -332,7 +338,7 @@ TEST(FileInspector, LargePhotoIsReadAtTheSizeShown)
         QTRY_VERIFY_WITH_TIMEOUT(!inspector->stillImage().isNull(), 20000);
         const QImage& still = inspector->stillImage();
         EXPECT_EQ(still.size(), c.shown) << qPrintable(c.url.fileName());
-        EXPECT_EQ(t.rows().value(0), "Size=" + c.size);
+        EXPECT_EQ(t.rows().value(0), QStringLiteral("Size=") + c.size);
         const QPoint left(5, 5);
         const QPoint right(still.width() - 6, 5);
         EXPECT_GT(qRed(still.pixel(c.redTopLeft ? left : right)), 200) << qPrintable(c.url.fileName());

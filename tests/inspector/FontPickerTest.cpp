@@ -79,13 +79,13 @@ TEST(FontPicker, ButtonLabelShowsFamilyAndFace)
           Case{"NimbusSans-Regular", "Nimbus Sans", ""}}) {
         BoundName bound{QString::fromLatin1(c.name), {}};
         FontPickerButton button(bound.binding());
-        EXPECT_EQ(button.familyText(), c.family) << c.name;
-        EXPECT_EQ(button.faceText(), c.face) << c.name;
+        EXPECT_EQ(button.familyText(), QString::fromUtf8(c.family)) << c.name;
+        EXPECT_EQ(button.faceText(), QString::fromUtf8(c.face)) << c.name;
     }
     BoundName unknown{QStringLiteral("NoSuchFont-Black"), {}};
     FontPickerButton button(unknown.binding());
     EXPECT_FALSE(button.familyText().isEmpty());
-    EXPECT_NE(button.familyText(), "NoSuchFont-Black");
+    EXPECT_NE(button.familyText(), QStringLiteral("NoSuchFont-Black"));
 }
 
 TEST(FontPicker, OpeningSelectsAndCentresTheBoundFamilyWithoutWriting)
@@ -97,7 +97,7 @@ TEST(FontPicker, OpeningSelectsAndCentresTheBoundFamilyWithoutWriting)
     ASSERT_TRUE(button.isPresented());
     EXPECT_EQ(button.popup()->size(), QSize(520, 420));
     FontPickerPanel* panel = button.panel();
-    EXPECT_EQ(panel->selectedFamily(), "Nimbus Sans");
+    EXPECT_EQ(panel->selectedFamily(), QStringLiteral("Nimbus Sans"));
     EXPECT_TRUE(bound.writes.empty());
     // The family's row in the middle, as far as the list can scroll.
     auto* list = namedChild<QListView>(*button.popup(), "fontFamilies");
@@ -115,7 +115,7 @@ TEST(FontPicker, OpeningSelectsAndCentresTheBoundFamilyWithoutWriting)
 
     // Search keeps the selection.
     namedChild<QLineEdit>(*button.popup(), "fontSearch")->setText(QStringLiteral("dejavu"));
-    EXPECT_EQ(panel->selectedFamily(), "Nimbus Sans");
+    EXPECT_EQ(panel->selectedFamily(), QStringLiteral("Nimbus Sans"));
     EXPECT_EQ(namedChild<QLabel>(*button.popup(), "fontCount")->text(),
               QString::number(FontPickerPanel::filtered(QStringLiteral("dejavu")).size()));
 
@@ -134,7 +134,7 @@ TEST(FontPicker, ClicksWritePostScriptNames)
     // Another family with a face of the same name: that face.
     panel.clickFamily(QStringLiteral("DejaVu Serif"));
     ASSERT_EQ(bound.writes.size(), 1u);
-    EXPECT_EQ(bound.writes.back(), "DejaVuSerif-Bold");
+    EXPECT_EQ(bound.writes.back(), QStringLiteral("DejaVuSerif-Bold"));
     // A family without it: its first face.
     bound.name = QStringLiteral("DejaVuSans-ExtraLight");
     panel.clickFamily(QStringLiteral("DejaVu Sans Mono"));
@@ -143,7 +143,7 @@ TEST(FontPicker, ClicksWritePostScriptNames)
     // A family without faces: selected, nothing written.
     const size_t writes = bound.writes.size();
     panel.clickFamily(QStringLiteral("No Such Family"));
-    EXPECT_EQ(panel.selectedFamily(), "No Such Family");
+    EXPECT_EQ(panel.selectedFamily(), QStringLiteral("No Such Family"));
     EXPECT_EQ(bound.writes.size(), writes);
     // The selected style again writes again.
     panel.clickStyle(bound.name);

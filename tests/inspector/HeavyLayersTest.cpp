@@ -86,7 +86,7 @@ TEST(InspectorHeavyLayers, MaskCardsAreMadeForWhatIsInView)
     auto* section = namedChild<MasksSection>(*w.panel, "masksSection");
     const QStringList first = shownMaskNames(*section);
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(first.front(), "Mask 1");
+    EXPECT_EQ(first.front(), QStringLiteral("Mask 1"));
     EXPECT_LT(first.size(), 40) << "cards far below the view are not made";
 
     // The end of the list: its cards are made, the first ones let go.
@@ -100,7 +100,7 @@ TEST(InspectorHeavyLayers, MaskCardsAreMadeForWhatIsInView)
 
     // Back at the top, the first card again, showing its mask.
     w.scrollTo(0);
-    EXPECT_EQ(shownMaskNames(*section).front(), "Mask 1");
+    EXPECT_EQ(shownMaskNames(*section).front(), QStringLiteral("Mask 1"));
 
     // At rest the list does nothing.
     struct EventCount : QObject {

@@ -63,12 +63,12 @@ TEST(InspectorPanel, NothingSelectedShowsEachTabsPlaceholder)
     InspectorFixture f;
     InspectorPanel panel(f.workspace.context);
     EXPECT_TRUE(panel.tabPicker()->isVisibleTo(&panel));
-    EXPECT_EQ(placeholderText(panel), "Select a layer or media asset to inspect.");
+    EXPECT_EQ(placeholderText(panel), QStringLiteral("Select a layer or media asset to inspect."));
     namedChild<QAbstractButton>(panel, "inspectorTab.Effects")->click();
     EXPECT_EQ(f.workspace.editor().inspectorView().inspectorTab(), InspectorTab::effects);
-    EXPECT_EQ(placeholderText(panel), "Select a layer to add effects.");
+    EXPECT_EQ(placeholderText(panel), QStringLiteral("Select a layer to add effects."));
     namedChild<QAbstractButton>(panel, "inspectorTab.Composition")->click();
-    EXPECT_EQ(sectionNames(panel), QStringList{"compositionSettings"});
+    EXPECT_EQ(sectionNames(panel), QStringList{QStringLiteral("compositionSettings")});
 }
 
 TEST(InspectorPanel, AssetAndFileComeBeforeTheTabsWhichAreKept)
@@ -86,15 +86,15 @@ TEST(InspectorPanel, AssetAndFileComeBeforeTheTabsWhichAreKept)
     editor.selectAsset(project.assets.back().id);
     EXPECT_EQ(panel.shown(), InspectorPanel::Shown::mediaAsset);
     EXPECT_FALSE(panel.tabPicker()->isVisibleTo(&panel));
-    EXPECT_EQ(sectionNames(panel), QStringList{"mediaAssetInspector"});
+    EXPECT_EQ(sectionNames(panel), QStringList{QStringLiteral("mediaAssetInspector")});
 
     editor.selectFile(QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")));
-    EXPECT_EQ(sectionNames(panel), QStringList{"fileInspector"});
+    EXPECT_EQ(sectionNames(panel), QStringList{QStringLiteral("fileInspector")});
 
     editor.selection().clearAssetSelection();
     editor.selection().selectLayer(f.layerID());
     EXPECT_EQ(panel.shown(), InspectorPanel::Shown::effectsTab);
-    EXPECT_EQ(sectionNames(panel), QStringList{"effectsSection"});
+    EXPECT_EQ(sectionNames(panel), QStringList{QStringLiteral("effectsSection")});
 }
 
 TEST(InspectorPanel, SectionsByLayerKind)
@@ -103,10 +103,14 @@ TEST(InspectorPanel, SectionsByLayerKind)
         LayerKind kind;
         QStringList sections;
     };
-    const QStringList visual{"layerHeader", "transformSection", "cropSection", "masksSection"};
-    for (const Case& c : {Case{LayerKind::solid, visual + QStringList{"contentSection"}},
-                          Case{LayerKind::audio, {"layerHeader", "audioSection", "contentSection"}},
-                          Case{LayerKind::precomposition, visual + QStringList{"audioSection", "contentSection"}}}) {
+    const QStringList visual{QStringLiteral("layerHeader"), QStringLiteral("transformSection"),
+                             QStringLiteral("cropSection"), QStringLiteral("masksSection")};
+    for (const Case& c :
+         {Case{LayerKind::solid, visual + QStringList{QStringLiteral("contentSection")}},
+          Case{LayerKind::audio,
+               {QStringLiteral("layerHeader"), QStringLiteral("audioSection"), QStringLiteral("contentSection")}},
+          Case{LayerKind::precomposition,
+               visual + QStringList{QStringLiteral("audioSection"), QStringLiteral("contentSection")}}}) {
         Composition shown = inspectorComposition();
         shown.layers = {layerOfKind(shown, c.kind)};
         InspectorFixture f(shown);
@@ -143,7 +147,7 @@ TEST(InspectorPanel, RefreshesInPlaceAndRowsFollowThePlayhead)
     namedChild<QWidget>(panel, "inspectorSections")->layout()->addWidget(row);
     f.workspace.document.renameLayer(f.layerID(), QStringLiteral("Renamed"), f.workspace.undo);
     EXPECT_EQ(panel.buildCount(), builds);
-    EXPECT_EQ(namedChild<QLabel>(panel, "layerHeaderName")->text().left(7), "Renamed");
+    EXPECT_EQ(namedChild<QLabel>(panel, "layerHeaderName")->text().left(7), QStringLiteral("Renamed"));
 
     Q_EMIT f.workspace.playback().currentTimeChanged();
     EXPECT_EQ(panel.buildCount(), builds);
@@ -165,10 +169,11 @@ TEST(LayerHeaderSection, RowsAndTimecodes)
     shown.layers = {child, parent};
 
     LayerHeaderSection header(child, shown);
-    EXPECT_EQ(namedChild<QLabel>(header, "layerHeaderSummary")->text(), "Composition - 00:00:02:00 to 00:00:05:00");
+    EXPECT_EQ(namedChild<QLabel>(header, "layerHeaderSummary")->text(),
+              QStringLiteral("Composition - 00:00:02:00 to 00:00:05:00"));
     EXPECT_FALSE(namedChild<QWidget>(header, "layerHeaderParent")->isHidden());
     auto* parentText = namedChild<QLabel>(header, "layerHeaderParentText");
-    EXPECT_EQ(parentText->text(), "Parented to <b>Rig</b> & co");
+    EXPECT_EQ(parentText->text(), QStringLiteral("Parented to <b>Rig</b> & co"));
     EXPECT_EQ(parentText->textFormat(), Qt::PlainText);
 
     child.parentLayerID = QUuid::createUuid();

@@ -43,13 +43,13 @@ QString shownTitle(const InspectorRow& row)
 TEST(InspectorRow, StatusTipIsTheTipElseTheTitle)
 {
     InspectorRow plain(QStringLiteral("Opacity"), new FixedControl(60, 20));
-    EXPECT_EQ(plain.statusTipText(), "Opacity");
-    EXPECT_EQ(plain.toolTip(), "Opacity");
+    EXPECT_EQ(plain.statusTipText(), QStringLiteral("Opacity"));
+    EXPECT_EQ(plain.toolTip(), QStringLiteral("Opacity"));
 
     InspectorRow tipped(QStringLiteral("Opacity"), QStringLiteral("How much of the layer shows"),
                         new FixedControl(60, 20));
-    EXPECT_EQ(tipped.statusTipText(), "How much of the layer shows");
-    EXPECT_EQ(tipped.toolTip(), "How much of the layer shows");
+    EXPECT_EQ(tipped.statusTipText(), QStringLiteral("How much of the layer shows"));
+    EXPECT_EQ(tipped.toolTip(), QStringLiteral("How much of the layer shows"));
 }
 
 TEST(InspectorRow, TitleColumnYieldsWidthBeforeTheControl)
@@ -170,7 +170,7 @@ TEST_F(InspectorSectionTest, CollapsedSectionExpandsOnAClickAnywhereOnItsHeader)
     auto section = make(false);
     EXPECT_FALSE(section->isExpanded());
     EXPECT_FALSE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
-    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Expand Transform");
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), QStringLiteral("Expand Transform"));
     // The header and its divider are all there is.
     EXPECT_EQ(section->sizeHint().height(),
               namedChild<QWidget>(*section, "inspectorSectionHeader")->sizeHint().height());
@@ -182,7 +182,8 @@ TEST_F(InspectorSectionTest, CollapsedSectionExpandsOnAClickAnywhereOnItsHeader)
     EXPECT_TRUE(section->isExpanded());
     EXPECT_TRUE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
     EXPECT_TRUE(row->isVisible());
-    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Collapse Transform");
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(),
+              QStringLiteral("Collapse Transform"));
 
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(6, header->height() / 2));
     settle();
@@ -194,7 +195,8 @@ TEST_F(InspectorSectionTest, ExpandedContentIsInsetBelowTheHeader)
 {
     auto section = make(true);
     EXPECT_TRUE(namedChild<QWidget>(*section, "inspectorSectionContent")->isVisible());
-    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(), "Collapse Transform");
+    EXPECT_EQ(namedChild<QWidget>(*section, "inspectorSectionHeader")->toolTip(),
+              QStringLiteral("Collapse Transform"));
     const QWidget* content = namedChild<QWidget>(*section, "inspectorSectionContent");
     EXPECT_EQ(content->y(), namedChild<QWidget>(*section, "inspectorSectionHeader")->height()); // no inset at the top
     EXPECT_EQ(row->x(), 12);

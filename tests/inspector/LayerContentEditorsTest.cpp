@@ -142,15 +142,15 @@ QStringList shownRowTitles(const InspectorSection& section)
 TEST(TextContentEditor, EachEditIsOneStepAndFieldsClampAndStep)
 {
     ContentFixture t;
-    ASSERT_EQ(t.editor()->objectName(), "textContentSection");
-    EXPECT_EQ(t.editor()->title(), "Text");
+    ASSERT_EQ(t.editor()->objectName(), QStringLiteral("textContentSection"));
+    EXPECT_EQ(t.editor()->title(), QStringLiteral("Text"));
     EXPECT_TRUE(t.editor()->isExpanded());
 
     // Three typed characters: three writes.
     auto* box = t.child<QPlainTextEdit>("textBox");
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, QStringLiteral("abc"));
-    EXPECT_EQ(t.text().string, "Textabc");
+    EXPECT_EQ(t.text().string, QStringLiteral("Textabc"));
     EXPECT_EQ(box->textCursor().position(), 7);
 
     // Alignment: one step for a new one, none for the one already set.
@@ -175,15 +175,16 @@ TEST(TextContentEditor, EachEditIsOneStepAndFieldsClampAndStep)
         double expected;
     };
     const Case cases[] = {
-        {"textSize", [](NumericField* f) { typeInto(f, "96"); }, &TextContent::fontSize, 96},
+        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("96")); }, &TextContent::fontSize, 96},
         {"textSize", [](NumericField* f) { f->nudge(+1, false); }, &TextContent::fontSize, 97},
         {"textSize", [](NumericField* f) { f->nudge(+1, true); }, &TextContent::fontSize, 107},
-        {"textSize", [](NumericField* f) { typeInto(f, "2"); }, &TextContent::fontSize, 4},
-        {"textSize", [](NumericField* f) { typeInto(f, "abc"); }, &TextContent::fontSize, 4},
+        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("2")); }, &TextContent::fontSize, 4},
+        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("abc")); }, &TextContent::fontSize, 4},
         {"textTracking", [](NumericField* f) { f->nudge(+1, false); }, &TextContent::letterSpacing, 0.1},
-        {"textTracking", [](NumericField* f) { typeInto(f, "-30"); }, &TextContent::letterSpacing, -20},
-        {"textLineGap", [](NumericField* f) { typeInto(f, "-50"); }, &TextContent::lineSpacing, -40},
-        {"textStrokeWidth", [](NumericField* f) { typeInto(f, "75"); }, &TextContent::strokeWidth, 60},
+        {"textTracking", [](NumericField* f) { typeInto(f, QStringLiteral("-30")); }, &TextContent::letterSpacing,
+         -20},
+        {"textLineGap", [](NumericField* f) { typeInto(f, QStringLiteral("-50")); }, &TextContent::lineSpacing, -40},
+        {"textStrokeWidth", [](NumericField* f) { typeInto(f, QStringLiteral("75")); }, &TextContent::strokeWidth, 60},
     };
     for (const Case& c : cases) {
         c.act(t.child<NumericField>(c.field));
@@ -200,7 +201,7 @@ TEST(TextContentEditor, ASizeDragIsOneStepAndAnUndoComesBackIntoTheBox)
 {
     ContentFixture t;
     auto* size = t.child<NumericField>("textSize");
-    typeInto(size, "96");
+    typeInto(size, QStringLiteral("96"));
     std::vector<double> seen;
     QObject::connect(&t.f.workspace.document, &ProjectDocument::projectChanged,
                      [&] { seen.push_back(t.text().fontSize); });
@@ -214,9 +215,9 @@ TEST(TextContentEditor, ASizeDragIsOneStepAndAnUndoComesBackIntoTheBox)
     box->moveCursor(QTextCursor::Start);
     box->moveCursor(QTextCursor::Right);
     t.f.workspace.undo.undo(); // the typed "!"
-    EXPECT_EQ(box->toPlainText(), "Text");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Text"));
     EXPECT_EQ(box->textCursor().position(), 1);
-    EXPECT_EQ(t.f.workspace.undo.undoActionName(), "Edit Text");
+    EXPECT_EQ(t.f.workspace.undo.undoActionName(), QStringLiteral("Edit Text"));
     t.f.workspace.undo.undo(); // the whole drag
     EXPECT_EQ(t.text().fontSize, 96);
     EXPECT_EQ(size->value(), 96);
@@ -252,7 +253,7 @@ TEST(TextContentEditor, ALongTextIsLaidOutWhenTheBoxTakesTheFocus)
     // Short texts are in the box at once.
     text.string = QStringLiteral("Short");
     t.f.workspace.document.setTextContent(text, t.layers.text, t.f.workspace.undo);
-    EXPECT_EQ(box->toPlainText(), "Short");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Short"));
 }
 
 TEST(TextContentEditor, AWriteForALayerThatIsGoneChangesNothing)
@@ -268,33 +269,47 @@ TEST(TextContentEditor, AWriteForALayerThatIsGoneChangesNothing)
     namedChild<NumericField>(section, "textSize")->nudge(+1, false);
     namedChild<SwitchControl>(section, "textShadow")->click();
     EXPECT_EQ(document.project(), before);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Delete Layer");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Delete Layer"));
 }
 
 TEST(ShapeContentEditor, RowsAndSymbolFollowTheKindAndHiddenFieldsSurvive)
 {
     ContentFixture t(&ContentLayers::shape);
     InspectorSection* section = t.editor();
-    ASSERT_EQ(section->objectName(), "shapeContentSection");
+    ASSERT_EQ(section->objectName(), QStringLiteral("shapeContentSection"));
     auto* type = t.child<QComboBox>("shapeType");
     QStringList items;
     for (int i = 0; i < type->count(); ++i)
         items << type->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Rectangle", "Ellipse", "Line", "Polygon", "Star"}));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Rectangle"), QStringLiteral("Ellipse"), QStringLiteral("Line"),
+                                  QStringLiteral("Polygon"), QStringLiteral("Star")}));
 
-    typeInto(t.child<NumericField>("shapePoints"), "7");
-    typeInto(t.child<NumericField>("shapeInner"), "0.3");
+    typeInto(t.child<NumericField>("shapePoints"), QStringLiteral("7"));
+    typeInto(t.child<NumericField>("shapeInner"), QStringLiteral("0.3"));
     struct Case {
         ShapeType type;
         QString symbol;
         QStringList rows;
     };
     const Case cases[] = {
-        {ShapeType::rectangle, "square", {"Type", "Size", "Corner", "Fill", "Stroke"}},
-        {ShapeType::ellipse, "circle", {"Type", "Size", "Fill", "Stroke"}},
-        {ShapeType::line, "line.diagonal", {"Type", "Size", "Fill", "Stroke"}},
-        {ShapeType::polygon, "pentagon", {"Type", "Size", "Sides", "Fill", "Stroke"}},
-        {ShapeType::star, "star", {"Type", "Size", "Points", "Inner", "Fill", "Stroke"}},
+        {ShapeType::rectangle,
+         QStringLiteral("square"),
+         {QStringLiteral("Type"), QStringLiteral("Size"), QStringLiteral("Corner"), QStringLiteral("Fill"),
+          QStringLiteral("Stroke")}},
+        {ShapeType::ellipse,
+         QStringLiteral("circle"),
+         {QStringLiteral("Type"), QStringLiteral("Size"), QStringLiteral("Fill"), QStringLiteral("Stroke")}},
+        {ShapeType::line,
+         QStringLiteral("line.diagonal"),
+         {QStringLiteral("Type"), QStringLiteral("Size"), QStringLiteral("Fill"), QStringLiteral("Stroke")}},
+        {ShapeType::polygon,
+         QStringLiteral("pentagon"),
+         {QStringLiteral("Type"), QStringLiteral("Size"), QStringLiteral("Sides"), QStringLiteral("Fill"),
+          QStringLiteral("Stroke")}},
+        {ShapeType::star,
+         QStringLiteral("star"),
+         {QStringLiteral("Type"), QStringLiteral("Size"), QStringLiteral("Points"), QStringLiteral("Inner"),
+          QStringLiteral("Fill"), QStringLiteral("Stroke")}},
     };
     for (const Case& c : cases) {
         type->setCurrentIndex(int(c.type));
@@ -373,8 +388,8 @@ TEST(ShapeContentEditor, SwitchesAndSwatchesWriteOnceAndADragThatReturnsLeavesNo
 TEST(SolidContentEditor, ColourWritesAndSizeText)
 {
     ContentFixture t(&ContentLayers::solid);
-    ASSERT_EQ(t.editor()->title(), "Solid");
-    EXPECT_EQ(t.editor()->systemImage(), "square.fill");
+    ASSERT_EQ(t.editor()->title(), QStringLiteral("Solid"));
+    EXPECT_EQ(t.editor()->systemImage(), QStringLiteral("square.fill"));
     auto solid = [&t] { return *t.layer(&ContentLayers::solid).content.solidContent(); };
     const SolidContent before = solid();
     ColorWheelPicker* picker = t.child<ColorWheelPicker>("solidColor");
@@ -407,14 +422,14 @@ TEST(SourceDetailSection, DetailsAtTheCompositionsRateMissingFileAndMissingAsset
     QTemporaryDir dir;
     ContentFixture t(&ContentLayers::footage);
     InspectorSection* section = t.editor();
-    ASSERT_EQ(section->title(), "Source");
-    EXPECT_EQ(section->systemImage(), "doc");
+    ASSERT_EQ(section->title(), QStringLiteral("Source"));
+    EXPECT_EQ(section->systemImage(), QStringLiteral("doc"));
     auto value = [&t](const char* name) { return t.child<ElidedLabel>(name)->fullText(); };
-    EXPECT_EQ(value("sourceFile"), "Interview take 3");
-    EXPECT_EQ(value("sourceType"), "Video");
+    EXPECT_EQ(value("sourceFile"), QStringLiteral("Interview take 3"));
+    EXPECT_EQ(value("sourceType"), QStringLiteral("Video"));
     EXPECT_EQ(value("sourceDetails"), t.layers.video.displaySubtitle());
-    EXPECT_EQ(value("sourceDuration"), "00:00:10:00");
-    EXPECT_EQ(value("sourceInPoint"), "00:00:02:12");
+    EXPECT_EQ(value("sourceDuration"), QStringLiteral("00:00:10:00"));
+    EXPECT_EQ(value("sourceInPoint"), QStringLiteral("00:00:02:12"));
     EXPECT_TRUE(t.child<QWidget>("sourceMissingFile")->isVisibleTo(section));
     EXPECT_FALSE(t.child<QWidget>("sourceNoAsset")->isVisibleTo(section));
 

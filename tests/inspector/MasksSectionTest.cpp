@@ -41,12 +41,12 @@ TEST(MasksSection, AddToggleInvertAndDelete)
     QStringList items;
     for (const QAction* action : section.addMenuButton()->menu()->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{"Rectangle", "Ellipse"}));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Rectangle"), QStringLiteral("Ellipse")}));
 
     // Adding ends crop mode; the add message replaces "Crop applied.".
     editor.beginCropping(f.layerID());
     section.addMenuButton()->menu()->actions().at(1)->trigger();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Add Mask");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Add Mask"));
     ASSERT_EQ(f.layer().masks.size(), 1u);
     const QUuid first = f.layer().masks[0].id;
     EXPECT_EQ(stage.selectedMaskID(), first);
@@ -57,7 +57,7 @@ TEST(MasksSection, AddToggleInvertAndDelete)
 
     section.addMask(MaskShapePreset::rectangle);
     section.setLayer(f.layer());
-    EXPECT_EQ(cardNames(section), (QStringList{"Mask 1", "Mask 2"}));
+    EXPECT_EQ(cardNames(section), (QStringList{QStringLiteral("Mask 1"), QStringLiteral("Mask 2")}));
     EXPECT_TRUE(namedChild<QWidget>(section, "masksEmpty")->isHidden());
     const QUuid second = f.layer().masks[1].id;
     MaskCard* secondCard = section.cards()[1];
@@ -67,21 +67,21 @@ TEST(MasksSection, AddToggleInvertAndDelete)
     // Toggles write the negation of what the card shows.
     namedChild<IconToggleButton>(*section.cards()[0], "maskEnabled")->click();
     EXPECT_FALSE(f.layer().masks[0].isEnabled);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Toggle Mask");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Toggle Mask"));
     namedChild<IconToggleButton>(*section.cards()[0], "maskInverted")->click();
     EXPECT_TRUE(f.layer().masks[0].inverted);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Invert Mask");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Invert Mask"));
 
     // Deleting another mask keeps the selection; deleting the selected one
     // clears it. The next mask takes the count plus one: a repeated name.
     namedChild<IconButton>(*section.cards()[0], "maskDelete")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Delete Mask");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Delete Mask"));
     EXPECT_EQ(stage.selectedMaskID(), second);
     section.setLayer(f.layer());
     EXPECT_EQ(section.cards().front(), secondCard) << "the card is kept by mask id";
     section.addMask(MaskShapePreset::rectangle);
     section.setLayer(f.layer());
-    EXPECT_EQ(cardNames(section), (QStringList{"Mask 2", "Mask 2"}));
+    EXPECT_EQ(cardNames(section), (QStringList{QStringLiteral("Mask 2"), QStringLiteral("Mask 2")}));
     stage.setSelectedMaskID(second);
     section.deleteMask(second);
     EXPECT_EQ(stage.selectedMaskID(), std::nullopt);
@@ -100,7 +100,7 @@ TEST(MasksSection, EditOnStageSelectsTheLayerAndNamesAreText)
     MasksSection section(f.workspace.context, f.layer(), QMTime::zero);
     auto* name = namedChild<QLabel>(section, "maskName");
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
-    EXPECT_EQ(name->text(), "<b>bold</b>");
+    EXPECT_EQ(name->text(), QStringLiteral("<b>bold</b>"));
 
     editor.stageView().setShowsMasks(false);
     namedChild<QPushButton>(section, "editMaskOnStage")->click();
@@ -117,9 +117,9 @@ TEST(MasksSection, EditOnStageSelectsTheLayerAndNamesAreText)
 
 TEST(MaskPathKeyframeRow, CountStopwatchMarkerAndSnappedLookup)
 {
-    EXPECT_EQ(MaskPathKeyframeRow::countText(0), "0 keyframes");
-    EXPECT_EQ(MaskPathKeyframeRow::countText(1), "1 keyframe");
-    EXPECT_EQ(MaskPathKeyframeRow::countText(2), "2 keyframes");
+    EXPECT_EQ(MaskPathKeyframeRow::countText(0), QStringLiteral("0 keyframes"));
+    EXPECT_EQ(MaskPathKeyframeRow::countText(1), QStringLiteral("1 keyframe"));
+    EXPECT_EQ(MaskPathKeyframeRow::countText(2), QStringLiteral("2 keyframes"));
 
     Composition shown = inspectorComposition();
     const LayerMask mask(MaskPath::rectangle({100, 100}));
@@ -130,17 +130,17 @@ TEST(MaskPathKeyframeRow, CountStopwatchMarkerAndSnappedLookup)
     const QMTime between = frameTime(3) + QMTime(1, 90);
     MaskPathKeyframeRow row(f.workspace.context, address, between);
     auto* count = namedChild<QLabel>(row, "maskKeyframeCount");
-    EXPECT_EQ(count->text(), "0 keyframes");
+    EXPECT_EQ(count->text(), QStringLiteral("0 keyframes"));
     EXPECT_FALSE(row.isAnimated());
     EXPECT_FALSE(row.marker()->look().isFilled);
-    EXPECT_EQ(row.keyframeButtonTip(), "Add path keyframe at playhead");
+    EXPECT_EQ(row.keyframeButtonTip(), QStringLiteral("Add path keyframe at playhead"));
 
     namedChild<QMPlainButton>(row, "maskKeyframeButton")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Add Keyframe");
-    EXPECT_EQ(count->text(), "1 keyframe");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Add Keyframe"));
+    EXPECT_EQ(count->text(), QStringLiteral("1 keyframe"));
     EXPECT_TRUE(row.isAnimated());
     EXPECT_TRUE(row.marker()->look().isFilled);
-    EXPECT_EQ(row.keyframeButtonTip(), "Remove path keyframe");
+    EXPECT_EQ(row.keyframeButtonTip(), QStringLiteral("Remove path keyframe"));
     EXPECT_EQ(f.layer().masks[0].path.keyframes.front().time, frameTime(3));
 
     // The marker takes the keyframe's easing shape.
@@ -150,19 +150,19 @@ TEST(MaskPathKeyframeRow, CountStopwatchMarkerAndSnappedLookup)
     EXPECT_EQ(row.marker()->look().mode, InterpolationMode::hold);
 
     namedChild<QMPlainButton>(row, "maskKeyframeButton")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Delete Keyframe");
-    EXPECT_EQ(count->text(), "0 keyframes");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Delete Keyframe"));
+    EXPECT_EQ(count->text(), QStringLiteral("0 keyframes"));
 
     // The stopwatch on an animated path removes every keyframe at once.
     for (const qint64 frame : {0, 10, 20}) {
         row.setTime(frameTime(frame));
         row.toggleKeyframe();
     }
-    EXPECT_EQ(count->text(), "3 keyframes");
+    EXPECT_EQ(count->text(), QStringLiteral("3 keyframes"));
     namedChild<IconButton>(row, "maskStopwatch")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Remove Animation");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Remove Animation"));
     EXPECT_FALSE(f.layer().masks[0].path.isAnimated());
-    EXPECT_EQ(namedChild<IconButton>(row, "maskStopwatch")->help(), "Enable path keyframes");
+    EXPECT_EQ(namedChild<IconButton>(row, "maskStopwatch")->help(), QStringLiteral("Enable path keyframes"));
 
     // A mask that is gone: nothing to change.
     f.workspace.undo.removeAll();
@@ -171,7 +171,7 @@ TEST(MaskPathKeyframeRow, CountStopwatchMarkerAndSnappedLookup)
     gone.toggleAnimation();
     gone.toggleKeyframe();
     EXPECT_FALSE(f.workspace.undo.canUndo());
-    EXPECT_EQ(namedChild<QLabel>(gone, "maskKeyframeCount")->text(), "0 keyframes");
+    EXPECT_EQ(namedChild<QLabel>(gone, "maskKeyframeCount")->text(), QStringLiteral("0 keyframes"));
 }
 
 } // namespace

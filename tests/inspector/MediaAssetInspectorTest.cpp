@@ -133,34 +133,34 @@ TEST(MediaAssetInspector, OneInspectorOverASequenceOfSelections)
     AssetFixture a;
     MediaAssetInspector* inspector = a.select(a.image);
     ASSERT_NE(inspector, nullptr);
-    EXPECT_EQ(inspector->nameDraft(), "Poster");
+    EXPECT_EQ(inspector->nameDraft(), QStringLiteral("Poster"));
     EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
 
     // A typed draft is replaced when another asset comes.
     a.child<QLineEdit>("assetNameField")->setText(QStringLiteral("half typed"));
     EXPECT_EQ(a.select(a.video), inspector);
-    EXPECT_EQ(inspector->nameDraft(), "Clip");
+    EXPECT_EQ(inspector->nameDraft(), QStringLiteral("Clip"));
     EXPECT_EQ(inspector->frameRate(), FrameRate(24000, 1001));
 
     EXPECT_EQ(a.select(a.audio), inspector);
-    EXPECT_EQ(inspector->nameDraft(), "Song");
+    EXPECT_EQ(inspector->nameDraft(), QStringLiteral("Song"));
     EXPECT_TRUE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
     EXPECT_EQ(inspector->frameRate(), FrameRate::fps25); // the active composition's
     EXPECT_FALSE(a.child<QPushButton>("revealButton")->isEnabled());
     EXPECT_FALSE(a.child<QPushButton>("trashButton")->isEnabled());
     EXPECT_TRUE(a.child<QPushButton>("removeButton")->isEnabled());
-    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Relink Media…");
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), QStringLiteral("Relink Media…"));
 
     EXPECT_EQ(a.select(a.image), inspector);
     EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(inspector));
-    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), QStringLiteral("Replace File…"));
 
     // Something else shown, then the asset again: a new inspector.
     a.editor().selection().clearAssetSelection();
     EXPECT_EQ(a.panel->assetInspector(), nullptr);
     MediaAssetInspector* again = a.select(a.image);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->nameDraft(), "Poster");
+    EXPECT_EQ(again->nameDraft(), QStringLiteral("Poster"));
 }
 
 TEST(MediaAssetInspector, RenamingRulesAndTheNameFollower)
@@ -184,20 +184,20 @@ TEST(MediaAssetInspector, RenamingRulesAndTheNameFollower)
         const bool couldUndo = a.undo().canUndo();
         a.editor().setStatusMessage(std::nullopt);
         typeName(field, QString::fromUtf8(c.typed));
-        EXPECT_EQ(a.document().project().asset(a.video.id)->name, c.name) << c.typed;
-        EXPECT_EQ(field->text(), c.field) << c.typed;
+        EXPECT_EQ(a.document().project().asset(a.video.id)->name, QString::fromUtf8(c.name)) << c.typed;
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.field)) << c.typed;
         if (c.step) {
-            EXPECT_EQ(a.undo().undoActionName(), "Rename Media");
-            EXPECT_EQ(a.status(), "Renamed to “Intro” (file stays clip01.mov).");
+            EXPECT_EQ(a.undo().undoActionName(), QStringLiteral("Rename Media"));
+            EXPECT_EQ(a.status(), QStringLiteral("Renamed to “Intro” (file stays clip01.mov)."));
         } else {
             EXPECT_EQ(a.undo().canUndo(), couldUndo) << c.typed;
-            EXPECT_EQ(a.status(), "") << c.typed;
+            EXPECT_EQ(a.status(), QStringLiteral("")) << c.typed;
         }
     }
     // Undo brings the old name back into the field, over what is typed.
     field->setText(QStringLiteral("typing"));
     a.undo().undo();
-    EXPECT_EQ(inspector->nameDraft(), "Clip");
+    EXPECT_EQ(inspector->nameDraft(), QStringLiteral("Clip"));
     // A new name the draft already holds leaves the draft alone.
     field->setText(QStringLiteral("Same"));
     field->setCursorPosition(2);
@@ -218,24 +218,29 @@ TEST(MediaAssetInspector, DetailRows)
         return shown;
     };
     MediaAssetInspector* inspector = a.select(a.image);
-    EXPECT_EQ(rows(inspector), (QStringList{"Type=Image", "Format=" + a.image.displaySubtitle(), "Size=640 × 360",
-                                            "Disk=" + byteCountText(1500), "UsedBy=No layers"}));
+    EXPECT_EQ(rows(inspector),
+              (QStringList{QStringLiteral("Type=Image"), QStringLiteral("Format=") + a.image.displaySubtitle(),
+                           QStringLiteral("Size=640 × 360"), QStringLiteral("Disk=") + byteCountText(1500),
+                           QStringLiteral("UsedBy=No layers")}));
     a.select(a.video);
-    EXPECT_EQ(rows(inspector), (QStringList{"Type=Video", "Format=" + a.video.displaySubtitle(),
-                                            "Duration=00:00:09:23", "Size=1920 × 1080", "UsedBy=3 layers"}));
+    EXPECT_EQ(rows(inspector),
+              (QStringList{QStringLiteral("Type=Video"), QStringLiteral("Format=") + a.video.displaySubtitle(),
+                           QStringLiteral("Duration=00:00:09:23"), QStringLiteral("Size=1920 × 1080"),
+                           QStringLiteral("UsedBy=3 layers")}));
     a.select(a.audio);
-    EXPECT_EQ(rows(inspector), (QStringList{"Type=Audio", "Format=" + a.audio.displaySubtitle(),
-                                            "Duration=00:00:02:00", "UsedBy=No layers"}));
+    EXPECT_EQ(rows(inspector),
+              (QStringList{QStringLiteral("Type=Audio"), QStringLiteral("Format=") + a.audio.displaySubtitle(),
+                           QStringLiteral("Duration=00:00:02:00"), QStringLiteral("UsedBy=No layers")}));
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(nan, 5)), std::nullopt);
     EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(0, 5)), std::nullopt);
-    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(3, -2.5)), "3 × -2");
-    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(inf, nan)), "— × —");
-    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(1e19, 1)), "— × 1");
-    EXPECT_EQ(MediaAssetInspector::usageText(1), "1 layer");
-    EXPECT_EQ(MediaAssetInspector::usageText(2), "2 layers");
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(3, -2.5)), QStringLiteral("3 × -2"));
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(inf, nan)), QStringLiteral("— × —"));
+    EXPECT_EQ(MediaAssetInspector::sizeText(QMSize(1e19, 1)), QStringLiteral("— × 1"));
+    EXPECT_EQ(MediaAssetInspector::usageText(1), QStringLiteral("1 layer"));
+    EXPECT_EQ(MediaAssetInspector::usageText(2), QStringLiteral("2 layers"));
 
     // Without compositions an asset without a rate counts at 30 fps.
     InspectorFixture bare(QMProject::make({.assets = {a.audio}}));
@@ -246,19 +251,25 @@ TEST(MediaAssetInspector, DetailRows)
 
 TEST(MediaAssetInspector, ConfirmationTextsByUsage)
 {
-    EXPECT_EQ(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 0),
-              "“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted.");
-    EXPECT_EQ(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 1),
-              "“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted. "
-              "1 layer that use this media will also be removed.");
-    EXPECT_TRUE(MediaAssetInspector::removeWarning("Clip", "clip01.mov", 3)
-                    .endsWith("3 layers that use this media will also be removed."));
-    EXPECT_EQ(MediaAssetInspector::trashWarning("clip01.mov", 2),
-              "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
-              "removed from the project. 2 layers that use this media will be removed.");
-    EXPECT_EQ(MediaAssetInspector::trashWarning("clip01.mov", 0),
-              "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
-              "removed from the project.");
+    EXPECT_EQ(MediaAssetInspector::removeWarning(QStringLiteral("Clip"), QStringLiteral("clip01.mov"), 0),
+              QStringLiteral(
+                  "“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted."));
+    EXPECT_EQ(
+        MediaAssetInspector::removeWarning(QStringLiteral("Clip"), QStringLiteral("clip01.mov"), 1),
+        QStringLiteral("“Clip” will be removed from this project. The file on disk (clip01.mov) will not be deleted. "
+                       "1 layer that use this media will also be removed."));
+    EXPECT_TRUE(MediaAssetInspector::removeWarning(QStringLiteral("Clip"), QStringLiteral("clip01.mov"), 3)
+                    .endsWith(QStringLiteral("3 layers that use this media will also be removed.")));
+    EXPECT_EQ(
+        MediaAssetInspector::trashWarning(QStringLiteral("clip01.mov"), 2),
+        QStringLiteral(
+            "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
+            "removed from the project. 2 layers that use this media will be removed."));
+    EXPECT_EQ(
+        MediaAssetInspector::trashWarning(QStringLiteral("clip01.mov"), 0),
+        QStringLiteral(
+            "“clip01.mov” will be moved to the Trash. This cannot be undone from Quillmoor. The asset will also be "
+            "removed from the project."));
 }
 
 TEST(MediaAssetInspector, RemoveAsksAndTakesTheLayersInOneStep)
@@ -268,8 +279,8 @@ TEST(MediaAssetInspector, RemoveAsksAndTakesTheLayersInOneStep)
     a.select(a.video);
     a.child<QPushButton>("removeButton")->click();
     ASSERT_EQ(a.asked.size(), 1u);
-    EXPECT_EQ(a.asked[0].title, "Remove from Project?");
-    EXPECT_EQ(a.asked[0].destructiveButton, "Remove from Project");
+    EXPECT_EQ(a.asked[0].title, QStringLiteral("Remove from Project?"));
+    EXPECT_EQ(a.asked[0].destructiveButton, QStringLiteral("Remove from Project"));
     EXPECT_TRUE(a.document().project().asset(a.video.id));
 
     a.answer = true;
@@ -278,7 +289,7 @@ TEST(MediaAssetInspector, RemoveAsksAndTakesTheLayersInOneStep)
     EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 0);
     EXPECT_TRUE(QFile::exists(a.video.path));
     EXPECT_TRUE(a.editor().selection().selectedAssetIDs().isEmpty());
-    EXPECT_EQ(a.status(), "Removed “Clip” from the project.");
+    EXPECT_EQ(a.status(), QStringLiteral("Removed “Clip” from the project."));
     a.undo().undo();
     EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
 }
@@ -289,11 +300,11 @@ TEST(MediaAssetInspector, TrashMovesOnlyTheResolvedFileAndNamesItsPath)
     a.select(a.image);
     a.child<QPushButton>("trashButton")->click();
     ASSERT_EQ(a.asked.size(), 1u);
-    EXPECT_EQ(a.asked[0].title, "Move File to Trash?");
+    EXPECT_EQ(a.asked[0].title, QStringLiteral("Move File to Trash?"));
     EXPECT_EQ(a.asked[0].detail, a.image.path);
     EXPECT_FALSE(QFile::exists(a.image.path));
     EXPECT_FALSE(a.document().project().asset(a.image.id));
-    EXPECT_EQ(a.status(), "Moved poster.png to Trash and removed “Poster” from the project.");
+    EXPECT_EQ(a.status(), QStringLiteral("Moved poster.png to Trash and removed “Poster” from the project."));
     const QString trashed = a.root.filePath(QStringLiteral("home/.local/share/Trash/files/poster.png"));
     EXPECT_TRUE(QFile::exists(trashed));
 
@@ -307,7 +318,7 @@ TEST(MediaAssetInspector, TrashMovesOnlyTheResolvedFileAndNamesItsPath)
     EXPECT_TRUE(QFileInfo(a.video.path).isDir());
     EXPECT_FALSE(a.document().project().asset(a.video.id));
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->startsWith("Could not trash clip01.mov: ")) << error->toStdString();
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Could not trash clip01.mov: "))) << error->toStdString();
 }
 
 TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
@@ -317,19 +328,19 @@ TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
     a.select(a.audio);
     a.child<QPushButton>("replaceButton")->click(); // cancelled
     EXPECT_FALSE(a.undo().canUndo());
-    EXPECT_EQ(services.chooserTitles.back(), "Relink Song");
+    EXPECT_EQ(services.chooserTitles.back(), QStringLiteral("Relink Song"));
 
     const QString found = a.file(QStringLiteral("found.wav"));
     services.chosenFile.push_back(QUrl::fromLocalFile(found));
     a.child<QPushButton>("replaceButton")->click();
     EXPECT_EQ(a.document().project().asset(a.audio.id)->path, found);
-    EXPECT_EQ(a.undo().undoActionName(), "Relink Media");
-    EXPECT_EQ(a.status(), "Relinked media.");
+    EXPECT_EQ(a.undo().undoActionName(), QStringLiteral("Relink Media"));
+    EXPECT_EQ(a.status(), QStringLiteral("Relinked media."));
     EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(a.panel.get()));
-    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
+    EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), QStringLiteral("Replace File…"));
 
-    EXPECT_EQ(a.child<QPushButton>("revealButton")->text(), "Show in Folder");
-    EXPECT_EQ(a.child<QPushButton>("revealButton")->toolTip(), "Show this file in the file manager");
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->text(), QStringLiteral("Show in Folder"));
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->toolTip(), QStringLiteral("Show this file in the file manager"));
     a.child<QPushButton>("revealButton")->click();
     EXPECT_EQ(services.revealed, std::vector<QString>{found});
 }
@@ -344,18 +355,18 @@ TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
     // Not media: the asset stays as it was and the error says why.
     services.chosenFile.push_back(QUrl::fromLocalFile(a.file(QStringLiteral("notes.txt"))));
     replace->click();
-    EXPECT_EQ(a.asked.back().title, "Replace Media File?");
+    EXPECT_EQ(a.asked.back().title, QStringLiteral("Replace Media File?"));
     EXPECT_EQ(a.asked.back().message,
-              "Choose another file on disk. The project name “Clip” stays the same. Layers "
-              "that use this media will show the new file.");
-    EXPECT_EQ(services.chooserTitles.back(), "Replace Clip");
+              QStringLiteral("Choose another file on disk. The project name “Clip” stays the same. Layers "
+                             "that use this media will show the new file."));
+    EXPECT_EQ(services.chooserTitles.back(), QStringLiteral("Replace Clip"));
     EXPECT_TRUE(inspector->isReplacing());
     EXPECT_FALSE(replace->isEnabled());
     QTRY_VERIFY(!inspector->isReplacing());
     EXPECT_TRUE(replace->isEnabled());
     EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
     ASSERT_TRUE(a.editor().errorMessage());
-    EXPECT_EQ(*a.editor().errorMessage(), "notes.txt is not a supported media type.");
+    EXPECT_EQ(*a.editor().errorMessage(), QStringLiteral("notes.txt is not a supported media type."));
 
     // A sound in place of the video: another kind, the same name and layers.
     const QString tone = a.root.filePath(QStringLiteral("tone.wav"));
@@ -364,12 +375,12 @@ TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
     replace->click();
     QTRY_VERIFY(!inspector->isReplacing());
     const MediaAsset replaced = *a.document().project().asset(a.video.id);
-    EXPECT_EQ(replaced.name, "Clip");
+    EXPECT_EQ(replaced.name, QStringLiteral("Clip"));
     EXPECT_EQ(replaced.kind, MediaKind::audio);
     EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
-    EXPECT_EQ(a.status(), "Replaced with tone.wav.");
-    EXPECT_EQ(a.child<ElidedLabel>("assetDetail.Type")->fullText(), "Audio");
-    EXPECT_EQ(a.undo().undoActionName(), "Replace Media");
+    EXPECT_EQ(a.status(), QStringLiteral("Replaced with tone.wav."));
+    EXPECT_EQ(a.child<ElidedLabel>("assetDetail.Type")->fullText(), QStringLiteral("Audio"));
+    EXPECT_EQ(a.undo().undoActionName(), QStringLiteral("Replace Media"));
     a.undo().undo();
     EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
 }
@@ -444,20 +455,20 @@ TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
     auto* transport = a.child<QWidget>("compactTransport");
     EXPECT_TRUE(transport->isVisibleTo(a.panel.get()));
     // The active composition's 25 fps: two seconds.
-    EXPECT_EQ(a.child<QLabel>("compactDuration")->text(), "00:02:00");
+    EXPECT_EQ(a.child<QLabel>("compactDuration")->text(), QStringLiteral("00:02:00"));
     auto* slider = a.child<QSlider>("compactScrubber");
     EXPECT_EQ(slider->maximum(), 2000);
 
     slider->setValue(1250);
     EXPECT_EQ(player.currentTime(), QMTime(750000, 600000));
     EXPECT_EQ(player.currentTime().timescale, 600000);
-    EXPECT_EQ(a.child<QLabel>("compactCurrentTime")->text(), "00:01:06");
+    EXPECT_EQ(a.child<QLabel>("compactCurrentTime")->text(), QStringLiteral("00:01:06"));
 
     auto* play = a.child<IconButton>("compactPlayButton");
-    EXPECT_EQ(play->systemImage(), "play.fill");
+    EXPECT_EQ(play->systemImage(), QStringLiteral("play.fill"));
     play->click();
     EXPECT_TRUE(player.isPlaying());
-    EXPECT_EQ(play->systemImage(), "pause.fill");
+    EXPECT_EQ(play->systemImage(), QStringLiteral("pause.fill"));
     play->click();
     EXPECT_FALSE(player.isPlaying());
 }
@@ -538,7 +549,8 @@ TEST(MediaAssetInspector, Snapshots)
     a.panel->resize(300, 900);
     a.panel->show();
     if (testmedia::haveFfmpeg()) {
-        const QString said = testmedia::numberedClip(a.video.path + QStringLiteral(".mp4"), "24", 2, 12);
+        const QString said =
+            testmedia::numberedClip(a.video.path + QStringLiteral(".mp4"), QStringLiteral("24"), 2, 12);
         if (said.isEmpty() && QFile::remove(a.video.path))
             QFile::rename(a.video.path + QStringLiteral(".mp4"), a.video.path);
         else

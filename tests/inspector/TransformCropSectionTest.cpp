@@ -61,20 +61,20 @@ TEST(TransformSection, FlipsBlendAndResetTouchOnlyThisLayer)
     namedChild<IconToggleButton>(section, "flipHorizontal")->click();
     EXPECT_FALSE(f.layer().transform.flipHorizontally);
     EXPECT_TRUE(f.layer().transform.flipVertically);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Flip Layer");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Flip Layer"));
 
     auto* blend = namedChild<QComboBox>(section, "blendMode");
     ASSERT_EQ(blend->count(), 10);
-    EXPECT_EQ(blend->itemText(0), "Normal");
-    EXPECT_EQ(blend->itemText(9), "Add");
+    EXPECT_EQ(blend->itemText(0), QStringLiteral("Normal"));
+    EXPECT_EQ(blend->itemText(9), QStringLiteral("Add"));
     EXPECT_EQ(blend->width(), 150);
     section.chooseBlendMode(QMBlendMode::screen);
     EXPECT_EQ(f.layer().blendMode, QMBlendMode::screen);
     EXPECT_EQ(f.composition().layers[1].blendMode, QMBlendMode::normal);
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Set Blend Mode");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Set Blend Mode"));
 
     section.setLayer(f.layer());
-    EXPECT_EQ(blend->currentText(), "Screen");
+    EXPECT_EQ(blend->currentText(), QStringLiteral("Screen"));
     EXPECT_FALSE(namedChild<IconToggleButton>(section, "flipHorizontal")->isOn());
     f.workspace.undo.removeAll();
     section.chooseBlendMode(QMBlendMode::screen);
@@ -83,7 +83,7 @@ TEST(TransformSection, FlipsBlendAndResetTouchOnlyThisLayer)
     // Reset: centred, keyframes gone, flips kept; a second reset is no step.
     f.workspace.document.setAnimated(true, f.transform(Channel::rotation), frameTime(3), f.workspace.undo);
     namedChild<QPushButton>(section, "resetTransform")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Reset Transform");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reset Transform"));
     const LayerTransform& t = f.layer().transform;
     EXPECT_FALSE(t.rotation.isAnimated());
     EXPECT_EQ(t.position.baseValue,
@@ -102,10 +102,11 @@ TEST(TransformSection, RowsAndTheAnchorRowsStepName)
     QStringList titles;
     for (AnimatablePropertyRow* row : section.findChildren<AnimatablePropertyRow*>())
         titles << row->title();
-    EXPECT_EQ(titles, (QStringList{"Position", "Scale", "Rotation", "Anchor", "Opacity", "Skew"}));
-    EXPECT_EQ(namedChild<AnimatablePropertyRow>(section, "transform.opacity")->title(), "Opacity");
-    type(rowTitled(section, "Anchor"), QStringLiteral("0.25"), "propertyFieldX");
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Set Anchor");
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Position"), QStringLiteral("Scale"), QStringLiteral("Rotation"),
+                                   QStringLiteral("Anchor"), QStringLiteral("Opacity"), QStringLiteral("Skew")}));
+    EXPECT_EQ(namedChild<AnimatablePropertyRow>(section, "transform.opacity")->title(), QStringLiteral("Opacity"));
+    type(rowTitled(section, QStringLiteral("Anchor")), QStringLiteral("0.25"), "propertyFieldX");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Set Anchor"));
 }
 
 TEST(CropSection, EdgesAreClampedAndResetLeavesNoStepWhenClear)
@@ -120,7 +121,8 @@ TEST(CropSection, EdgesAreClampedAndResetLeavesNoStepWhenClear)
         QString typed;
         double stored;
     };
-    for (const Case& c : {Case{"Top", "20000", 16384}, Case{"Left", "30", 30}, Case{"Left", "-5", 0}}) {
+    for (const Case& c : {Case{"Top", QStringLiteral("20000"), 16384}, Case{"Left", QStringLiteral("30"), 30},
+                          Case{"Left", QStringLiteral("-5"), 0}}) {
         type(rowTitled(section, QString::fromUtf8(c.row)), c.typed);
         EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Set ") + QString::fromUtf8(c.row));
         const LayerCrop::Edge edge = c.row == std::string("Left") ? LayerCrop::Edge::left : LayerCrop::Edge::top;
@@ -130,7 +132,7 @@ TEST(CropSection, EdgesAreClampedAndResetLeavesNoStepWhenClear)
     f.workspace.document.setAnimated(true, PropertyAddress::crop(f.layerID(), LayerCrop::Edge::right), frameTime(2),
                                      f.workspace.undo);
     namedChild<QPushButton>(section, "resetCrop")->click();
-    EXPECT_EQ(f.workspace.undo.undoActionName(), "Reset Crop");
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Reset Crop"));
     EXPECT_EQ(f.layer().crop, LayerCrop::zero());
     f.workspace.undo.undo();
     EXPECT_TRUE(f.layer().crop.right.isAnimated());
@@ -145,18 +147,18 @@ TEST(CropSection, CropModeMovesBetweenLayers)
     auto* button = namedChild<QPushButton>(section, "cropMode");
 
     editor.beginCropping(other);
-    EXPECT_EQ(button->text(), "Crop on Stage");
+    EXPECT_EQ(button->text(), QStringLiteral("Crop on Stage"));
     editor.setStatusMessage(std::nullopt);
     button->click();
     EXPECT_EQ(editor.stageView().croppingLayerID(), f.layerID());
     EXPECT_EQ(editor.selection().selectedLayerIDs(), QSet<QUuid>{f.layerID()});
     EXPECT_NE(editor.statusMessage(), std::optional<QString>(QStringLiteral("Crop applied.")));
-    EXPECT_EQ(button->text(), "Done Cropping");
+    EXPECT_EQ(button->text(), QStringLiteral("Done Cropping"));
 
     button->click();
     EXPECT_FALSE(editor.stageView().isCropping());
     EXPECT_EQ(editor.statusMessage(), std::optional<QString>(QStringLiteral("Crop applied.")));
-    EXPECT_EQ(button->text(), "Crop on Stage");
+    EXPECT_EQ(button->text(), QStringLiteral("Crop on Stage"));
     EXPECT_FALSE(f.workspace.undo.canUndo());
 }
 
