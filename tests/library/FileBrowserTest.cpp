@@ -80,7 +80,8 @@ TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
     EXPECT_EQ(shoot.id(), root);
     EXPECT_EQ(shoot.subtitle(), root);
     EXPECT_EQ(shoot.systemImage(), QStringLiteral("folder.fill"));
-    EXPECT_EQ(names(shoot.children), (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov"}))
+    EXPECT_EQ(names(shoot.children), (Names{QStringLiteral("Docs"), QStringLiteral("Banner.png"),
+                                            QStringLiteral("clip 2.mov"), QStringLiteral("Clip 10.mov")}))
         << "folders first, numbers by value, case interleaved, media only";
     const DiskTreeNode& docs = shoot.children->at(0);
     ASSERT_TRUE(docs.children);
@@ -91,7 +92,8 @@ TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
     store.setMediaOnly(false);
     store.reload();
     EXPECT_EQ(names(store.roots().front().children),
-              (Names{"Docs", "Banner.png", "clip 2.mov", "Clip 10.mov", "notes.txt"}));
+              (Names{QStringLiteral("Docs"), QStringLiteral("Banner.png"), QStringLiteral("clip 2.mov"),
+                     QStringLiteral("Clip 10.mov"), QStringLiteral("notes.txt")}));
     const DiskTreeNode notes = store.roots().front().children->back();
     EXPECT_EQ(notes.systemImage(), QStringLiteral("doc"));
     EXPECT_TRUE(notes.subtitle()->startsWith(QStringLiteral("File · 2.5")));
@@ -99,10 +101,11 @@ TEST(FileBrowserStoreTest, ListsOneLevelFoldersFirstByNameWithoutHiddenEntries)
 
     // Listing on demand, again each time, and nothing for a file's id.
     store.expandInPlace(root + QStringLiteral("/Docs"));
-    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children), (Names{"readme.txt"}));
+    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children), (Names{QStringLiteral("readme.txt")}));
     touch(root + QStringLiteral("/Docs/later.txt"));
     store.expandInPlace(root + QStringLiteral("/Docs"));
-    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children), (Names{"later.txt", "readme.txt"}));
+    EXPECT_EQ(names(store.find(root + QStringLiteral("/Docs"))->children),
+              (Names{QStringLiteral("later.txt"), QStringLiteral("readme.txt")}));
     const std::vector<DiskTreeNode> before = store.roots();
     store.expandInPlace(root + QStringLiteral("/notes.txt"));
     EXPECT_EQ(store.roots(), before);
@@ -145,7 +148,8 @@ TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
     FileBrowserStore store;
     store.setMediaOnly(false);
     // Given with a trailing separator, as a folder chooser may.
-    const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(QUrl::fromLocalFile(root + "/"));
+    const std::optional<std::vector<DiskTreeNode>> listed =
+        store.listChildren(QUrl::fromLocalFile(root + QStringLiteral("/")));
     ASSERT_TRUE(listed);
     std::vector<Entry> entries;
     for (const DiskTreeNode& node : *listed)
@@ -159,7 +163,8 @@ TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
         EXPECT_EQ(entries[i].isDirectory, expected[i].isDirectory) << entries[i].path.toStdString();
         EXPECT_EQ(entries[i].size, expected[i].size) << entries[i].path.toStdString();
     }
-    EXPECT_EQ(names(listed), (Names{"Takes", "Takes link", "clip.mov", "linked.png", "notes"}));
+    EXPECT_EQ(names(listed), (Names{QStringLiteral("Takes"), QStringLiteral("Takes link"), QStringLiteral("clip.mov"),
+                                    QStringLiteral("linked.png"), QStringLiteral("notes")}));
     EXPECT_EQ(listed->at(3).mediaKind, MediaKind::image) << "a link's kind by its own name";
 }
 
@@ -178,7 +183,7 @@ TEST(FileBrowserStoreTest, ALinkToAPipeOrADeviceIsLeftOut)
 
     FileBrowserStore store;
     store.setMediaOnly(false);
-    EXPECT_EQ(names(store.listChildren(QUrl::fromLocalFile(root))), (Names{"clip.mov"}));
+    EXPECT_EQ(names(store.listChildren(QUrl::fromLocalFile(root))), (Names{QStringLiteral("clip.mov")}));
 }
 
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
@@ -220,7 +225,8 @@ TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
         store.sync({folderA, folderB, folderGone});
         EXPECT_EQ(rebuilds, 1) << "an equal list changes nothing";
         store.sync({folderB, folderA, folderGone});
-        EXPECT_EQ(names(std::optional(store.roots())), (Names{folderB.name, "A", "Gone"}));
+        EXPECT_EQ(names(std::optional(store.roots())),
+                  (Names{folderB.name, QStringLiteral("A"), QStringLiteral("Gone")}));
         EXPECT_EQ(started.size(), 1u) << "access is begun once while it is held";
         EXPECT_TRUE(stopped.empty());
         store.sync({folderA});

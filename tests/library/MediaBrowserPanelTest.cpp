@@ -65,10 +65,11 @@ TEST_F(MediaBrowserPanelTest, TheSearchFindsNamesOnlyIgnoringCaseAndNotTrimmed)
         const char* search;
         std::vector<const char*> found;
     };
-    addAsset(QStringLiteral("Beach Day"), folder.filePath("zz-sunset.png"));
+    addAsset(QStringLiteral("Beach Day"), folder.filePath(QStringLiteral("zz-sunset.png")));
     const QUuid box = document().createMediaFolder(QStringLiteral("Box"), std::nullopt, workspace.undo);
-    addAsset(QStringLiteral("interview"), folder.filePath("beach-interview.mov"), box, MediaKind::video);
-    addAsset(QStringLiteral("b-roll"), folder.filePath("b.mov"), std::nullopt, MediaKind::video);
+    addAsset(QStringLiteral("interview"), folder.filePath(QStringLiteral("beach-interview.mov")), box,
+             MediaKind::video);
+    addAsset(QStringLiteral("b-roll"), folder.filePath(QStringLiteral("b.mov")), std::nullopt, MediaKind::video);
     const Case cases[] = {
         {"BEACH", {"Beach Day"}}, // capitals find mixed case; not the path of "interview"
         {"view", {"interview"}},  // anywhere in the name, filed in a folder or not
@@ -142,7 +143,7 @@ TEST_F(MediaBrowserPanelTest, NewFoldersAreMadeAtTheRootOpenAndSelected)
     // A click on a folder's name selects it; on a root asset, the root.
     click(rowPoint(first.id, {0.6, 0.5}));
     EXPECT_EQ(state().selectedFolderID(), std::optional(first.id));
-    const MediaAsset loose = addAsset(QStringLiteral("loose"), picture("loose.png"));
+    const MediaAsset loose = addAsset(QStringLiteral("loose"), picture(QStringLiteral("loose.png")));
     click(rowPoint(loose.id));
     EXPECT_FALSE(state().selectedFolderID().has_value());
     EXPECT_EQ(editor().selection().selectedAssetIDs(), QSet<QUuid>{loose.id});
@@ -150,9 +151,9 @@ TEST_F(MediaBrowserPanelTest, NewFoldersAreMadeAtTheRootOpenAndSelected)
 
 TEST_F(MediaBrowserPanelTest, ImportsTakeNewFilesIntoTheSelectedFolderAndReportTheFirstFailure)
 {
-    const QString a = picture("a.png");
-    const QString b = picture("b.png");
-    const QString c = picture("c.png");
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString b = picture(QStringLiteral("b.png"));
+    const QString c = picture(QStringLiteral("c.png"));
 
     // Cancelled: nothing at all.
     import();
@@ -173,7 +174,7 @@ TEST_F(MediaBrowserPanelTest, ImportsTakeNewFilesIntoTheSelectedFolderAndReportT
     panel->createFolder();
     const QUuid box = *state().selectedFolderID();
     state().collapse(box);
-    chooseFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(junk("bad.png")),
+    chooseFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(junk(QStringLiteral("bad.png"))),
                  QUrl::fromLocalFile(c)});
     import();
     ASSERT_TRUE(waitForAssets(3));
@@ -193,7 +194,8 @@ TEST_F(MediaBrowserPanelTest, ImportsTakeNewFilesIntoTheSelectedFolderAndReportT
     runEventLoop(300ms);
     EXPECT_EQ(project().assets.size(), 3u);
     EXPECT_FALSE(editor().statusMessage().has_value());
-    chooseFiles({QUrl::fromLocalFile(junk("x.mov")), QUrl::fromLocalFile(folder.filePath("gone.png"))});
+    chooseFiles({QUrl::fromLocalFile(junk(QStringLiteral("x.mov"))),
+                 QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.png")))});
     import();
     ASSERT_TRUE(runEventLoopUntil([&] { return editor().errorMessage().has_value(); }));
     EXPECT_TRUE(editor().errorMessage()->startsWith(QStringLiteral("x"))) << "the first failure";
@@ -207,7 +209,7 @@ TEST_F(MediaBrowserPanelTest, AnImportIntoAFolderThatIsGoneGoesToTheRoot)
     const QUuid made = *state().selectedFolderID();
     workspace.undo.undo();
     ASSERT_TRUE(project().mediaFolders.empty());
-    chooseFiles({QUrl::fromLocalFile(picture("a.png"))});
+    chooseFiles({QUrl::fromLocalFile(picture(QStringLiteral("a.png")))});
     import();
     ASSERT_TRUE(waitForAssets(1));
     EXPECT_FALSE(project().assets[0].folderID.has_value()) << "not filed under a folder that does not exist";
@@ -218,8 +220,8 @@ TEST_F(MediaBrowserPanelTest, AnImportIntoAFolderThatIsGoneGoesToTheRoot)
 
 TEST_F(MediaBrowserPanelTest, DroppedFilesGoWhereTheSelectionIsWhenTheyArrive)
 {
-    const QString a = picture("a.png");
-    const MediaAsset shown = addAsset(QStringLiteral("shown"), picture("shown.png"));
+    const QString a = picture(QStringLiteral("a.png"));
+    const MediaAsset shown = addAsset(QStringLiteral("shown"), picture(QStringLiteral("shown.png")));
     panel->createFolder();
     const QUuid box = *state().selectedFolderID();
 
@@ -234,7 +236,7 @@ TEST_F(MediaBrowserPanelTest, DroppedFilesGoWhereTheSelectionIsWhenTheyArrive)
 
     // Onto the footer, with the folder selected.
     state().setSelectedFolderID(box);
-    dropFiles({picture("b.png")}, panel->findChild<QWidget*>(QStringLiteral("mediaFooter")));
+    dropFiles({picture(QStringLiteral("b.png"))}, panel->findChild<QWidget*>(QStringLiteral("mediaFooter")));
     ASSERT_TRUE(waitForAssets(3));
     EXPECT_EQ(project().assetsInFolder(box).size(), 1u);
 
@@ -297,7 +299,7 @@ TEST_F(MediaBrowserPanelTest, TheFooterCountsEveryAssetAndFolderAndTheMissingFil
 
 TEST_F(MediaBrowserPanelTest, PlayheadTicksRebuildAtMostOnceASecond)
 {
-    const MediaAsset asset = addAsset(QStringLiteral("soon gone"), picture("soon.png"));
+    const MediaAsset asset = addAsset(QStringLiteral("soon gone"), picture(QStringLiteral("soon.png")));
     const qint64 before = panel->rebuildCount();
     for (int i = 1; i <= 20; ++i)
         Q_EMIT workspace.playback().currentTimeChanged();
@@ -314,12 +316,13 @@ TEST_F(MediaBrowserPanelTest, LooksOfTheMediaTab)
     // row, and the drop highlight.
     const QUuid clips = document().createMediaFolder(QStringLiteral("Clips & Takes"), std::nullopt, workspace.undo);
     const QUuid stills = document().createMediaFolder(QStringLiteral("Stills"), std::nullopt, workspace.undo);
-    addAsset(QStringLiteral("Interview — long take with a very long name"), picture("i.png", {320, 180}), clips,
-             MediaKind::video);
-    addAsset(QStringLiteral("Logo"), picture("logo.png", {200, 200}), stills);
+    addAsset(QStringLiteral("Interview — long take with a very long name"),
+             picture(QStringLiteral("i.png"), {320, 180}), clips, MediaKind::video);
+    addAsset(QStringLiteral("Logo"), picture(QStringLiteral("logo.png"), {200, 200}), stills);
     const MediaAsset gone =
-        addAsset(QStringLiteral("Missing clip"), folder.filePath("gone.mov"), clips, MediaKind::video);
-    const MediaAsset music = addAsset(QStringLiteral("Music"), picture("m.png"), std::nullopt, MediaKind::audio);
+        addAsset(QStringLiteral("Missing clip"), folder.filePath(QStringLiteral("gone.mov")), clips, MediaKind::video);
+    const MediaAsset music =
+        addAsset(QStringLiteral("Music"), picture(QStringLiteral("m.png")), std::nullopt, MediaKind::audio);
     state().expand(clips);
     state().expand(stills);
     state().setSelectedFolderID(stills);

@@ -58,14 +58,15 @@ TEST_F(MediaPickerTest, OpeningWithAFolderSelectedImportsItsMediaFiles)
         };
     };
 
-    whenShown(choose("takes"));
-    EXPECT_EQ(MediaPicker::chooseFiles(), (QList<QUrl>{url("takes/clip2.mov"), url("takes/clip10.mov")}));
+    whenShown(choose(QStringLiteral("takes")));
+    EXPECT_EQ(MediaPicker::chooseFiles(),
+              (QList<QUrl>{url(QStringLiteral("takes/clip2.mov")), url(QStringLiteral("takes/clip10.mov"))}));
 
-    whenShown(choose("takes"));
-    EXPECT_EQ(MediaPicker::chooseFile("Relink"), url("takes/clip2.mov"));
+    whenShown(choose(QStringLiteral("takes")));
+    EXPECT_EQ(MediaPicker::chooseFile(QStringLiteral("Relink")), url(QStringLiteral("takes/clip2.mov")));
     // A folder without media files gives no file.
-    whenShown(choose("texts"));
-    EXPECT_EQ(MediaPicker::chooseFile("Relink"), std::nullopt);
+    whenShown(choose(QStringLiteral("texts")));
+    EXPECT_EQ(MediaPicker::chooseFile(QStringLiteral("Relink")), std::nullopt);
 
     whenShown([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_TRUE(MediaPicker::chooseFiles().isEmpty());
@@ -73,26 +74,26 @@ TEST_F(MediaPickerTest, OpeningWithAFolderSelectedImportsItsMediaFiles)
 
 TEST_F(MediaPickerTest, ChoosingAFolderGivesTheFolder)
 {
-    writeFile(path("takes/clip.mov"), "x");
+    writeFile(path(QStringLiteral("takes/clip.mov")), "x");
     whenShown([this](QFileDialog& dialog) {
         dialog.setDirectory(m_folder.path());
-        dialog.selectFile("takes");
+        dialog.selectFile(QStringLiteral("takes"));
         static_cast<QDialog&>(dialog).accept(); // the Open button
     });
-    EXPECT_EQ(MediaPicker::chooseFolder(), url("takes"));
+    EXPECT_EQ(MediaPicker::chooseFolder(), url(QStringLiteral("takes")));
     whenShown([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(MediaPicker::chooseFolder(), std::nullopt);
 }
 
 TEST_F(MediaPickerTest, EachChooserStartsInTheFolderItLastUsed)
 {
-    writeFile(path("takes/clip.mov"), "x");
-    writeFile(path("other/clip.mov"), "x");
+    writeFile(path(QStringLiteral("takes/clip.mov")), "x");
+    writeFile(path(QStringLiteral("other/clip.mov")), "x");
     // The user goes to the takes and imports from there.
     whenShown([this](QFileDialog& dialog) {
         EXPECT_NE(QDir(dialog.directory()), QDir::current()) << "not the folder the program started from";
-        dialog.setDirectory(path("takes"));
-        dialog.selectFile("clip.mov");
+        dialog.setDirectory(path(QStringLiteral("takes")));
+        dialog.selectFile(QStringLiteral("clip.mov"));
         static_cast<QDialog&>(dialog).accept(); // the Import button
     });
     EXPECT_EQ(MediaPicker::chooseFiles().size(), 1);
@@ -103,12 +104,12 @@ TEST_F(MediaPickerTest, EachChooserStartsInTheFolderItLastUsed)
         dialog.reject();
     });
     (void)MediaPicker::chooseFiles();
-    EXPECT_EQ(startedIn, QDir(path("takes")).absolutePath());
+    EXPECT_EQ(startedIn, QDir(path(QStringLiteral("takes"))).absolutePath());
 
     // Choosing a folder has a memory of its own.
     whenShown([this](QFileDialog& dialog) {
-        EXPECT_NE(dialog.directory().absolutePath(), QDir(path("takes")).absolutePath());
-        dialog.setDirectory(path("other"));
+        EXPECT_NE(dialog.directory().absolutePath(), QDir(path(QStringLiteral("takes"))).absolutePath());
+        dialog.setDirectory(path(QStringLiteral("other")));
         dialog.reject();
     });
     (void)MediaPicker::chooseFolder();

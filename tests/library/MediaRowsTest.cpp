@@ -60,12 +60,16 @@ TEST_F(MediaRowsTest, AFolderRowShowsItsStateAndCount)
             click(rowPoint(id, {0.03, 0.5})); // the chevron
         const MediaBrowserEntry& row = entry(id);
         EXPECT_EQ(row.isExpanded, open);
-        EXPECT_EQ(chevronSymbol(open), open ? "chevron.down" : "chevron.right");
-        EXPECT_EQ(folderSymbol(open), open ? "folder.fill" : "folder");
-        EXPECT_EQ(tooltip(row, Part::chevron), open ? "Collapse folder" : "Expand folder");
-        EXPECT_EQ(statusTip(row, Part::folderIcon), open ? "Collapse this folder" : "Expand this folder");
+        EXPECT_EQ(chevronSymbol(open), open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+        EXPECT_EQ(folderSymbol(open), open ? QStringLiteral("folder.fill") : QStringLiteral("folder"));
+        EXPECT_EQ(tooltip(row, Part::chevron),
+                  open ? QStringLiteral("Collapse folder") : QStringLiteral("Expand folder"));
+        EXPECT_EQ(statusTip(row, Part::folderIcon),
+                  open ? QStringLiteral("Collapse this folder") : QStringLiteral("Expand this folder"));
         QMenu* menu = openMenu(id);
-        EXPECT_EQ(titles(menu), QStringList({open ? "Collapse" : "Expand", "Rename", "—", "Delete Folder"}));
+        EXPECT_EQ(titles(menu),
+                  QStringList({open ? QStringLiteral("Collapse") : QStringLiteral("Expand"), QStringLiteral("Rename"),
+                               QStringLiteral("—"), QStringLiteral("Delete Folder")}));
         closeMenus();
     }
 
@@ -129,7 +133,7 @@ TEST_F(MediaRowsTest, DeletingAFolderMovesItsMediaToTheRootAndClearsItsSelection
 {
     const QUuid kept = document().createMediaFolder(QStringLiteral("Kept"), std::nullopt, workspace.undo);
     const QUuid gone = document().createMediaFolder(QStringLiteral("Gone"), std::nullopt, workspace.undo);
-    const MediaAsset inside = addAsset(QStringLiteral("inside"), picture("in.png"), gone);
+    const MediaAsset inside = addAsset(QStringLiteral("inside"), picture(QStringLiteral("in.png")), gone);
     state().setSelectedFolderID(kept);
     choose(openMenu(gone), QStringLiteral("Delete Folder"));
     EXPECT_EQ(undoName(), QStringLiteral("Delete Folder"));
@@ -148,7 +152,8 @@ TEST_F(MediaRowsTest, AssetsDroppedOnAFolderRowMoveOnePayloadAtATime)
     const QUuid box = document().createMediaFolder(QStringLiteral("Box"), std::nullopt, workspace.undo);
     std::vector<MediaAsset> assets;
     for (const char* name : {"one", "two", "three"})
-        assets.push_back(addAsset(QString::fromLatin1(name), picture(QString::fromLatin1(name) + ".png")));
+        assets.push_back(
+            addAsset(QString::fromLatin1(name), picture(QString::fromLatin1(name) + QStringLiteral(".png"))));
     const qint64 stepsBefore = document().revision();
 
     QMimeData data;
@@ -193,31 +198,36 @@ TEST_F(MediaRowsTest, DurationsAreWholeMinutesAndSeconds)
     } cases[] = {{59.9, "0:59"}, {60, "1:00"}, {3725, "62:05"}, {5, "0:05"}, {0, "0:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(MediaRow::durationText(QMTime::fromSeconds(c.seconds)), QString::fromLatin1(c.text)) << c.seconds;
-    EXPECT_EQ(symbolName(MediaKind::video), "film");
-    EXPECT_EQ(symbolName(MediaKind::audio), "waveform");
-    EXPECT_EQ(symbolName(MediaKind::image), "photo");
+    EXPECT_EQ(symbolName(MediaKind::video), QStringLiteral("film"));
+    EXPECT_EQ(symbolName(MediaKind::audio), QStringLiteral("waveform"));
+    EXPECT_EQ(symbolName(MediaKind::image), QStringLiteral("photo"));
 }
 
 TEST_F(MediaRowsTest, TheMenuOffersWhatTheAssetsStateAllows)
 {
     const QUuid a = document().createMediaFolder(QStringLiteral("A & B"), std::nullopt, workspace.undo);
     const QUuid c = document().createMediaFolder(QStringLiteral("C"), std::nullopt, workspace.undo);
-    const MediaAsset atRoot = addAsset(QStringLiteral("root"), picture("root.png"));
-    const MediaAsset inC = addAsset(QStringLiteral("filed"), folder.filePath("gone.png"), c);
+    const MediaAsset atRoot = addAsset(QStringLiteral("root"), picture(QStringLiteral("root.png")));
+    const MediaAsset inC = addAsset(QStringLiteral("filed"), folder.filePath(QStringLiteral("gone.png")), c);
     state().expand(c);
 
     QMenu* menu = openMenu(atRoot.id);
-    EXPECT_EQ(titles(menu),
-              QStringList({"Preview…", "Add to Timeline", "—", "Move to Folder", "—", "Remove from Project"}));
+    EXPECT_EQ(titles(menu), QStringList({QStringLiteral("Preview…"), QStringLiteral("Add to Timeline"),
+                                         QStringLiteral("—"), QStringLiteral("Move to Folder"), QStringLiteral("—"),
+                                         QStringLiteral("Remove from Project")}));
     QMenu* move = item(menu, QStringLiteral("Move to Folder"))->menu();
-    EXPECT_EQ(titles(move), QStringList({"Library Root", "—", "A && B", "C"})) << "a name's & is shown as it is";
+    EXPECT_EQ(titles(move), QStringList({QStringLiteral("Library Root"), QStringLiteral("—"), QStringLiteral("A && B"),
+                                         QStringLiteral("C")}))
+        << "a name's & is shown as it is";
     EXPECT_FALSE(item(move, QStringLiteral("Library Root"))->isEnabled());
     EXPECT_TRUE(item(move, QStringLiteral("C"))->isEnabled());
     closeMenus();
 
     menu = openMenu(inC.id);
-    EXPECT_EQ(titles(menu), QStringList({"Preview…", "Add to Timeline", "Relink Media...", "—", "Move to Folder", "—",
-                                         "Remove from Project"}));
+    EXPECT_EQ(titles(menu),
+              QStringList({QStringLiteral("Preview…"), QStringLiteral("Add to Timeline"),
+                           QStringLiteral("Relink Media..."), QStringLiteral("—"), QStringLiteral("Move to Folder"),
+                           QStringLiteral("—"), QStringLiteral("Remove from Project")}));
     EXPECT_FALSE(item(menu, QStringLiteral("Preview…"))->isEnabled());
     EXPECT_FALSE(item(menu, QStringLiteral("Add to Timeline"))->isEnabled());
     move = item(menu, QStringLiteral("Move to Folder"))->menu();
@@ -239,8 +249,8 @@ TEST_F(MediaRowsTest, TheMenuOffersWhatTheAssetsStateAllows)
 
 TEST_F(MediaRowsTest, RowGesturesSelectAddPreviewRelinkAndRemove)
 {
-    const MediaAsset still = addAsset(QStringLiteral("still"), picture("still.png"));
-    const MediaAsset missing = addAsset(QStringLiteral("away"), folder.filePath("away.png"));
+    const MediaAsset still = addAsset(QStringLiteral("still"), picture(QStringLiteral("still.png")));
+    const MediaAsset missing = addAsset(QStringLiteral("away"), folder.filePath(QStringLiteral("away.png")));
     workspace.playback().seek(QMTime::fromSeconds(1));
     runEventLoop(50ms);
 
@@ -268,7 +278,7 @@ TEST_F(MediaRowsTest, RowGesturesSelectAddPreviewRelinkAndRemove)
     choose(openMenu(missing.id), QStringLiteral("Relink Media..."));
     EXPECT_EQ(workspace.services.chooserTitles.back(), QStringLiteral("Relink away"));
     EXPECT_EQ(project().asset(missing.id)->path, missing.path) << "cancelled: nothing";
-    const QString found = picture("found.png");
+    const QString found = picture(QStringLiteral("found.png"));
     workspace.services.chosenFile.push_back(QUrl::fromLocalFile(found));
     choose(openMenu(missing.id), QStringLiteral("Relink Media..."));
     EXPECT_EQ(project().asset(missing.id)->path, found);
@@ -284,7 +294,7 @@ TEST_F(MediaRowsTest, RowGesturesSelectAddPreviewRelinkAndRemove)
 
 TEST_F(MediaRowsTest, NoCompositionMeansNothingIsAdded)
 {
-    const MediaAsset still = addAsset(QStringLiteral("still"), picture("still.png"));
+    const MediaAsset still = addAsset(QStringLiteral("still"), picture(QStringLiteral("still.png")));
     document().performWithoutUndo([](QMProject& p) { p.compositions = {}; });
     editor().selectAsset(still.id);
     editor().setStatusMessage(std::nullopt);

@@ -66,18 +66,22 @@ struct WorkedProject {
         shots.parentFolderID = broll.id;
         beach = {.name = QStringLiteral("beach.mov"),
                  .kind = MediaKind::video,
-                 .path = file("Movies/beach.mov"),
+                 .path = file(QStringLiteral("Movies/beach.mov")),
                  .folderID = broll.id};
         sunset = {.name = QStringLiteral("sunset.mov"),
                   .kind = MediaKind::video,
-                  .path = file("Movies/sunset.mov"),
+                  .path = file(QStringLiteral("Movies/sunset.mov")),
                   .folderID = shots.id};
         theme = {.name = QStringLiteral("theme.m4a"),
                  .kind = MediaKind::audio,
-                 .path = file("Music/theme.m4a"),
+                 .path = file(QStringLiteral("Music/theme.m4a")),
                  .folderID = audio.id};
-        logo = {.name = QStringLiteral("logo.png"), .kind = MediaKind::image, .path = file("Pictures/logo.png")};
-        intro = {.name = QStringLiteral("intro.mov"), .kind = MediaKind::video, .path = file("Movies/intro.mov")};
+        logo = {.name = QStringLiteral("logo.png"),
+                .kind = MediaKind::image,
+                .path = file(QStringLiteral("Pictures/logo.png"))};
+        intro = {.name = QStringLiteral("intro.mov"),
+                 .kind = MediaKind::video,
+                 .path = file(QStringLiteral("Movies/intro.mov"))};
         clipA = Layer(QStringLiteral("Clip A"), LayerContent::video(beach.id), {QMTime::zero, QMTime::fromSeconds(5)});
         main = Composition::make({.name = QStringLiteral("Main")});
         main.layers = {title, clipA};
@@ -108,12 +112,12 @@ TEST(ProjectTreeNodeTest, TheWorkedProjectBuildsThreeRootsInOrder)
     const ProjectTreeNode& comps = roots[0];
     EXPECT_EQ(comps.id, QStringLiteral("compositions"));
     EXPECT_EQ(comps.subtitle, QStringLiteral("2"));
-    EXPECT_EQ(titles(comps.children), (Titles{"Main", "Edit"}));
+    EXPECT_EQ(titles(comps.children), (Titles{QStringLiteral("Main"), QStringLiteral("Edit")}));
     const ProjectTreeNode& main = comps.children->at(0);
     EXPECT_EQ(main.id, QStringLiteral("comp:") + idText(worked.main.id));
     EXPECT_EQ(main.subtitle, QStringLiteral("2 layers"));
     EXPECT_EQ(main.systemImage, QStringLiteral("rectangle.on.rectangle"));
-    EXPECT_EQ(titles(main.children), (Titles{"Title", "Clip A"}));
+    EXPECT_EQ(titles(main.children), (Titles{QStringLiteral("Title"), QStringLiteral("Clip A")}));
     const ProjectTreeNode& title = main.children->at(0);
     EXPECT_EQ(title.subtitle, QStringLiteral("Text"));
     EXPECT_EQ(title.systemImage, QStringLiteral("textformat"));
@@ -131,15 +135,18 @@ TEST(ProjectTreeNodeTest, TheWorkedProjectBuildsThreeRootsInOrder)
 
     const ProjectTreeNode& media = roots[1];
     EXPECT_EQ(media.subtitle, QStringLiteral("5"));
-    EXPECT_EQ(titles(media.children), (Titles{"Audio", "B-roll", "Video", "Image"}))
+    EXPECT_EQ(titles(media.children), (Titles{QStringLiteral("Audio"), QStringLiteral("B-roll"),
+                                              QStringLiteral("Video"), QStringLiteral("Image")}))
         << "folders by name, Shots left out, then kind groups";
-    EXPECT_EQ(titles(media.children->at(1).children), (Titles{"beach.mov"}));
+    EXPECT_EQ(titles(media.children->at(1).children), (Titles{QStringLiteral("beach.mov")}));
     EXPECT_EQ(media.children->at(2).id, QStringLiteral("kind:video"));
 
     const ProjectTreeNode& locations = roots[2];
     EXPECT_FALSE(locations.subtitle);
-    EXPECT_EQ(titles(locations.children), (Titles{"Movies", "Music", "Pictures"}));
-    EXPECT_EQ(titles(locations.children->at(0).children), (Titles{"beach.mov", "intro.mov", "sunset.mov"}));
+    EXPECT_EQ(titles(locations.children),
+              (Titles{QStringLiteral("Movies"), QStringLiteral("Music"), QStringLiteral("Pictures")}));
+    EXPECT_EQ(titles(locations.children->at(0).children),
+              (Titles{QStringLiteral("beach.mov"), QStringLiteral("intro.mov"), QStringLiteral("sunset.mov")}));
     EXPECT_EQ(locations.children->at(0).subtitle, worked.disk.filePath(QStringLiteral("Movies")));
 }
 
@@ -165,13 +172,14 @@ TEST(ProjectTreeNodeTest, EmptyProjectsNameOrderSameNamedLocationsAndMissingFile
     project.assets = {asset("z.mov", "/nowhere/B/Footage/z.mov"), asset("a.mov", "/nowhere/A/Footage/a.mov"),
                       asset("c.mov", "/nowhere/C/footage/c.mov")};
     const std::vector<ProjectTreeNode> roots = ProjectTreeNode::roots(project);
-    EXPECT_EQ(titles(roots[1].children), (Titles{"clip 2", "Clip 10", "Video"}));
+    EXPECT_EQ(titles(roots[1].children),
+              (Titles{QStringLiteral("clip 2"), QStringLiteral("Clip 10"), QStringLiteral("Video")}));
     EXPECT_EQ(roots[1].children->at(0).subtitle, QStringLiteral("0"));
     EXPECT_FALSE(roots[1].children->at(0).children);
     const std::vector<ProjectTreeNode>& locations = *roots[2].children;
     ASSERT_EQ(locations.size(), 2u) << "Footage twice makes one group, footage another";
     const ProjectTreeNode& footage = locations[0].title == QLatin1String("Footage") ? locations[0] : locations[1];
-    EXPECT_EQ(titles(footage.children), (Titles{"a.mov", "z.mov"}));
+    EXPECT_EQ(titles(footage.children), (Titles{QStringLiteral("a.mov"), QStringLiteral("z.mov")}));
     EXPECT_EQ(footage.subtitle, QStringLiteral("/nowhere/A/Footage")) << "the folder of the first by name";
     EXPECT_TRUE(footage.children->at(0).isMissing);
     EXPECT_TRUE(roots[1].children->at(2).children->at(0).isMissing) << "missing under Media too";
