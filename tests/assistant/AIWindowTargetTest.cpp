@@ -28,7 +28,8 @@ AIToolResult runTool(const AIEditTarget& target, const QString& name, const QJso
 
 TEST(AIWindowTargetTest, TheToolsChangeTheWindowsSelection)
 {
-    TestWorkspace window(projectWith({Composition::make({.layers = CowVector<Layer>{textLayer("Title")}})}));
+    TestWorkspace window(
+        projectWith({Composition::make({.layers = CowVector<Layer>{textLayer(QStringLiteral("Title"))}})}));
     const AIEditTarget target = AIWindowTarget::of(window.context);
     EXPECT_EQ(target.document.data(), &window.document);
     EXPECT_EQ(target.undoManager.data(), &window.undo);

@@ -16,33 +16,48 @@ TEST(AICompositionToolsTest, NewCompositionsTakeDefaultsAndLowerBounds)
         QString reported; // "<w>x<h>, <s>s"
         EditingMode mode;
     } cases[] = {
-        {{}, "Composition 2", QMSize(1920, 1080), FrameRate::fps30, 10, "1920x1080, 10.0s", EditingMode::layers},
-        {{{"width", 8}, {"height", 4000.5}, {"duration_seconds", 0}, {"name", ""}},
-         "",
+        {{},
+         QStringLiteral("Composition 2"),
+         QMSize(1920, 1080),
+         FrameRate::fps30,
+         10,
+         QStringLiteral("1920x1080, 10.0s"),
+         EditingMode::layers},
+        {{{QStringLiteral("width"), 8},
+          {QStringLiteral("height"), 4000.5},
+          {QStringLiteral("duration_seconds"), 0},
+          {QStringLiteral("name"), QStringLiteral("")}},
+         QStringLiteral(""),
          QMSize(16, 4000.5),
          FrameRate::fps30,
          0.1,
-         "8x4000, 0.0s",
+         QStringLiteral("8x4000, 0.0s"),
          EditingMode::layers},
-        {{{"frame_rate", 25}, {"editing_mode", "Sequence"}, {"width", "-3.5"}},
-         "Composition 2",
+        {{{QStringLiteral("frame_rate"), 25},
+          {QStringLiteral("editing_mode"), QStringLiteral("Sequence")},
+          {QStringLiteral("width"), QStringLiteral("-3.5")}},
+         QStringLiteral("Composition 2"),
          QMSize(16, 1080),
          FrameRate::fps30,
          10,
-         "-3x1080, 10.0s",
+         QStringLiteral("-3x1080, 10.0s"),
          EditingMode::layers},
-        {{{"frame_rate", "25"}, {"editing_mode", "sequence"}, {"name", "Composition 1"}, {"duration_seconds", 2.5}},
-         "Composition 1",
+        {{{QStringLiteral("frame_rate"), QStringLiteral("25")},
+          {QStringLiteral("editing_mode"), QStringLiteral("sequence")},
+          {QStringLiteral("name"), QStringLiteral("Composition 1")},
+          {QStringLiteral("duration_seconds"), 2.5}},
+         QStringLiteral("Composition 1"),
          QMSize(1920, 1080),
          FrameRate::fps25,
          2.5,
-         "1920x1080, 2.5s",
+         QStringLiteral("1920x1080, 2.5s"),
          EditingMode::sequence},
     };
     for (const auto& c : cases) {
         // A project with "Composition 1" and a selection.
-        ToolBench bench(projectWith({Composition::make(
-            {.name = QStringLiteral("Composition 1"), .layers = CowVector<Layer>{textLayer("Title")}})}));
+        ToolBench bench(
+            projectWith({Composition::make({.name = QStringLiteral("Composition 1"),
+                                            .layers = CowVector<Layer>{textLayer(QStringLiteral("Title"))}})}));
         bench.selection.selectLayers({bench.top().id});
         const AIToolResult result = bench.run(QStringLiteral("create_composition"), c.arguments);
         ASSERT_FALSE(result.isError) << result.content.toStdString();
@@ -59,7 +74,9 @@ TEST(AICompositionToolsTest, NewCompositionsTakeDefaultsAndLowerBounds)
         for (const SequenceTrack& track : created.tracks)
             tracks.append(track.name);
         const QStringList expectedTracks =
-            c.mode == EditingMode::sequence ? QStringList{"V3", "V2", "V1", "A1"} : QStringList{};
+            c.mode == EditingMode::sequence
+                ? QStringList{QStringLiteral("V3"), QStringLiteral("V2"), QStringLiteral("V1"), QStringLiteral("A1")}
+                : QStringList{};
         EXPECT_EQ(tracks, expectedTracks);
         EXPECT_TRUE(bench.selection.layers.isEmpty());
     }
@@ -67,34 +84,41 @@ TEST(AICompositionToolsTest, NewCompositionsTakeDefaultsAndLowerBounds)
 
 TEST(AICompositionToolsTest, TheActiveCompositionTakesOnlyAcceptableSettings)
 {
-    const Composition original = Composition::make({.name = QStringLiteral("Main"),
-                                                    .size = QMSize(1920, 1080),
-                                                    .layers = CowVector<Layer>{textLayer("Title", 0, 8)}});
+    const Composition original =
+        Composition::make({.name = QStringLiteral("Main"),
+                           .size = QMSize(1920, 1080),
+                           .layers = CowVector<Layer>{textLayer(QStringLiteral("Title"), 0, 8)}});
     const struct {
         QJsonObject arguments;
         std::function<void(Composition&)> expected;
     } cases[] = {
-        {{{"width", 1280}}, [](Composition&) {}},
-        {{{"width", 10}, {"height", 720}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), 1280}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), 10}, {QStringLiteral("height"), 720}}, [](Composition&) {}},
         // Either side under 16 pixels, or negative, leaves the size alone.
-        {{{"width", 1920}, {"height", 4}}, [](Composition&) {}},
-        {{{"width", 1920}, {"height", 15.9}}, [](Composition&) {}},
-        {{{"width", -1920}, {"height", 1080}}, [](Composition&) {}},
-        {{{"width", 1920}, {"height", -1080}}, [](Composition&) {}},
-        {{{"width", 16}, {"height", 16}}, [](Composition& c) { c.size = QMSize(16, 16); }},
-        {{{"width", 1280}, {"height", "720.5"}}, [](Composition& c) { c.size = QMSize(1280, 720.5); }},
-        {{{"duration_seconds", 0}, {"name", ""}}, [](Composition&) {}},
-        {{{"duration_seconds", -5}}, [](Composition&) {}},
-        {{{"duration_seconds", 2.5}, {"name", "Short"}},
+        {{{QStringLiteral("width"), 1920}, {QStringLiteral("height"), 4}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), 1920}, {QStringLiteral("height"), 15.9}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), -1920}, {QStringLiteral("height"), 1080}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), 1920}, {QStringLiteral("height"), -1080}}, [](Composition&) {}},
+        {{{QStringLiteral("width"), 16}, {QStringLiteral("height"), 16}},
+         [](Composition& c) { c.size = QMSize(16, 16); }},
+        {{{QStringLiteral("width"), 1280}, {QStringLiteral("height"), QStringLiteral("720.5")}},
+         [](Composition& c) { c.size = QMSize(1280, 720.5); }},
+        {{{QStringLiteral("duration_seconds"), 0}, {QStringLiteral("name"), QStringLiteral("")}}, [](Composition&) {}},
+        {{{QStringLiteral("duration_seconds"), -5}}, [](Composition&) {}},
+        {{{QStringLiteral("duration_seconds"), 2.5}, {QStringLiteral("name"), QStringLiteral("Short")}},
          [](Composition& c) {
              c.duration = QMTime::fromSeconds(2.5);
              c.name = QStringLiteral("Short");
          }},
-        {{{"frame_rate", "59.94"}}, [](Composition& c) { c.frameRate = FrameRate(60000, 1001); }},
-        {{{"frame_rate", "fast"}}, [](Composition&) {}},
-        {{{"transparent", "yes"}}, [](Composition& c) { c.isTransparent = true; }},
-        {{{"background", QJsonObject{{"r", 1}, {"g", 0}}}}, [](Composition&) {}},
-        {{{"background", QJsonObject{{"r", 1}, {"g", 0}, {"b", "0.5"}}}},
+        {{{QStringLiteral("frame_rate"), QStringLiteral("59.94")}},
+         [](Composition& c) { c.frameRate = FrameRate(60000, 1001); }},
+        {{{QStringLiteral("frame_rate"), QStringLiteral("fast")}}, [](Composition&) {}},
+        {{{QStringLiteral("transparent"), QStringLiteral("yes")}}, [](Composition& c) { c.isTransparent = true; }},
+        {{{QStringLiteral("background"), QJsonObject{{QStringLiteral("r"), 1}, {QStringLiteral("g"), 0}}}},
+         [](Composition&) {}},
+        {{{QStringLiteral("background"),
+           QJsonObject{
+               {QStringLiteral("r"), 1}, {QStringLiteral("g"), 0}, {QStringLiteral("b"), QStringLiteral("0.5")}}}},
          [](Composition& c) { c.backgroundColor = QMColor(1, 0, 0.5, 1); }},
     };
     for (const auto& c : cases) {
@@ -108,11 +132,13 @@ TEST(AICompositionToolsTest, TheActiveCompositionTakesOnlyAcceptableSettings)
     }
 
     ToolBench transparent(projectWith({Composition::make({.isTransparent = true})}));
-    transparent.run(QStringLiteral("update_composition"), QJsonObject{{"transparent", "off"}});
+    transparent.run(QStringLiteral("update_composition"),
+                    QJsonObject{{QStringLiteral("transparent"), QStringLiteral("off")}});
     EXPECT_FALSE(transparent.composition().isTransparent);
 
     ToolBench empty(projectWithoutCompositions());
-    const AIToolResult none = empty.run(QStringLiteral("update_composition"), QJsonObject{{"name", "X"}});
+    const AIToolResult none =
+        empty.run(QStringLiteral("update_composition"), QJsonObject{{QStringLiteral("name"), QStringLiteral("X")}});
     EXPECT_TRUE(none.isError);
     EXPECT_EQ(none.content, QStringLiteral("No active composition."));
 }
@@ -124,11 +150,21 @@ TEST(AICompositionToolsTest, SidesBeyondTheBitmapCapAndLengthsNoTimeHoldsAreRefu
         QJsonObject arguments;
         QString message;
     } cases[] = {
-        {"create_composition", {{"width", 16385}}, "Invalid number for 'width'."},
-        {"create_composition", {{"height", "1e300"}}, "Invalid number for 'height'."},
-        {"create_composition", {{"duration_seconds", 2e13}}, "Invalid number for 'duration_seconds'."},
-        {"update_composition", {{"width", 20000}, {"height", 720}}, "Invalid number for 'width'."},
-        {"update_composition", {{"duration_seconds", -2e13}}, "Invalid number for 'duration_seconds'."},
+        {QStringLiteral("create_composition"),
+         {{QStringLiteral("width"), 16385}},
+         QStringLiteral("Invalid number for 'width'.")},
+        {QStringLiteral("create_composition"),
+         {{QStringLiteral("height"), QStringLiteral("1e300")}},
+         QStringLiteral("Invalid number for 'height'.")},
+        {QStringLiteral("create_composition"),
+         {{QStringLiteral("duration_seconds"), 2e13}},
+         QStringLiteral("Invalid number for 'duration_seconds'.")},
+        {QStringLiteral("update_composition"),
+         {{QStringLiteral("width"), 20000}, {QStringLiteral("height"), 720}},
+         QStringLiteral("Invalid number for 'width'.")},
+        {QStringLiteral("update_composition"),
+         {{QStringLiteral("duration_seconds"), -2e13}},
+         QStringLiteral("Invalid number for 'duration_seconds'.")},
     };
     for (const auto& c : cases) {
         ToolBench bench;

@@ -14,7 +14,10 @@ namespace {
 
 // A 30-fps composition with one text layer.
 struct EffectBench : ToolBench {
-    EffectBench() : ToolBench(projectWith({Composition::make({.layers = CowVector<Layer>{textLayer("Title")}})})) {}
+    EffectBench()
+        : ToolBench(projectWith({Composition::make({.layers = CowVector<Layer>{textLayer(QStringLiteral("Title"))}})}))
+    {
+    }
 
     QString layerID() const { return idText(top().id); }
 
@@ -22,15 +25,17 @@ struct EffectBench : ToolBench {
     QUuid addEffect(const QString& effectID)
     {
         const AIToolResult result =
-            run(QStringLiteral("add_effect"), QJsonObject{{"layer_id", layerID()}, {"effect_id", effectID}});
+            run(QStringLiteral("add_effect"),
+                QJsonObject{{QStringLiteral("layer_id"), layerID()}, {QStringLiteral("effect_id"), effectID}});
         EXPECT_FALSE(result.isError) << result.content.toStdString();
         return QUuid::fromString(result.content.mid(result.content.indexOf(u'(') + 1, 36));
     }
     AIToolResult setParameters(const QUuid& instance, const QJsonValue& parameters)
     {
         return run(QStringLiteral("set_effect_parameters"),
-                   QJsonObject{
-                       {"layer_id", layerID()}, {"effect_instance_id", idText(instance)}, {"parameters", parameters}});
+                   QJsonObject{{QStringLiteral("layer_id"), layerID()},
+                               {QStringLiteral("effect_instance_id"), idText(instance)},
+                               {QStringLiteral("parameters"), parameters}});
     }
     const EffectInstance& effect(size_t index) const { return top().effects.at(index); }
     PropertyValue parameter(const QString& id) const { return effect(0).parameters.at(id).baseValue; }
@@ -63,13 +68,15 @@ TEST(AIEffectToolsTest, EffectsComeFromTheCatalogAndAppendInCallOrder)
     EXPECT_TRUE(bench.effect(0).isEnabled);
     EXPECT_EQ(bench.effect(0).parameters, blur.makeDefaultParameters());
     const AIToolResult sharpen =
-        bench.run(QStringLiteral("add_effect"), QJsonObject{{"layer_id", bench.layerID()}, {"effect_id", "sharpen"}});
+        bench.run(QStringLiteral("add_effect"), QJsonObject{{QStringLiteral("layer_id"), bench.layerID()},
+                                                            {QStringLiteral("effect_id"), QStringLiteral("sharpen")}});
     EXPECT_EQ(sharpen.content, QStringLiteral("Added effect '%1' (%2) to layer %3.")
                                    .arg(EffectCatalog::descriptor(QStringLiteral("sharpen"))->name,
                                         idText(bench.effect(2).id), bench.layerID()));
 
-    const AIToolResult unknown = bench.run(QStringLiteral("add_effect"),
-                                           QJsonObject{{"layer_id", bench.layerID()}, {"effect_id", "Blur.Gaussian"}});
+    const AIToolResult unknown = bench.run(
+        QStringLiteral("add_effect"), QJsonObject{{QStringLiteral("layer_id"), bench.layerID()},
+                                                  {QStringLiteral("effect_id"), QStringLiteral("Blur.Gaussian")}});
     EXPECT_TRUE(unknown.isError);
     EXPECT_EQ(unknown.content,
               QStringLiteral("Unknown effect_id 'Blur.Gaussian'. Examples: blur.gaussian, blur.directional, sharpen, "
@@ -79,8 +86,9 @@ TEST(AIEffectToolsTest, EffectsComeFromTheCatalogAndAppendInCallOrder)
     // A layer that is not there: nothing changes, and the message names an instance of no effect.
     const QMProject before = bench.document.project();
     const QString missing = QStringLiteral("0f0e0d0c-0b0a-4909-8807-060504030201");
-    const AIToolResult nowhere =
-        bench.run(QStringLiteral("add_effect"), QJsonObject{{"layer_id", missing}, {"effect_id", "sharpen"}});
+    const AIToolResult nowhere = bench.run(
+        QStringLiteral("add_effect"),
+        QJsonObject{{QStringLiteral("layer_id"), missing}, {QStringLiteral("effect_id"), QStringLiteral("sharpen")}});
     EXPECT_FALSE(nowhere.isError);
     EXPECT_TRUE(nowhere.content.endsWith(QStringLiteral(") to layer %1.").arg(missing.toUpper())));
     EXPECT_EQ(bench.document.project(), before);
@@ -94,23 +102,26 @@ TEST(AIEffectToolsTest, ParameterValuesAreReadByTheirKind)
         std::optional<PropertyValue> stored; // none: left as it was
     };
     const Case cases[] = {
-        {PropertyValue::fromBool(false), "Yes", PropertyValue::fromBool(true)},
-        {PropertyValue::fromBool(false), "off", PropertyValue::fromBool(false)},
+        {PropertyValue::fromBool(false), QStringLiteral("Yes"), PropertyValue::fromBool(true)},
+        {PropertyValue::fromBool(false), QStringLiteral("off"), PropertyValue::fromBool(false)},
         {PropertyValue::fromBool(false), 2, PropertyValue::fromBool(true)},
         {PropertyValue::fromBool(false), 0, PropertyValue::fromBool(false)},
         {PropertyValue::fromBool(false), QJsonObject{}, std::nullopt},
-        {PropertyValue::fromDouble(5), "12.5", PropertyValue::fromDouble(12.5)},
+        {PropertyValue::fromDouble(5), QStringLiteral("12.5"), PropertyValue::fromDouble(12.5)},
         {PropertyValue::fromDouble(5), 1e6, PropertyValue::fromDouble(1e6)}, // beyond the slider: kept
         {PropertyValue::fromDouble(5), true, PropertyValue::fromDouble(1)},
-        {PropertyValue::fromDouble(5), "abc", std::nullopt},
-        {PropertyValue::fromDouble(5), " 3", std::nullopt},
-        {PropertyValue::fromColor(QMColor::white), QJsonObject{{"r", 1}, {"g", "0.5"}}, std::nullopt},
-        {PropertyValue::fromColor(QMColor::white), QJsonObject{{"r", 2}, {"g", "0.5"}, {"b", 0}},
+        {PropertyValue::fromDouble(5), QStringLiteral("abc"), std::nullopt},
+        {PropertyValue::fromDouble(5), QStringLiteral(" 3"), std::nullopt},
+        {PropertyValue::fromColor(QMColor::white),
+         QJsonObject{{QStringLiteral("r"), 1}, {QStringLiteral("g"), QStringLiteral("0.5")}}, std::nullopt},
+        {PropertyValue::fromColor(QMColor::white),
+         QJsonObject{{QStringLiteral("r"), 2}, {QStringLiteral("g"), QStringLiteral("0.5")}, {QStringLiteral("b"), 0}},
          PropertyValue::fromColor(QMColor(2, 0.5, 0, 1))},
-        {PropertyValue::fromColor(QMColor::white), "red", std::nullopt},
-        {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{"x", 10}, {"y", -4}},
+        {PropertyValue::fromColor(QMColor::white), QStringLiteral("red"), std::nullopt},
+        {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{QStringLiteral("x"), 10}, {QStringLiteral("y"), -4}},
          PropertyValue::fromPoint(QMPoint(10, -4))},
-        {PropertyValue::fromPoint(QMPoint(1, 1)), QJsonObject{{"x", 10}, {"y", "4"}}, std::nullopt},
+        {PropertyValue::fromPoint(QMPoint(1, 1)),
+         QJsonObject{{QStringLiteral("x"), 10}, {QStringLiteral("y"), QStringLiteral("4")}}, std::nullopt},
         {PropertyValue::fromPoint(QMPoint(1, 1)), 10, std::nullopt},
     };
     // Each value goes to a parameter the instance stores with a base of the case's kind.
@@ -144,7 +155,8 @@ TEST(AIEffectToolsTest, ParametersAreStoredByIdentifierAtTimeZero)
             c.update(bench.top().id, [&](Layer& layer) { layer.effects[0].parameters.erase(parameterID); });
         });
     });
-    EXPECT_FALSE(bench.setParameters(instance, QJsonObject{{parameterID, 7}, {"nonsense", 1}}).isError);
+    EXPECT_FALSE(
+        bench.setParameters(instance, QJsonObject{{parameterID, 7}, {QStringLiteral("nonsense"), 1}}).isError);
     EXPECT_EQ(bench.parameter(parameterID), PropertyValue::fromDouble(7));
     EXPECT_FALSE(bench.effect(0).parameters.contains(QStringLiteral("nonsense")));
 
@@ -170,7 +182,7 @@ TEST(AIEffectToolsTest, ParametersAreStoredByIdentifierAtTimeZero)
     EXPECT_FALSE(bench.setParameters(instance, QJsonObject{}).isError);
     EXPECT_FALSE(bench.setParameters(QUuid::createUuid(), QJsonObject{{parameterID, 3}}).isError);
     EXPECT_EQ(bench.document.project(), before);
-    for (const QJsonValue& wrong : {QJsonValue("{}"), QJsonValue(), QJsonValue(QJsonArray{})}) {
+    for (const QJsonValue& wrong : {QJsonValue(QStringLiteral("{}")), QJsonValue(), QJsonValue(QJsonArray{})}) {
         const AIToolResult result = bench.setParameters(instance, wrong);
         EXPECT_TRUE(result.isError);
         EXPECT_EQ(result.content, QStringLiteral("parameters object required"));
@@ -185,12 +197,21 @@ TEST(AIEffectToolsTest, KeyframesAreSnappedToFramesAndEased)
         arguments.insert(QStringLiteral("layer_id"), layer);
         return bench.run(QStringLiteral("add_keyframe"), arguments);
     };
-    EXPECT_EQ(key({{"property", "opacity"}, {"value", 0}}).content,
+    EXPECT_EQ(key({{QStringLiteral("property"), QStringLiteral("opacity")}, {QStringLiteral("value"), 0}}).content,
               QStringLiteral("Keyframed opacity at 0.0s on layer %1.").arg(layer));
-    EXPECT_EQ(key({{"property", "opacity"}, {"value", 150}, {"time_seconds", 1.01}}).content,
+    EXPECT_EQ(key({{QStringLiteral("property"), QStringLiteral("opacity")},
+                   {QStringLiteral("value"), 150},
+                   {QStringLiteral("time_seconds"), 1.01}})
+                  .content,
               QStringLiteral("Keyframed opacity at 1.01s on layer %1.").arg(layer));
-    key({{"property", "opacity"}, {"value", 80}, {"time_seconds", "1.02"}, {"easing", "hold"}});
-    key({{"property", "opacity"}, {"value", 80}, {"time_seconds", 1.02}, {"easing", "linear"}});
+    key({{QStringLiteral("property"), QStringLiteral("opacity")},
+         {QStringLiteral("value"), 80},
+         {QStringLiteral("time_seconds"), QStringLiteral("1.02")},
+         {QStringLiteral("easing"), QStringLiteral("hold")}});
+    key({{QStringLiteral("property"), QStringLiteral("opacity")},
+         {QStringLiteral("value"), 80},
+         {QStringLiteral("time_seconds"), 1.02},
+         {QStringLiteral("easing"), QStringLiteral("linear")}});
     const AnimatedProperty& opacity = bench.top().transform.opacity;
     EXPECT_EQ(opacity.baseValue, PropertyValue::fromDouble(100));
     ASSERT_EQ(opacity.keyframes.size(), 2u);
@@ -199,7 +220,11 @@ TEST(AIEffectToolsTest, KeyframesAreSnappedToFramesAndEased)
     EXPECT_EQ(opacity.keyframes[1].value, PropertyValue::fromDouble(80));
     EXPECT_EQ(opacity.keyframes[1].mode, InterpolationMode::linear);
 
-    key({{"property", "position"}, {"x", 10}, {"y", "20"}, {"time_seconds", 2}, {"easing", "Linear"}});
+    key({{QStringLiteral("property"), QStringLiteral("position")},
+         {QStringLiteral("x"), 10},
+         {QStringLiteral("y"), QStringLiteral("20")},
+         {QStringLiteral("time_seconds"), 2},
+         {QStringLiteral("easing"), QStringLiteral("Linear")}});
     const AnimatedProperty& position = bench.top().transform.position;
     ASSERT_EQ(position.keyframes.size(), 1u);
     EXPECT_EQ(position.keyframes[0].value, PropertyValue::fromPoint(QMPoint(10, 20)));
@@ -215,16 +240,33 @@ TEST(AIEffectToolsTest, KeyframeCallsFailBeforeAnyChange)
         QJsonObject arguments;
         QString message;
     } cases[] = {
-        {{{"layer_id", layer}, {"property", "skew"}, {"value", 1}},
+        {{{QStringLiteral("layer_id"), layer},
+          {QStringLiteral("property"), QStringLiteral("skew")},
+          {QStringLiteral("value"), 1}},
          QStringLiteral("Unknown property 'skew'. Use position, scale, rotation, opacity or anchorPoint.")},
-        {{{"layer_id", layer}, {"property", "Opacity"}, {"value", 1}},
+        {{{QStringLiteral("layer_id"), layer},
+          {QStringLiteral("property"), QStringLiteral("Opacity")},
+          {QStringLiteral("value"), 1}},
          QStringLiteral("Unknown property 'Opacity'. Use position, scale, rotation, opacity or anchorPoint.")},
-        {{{"layer_id", layer}, {"property", "position"}, {"x", 1}}, QStringLiteral("position needs x and y.")},
-        {{{"layer_id", layer}, {"property", "rotation"}, {"x", 1}, {"y", 1}}, QStringLiteral("rotation needs value.")},
-        {{{"layer_id", layer}, {"property", ""}}, QStringLiteral("Missing string 'property'.")},
-        {{{"layer_id", missing}, {"property", "opacity"}, {"value", 1}},
+        {{{QStringLiteral("layer_id"), layer},
+          {QStringLiteral("property"), QStringLiteral("position")},
+          {QStringLiteral("x"), 1}},
+         QStringLiteral("position needs x and y.")},
+        {{{QStringLiteral("layer_id"), layer},
+          {QStringLiteral("property"), QStringLiteral("rotation")},
+          {QStringLiteral("x"), 1},
+          {QStringLiteral("y"), 1}},
+         QStringLiteral("rotation needs value.")},
+        {{{QStringLiteral("layer_id"), layer}, {QStringLiteral("property"), QStringLiteral("")}},
+         QStringLiteral("Missing string 'property'.")},
+        {{{QStringLiteral("layer_id"), missing},
+          {QStringLiteral("property"), QStringLiteral("opacity")},
+          {QStringLiteral("value"), 1}},
          QStringLiteral("No layer with id %1.").arg(missing.toUpper())},
-        {{{"layer_id", layer}, {"property", "opacity"}, {"value", 1}, {"time_seconds", 1e14}},
+        {{{QStringLiteral("layer_id"), layer},
+          {QStringLiteral("property"), QStringLiteral("opacity")},
+          {QStringLiteral("value"), 1},
+          {QStringLiteral("time_seconds"), 1e14}},
          QStringLiteral("Invalid number for 'time_seconds'.")},
     };
     const QMProject before = bench.document.project();
@@ -236,9 +278,12 @@ TEST(AIEffectToolsTest, KeyframeCallsFailBeforeAnyChange)
     EXPECT_EQ(bench.document.project(), before);
 
     ToolBench empty(projectWithoutCompositions());
-    EXPECT_EQ(empty
-                  .run(QStringLiteral("add_keyframe"),
-                       QJsonObject{{"layer_id", layer}, {"property", "scale"}, {"x", 1}, {"y", 1}})
-                  .content,
-              QStringLiteral("No active composition."));
+    EXPECT_EQ(
+        empty
+            .run(QStringLiteral("add_keyframe"), QJsonObject{{QStringLiteral("layer_id"), layer},
+                                                             {QStringLiteral("property"), QStringLiteral("scale")},
+                                                             {QStringLiteral("x"), 1},
+                                                             {QStringLiteral("y"), 1}})
+            .content,
+        QStringLiteral("No active composition."));
 }

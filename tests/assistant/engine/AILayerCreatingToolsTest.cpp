@@ -39,8 +39,11 @@ TEST(AILayerCreatingToolsTest, TextArgumentsAreAppliedAsGiven)
 {
     ToolBench bench;
     ASSERT_FALSE(bench
-                     .run(QStringLiteral("add_text_layer"),
-                          args({{"text", ""}, {"name", ""}, {"font_size", "48"}, {"x", 100}, {"start_seconds", 1.5}}))
+                     .run(QStringLiteral("add_text_layer"), args({{QStringLiteral("text"), QStringLiteral("")},
+                                                                  {QStringLiteral("name"), QStringLiteral("")},
+                                                                  {QStringLiteral("font_size"), QStringLiteral("48")},
+                                                                  {QStringLiteral("x"), 100},
+                                                                  {QStringLiteral("start_seconds"), 1.5}}))
                      .isError);
     const Layer& layer = bench.top();
     EXPECT_EQ(layer.content.textContent()->string, QString());
@@ -66,8 +69,9 @@ TEST(AILayerCreatingToolsTest, ShapesAreNamedByTheirTypeAndUnknownOnesRefused)
     };
     for (const Case& c : cases) {
         ToolBench bench;
-        const AIToolResult result =
-            bench.run(QStringLiteral("add_shape_layer"), args({{"shape", c.shape}, {"x", 10}, {"y", 20}}));
+        const AIToolResult result = bench.run(
+            QStringLiteral("add_shape_layer"),
+            args({{QStringLiteral("shape"), c.shape}, {QStringLiteral("x"), 10}, {QStringLiteral("y"), 20}}));
         if (!c.failure.isEmpty()) {
             EXPECT_EQ(result.content, c.failure);
             EXPECT_TRUE(bench.composition().layers.empty());
@@ -88,17 +92,22 @@ TEST(AILayerCreatingToolsTest, ShapesAreNamedByTheirTypeAndUnknownOnesRefused)
 TEST(AILayerCreatingToolsTest, SolidsAndAdjustmentsTakeTheirArgumentsUnclampedAndIgnorePositions)
 {
     ToolBench bench;
-    ASSERT_FALSE(bench.run(QStringLiteral("add_solid_layer"), args({{"r", 1}, {"x", 5}})).isError);
+    ASSERT_FALSE(
+        bench.run(QStringLiteral("add_solid_layer"), args({{QStringLiteral("r"), 1}, {QStringLiteral("x"), 5}}))
+            .isError);
     EXPECT_EQ(bench.top().content.solidContent()->color, QMColor(1, 0.2, 0.25, 1));
     EXPECT_EQ(bench.top().transform.position.pointValueAt(QMTime::zero), QMPoint(960, 540));
     EXPECT_EQ(bench.top().name, QStringLiteral("Solid"));
 
-    ASSERT_FALSE(bench.run(QStringLiteral("add_solid_layer"), args({{"r", 2}, {"a", -1}})).isError);
+    ASSERT_FALSE(
+        bench.run(QStringLiteral("add_solid_layer"), args({{QStringLiteral("r"), 2}, {QStringLiteral("a"), -1}}))
+            .isError);
     EXPECT_EQ(bench.top().content.solidContent()->color, QMColor(2, 0.2, 0.25, -1));
     EXPECT_EQ(bench.top().name, QStringLiteral("Solid 2"));
 
     for (int i = 0; i < 2; ++i) {
-        const AIToolResult result = bench.run(QStringLiteral("add_adjustment_layer"), args({{"name", "Grade"}}));
+        const AIToolResult result = bench.run(QStringLiteral("add_adjustment_layer"),
+                                              args({{QStringLiteral("name"), QStringLiteral("Grade")}}));
         EXPECT_TRUE(result.content.startsWith(QStringLiteral("Added adjustment layer ")));
         EXPECT_EQ(bench.top().name, QStringLiteral("Grade"));
         EXPECT_EQ(bench.top().kind(), LayerKind::adjustment);
@@ -118,24 +127,35 @@ TEST(AILayerCreatingToolsTest, MediaIsFoundByIdentifierThenByName)
         QString result; // the asset's name, or the failure
         bool fails = false;
     } cases[] = {
-        {{beachMov, beach}, args({{"name", "beach"}}), QStringLiteral("beach")},
-        {{sunset, clip}, args({{"name", "BEACH"}}), QStringLiteral("Sunset Beach.mov")},
-        {{clip, sunset}, args({{"name", "BEACH"}}), QStringLiteral("beach clip.mov")},
+        {{beachMov, beach}, args({{QStringLiteral("name"), QStringLiteral("beach")}}), QStringLiteral("beach")},
+        {{sunset, clip},
+         args({{QStringLiteral("name"), QStringLiteral("BEACH")}}),
+         QStringLiteral("Sunset Beach.mov")},
+        {{clip, sunset}, args({{QStringLiteral("name"), QStringLiteral("BEACH")}}), QStringLiteral("beach clip.mov")},
         // The query may also contain the name.
-        {{beach}, args({{"name", "the beach at dawn"}}), QStringLiteral("beach")},
+        {{beach}, args({{QStringLiteral("name"), QStringLiteral("the beach at dawn")}}), QStringLiteral("beach")},
         {{beach, clip},
-         args({{"asset_id", clip.id.toString(QUuid::WithoutBraces)}, {"name", "beach"}}),
+         args({{QStringLiteral("asset_id"), clip.id.toString(QUuid::WithoutBraces)},
+               {QStringLiteral("name"), QStringLiteral("beach")}}),
          QStringLiteral("beach clip.mov")},
-        {{beach}, args({{"asset_id", unknownID}, {"name", "beach"}}), QStringLiteral("beach")},
         {{beach},
-         args({{"asset_id", unknownID}}),
+         args({{QStringLiteral("asset_id"), unknownID}, {QStringLiteral("name"), QStringLiteral("beach")}}),
+         QStringLiteral("beach")},
+        {{beach},
+         args({{QStringLiteral("asset_id"), unknownID}}),
          QStringLiteral("Provide asset_id or name for add_media_layer."),
          true},
-        {{beach}, args({{"name", ""}}), QStringLiteral("Provide asset_id or name for add_media_layer."), true},
-        {{beach}, args({{"name", "bea ch"}}), QStringLiteral("No media named 'bea ch' in the project."), true},
+        {{beach},
+         args({{QStringLiteral("name"), QStringLiteral("")}}),
+         QStringLiteral("Provide asset_id or name for add_media_layer."),
+         true},
+        {{beach},
+         args({{QStringLiteral("name"), QStringLiteral("bea ch")}}),
+         QStringLiteral("No media named 'bea ch' in the project."),
+         true},
         // A path is only a name to match: no file is ever opened.
         {{beach},
-         args({{"name", "/etc/passwd"}}),
+         args({{QStringLiteral("name"), QStringLiteral("/etc/passwd")}}),
          QStringLiteral("No media named '/etc/passwd' in the project."),
          true},
     };
@@ -177,16 +197,18 @@ TEST(AILayerCreatingToolsTest, TheFirstFootageLengthensAnEmptyComposition)
         if (c.composed)
             composition.layers.push_back(textLayer(QStringLiteral("Title")));
         ToolBench bench(projectWith({composition}, {c.asset}));
-        ASSERT_FALSE(bench.run(QStringLiteral("add_media_layer"), args({{"name", c.asset.name}})).isError);
+        ASSERT_FALSE(
+            bench.run(QStringLiteral("add_media_layer"), args({{QStringLiteral("name"), c.asset.name}})).isError);
         EXPECT_EQ(bench.composition().duration, QMTime::fromSeconds(c.expectedSeconds)) << c.asset.name.toStdString();
     }
 
     ToolBench bench(projectWith({Composition::make({})}, {videoAsset(QStringLiteral("clip"), 30)}));
-    ASSERT_FALSE(
-        bench
-            .run(QStringLiteral("add_media_layer"),
-                 args({{"name", "clip"}, {"start_seconds", 2}, {"source_start_seconds", 3}, {"duration_seconds", 4}}))
-            .isError);
+    ASSERT_FALSE(bench
+                     .run(QStringLiteral("add_media_layer"), args({{QStringLiteral("name"), QStringLiteral("clip")},
+                                                                   {QStringLiteral("start_seconds"), 2},
+                                                                   {QStringLiteral("source_start_seconds"), 3},
+                                                                   {QStringLiteral("duration_seconds"), 4}}))
+                     .isError);
     EXPECT_EQ(bench.top().timeRange, QMTimeRange(QMTime::fromSeconds(2), QMTime::fromSeconds(4)));
     EXPECT_EQ(bench.top().sourceStart, QMTime::fromSeconds(3));
 }
@@ -201,8 +223,9 @@ TEST(AILayerCreatingToolsTest, WithoutACompositionEveryCallFailsAndCounts)
         EXPECT_TRUE(result.isError);
         EXPECT_EQ(result.content, QStringLiteral("No active composition.")) << tool;
     }
-    EXPECT_EQ(bench.run(QStringLiteral("add_media_layer"), args({{"name", "clip"}})).content,
-              QStringLiteral("No active composition."));
+    EXPECT_EQ(
+        bench.run(QStringLiteral("add_media_layer"), args({{QStringLiteral("name"), QStringLiteral("clip")}})).content,
+        QStringLiteral("No active composition."));
     EXPECT_EQ(bench.limits.layersCreated, 5);
     EXPECT_EQ(bench.document.project(), before);
     EXPECT_TRUE(bench.selection.layers.isEmpty());
@@ -214,10 +237,14 @@ TEST(AILayerCreatingToolsTest, TheTwentyFifthCallOfATurnFailsBeforeItsArgumentsA
     for (int i = 0; i < 23; ++i)
         ASSERT_FALSE(bench.run(QStringLiteral("add_solid_layer"), QStringLiteral("{}")).isError);
     // A failed call counts too.
-    EXPECT_TRUE(bench.run(QStringLiteral("add_shape_layer"), args({{"shape", "circle"}})).isError);
+    EXPECT_TRUE(
+        bench.run(QStringLiteral("add_shape_layer"), args({{QStringLiteral("shape"), QStringLiteral("circle")}}))
+            .isError);
     const size_t layers = bench.composition().layers.size();
     const QString limit = QStringLiteral("Layer creation limit (24) reached for this turn.");
-    EXPECT_EQ(bench.run(QStringLiteral("add_shape_layer"), args({{"shape", "circle"}})).content, limit);
+    EXPECT_EQ(bench.run(QStringLiteral("add_shape_layer"), args({{QStringLiteral("shape"), QStringLiteral("circle")}}))
+                  .content,
+              limit);
     EXPECT_EQ(bench.run(QStringLiteral("add_text_layer"), QStringLiteral("{}")).content, limit);
     EXPECT_EQ(bench.composition().layers.size(), layers);
     EXPECT_EQ(layers, 23u);
@@ -230,8 +257,8 @@ TEST(AILayerCreatingToolsTest, TheTwentyFifthCallOfATurnFailsBeforeItsArgumentsA
 TEST(AILayerCreatingToolsTest, InASequenceTheInsertRulePlacesTheLayerOnATrack)
 {
     ToolBench bench(projectWith({Composition::make({.editingMode = EditingMode::sequence})}));
-    ASSERT_FALSE(bench.run(QStringLiteral("add_text_layer"), args({{"start_seconds", 2}})).isError);
-    ASSERT_FALSE(bench.run(QStringLiteral("add_text_layer"), args({{"start_seconds", 0}})).isError);
+    ASSERT_FALSE(bench.run(QStringLiteral("add_text_layer"), args({{QStringLiteral("start_seconds"), 2}})).isError);
+    ASSERT_FALSE(bench.run(QStringLiteral("add_text_layer"), args({{QStringLiteral("start_seconds"), 0}})).isError);
     const Composition& composition = bench.composition();
     ASSERT_EQ(composition.layers.size(), 2u);
     for (const Layer& layer : composition.layers)
@@ -242,7 +269,7 @@ TEST(AILayerCreatingToolsTest, TimesBeyondTheTimeRangeAreRefused)
 {
     ToolBench bench;
     const QMProject before = bench.document.project();
-    EXPECT_EQ(bench.run(QStringLiteral("add_text_layer"), args({{"start_seconds", 1e300}})).content,
+    EXPECT_EQ(bench.run(QStringLiteral("add_text_layer"), args({{QStringLiteral("start_seconds"), 1e300}})).content,
               QStringLiteral("Invalid number for 'start_seconds'."));
     EXPECT_EQ(bench.document.project(), before);
     EXPECT_EQ(bench.limits.layersCreated, 1);

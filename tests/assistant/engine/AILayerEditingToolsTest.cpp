@@ -55,22 +55,22 @@ TEST(AILayerEditingToolsTest, CallsNamingNoLayerChangeNothingAndSucceed)
         QString message;
     } cases[] = {
         {QStringLiteral("rename_layer"),
-         {{"layer_id", missing}, {"name", "X"}},
+         {{QStringLiteral("layer_id"), missing}, {QStringLiteral("name"), QStringLiteral("X")}},
          QStringLiteral("Renamed layer %1 to 'X'.").arg(shown)},
         {QStringLiteral("set_layer_timing"),
-         {{"layer_id", missing}, {"start_seconds", 3}},
+         {{QStringLiteral("layer_id"), missing}, {QStringLiteral("start_seconds"), 3}},
          QStringLiteral("Updated timing for layer %1.").arg(shown)},
         {QStringLiteral("set_layer_transform"),
-         {{"layer_id", missing}, {"x", 3}},
+         {{QStringLiteral("layer_id"), missing}, {QStringLiteral("x"), 3}},
          QStringLiteral("Updated transform for layer %1.").arg(shown)},
         {QStringLiteral("set_text_content"),
-         {{"layer_id", missing}, {"text", "Hi"}},
+         {{QStringLiteral("layer_id"), missing}, {QStringLiteral("text"), QStringLiteral("Hi")}},
          QStringLiteral("Updated text on layer %1.").arg(shown)},
         {QStringLiteral("set_blend_mode"),
-         {{"layer_id", missing}, {"blend_mode", "add"}},
+         {{QStringLiteral("layer_id"), missing}, {QStringLiteral("blend_mode"), QStringLiteral("add")}},
          QStringLiteral("Set blend mode add on layer %1.").arg(shown)},
         {QStringLiteral("delete_layers"),
-         {{"layer_ids", QJsonArray{missing, missing}}},
+         {{QStringLiteral("layer_ids"), QJsonArray{missing, missing}}},
          QStringLiteral("Deleted 2 layer(s).")},
     };
     const QMProject before = bench.document.project();
@@ -97,30 +97,34 @@ TEST(AILayerEditingToolsTest, RequiredArgumentsFailBeforeAnyChange)
         QString message;
     } cases[] = {
         {QStringLiteral("rename_layer"),
-         {{"layer_id", title}, {"name", ""}},
+         {{QStringLiteral("layer_id"), title}, {QStringLiteral("name"), QStringLiteral("")}},
          QStringLiteral("Missing string 'name'.")},
         {QStringLiteral("rename_layer"),
-         {{"layer_id", " " + title}, {"name", "X"}},
+         {{QStringLiteral("layer_id"), QStringLiteral(" ") + title}, {QStringLiteral("name"), QStringLiteral("X")}},
          QStringLiteral("Invalid UUID for 'layer_id'.")},
         {QStringLiteral("set_blend_mode"),
-         {{"layer_id", title}, {"blend_mode", "SoftLight"}},
+         {{QStringLiteral("layer_id"), title}, {QStringLiteral("blend_mode"), QStringLiteral("SoftLight")}},
          QStringLiteral("Unknown blend mode 'SoftLight'.")},
         {QStringLiteral("set_blend_mode"),
-         {{"layer_id", title}, {"blend_mode", "soft light"}},
+         {{QStringLiteral("layer_id"), title}, {QStringLiteral("blend_mode"), QStringLiteral("soft light")}},
          QStringLiteral("Unknown blend mode 'soft light'.")},
-        {QStringLiteral("delete_layers"), {{"layer_ids", title}}, QStringLiteral("Missing array 'layer_ids'.")},
+        {QStringLiteral("delete_layers"),
+         {{QStringLiteral("layer_ids"), title}},
+         QStringLiteral("Missing array 'layer_ids'.")},
         {QStringLiteral("select_layers"),
-         {{"layer_ids", QJsonArray{title, "nope"}}},
+         {{QStringLiteral("layer_ids"), QJsonArray{title, QStringLiteral("nope")}}},
          QStringLiteral("Invalid UUID in 'layer_ids'.")},
         // The behaviour is looked up before the layers are read.
         {QStringLiteral("apply_behavior"),
-         {{"behavior_id", "entrance.nope"}, {"layer_ids", 3}},
+         {{QStringLiteral("behavior_id"), QStringLiteral("entrance.nope")}, {QStringLiteral("layer_ids"), 3}},
          QStringLiteral("Unknown behavior_id 'entrance.nope'.")},
         {QStringLiteral("apply_behavior"),
-         {{"behavior_id", "entrance.slide-left"}},
+         {{QStringLiteral("behavior_id"), QStringLiteral("entrance.slide-left")}},
          QStringLiteral("Missing array 'layer_ids'.")},
         {QStringLiteral("set_layer_timing"),
-         {{"layer_id", title}, {"start_seconds", 2}, {"duration_seconds", 1e20}},
+         {{QStringLiteral("layer_id"), title},
+          {QStringLiteral("start_seconds"), 2},
+          {QStringLiteral("duration_seconds"), 1e20}},
          QStringLiteral("Invalid number for 'duration_seconds'.")},
     };
     const QMProject before = bench.document.project();
@@ -141,17 +145,18 @@ TEST(AILayerEditingToolsTest, DeletingClearsTheSelectionAndOrphansChildren)
             [&](Composition& c) { c.update(back, [&](Layer& layer) { layer.parentLayerID = title; }); });
     });
     bench.selection.selectLayers({title, back});
-    EXPECT_EQ(bench.ok(QStringLiteral("delete_layers"),
-                       {{"layer_ids", QJsonArray{idText(title), idText(title),
-                                                 QStringLiteral("0f0e0d0c-0b0a-4909-8807-060504030201")}}}),
-              QStringLiteral("Deleted 3 layer(s)."));
+    EXPECT_EQ(
+        bench.ok(QStringLiteral("delete_layers"),
+                 {{QStringLiteral("layer_ids"),
+                   QJsonArray{idText(title), idText(title), QStringLiteral("0f0e0d0c-0b0a-4909-8807-060504030201")}}}),
+        QStringLiteral("Deleted 3 layer(s)."));
     ASSERT_EQ(bench.composition().layers.size(), 1u);
     EXPECT_EQ(bench.top().id, back);
     EXPECT_EQ(bench.top().parentLayerID, std::nullopt);
     EXPECT_TRUE(bench.selection.layers.isEmpty());
 
     bench.selection.selectLayers({back});
-    EXPECT_EQ(bench.ok(QStringLiteral("delete_layers"), {{"layer_ids", QJsonArray{}}}),
+    EXPECT_EQ(bench.ok(QStringLiteral("delete_layers"), {{QStringLiteral("layer_ids"), QJsonArray{}}}),
               QStringLiteral("Deleted 0 layer(s)."));
     EXPECT_EQ(bench.composition().layers.size(), 1u);
     EXPECT_TRUE(bench.selection.layers.isEmpty());
@@ -161,7 +166,8 @@ TEST(AILayerEditingToolsTest, RenamingTakesTheNameAsGivenAndReportsTheIdentifier
 {
     EditBench bench;
     const QString lower = bench.title().toString(QUuid::WithoutBraces).toLower();
-    EXPECT_EQ(bench.ok(QStringLiteral("rename_layer"), {{"layer_id", lower}, {"name", "  "}}),
+    EXPECT_EQ(bench.ok(QStringLiteral("rename_layer"),
+                       {{QStringLiteral("layer_id"), lower}, {QStringLiteral("name"), QStringLiteral("  ")}}),
               QStringLiteral("Renamed layer %1 to '  '.").arg(idText(bench.title())));
     EXPECT_EQ(bench.top().name, QStringLiteral("  "));
 }
@@ -172,12 +178,22 @@ TEST(AILayerEditingToolsTest, TimingMovesKeyframesAndBoundsAtZero)
         QJsonObject arguments;
         double start, duration, sourceStart, keyframe;
     } cases[] = {
-        {{{"start_seconds", 2}}, 2, 5, 0, 2.5},
-        {{{"start_seconds", -3}}, 0, 5, 0, 0.5},
-        {{{"duration_seconds", 0}}, 1, 5, 0, 1.5},
-        {{{"duration_seconds", "60"}}, 1, 60, 0, 1.5}, // beyond the composition: not limited
-        {{{"source_start_seconds", -1}}, 1, 5, 0, 1.5},
-        {{{"source_start_seconds", 4}, {"start_seconds", 3}, {"duration_seconds", 2}}, 3, 2, 4, 3.5},
+        {{{QStringLiteral("start_seconds"), 2}}, 2, 5, 0, 2.5},
+        {{{QStringLiteral("start_seconds"), -3}}, 0, 5, 0, 0.5},
+        {{{QStringLiteral("duration_seconds"), 0}}, 1, 5, 0, 1.5},
+        {{{QStringLiteral("duration_seconds"), QStringLiteral("60")}},
+         1,
+         60,
+         0,
+         1.5}, // beyond the composition: not limited
+        {{{QStringLiteral("source_start_seconds"), -1}}, 1, 5, 0, 1.5},
+        {{{QStringLiteral("source_start_seconds"), 4},
+          {QStringLiteral("start_seconds"), 3},
+          {QStringLiteral("duration_seconds"), 2}},
+         3,
+         2,
+         4,
+         3.5},
     };
     for (const auto& c : cases) {
         EditBench bench;
@@ -200,13 +216,13 @@ TEST(AILayerEditingToolsTest, TransformsAreWrittenAtTimeZeroWithoutAnimation)
     const QString title = idText(bench.title());
     bench.document.setPlayhead(QMTime::fromSeconds(3));
     const QMPoint position = bench.top().transform.position.pointValueAt(QMTime::zero);
-    bench.ok(QStringLiteral("set_layer_transform"), {{"layer_id", title},
-                                                     {"x", 100},
-                                                     {"scale_x", 50},
-                                                     {"rotation", 720},
-                                                     {"opacity", 150},
-                                                     {"anchor_x", 2},
-                                                     {"anchor_y", -1}});
+    bench.ok(QStringLiteral("set_layer_transform"), {{QStringLiteral("layer_id"), title},
+                                                     {QStringLiteral("x"), 100},
+                                                     {QStringLiteral("scale_x"), 50},
+                                                     {QStringLiteral("rotation"), 720},
+                                                     {QStringLiteral("opacity"), 150},
+                                                     {QStringLiteral("anchor_x"), 2},
+                                                     {QStringLiteral("anchor_y"), -1}});
     const LayerTransform& transform = bench.top().transform;
     EXPECT_EQ(transform.position.baseValue.pointValue(), QMPoint(100, position.y));
     EXPECT_FALSE(transform.position.isAnimated());
@@ -220,7 +236,8 @@ TEST(AILayerEditingToolsTest, TransformsAreWrittenAtTimeZeroWithoutAnimation)
     EXPECT_EQ(transform.opacity.keyframes[0].mode, InterpolationMode::linear);
     EXPECT_EQ(transform.opacity.baseValue.doubleValue(), 100);
 
-    bench.ok(QStringLiteral("set_layer_transform"), {{"layer_id", title}, {"opacity", -5}, {"scale_y", 20}});
+    bench.ok(QStringLiteral("set_layer_transform"),
+             {{QStringLiteral("layer_id"), title}, {QStringLiteral("opacity"), -5}, {QStringLiteral("scale_y"), 20}});
     EXPECT_EQ(bench.top().transform.opacity.keyframes[0].value.doubleValue(), 0);
     EXPECT_EQ(bench.top().transform.scale.baseValue.pointValue(), QMPoint(100, 100));
 
@@ -236,7 +253,7 @@ TEST(AILayerEditingToolsTest, TransformsAreWrittenAtTimeZeroWithoutAnimation)
             });
         });
     });
-    bench.ok(QStringLiteral("set_layer_transform"), {{"layer_id", title}, {"x", 9}});
+    bench.ok(QStringLiteral("set_layer_transform"), {{QStringLiteral("layer_id"), title}, {QStringLiteral("x"), 9}});
     const AnimatedProperty& moved = bench.top().transform.position;
     ASSERT_EQ(moved.keyframes.size(), 2u);
     EXPECT_EQ(moved.keyframes[0].value.pointValue(), QMPoint(9, 2));
@@ -248,19 +265,24 @@ TEST(AILayerEditingToolsTest, TextAndBlendModesAreSetWhereTheyApply)
     EditBench bench;
     const QString title = idText(bench.title()), back = idText(bench.back());
     const TextContent before = *bench.top().content.textContent();
-    bench.ok(QStringLiteral("set_text_content"), {{"layer_id", title}, {"text", ""}, {"font_size", "72"}});
+    bench.ok(QStringLiteral("set_text_content"), {{QStringLiteral("layer_id"), title},
+                                                  {QStringLiteral("text"), QStringLiteral("")},
+                                                  {QStringLiteral("font_size"), QStringLiteral("72")}});
     const TextContent& after = *bench.top().content.textContent();
     EXPECT_EQ(after.string, QString());
     EXPECT_EQ(after.fontSize, 72);
     EXPECT_EQ(after.fontName, before.fontName);
 
     const QMProject project = bench.document.project();
-    EXPECT_EQ(bench.ok(QStringLiteral("set_text_content"), {{"layer_id", back}, {"text", "Hi"}}),
+    EXPECT_EQ(bench.ok(QStringLiteral("set_text_content"),
+                       {{QStringLiteral("layer_id"), back}, {QStringLiteral("text"), QStringLiteral("Hi")}}),
               QStringLiteral("Updated text on layer %1.").arg(back));
     EXPECT_EQ(bench.document.project(), project);
 
-    EXPECT_EQ(bench.ok(QStringLiteral("set_blend_mode"), {{"layer_id", back}, {"blend_mode", "softLight"}}),
-              QStringLiteral("Set blend mode softLight on layer %1.").arg(back));
+    EXPECT_EQ(
+        bench.ok(QStringLiteral("set_blend_mode"),
+                 {{QStringLiteral("layer_id"), back}, {QStringLiteral("blend_mode"), QStringLiteral("softLight")}}),
+        QStringLiteral("Set blend mode softLight on layer %1.").arg(back));
     EXPECT_EQ(bench.layer(bench.back()).blendMode, QMBlendMode::softLight);
 }
 
@@ -273,7 +295,8 @@ TEST(AILayerEditingToolsTest, BehavioursApplyToEligibleLayersInsideTheTurn)
 
     // A text behaviour on a text and a solid layer: only the text layer.
     EXPECT_EQ(bench.ok(QStringLiteral("apply_behavior"),
-                       {{"behavior_id", "text.type-on"}, {"layer_ids", QJsonArray{idText(back), idText(title)}}}),
+                       {{QStringLiteral("behavior_id"), QStringLiteral("text.type-on")},
+                        {QStringLiteral("layer_ids"), QJsonArray{idText(back), idText(title)}}}),
               QStringLiteral("Applied behavior 'text.type-on' to 1 layer(s)."));
     EXPECT_NE(bench.layer(title), before.activeComposition()->layers[0]);
     EXPECT_EQ(bench.layer(back), before.activeComposition()->layers[1]);
@@ -282,12 +305,15 @@ TEST(AILayerEditingToolsTest, BehavioursApplyToEligibleLayersInsideTheTurn)
         project.updateActiveComposition([&](Composition& c) { c.update(back, [](Layer& l) { l.isLocked = true; }); });
     });
     for (const QJsonArray& ids : {QJsonArray{idText(back)}, QJsonArray{}}) {
-        const AIToolResult result = bench.run(QStringLiteral("apply_behavior"),
-                                              QJsonObject{{"behavior_id", "entrance.slide-left"}, {"layer_ids", ids}});
+        const AIToolResult result =
+            bench.run(QStringLiteral("apply_behavior"),
+                      QJsonObject{{QStringLiteral("behavior_id"), QStringLiteral("entrance.slide-left")},
+                                  {QStringLiteral("layer_ids"), ids}});
         EXPECT_TRUE(result.isError);
         EXPECT_EQ(result.content, QStringLiteral("Behavior did not apply to any of the given layers."));
     }
-    bench.ok(QStringLiteral("set_layer_transform"), {{"layer_id", idText(title)}, {"rotation", 45}});
+    bench.ok(QStringLiteral("set_layer_transform"),
+             {{QStringLiteral("layer_id"), idText(title)}, {QStringLiteral("rotation"), 45}});
 
     // The turn's one step undoes the behaviour with the rest; it made no step of its own.
     EXPECT_FALSE(bench.undo.canUndo());
@@ -304,13 +330,14 @@ TEST(AILayerEditingToolsTest, SelectingTakesTheIdentifiersAsGiven)
     const QUuid unknown = QUuid::createUuid();
     bench.selection.asset = QUuid::createUuid();
     EXPECT_EQ(bench.ok(QStringLiteral("select_layers"),
-                       {{"layer_ids", QJsonArray{idText(bench.back()), idText(unknown), idText(bench.back())}}}),
+                       {{QStringLiteral("layer_ids"),
+                         QJsonArray{idText(bench.back()), idText(unknown), idText(bench.back())}}}),
               QStringLiteral("Selected 3 layer(s)."));
     EXPECT_EQ(bench.selection.layers, (QSet<QUuid>{bench.back(), unknown}));
     EXPECT_EQ(bench.selection.primary, bench.back());
     EXPECT_TRUE(!bench.selection.asset);
 
-    EXPECT_EQ(bench.ok(QStringLiteral("select_layers"), {{"layer_ids", QJsonArray{}}}),
+    EXPECT_EQ(bench.ok(QStringLiteral("select_layers"), {{QStringLiteral("layer_ids"), QJsonArray{}}}),
               QStringLiteral("Selected 0 layer(s)."));
     EXPECT_TRUE(bench.selection.layers.isEmpty());
     EXPECT_EQ(bench.selection.primary, std::nullopt);

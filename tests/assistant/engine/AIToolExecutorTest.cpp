@@ -239,13 +239,23 @@ TEST(AIToolExecutorTest, ColoursAreReadAsGiven)
         QJsonObject object;
         std::optional<QMColor> color;
     } cases[] = {
-        {{{"r", 1}, {"g", 0.5}, {"b", 0}}, QMColor(1, 0.5, 0, 1)},
-        {{{"r", "0.25"}, {"g", true}, {"b", "1e-1"}, {"a", 0.5}}, QMColor(0.25, 1, 0.1, 0.5)},
-        {{{"r", 2}, {"g", -1}, {"b", 0}}, QMColor(2, -1, 0, 1)},
-        {{{"r", 1}, {"g", 1}}, std::nullopt},
-        {{{"r", 1}, {"g", 1}, {"b", "blue"}}, std::nullopt},
-        {{{"r", 1}, {"g", 1}, {"b", "nan"}}, std::nullopt},
-        {{{"r", 1}, {"g", 1}, {"b", 1}, {"a", "opaque"}}, QMColor(1, 1, 1, 1)},
+        {{{QStringLiteral("r"), 1}, {QStringLiteral("g"), 0.5}, {QStringLiteral("b"), 0}}, QMColor(1, 0.5, 0, 1)},
+        {{{QStringLiteral("r"), QStringLiteral("0.25")},
+          {QStringLiteral("g"), true},
+          {QStringLiteral("b"), QStringLiteral("1e-1")},
+          {QStringLiteral("a"), 0.5}},
+         QMColor(0.25, 1, 0.1, 0.5)},
+        {{{QStringLiteral("r"), 2}, {QStringLiteral("g"), -1}, {QStringLiteral("b"), 0}}, QMColor(2, -1, 0, 1)},
+        {{{QStringLiteral("r"), 1}, {QStringLiteral("g"), 1}}, std::nullopt},
+        {{{QStringLiteral("r"), 1}, {QStringLiteral("g"), 1}, {QStringLiteral("b"), QStringLiteral("blue")}},
+         std::nullopt},
+        {{{QStringLiteral("r"), 1}, {QStringLiteral("g"), 1}, {QStringLiteral("b"), QStringLiteral("nan")}},
+         std::nullopt},
+        {{{QStringLiteral("r"), 1},
+          {QStringLiteral("g"), 1},
+          {QStringLiteral("b"), 1},
+          {QStringLiteral("a"), QStringLiteral("opaque")}},
+         QMColor(1, 1, 1, 1)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseColor(c.object), c.color) << QJsonDocument(c.object).toJson().toStdString();
