@@ -54,8 +54,9 @@ TEST_F(RecordSheetsLookTest, CameraSheetAtTheSizesPeopleUse)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     const QString still = home.filePath(QStringLiteral("testsrc.png"));
-    const QString made =
-        testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-frames:v", "1", still});
+    const QString made = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc2=size=1280x720:rate=30"),
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), still});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const QImage picture(still);
     ASSERT_FALSE(picture.isNull());
