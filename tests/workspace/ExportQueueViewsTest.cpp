@@ -73,7 +73,7 @@ TEST(ExportQueueListTest, ACardPerJobShowsItsState)
         EXPECT_EQ(namedChild<QLabel>(*shown, "messageLabel")->isVisible(), c.message != nullptr) << c.file;
         if (c.message) {
             EXPECT_EQ(namedChild<QLabel>(*shown, "messageLabel")->text(),
-                      QStringLiteral("Writing the output file failed. ") + c.message);
+                      QStringLiteral("Writing the output file failed. ") + QString::fromUtf8(c.message));
         }
         EXPECT_EQ(namedChild<IconButton>(*shown, "cancelButton")->systemImage(), QLatin1String("xmark.circle.fill"));
         EXPECT_EQ(namedChild<IconButton>(*shown, "cancelButton")->toolTip(),

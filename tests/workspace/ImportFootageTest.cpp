@@ -34,18 +34,20 @@ TEST_F(ImportFootageTest, NewFilesJoinTheLibraryOnceAndEveryFileGetsALayerAtTheP
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     QTemporaryDir folder;
-    const QString clip = folder.filePath("clip.mp4");
-    ASSERT_EQ(testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30:duration=1", "-c:v", "libx264",
-                                 "-pix_fmt", "yuv420p", clip}),
-              QString());
+    const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_EQ(
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=64x48:rate=30:duration=1"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip}),
+        QString());
     openWithChooser();
     playback().seek(seconds(2));
     const size_t layersBefore = composition().layers.size();
 
     // The missing file fails; the clip still comes in and is placed.
-    answer = {QUrl::fromLocalFile(folder.filePath("missing.mp4")), QUrl::fromLocalFile(clip)};
+    answer = {QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.mp4"))), QUrl::fromLocalFile(clip)};
     run("importFootage");
-    EXPECT_EQ(chooserTitles, QStringList{"Import Media"});
+    EXPECT_EQ(chooserTitles, QStringList{QStringLiteral("Import Media")});
     ASSERT_TRUE(runEventLoopUntil([&] { return composition().layers.size() == layersBefore + 1; }));
     ASSERT_EQ(document->project().assets.size(), 1u);
     const MediaAsset asset = document->project().assets.front();

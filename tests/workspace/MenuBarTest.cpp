@@ -287,7 +287,8 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
     for (const ApplicationCommands::Row& row : ApplicationCommands::table())
         titled += row.title ? 1 : 0;
     for (const WindowCommands::Row& row : WindowCommands::table()) {
-        EXPECT_EQ(menuAction(row.id) == nullptr, row.id == QLatin1String("toggleSmartGuides")) << row.id;
+        EXPECT_EQ(menuAction(row.id) == nullptr, QLatin1String(row.id) == QLatin1String("toggleSmartGuides"))
+            << row.id;
         titled += row.title ? 1 : 0;
     }
     EXPECT_EQ(menus.actions().size(), titled); // no identifier taken twice
@@ -497,7 +498,8 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationAndNeedNoWindow)
         EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
         menuAction(id)->trigger();
     }
-    EXPECT_EQ(application.calls, QStringList({"new", "open", "quit", "welcome", "help"}));
+    EXPECT_EQ(application.calls, QStringList({QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("quit"),
+                                              QStringLiteral("welcome"), QStringLiteral("help")}));
 
     // The update check and the recording's stop follow the application's rules.
     application.calls.clear();
@@ -518,7 +520,7 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationAndNeedNoWindow)
     menus.refresh();
     EXPECT_FALSE(menuAction("checkForUpdates")->isEnabled());
     EXPECT_FALSE(menuAction("stopScreenRecording")->isEnabled());
-    EXPECT_EQ(application.calls, QStringList({"update", "stop"}));
+    EXPECT_EQ(application.calls, QStringList({QStringLiteral("update"), QStringLiteral("stop")}));
 
     // Document items need a document window.
     for (const char* id : {"save", "saveAs", "revert", "closeDocument", "undo", "redo"})
@@ -539,7 +541,8 @@ TEST_F(MenuBarTest, ApplicationItemsFollowTheApplicationAndNeedNoWindow)
     EXPECT_TRUE(recent->actions()[2]->isEnabled());
     EXPECT_EQ(recent->actions()[2]->objectName(), QStringLiteral("clearRecentProjects"));
     recent->actions()[2]->trigger();
-    EXPECT_EQ(application.calls, QStringList({"open /tmp/Film & Sound.qmproj", "clear"}));
+    EXPECT_EQ(application.calls,
+              QStringList({QStringLiteral("open /tmp/Film & Sound.qmproj"), QStringLiteral("clear")}));
 }
 
 TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere)
@@ -628,7 +631,7 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     application.revertible = true;
     menus.refresh();
     menuAction("revert")->trigger();
-    EXPECT_EQ(application.calls, QStringList({"save", "revert"}));
+    EXPECT_EQ(application.calls, QStringList({QStringLiteral("save"), QStringLiteral("revert")}));
     EXPECT_EQ(application.windows, std::vector<WorkspaceWindow*>({window.get(), window.get()}));
 
     // Undo and redo work on the window's undo history and name its step.

@@ -78,18 +78,18 @@ protected:
 TEST_F(NewCompositionSheetTest, OpensOnTheDefaultPresetWithTheSuggestedName)
 {
     auto sheet = present();
-    EXPECT_EQ(sheet->selectedPresetID(), "hd.1080");
+    EXPECT_EQ(sheet->selectedPresetID(), QStringLiteral("hd.1080"));
     EXPECT_EQ(sheet->width(), 1920);
     EXPECT_EQ(sheet->height(), 1080);
     EXPECT_EQ(sheet->frameRate(), FrameRate::fps30);
     EXPECT_EQ(sheet->seconds(), 10);
     EXPECT_EQ(sheet->editingMode(), EditingMode::layers);
-    EXPECT_EQ(sheet->name(), "Composition 2");
-    EXPECT_EQ(field(*sheet, "nameField")->text(), "Composition 2");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Composition 2"));
+    EXPECT_EQ(field(*sheet, "nameField")->text(), QStringLiteral("Composition 2"));
     EXPECT_FALSE(sheet->nameIsUserSupplied());
-    EXPECT_EQ(field(*sheet, "widthField")->text(), "1,920");
-    EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), "30 fps");
-    EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), "1920 x 1080 - 30 fps - 300 frames");
+    EXPECT_EQ(field(*sheet, "widthField")->text(), QStringLiteral("1,920"));
+    EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), QStringLiteral("30 fps"));
+    EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), QStringLiteral("1920 x 1080 - 30 fps - 300 frames"));
     EXPECT_TRUE(namedChild<QPushButton>(*sheet, "createButton")->isEnabled());
     EXPECT_FALSE(namedChild<QLabel>(*sheet, "refusalLabel")->isVisibleTo(sheet.get()));
     EXPECT_EQ(sheet->size(), QSize(660, 420));
@@ -102,31 +102,31 @@ TEST_F(NewCompositionSheetTest, SuggestedNameFollowsTheModeUntilTheUserChoosesOn
     document->createComposition(CompositionPreset::hd720(), QStringLiteral("Composition 3"), EditingMode::layers,
                                 undo);
     auto sheet = present();
-    EXPECT_EQ(sheet->name(), "Composition 2");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Composition 2"));
     click(modeButton(*sheet, EditingMode::sequence));
     EXPECT_EQ(sheet->editingMode(), EditingMode::sequence);
-    EXPECT_EQ(sheet->name(), "Sequence 1");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Sequence 1"));
     click(modeButton(*sheet, EditingMode::layers));
-    EXPECT_EQ(sheet->name(), "Composition 2");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Composition 2"));
 
     // A typed name stays.
     typeInto(field(*sheet, "nameField"), QStringLiteral("Intro"));
     EXPECT_TRUE(sheet->nameIsUserSupplied());
     click(modeButton(*sheet, EditingMode::sequence));
-    EXPECT_EQ(sheet->name(), "Intro");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Intro"));
 
     // A cleared field takes the suggestion again.
     typeInto(field(*sheet, "nameField"), QString());
     EXPECT_FALSE(sheet->nameIsUserSupplied());
     click(modeButton(*sheet, EditingMode::layers));
-    EXPECT_EQ(sheet->name(), "Composition 2");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Composition 2"));
 
     // A name typed to equal the suggestion is still the suggestion.
     typeInto(field(*sheet, "nameField"), QStringLiteral("Composition 2"));
     EXPECT_FALSE(sheet->nameIsUserSupplied());
     click(modeButton(*sheet, EditingMode::sequence));
-    EXPECT_EQ(sheet->name(), "Sequence 1");
-    EXPECT_EQ(field(*sheet, "nameField")->text(), "Sequence 1");
+    EXPECT_EQ(sheet->name(), QStringLiteral("Sequence 1"));
+    EXPECT_EQ(field(*sheet, "nameField")->text(), QStringLiteral("Sequence 1"));
 }
 
 TEST_F(NewCompositionSheetTest, PresetClickFillsTheFormAndReplacesOnlyUnchosenNames)
@@ -146,13 +146,13 @@ TEST_F(NewCompositionSheetTest, PresetClickFillsTheFormAndReplacesOnlyUnchosenNa
         if (c.name)
             typeInto(field(*sheet, "nameField"), QString::fromUtf8(c.name));
         click(presetRow(*sheet, "cinema.1080p24"));
-        EXPECT_EQ(sheet->selectedPresetID(), "cinema.1080p24");
+        EXPECT_EQ(sheet->selectedPresetID(), QStringLiteral("cinema.1080p24"));
         EXPECT_EQ(sheet->width(), 1920);
         EXPECT_EQ(sheet->height(), 1080);
         EXPECT_EQ(sheet->frameRate(), FrameRate::fps24);
         EXPECT_EQ(sheet->seconds(), 10);
-        EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), "24 fps");
-        EXPECT_EQ(sheet->name(), c.expected);
+        EXPECT_EQ(namedChild<QComboBox>(*sheet, "frameRatePicker")->currentText(), QStringLiteral("24 fps"));
+        EXPECT_EQ(sheet->name(), QString::fromUtf8(c.expected));
     }
 }
 
@@ -161,21 +161,21 @@ TEST_F(NewCompositionSheetTest, PresetNameIsReplacedByTheNextPresetButSurvivesAM
     auto sheet = present();
     typeInto(field(*sheet, "nameField"), QString());
     click(presetRow(*sheet, "tiktok"));
-    EXPECT_EQ(sheet->name(), "TikTok");
+    EXPECT_EQ(sheet->name(), QStringLiteral("TikTok"));
     EXPECT_TRUE(sheet->nameIsUserSupplied());
     EXPECT_EQ(sheet->width(), 1080);
     EXPECT_EQ(sheet->height(), 1920);
     EXPECT_EQ(sheet->seconds(), 30);
     click(modeButton(*sheet, EditingMode::sequence));
-    EXPECT_EQ(sheet->name(), "TikTok");
+    EXPECT_EQ(sheet->name(), QStringLiteral("TikTok"));
     click(presetRow(*sheet, "sd.480"));
-    EXPECT_EQ(sheet->name(), "SD 480p");
+    EXPECT_EQ(sheet->name(), QStringLiteral("SD 480p"));
     EXPECT_EQ(sheet->editingMode(), EditingMode::sequence);
 
     // Editing a field afterwards leaves the preset's row selected.
     typeInto(field(*sheet, "widthField"), QStringLiteral("800"));
     EXPECT_EQ(sheet->width(), 800);
-    EXPECT_EQ(sheet->selectedPresetID(), "sd.480");
+    EXPECT_EQ(sheet->selectedPresetID(), QStringLiteral("sd.480"));
 }
 
 TEST_F(NewCompositionSheetTest, CreateIsEnabledOnlyForValidEntries)
@@ -218,7 +218,7 @@ TEST_F(NewCompositionSheetTest, CreateIsEnabledOnlyForValidEntries)
         EXPECT_EQ(sheet->refusal().has_value(), c.refused);
         EXPECT_EQ(namedChild<QLabel>(*sheet, "refusalLabel")->isVisibleTo(sheet.get()), c.refused);
         // The summary stays readable whatever the numbers are.
-        EXPECT_TRUE(namedChild<QLabel>(*sheet, "summaryLabel")->text().endsWith(" frames"));
+        EXPECT_TRUE(namedChild<QLabel>(*sheet, "summaryLabel")->text().endsWith(QStringLiteral(" frames")));
         if (QByteArray(c.what) == "zero width") {
             sheet->setEditingMode(EditingMode::sequence);
             saveSnapshot(*sheet, QStringLiteral("new-composition-sheet-refused"));
@@ -233,25 +233,25 @@ TEST_F(NewCompositionSheetTest, NumberFieldsReadAndWriteTheUsersLocale)
     EXPECT_DOUBLE_EQ(sheet->width(), 15.6);
     QTest::keyClick(field(*sheet, "heightField"), Qt::Key_Tab); // focus leaves the width field
     field(*sheet, "heightField")->setFocus();
-    EXPECT_EQ(field(*sheet, "widthField")->text(), "16");
+    EXPECT_EQ(field(*sheet, "widthField")->text(), QStringLiteral("16"));
     EXPECT_FALSE(namedChild<QPushButton>(*sheet, "createButton")->isEnabled()); // the stored 15.6, not the shown 16
 
     typeInto(field(*sheet, "durationField"), QStringLiteral("2.456"));
     field(*sheet, "widthField")->setFocus();
-    EXPECT_EQ(field(*sheet, "durationField")->text(), "2.46");
+    EXPECT_EQ(field(*sheet, "durationField")->text(), QStringLiteral("2.46"));
     typeInto(field(*sheet, "durationField"), QStringLiteral("2.5"));
     field(*sheet, "widthField")->setFocus();
-    EXPECT_EQ(field(*sheet, "durationField")->text(), "2.5");
+    EXPECT_EQ(field(*sheet, "durationField")->text(), QStringLiteral("2.5"));
 
     // Text that is not a number leaves the value as it was.
     typeInto(field(*sheet, "heightField"), QStringLiteral("tall"));
     EXPECT_EQ(sheet->height(), 1080);
     field(*sheet, "widthField")->setFocus();
-    EXPECT_EQ(field(*sheet, "heightField")->text(), "1,080");
+    EXPECT_EQ(field(*sheet, "heightField")->text(), QStringLiteral("1,080"));
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto german = present();
-    EXPECT_EQ(field(*german, "widthField")->text(), "1.920");
+    EXPECT_EQ(field(*german, "widthField")->text(), QStringLiteral("1.920"));
     typeInto(field(*german, "heightField"), QStringLiteral("1.350"));
     EXPECT_EQ(german->height(), 1350);
     typeInto(field(*german, "durationField"), QStringLiteral("7,5"));
@@ -281,8 +281,8 @@ TEST_F(NewCompositionSheetTest, SummaryRoundsSidesAndCountsFrames)
         sheet->setHeight(c.height);
         sheet->setFrameRate(c.rate);
         sheet->setSeconds(c.seconds);
-        EXPECT_EQ(sheet->summary(), c.summary);
-        EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), c.summary);
+        EXPECT_EQ(sheet->summary(), QString::fromUtf8(c.summary));
+        EXPECT_EQ(namedChild<QLabel>(*sheet, "summaryLabel")->text(), QString::fromUtf8(c.summary));
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(NewCompositionSheetTest, CreateAddsTheActiveCompositionAsOneUndoStep)
     const Composition* created = document->activeComposition();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(document->project().compositions.size(), before.compositions.size() + 1);
-    EXPECT_EQ(created->name, "Title card");
+    EXPECT_EQ(created->name, QStringLiteral("Title card"));
     EXPECT_EQ(created->size.width, 1920);
     EXPECT_EQ(created->size.height, 1080);
     EXPECT_EQ(created->frameRate, FrameRate::fps25);
@@ -317,7 +317,7 @@ TEST_F(NewCompositionSheetTest, CreateAddsTheActiveCompositionAsOneUndoStep)
     EXPECT_TRUE(editor.selection().selectedLayerIDs().isEmpty());
     EXPECT_EQ(editor.statusMessage(), QStringLiteral("Created \"Title card\"."));
 
-    EXPECT_EQ(undo.undoActionName(), "New Composition");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Composition"));
     undo.undo();
     EXPECT_EQ(document->project().compositions.size(), before.compositions.size());
     EXPECT_FALSE(undo.canUndo());
@@ -345,7 +345,7 @@ TEST_F(NewCompositionSheetTest, EscapeCancelsAndReturnCreatesOnlyWhenValid)
         QTest::keyClick(field(*sheet, "nameField"), Qt::Key_Return);
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_EQ(document->project().compositions.size(), compositions + 1);
-        EXPECT_EQ(document->activeComposition()->name, "Outro");
+        EXPECT_EQ(document->activeComposition()->name, QStringLiteral("Outro"));
     }
     {
         auto sheet = present();

@@ -98,34 +98,36 @@ TEST_F(WelcomeFixture, ChooserStartsOnTheGeneralSizesForACompositionAndOffersThr
 {
     NewProjectChooser chooser;
     QStringList tabs;
-    for (QAbstractButton* tab : buttons(chooser, "groupTab."))
+    for (QAbstractButton* tab : buttons(chooser, QStringLiteral("groupTab.")))
         tabs.append(tab->text());
-    EXPECT_EQ(tabs, (QStringList{"YouTube", "Social Media", "General"}));
+    EXPECT_EQ(tabs,
+              (QStringList{QStringLiteral("YouTube"), QStringLiteral("Social Media"), QStringLiteral("General")}));
 
-    const QList<QAbstractButton*> cards = buttons(chooser, "sizeCard.");
+    const QList<QAbstractButton*> cards = buttons(chooser, QStringLiteral("sizeCard."));
     ASSERT_EQ(cards.size(), 7);
     EXPECT_EQ(cards.front()->property("presetID").toString(), CompositionPreset::sd480().id);
     EXPECT_EQ(cards.back()->property("presetID").toString(), CompositionPreset::vertical1080().id);
     EXPECT_EQ(chooser.editingMode(), EditingMode::layers);
     EXPECT_FALSE(chooser.hoveredPresetID());
-    EXPECT_EQ(chooser.findChild<QLabel*>("footnote")->text(),
-              "Click a size to create the composition. Size, frame rate and duration can all be changed later.");
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("footnote"))->text(),
+              QStringLiteral(
+                  "Click a size to create the composition. Size, frame rate and duration can all be changed later."));
 }
 
 TEST_F(WelcomeFixture, ChoosingSequenceChangesWordingButKeepsTabAndHighlight)
 {
     NewProjectChooser chooser;
-    button(chooser, "groupTab.Social Media")->click();
+    button(chooser, QStringLiteral("groupTab.Social Media"))->click();
     chooser.presetEntered(CompositionPreset::tikTok().id);
-    button(chooser, "kindCard.sequence")->click();
+    button(chooser, QStringLiteral("kindCard.sequence"))->click();
 
     EXPECT_EQ(chooser.editingMode(), EditingMode::sequence);
     EXPECT_EQ(chooser.selectedGroup(), CompositionPreset::Group::social);
     EXPECT_EQ(chooser.hoveredPresetID(), CompositionPreset::tikTok().id);
-    EXPECT_TRUE(chooser.footnote().startsWith("Click a size to create the sequence."));
-    QAbstractButton* tikTok = button(chooser, "sizeCard." + CompositionPreset::tikTok().id);
+    EXPECT_TRUE(chooser.footnote().startsWith(QStringLiteral("Click a size to create the sequence.")));
+    QAbstractButton* tikTok = button(chooser, QStringLiteral("sizeCard.") + CompositionPreset::tikTok().id);
     ASSERT_TRUE(tikTok);
-    EXPECT_EQ(tikTok->toolTip(), "New sequence at TikTok — " + CompositionPreset::tikTok().detail);
+    EXPECT_EQ(tikTok->toolTip(), QStringLiteral("New sequence at TikTok — ") + CompositionPreset::tikTok().detail);
 
     std::optional<std::pair<CompositionPreset, EditingMode>> chosen;
     QObject::connect(&chooser, &NewProjectChooser::presetChosen,
@@ -142,11 +144,11 @@ TEST_F(WelcomeFixture, ChoosingSequenceChangesWordingButKeepsTabAndHighlight)
 TEST_F(WelcomeFixture, HoverFollowsTheCardEnteredLast)
 {
     NewProjectChooser chooser;
-    chooser.presetEntered("a");
-    chooser.presetEntered("b");
-    chooser.presetLeft("a"); // A's exit arrives after B's entry
-    EXPECT_EQ(chooser.hoveredPresetID(), "b");
-    chooser.presetLeft("b");
+    chooser.presetEntered(QStringLiteral("a"));
+    chooser.presetEntered(QStringLiteral("b"));
+    chooser.presetLeft(QStringLiteral("a")); // A's exit arrives after B's entry
+    EXPECT_EQ(chooser.hoveredPresetID(), QStringLiteral("b"));
+    chooser.presetLeft(QStringLiteral("b"));
     EXPECT_FALSE(chooser.hoveredPresetID());
 }
 
@@ -171,20 +173,22 @@ TEST_F(WelcomeFixture, PreviewKeepsTheProportionsInsideTheRoom)
 TEST_F(WelcomeFixture, PrimaryButtonFollowsTheKindAndAlwaysUsesTheDefaultSize)
 {
     WelcomeView view(presenter);
-    EXPECT_EQ(button(view, "primaryButton")->text(), "New Composition");
-    EXPECT_EQ(button(view, "primaryButton")->toolTip(), "Create a project with one composition at Full HD 1080p");
+    EXPECT_EQ(button(view, QStringLiteral("primaryButton"))->text(), QStringLiteral("New Composition"));
+    EXPECT_EQ(button(view, QStringLiteral("primaryButton"))->toolTip(),
+              QStringLiteral("Create a project with one composition at Full HD 1080p"));
 
-    button(view, "groupTab.YouTube")->click();
-    button(view, "kindCard.sequence")->click();
-    EXPECT_EQ(button(view, "primaryButton")->text(), "New Sequence");
-    EXPECT_EQ(button(view, "primaryButton")->toolTip(), "Create a project with one sequence at Full HD 1080p");
+    button(view, QStringLiteral("groupTab.YouTube"))->click();
+    button(view, QStringLiteral("kindCard.sequence"))->click();
+    EXPECT_EQ(button(view, QStringLiteral("primaryButton"))->text(), QStringLiteral("New Sequence"));
+    EXPECT_EQ(button(view, QStringLiteral("primaryButton"))->toolTip(),
+              QStringLiteral("Create a project with one sequence at Full HD 1080p"));
 
-    button(view, "primaryButton")->click();
+    button(view, QStringLiteral("primaryButton"))->click();
     ASSERT_EQ(recorded.created.size(), 1u);
     EXPECT_EQ(recorded.created[0].first, CompositionPreset::defaultPreset());
     EXPECT_EQ(recorded.created[0].second, EditingMode::sequence);
 
-    button(view, "openButton")->click();
+    button(view, QStringLiteral("openButton"))->click();
     EXPECT_EQ(recorded.openPanels, 1);
 }
 
@@ -192,34 +196,40 @@ TEST_F(WelcomeFixture, RecentListShowsProjectFilesOnlyAtMostTwelve)
 {
     {
         WelcomeView empty(presenter);
-        EXPECT_TRUE(buttons(empty, "recentRow").isEmpty());
+        EXPECT_TRUE(buttons(empty, QStringLiteral("recentRow")).isEmpty());
         EXPECT_FALSE(namedChild<QLabel>(empty, "recentsPlaceholder")->isHidden());
-        EXPECT_EQ(namedChild<QLabel>(empty, "recentsPlaceholder")->text(), "Projects you open will be listed here.");
+        EXPECT_EQ(namedChild<QLabel>(empty, "recentsPlaceholder")->text(),
+                  QStringLiteral("Projects you open will be listed here."));
     }
-    recorded.recents = {"/p/Clip.mov", "/p/Upper.QUILLMOOR"};
+    recorded.recents = {QStringLiteral("/p/Clip.mov"), QStringLiteral("/p/Upper.QUILLMOOR")};
     for (int i = 0; i < 20; ++i)
         recorded.recents.append(QStringLiteral("/p/Project %1.quillmoor").arg(i));
     WelcomeView view(presenter);
-    ASSERT_EQ(buttons(view, "recentRow").size(), 12);
+    ASSERT_EQ(buttons(view, QStringLiteral("recentRow")).size(), 12);
     EXPECT_TRUE(namedChild<QLabel>(view, "recentsPlaceholder")->isHidden());
-    EXPECT_EQ(view.recents().front(), "/p/Upper.QUILLMOOR");
-    EXPECT_EQ(view.recents().back(), "/p/Project 10.quillmoor");
-    EXPECT_EQ(buttons(view, "recentRow").front()->toolTip(), "Open Upper.QUILLMOOR");
+    EXPECT_EQ(view.recents().front(), QStringLiteral("/p/Upper.QUILLMOOR"));
+    EXPECT_EQ(view.recents().back(), QStringLiteral("/p/Project 10.quillmoor"));
+    EXPECT_EQ(buttons(view, QStringLiteral("recentRow")).front()->toolTip(), QStringLiteral("Open Upper.QUILLMOOR"));
     {
         WelcomeWindow window(presenter, menus);
         window.show();
         saveSnapshot(window, QStringLiteral("welcome-window"));
     }
 
-    buttons(view, "recentRow")[1]->click();
-    EXPECT_EQ(recorded.opened, QStringList{"/p/Project 0.quillmoor"});
+    buttons(view, QStringLiteral("recentRow"))[1]->click();
+    EXPECT_EQ(recorded.opened, QStringList{QStringLiteral("/p/Project 0.quillmoor")});
 }
 
 TEST_F(WelcomeFixture, RecentFolderShowsTheHomeFolderAsTilde)
 {
-    EXPECT_EQ(WelcomeView::displayFolder("/home/ann/Movies/Promo.quillmoor", "/home/ann"), "~/Movies");
-    EXPECT_EQ(WelcomeView::displayFolder("/home/ann/x/home/ann/Promo.quillmoor", "/home/ann"), "~/x~");
-    EXPECT_EQ(WelcomeView::displayFolder("/srv/Promo.quillmoor", "/home/ann"), "/srv");
+    EXPECT_EQ(
+        WelcomeView::displayFolder(QStringLiteral("/home/ann/Movies/Promo.quillmoor"), QStringLiteral("/home/ann")),
+        QStringLiteral("~/Movies"));
+    EXPECT_EQ(WelcomeView::displayFolder(QStringLiteral("/home/ann/x/home/ann/Promo.quillmoor"),
+                                         QStringLiteral("/home/ann")),
+              QStringLiteral("~/x~"));
+    EXPECT_EQ(WelcomeView::displayFolder(QStringLiteral("/srv/Promo.quillmoor"), QStringLiteral("/home/ann")),
+              QStringLiteral("/srv"));
 }
 
 TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
@@ -228,14 +238,14 @@ TEST_F(WelcomeFixture, ShowBuildsOneWindowUntilItIsHidden)
     QMainWindow* first = presenter.window();
     ASSERT_TRUE(first);
     EXPECT_TRUE(presenter.isVisible());
-    EXPECT_EQ(first->windowTitle(), "Welcome to Quillmoor");
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Welcome to Quillmoor"));
     // Updates come from the system's package manager: the item stays off.
     QAction* updates = menuBarAction(first->menuBar(), QStringLiteral("checkForUpdates"));
     ASSERT_TRUE(updates);
     EXPECT_FALSE(updates->isEnabled());
     EXPECT_FALSE(first->isWindowModified());
 
-    button(*first, "kindCard.sequence")->click();
+    button(*first, QStringLiteral("kindCard.sequence"))->click();
     presenter.show();
     EXPECT_EQ(presenter.window(), first);
 
@@ -260,7 +270,8 @@ TEST_F(WelcomeFixture, TheMenuBarReachesNewOpenHelpAndQuit)
         action->trigger();
     }
     EXPECT_EQ(menuBarAction(bar, QStringLiteral("quit"))->shortcut().toString(), QStringLiteral("Ctrl+Q"));
-    EXPECT_EQ(application.calls, QStringList({"new", "open", "help", "quit"}));
+    EXPECT_EQ(application.calls, QStringList({QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("help"),
+                                              QStringLiteral("quit")}));
     // The document items wait for a document window.
     EXPECT_FALSE(menuBarAction(bar, QStringLiteral("save"))->isEnabled());
 }
@@ -276,12 +287,12 @@ TEST_F(WelcomeFixture, AFailedRecentOpenShowsTheErrorThenTheWelcomeWindowAgain)
 {
     recorded.openFailure = QStringLiteral("The file is empty or is a folder.");
     presenter.show();
-    presenter.openRecent("/p/Gone.quillmoor");
+    presenter.openRecent(QStringLiteral("/p/Gone.quillmoor"));
     EXPECT_FALSE(presenter.isVisible());
     ASSERT_TRUE(runEventLoopUntil([&] { return presenter.isVisible(); }, std::chrono::seconds(5)));
     ASSERT_EQ(recorded.errors.size(), 1);
-    EXPECT_TRUE(recorded.errors[0].contains("Gone.quillmoor"));
-    EXPECT_TRUE(recorded.errors[0].endsWith("The file is empty or is a folder."));
+    EXPECT_TRUE(recorded.errors[0].contains(QStringLiteral("Gone.quillmoor")));
+    EXPECT_TRUE(recorded.errors[0].endsWith(QStringLiteral("The file is empty or is a folder.")));
 }
 
 TEST_F(WelcomeFixture, SnapshotIsWrittenOnlyWhenAskedFor)
@@ -306,7 +317,7 @@ TEST_F(WelcomeFixture, SnapshotIsWrittenOnlyWhenAskedFor)
 TEST_F(WelcomeFixture, EverySymbolOfTheWelcomeWindowHasAnIcon)
 {
     for (const char* name : {"rectangle.on.rectangle", "film.stack", "folder", "info.circle", "checkmark.circle.fill"})
-        EXPECT_FALSE(WelcomeSymbols::icon(name).isNull()) << name;
+        EXPECT_FALSE(WelcomeSymbols::icon(QString::fromUtf8(name)).isNull()) << name;
 }
 
 } // namespace
