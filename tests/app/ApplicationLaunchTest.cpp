@@ -28,7 +28,7 @@ protected:
         app = std::make_unique<QuillmoorApp>();
         DocumentController::Prompter prompter;
         prompter.askToSaveChanges = [](const QString&) { return DocumentController::SaveChoice::discard; };
-        prompter.showError = [this](const QString& m, const QString& d) { errors.append(m + '|' + d); };
+        prompter.showError = [this](const QString& m, const QString& d) { errors.append(m + QLatin1Char('|') + d); };
         app->documents().setPrompter(prompter);
         RecoveryPresenter::Hooks hooks;
         hooks.ask = [this](const QString& message, const QString&) {
@@ -82,7 +82,7 @@ TEST_F(ApplicationLaunchTest, ACleanLaunchShowsTheWelcomeWindowAndNoRecovery)
 
 TEST_F(ApplicationLaunchTest, AFileGivenAtLaunchOpensInsteadOfTheWelcomeWindow)
 {
-    const QString path = projectFile("Launch.quillmoor");
+    const QString path = projectFile(QStringLiteral("Launch.quillmoor"));
     launch({path});
     settle();
     EXPECT_FALSE(app->welcome().isVisible());
@@ -104,7 +104,7 @@ TEST_F(ApplicationLaunchTest, AfterAnUncleanExitEveryLeftoverIsOfferedOnce)
     }
     launch();
     settle();
-    EXPECT_EQ(recoveryQuestions, QStringList{"Recover 2 projects with unsaved work?"});
+    EXPECT_EQ(recoveryQuestions, QStringList{QStringLiteral("Recover 2 projects with unsaved work?")});
     EXPECT_TRUE(app->welcome().isVisible());
     EXPECT_EQ(RecoveryStore::deferredRecords().size(), 2u);
 }
@@ -162,7 +162,7 @@ TEST_F(ApplicationLaunchTest, AReopenRequestShowsTheWelcomeWindowWhenNothingIsOn
 
 TEST_F(ApplicationLaunchTest, TheMenusOfEveryWindowReachTheApplication)
 {
-    const QString path = projectFile("Menus.quillmoor");
+    const QString path = projectFile(QStringLiteral("Menus.quillmoor"));
     launch({path});
     settle();
     ASSERT_EQ(app->documents().documents().size(), 1u);

@@ -15,7 +15,8 @@ QStringList categories(const QByteArray& entry)
 {
     for (const QByteArray& line : entry.split('\n')) {
         if (line.startsWith("Categories="))
-            return QString::fromUtf8(line.mid(int(qstrlen("Categories=")))).split(';', Qt::SkipEmptyParts);
+            return QString::fromUtf8(line.mid(int(qstrlen("Categories="))))
+                .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     return {};
 }
@@ -26,15 +27,18 @@ TEST(DesktopEntryTest, HasOneMainCategoryAndPassesTheValidator)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QM_DESKTOP_ENTRY;
     const QStringList listed = categories(file.readAll());
     // The main categories desktop menus sort programs under (freedesktop.org).
-    const QSet<QString> main{"AudioVideo", "Audio",  "Video",   "Development", "Education", "Game",   "Graphics",
-                             "Network",    "Office", "Science", "Settings",    "System",    "Utility"};
+    const QSet<QString> main{QStringLiteral("AudioVideo"),  QStringLiteral("Audio"),     QStringLiteral("Video"),
+                             QStringLiteral("Development"), QStringLiteral("Education"), QStringLiteral("Game"),
+                             QStringLiteral("Graphics"),    QStringLiteral("Network"),   QStringLiteral("Office"),
+                             QStringLiteral("Science"),     QStringLiteral("Settings"),  QStringLiteral("System"),
+                             QStringLiteral("Utility")};
     QStringList mainListed;
     for (const QString& category : listed) {
         if (main.contains(category))
             mainListed.append(category);
     }
-    EXPECT_EQ(mainListed, QStringList{"AudioVideo"}) << listed.join(';').toStdString();
-    EXPECT_TRUE(listed.contains("AudioVideoEditing"));
+    EXPECT_EQ(mainListed, QStringList{QStringLiteral("AudioVideo")}) << listed.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("AudioVideoEditing")));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())

@@ -103,7 +103,7 @@ TEST_F(DocumentControllerTest, NewDocumentTakesThePendingChoiceOnce)
 
     const Composition* chosen = first->project().activeComposition();
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(first->project().name, "Untitled");
+    EXPECT_EQ(first->project().name, QStringLiteral("Untitled"));
     EXPECT_EQ(first->project().compositions.size(), 1u);
     EXPECT_EQ(chosen->editingMode, EditingMode::sequence);
     EXPECT_EQ(chosen->size, CompositionPreset::tikTok().size);
@@ -114,22 +114,22 @@ TEST_F(DocumentControllerTest, NewDocumentTakesThePendingChoiceOnce)
 
     ASSERT_EQ(contexts.size(), 2u);
     EXPECT_FALSE(contexts[0].path);
-    EXPECT_EQ(controller.displayName(first), "Untitled");
+    EXPECT_EQ(controller.displayName(first), QStringLiteral("Untitled"));
     EXPECT_TRUE(controller.window(first)->isVisible());
 }
 
 TEST_F(DocumentControllerTest, OpeningAFileTwiceBringsTheOneWindowForward)
 {
-    const QString path = projectFile("Promo.quillmoor", "Promo");
+    const QString path = projectFile(QStringLiteral("Promo.quillmoor"), QStringLiteral("Promo"));
     ProjectDocument* opened = controller.openDocument(path);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->project().name, "Promo");
+    EXPECT_EQ(opened->project().name, QStringLiteral("Promo"));
     ASSERT_EQ(contexts.size(), 1u);
     EXPECT_EQ(contexts[0].path, path);
-    EXPECT_EQ(controller.displayName(opened), "Promo");
-    EXPECT_TRUE(controller.window(opened)->windowTitle().startsWith("Promo"));
+    EXPECT_EQ(controller.displayName(opened), QStringLiteral("Promo"));
+    EXPECT_TRUE(controller.window(opened)->windowTitle().startsWith(QStringLiteral("Promo")));
 
-    EXPECT_EQ(controller.openDocument(folders.path("files/../files/Promo.quillmoor")), opened);
+    EXPECT_EQ(controller.openDocument(folders.path(QStringLiteral("files/../files/Promo.quillmoor"))), opened);
     EXPECT_EQ(controller.documents().size(), 1u);
     EXPECT_EQ(contexts.size(), 1u);
     EXPECT_EQ(controller.recentDocuments().paths(), QStringList{path});
@@ -137,12 +137,13 @@ TEST_F(DocumentControllerTest, OpeningAFileTwiceBringsTheOneWindowForward)
 
 TEST_F(DocumentControllerTest, FilesThatCannotBeOpenedGiveAReasonAndNoWindow)
 {
-    QFile corrupt(folders.file("Broken.quillmoor"));
+    QFile corrupt(folders.file(QStringLiteral("Broken.quillmoor")));
     ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
     corrupt.write("{ not json");
     corrupt.close();
     for (const QString& path :
-         {folders.file("Broken.quillmoor"), folders.file("Missing.quillmoor"), folders.path("files")}) {
+         {folders.file(QStringLiteral("Broken.quillmoor")), folders.file(QStringLiteral("Missing.quillmoor")),
+          folders.path(QStringLiteral("files"))}) {
         const std::optional<QString> failure = controller.openFile(path);
         ASSERT_TRUE(failure) << path.toStdString();
         EXPECT_FALSE(failure->isEmpty());
@@ -150,10 +151,10 @@ TEST_F(DocumentControllerTest, FilesThatCannotBeOpenedGiveAReasonAndNoWindow)
     EXPECT_FALSE(controller.hasDocuments());
     EXPECT_TRUE(contexts.empty());
 
-    openPaths = {folders.file("Missing.quillmoor")};
+    openPaths = {folders.file(QStringLiteral("Missing.quillmoor"))};
     controller.openDocumentsFromPanel();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("The document “Missing.quillmoor” could not be opened."));
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The document “Missing.quillmoor” could not be opened.")));
 }
 
 TEST_F(DocumentControllerTest, SavingANewDocumentAsksForAPathOnceAndAddsTheExtension)
@@ -163,48 +164,48 @@ TEST_F(DocumentControllerTest, SavingANewDocumentAsksForAPathOnceAndAddsTheExten
     EXPECT_TRUE(controller.isEdited(document));
     EXPECT_TRUE(controller.window(document)->isWindowModified());
 
-    savePaths = {folders.file("Trailer")};
+    savePaths = {folders.file(QStringLiteral("Trailer"))};
     ASSERT_TRUE(controller.save(document));
-    const QString path = folders.file("Trailer.quillmoor");
+    const QString path = folders.file(QStringLiteral("Trailer.quillmoor"));
     EXPECT_EQ(controller.filePath(document), path);
     EXPECT_FALSE(controller.isEdited(document));
     EXPECT_FALSE(controller.window(document)->isWindowModified());
-    EXPECT_TRUE(suggestedPaths.front().endsWith("/Edited.quillmoor"));
-    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Edited");
+    EXPECT_TRUE(suggestedPaths.front().endsWith(QStringLiteral("/Edited.quillmoor")));
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, QStringLiteral("Edited"));
 
     edit(document, QStringLiteral("Again"));
     ASSERT_TRUE(controller.save(document));
     EXPECT_EQ(suggestedPaths.size(), 1); // no second question
-    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Again");
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, QStringLiteral("Again"));
     EXPECT_EQ(controller.recentDocuments().paths(), QStringList{path});
 }
 
 TEST_F(DocumentControllerTest, SaveAsOverAFileOpenInAnotherWindowIsRefused)
 {
-    const QString taken = projectFile("Taken.quillmoor");
+    const QString taken = projectFile(QStringLiteral("Taken.quillmoor"));
     ASSERT_TRUE(controller.openDocument(taken));
     ProjectDocument* document = controller.newDocument();
     edit(document);
     savePaths = {taken};
     EXPECT_FALSE(controller.saveAs(document));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("is open in another window"));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("is open in another window")));
     EXPECT_TRUE(controller.isEdited(document));
-    EXPECT_EQ(ProjectDocument::openFile(taken)->project().name, "Saved");
+    EXPECT_EQ(ProjectDocument::openFile(taken)->project().name, QStringLiteral("Saved"));
 }
 
 TEST_F(DocumentControllerTest, SaveAsOntoTheDocumentsOwnFileSavesIt)
 {
-    const QString path = projectFile("Own.quillmoor");
+    const QString path = projectFile(QStringLiteral("Own.quillmoor"));
     ProjectDocument* document = controller.openDocument(path);
     ASSERT_TRUE(document);
     edit(document);
     savePaths = {path};
     EXPECT_TRUE(controller.saveAs(document));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(controller.isEdited(document));
     EXPECT_EQ(controller.filePath(document), path);
-    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, "Edited");
+    EXPECT_EQ(ProjectDocument::openFile(path)->project().name, QStringLiteral("Edited"));
 }
 
 TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRecover)
@@ -218,8 +219,8 @@ TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRe
     };
     for (const bool saving : {true, false}) {
         SCOPED_TRACE(saving ? "saved" : "closed without saving");
-        ProjectDocument* document =
-            controller.openDocument(projectFile(saving ? "Saved.quillmoor" : "Closed.quillmoor"));
+        ProjectDocument* document = controller.openDocument(
+            projectFile(saving ? QStringLiteral("Saved.quillmoor") : QStringLiteral("Closed.quillmoor")));
         ASSERT_TRUE(document);
         edit(document);
         // The autosave has caught the change.
@@ -241,12 +242,13 @@ TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRe
 // a snapshot before the windows go, and nothing is asked.
 TEST_F(DocumentControllerTest, EndingWithoutAskingKeepsEveryUnsavedChangeAsASnapshot)
 {
-    ProjectDocument* edited = controller.openDocument(projectFile("Edited.quillmoor"));
+    ProjectDocument* edited = controller.openDocument(projectFile(QStringLiteral("Edited.quillmoor")));
     ProjectDocument* untitled = controller.newDocument();
-    ProjectDocument* clean = controller.openDocument(projectFile("Clean.quillmoor", "Clean"));
+    ProjectDocument* clean =
+        controller.openDocument(projectFile(QStringLiteral("Clean.quillmoor"), QStringLiteral("Clean")));
     ASSERT_TRUE(edited && untitled && clean);
-    edit(edited, "Cut 2");
-    edit(untitled, "Sketch");
+    edit(edited, QStringLiteral("Cut 2"));
+    edit(untitled, QStringLiteral("Sketch"));
     const QUuid cleanID = clean->project().id;
     // A snapshot left from before, of work since undone or saved.
     AutosaveService::shared().writeSnapshot(clean->project());
@@ -261,7 +263,8 @@ TEST_F(DocumentControllerTest, EndingWithoutAskingKeepsEveryUnsavedChangeAsASnap
     std::map<QUuid, QString> snapshots;
     for (const RecoveryRecord& record : AutosaveService(std::chrono::milliseconds(10)).loadRecoveryRecords())
         snapshots[record.projectID] = AutosaveService::recoverProject(record).name;
-    EXPECT_EQ(snapshots, (std::map<QUuid, QString>{{expected[0], "Cut 2"}, {expected[1], "Sketch"}}));
+    EXPECT_EQ(snapshots, (std::map<QUuid, QString>{{expected[0], QStringLiteral("Cut 2")},
+                                                   {expected[1], QStringLiteral("Sketch")}}));
     EXPECT_FALSE(snapshots.count(cleanID));
 }
 
@@ -269,10 +272,10 @@ TEST_F(DocumentControllerTest, AFailedWriteKeepsTheChangesUnsaved)
 {
     ProjectDocument* document = controller.newDocument();
     edit(document);
-    savePaths = {folders.file("no-such-folder/Trailer.quillmoor")};
+    savePaths = {folders.file(QStringLiteral("no-such-folder/Trailer.quillmoor"))};
     EXPECT_FALSE(controller.save(document));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("The document “Untitled” could not be saved."));
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The document “Untitled” could not be saved.")));
     EXPECT_TRUE(controller.isEdited(document));
     EXPECT_FALSE(controller.filePath(document));
 }
@@ -289,7 +292,7 @@ TEST_F(DocumentControllerTest, ClosingAskWithUnsavedChangesOnly)
         {SaveChoice::save, true, true},
     };
     for (const Case& c : cases) {
-        const QString path = projectFile("Close.quillmoor");
+        const QString path = projectFile(QStringLiteral("Close.quillmoor"));
         ProjectDocument* document = controller.openDocument(path);
         ASSERT_TRUE(document);
         edit(document);
@@ -298,9 +301,9 @@ TEST_F(DocumentControllerTest, ClosingAskWithUnsavedChangesOnly)
         // Through the window's own close, as the title bar's button does.
         QWidget* window = controller.window(document);
         EXPECT_EQ(window->close(), c.closes);
-        EXPECT_EQ(asked, QStringList{"Close"});
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Close")});
         EXPECT_EQ(controller.hasDocuments(), !c.closes);
-        EXPECT_EQ(ProjectDocument::openFile(path)->project().name == "Edited", c.saved);
+        EXPECT_EQ(ProjectDocument::openFile(path)->project().name == QStringLiteral("Edited"), c.saved);
         if (!c.closes) {
             EXPECT_TRUE(controller.window(document)->isVisible());
         }
@@ -318,33 +321,35 @@ TEST_F(DocumentControllerTest, ClosingAskWithUnsavedChangesOnly)
 
 TEST_F(DocumentControllerTest, QuitAsksAboutEachEditedDocumentAndStopsAtCancel)
 {
-    ProjectDocument* first = controller.openDocument(projectFile("First.quillmoor"));
-    ProjectDocument* clean = controller.openDocument(projectFile("Clean.quillmoor"));
-    ProjectDocument* second = controller.openDocument(projectFile("Second.quillmoor"));
+    ProjectDocument* first = controller.openDocument(projectFile(QStringLiteral("First.quillmoor")));
+    ProjectDocument* clean = controller.openDocument(projectFile(QStringLiteral("Clean.quillmoor")));
+    ProjectDocument* second = controller.openDocument(projectFile(QStringLiteral("Second.quillmoor")));
     edit(first);
     edit(second);
     (void)clean;
 
     answers = {SaveChoice::discard, SaveChoice::cancel};
     EXPECT_FALSE(controller.closeAllForQuit());
-    EXPECT_EQ(asked, (QStringList{"First", "Second"}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     EXPECT_EQ(controller.documents().size(), 3u);
 
     asked.clear();
     answers = {SaveChoice::discard, SaveChoice::save};
     EXPECT_TRUE(controller.closeAllForQuit());
-    EXPECT_EQ(asked, (QStringList{"First", "Second"}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     EXPECT_FALSE(controller.hasDocuments());
-    EXPECT_EQ(ProjectDocument::openFile(folders.file("Second.quillmoor"))->project().name, "Edited");
-    EXPECT_EQ(ProjectDocument::openFile(folders.file("First.quillmoor"))->project().name, "Saved");
+    EXPECT_EQ(ProjectDocument::openFile(folders.file(QStringLiteral("Second.quillmoor")))->project().name,
+              QStringLiteral("Edited"));
+    EXPECT_EQ(ProjectDocument::openFile(folders.file(QStringLiteral("First.quillmoor")))->project().name,
+              QStringLiteral("Saved"));
 }
 
 // A project opens where its window was when it last closed, brought onto
 // the screens there are now; each project keeps its own frame.
 TEST_F(DocumentControllerTest, AReopenedProjectComesBackWhereItsWindowWasClosed)
 {
-    const QString first = projectFile("First.quillmoor");
-    const QString second = projectFile("Second.quillmoor");
+    const QString first = projectFile(QStringLiteral("First.quillmoor"));
+    const QString second = projectFile(QStringLiteral("Second.quillmoor"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect kept(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
 
@@ -371,26 +376,26 @@ TEST_F(DocumentControllerTest, AReopenedProjectComesBackWhereItsWindowWasClosed)
     EXPECT_TRUE(screen.contains(back)) << back.x() << "," << back.y();
 
     // Kept by path in the settings, so that a copy of the file has its own.
-    const QString copy = folders.file("Copy.quillmoor");
+    const QString copy = folders.file(QStringLiteral("Copy.quillmoor"));
     ASSERT_TRUE(QFile::copy(first, copy));
     EXPECT_EQ(controller.window(controller.openDocument(copy))->geometry().size(), opened.size());
 }
 
 TEST_F(DocumentControllerTest, RevertReadsTheSavedFileAgainAfterAsking)
 {
-    const QString path = projectFile("Revert.quillmoor");
+    const QString path = projectFile(QStringLiteral("Revert.quillmoor"));
     ProjectDocument* document = controller.openDocument(path);
     edit(document);
 
     confirmRevert = false;
     EXPECT_FALSE(controller.revert(document));
-    EXPECT_EQ(controller.documents().front()->project().name, "Edited");
+    EXPECT_EQ(controller.documents().front()->project().name, QStringLiteral("Edited"));
 
     confirmRevert = true;
     EXPECT_TRUE(controller.revert(document));
     ASSERT_EQ(controller.documents().size(), 1u);
     ProjectDocument* reverted = controller.documents().front();
-    EXPECT_EQ(reverted->project().name, "Saved");
+    EXPECT_EQ(reverted->project().name, QStringLiteral("Saved"));
     EXPECT_FALSE(controller.isEdited(reverted));
     EXPECT_EQ(controller.filePath(reverted), path);
 

@@ -23,17 +23,17 @@ protected:
     QProcessEnvironment environment()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_DATA_HOME", folders.dataFolder());
-        env.insert("XDG_CONFIG_HOME", folders.configFolder());
-        env.insert("XDG_RUNTIME_DIR", folders.runtimeFolder());
-        env.insert("QM_STAGE_DEBUG", "1");
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataFolder());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configFolder());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.runtimeFolder());
+        env.insert(QStringLiteral("QM_STAGE_DEBUG"), QStringLiteral("1"));
         // Fontconfig's one lost block at start-up is not the program's.
-        const QString suppressions = folders.path("lsan.supp");
+        const QString suppressions = folders.path(QStringLiteral("lsan.supp"));
         QFile file(suppressions);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("leak:libfontconfig.so\n");
-        env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         return env;
     }
 
@@ -64,15 +64,15 @@ protected:
 
 TEST_F(ExecutableTest, OpensTheFileItIsGivenHandsLaterFilesOverAndQuitsCleanly)
 {
-    const QString first = projectFile("First.quillmoor");
-    const QString second = projectFile("Second.quillmoor");
+    const QString first = projectFile(QStringLiteral("First.quillmoor"));
+    const QString second = projectFile(QStringLiteral("Second.quillmoor"));
 
     QProcess program;
     program.setProcessEnvironment(environment());
     program.start(QStringLiteral(QM_EXECUTABLE_PATH), {first});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(waitForLine(program, "document window opened: " + first)) << log.toStdString();
-    EXPECT_TRUE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
+    ASSERT_TRUE(waitForLine(program, QStringLiteral("document window opened: ") + first)) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")));
 
     // A second launch hands its file to the running program and ends.
     QProcess later;
@@ -81,16 +81,16 @@ TEST_F(ExecutableTest, OpensTheFileItIsGivenHandsLaterFilesOverAndQuitsCleanly)
     ASSERT_TRUE(later.waitForFinished(30000));
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
     // The later launch left the running program's session alone.
-    EXPECT_TRUE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
-    EXPECT_TRUE(waitForLine(program, "document window opened: " + second)) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")));
+    EXPECT_TRUE(waitForLine(program, QStringLiteral("document window opened: ") + second)) << log.toStdString();
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
     log += QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
-    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
-    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/instance.lock"));
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")));
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/instance.lock")));
 }
 
 TEST_F(ExecutableTest, HelpAndVersionAnswerAndAnUnknownOptionIsRefusedWithoutStarting)
@@ -107,22 +107,49 @@ TEST_F(ExecutableTest, HelpAndVersionAnswerAndAnUnknownOptionIsRefusedWithoutSta
         // As over ssh or in a script: no display of any kind, nor a platform named.
         bool withoutDisplay = false;
     } cases[] = {
-        {{"--help"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
-        {{"-h"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
-        {{"--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", ""},
-        {{"--frobnicate", folders.file("A.quillmoor")}, 1, "^$", "quillmoor: Unknown option 'frobnicate'."},
-        {{"--help"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", "", true},
-        {{"--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", "", true},
-        {{"--frobnicate"}, 1, "^$", "quillmoor: Unknown option 'frobnicate'.", true},
+        {{QStringLiteral("--help")},
+         0,
+         QStringLiteral("^Usage: .*--version.*Project files to open\\.\n$"),
+         QStringLiteral("")},
+        {{QStringLiteral("-h")},
+         0,
+         QStringLiteral("^Usage: .*--version.*Project files to open\\.\n$"),
+         QStringLiteral("")},
+        {{QStringLiteral("--version")}, 0, QStringLiteral("^Quillmoor \\d+\\.\\d+\\.\\d+\n$"), QStringLiteral("")},
+        {{QStringLiteral("--frobnicate"), folders.file(QStringLiteral("A.quillmoor"))},
+         1,
+         QStringLiteral("^$"),
+         QStringLiteral("quillmoor: Unknown option 'frobnicate'.")},
+        {{QStringLiteral("--help")},
+         0,
+         QStringLiteral("^Usage: .*--version.*Project files to open\\.\n$"),
+         QStringLiteral(""),
+         true},
+        {{QStringLiteral("--version")},
+         0,
+         QStringLiteral("^Quillmoor \\d+\\.\\d+\\.\\d+\n$"),
+         QStringLiteral(""),
+         true},
+        {{QStringLiteral("--frobnicate")},
+         1,
+         QStringLiteral("^$"),
+         QStringLiteral("quillmoor: Unknown option 'frobnicate'."),
+         true},
         // Qt's own options are neither refused nor taken for files.
-        {{"-platform", "offscreen", "-style", "fusion", "--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", "", true},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("fusion"),
+          QStringLiteral("--version")},
+         0,
+         QStringLiteral("^Quillmoor \\d+\\.\\d+\\.\\d+\n$"),
+         QStringLiteral(""),
+         true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.withoutDisplay ? " without a display" : ""));
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString()
+                     + (c.withoutDisplay ? " without a display" : ""));
         QProcessEnvironment env = environment();
         if (c.withoutDisplay) {
             for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-                env.remove(name);
+                env.remove(QString::fromUtf8(name));
         }
         QProcess program;
         program.setProcessEnvironment(env);
@@ -135,29 +162,29 @@ TEST_F(ExecutableTest, HelpAndVersionAnswerAndAnUnknownOptionIsRefusedWithoutSta
             << out.toStdString();
         if (!c.error.isEmpty()) {
             EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
-            EXPECT_TRUE(error.contains("Usage: ")) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("Usage: "))) << error.toStdString();
         }
     }
-    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")));
 }
 
 TEST_F(ExecutableTest, ALockLeftByACrashedRunIsTakenOver)
 {
     // A lock of a process that no longer exists, as a crash leaves it.
-    QDir().mkpath(folders.dataFolder() + "/Quillmoor");
-    QFile::setPermissions(folders.dataFolder() + "/Quillmoor",
+    QDir().mkpath(folders.dataFolder() + QStringLiteral("/Quillmoor"));
+    QFile::setPermissions(folders.dataFolder() + QStringLiteral("/Quillmoor"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile stale(folders.dataFolder() + "/Quillmoor/instance.lock");
+    QFile stale(folders.dataFolder() + QStringLiteral("/Quillmoor/instance.lock"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("999999\nquillmoor\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     stale.close();
 
-    const QString path = projectFile("After.quillmoor");
+    const QString path = projectFile(QStringLiteral("After.quillmoor"));
     QProcess program;
     program.setProcessEnvironment(environment());
     program.start(QStringLiteral(QM_EXECUTABLE_PATH), {path});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(waitForLine(program, "document window opened: " + path)) << log.toStdString();
+    ASSERT_TRUE(waitForLine(program, QStringLiteral("document window opened: ") + path)) << log.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
@@ -167,18 +194,18 @@ TEST_F(ExecutableTest, AnAlertAboutAFileThatCannotBeOpenedDoesNotKeepItFromQuitt
 {
     QProcess program;
     program.setProcessEnvironment(environment());
-    program.start(QStringLiteral(QM_EXECUTABLE_PATH), {folders.file("Missing.quillmoor")});
+    program.start(QStringLiteral(QM_EXECUTABLE_PATH), {folders.file(QStringLiteral("Missing.quillmoor"))});
     ASSERT_TRUE(program.waitForStarted());
     // Launched (its session begun, after it listens for termination), and
     // then a moment for the alert: a loaded machine may take longer to start
     // than any fixed wait.
-    ASSERT_TRUE(
-        runEventLoopUntil([&] { return QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"); }, 30s));
+    ASSERT_TRUE(runEventLoopUntil(
+        [&] { return QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")); }, 30s));
     runEventLoop(500ms);
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000)) << "still running with its alert up";
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(folders.dataFolder() + "/Quillmoor/session.lock"));
+    EXPECT_FALSE(QFile::exists(folders.dataFolder() + QStringLiteral("/Quillmoor/session.lock")));
 }
 
 TEST_F(ExecutableTest, TheSelfTestStartsAProjectOfItsOwnAndOffersNoRecovery)
@@ -191,12 +218,12 @@ TEST_F(ExecutableTest, TheSelfTestStartsAProjectOfItsOwnAndOffersNoRecovery)
         crashed.waitForPendingWrites();
     }
     QProcessEnvironment env = environment();
-    env.insert("QM_STAGE_SELFTEST", "1");
+    env.insert(QStringLiteral("QM_STAGE_SELFTEST"), QStringLiteral("1"));
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QM_EXECUTABLE_PATH), {});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(waitForLine(program, "document window opened: (untitled)")) << log.toStdString();
+    ASSERT_TRUE(waitForLine(program, QStringLiteral("document window opened: (untitled)"))) << log.toStdString();
     EXPECT_EQ(AutosaveService(10ms).loadRecoveryRecords().size(), 1u);
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));

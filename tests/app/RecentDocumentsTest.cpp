@@ -39,15 +39,15 @@ TEST(RecentDocumentsTest, FilesThatAreGoneArePrunedForGood)
 {
     FreshUserFolders folders;
     RecentDocuments recents;
-    const QString kept = touch(folders, "Kept.quillmoor");
-    const QString gone = touch(folders, "Gone.quillmoor");
+    const QString kept = touch(folders, QStringLiteral("Kept.quillmoor"));
+    const QString gone = touch(folders, QStringLiteral("Gone.quillmoor"));
     recents.add(kept);
     recents.add(gone);
     QFile::remove(gone);
 
     EXPECT_EQ(recents.paths(), QStringList{kept});
     // Even when the file comes back, it was pruned from the stored list.
-    touch(folders, "Gone.quillmoor");
+    touch(folders, QStringLiteral("Gone.quillmoor"));
     EXPECT_EQ(recents.paths(), QStringList{kept});
     recents.clear();
     EXPECT_TRUE(recents.paths().isEmpty());

@@ -90,15 +90,15 @@ QStringList namesIn(const QString& folder)
 TEST(RecoveryTest, MessageAndSummaryNameEveryProject)
 {
     const QDateTime when = QDateTime(QDate(2026, 3, 4), QTime(9, 30), Qt::UTC);
-    std::vector<RecoveryRecord> records{{QUuid::createUuid(), "Promo", when, std::nullopt, {}}};
+    std::vector<RecoveryRecord> records{{QUuid::createUuid(), QStringLiteral("Promo"), when, std::nullopt, {}}};
     const QString date = QLocale().toString(when.toLocalTime(), QLocale::ShortFormat);
-    EXPECT_EQ(RecoveryPresenter::message(records), "Recover unsaved work?");
-    EXPECT_EQ(RecoveryPresenter::summary(records), "Promo - autosaved " + date);
+    EXPECT_EQ(RecoveryPresenter::message(records), QStringLiteral("Recover unsaved work?"));
+    EXPECT_EQ(RecoveryPresenter::summary(records), QStringLiteral("Promo - autosaved ") + date);
 
-    records.push_back({QUuid::createUuid(), "Teaser", when, std::nullopt, {}});
-    records.push_back({QUuid::createUuid(), "Intro", when, std::nullopt, {}});
-    EXPECT_EQ(RecoveryPresenter::message(records), "Recover 3 projects with unsaved work?");
-    EXPECT_EQ(RecoveryPresenter::summary(records).split('\n').size(), 3);
+    records.push_back({QUuid::createUuid(), QStringLiteral("Teaser"), when, std::nullopt, {}});
+    records.push_back({QUuid::createUuid(), QStringLiteral("Intro"), when, std::nullopt, {}});
+    EXPECT_EQ(RecoveryPresenter::message(records), QStringLiteral("Recover 3 projects with unsaved work?"));
+    EXPECT_EQ(RecoveryPresenter::summary(records).split(QLatin1Char('\n')).size(), 3);
 
     Answer nothing{Response::recover};
     nothing.present({});
@@ -108,28 +108,30 @@ TEST(RecoveryTest, MessageAndSummaryNameEveryProject)
 TEST(RecoveryTest, RecoveredCopiesGetFreeNamesOfTheirOwn)
 {
     FreshUserFolders folders;
-    const QString folder = folders.path("files");
+    const QString folder = folders.path(QStringLiteral("files"));
     struct Case {
         QString project, expected;
     } cases[] = {
-        {"Promo", "Promo (Recovered).quillmoor"},
-        {"A/B", "A-B (Recovered).quillmoor"},
-        {"   ", "Untitled (Recovered).quillmoor"},
+        {QStringLiteral("Promo"), QStringLiteral("Promo (Recovered).quillmoor")},
+        {QStringLiteral("A/B"), QStringLiteral("A-B (Recovered).quillmoor")},
+        {QStringLiteral("   "), QStringLiteral("Untitled (Recovered).quillmoor")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RecoveryPresenter::recoveredFileName(c.project, folder), c.expected) << c.project.toStdString();
 
-    QFile(folder + "/Promo (Recovered).quillmoor").open(QIODevice::WriteOnly);
-    EXPECT_EQ(RecoveryPresenter::recoveredFileName("Promo", folder), "Promo (Recovered 2).quillmoor");
-    QFile(folder + "/Promo (Recovered 2).quillmoor").open(QIODevice::WriteOnly);
-    EXPECT_EQ(RecoveryPresenter::recoveredFileName("Promo", folder), "Promo (Recovered 3).quillmoor");
+    QFile(folder + QStringLiteral("/Promo (Recovered).quillmoor")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(RecoveryPresenter::recoveredFileName(QStringLiteral("Promo"), folder),
+              QStringLiteral("Promo (Recovered 2).quillmoor"));
+    QFile(folder + QStringLiteral("/Promo (Recovered 2).quillmoor")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(RecoveryPresenter::recoveredFileName(QStringLiteral("Promo"), folder),
+              QStringLiteral("Promo (Recovered 3).quillmoor"));
 }
 
 TEST(RecoveryTest, DecideLaterKeepsTheWorkAcrossCleanLaunchesUntilRecovered)
 {
     FreshUserFolders folders;
-    const QMProject promo = projectNamed("Promo");
-    const QMProject ab = projectNamed("A/B");
+    const QMProject promo = projectNamed(QStringLiteral("Promo"));
+    const QMProject ab = projectNamed(QStringLiteral("A/B"));
     {
         ProgramRun crashed;
         EXPECT_TRUE(crashed.records.empty());
@@ -142,11 +144,11 @@ TEST(RecoveryTest, DecideLaterKeepsTheWorkAcrossCleanLaunchesUntilRecovered)
         ASSERT_EQ(second.records.size(), 2u);
         Answer later{Response::decideLater};
         later.present(second.records);
-        EXPECT_TRUE(later.message.startsWith("Recover 2 projects"));
+        EXPECT_TRUE(later.message.startsWith(QStringLiteral("Recover 2 projects")));
         EXPECT_TRUE(later.opened.isEmpty());
         // A new autosave of the same project must not replace what was put off.
         QMProject newer = promo;
-        newer.name = "Promo newer";
+        newer.name = QStringLiteral("Promo newer");
         second.autosave(newer);
         second.quitCleanly();
     }
@@ -157,14 +159,16 @@ TEST(RecoveryTest, DecideLaterKeepsTheWorkAcrossCleanLaunchesUntilRecovered)
     for (const RecoveryRecord& record : third.records)
         names.append(record.projectName);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"A/B", "Promo"}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A/B"), QStringLiteral("Promo")}));
 
     Answer recover{Response::recover};
     recover.present(third.records);
     const QString recovered = RecoveryStore::recoveredDirectory();
-    EXPECT_EQ(namesIn(recovered), (QStringList{"A-B (Recovered).quillmoor", "Promo (Recovered).quillmoor"}));
+    EXPECT_EQ(namesIn(recovered), (QStringList{QStringLiteral("A-B (Recovered).quillmoor"),
+                                               QStringLiteral("Promo (Recovered).quillmoor")}));
     EXPECT_EQ(recover.opened.size(), 2);
-    EXPECT_EQ(ProjectDocument::openFile(recovered + "/Promo (Recovered).quillmoor")->project().name, "Promo");
+    EXPECT_EQ(ProjectDocument::openFile(recovered + QStringLiteral("/Promo (Recovered).quillmoor"))->project().name,
+              QStringLiteral("Promo"));
     EXPECT_EQ(QFile::permissions(recovered) & (QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
     EXPECT_TRUE(RecoveryStore::deferredRecords().empty());
     third.quitCleanly();
@@ -178,8 +182,8 @@ TEST(RecoveryTest, DiscardDeletesEverySnapshotAndOpensNothing)
     FreshUserFolders folders;
     {
         ProgramRun crashed;
-        crashed.autosave(projectNamed("One"));
-        crashed.autosave(projectNamed("Two"));
+        crashed.autosave(projectNamed(QStringLiteral("One")));
+        crashed.autosave(projectNamed(QStringLiteral("Two")));
     }
     ProgramRun next;
     ASSERT_EQ(next.records.size(), 2u);
@@ -195,26 +199,26 @@ TEST(RecoveryTest, FailuresAreShownPerProjectAndTheOthersStillRecover)
     FreshUserFolders folders;
     {
         ProgramRun crashed;
-        crashed.autosave(projectNamed("Good"));
-        crashed.autosave(projectNamed("Lost"));
+        crashed.autosave(projectNamed(QStringLiteral("Good")));
+        crashed.autosave(projectNamed(QStringLiteral("Lost")));
     }
     ProgramRun next;
     ASSERT_EQ(next.records.size(), 2u);
     // The snapshot of one project has gone missing since launch.
     for (const RecoveryRecord& record : next.records) {
-        if (record.projectName == "Lost")
+        if (record.projectName == QStringLiteral("Lost"))
             QFile::remove(record.snapshotURL.toLocalFile());
     }
     Answer recover{Response::recover, QStringLiteral("The file is damaged.")};
     recover.present(next.records);
 
     ASSERT_EQ(recover.alerts.size(), 2);
-    const QString copy = RecoveryStore::recoveredDirectory() + "/Good (Recovered).quillmoor";
+    const QString copy = RecoveryStore::recoveredDirectory() + QStringLiteral("/Good (Recovered).quillmoor");
     EXPECT_TRUE(QFile::exists(copy));
     bool namedCopy = false, namedLost = false;
     for (const QString& alert : recover.alerts) {
         namedCopy = namedCopy || alert.contains(copy);
-        namedLost = namedLost || alert.startsWith("Could not recover \"Lost\"");
+        namedLost = namedLost || alert.startsWith(QStringLiteral("Could not recover \"Lost\""));
     }
     EXPECT_TRUE(namedCopy);
     EXPECT_TRUE(namedLost);
@@ -225,9 +229,9 @@ TEST(RecoveryTest, ASnapshotThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
     FreshUserFolders folders;
     {
         ProgramRun crashed;
-        crashed.autosave(projectNamed("Good"));
-        crashed.autosave(projectNamed("Pipe"));
-        crashed.autosave(projectNamed("Device"));
+        crashed.autosave(projectNamed(QStringLiteral("Good")));
+        crashed.autosave(projectNamed(QStringLiteral("Pipe")));
+        crashed.autosave(projectNamed(QStringLiteral("Device")));
     }
     ProgramRun next;
     ASSERT_EQ(next.records.size(), 3u);
@@ -236,11 +240,11 @@ TEST(RecoveryTest, ASnapshotThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
     QString pipe;
     for (const RecoveryRecord& record : next.records) {
         const QString snapshot = record.snapshotURL.toLocalFile();
-        if (record.projectName == "Pipe") {
+        if (record.projectName == QStringLiteral("Pipe")) {
             pipe = snapshot;
             ASSERT_TRUE(QFile::remove(snapshot));
             ASSERT_EQ(::mkfifo(QFile::encodeName(snapshot).constData(), 0600), 0);
-        } else if (record.projectName == "Device") {
+        } else if (record.projectName == QStringLiteral("Device")) {
             ASSERT_TRUE(QFile::remove(snapshot));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), snapshot));
         }
@@ -262,14 +266,16 @@ TEST(RecoveryTest, ASnapshotThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
     recovering.join();
     EXPECT_TRUE(finished) << "recovery waited on the pipe";
 
-    EXPECT_EQ(recover.opened, QStringList{RecoveryStore::recoveredDirectory() + "/Good (Recovered).quillmoor"});
+    EXPECT_EQ(recover.opened,
+              QStringList{RecoveryStore::recoveredDirectory() + QStringLiteral("/Good (Recovered).quillmoor")});
     QStringList refused;
     for (const QString& alert : recover.alerts) {
-        if (alert.contains("It is not a regular file."))
-            refused.append(alert.section('|', 0, 0));
+        if (alert.contains(QStringLiteral("It is not a regular file.")))
+            refused.append(alert.section(QLatin1Char('|'), 0, 0));
     }
     refused.sort();
-    EXPECT_EQ(refused, (QStringList{"Could not recover \"Device\"", "Could not recover \"Pipe\""}));
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("Could not recover \"Device\""),
+                                    QStringLiteral("Could not recover \"Pipe\"")}));
 }
 
 TEST(RecoveryTest, ASnapshotThatCannotBeRecoveredIsKeptButOfferedNoMore)
@@ -277,13 +283,13 @@ TEST(RecoveryTest, ASnapshotThatCannotBeRecoveredIsKeptButOfferedNoMore)
     FreshUserFolders folders;
     {
         ProgramRun crashed;
-        crashed.autosave(projectNamed("Later"));
+        crashed.autosave(projectNamed(QStringLiteral("Later")));
     }
     {
         ProgramRun second;
         ASSERT_EQ(second.records.size(), 1u);
         Answer{Response::decideLater}.present(second.records);
-        second.autosave(projectNamed("Now"));
+        second.autosave(projectNamed(QStringLiteral("Now")));
     } // crashed again
     ProgramRun third;
     ASSERT_EQ(third.records.size(), 2u);
@@ -298,10 +304,11 @@ TEST(RecoveryTest, ASnapshotThatCannotBeRecoveredIsKeptButOfferedNoMore)
 
     const QString kept = RecoveryStore::notRecoveredDirectory();
     const QStringList names = QDir(kept).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(names, (QStringList{"Later (Not Recovered).quillmoor", "Now (Not Recovered).quillmoor"}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Later (Not Recovered).quillmoor"),
+                                  QStringLiteral("Now (Not Recovered).quillmoor")}));
     ASSERT_EQ(recover.alerts.size(), 2);
     for (const QString& alert : recover.alerts) {
-        const QString name = alert.section('"', 1, 1);
+        const QString name = alert.section(QLatin1Char('"'), 1, 1);
         EXPECT_TRUE(
             alert.contains(QStringLiteral("Its snapshot is kept at %1/%2 (Not Recovered).quillmoor.").arg(kept, name)))
             << alert.toStdString();

@@ -43,7 +43,7 @@ TEST(SingleInstanceTest, TheSecondComerFindsTheFirstAndOnlyAbsolutePathsAreTaken
     EXPECT_EQ(second.acquire(), SingleInstance::Role::secondary);
 
     EXPECT_EQ(handedOver(first, R"(["/work/A.quillmoor", "relative.quillmoor", 5, "/work/B.quillmoor"])"),
-              (QStringList{"/work/A.quillmoor", "/work/B.quillmoor"}));
+              (QStringList{QStringLiteral("/work/A.quillmoor"), QStringLiteral("/work/B.quillmoor")}));
 
     // Once the first lets go, the lock can be had again.
     first.release();
@@ -57,7 +57,7 @@ TEST(SingleInstanceTest, ATemporaryFolderNameAnotherUserTookGivesAFreshPrivateFo
     // No runtime folder of the user's own: the shared temporary folder it is.
     const QByteArray savedTemporary = qgetenv("TMPDIR");
     qunsetenv("XDG_RUNTIME_DIR");
-    const QString temporary = folders.path("tmp");
+    const QString temporary = folders.path(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(temporary));
     qputenv("TMPDIR", temporary.toUtf8());
     const auto restore = qScopeGuard([&] {
@@ -69,21 +69,21 @@ TEST(SingleInstanceTest, ATemporaryFolderNameAnotherUserTookGivesAFreshPrivateFo
 
     // Someone else got there first: as root, a folder of another user's;
     // otherwise a link to a folder elsewhere.
-    const QString taken = temporary + "/quillmoor-" + QString::number(::getuid());
+    const QString taken = temporary + QStringLiteral("/quillmoor-") + QString::number(::getuid());
     ASSERT_EQ(SingleInstance::runtimeDirectory(), taken);
     if (::geteuid() == 0) {
         ASSERT_TRUE(QDir().mkdir(taken));
         ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
     } else {
-        ASSERT_TRUE(QDir().mkpath(folders.path("elsewhere")));
-        ASSERT_TRUE(QFile::link(folders.path("elsewhere"), taken));
+        ASSERT_TRUE(QDir().mkpath(folders.path(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(QFile::link(folders.path(QStringLiteral("elsewhere")), taken));
     }
     const QStringList before = QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     SingleInstance first;
     ASSERT_EQ(first.acquire(), SingleInstance::Role::primary) << first.failure().toStdString();
     const QString fresh = QFileInfo(SingleInstance::socketPath()).path();
-    EXPECT_TRUE(fresh.startsWith(taken + "-")) << fresh.toStdString();
+    EXPECT_TRUE(fresh.startsWith(taken + QStringLiteral("-"))) << fresh.toStdString();
     EXPECT_EQ(QFileInfo(fresh).ownerId(), ::geteuid());
     EXPECT_EQ(QFileInfo(fresh).permissions()
                   & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -94,7 +94,7 @@ TEST(SingleInstanceTest, ATemporaryFolderNameAnotherUserTookGivesAFreshPrivateFo
     // A later launch finds the running one there.
     SingleInstance second;
     EXPECT_EQ(second.acquire(), SingleInstance::Role::secondary);
-    EXPECT_EQ(handedOver(first, R"(["/work/A.quillmoor"])"), QStringList{"/work/A.quillmoor"});
+    EXPECT_EQ(handedOver(first, R"(["/work/A.quillmoor"])"), QStringList{QStringLiteral("/work/A.quillmoor")});
 
     // The next run takes the same fresh folder again rather than another.
     first.release();
