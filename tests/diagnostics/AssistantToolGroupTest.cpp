@@ -32,31 +32,34 @@ TEST_F(AssistantToolGroup, TheCallsBuildTheAnimatedBall)
     ASSERT_TRUE(older);
     workspace.document.renameLayer(*older, QStringLiteral("AI Ball"), none);
 
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runAssistantToolGroup, "ai: ");
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runAssistantToolGroup, QStringLiteral("ai: "));
     const QStringList expected{
-        "ai: Updated active composition.",
-        "ai: Added Ellipse layer <id>",
-        "ai: Keyframed position at 0.0s on layer <id>.",
-        "ai: Keyframed position at 2.0s on layer <id>.",
-        "ai: Keyframed opacity at 0.0s on layer <id>.",
-        "ai: Keyframed opacity at 1.0s on layer <id>.",
-        "ai: Set blend mode screen on layer <id>.",
-        "ai: Added effect 'Gaussian Blur' (<id>) to layer <id>.",
-        "ai: Updated parameters on effect <id>.",
-        "ai: result posKeys=2 posAt1s=QMPoint(x: 950.0, y: 550.0) opacityAt0_5=50.0 blend=screen "
-        "radius=Optional(Quillmoor.PropertyValue.double(40.0)) spread=Optional(Quillmoor.PropertyValue.bool(true)) "
-        "transparent=true",
-        "ai: unknown property → ERROR Unknown property 'wobble'. Use position, scale, rotation, opacity or "
-        "anchorPoint.",
+        QStringLiteral("ai: Updated active composition."),
+        QStringLiteral("ai: Added Ellipse layer <id>"),
+        QStringLiteral("ai: Keyframed position at 0.0s on layer <id>."),
+        QStringLiteral("ai: Keyframed position at 2.0s on layer <id>."),
+        QStringLiteral("ai: Keyframed opacity at 0.0s on layer <id>."),
+        QStringLiteral("ai: Keyframed opacity at 1.0s on layer <id>."),
+        QStringLiteral("ai: Set blend mode screen on layer <id>."),
+        QStringLiteral("ai: Added effect 'Gaussian Blur' (<id>) to layer <id>."),
+        QStringLiteral("ai: Updated parameters on effect <id>."),
+        QStringLiteral("ai: result posKeys=2 posAt1s=QMPoint(x: 950.0, y: 550.0) opacityAt0_5=50.0 blend=screen "
+                       "radius=Optional(Quillmoor.PropertyValue.double(40.0)) "
+                       "spread=Optional(Quillmoor.PropertyValue.bool(true)) "
+                       "transparent=true"),
+        QStringLiteral(
+            "ai: unknown property → ERROR Unknown property 'wobble'. Use position, scale, rotation, opacity or "
+            "anchorPoint."),
         QStringLiteral("ai: context bytes=%1")
             .arg(AIProjectContext::systemPrompt(workspace.document.project()).toUtf8().size()),
     };
-    EXPECT_EQ(withoutIdentifiers(lines).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(withoutIdentifiers(lines).join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
 
     const Composition* composition = workspace.document.activeComposition();
     ASSERT_NE(composition, nullptr);
     ASSERT_EQ(composition->layers.size(), 2u);
-    EXPECT_EQ(composition->layers[0].name, "AI Ball");
+    EXPECT_EQ(composition->layers[0].name, QStringLiteral("AI Ball"));
     EXPECT_EQ(composition->layers[1].id, *older);
     EXPECT_TRUE(composition->layers[1].transform.position.keyframes.empty());
     EXPECT_EQ(composition->backgroundColor, QMColor(0.1, 0.2, 0.3, 1));
@@ -66,18 +69,20 @@ TEST_F(AssistantToolGroup, TheCallsBuildTheAnimatedBall)
 TEST_F(AssistantToolGroup, WithoutACompositionTwoFailuresAndTheContext)
 {
     TestWorkspace workspace(QMProject::make({}));
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runAssistantToolGroup, "ai: ");
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0], "ai: ERROR No active composition.");
-    EXPECT_EQ(lines[1], "ai: ERROR No active composition.");
-    EXPECT_TRUE(lines[2].startsWith("ai: context bytes=")) << lines[2].toStdString();
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runAssistantToolGroup, QStringLiteral("ai: "));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ai: ERROR No active composition."));
+    EXPECT_EQ(lines[1], QStringLiteral("ai: ERROR No active composition."));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("ai: context bytes="))) << lines[2].toStdString();
 }
 
 TEST(AssistantResultLine, AMissingBallGivesTheFallbacks)
 {
-    EXPECT_EQ(StageDiagnostics::assistantResultLine(nullptr, nullptr),
-              "ai: result posKeys=-1 posAt1s=QMPoint(x: 0.0, y: 0.0) opacityAt0_5=-1.0 blend=? radius=nil spread=nil "
-              "transparent=false");
+    EXPECT_EQ(
+        StageDiagnostics::assistantResultLine(nullptr, nullptr),
+        QStringLiteral(
+            "ai: result posKeys=-1 posAt1s=QMPoint(x: 0.0, y: 0.0) opacityAt0_5=-1.0 blend=? radius=nil spread=nil "
+            "transparent=false"));
 }
 
 } // namespace

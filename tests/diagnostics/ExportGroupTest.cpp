@@ -26,8 +26,10 @@ QMProject tinyTransparentProject()
 QString codecAndPixelFormat(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                            "stream=codec_name,pix_fmt", "-of", "csv=p=0", path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,pix_fmt"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     probe.waitForFinished(30000);
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
@@ -35,10 +37,10 @@ QString codecAndPixelFormat(const QString& path)
 TEST_F(ExportGroup, WritesTheFirstSecondWithAlphaAndReportsEachMovie)
 {
     TestWorkspace workspace(tinyTransparentProject());
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runExportGroup, "export: ");
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runExportGroup, QStringLiteral("export: "));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
 
-    const QString prores = QDir(privateFolder()).filePath("qm-alpha-alpha.prores.mov");
+    const QString prores = QDir(privateFolder()).filePath(QStringLiteral("qm-alpha-alpha.prores.mov"));
     const qint64 bytes = QFileInfo(prores).size();
     EXPECT_GT(bytes, 0);
     EXPECT_EQ(lines[0], QStringLiteral("export: alpha.prores ok %1 %2B").arg(prores).arg(bytes));
@@ -47,13 +49,14 @@ TEST_F(ExportGroup, WritesTheFirstSecondWithAlphaAndReportsEachMovie)
     EXPECT_FALSE(movie.hasAudio());
     EXPECT_EQ(movie.videoTracks.front().naturalSize, QSize(64, 36));
     EXPECT_NEAR(movie.duration.seconds(), 1.0, 0.05) << "the first second only";
-    EXPECT_EQ(codecAndPixelFormat(prores), "prores,yuva444p12le") << "an alpha layer";
+    EXPECT_EQ(codecAndPixelFormat(prores), QStringLiteral("prores,yuva444p12le")) << "an alpha layer";
 
-    const QString hevc = QDir(privateFolder()).filePath("qm-alpha-alpha.hevc.mov");
+    const QString hevc = QDir(privateFolder()).filePath(QStringLiteral("qm-alpha-alpha.hevc.mov"));
     if (media::videoEncoderKeepsAlpha(QStringLiteral("libx265"))) {
-        EXPECT_TRUE(lines[1].startsWith("export: alpha.hevc ok " + hevc + " ")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("export: alpha.hevc ok ") + hevc + QStringLiteral(" ")))
+            << lines[1].toStdString();
     } else {
-        EXPECT_EQ(lines[1], "export: alpha.hevc failed "
+        EXPECT_EQ(lines[1], QStringLiteral("export: alpha.hevc failed ")
                                 + ExportError::writerFailed(ExportSession::alphaUnavailableMessage()).description());
         EXPECT_FALSE(QFileInfo::exists(hevc)) << "never an opaque movie in its place";
     }
@@ -62,20 +65,20 @@ TEST_F(ExportGroup, WritesTheFirstSecondWithAlphaAndReportsEachMovie)
 TEST_F(ExportGroup, ANewRunReplacesTheMovieAndNoCompositionWritesNothing)
 {
     QDir().mkpath(privateFolder());
-    const QString prores = QDir(privateFolder()).filePath("qm-alpha-alpha.prores.mov");
+    const QString prores = QDir(privateFolder()).filePath(QStringLiteral("qm-alpha-alpha.prores.mov"));
     QFile old(prores);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an earlier run");
     old.close();
     {
         TestWorkspace workspace(tinyTransparentProject());
-        const QStringList lines = runGroup(workspace, &StageDiagnostics::runExportGroup, "export: ");
+        const QStringList lines = runGroup(workspace, &StageDiagnostics::runExportGroup, QStringLiteral("export: "));
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines[0].startsWith("export: alpha.prores ok ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("export: alpha.prores ok "))) << lines[0].toStdString();
         EXPECT_EQ(MediaProbe::probe(prores).videoTracks.size(), 1u);
     }
     TestWorkspace empty(QMProject::make({}));
-    EXPECT_EQ(runGroup(empty, &StageDiagnostics::runExportGroup, "export: "), QStringList{});
+    EXPECT_EQ(runGroup(empty, &StageDiagnostics::runExportGroup, QStringLiteral("export: ")), QStringList{});
 }
 
 } // namespace

@@ -223,12 +223,15 @@ TEST(DominantColours, TakeTheFrameWhoseIntervalHoldsTheTime)
     const QString path = alternatingMovie(folder);
     const std::vector<double> times{0.0, 1 / 30.0, 2 / 30.0 - 1 / 600.0, 2 / 30.0, 2.5 / 30, 9 / 30.0, 0.4};
     EXPECT_EQ(dominantColoursBlocking(path, times),
-              (QStringList{"0.0s=red", "0.03333333333333333s=green", "0.065s=green", "0.06666666666666667s=red",
-                           "0.08333333333333333s=red", "0.3s=green", "0.4s=none"}));
+              (QStringList{QStringLiteral("0.0s=red"), QStringLiteral("0.03333333333333333s=green"),
+                           QStringLiteral("0.065s=green"), QStringLiteral("0.06666666666666667s=red"),
+                           QStringLiteral("0.08333333333333333s=red"), QStringLiteral("0.3s=green"),
+                           QStringLiteral("0.4s=none")}));
 
     // Nothing to read: every time has its entry.
-    EXPECT_EQ(dominantColoursBlocking(folder.filePath("missing.mp4"), {0.3, 0.8, 1.5, 3.0}),
-              (QStringList{"0.3s=none", "0.8s=none", "1.5s=none", "3.0s=none"}));
+    EXPECT_EQ(dominantColoursBlocking(folder.filePath(QStringLiteral("missing.mp4")), {0.3, 0.8, 1.5, 3.0}),
+              (QStringList{QStringLiteral("0.3s=none"), QStringLiteral("0.8s=none"), QStringLiteral("1.5s=none"),
+                           QStringLiteral("3.0s=none")}));
 }
 
 TEST(TrimDragPoint, LiesFourPointsInsideTheBarsRightEndAtItsMiddle)

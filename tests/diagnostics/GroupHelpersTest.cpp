@@ -51,21 +51,22 @@ TEST(HelpCheck, PageTextIsTheTitleAndTheNumberOfSections)
 {
     QTextDocument page;
     page.setHtml(
-        "<html><head><title>Quillmoor Help</title></head><body><h1>Help</h1><h2>One</h2><p>x</p>"
-        "<h2>Two &amp; more</h2><h3>not a section</h3></body></html>");
-    EXPECT_EQ(StageDiagnostics::helpPageText(page), "Quillmoor Help | sections=2");
-    EXPECT_EQ(StageDiagnostics::helpPageText(QTextDocument()), " | sections=0");
+        QStringLiteral("<html><head><title>Quillmoor Help</title></head><body><h1>Help</h1><h2>One</h2><p>x</p>"
+                       "<h2>Two &amp; more</h2><h3>not a section</h3></body></html>"));
+    EXPECT_EQ(StageDiagnostics::helpPageText(page), QStringLiteral("Quillmoor Help | sections=2"));
+    EXPECT_EQ(StageDiagnostics::helpPageText(QTextDocument()), QStringLiteral(" | sections=0"));
 }
 
 TEST(ModelText, PropertyValuesShowTheirKindAndQualifiedPayload)
 {
     EXPECT_EQ(LogText::propertyValue(PropertyValue::fromPoint(QMPoint(960, 540.5))),
-              "point(Quillmoor.QMPoint(x: 960.0, y: 540.5))");
-    EXPECT_EQ(LogText::propertyValue(PropertyValue::fromDouble(0)), "double(0.0)");
-    EXPECT_EQ(LogText::propertyValue(PropertyValue::fromText("a \"b\"")), "text(\"a \\\"b\\\"\")");
+              QStringLiteral("point(Quillmoor.QMPoint(x: 960.0, y: 540.5))"));
+    EXPECT_EQ(LogText::propertyValue(PropertyValue::fromDouble(0)), QStringLiteral("double(0.0)"));
+    EXPECT_EQ(LogText::propertyValue(PropertyValue::fromText(QStringLiteral("a \"b\""))),
+              QStringLiteral("text(\"a \\\"b\\\"\")"));
     EXPECT_EQ(LogText::optionalPropertyValue(PropertyValue::fromDouble(-45)),
-              "Optional(Quillmoor.PropertyValue.double(-45.0))");
-    EXPECT_EQ(LogText::optionalPropertyValue(std::nullopt), "nil");
+              QStringLiteral("Optional(Quillmoor.PropertyValue.double(-45.0))"));
+    EXPECT_EQ(LogText::optionalPropertyValue(std::nullopt), QStringLiteral("nil"));
 }
 
 } // namespace

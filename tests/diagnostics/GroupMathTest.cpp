@@ -68,11 +68,12 @@ TEST(GroupColors, HueSaturationBrightnessToSrgb)
 
 TEST(GroupColors, TextForms)
 {
-    EXPECT_EQ(colorText(QMColor::white), "QMColor(red: 1.0, green: 1.0, blue: 1.0, alpha: 1.0)");
-    EXPECT_EQ(colorText(QMColor::clear), "QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)");
-    EXPECT_EQ(colorText(QMColor(0.76, 0.95, 0.5, 1)), "QMColor(red: 0.76, green: 0.95, blue: 0.5, alpha: 1.0)");
-    EXPECT_EQ(componentsText(QMColor::white), "(1.0, 1.0, 1.0, 1.0)");
-    EXPECT_EQ(drawingColorText(QColor::fromRgbF(1, 0.5f, 0, 1)), "QColor(ARGB 1, 1, 0.500008, 0)");
+    EXPECT_EQ(colorText(QMColor::white), QStringLiteral("QMColor(red: 1.0, green: 1.0, blue: 1.0, alpha: 1.0)"));
+    EXPECT_EQ(colorText(QMColor::clear), QStringLiteral("QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)"));
+    EXPECT_EQ(colorText(QMColor(0.76, 0.95, 0.5, 1)),
+              QStringLiteral("QMColor(red: 0.76, green: 0.95, blue: 0.5, alpha: 1.0)"));
+    EXPECT_EQ(componentsText(QMColor::white), QStringLiteral("(1.0, 1.0, 1.0, 1.0)"));
+    EXPECT_EQ(drawingColorText(QColor::fromRgbF(1, 0.5f, 0, 1)), QStringLiteral("QColor(ARGB 1, 1, 0.500008, 0)"));
 }
 
 // A hand-made frame: `width` pixels of four bytes a row, each row padded to
@@ -116,7 +117,7 @@ TEST(GroupPixels, LitCountsEveryPixelWithAllThreeChannelsAbove160)
     Frame frame(3, 2, 20);
     LitPixels none = litPixels(frame.rows);
     EXPECT_EQ(none.lit, 0);
-    EXPECT_EQ(none.box(), "x=9223372036854775807...-1");
+    EXPECT_EQ(none.box(), QStringLiteral("x=9223372036854775807...-1"));
 
     frame.set(1, 0, 161, 161, 161, 0); // alpha ignored
     frame.set(2, 1, 255, 255, 255);
@@ -124,7 +125,7 @@ TEST(GroupPixels, LitCountsEveryPixelWithAllThreeChannelsAbove160)
     frame.set(0, 0, 255, 255, 100); // one channel short
     const LitPixels lit = litPixels(frame.rows);
     EXPECT_EQ(lit.lit, 2);
-    EXPECT_EQ(lit.box(), "x=1...2");
+    EXPECT_EQ(lit.box(), QStringLiteral("x=1...2"));
 
     // Sizes that claim more than the bytes hold: nothing outside a row's
     // stride or the buffer is read (the sanitizer build would catch it).
@@ -132,7 +133,7 @@ TEST(GroupPixels, LitCountsEveryPixelWithAllThreeChannelsAbove160)
     tooWide.width = 100; // a row holds five pixels, the last two are padding
     const LitPixels wide = litPixels(tooWide);
     EXPECT_EQ(wide.lit, 6);
-    EXPECT_EQ(wide.box(), "x=1...4");
+    EXPECT_EQ(wide.box(), QStringLiteral("x=1...4"));
     PixelRows tooTall = frame.rows;
     tooTall.height = 50;
     EXPECT_EQ(litPixels(tooTall).lit, 2);

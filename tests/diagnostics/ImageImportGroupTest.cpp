@@ -17,15 +17,18 @@ TEST_F(ImageImportGroup, ImportedStillsArriveWithTheirTransparency)
 {
     TestWorkspace workspace;
     followEdits(workspace);
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runImageImportGroup, "images: ");
-    saveSnapshot(StageDiagnostics::currentPlanFrame(workspace.playback()), "selftest-images-frame");
-    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0], "images: imported selftest-alpha.png size=QMSize(width: 200.0, height: 200.0)");
-    EXPECT_EQ(lines[1], "images: imported selftest-circle.svg size=QMSize(width: 200.0, height: 200.0)");
-    EXPECT_EQ(QFile(QDir(privateFolder()).filePath("selftest-circle.svg")).size(), 143);
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runImageImportGroup, QStringLiteral("images: "));
+    saveSnapshot(StageDiagnostics::currentPlanFrame(workspace.playback()), QStringLiteral("selftest-images-frame"));
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("images: imported selftest-alpha.png size=QMSize(width: 200.0, height: 200.0)"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("images: imported selftest-circle.svg size=QMSize(width: 200.0, height: 200.0)"));
+    EXPECT_EQ(QFile(QDir(privateFolder()).filePath(QStringLiteral("selftest-circle.svg"))).size(), 143);
 
     const QRegularExpressionMatch frame =
-        QRegularExpression(R"(^images: frame 1920x1080 transparent=(\d+) partial=(\d+) opaque=(\d+) stills=2$)")
+        QRegularExpression(
+            QStringLiteral(R"(^images: frame 1920x1080 transparent=(\d+) partial=(\d+) opaque=(\d+) stills=2$)"))
             .match(lines[2]);
     ASSERT_TRUE(frame.hasMatch()) << lines[2].toStdString();
     EXPECT_EQ(frame.captured(1).toLongLong() + frame.captured(2).toLongLong() + frame.captured(3).toLongLong(),
@@ -58,14 +61,15 @@ TEST_F(ImageImportGroup, ImportedStillsArriveWithTheirTransparency)
 TEST_F(ImageImportGroup, AFailedImportIsReportedAndTheFrameStillMeasured)
 {
     // A folder where the SVG would be written: it cannot be, nor imported.
-    ASSERT_TRUE(QDir().mkpath(QDir(privateFolder()).filePath("selftest-circle.svg")));
+    ASSERT_TRUE(QDir().mkpath(QDir(privateFolder()).filePath(QStringLiteral("selftest-circle.svg"))));
     TestWorkspace workspace;
     followEdits(workspace);
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runImageImportGroup, "images: ");
-    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[1].startsWith("images: import failed selftest-circle.svg: ")) << lines[1].toStdString();
-    EXPECT_TRUE(
-        lines[3].endsWith("SVG green box x=9223372036854775807...-1 y=9223372036854775807...-1 px=0 (expect ~25400)"))
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runImageImportGroup, QStringLiteral("images: "));
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("images: import failed selftest-circle.svg: ")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(
+        QStringLiteral("SVG green box x=9223372036854775807...-1 y=9223372036854775807...-1 px=0 (expect ~25400)")))
         << lines[3].toStdString();
 }
 

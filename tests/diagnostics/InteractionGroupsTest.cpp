@@ -75,7 +75,7 @@ TEST_F(InteractionGroup, CropGroupReplacesTheLayersAndStopsWithoutABox)
     workspace.document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none);
     workspace.document.addTextLayer(QMTime::zero, none);
     const auto [lines, end] = runGroup(&StageDiagnostics::runStageUIGroup, workspace);
-    EXPECT_EQ(lines, QStringList{"stageui: no box"});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("stageui: no box")});
     EXPECT_EQ(end, GroupEnd::stop);
     const Composition* composition = workspace.context.composition();
     ASSERT_EQ(composition->layers.size(), 1u) << "the rectangle alone";
@@ -139,14 +139,15 @@ TEST_F(InteractionGroup, GuidesGroupPlacesTheAnchorBesideTheMovingLayerAndLeaves
     // to the right of the moving layer and 3 higher.
     const QPointF at = StageDiagnostics::layerPosition(workspace.document, moving);
     EXPECT_EQ(StageDiagnostics::layerPosition(workspace.document, anchor), at + QPointF(400, 3));
-    const QStringList own = lines.filter(QRegularExpression("^guides: "));
+    const QStringList own = lines.filter(QRegularExpression(QStringLiteral("^guides: ")));
     EXPECT_EQ(
         own,
         (QStringList{
             QStringLiteral("guides: on → moving.y=%1 anchor.y=%2 (expect equal), x moved 0.0")
                 .arg(LogText::number(at.y()), LogText::number(at.y() + 3)),
             QStringLiteral("guides: off → moving.y=%1 unchanged=true (expect true)").arg(LogText::number(at.y()))}));
-    EXPECT_EQ(lines.filter(QRegularExpression(": no window/point$")).size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(": no window/point$"))).size(), 3)
+        << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(StageDiagnostics::layerPosition(workspace.document, QUuid::createUuid()), QPointF());
 }
 
@@ -181,29 +182,30 @@ TEST_F(InteractionGroup, TipsGroupWritesEachTargetsTipInOrder)
     TestWorkspace workspace;
     const auto [written, end] = runGroup(&StageDiagnostics::runStatusTipGroup, workspace);
     EXPECT_EQ(end, GroupEnd::goOn);
-    EXPECT_EQ(
-        written.filter(QRegularExpression("^tips: ")),
-        (QStringList{"tips: stage bounding box — no window", "tips: stage scale handle — no window",
-                     "tips: inspector row → Opacity of the layer", "tips: library row → Drag onto the timeline"}));
+    EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("^tips: "))),
+              (QStringList{QStringLiteral("tips: stage bounding box — no window"),
+                           QStringLiteral("tips: stage scale handle — no window"),
+                           QStringLiteral("tips: inspector row → Opacity of the layer"),
+                           QStringLiteral("tips: library row → Drag onto the timeline")}));
     EXPECT_EQ(workspace.context.composition()->layers.size(), 1u);
 }
 
 TEST(StatusTipReading, NoControllerOrNoTipIsNone)
 {
     StatusTipController::setActive(nullptr);
-    EXPECT_EQ(StageDiagnostics::shownStatusTip(), "<none>");
+    EXPECT_EQ(StageDiagnostics::shownStatusTip(), QStringLiteral("<none>"));
     StatusTipController tips;
     StatusTipController::setActive(&tips);
-    EXPECT_EQ(StageDiagnostics::shownStatusTip(), "<none>");
+    EXPECT_EQ(StageDiagnostics::shownStatusTip(), QStringLiteral("<none>"));
     tips.begin(QStringLiteral("Scale"));
-    EXPECT_EQ(StageDiagnostics::shownStatusTip(), "Scale");
+    EXPECT_EQ(StageDiagnostics::shownStatusTip(), QStringLiteral("Scale"));
     StatusTipController::setActive(nullptr);
 }
 
 TEST(ScreenRecordingText, AnAssetIsItsNameFileSizeAndDuration)
 {
     QTemporaryDir folder;
-    const QString movie = folder.filePath("Screen Recording.mp4");
+    const QString movie = folder.filePath(QStringLiteral("Screen Recording.mp4"));
     QFile file(movie);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(1234, 'x'));
@@ -212,9 +214,9 @@ TEST(ScreenRecordingText, AnAssetIsItsNameFileSizeAndDuration)
     asset.name = QStringLiteral("Screen Recording");
     asset.path = movie;
     asset.duration = QMTime(3, 1);
-    EXPECT_EQ(StageDiagnostics::recordedAssetText(asset), "Screen Recording 1234B 3.0s");
-    asset.path = folder.filePath("gone.mp4");
-    EXPECT_EQ(StageDiagnostics::recordedAssetText(asset), "Screen Recording -1B 3.0s");
+    EXPECT_EQ(StageDiagnostics::recordedAssetText(asset), QStringLiteral("Screen Recording 1234B 3.0s"));
+    asset.path = folder.filePath(QStringLiteral("gone.mp4"));
+    EXPECT_EQ(StageDiagnostics::recordedAssetText(asset), QStringLiteral("Screen Recording -1B 3.0s"));
 }
 
 TEST_F(InteractionGroup, ScreenGroupOffscreenWritesThePrepareLineAndTheFailedStartOnly)
@@ -222,11 +224,12 @@ TEST_F(InteractionGroup, ScreenGroupOffscreenWritesThePrepareLineAndTheFailedSta
     TestWorkspace workspace;
     const auto [written, end] = runGroup(&StageDiagnostics::runScreenRecordingGroup, workspace);
     EXPECT_EQ(end, GroupEnd::goOn);
-    const QStringList lines = written.filter(QRegularExpression("^screen: "));
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("screen: prepare displays=0 lastError=")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(" denied=none preflight=false")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("screen: start failed ")) << lines[1].toStdString();
+    const QStringList lines = written.filter(QRegularExpression(QStringLiteral("^screen: ")));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("screen: prepare displays=0 lastError=")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" denied=none preflight=false"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("screen: start failed "))) << lines[1].toStdString();
     EXPECT_TRUE(workspace.document.project().assets.empty());
 }
 

@@ -71,15 +71,17 @@ TEST_F(LayerContentGroups, TextStylingWithoutAPlanWritesEveryLineWithNoCount)
     const QString arrow = QStringLiteral(" → ");
     const QMColor green = StageDiagnostics::colorFromHsb(0.33, 0.2, 0.95);
     const QStringList expected = {
-        "text: font=Helvetica-Bold size=86.4 color=" + white + " light=-1",
-        "text: wheel white" + arrow + "Optional((1.0, 1.0, 1.0, 1.0))",
-        "text: after Helvetica-Bold light=-1 nsfont=Optional(\"NimbusSans-Bold\")",
-        "text: Color roundtrip white" + arrow + white,
-        "text: pale green " + StageDiagnostics::colorText(green) + " light=-1 cg=Optional("
-            + StageDiagnostics::drawingColorText(green.toQColor()) + ")",
-        "text: font NimbusSans-BoldItalic light=-1",
-        "text: hasStroke=false strokeWidth=0.0 strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
-        "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)",
+        QStringLiteral("text: font=Helvetica-Bold size=86.4 color=") + white + QStringLiteral(" light=-1"),
+        QStringLiteral("text: wheel white") + arrow + QStringLiteral("Optional((1.0, 1.0, 1.0, 1.0))"),
+        QStringLiteral("text: after Helvetica-Bold light=-1 nsfont=Optional(\"NimbusSans-Bold\")"),
+        QStringLiteral("text: Color roundtrip white") + arrow + white,
+        QStringLiteral("text: pale green ") + StageDiagnostics::colorText(green)
+            + QStringLiteral(" light=-1 cg=Optional(") + StageDiagnostics::drawingColorText(green.toQColor())
+            + QStringLiteral(")"),
+        QStringLiteral("text: font NimbusSans-BoldItalic light=-1"),
+        QStringLiteral(
+            "text: hasStroke=false strokeWidth=0.0 strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
+            "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)"),
     };
     EXPECT_EQ(lines, expected);
 
@@ -88,16 +90,18 @@ TEST_F(LayerContentGroups, TextStylingWithoutAPlanWritesEveryLineWithNoCount)
     ASSERT_EQ(composition.layers.size(), 1u);
     const TextContent* text = composition.layers[0].content.textContent();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->fontName, "NimbusSans-BoldItalic");
+    EXPECT_EQ(text->fontName, QStringLiteral("NimbusSans-BoldItalic"));
     EXPECT_EQ(text->color, green);
     EXPECT_FALSE(workspace.undo.canUndo());
 }
 
 TEST_F(LayerContentGroups, AFamilyReachesItsStandInAndAnUnknownOneNothing)
 {
-    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Helvetica"), "NimbusSans-BoldItalic");
-    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("Nimbus Sans"), "NimbusSans-BoldItalic");
-    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily("No Such Family Here"), std::nullopt);
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily(QStringLiteral("Helvetica")),
+              QStringLiteral("NimbusSans-BoldItalic"));
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily(QStringLiteral("Nimbus Sans")),
+              QStringLiteral("NimbusSans-BoldItalic"));
+    EXPECT_EQ(StageDiagnostics::lastFaceOfFamily(QStringLiteral("No Such Family Here")), std::nullopt);
 }
 
 TEST_F(LayerContentGroups, TypeOnWithoutAPlanWritesNoFrame)
@@ -106,14 +110,15 @@ TEST_F(LayerContentGroups, TypeOnWithoutAPlanWritesNoFrame)
     TestWorkspace workspace(QMProject::starter(), silentPlayer());
     const QStringList lines = run(workspace, &StageDiagnostics::runTypeOnGroup);
     StageDiagnostics::setWaitsCutShort(false);
-    EXPECT_EQ(lines, (QStringList{"typeon: lit pixels 0.35s=-1 0.7s=-1 1.4s=-1 (expect rising)",
-                                  "typeon: left edge 0.35s no frame · 1.4s no frame (expect the same start)"}));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("typeon: lit pixels 0.35s=-1 0.7s=-1 1.4s=-1 (expect rising)"),
+                         QStringLiteral("typeon: left edge 0.35s no frame · 1.4s no frame (expect the same start)")}));
     // The composition was made opaque black around one text layer.
     const Composition& composition = *workspace.document.activeComposition();
     EXPECT_FALSE(composition.isTransparent);
     EXPECT_EQ(composition.backgroundColor, QMColor::black);
     ASSERT_EQ(composition.layers.size(), 1u);
-    EXPECT_EQ(composition.layers[0].content.textContent()->string, "TYPEWRITER TEST");
+    EXPECT_EQ(composition.layers[0].content.textContent()->string, QStringLiteral("TYPEWRITER TEST"));
 }
 
 // The reveal on a followed player: the three frames show more and more of
@@ -121,15 +126,15 @@ TEST_F(LayerContentGroups, TypeOnWithoutAPlanWritesNoFrame)
 // look at (QM_UI_SNAPSHOTS).
 TEST_F(LayerContentGroups, TypeOnRevealsTheLineFromItsLeftEdge)
 {
-    Composition transparent = CompositionPreset::defaultPreset().makeComposition("Clear");
+    Composition transparent = CompositionPreset::defaultPreset().makeComposition(QStringLiteral("Clear"));
     transparent.isTransparent = true;
     transparent.backgroundColor = QMColor(0.2, 0.3, 0.4);
     TestWorkspace workspace(QMProject::make({.compositions = {transparent}}), silentPlayer());
     followDocument(workspace);
     // The player notes its refreshes too.
     const QStringList lines =
-        run(workspace, &StageDiagnostics::runTypeOnGroup).filter(QRegularExpression("^typeon: "));
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+        run(workspace, &StageDiagnostics::runTypeOnGroup).filter(QRegularExpression(QStringLiteral("^typeon: ")));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
 
     std::optional<StageDiagnostics::LitPixels> measured[3];
     const double times[3] = {0.35, 0.7, 1.4};
@@ -158,20 +163,20 @@ TEST_F(LayerContentGroups, EffectPresetsOnTheFirstShapeLayerAndNothingWithoutOne
     UndoManager& none = UndoManager::discarding();
     workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const QStringList lines = run(workspace, &StageDiagnostics::runEffectPresetGroup);
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], StageDiagnostics::catalogCountsLine());
-    EXPECT_TRUE(lines[0].contains(" color.hue:5 ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" color.hue:5 "))) << lines[0].toStdString();
 
     static const QRegularExpression shape(
         QStringLiteral(R"(^presets: shape source \(([0-9.]+), ([0-9.]+)\) → (.*)$)"));
     const QRegularExpressionMatch match = shape.match(lines[1]);
     ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
-    EXPECT_EQ(match.captured(1), "160.0") << "the source is reduced to 160 wide";
-    const QStringList entries = match.captured(3).split(' ');
+    EXPECT_EQ(match.captured(1), QStringLiteral("160.0")) << "the source is reduced to 160 wide";
+    const QStringList entries = match.captured(3).split(QLatin1Char(' '));
     ASSERT_EQ(entries.size(), 5);
     QStringList hashes;
     for (const QString& entry : entries)
-        hashes.append(entry.section('#', 1));
+        hashes.append(entry.section(QLatin1Char('#'), 1));
     hashes.removeDuplicates();
     EXPECT_EQ(hashes.size(), 5) << match.captured(3).toStdString();
     // The hash is the same in every run: the same project gives the same line.
@@ -186,9 +191,9 @@ TEST_F(LayerContentGroups, PresetEntriesNameTheirSizeAndHashOrNil)
     const std::optional<QByteArray> tiff = StageDiagnostics::tiffBytes(picture);
     ASSERT_TRUE(tiff);
     EXPECT_TRUE(tiff->startsWith("II*") || tiff->startsWith("MM")) << "a TIFF header";
-    EXPECT_EQ(StageDiagnostics::presetEntry("60°", picture),
+    EXPECT_EQ(StageDiagnostics::presetEntry(QStringLiteral("60°"), picture),
               QStringLiteral("60°=4.0x2.0#%1").arg(StageDiagnostics::shortHash(StageDiagnostics::fnv1a64(*tiff))));
-    EXPECT_EQ(StageDiagnostics::presetEntry("120°", QImage()), "120°=nil");
+    EXPECT_EQ(StageDiagnostics::presetEntry(QStringLiteral("120°"), QImage()), QStringLiteral("120°=nil"));
 }
 
 } // namespace

@@ -34,32 +34,37 @@ TEST(LogText, NumbersReadBackAndAlwaysShowAFraction)
 
 TEST(LogText, GeometryOptionalsAndIdentifiers)
 {
-    EXPECT_EQ(LogText::point(QPointF(1, -2.5)), "(1.0, -2.5)");
-    EXPECT_EQ(LogText::size(QSizeF(1920, 1080)), "(1920.0, 1080.0)");
-    EXPECT_EQ(LogText::rect(QRectF(0, 10, 100, 50.5)), "(0.0, 10.0, 100.0, 50.5)");
-    EXPECT_EQ(LogText::windowPoint(QPointF(12.9, -3.7)), "(12,-3)") << "cut toward zero, no blank";
-    EXPECT_EQ(LogText::optionalOf(std::optional<QPointF>(), LogText::point), "nil");
-    EXPECT_EQ(LogText::optionalOf(std::optional<QPointF>(QPointF(2, 3)), LogText::point), "Optional((2.0, 3.0))");
-    EXPECT_EQ(LogText::optionalOf(std::optional<double>(0.5), LogText::number), "Optional(0.5)");
-    EXPECT_EQ(LogText::flag(true) + LogText::flag(false), "truefalse");
+    EXPECT_EQ(LogText::point(QPointF(1, -2.5)), QStringLiteral("(1.0, -2.5)"));
+    EXPECT_EQ(LogText::size(QSizeF(1920, 1080)), QStringLiteral("(1920.0, 1080.0)"));
+    EXPECT_EQ(LogText::rect(QRectF(0, 10, 100, 50.5)), QStringLiteral("(0.0, 10.0, 100.0, 50.5)"));
+    EXPECT_EQ(LogText::windowPoint(QPointF(12.9, -3.7)), QStringLiteral("(12,-3)")) << "cut toward zero, no blank";
+    EXPECT_EQ(LogText::optionalOf(std::optional<QPointF>(), LogText::point), QStringLiteral("nil"));
+    EXPECT_EQ(LogText::optionalOf(std::optional<QPointF>(QPointF(2, 3)), LogText::point),
+              QStringLiteral("Optional((2.0, 3.0))"));
+    EXPECT_EQ(LogText::optionalOf(std::optional<double>(0.5), LogText::number), QStringLiteral("Optional(0.5)"));
+    EXPECT_EQ(LogText::flag(true) + LogText::flag(false), QStringLiteral("truefalse"));
     const QUuid id("{0f8fad5b-d9cb-469f-a165-70867728950e}");
-    EXPECT_EQ(LogText::identifier(id), "0F8FAD5B-D9CB-469F-A165-70867728950E");
+    EXPECT_EQ(LogText::identifier(id), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
 }
 
 TEST(LogText, TextListsQuoteAndEscapeTheirEntries)
 {
-    EXPECT_EQ(LogText::textList({}), "[]");
-    EXPECT_EQ(LogText::textList({"<no menu>"}), "[\"<no menu>\"]");
-    EXPECT_EQ(LogText::textList({"Cut", "—", "Bring to Front"}), "[\"Cut\", \"—\", \"Bring to Front\"]");
-    EXPECT_EQ(LogText::textList({"say \"hi\"", "a\\b", "it's", "one\ntwo\tthree", QString(QChar(0x1b))}),
-              "[\"say \\\"hi\\\"\", \"a\\\\b\", \"it's\", \"one\\ntwo\\tthree\", \"\\u{1b}\"]");
+    EXPECT_EQ(LogText::textList({}), QStringLiteral("[]"));
+    EXPECT_EQ(LogText::textList({QStringLiteral("<no menu>")}), QStringLiteral("[\"<no menu>\"]"));
+    EXPECT_EQ(LogText::textList({QStringLiteral("Cut"), QStringLiteral("—"), QStringLiteral("Bring to Front")}),
+              QStringLiteral("[\"Cut\", \"—\", \"Bring to Front\"]"));
+    EXPECT_EQ(LogText::textList({QStringLiteral("say \"hi\""), QStringLiteral("a\\b"), QStringLiteral("it's"),
+                                 QStringLiteral("one\ntwo\tthree"), QString(QChar(0x1b))}),
+              QStringLiteral("[\"say \\\"hi\\\"\", \"a\\\\b\", \"it's\", \"one\\ntwo\\tthree\", \"\\u{1b}\"]"));
     EXPECT_EQ(LogText::quoted(QString::fromUtf8("Größe ⌘V")), QString::fromUtf8("\"Größe ⌘V\""));
 }
 
 TEST(LogText, RecordsListTheirFieldsByLabel)
 {
-    EXPECT_EQ(LogText::record("QMTime", {{"value", "0"}, {"timescale", "600"}}), "QMTime(value: 0, timescale: 600)");
-    EXPECT_EQ(LogText::record("Empty", {}), "Empty()");
+    EXPECT_EQ(LogText::record(QStringLiteral("QMTime"), {{QStringLiteral("value"), QStringLiteral("0")},
+                                                         {QStringLiteral("timescale"), QStringLiteral("600")}}),
+              QStringLiteral("QMTime(value: 0, timescale: 600)"));
+    EXPECT_EQ(LogText::record(QStringLiteral("Empty"), {}), QStringLiteral("Empty()"));
 }
 
 } // namespace

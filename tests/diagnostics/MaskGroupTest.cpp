@@ -23,24 +23,24 @@ TEST(MaskEdgeLine, SevenColumnsOnTheMiddleRowAndQuestionMarksPastANarrowFrame)
         hand.set(x, 2, 0, 0, 0, int(x));
     hand.set(100, 1, 0, 0, 0, 255); // another row: not read
     EXPECT_EQ(StageDiagnostics::maskEdgeLine(80, hand.frame),
-              "mask: feather=80.0 alpha across left edge (mask edge at x=200): "
-              "x100=100 x160=160 x180=180 x200=200 x220=220 x240=240 x300=?");
+              QStringLiteral("mask: feather=80.0 alpha across left edge (mask edge at x=200): "
+                             "x100=100 x160=160 x180=180 x200=200 x220=220 x240=240 x300=?"));
 }
 
 TEST_F(MaskGroup, FeatherSoftensTheMaskEdge)
 {
     TestWorkspace workspace;
     followEdits(workspace);
-    const QStringList lines = runGroup(workspace, &StageDiagnostics::runMaskGroup, "mask: ");
-    saveSnapshot(StageDiagnostics::currentPlanFrame(workspace.playback()), "selftest-mask-feather80");
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0],
-              "mask: feather=0.0 alpha across left edge (mask edge at x=200): "
-              "x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255");
+    const QStringList lines = runGroup(workspace, &StageDiagnostics::runMaskGroup, QStringLiteral("mask: "));
+    saveSnapshot(StageDiagnostics::currentPlanFrame(workspace.playback()), QStringLiteral("selftest-mask-feather80"));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("mask: feather=0.0 alpha across left edge (mask edge at x=200): "
+                                       "x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255"));
     const QRegularExpressionMatch soft =
         QRegularExpression(
-            R"(^mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=(\d+) x160=(\d+) x180=(\d+) )"
-            R"(x200=(\d+) x220=(\d+) x240=(\d+) x300=(\d+)$)")
+            QStringLiteral(
+                R"(^mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=(\d+) x160=(\d+) x180=(\d+) )"
+                R"(x200=(\d+) x220=(\d+) x240=(\d+) x300=(\d+)$)"))
             .match(lines[1]);
     ASSERT_TRUE(soft.hasMatch()) << lines[1].toStdString();
     // Rising across the edge, about half at it, nearly nothing and nearly

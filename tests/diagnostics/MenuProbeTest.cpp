@@ -21,7 +21,8 @@ TEST(MenuProbe, TitlesDropMnemonicsAndShowSeparatorsAsDashes)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Salt && &Pepper"));
     menu.addAction(QString());
-    EXPECT_EQ(StageDiagnostics::menuTitles(menu), (QStringList{"Copy", "—", "Salt & Pepper", "—"}));
+    EXPECT_EQ(StageDiagnostics::menuTitles(menu), (QStringList{QStringLiteral("Copy"), QStringLiteral("—"),
+                                                               QStringLiteral("Salt & Pepper"), QStringLiteral("—")}));
 }
 
 // A right click opens `first` (a blocking menu); once it is closed a second
@@ -49,14 +50,16 @@ TEST(MenuProbe, ReadsAndClosesTheFirstMenuOnly)
 
     const auto titles = diagnostics_test::resultOf(StageDiagnostics::openMenuTitles(QPointF(40, 40)));
     ASSERT_TRUE(titles);
-    EXPECT_EQ(*titles, (QStringList{"Delete", "—", "Bring to Front"}));
+    EXPECT_EQ(*titles, (QStringList{QStringLiteral("Delete"), QStringLiteral("—"), QStringLiteral("Bring to Front")}));
     EXPECT_TRUE(firstReturned) << "the first menu is closed";
     EXPECT_TRUE(second.isVisible()) << "a later menu is left open";
     second.close();
 
     window.contextMenu = nullptr;
-    EXPECT_EQ(diagnostics_test::resultOf(StageDiagnostics::openMenuTitles(QPointF(40, 40))), QStringList{"<no menu>"});
-    EXPECT_EQ(diagnostics_test::resultOf(StageDiagnostics::openMenuTitles(std::nullopt)), QStringList{"<no window>"});
+    EXPECT_EQ(diagnostics_test::resultOf(StageDiagnostics::openMenuTitles(QPointF(40, 40))),
+              QStringList{QStringLiteral("<no menu>")});
+    EXPECT_EQ(diagnostics_test::resultOf(StageDiagnostics::openMenuTitles(std::nullopt)),
+              QStringList{QStringLiteral("<no window>")});
     StageDiagnostics::setOverlayGlobalFrame({});
 }
 

@@ -49,24 +49,25 @@ TEST(PixelClassing, ExtentsSpanTheMatchesAndReadOnlyInsideTheRows)
     const StageDiagnostics::AlphaClasses classes = StageDiagnostics::classPixels(hand.frame);
     EXPECT_EQ(classes.transparent, 9);
     EXPECT_EQ(classes.opaque, 3);
-    EXPECT_EQ(classes.red.text(), "x=1...2 y=1...3 px=2");
-    EXPECT_EQ(classes.green.text(), "x=0...0 y=2...2 px=1");
+    EXPECT_EQ(classes.red.text(), QStringLiteral("x=1...2 y=1...3 px=2"));
+    EXPECT_EQ(classes.green.text(), QStringLiteral("x=0...0 y=2...2 px=1"));
 
-    EXPECT_EQ(StageDiagnostics::PixelExtent().text(), "x=9223372036854775807...-1 y=9223372036854775807...-1 px=0");
+    EXPECT_EQ(StageDiagnostics::PixelExtent().text(),
+              QStringLiteral("x=9223372036854775807...-1 y=9223372036854775807...-1 px=0"));
 }
 
 TEST(PixelClassing, AlphaOutsideTheFrameIsAQuestionMark)
 {
     HandFrame hand(2, 2, 12);
     hand.set(1, 1, 0, 0, 0, 77);
-    EXPECT_EQ(StageDiagnostics::alphaText(hand.frame, 1, 1), "77");
+    EXPECT_EQ(StageDiagnostics::alphaText(hand.frame, 1, 1), QStringLiteral("77"));
     for (const auto& [x, y] : std::vector<std::pair<qint64, qint64>>{{2, 0}, {-1, 0}, {0, 2}, {0, -1}})
-        EXPECT_EQ(StageDiagnostics::alphaText(hand.frame, x, y), "?") << x << "," << y;
+        EXPECT_EQ(StageDiagnostics::alphaText(hand.frame, x, y), QStringLiteral("?")) << x << "," << y;
     // A buffer shorter than its rows say is read only as far as it goes.
     FrameBytes cut = hand.frame;
     cut.bytes = cut.bytes.first(12 + 4);
-    EXPECT_EQ(StageDiagnostics::alphaText(cut, 1, 1), "?");
-    EXPECT_EQ(StageDiagnostics::alphaText(cut, 0, 1), "0");
+    EXPECT_EQ(StageDiagnostics::alphaText(cut, 1, 1), QStringLiteral("?"));
+    EXPECT_EQ(StageDiagnostics::alphaText(cut, 0, 1), QStringLiteral("0"));
 }
 
 TEST(FrameBytesOfAnImage, OnlyTheWorkingFormatIsRead)

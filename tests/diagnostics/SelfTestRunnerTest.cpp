@@ -75,7 +75,8 @@ TEST_F(SelfTestRunner, SetsUpALayerAndRunsTheAlwaysRunGroupsInOrder)
 {
     TestWorkspace workspace;
     const QStringList lines = run(workspace, everyGroup());
-    EXPECT_EQ(lines, (QStringList{"drags", "help", "presentation", done}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("drags"), QStringLiteral("help"), QStringLiteral("presentation"), done}));
     const Composition* composition = workspace.context.composition();
     ASSERT_NE(composition, nullptr);
     ASSERT_EQ(composition->layers.size(), 1u);
@@ -93,16 +94,19 @@ TEST_F(SelfTestRunner, GroupsRunInTheirFixedOrderWhateverOrderTheSwitchesWereSet
     const ScopedEnv notOne("QM_SELFTEST_MASK", QByteArray("true"));
     TestWorkspace workspace;
     EXPECT_EQ(run(workspace, everyGroup()),
-              (QStringList{"drags", "export", "select", "guides", "help", "presentation", done}));
+              (QStringList{QStringLiteral("drags"), QStringLiteral("export"), QStringLiteral("select"),
+                           QStringLiteral("guides"), QStringLiteral("help"), QStringLiteral("presentation"), done}));
 }
 
 TEST_F(SelfTestRunner, ASwitchIsReadWhenTheRunReachesItsGroup)
 {
     TestWorkspace workspace;
     GroupBodies groups = everyGroup();
-    groups.insert("drags", fake("drags", GroupEnd::goOn, [] { qputenv("QM_SELFTEST_TIPS", "1"); }));
+    groups.insert(QStringLiteral("drags"),
+                  fake(QStringLiteral("drags"), GroupEnd::goOn, [] { qputenv("QM_SELFTEST_TIPS", "1"); }));
     const ScopedEnv tips("QM_SELFTEST_TIPS", std::nullopt);
-    EXPECT_EQ(run(workspace, groups), (QStringList{"drags", "tips", "help", "presentation", done}));
+    EXPECT_EQ(run(workspace, groups), (QStringList{QStringLiteral("drags"), QStringLiteral("tips"),
+                                                   QStringLiteral("help"), QStringLiteral("presentation"), done}));
 }
 
 TEST_F(SelfTestRunner, AStopEndsTheRunWithoutTheTail)
@@ -113,16 +117,18 @@ TEST_F(SelfTestRunner, AStopEndsTheRunWithoutTheTail)
         const char* stopping;
         QStringList lines;
     } cases[] = {
-        {"drags", {"drags"}},
-        {"tips", {"drags", "tips"}},
-        {"presentation", {"drags", "tips", "guides", "help", "presentation"}},
+        {"drags", {QStringLiteral("drags")}},
+        {"tips", {QStringLiteral("drags"), QStringLiteral("tips")}},
+        {"presentation",
+         {QStringLiteral("drags"), QStringLiteral("tips"), QStringLiteral("guides"), QStringLiteral("help"),
+          QStringLiteral("presentation")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stopping);
         StageDiagnostics::forgetSelfTestRunForTesting();
         TestWorkspace workspace;
         GroupBodies groups = everyGroup();
-        groups.insert(c.stopping, fake(c.stopping, GroupEnd::stop));
+        groups.insert(QString::fromUtf8(c.stopping), fake(QString::fromUtf8(c.stopping), GroupEnd::stop));
         EXPECT_EQ(run(workspace, groups), c.lines);
     }
 }
@@ -137,7 +143,7 @@ TEST_F(SelfTestRunner, ItsOwnEditsAreNothingToSaveOnceItEnds)
         TestWorkspace workspace;
         bool editedDuringTheRun = false;
         GroupBodies groups = everyGroup();
-        groups.insert("drags", fake("drags", end, [&] {
+        groups.insert(QStringLiteral("drags"), fake(QStringLiteral("drags"), end, [&] {
                           workspace.undo.registerUndo([] {});
                           editedDuringTheRun = workspace.undo.isDocumentEdited();
                       }));
@@ -154,7 +160,7 @@ TEST_F(SelfTestRunner, WithoutAnActiveCompositionOnlyTheSetUpLineIsWritten)
 {
     TestWorkspace workspace{QMProject{}};
     ASSERT_EQ(workspace.context.composition(), nullptr);
-    EXPECT_EQ(run(workspace, everyGroup()), QStringList{"selftest: addShapeLayer failed"});
+    EXPECT_EQ(run(workspace, everyGroup()), QStringList{QStringLiteral("selftest: addShapeLayer failed")});
 }
 
 TEST_F(SelfTestRunner, OnlyTheFirstWindowRunsIt)
@@ -199,7 +205,8 @@ TEST_F(SelfTestRunner, StartsLaterAndGoesOnAtItsWaits)
                           std::chrono::seconds(10));
         runEventLoop(std::chrono::milliseconds(1800));
     });
-    EXPECT_EQ(lines, (QStringList{"drags", "help", "presentation", done}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("drags"), QStringLiteral("help"), QStringLiteral("presentation"), done}));
 }
 
 } // namespace

@@ -41,23 +41,28 @@ TEST_F(SequenceGroup, EachStepLeavesTheLayoutThePlacementRulesGive)
     TestWorkspace workspace;
     const QStringList lines = run(workspace);
 
-    const QString frameAfter6 = LogText::number(181.0 / 30) + "-" + LogText::number(481.0 / 30);
-    const QString frameAfter4 = LogText::number(121.0 / 30) + "-" + LogText::number(421.0 / 30);
+    const QString frameAfter6 = LogText::number(181.0 / 30) + QStringLiteral("-") + LogText::number(481.0 / 30);
+    const QString frameAfter4 = LogText::number(121.0 / 30) + QStringLiteral("-") + LogText::number(421.0 / 30);
     const QString arrow = QStringLiteral(" → ");
     const auto layout = [](const QString& v2, const QString& v1) {
-        return "V3:[] V2:[" + v2 + "] V1:[" + v1 + "] A1:[]";
+        return QStringLiteral("V3:[] V2:[") + v2 + QStringLiteral("] V1:[") + v1 + QStringLiteral("] A1:[]");
     };
     const QStringList expected = {
-        "sequence: mode=sequence after add ×2" + arrow + layout("", "Rectangle 0.0-10.0, Ellipse 10.0-20.0"),
-        "sequence: after split A@2s" + arrow + layout("", "Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 10.0-20.0")
-            + " layers=3",
-        "sequence: after move B→V2" + arrow + layout("Ellipse 10.0-20.0", "Rectangle 0.0-2.0, Rectangle 2.0-10.0"),
-        "sequence: B dragged to 1s on V2 (free)" + arrow
-            + layout("Ellipse 1.0-11.0", "Rectangle 0.0-2.0, Rectangle 2.0-10.0"),
-        "sequence: B back to V1 (must not overlap)" + arrow
-            + layout("", "Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse " + frameAfter6),
-        "sequence: ripple delete A head" + arrow + layout("", "Rectangle 0.0-8.0, Ellipse " + frameAfter4),
-        "sequence: roundtrip mode=sequence tracks=4 trackIDsKept=true",
+        QStringLiteral("sequence: mode=sequence after add ×2") + arrow
+            + layout(QStringLiteral(""), QStringLiteral("Rectangle 0.0-10.0, Ellipse 10.0-20.0")),
+        QStringLiteral("sequence: after split A@2s") + arrow
+            + layout(QStringLiteral(""), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 10.0-20.0"))
+            + QStringLiteral(" layers=3"),
+        QStringLiteral("sequence: after move B→V2") + arrow
+            + layout(QStringLiteral("Ellipse 10.0-20.0"), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0")),
+        QStringLiteral("sequence: B dragged to 1s on V2 (free)") + arrow
+            + layout(QStringLiteral("Ellipse 1.0-11.0"), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0")),
+        QStringLiteral("sequence: B back to V1 (must not overlap)") + arrow
+            + layout(QStringLiteral(""),
+                     QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse ") + frameAfter6),
+        QStringLiteral("sequence: ripple delete A head") + arrow
+            + layout(QStringLiteral(""), QStringLiteral("Rectangle 0.0-8.0, Ellipse ") + frameAfter4),
+        QStringLiteral("sequence: roundtrip mode=sequence tracks=4 trackIDsKept=true"),
     };
     EXPECT_EQ(lines, expected);
 
@@ -65,7 +70,7 @@ TEST_F(SequenceGroup, EachStepLeavesTheLayoutThePlacementRulesGive)
     // into the undo history.
     const Composition* active = workspace.document.activeComposition();
     ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->name, "Seq Test");
+    EXPECT_EQ(active->name, QStringLiteral("Seq Test"));
     EXPECT_EQ(workspace.document.project().compositions.size(), 2u);
     EXPECT_FALSE(workspace.undo.canUndo());
 }
@@ -73,19 +78,19 @@ TEST_F(SequenceGroup, EachStepLeavesTheLayoutThePlacementRulesGive)
 TEST_F(SequenceGroup, LayoutAndRoundTripTextsOfOtherCompositions)
 {
     TestWorkspace workspace; // a layers composition: no tracks, no track identifiers
-    EXPECT_EQ(StageDiagnostics::trackLayout(workspace.document), "");
+    EXPECT_EQ(StageDiagnostics::trackLayout(workspace.document), QStringLiteral(""));
     const QUuid id = workspace.document.activeComposition()->id;
     EXPECT_EQ(StageDiagnostics::roundTripText(workspace.document, id),
-              "sequence: roundtrip mode=layers tracks=0 trackIDsKept=true");
+              QStringLiteral("sequence: roundtrip mode=layers tracks=0 trackIDsKept=true"));
     UndoManager& none = UndoManager::discarding();
     ASSERT_TRUE(workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none));
     EXPECT_EQ(StageDiagnostics::roundTripText(workspace.document, id),
-              "sequence: roundtrip mode=layers tracks=0 trackIDsKept=false");
+              QStringLiteral("sequence: roundtrip mode=layers tracks=0 trackIDsKept=false"));
     EXPECT_EQ(StageDiagnostics::roundTripText(workspace.document, QUuid::createUuid()),
-              "sequence: roundtrip mode=? tracks=-1 trackIDsKept=false");
+              QStringLiteral("sequence: roundtrip mode=? tracks=-1 trackIDsKept=false"));
 
     ProjectDocument empty(QMProject::make({.compositions = {}}));
-    EXPECT_EQ(StageDiagnostics::trackLayout(empty), "none");
+    EXPECT_EQ(StageDiagnostics::trackLayout(empty), QStringLiteral("none"));
 }
 
 } // namespace

@@ -50,12 +50,13 @@ TEST(SyntheticInput, DragsArriveInOrderAtTheirFlippedPoints)
         ShownWindow shown;
         StageDiagnostics::setOverlayGlobalFrame(QRectF(10, 20, 200, 150));
         const QStringList lines = stderrLinesOf([&] {
-            diagnostics_test::runToEnd(StageDiagnostics::synthesizeDrag("D-move", QPointF(5, 5), cancel));
+            diagnostics_test::runToEnd(
+                StageDiagnostics::synthesizeDrag(QStringLiteral("D-move"), QPointF(5, 5), cancel));
             deliverPosted();
         });
         ASSERT_FALSE(lines.isEmpty());
         // (15, 25) from the top left of a window 200 high.
-        EXPECT_EQ(lines.first(), "selftest D-move: drag from stage=(5.0, 5.0) window=(15,175)");
+        EXPECT_EQ(lines.first(), QStringLiteral("selftest D-move: drag from stage=(5.0, 5.0) window=(15,175)"));
 
         std::vector<RecordedEvent> expected{{QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {15, 25}}};
         for (int i = 1; i <= 12; ++i) {
@@ -77,10 +78,10 @@ TEST(SyntheticInput, WithoutAPointNothingIsPosted)
     const ScopedEnv debug("QM_STAGE_DEBUG", QByteArray("1"));
     ShownWindow shown;
     const QStringList lines = stderrLinesOf([&] {
-        diagnostics_test::runToEnd(StageDiagnostics::synthesizeDrag("A", std::nullopt));
+        diagnostics_test::runToEnd(StageDiagnostics::synthesizeDrag(QStringLiteral("A"), std::nullopt));
         deliverPosted();
     });
-    EXPECT_EQ(lines, QStringList{"selftest A: no window/point"});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("selftest A: no window/point")});
     EXPECT_TRUE(shown.window.events.empty());
 }
 
@@ -142,8 +143,8 @@ TEST(SyntheticInput, SpaceAndEscapeKeys)
     deliverPosted();
     const QString escape(QChar(0x1b));
     const std::vector<RecordedKey> expected{
-        {QEvent::KeyPress, Qt::Key_Space, " "},
-        {QEvent::KeyRelease, Qt::Key_Space, " "},
+        {QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" ")},
+        {QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" ")},
         {QEvent::KeyPress, Qt::Key_Escape, escape},
         {QEvent::KeyRelease, Qt::Key_Escape, escape},
     };
@@ -165,8 +166,8 @@ TEST(EventMonitor, LogsPressesReleasesAndOneMoveInEightWithTheWidgetHit)
     });
     ASSERT_EQ(installs.size(), 1);
     // The system as it is, named once.
-    EXPECT_EQ(installs.first(), "event monitor installed; " + QSysInfo::prettyProductName());
-    EXPECT_FALSE(installs.first().contains("macOS"));
+    EXPECT_EQ(installs.first(), QStringLiteral("event monitor installed; ") + QSysInfo::prettyProductName());
+    EXPECT_FALSE(installs.first().contains(QStringLiteral("macOS")));
 
     const QStringList drag = stderrLinesOf([&] {
         StageDiagnostics::post(MouseKind::leftDown, QPointF(200.7, 100), window, 1);
@@ -176,9 +177,11 @@ TEST(EventMonitor, LogsPressesReleasesAndOneMoveInEightWithTheWidgetHit)
         deliverPosted();
     });
     const QStringList expected{
-        "mouse 1 window=(200,100) hit=QWidget clicks=1", "mouse 6 window=(201,100) hit=QWidget clicks=1",
-        "mouse 6 window=(209,100) hit=QWidget clicks=1", "mouse 6 window=(217,100) hit=QWidget clicks=1",
-        "mouse 2 window=(221,100) hit=QWidget clicks=1",
+        QStringLiteral("mouse 1 window=(200,100) hit=QWidget clicks=1"),
+        QStringLiteral("mouse 6 window=(201,100) hit=QWidget clicks=1"),
+        QStringLiteral("mouse 6 window=(209,100) hit=QWidget clicks=1"),
+        QStringLiteral("mouse 6 window=(217,100) hit=QWidget clicks=1"),
+        QStringLiteral("mouse 2 window=(221,100) hit=QWidget clicks=1"),
     };
     EXPECT_EQ(drag, expected);
 
@@ -192,10 +195,10 @@ TEST(EventMonitor, LogsPressesReleasesAndOneMoveInEightWithTheWidgetHit)
         deliverPosted();
     });
     EXPECT_EQ(hits, (QStringList{
-                        "mouse 1 window=(20,180) hit=QLabel clicks=1",
-                        "mouse 2 window=(20,180) hit=QLabel clicks=1",
-                        "mouse 1 window=(-5,180) hit=nil clicks=1",
-                        "mouse 2 window=(-5,180) hit=nil clicks=1",
+                        QStringLiteral("mouse 1 window=(20,180) hit=QLabel clicks=1"),
+                        QStringLiteral("mouse 2 window=(20,180) hit=QLabel clicks=1"),
+                        QStringLiteral("mouse 1 window=(-5,180) hit=nil clicks=1"),
+                        QStringLiteral("mouse 2 window=(-5,180) hit=nil clicks=1"),
                     }));
 
     QWindow bare; // a window that shows no widget
@@ -205,7 +208,7 @@ TEST(EventMonitor, LogsPressesReleasesAndOneMoveInEightWithTheWidgetHit)
         StageDiagnostics::post(MouseKind::leftDown, QPointF(3, 4), &bare, 1);
         deliverPosted();
     });
-    EXPECT_EQ(noWindow, QStringList{"mouse 1 window=(3,4) hit=no-window clicks=1"});
+    EXPECT_EQ(noWindow, QStringList{QStringLiteral("mouse 1 window=(3,4) hit=no-window clicks=1")});
 }
 
 } // namespace
