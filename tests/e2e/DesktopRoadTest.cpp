@@ -47,8 +47,9 @@ protected:
     static bool offersRecovery(RunningProgram& program)
     {
         for (const QJsonValue& event : program.events()) {
-            if (event.toObject().value("kind").toString() == QLatin1String("recovery"))
-                return event.toObject().value("detail").toString() == QLatin1String("Recover unsaved work?");
+            if (event.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("recovery"))
+                return event.toObject().value(QStringLiteral("detail")).toString()
+                    == QLatin1String("Recover unsaved work?");
         }
         return false;
     }
@@ -68,29 +69,37 @@ TEST_F(DesktopRoadTest, ASignalWithUnsavedWorkQuitsAtOnceAndTheNextStartOffersTh
         {
             RunningProgram program(home, watchdog);
             ASSERT_TRUE(program.start({path})) << program.failure().toStdString();
-            ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
-            ASSERT_TRUE(program.ok({{"cmd", "action"}, {"path", QJsonArray{"Layer", "New Solid Layer"}}}));
+            ASSERT_TRUE(program.waitForWindow(QStringLiteral("WorkspaceWindow")))
+                << program.lastWindows().toStdString();
+            ASSERT_TRUE(program.ok(
+                {{QStringLiteral("cmd"), QStringLiteral("action")},
+                 {QStringLiteral("path"), QJsonArray{QStringLiteral("Layer"), QStringLiteral("New Solid Layer")}}}));
 
             const auto sent = std::chrono::steady_clock::now();
             ASSERT_TRUE(program.sendSignal(signal));
             EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
             EXPECT_LT(std::chrono::steady_clock::now() - sent, 10s);
-            EXPECT_FALSE(program.standardError().contains("QMessageBox")) << program.standardError().toStdString();
+            EXPECT_FALSE(program.standardError().contains(QStringLiteral("QMessageBox")))
+                << program.standardError().toStdString();
         }
         // The work is on disk, change and all, and the file is as it was.
         const QStringList kept = keptSnapshots();
-        ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+        ASSERT_EQ(kept.size(), 1) << kept.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(ProjectDocument::openFile(kept.front())->activeComposition()->layers.size(), 1u);
         EXPECT_TRUE(ProjectDocument::openFile(path)->activeComposition()->layers.empty());
 
         {
             RunningProgram program(home, watchdog);
             ASSERT_TRUE(program.start()) << program.failure().toStdString();
-            ASSERT_TRUE(program.waitUntil("the work is offered back", [&] { return offersRecovery(program); }))
-                << QJsonDocument(program.events()).toJson().toStdString();
-            ASSERT_TRUE(program.waitForWindow("QMessageBox")) << program.lastWindows().toStdString();
-            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "QMessageBox"}, {"text", "Discard"}}));
-            ASSERT_TRUE(program.waitUntil("the offer is answered", [&] { return keptSnapshots().isEmpty(); }));
+            ASSERT_TRUE(program.waitUntil(QStringLiteral("the work is offered back"), [&] {
+                return offersRecovery(program);
+            })) << QJsonDocument(program.events()).toJson().toStdString();
+            ASSERT_TRUE(program.waitForWindow(QStringLiteral("QMessageBox"))) << program.lastWindows().toStdString();
+            ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                    {QStringLiteral("window"), QStringLiteral("QMessageBox")},
+                                    {QStringLiteral("text"), QStringLiteral("Discard")}}));
+            ASSERT_TRUE(
+                program.waitUntil(QStringLiteral("the offer is answered"), [&] { return keptSnapshots().isEmpty(); }));
             ASSERT_TRUE(program.sendSignal(SIGTERM));
             EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
         }
@@ -108,22 +117,25 @@ TEST_F(DesktopRoadTest, AProjectOpensWhereItsWindowLastClosed)
         return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
                          QStringLiteral("Quillmoor"));
     };
-    settings().setValue("documents.frames", QVariantList{QVariantMap{{"path", path}, {"frame", kept}}});
+    settings().setValue("documents.frames",
+                        QVariantList{QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("frame"), kept}}});
 
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(program.start({path})) << program.failure().toStdString();
-    ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
-    const QJsonObject size =
-        program.send({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "workspaceWindow"}});
-    EXPECT_EQ(QSize(size.value("width").toInt(), size.value("height").toInt()), kept.size())
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("WorkspaceWindow"))) << program.lastWindows().toStdString();
+    const QJsonObject size = program.send({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                           {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                           {QStringLiteral("name"), QStringLiteral("workspaceWindow")}});
+    EXPECT_EQ(QSize(size.value(QStringLiteral("width")).toInt(), size.value(QStringLiteral("height")).toInt()),
+              kept.size())
         << QJsonDocument(size).toJson().toStdString() << program.lastWindows().toStdString();
 
     ASSERT_TRUE(program.sendSignal(SIGTERM));
     EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
     const QVariantList frames = settings().value("documents.frames").toList();
     ASSERT_EQ(frames.size(), 1);
-    EXPECT_EQ(frames.front().toMap().value("path").toString(), path);
-    EXPECT_EQ(frames.front().toMap().value("frame").toRect().size(), kept.size());
+    EXPECT_EQ(frames.front().toMap().value(QStringLiteral("path")).toString(), path);
+    EXPECT_EQ(frames.front().toMap().value(QStringLiteral("frame")).toRect().size(), kept.size());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

@@ -45,11 +45,13 @@ bool hasWindow(const QJsonArray& windows, const QString& className)
 // The newest step the Edit menu offers to undo ("Undo …"), or empty.
 QString lastEdit(RunningProgram& program)
 {
-    const QJsonArray items =
-        program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-            .value("items")
-            .toArray();
-    return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+    const QJsonArray items = program
+                                 .send({{QStringLiteral("cmd"), QStringLiteral("items")},
+                                        {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                        {QStringLiteral("path"), QJsonArray{QStringLiteral("Edit")}}})
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
+    return items.isEmpty() ? QString() : items.first().toObject().value(QStringLiteral("title")).toString();
 }
 
 // Starts the program and makes a new 480p project from the welcome window,
@@ -59,21 +61,29 @@ testing::AssertionResult startWithNewProject(RunningProgram& program, const QStr
 {
     if (!program.start())
         return testing::AssertionFailure() << program.failure().toStdString();
-    if (!program.waitForWindow("WelcomeWindow"))
+    if (!program.waitForWindow(QStringLiteral("WelcomeWindow")))
         return testing::AssertionFailure() << program.lastWindows().toStdString();
     if (!kind.isEmpty()
-        && !program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", QStringLiteral("kindCard.") + kind}}))
+        && !program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                        {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                        {QStringLiteral("name"), QStringLiteral("kindCard.") + kind}}))
         return testing::AssertionFailure() << "the welcome window has no " << kind.toStdString() << " card";
-    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    const QJsonObject card{{QStringLiteral("cmd"), QStringLiteral("click")},
+                           {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                           {QStringLiteral("name"), QStringLiteral("sizeCard.sd.480")}};
     if (!program.ok(card)) {
-        if (!program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}))
+        if (!program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                         {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                         {QStringLiteral("name"), QStringLiteral("groupTab.General")}}))
             return testing::AssertionFailure() << "the welcome window has no General group";
-        if (!program.waitUntil("the size card shows", [&] { return program.ok(card); }))
+        if (!program.waitUntil(QStringLiteral("the size card shows"), [&] { return program.ok(card); }))
             return testing::AssertionFailure() << "the General group has no 480p size";
     }
-    if (!program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
-            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-        }))
+    if (!program.waitForWindows(QStringLiteral("the document window replaces the welcome window"),
+                                [](const QJsonArray& w) {
+                                    return hasWindow(w, QStringLiteral("WorkspaceWindow"))
+                                        && !hasWindow(w, QStringLiteral("WelcomeWindow"));
+                                }))
         return testing::AssertionFailure() << program.lastWindows().toStdString();
     return testing::AssertionSuccess();
 }
@@ -83,7 +93,7 @@ QJsonObject menu(std::initializer_list<const char*> path)
     QJsonArray titles;
     for (const char* title : path)
         titles.append(QString::fromUtf8(title));
-    return {{"cmd", "action"}, {"path", titles}};
+    return {{QStringLiteral("cmd"), QStringLiteral("action")}, {QStringLiteral("path"), titles}};
 }
 
 QString eventText(const QJsonArray& events)
@@ -121,110 +131,152 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     // A clip with sound, as a person would have one on disk.
-    const QString clip = home.work("clip.mp4");
-    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f",
-                                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
-                                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+    const QString clip = home.work(QStringLiteral("clip.mp4"));
+    const QString made = testmedia::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=320x240:rate=30:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest"), clip});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     // A second clip, for the media tab.
-    const QString second = home.work("clip-b.mp4");
-    const QString madeSecond = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2",
-                                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", second});
+    const QString second = home.work(QStringLiteral("clip-b.mp4"));
+    const QString madeSecond =
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=320x240:rate=30:duration=2"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), second});
     ASSERT_TRUE(madeSecond.isEmpty()) << madeSecond.toStdString();
-    const QString saved = home.work("Road.quillmoor");
-    const QString movie = home.work("Road.mp4");
+    const QString saved = home.work(QStringLiteral("Road.quillmoor"));
+    const QString movie = home.work(QStringLiteral("Road.mp4"));
     qint64 playedFrames = 0;
     double stageScale = 1;
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(program.start()) << program.failure().toStdString();
-        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("WelcomeWindow"))) << program.lastWindows().toStdString();
 
         // A project from a preset of the welcome window.
-        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        const QJsonObject card{{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                               {QStringLiteral("name"), QStringLiteral("sizeCard.sd.480")}};
         if (!program.ok(card)) {
-            ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}))
+            ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                    {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                                    {QStringLiteral("name"), QStringLiteral("groupTab.General")}}))
                 << program.lastWindows().toStdString();
-            ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+            ASSERT_TRUE(program.waitUntil(QStringLiteral("the size card shows"), [&] { return program.ok(card); }));
         }
-        ASSERT_TRUE(program.waitForWindows("the document window replaces the welcome window", [](const QJsonArray& w) {
-            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
-        })) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitForWindows(QStringLiteral("the document window replaces the welcome window"),
+                                           [](const QJsonArray& w) {
+                                               return hasWindow(w, QStringLiteral("WorkspaceWindow"))
+                                                   && !hasWindow(w, QStringLiteral("WelcomeWindow"));
+                                           }))
+            << program.lastWindows().toStdString();
 
         // Layers from the Layer menu, then the clip through the import command.
         ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(program.ok(
+            {{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("keys"), QStringLiteral("Esc")}}));
         ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), clip}}));
         ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
         // An edit is done when it is the last one, as the Edit menu shows.
         const auto lastEditIs = [&](const QString& undo) {
             return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
-        ASSERT_TRUE(lastEditIs("Undo Add clip"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add clip")));
 
         // The media tab: the second clip through its "+" menu, a folder,
         // the clip moved into it from its row's menu and opened in the
         // preview window from there; marked in at a quarter and out at three
         // quarters with I and O, and the selection added with Return.
-        const QJsonObject addMenu{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "mediaAddButton"}};
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", second}}));
+        const QJsonObject addMenu{{QStringLiteral("cmd"), QStringLiteral("click")},
+                                  {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                  {QStringLiteral("name"), QStringLiteral("mediaAddButton")}};
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), second}}));
         ASSERT_TRUE(program.ok(addMenu));
-        ASSERT_TRUE(program.waitUntil("the + menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Import Media…"}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the + menu opens"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("Import Media…")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Import Media"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Import Media")));
         ASSERT_TRUE(program.ok(addMenu));
-        ASSERT_TRUE(program.waitUntil("the + menu opens again", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"New Folder"}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the + menu opens again"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("New Folder")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo New Folder"));
-        const QJsonObject rowMenu{
-            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "mediaList"}, {"item", "clip-b"}};
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo New Folder")));
+        const QJsonObject rowMenu{{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                                  {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                  {QStringLiteral("name"), QStringLiteral("mediaList")},
+                                  {QStringLiteral("item"), QStringLiteral("clip-b")}};
         ASSERT_TRUE(program.ok(rowMenu));
-        ASSERT_TRUE(program.waitUntil("the row's menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Move to Folder", "Untitled Folder"}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the row's menu opens"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"),
+                                QJsonArray{QStringLiteral("Move to Folder"), QStringLiteral("Untitled Folder")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Move to Folder"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Move to Folder")));
         ASSERT_TRUE(program.ok(rowMenu)) << "the clip's row shows inside its open folder";
-        ASSERT_TRUE(program.waitUntil("the row's menu opens again", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Preview…"}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the row's menu opens again"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("Preview…")}}});
         }));
-        ASSERT_TRUE(program.waitForWindow("MediaPreviewWindow")) << program.lastWindows().toStdString();
-        ASSERT_TRUE(program.waitUntil("the clip is ready in the preview", [&] {
-            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewDuration"}})
-                       .value("text")
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("MediaPreviewWindow")))
+            << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip is ready in the preview"), [&] {
+            return program
+                       .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                              {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                              {QStringLiteral("name"), QStringLiteral("previewDuration")}})
+                       .value(QStringLiteral("text"))
                        .toString()
-                == "00:00:02:00";
+                == QStringLiteral("00:00:02:00");
         }));
         const auto scrubTo = [&](double fraction) {
-            return program.ok({{"cmd", "click"},
-                               {"window", "MediaPreviewWindow"},
-                               {"name", "selectionScrubber"},
-                               {"fraction", QJsonArray{fraction, 0.5}}});
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                               {QStringLiteral("name"), QStringLiteral("selectionScrubber")},
+                               {QStringLiteral("fraction"), QJsonArray{fraction, 0.5}}});
         };
         const auto previewTime = [&] {
-            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewTime"}})
-                .value("text")
+            return program
+                .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                       {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                       {QStringLiteral("name"), QStringLiteral("previewTime")}})
+                .value(QStringLiteral("text"))
                 .toString();
         };
         ASSERT_TRUE(scrubTo(0.25));
-        ASSERT_TRUE(program.waitUntil("the preview is at 0.5 s", [&] { return previewTime() == "00:00:00:15"; }));
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "I"}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the preview is at 0.5 s"),
+                                      [&] { return previewTime() == QStringLiteral("00:00:00:15"); }));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("I")}}));
         ASSERT_TRUE(scrubTo(0.75));
-        ASSERT_TRUE(program.waitUntil("the preview is at 1.5 s", [&] { return previewTime() == "00:00:01:15"; }));
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "O"}}));
-        ASSERT_TRUE(program.waitUntil("the marks show", [&] {
-            return program.send({{"cmd", "text"}, {"window", "MediaPreviewWindow"}, {"name", "previewMarks"}})
-                       .value("text")
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the preview is at 1.5 s"),
+                                      [&] { return previewTime() == QStringLiteral("00:00:01:15"); }));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("O")}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the marks show"), [&] {
+            return program
+                       .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                              {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                              {QStringLiteral("name"), QStringLiteral("previewMarks")}})
+                       .value(QStringLiteral("text"))
                        .toString()
-                == "In 00:00:15 → Out 00:01:15";
+                == QStringLiteral("In 00:00:15 → Out 00:01:15");
         }));
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "Return"}}));
-        ASSERT_TRUE(lastEditIs("Undo Add clip-b"));
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "MediaPreviewWindow"}, {"keys", "Esc"}}));
-        ASSERT_TRUE(program.waitForWindows("the preview closes", [](const QJsonArray& w) {
-            return !hasWindow(w, "MediaPreviewWindow");
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Return")}}));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add clip-b")));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("MediaPreviewWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Esc")}}));
+        ASSERT_TRUE(program.waitForWindows(QStringLiteral("the preview closes"), [](const QJsonArray& w) {
+            return !hasWindow(w, QStringLiteral("MediaPreviewWindow"));
         })) << program.lastWindows().toStdString();
 
         // On the stage, zoomed out so that empty stage surrounds the canvas:
@@ -237,25 +289,26 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         for (int step = 0; step < 3; ++step)
             ASSERT_TRUE(program.ok(menu({"View", "Zoom Out"})));
         runEventLoop(200ms);
-        const QJsonObject stage{{"window", "WorkspaceWindow"}, {"name", "transformOverlay"}};
+        const QJsonObject stage{{QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("transformOverlay")}};
         QJsonObject sizeRequest = stage;
-        sizeRequest.insert("cmd", "size");
+        sizeRequest.insert(QStringLiteral("cmd"), QStringLiteral("size"));
         const QJsonObject size = program.send(sizeRequest);
-        const double width = size.value("width").toDouble();
-        const double height = size.value("height").toDouble();
+        const double width = size.value(QStringLiteral("width")).toDouble();
+        const double height = size.value(QStringLiteral("height")).toDouble();
         ASSERT_GT(width, 100) << QJsonDocument(size).toJson().toStdString();
         stageScale = std::min(width / 854, height / 480) * 0.8 * 0.8 * 0.8;
         const QPointF centre(width / 2, height / 2);
         const auto stageCommand = [&](const char* command, const QJsonArray& points) {
             QJsonObject request = stage;
-            request.insert("cmd", command);
-            if (QString::fromLatin1(command) == "click")
-                request.insert("at", points.first());
+            request.insert(QStringLiteral("cmd"), QString::fromUtf8(command));
+            if (QString::fromLatin1(command) == QStringLiteral("click"))
+                request.insert(QStringLiteral("at"), points.first());
             else
-                request.insert("points", points);
+                request.insert(QStringLiteral("points"), points);
             const QJsonObject reply = program.send(request);
-            EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
-            return reply.value("ok").toBool();
+            EXPECT_TRUE(reply.value(QStringLiteral("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+            return reply.value(QStringLiteral("ok")).toBool();
         };
         const auto pair = [](const QPointF& p) { return QJsonArray{p.x(), p.y()}; };
         const auto lastStep = [&] { return lastEdit(program); };
@@ -266,8 +319,9 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         const QPointF moved = centre + QPointF(30, 20);
         ASSERT_TRUE(stageCommand(
             "drag", {pair(centre), pair(centre + QPointF(10, 5)), pair(centre + QPointF(20, 12)), pair(moved)}));
-        ASSERT_TRUE(program.waitUntil("the move is one step", [&] { return lastStep() == "Undo Move Layer"; }))
-            << lastStep().toStdString();
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the move is one step"), [&] {
+            return lastStep() == QStringLiteral("Undo Move Layer");
+        })) << lastStep().toStdString();
         // The handle sits 26 points above the middle of the clip's top edge.
         const double reach = 120 * stageScale + 26;
         QJsonArray turn;
@@ -277,20 +331,27 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
             turn.append(pair(moved + QPointF(-reach * std::sin(a), -reach * std::cos(a))));
         }
         ASSERT_TRUE(stageCommand("drag", turn));
-        ASSERT_TRUE(program.waitUntil("the turn is one step", [&] { return lastStep() == "Undo Rotate Layer"; }))
-            << lastStep().toStdString();
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the turn is one step"), [&] {
+            return lastStep() == QStringLiteral("Undo Rotate Layer");
+        })) << lastStep().toStdString();
 
         // About a second from the transport, then pause. The second is
         // counted from the first frame shown: on a loaded machine getting
         // the clip's decoders going can take longer than the second itself.
-        const QJsonObject play{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "play"}};
+        const QJsonObject play{{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("play")}};
         const auto shownTimecode = [&] {
-            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
-                .value("text")
+            return program
+                .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                       {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                       {QStringLiteral("name"), QStringLiteral("timecode")}})
+                .value(QStringLiteral("text"))
                 .toString();
         };
         ASSERT_TRUE(program.ok(play));
-        ASSERT_TRUE(program.waitUntil("playing has begun", [&] { return shownTimecode() != "00:00:00:00"; }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("playing has begun"),
+                                      [&] { return shownTimecode() != QStringLiteral("00:00:00:00"); }));
         runEventLoop(1000ms);
         ASSERT_TRUE(program.ok(play));
         runEventLoop(300ms);
@@ -306,57 +367,71 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
 
         // H.264 at the composition's size through the export sheet.
         ASSERT_TRUE(program.ok(menu({"File", "Export..."})));
-        ASSERT_TRUE(program.waitForWindow("ExportSheet")) << program.lastWindows().toStdString();
-        ASSERT_TRUE(program.ok({{"cmd", "select"},
-                                {"window", "exportSheet"},
-                                {"name", "presetPicker"},
-                                {"item", "High Quality Master"}}));
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", movie}}));
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Export..."}}));
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("ExportSheet"))) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("select")},
+                                {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                                {QStringLiteral("name"), QStringLiteral("presetPicker")},
+                                {QStringLiteral("item"), QStringLiteral("High Quality Master")}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), movie}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                                {QStringLiteral("text"), QStringLiteral("Export...")}}));
         ASSERT_TRUE(program.waitUntil(
-            "the movie is written",
+            QStringLiteral("the movie is written"),
             [&] {
                 const exportfixtures::Probe probe = exportfixtures::probe(movie);
                 return !probe.video.isEmpty() && !probe.audio.isEmpty();
             },
             180s));
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Close"}}));
-        ASSERT_TRUE(program.waitForWindows("the sheet closes", [](const QJsonArray& w) {
-            return !hasWindow(w, "ExportSheet");
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                                {QStringLiteral("text"), QStringLiteral("Close")}}));
+        ASSERT_TRUE(program.waitForWindows(QStringLiteral("the sheet closes"), [](const QJsonArray& w) {
+            return !hasWindow(w, QStringLiteral("ExportSheet"));
         })) << program.lastWindows().toStdString();
 
         // The timeline: the clip file dropped at 3 s on the top row, then a
         // click on the ruler at 2 s (90 points a second).
-        ASSERT_TRUE(program.ok({{"cmd", "drop"},
-                                {"window", "WorkspaceWindow"},
-                                {"name", "timelineTrackViewport"},
-                                {"x", 270},
-                                {"y", 10},
-                                {"path", clip}}));
-        ASSERT_TRUE(program.waitUntil("the dropped clip's layer is added", [&] {
-            const QJsonArray items =
-                program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                    .value("items")
-                    .toArray();
-            return !items.isEmpty() && items.first().toObject().value("title").toString() == "Undo Add clip";
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("drop")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                                {QStringLiteral("x"), 270},
+                                {QStringLiteral("y"), 10},
+                                {QStringLiteral("path"), clip}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the dropped clip's layer is added"), [&] {
+            const QJsonArray items = program
+                                         .send({{QStringLiteral("cmd"), QStringLiteral("items")},
+                                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                                {QStringLiteral("path"), QJsonArray{QStringLiteral("Edit")}}})
+                                         .value(QStringLiteral("items"))
+                                         .toArray();
+            return !items.isEmpty()
+                && items.first().toObject().value(QStringLiteral("title")).toString()
+                       == QStringLiteral("Undo Add clip");
         }));
         // The rows now hold five clip bars, which take their own clicks: the
         // playhead is moved from the ruler's scrub, above its work-area bar.
-        ASSERT_TRUE(program.ok(
-            {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineRuler"}, {"x", 180}, {"y", 4}}));
-        ASSERT_TRUE(program.waitUntil("the player stands at the clicked frame", [&] {
-            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
-                       .value("text")
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("timelineRuler")},
+                                {QStringLiteral("x"), 180},
+                                {QStringLiteral("y"), 4}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the player stands at the clicked frame"), [&] {
+            return program
+                       .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                              {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                              {QStringLiteral("name"), QStringLiteral("timecode")}})
+                       .value(QStringLiteral("text"))
                        .toString()
-                == "00:00:02:00";
+                == QStringLiteral("00:00:02:00");
         }));
 
         // Save, answering the save dialog; then quit.
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
         const QJsonArray events = program.events();
-        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        EXPECT_FALSE(eventText(events).contains(QStringLiteral("\"error\""))) << eventText(events).toStdString();
         ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
         const std::optional<int> exit = program.waitForExit();
         ASSERT_TRUE(exit.has_value()) << program.lastWindows().toStdString();
@@ -378,7 +453,7 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     // The media tab's clip: in its folder, and its marked second at the playhead.
     const MediaAsset* clipB = nullptr;
     for (const MediaAsset& asset : first->project().assets) {
-        if (asset.name == "clip-b")
+        if (asset.name == QStringLiteral("clip-b"))
             clipB = &asset;
     }
     ASSERT_TRUE(clipB);
@@ -423,20 +498,22 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(program.start()) << program.failure().toStdString();
-        ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"text", "Open…"}}))
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("WelcomeWindow"))) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                                {QStringLiteral("text"), QStringLiteral("Open…")}}))
             << program.lastWindows().toStdString();
-        ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("WorkspaceWindow"))) << program.lastWindows().toStdString();
         // A clean quit leaves nothing to recover.
         const QJsonArray events = program.events();
-        EXPECT_FALSE(eventText(events).contains("recovery")) << eventText(events).toStdString();
+        EXPECT_FALSE(eventText(events).contains(QStringLiteral("recovery"))) << eventText(events).toStdString();
 
         // The project as it came back, written out again.
-        const QString copy = home.work("Road copy.quillmoor");
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", copy}}));
+        const QString copy = home.work(QStringLiteral("Road copy.quillmoor"));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), copy}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save As…"})));
-        ASSERT_TRUE(program.waitUntil("the copy is saved", [&] { return QFile::exists(copy); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the copy is saved"), [&] { return QFile::exists(copy); }));
         const std::unique_ptr<ProjectDocument> reopened = readProject(copy);
         ASSERT_TRUE(reopened);
         // Every save stamps its own time; the rest is what was saved.
@@ -458,13 +535,15 @@ TEST_F(RoadTest, TheLibraryTabsBringAFileInNestACompositionAndApplyABehaviour)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     // A clip inside a folder of its own, which the Files tab is given.
-    const QString folder = home.work("Shoot");
-    ASSERT_TRUE(QDir().mkpath(folder + "/Clips"));
-    const QString clip = folder + "/Clips/clip-c.mp4";
-    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-c:v",
-                                            "libx264", "-pix_fmt", "yuv420p", clip});
+    const QString folder = home.work(QStringLiteral("Shoot"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Clips")));
+    const QString clip = folder + QStringLiteral("/Clips/clip-c.mp4");
+    const QString made =
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=320x240:rate=30:duration=2"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-    const QString saved = home.work("Library.quillmoor");
+    const QString saved = home.work(QStringLiteral("Library.quillmoor"));
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(startWithNewProject(program));
@@ -472,73 +551,100 @@ TEST_F(RoadTest, TheLibraryTabsBringAFileInNestACompositionAndApplyABehaviour)
             return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
         const auto tab = [&](const char* name) {
-            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}});
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QString::fromUtf8(name)}});
         };
 
         // Files: the folder through the chooser, its sub-folder opened by
         // its chevron, and the clip imported onto the timeline from its menu.
         ASSERT_TRUE(tab("libraryTab-browser"));
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", folder}}));
-        ASSERT_TRUE(program.waitUntil("the Files tab shows", [&] {
-            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "filesAddFolderButton"}});
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), folder}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the Files tab shows"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("filesAddFolderButton")}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Add Folder"));
-        const QJsonObject chevron{
-            {"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "filesTree"}, {"item", "Clips"}, {"x", 29}};
-        ASSERT_TRUE(program.waitUntil("the sub-folder is listed", [&] { return program.ok(chevron); }));
-        const QJsonObject clipMenu{
-            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "filesTree"}, {"item", "clip-c.mp4"}};
-        ASSERT_TRUE(program.waitUntil("the clip is listed", [&] { return program.ok(clipMenu); }));
-        ASSERT_TRUE(program.waitUntil("the clip's menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Import & Add to Timeline"}}});
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Folder")));
+        const QJsonObject chevron{{QStringLiteral("cmd"), QStringLiteral("click")},
+                                  {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                  {QStringLiteral("name"), QStringLiteral("filesTree")},
+                                  {QStringLiteral("item"), QStringLiteral("Clips")},
+                                  {QStringLiteral("x"), 29}};
+        ASSERT_TRUE(
+            program.waitUntil(QStringLiteral("the sub-folder is listed"), [&] { return program.ok(chevron); }));
+        const QJsonObject clipMenu{{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                                   {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                   {QStringLiteral("name"), QStringLiteral("filesTree")},
+                                   {QStringLiteral("item"), QStringLiteral("clip-c.mp4")}};
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip is listed"), [&] { return program.ok(clipMenu); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip's menu opens"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("Import & Add to Timeline")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Add clip-c"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add clip-c")));
 
         // Project: a second composition from the header's +, the first one
         // nested into it from its menu, then the first opened by a click.
         ASSERT_TRUE(tab("libraryTab-project"));
-        ASSERT_TRUE(program.waitUntil("the project tab shows", [&] {
-            return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTreeAddButton"}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project tab shows"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("projectTreeAddButton")}});
         }));
-        ASSERT_TRUE(program.waitForWindow("NewCompositionSheet")) << program.lastWindows().toStdString();
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "newCompositionSheet"}, {"text", "Create"}}));
-        ASSERT_TRUE(lastEditIs("Undo New Composition"));
-        const QJsonObject firstMenu{
-            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "Composition 1"}};
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("NewCompositionSheet")))
+            << program.lastWindows().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("newCompositionSheet")},
+                                {QStringLiteral("text"), QStringLiteral("Create")}}));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo New Composition")));
+        const QJsonObject firstMenu{{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                                    {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                    {QStringLiteral("name"), QStringLiteral("projectTree")},
+                                    {QStringLiteral("item"), QStringLiteral("Composition 1")}};
         ASSERT_TRUE(program.ok(firstMenu));
-        ASSERT_TRUE(program.waitUntil("the composition's menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Add to Timeline"}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the composition's menu opens"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("Add to Timeline")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Add Composition 1"));
-        ASSERT_TRUE(program.ok(
-            {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "Composition 1"}}));
-        ASSERT_TRUE(lastEditIs("Undo Switch Composition"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Composition 1")));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("projectTree")},
+                                {QStringLiteral("item"), QStringLiteral("Composition 1")}}));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Switch Composition")));
         // The clip's layer, selected from its row under the opened composition.
-        ASSERT_TRUE(program.ok({{"cmd", "click"},
-                                {"window", "WorkspaceWindow"},
-                                {"name", "projectTree"},
-                                {"item", "Composition 1"},
-                                {"x", 29}}));
-        ASSERT_TRUE(program.waitUntil("the layer's row shows", [&] {
-            return program.ok(
-                {{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "projectTree"}, {"item", "clip-c"}});
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("projectTree")},
+                                {QStringLiteral("item"), QStringLiteral("Composition 1")},
+                                {QStringLiteral("x"), 29}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the layer's row shows"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("projectTree")},
+                               {QStringLiteral("item"), QStringLiteral("clip-c")}});
         }));
 
         // Behaviours: Fade In on the selected layer from its row's menu.
         ASSERT_TRUE(tab("libraryTab-behaviors"));
-        const QJsonObject fadeMenu{
-            {"cmd", "contextMenu"}, {"window", "WorkspaceWindow"}, {"name", "behaviorsList"}, {"item", "Fade In"}};
-        ASSERT_TRUE(program.waitUntil("the behaviours tab shows", [&] { return program.ok(fadeMenu); }));
-        ASSERT_TRUE(program.waitUntil("the behaviour's menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Apply to Selection"}}});
+        const QJsonObject fadeMenu{{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                                   {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                   {QStringLiteral("name"), QStringLiteral("behaviorsList")},
+                                   {QStringLiteral("item"), QStringLiteral("Fade In")}};
+        ASSERT_TRUE(
+            program.waitUntil(QStringLiteral("the behaviours tab shows"), [&] { return program.ok(fadeMenu); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the behaviour's menu opens"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                               {QStringLiteral("path"), QJsonArray{QStringLiteral("Apply to Selection")}}});
         }));
-        ASSERT_TRUE(lastEditIs("Undo Apply Fade In"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Apply Fade In")));
 
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
         const QJsonArray events = program.events();
-        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        EXPECT_FALSE(eventText(events).contains(QStringLiteral("\"error\""))) << eventText(events).toStdString();
         ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
         EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
         EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
@@ -571,7 +677,7 @@ TEST_F(RoadTest, OnADisplayABehaviourDroppedOnAClipIsApplied)
 {
     if (qEnvironmentVariable("QM_E2E_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs the program on an X display of its own";
-    const QString saved = home.work("Dropped.quillmoor");
+    const QString saved = home.work(QStringLiteral("Dropped.quillmoor"));
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(startWithNewProject(program));
@@ -579,22 +685,28 @@ TEST_F(RoadTest, OnADisplayABehaviourDroppedOnAClipIsApplied)
             return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
         ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-        ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "libraryTab-behaviors"}}));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Solid Layer")));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("libraryTab-behaviors")}}));
 
         // From the row's body onto the first row's bar, 60 points in, below
         // its fade handles.
         const QJsonObject drag{
-            {"cmd", "pointer"},
-            {"window", "WorkspaceWindow"},
-            {"points", QJsonArray{QJsonObject{{"name", "behaviorsList"}, {"item", "Fade In"}},
-                                  QJsonObject{{"name", "timelineTrackViewport"}, {"x", 60}, {"y", 24}}}}};
-        ASSERT_TRUE(program.waitUntil("the behaviours tab shows", [&] { return program.ok(drag); }));
-        ASSERT_TRUE(lastEditIs("Undo Apply Fade In"));
+            {QStringLiteral("cmd"), QStringLiteral("pointer")},
+            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+            {QStringLiteral("points"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("behaviorsList")},
+                                    {QStringLiteral("item"), QStringLiteral("Fade In")}},
+                        QJsonObject{{QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                                    {QStringLiteral("x"), 60},
+                                    {QStringLiteral("y"), 24}}}}};
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the behaviours tab shows"), [&] { return program.ok(drag); }));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Apply Fade In")));
 
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
         ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
         EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
         EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
@@ -618,26 +730,32 @@ protected:
     // A program with a new project's window open.
     bool openProject(RunningProgram& program)
     {
-        if (!program.start() || !program.waitForWindow("WelcomeWindow"))
+        if (!program.start() || !program.waitForWindow(QStringLiteral("WelcomeWindow")))
             return false;
-        const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+        const QJsonObject card{{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                               {QStringLiteral("name"), QStringLiteral("sizeCard.sd.480")}};
         if (!program.ok(card)) {
-            program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}});
-            if (!program.waitUntil("the size card shows", [&] { return program.ok(card); }))
+            program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                        {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                        {QStringLiteral("name"), QStringLiteral("groupTab.General")}});
+            if (!program.waitUntil(QStringLiteral("the size card shows"), [&] { return program.ok(card); }))
                 return false;
         }
-        return program.waitForWindows("the document window", [](const QJsonArray& w) {
-            return hasWindow(w, "WorkspaceWindow") && !hasWindow(w, "WelcomeWindow");
+        return program.waitForWindows(QStringLiteral("the document window"), [](const QJsonArray& w) {
+            return hasWindow(w, QStringLiteral("WorkspaceWindow")) && !hasWindow(w, QStringLiteral("WelcomeWindow"));
         });
     }
 
     static QString firstEditItem(RunningProgram& program)
     {
-        const QJsonArray items =
-            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Edit"}}})
-                .value("items")
-                .toArray();
-        return items.isEmpty() ? QString() : items.first().toObject().value("title").toString();
+        const QJsonArray items = program
+                                     .send({{QStringLiteral("cmd"), QStringLiteral("items")},
+                                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                            {QStringLiteral("path"), QJsonArray{QStringLiteral("Edit")}}})
+                                     .value(QStringLiteral("items"))
+                                     .toArray();
+        return items.isEmpty() ? QString() : items.first().toObject().value(QStringLiteral("title")).toString();
     }
 
     TestHome home;
@@ -653,31 +771,41 @@ TEST_F(RecordingRoadTest, WithoutCameraOrDisplayTheSheetsAndTheSnapshotSaySo)
     // File › Record › Camera…: the sheet says there is no camera and offers
     // no Record; Escape closes it.
     ASSERT_TRUE(program.ok(menu({"File", "Record", "Camera…"})));
-    ASSERT_TRUE(program.waitForWindow("CameraRecordSheet")) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("CameraRecordSheet"))) << program.lastWindows().toStdString();
     const auto cardText = [&] {
-        return program.send({{"cmd", "text"}, {"window", "CameraRecordSheet"}, {"name", "cameraMessageCard"}})
-            .value("text")
+        return program
+            .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                   {QStringLiteral("window"), QStringLiteral("CameraRecordSheet")},
+                   {QStringLiteral("name"), QStringLiteral("cameraMessageCard")}})
+            .value(QStringLiteral("text"))
             .toString();
     };
-    ASSERT_TRUE(program.waitUntil("the card says why", [&] { return cardText() == "No camera is available."; }))
-        << cardText().toStdString();
-    const QJsonObject record =
-        program.send({{"cmd", "text"}, {"window", "CameraRecordSheet"}, {"name", "recordButton"}});
-    EXPECT_EQ(record.value("text").toString(), "Record");
-    EXPECT_FALSE(record.value("enabled").toBool(true));
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "CameraRecordSheet"}, {"keys", "Esc"}}));
-    ASSERT_TRUE(program.waitForWindows("the sheet closes",
-                                       [](const QJsonArray& w) { return !hasWindow(w, "CameraRecordSheet"); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the card says why"), [&] {
+        return cardText() == QStringLiteral("No camera is available.");
+    })) << cardText().toStdString();
+    const QJsonObject record = program.send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                                             {QStringLiteral("window"), QStringLiteral("CameraRecordSheet")},
+                                             {QStringLiteral("name"), QStringLiteral("recordButton")}});
+    EXPECT_EQ(record.value(QStringLiteral("text")).toString(), QStringLiteral("Record"));
+    EXPECT_FALSE(record.value(QStringLiteral("enabled")).toBool(true));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("CameraRecordSheet")},
+                            {QStringLiteral("keys"), QStringLiteral("Esc")}}));
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the sheet closes"), [](const QJsonArray& w) {
+        return !hasWindow(w, QStringLiteral("CameraRecordSheet"));
+    }));
 
     // File › Record › Screen Snapshot: the window's alert says there is no
     // display, and the project has not changed.
     ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen Snapshot"})));
-    ASSERT_TRUE(program.waitForWindow("QMessageBox")) << program.lastWindows().toStdString();
-    const QString alert =
-        program.send({{"cmd", "text"}, {"window", "QMessageBox"}, {"name", "qt_msgbox_informativelabel"}})
-            .value("text")
-            .toString();
-    EXPECT_EQ(alert, "No display is available to capture.");
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("QMessageBox"))) << program.lastWindows().toStdString();
+    const QString alert = program
+                              .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                                     {QStringLiteral("window"), QStringLiteral("QMessageBox")},
+                                     {QStringLiteral("name"), QStringLiteral("qt_msgbox_informativelabel")}})
+                              .value(QStringLiteral("text"))
+                              .toString();
+    EXPECT_EQ(alert, QStringLiteral("No display is available to capture."));
     EXPECT_EQ(firstEditItem(program), untouched);
 }
 
@@ -692,44 +820,59 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
 
     // File › Record › Screen Snapshot: an image layer named after the file.
     ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen Snapshot"})));
-    ASSERT_TRUE(program.waitUntil("the snapshot's layer is added",
-                                  [&] { return firstEditItem(program).startsWith("Undo Add Snapshot-"); }))
+    ASSERT_TRUE(
+        program.waitUntil(QStringLiteral("the snapshot's layer is added"),
+                          [&] { return firstEditItem(program).startsWith(QStringLiteral("Undo Add Snapshot-")); }))
         << firstEditItem(program).toStdString() << program.lastWindows().toStdString();
 
     // File › Record › Screen…, Record, about two seconds, then Playback ›
     // Stop Screen Recording.
     ASSERT_TRUE(program.ok(menu({"File", "Record", "Screen…"})));
-    ASSERT_TRUE(program.waitForWindow("ScreenRecordSheet")) << program.lastWindows().toStdString();
-    ASSERT_TRUE(program.waitUntil("a display is listed", [&] {
-        return program.send({{"cmd", "text"}, {"window", "ScreenRecordSheet"}, {"name", "recordButton"}})
-            .value("enabled")
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("ScreenRecordSheet"))) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("a display is listed"), [&] {
+        return program
+            .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                   {QStringLiteral("window"), QStringLiteral("ScreenRecordSheet")},
+                   {QStringLiteral("name"), QStringLiteral("recordButton")}})
+            .value(QStringLiteral("enabled"))
             .toBool();
     }));
-    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "ScreenRecordSheet"}, {"name", "recordButton"}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                            {QStringLiteral("window"), QStringLiteral("ScreenRecordSheet")},
+                            {QStringLiteral("name"), QStringLiteral("recordButton")}}));
     const QJsonObject stop{
-        {"cmd", "action"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Playback", "Stop Screen Recording"}}};
+        {QStringLiteral("cmd"), QStringLiteral("action")},
+        {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+        {QStringLiteral("path"), QJsonArray{QStringLiteral("Playback"), QStringLiteral("Stop Screen Recording")}}};
     const auto stopOffered = [&] {
-        const QJsonArray items =
-            program.send({{"cmd", "items"}, {"window", "WorkspaceWindow"}, {"path", QJsonArray{"Playback"}}})
-                .value("items")
-                .toArray();
+        const QJsonArray items = program
+                                     .send({{QStringLiteral("cmd"), QStringLiteral("items")},
+                                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                            {QStringLiteral("path"), QJsonArray{QStringLiteral("Playback")}}})
+                                     .value(QStringLiteral("items"))
+                                     .toArray();
         for (const QJsonValue& item : items) {
-            if (item.toObject().value("title").toString() == "Stop Screen Recording")
-                return item.toObject().value("enabled").toBool();
+            if (item.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Stop Screen Recording"))
+                return item.toObject().value(QStringLiteral("enabled")).toBool();
         }
         return false;
     };
-    ASSERT_TRUE(program.waitUntil("the recording runs", stopOffered)) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the recording runs"), stopOffered))
+        << program.lastWindows().toStdString();
     const auto events = program.events();
-    ASSERT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+    ASSERT_FALSE(eventText(events).contains(QStringLiteral("\"error\""))) << eventText(events).toStdString();
     QElapsedTimer running;
     running.start();
-    ASSERT_TRUE(program.waitUntil("two seconds of recording", [&] { return running.elapsed() >= 2000; }));
+    ASSERT_TRUE(
+        program.waitUntil(QStringLiteral("two seconds of recording"), [&] { return running.elapsed() >= 2000; }));
     ASSERT_TRUE(program.ok(stop));
 
     const auto statusText = [&] {
-        return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "statusBar"}})
-            .value("text")
+        return program
+            .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                   {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                   {QStringLiteral("name"), QStringLiteral("statusBar")}})
+            .value(QStringLiteral("text"))
             .toString();
     };
     // A loaded machine may drop pictures; the status then counts them
@@ -737,14 +880,15 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
     static const QRegularExpression added(
         QStringLiteral("^Screen recording( \\([0-9]+ frames? dropped\\))? — added "));
     QString status;
-    ASSERT_TRUE(program.waitUntil("the movie is added",
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the movie is added"),
                                   [&] {
                                       status = statusText();
                                       return added.match(status).hasMatch();
                                   }))
         << status.toStdString() << firstEditItem(program).toStdString();
-    EXPECT_TRUE(status.endsWith(" to the timeline.")) << status.toStdString();
-    EXPECT_TRUE(firstEditItem(program).startsWith("Undo Add Screen-")) << firstEditItem(program).toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" to the timeline."))) << status.toStdString();
+    EXPECT_TRUE(firstEditItem(program).startsWith(QStringLiteral("Undo Add Screen-")))
+        << firstEditItem(program).toStdString();
 }
 
 // ---- The stage's editing overlays ----
@@ -756,7 +900,7 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
 
 TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
 {
-    const QString saved = home.work("Overlays.quillmoor");
+    const QString saved = home.work(QStringLiteral("Overlays.quillmoor"));
     double scale = 1;
     {
         RunningProgram program(home, watchdog);
@@ -767,12 +911,16 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
         };
         const auto pair = [](const QPointF& p) { return QJsonArray{p.x(), p.y()}; };
         const auto on = [&](const char* overlay, const char* command, const QJsonValue& where) {
-            QJsonObject request{{"cmd", command}, {"window", "WorkspaceWindow"}, {"name", overlay}};
-            request.insert(QString::fromLatin1(command) == "drag" ? "points" : "at", where);
+            QJsonObject request{{QStringLiteral("cmd"), QString::fromUtf8(command)},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QString::fromUtf8(overlay)}};
+            request.insert(QString::fromLatin1(command) == QStringLiteral("drag") ? QStringLiteral("points")
+                                                                                  : QStringLiteral("at"),
+                           where);
             const QJsonObject reply = program.send(request);
-            EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
+            EXPECT_TRUE(reply.value(QStringLiteral("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
             runEventLoop(200ms);
-            return reply.value("ok").toBool();
+            return reply.value(QStringLiteral("ok")).toBool();
         };
         const auto trail = [&](const QPointF& from, const QPointF& to) {
             QJsonArray points;
@@ -782,12 +930,13 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
         };
 
         ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-        ASSERT_TRUE(stepIs("Undo Add Solid Layer")) << lastStep().toStdString();
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Add Solid Layer"))) << lastStep().toStdString();
         runEventLoop(200ms);
-        const QJsonObject size =
-            program.send({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "transformOverlay"}});
-        const double width = size.value("width").toDouble();
-        const double height = size.value("height").toDouble();
+        const QJsonObject size = program.send({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                               {QStringLiteral("name"), QStringLiteral("transformOverlay")}});
+        const double width = size.value(QStringLiteral("width")).toDouble();
+        const double height = size.value(QStringLiteral("height")).toDouble();
         ASSERT_GT(width, 100) << QJsonDocument(size).toJson().toStdString();
         // At the fit scale the 854 × 480 canvas is centred; the solid fills it.
         scale = std::min(width / 854, height / 480);
@@ -800,59 +949,71 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
         ASSERT_TRUE(on("transformOverlay", "click", pair(centre)));
         ASSERT_TRUE(on("transformOverlay", "doubleClick", pair(centre)));
         ASSERT_TRUE(on("cropOverlay", "drag", trail({left, centre.y()}, {left + 40, centre.y()})));
-        ASSERT_TRUE(stepIs("Undo Crop Layer")) << lastStep().toStdString();
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Crop Layer"))) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Esc")}}));
         runEventLoop(200ms);
 
         // A mask; its first corner (the solid's bottom-left) dragged in.
         ASSERT_TRUE(program.ok(menu({"Layer", "Add Mask", "Rectangle"})));
-        ASSERT_TRUE(stepIs("Undo Add Mask")) << lastStep().toStdString();
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Add Mask"))) << lastStep().toStdString();
         runEventLoop(200ms);
         ASSERT_TRUE(on("maskOverlay", "drag", trail({left, bottom}, {left + 30, bottom - 20})));
-        ASSERT_TRUE(stepIs("Undo Edit Mask")) << lastStep().toStdString();
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Edit Mask"))) << lastStep().toStdString();
 
         // The position keyed at 0 s and at 1 s by two moves in animation
         // mode, then the second keyframe dragged down on the motion path.
         ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
         ASSERT_TRUE(on("transformOverlay", "drag", trail(centre, centre + QPointF(40, 0))));
-        ASSERT_TRUE(stepIs("Undo Move Layer")) << lastStep().toStdString();
-        ASSERT_TRUE(program.ok({{"cmd", "click"},
-                                {"window", "WorkspaceWindow"},
-                                {"name", "timelineTrackViewport"},
-                                {"x", 90},
-                                {"y", 150}}));
-        ASSERT_TRUE(program.waitUntil("the player stands at 1 s", [&] {
-            return program.send({{"cmd", "text"}, {"window", "WorkspaceWindow"}, {"name", "timecode"}})
-                       .value("text")
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Move Layer"))) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                                {QStringLiteral("x"), 90},
+                                {QStringLiteral("y"), 150}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the player stands at 1 s"), [&] {
+            return program
+                       .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                              {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                              {QStringLiteral("name"), QStringLiteral("timecode")}})
+                       .value(QStringLiteral("text"))
                        .toString()
-                == "00:00:01:00";
+                == QStringLiteral("00:00:01:00");
         }));
         // The click in the timeline cleared the selection: the solid again.
         ASSERT_TRUE(on("transformOverlay", "click", pair(centre + QPointF(40, 0))));
         ASSERT_TRUE(on("transformOverlay", "drag", trail(centre + QPointF(40, 0), centre + QPointF(40, -40))));
-        ASSERT_TRUE(stepIs("Undo Move Layer")) << lastStep().toStdString();
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Move Layer"))) << lastStep().toStdString();
         ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
         ASSERT_TRUE(on("motionPathOverlay", "drag", trail(centre + QPointF(40, -40), centre + QPointF(40, -10))));
-        ASSERT_TRUE(stepIs("Undo Move Keyframe")) << lastStep().toStdString();
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Move Keyframe"))) << lastStep().toStdString();
 
         // A text layer (its editing begins at once and Esc ends it), then a
         // click and a double-click on it and a new text typed in the box.
         ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
         runEventLoop(300ms);
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Esc")}}));
         runEventLoop(200ms);
         ASSERT_TRUE(on("transformOverlay", "click", pair(centre)));
         ASSERT_TRUE(on("transformOverlay", "doubleClick", pair(centre)));
         runEventLoop(300ms);
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Ctrl+A"}}));
-        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"text", "Quill"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Ctrl+A")}}));
+        ASSERT_TRUE(program.ok(
+            {{QStringLiteral("cmd"), QStringLiteral("type")}, {QStringLiteral("text"), QStringLiteral("Quill")}}));
         runEventLoop(200ms);
-        ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Esc"}}));
-        ASSERT_TRUE(stepIs("Undo Edit Text")) << lastStep().toStdString();
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("keys"), QStringLiteral("Esc")}}));
+        ASSERT_TRUE(stepIs(QStringLiteral("Undo Edit Text"))) << lastStep().toStdString();
 
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
         ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
         EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
     }
@@ -888,81 +1049,112 @@ TEST_F(RoadTest, EditingOverlaysCropMaskMotionPathAndText)
 // project holds the new settings, and they were one undo step.
 TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
 {
-    const QString saved = home.work("Inspector.quillmoor");
+    const QString saved = home.work(QStringLiteral("Inspector.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(program.start()) << program.failure().toStdString();
-    ASSERT_TRUE(program.waitForWindow("WelcomeWindow")) << program.lastWindows().toStdString();
-    const QJsonObject card{{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "sizeCard.sd.480"}};
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("WelcomeWindow"))) << program.lastWindows().toStdString();
+    const QJsonObject card{{QStringLiteral("cmd"), QStringLiteral("click")},
+                           {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                           {QStringLiteral("name"), QStringLiteral("sizeCard.sd.480")}};
     if (!program.ok(card)) {
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WelcomeWindow"}, {"name", "groupTab.General"}}));
-        ASSERT_TRUE(program.waitUntil("the size card shows", [&] { return program.ok(card); }));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WelcomeWindow")},
+                                {QStringLiteral("name"), QStringLiteral("groupTab.General")}}));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the size card shows"), [&] { return program.ok(card); }));
     }
-    ASSERT_TRUE(program.waitForWindow("WorkspaceWindow")) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("WorkspaceWindow"))) << program.lastWindows().toStdString();
     const auto lastStep = [&] { return lastEdit(program); };
     const auto text = [&](const char* window, const char* name) {
-        return program.send({{"cmd", "text"}, {"window", window}, {"name", name}}).value("text").toString();
+        return program
+            .send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                   {QStringLiteral("window"), QString::fromUtf8(window)},
+                   {QStringLiteral("name"), QString::fromUtf8(name)}})
+            .value(QStringLiteral("text"))
+            .toString();
     };
     const auto click = [&](const char* window, const char* name) {
-        return program.ok({{"cmd", "click"}, {"window", window}, {"name", name}});
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                           {QStringLiteral("window"), QString::fromUtf8(window)},
+                           {QStringLiteral("name"), QString::fromUtf8(name)}});
     };
 
     // The new layer is selected: the Layer tab's header names it.
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
     ASSERT_TRUE(click("WorkspaceWindow", "inspectorTab.Layer"));
-    ASSERT_TRUE(program.waitUntil("the header shows the layer", [&] {
-        return text("WorkspaceWindow", "layerHeaderSummary").startsWith("Solid - 00:00:00:00 to ");
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the header shows the layer"), [&] {
+        return text("WorkspaceWindow", "layerHeaderSummary").startsWith(QStringLiteral("Solid - 00:00:00:00 to "));
     })) << text("WorkspaceWindow", "layerHeaderSummary").toStdString();
     EXPECT_FALSE(text("WorkspaceWindow", "layerHeaderName").isEmpty());
     const QString stepBefore = lastStep();
 
     // The Composition tab: a size typed into its fields, a frame rate picked.
     ASSERT_TRUE(click("WorkspaceWindow", "inspectorTab.Composition"));
-    ASSERT_TRUE(program.waitUntil("the settings show", [&] {
-        return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "compositionWidth"}});
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the settings show"), [&] {
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("size")},
+                           {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                           {QStringLiteral("name"), QStringLiteral("compositionWidth")}});
     }));
     const auto typeInto = [&](const char* window, const char* name, const char* value) {
         EXPECT_TRUE(click(window, name));
         runEventLoop(100ms);
-        EXPECT_TRUE(program.ok({{"cmd", "key"}, {"window", window}, {"keys", "Ctrl+A"}}));
-        EXPECT_TRUE(program.ok({{"cmd", "type"}, {"window", window}, {"text", value}}));
-        EXPECT_TRUE(program.ok({{"cmd", "key"}, {"window", window}, {"keys", "Return"}}));
+        EXPECT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QString::fromUtf8(window)},
+                                {QStringLiteral("keys"), QStringLiteral("Ctrl+A")}}));
+        EXPECT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                                {QStringLiteral("window"), QString::fromUtf8(window)},
+                                {QStringLiteral("text"), QString::fromUtf8(value)}}));
+        EXPECT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                                {QStringLiteral("window"), QString::fromUtf8(window)},
+                                {QStringLiteral("keys"), QStringLiteral("Return")}}));
         runEventLoop(100ms);
     };
     typeInto("WorkspaceWindow", "compositionWidth/numericFieldEditBox", "640");
     typeInto("WorkspaceWindow", "compositionHeight/numericFieldEditBox", "360");
-    ASSERT_TRUE(
-        program.ok({{"cmd", "select"}, {"window", "WorkspaceWindow"}, {"name", "frameRate"}, {"item", "25 fps"}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("select")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("name"), QStringLiteral("frameRate")},
+                            {QStringLiteral("item"), QStringLiteral("25 fps")}}));
 
     // The background through the colour wheel's hex field.
     ASSERT_TRUE(click("WorkspaceWindow", "compositionBackground"));
-    ASSERT_TRUE(program.waitForWindows("the colour wheel opens", [](const QJsonArray& windows) {
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the colour wheel opens"), [](const QJsonArray& windows) {
         return std::any_of(windows.begin(), windows.end(), [](const QJsonValue& w) {
-            return w.toObject().value(QStringLiteral("name")).toString() == "colorWheelPopup";
+            return w.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("colorWheelPopup");
         });
     })) << program.lastWindows().toStdString();
     // The popup hands the keyboard to its hex field.
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Ctrl+A"}}));
-    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "colorWheelPopup"}, {"text", "336699"}}));
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Return"}}));
-    ASSERT_TRUE(program.waitUntil("the hex entry is taken", [&] {
-        return text("colorWheelPopup", "hexField") == "336699";
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("colorWheelPopup")},
+                            {QStringLiteral("keys"), QStringLiteral("Ctrl+A")}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                            {QStringLiteral("window"), QStringLiteral("colorWheelPopup")},
+                            {QStringLiteral("text"), QStringLiteral("336699")}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("colorWheelPopup")},
+                            {QStringLiteral("keys"), QStringLiteral("Return")}}));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the hex entry is taken"), [&] {
+        return text("colorWheelPopup", "hexField") == QStringLiteral("336699");
     })) << text("colorWheelPopup", "hexField").toStdString();
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "colorWheelPopup"}, {"keys", "Esc"}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("colorWheelPopup")},
+                            {QStringLiteral("keys"), QStringLiteral("Esc")}}));
     runEventLoop(100ms);
 
     ASSERT_TRUE(click("WorkspaceWindow", "applySettings"));
-    ASSERT_TRUE(program.waitUntil("the settings are one step", [&] {
-        return lastStep() == "Undo Composition Settings";
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the settings are one step"), [&] {
+        return lastStep() == QStringLiteral("Undo Composition Settings");
     })) << lastStep().toStdString();
     ASSERT_TRUE(program.ok(menu({"Edit", "Undo Composition Settings"})));
-    ASSERT_TRUE(program.waitUntil("one undo takes them all back", [&] { return lastStep() == stepBefore; }))
-        << lastStep().toStdString();
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("one undo takes them all back"), [&] {
+        return lastStep() == stepBefore;
+    })) << lastStep().toStdString();
     ASSERT_TRUE(program.ok(menu({"Edit", "Redo Composition Settings"})));
-    ASSERT_TRUE(program.waitUntil("redone", [&] { return lastStep() == "Undo Composition Settings"; }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("redone"),
+                                  [&] { return lastStep() == QStringLiteral("Undo Composition Settings"); }));
 
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 
@@ -984,22 +1176,25 @@ TEST_F(RoadTest, InspectorShowsTheLayerAndAppliesCompositionSettings)
 TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
-    const QString movie = home.work("Ruler.mp4");
-    const QString saved = home.work("Ruler.quillmoor");
+    const QString movie = home.work(QStringLiteral("Ruler.mp4"));
+    const QString saved = home.work(QStringLiteral("Ruler.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto lastStep = [&] { return lastEdit(program); };
 
     // Zoomed out from 90 points a second until the composition's end, where
     // the end bracket stands, is in view.
-    const QJsonObject ruler{{"window", "WorkspaceWindow"}, {"name", "timelineRuler"}};
+    const QJsonObject ruler{{QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("name"), QStringLiteral("timelineRuler")}};
     QJsonObject sizeRequest = ruler;
-    sizeRequest.insert("cmd", "size");
-    const double width = program.send(sizeRequest).value("width").toDouble();
+    sizeRequest.insert(QStringLiteral("cmd"), QStringLiteral("size"));
+    const double width = program.send(sizeRequest).value(QStringLiteral("width")).toDouble();
     ASSERT_GT(width, 100);
     double zoom = 90;
     while (10 * zoom + 12 > width) {
-        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineZoomOut"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("timelineZoomOut")}}));
         zoom /= 1.4;
     }
     runEventLoop(200ms);
@@ -1010,37 +1205,47 @@ TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
         trail.append(QJsonArray{std::round(seconds * zoom), 24});
     trail.append(QJsonArray{std::ceil(4 * zoom), 24});
     QJsonObject drag = ruler;
-    drag.insert("cmd", "drag");
-    drag.insert("points", trail);
+    drag.insert(QStringLiteral("cmd"), QStringLiteral("drag"));
+    drag.insert(QStringLiteral("points"), trail);
     ASSERT_TRUE(program.ok(drag));
-    ASSERT_TRUE(program.waitUntil("the work area is set", [&] { return lastStep() == "Undo Set Work Area"; }))
-        << lastStep().toStdString();
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the work area is set"), [&] {
+        return lastStep() == QStringLiteral("Undo Set Work Area");
+    })) << lastStep().toStdString();
 
     // A solid layer from the "+" menu.
-    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "timelineAddLayerButton"}}));
-    ASSERT_TRUE(program.waitUntil("the solid is added", [&] {
-        program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Solid Layer"}}});
-        return lastStep() == "Undo Add Solid Layer";
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("name"), QStringLiteral("timelineAddLayerButton")}}));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the solid is added"), [&] {
+        program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                    {QStringLiteral("path"), QJsonArray{QStringLiteral("Solid Layer")}}});
+        return lastStep() == QStringLiteral("Undo Add Solid Layer");
     })) << lastStep().toStdString();
 
     // The work area exported.
     ASSERT_TRUE(program.ok(menu({"File", "Export..."})));
-    ASSERT_TRUE(program.waitForWindow("ExportSheet")) << program.lastWindows().toStdString();
-    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Work Area"}}));
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", movie}}));
-    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Export..."}}));
+    ASSERT_TRUE(program.waitForWindow(QStringLiteral("ExportSheet"))) << program.lastWindows().toStdString();
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                            {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                            {QStringLiteral("text"), QStringLiteral("Work Area")}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), movie}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                            {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                            {QStringLiteral("text"), QStringLiteral("Export...")}}));
     ASSERT_TRUE(program.waitUntil(
-        "the movie is written", [&] { return !exportfixtures::probe(movie).video.isEmpty(); }, 180s));
-    ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "exportSheet"}, {"text", "Close"}}));
-    ASSERT_TRUE(program.waitForWindows("the sheet closes", [](const QJsonArray& w) {
-        return !hasWindow(w, "ExportSheet");
+        QStringLiteral("the movie is written"), [&] { return !exportfixtures::probe(movie).video.isEmpty(); }, 180s));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                            {QStringLiteral("window"), QStringLiteral("exportSheet")},
+                            {QStringLiteral("text"), QStringLiteral("Close")}}));
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the sheet closes"), [](const QJsonArray& w) {
+        return !hasWindow(w, QStringLiteral("ExportSheet"));
     })) << program.lastWindows().toStdString();
     const exportfixtures::Probe probe = exportfixtures::probe(movie);
     EXPECT_NEAR(exportfixtures::number(probe.format, "duration"), 4.0, 0.1);
 
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
     EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
@@ -1061,24 +1266,25 @@ TEST_F(RoadTest, TheRulersWorkAreaBoundsTheExport)
 // one undo step, and the saved project holds all four.
 TEST_F(RoadTest, TheLayerListRestacksHidesRenamesAndRetimes)
 {
-    const QString saved = home.work("Layers.quillmoor");
+    const QString saved = home.work(QStringLiteral("Layers.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto lastEditIs = [&](const QString& undo) {
         return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto in = [](QJsonObject request) {
-        request.insert("window", "WorkspaceWindow");
+        request.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
         return request;
     };
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
     ASSERT_TRUE(program.ok(menu({"Layer", "New Text Layer"})));
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"keys", "Esc"}}));
+    ASSERT_TRUE(
+        program.ok({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("keys"), QStringLiteral("Esc")}}));
     runEventLoop(300ms);
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     const std::unique_ptr<ProjectDocument> before = readProject(saved);
     ASSERT_TRUE(before);
     const std::vector<Layer> start(before->project().compositions[0].layers.begin(),
@@ -1086,45 +1292,59 @@ TEST_F(RoadTest, TheLayerListRestacksHidesRenamesAndRetimes)
     ASSERT_EQ(start.size(), 3u);
 
     // The top block, dragged a row and a half down, lands two rows lower.
-    ASSERT_TRUE(program.ok(in({{"cmd", "drag"},
-                               {"name", "layerBlock.1"},
-                               {"points", QJsonArray{QJsonArray{200, 10}, QJsonArray{200, 61}}}})));
-    ASSERT_TRUE(lastEditIs("Undo Reorder Layers"));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+                               {QStringLiteral("name"), QStringLiteral("layerBlock.1")},
+                               {QStringLiteral("points"), QJsonArray{QJsonArray{200, 10}, QJsonArray{200, 61}}}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Reorder Layers")));
     // The new top layer hidden with its eye.
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerSwitch.visibility.1"}})));
-    ASSERT_TRUE(lastEditIs("Undo Toggle Visibility"));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("layerSwitch.visibility.1")}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Toggle Visibility")));
     // The second renamed in place from its menu.
-    ASSERT_TRUE(program.ok(in({{"cmd", "contextMenu"}, {"name", "layerRow.2"}})));
-    ASSERT_TRUE(program.waitUntil("the row's menu opens", [&] {
-        return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Rename"}}});
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                               {QStringLiteral("name"), QStringLiteral("layerRow.2")}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the row's menu opens"), [&] {
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                           {QStringLiteral("path"), QJsonArray{QStringLiteral("Rename")}}});
     }));
     runEventLoop(200ms);
-    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"text", "Backdrop"}}));
-    ASSERT_TRUE(program.ok(in({{"cmd", "key"}, {"keys", "Return"}})));
-    ASSERT_TRUE(lastEditIs("Undo Rename Layer"));
+    ASSERT_TRUE(program.ok(
+        {{QStringLiteral("cmd"), QStringLiteral("type")}, {QStringLiteral("text"), QStringLiteral("Backdrop")}}));
+    ASSERT_TRUE(program.ok(
+        in({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("keys"), QStringLiteral("Return")}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Rename Layer")));
 
     // Position keyframes from a stage drag of that layer in animation mode.
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.2"}, {"x", 200}, {"y", 10}})));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("layerRow.2")},
+                               {QStringLiteral("x"), 200},
+                               {QStringLiteral("y"), 10}})));
     runEventLoop(200ms);
     ASSERT_TRUE(program.ok(menu({"View", "Guides & Overlays", "Smart Guides"})));
     ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
-    const QJsonObject size = program.send(in({{"cmd", "size"}, {"name", "transformOverlay"}}));
-    const QPointF centre(size.value("width").toDouble() / 2, size.value("height").toDouble() / 2);
-    ASSERT_TRUE(program.ok(
-        in({{"cmd", "drag"},
-            {"name", "transformOverlay"},
-            {"points", QJsonArray{QJsonArray{centre.x(), centre.y()}, QJsonArray{centre.x() + 10, centre.y()},
-                                  QJsonArray{centre.x() + 20, centre.y()}}}})));
-    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
+    const QJsonObject size = program.send(in({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                              {QStringLiteral("name"), QStringLiteral("transformOverlay")}}));
+    const QPointF centre(size.value(QStringLiteral("width")).toDouble() / 2,
+                         size.value(QStringLiteral("height")).toDouble() / 2);
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+                               {QStringLiteral("name"), QStringLiteral("transformOverlay")},
+                               {QStringLiteral("points"),
+                                QJsonArray{QJsonArray{centre.x(), centre.y()}, QJsonArray{centre.x() + 10, centre.y()},
+                                           QJsonArray{centre.x() + 20, centre.y()}}}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Move Layer")));
     ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
     // A click on its row opens its property rows; the first is Position X,
     // right under the row; its keyframe at 0 s is dragged 45 points.
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.2"}, {"x", 200}, {"y", 10}})));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("layerRow.2")},
+                               {QStringLiteral("x"), 200},
+                               {QStringLiteral("y"), 10}})));
     runEventLoop(200ms);
-    ASSERT_TRUE(program.ok(in({{"cmd", "drag"},
-                               {"name", "timelineTrackViewport"},
-                               {"points", QJsonArray{QJsonArray{1, 79}, QJsonArray{4, 79}, QJsonArray{46, 79}}}})));
-    ASSERT_TRUE(lastEditIs("Undo Move Keyframe"));
+    ASSERT_TRUE(program.ok(
+        in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+            {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+            {QStringLiteral("points"), QJsonArray{QJsonArray{1, 79}, QJsonArray{4, 79}, QJsonArray{46, 79}}}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Move Keyframe")));
 
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
     runEventLoop(500ms);
@@ -1198,60 +1418,83 @@ struct SavedGraph {
 
 TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
 {
-    const QString saved = home.work("Graph.quillmoor");
+    const QString saved = home.work(QStringLiteral("Graph.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto lastEditIs = [&](const QString& undo) {
         return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto in = [](QJsonObject request) {
-        request.insert("window", "WorkspaceWindow");
+        request.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
         return request;
     };
     const auto save = [&] {
         QFile::remove(saved);
         return program.ok(menu({"File", "Save"}))
-            && program.waitUntil("the project is saved", [&] { return QFile::exists(saved); });
+            && program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); });
     };
     const auto dragOn = [&](const char* name, const QPointF& from, const QPointF& by) {
         QJsonArray points;
         for (double step : {0.0, 0.25, 0.5, 0.75, 1.0})
             points.append(QJsonArray{from.x() + by.x() * step, from.y() + by.y() * step});
-        return program.ok(in({{"cmd", "drag"}, {"name", name}, {"points", points}}));
+        return program.ok(in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+                              {QStringLiteral("name"), QString::fromUtf8(name)},
+                              {QStringLiteral("points"), points}}));
     };
 
     // A solid with position keyframes at 0 s and 2 s.
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "layerRow.1"}, {"x", 200}, {"y", 10}})));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("layerRow.1")},
+                               {QStringLiteral("x"), 200},
+                               {QStringLiteral("y"), 10}})));
     runEventLoop(200ms);
     ASSERT_TRUE(program.ok(menu({"View", "Guides & Overlays", "Smart Guides"})));
     ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
-    const QJsonObject overlay = program.send(in({{"cmd", "size"}, {"name", "transformOverlay"}}));
-    const QPointF centre(overlay.value("width").toDouble() / 2, overlay.value("height").toDouble() / 2);
+    const QJsonObject overlay = program.send(in({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                                 {QStringLiteral("name"), QStringLiteral("transformOverlay")}}));
+    const QPointF centre(overlay.value(QStringLiteral("width")).toDouble() / 2,
+                         overlay.value(QStringLiteral("height")).toDouble() / 2);
     ASSERT_TRUE(dragOn("transformOverlay", centre, QPointF(20, 0)));
-    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineRuler"}, {"x", 180}, {"y", 4}})));
-    ASSERT_TRUE(program.waitUntil("the playhead stands at 2 s", [&] {
-        return program.send(in({{"cmd", "text"}, {"name", "timecode"}})).value("text").toString() == "00:00:02:00";
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Move Layer")));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("timelineRuler")},
+                               {QStringLiteral("x"), 180},
+                               {QStringLiteral("y"), 4}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the playhead stands at 2 s"), [&] {
+        return program
+                   .send(in({{QStringLiteral("cmd"), QStringLiteral("text")},
+                             {QStringLiteral("name"), QStringLiteral("timecode")}}))
+                   .value(QStringLiteral("text"))
+                   .toString()
+            == QStringLiteral("00:00:02:00");
     }));
     ASSERT_TRUE(dragOn("transformOverlay", centre + QPointF(20, 0), QPointF(30, 0)));
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
-    ASSERT_TRUE(program.waitUntil("the second keyframe is set",
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the second keyframe is set"),
                                   [&] { return save() && SavedGraph(saved, {}, {}).keyframes().size() == 2; }));
     ASSERT_TRUE(program.ok(menu({"View", "Toggle Animation Mode"})));
 
     // The graph editor; the Position X row selects both keyframes, which
     // the easing bar makes Bézier.
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineGraphEditorToggle"}})));
-    ASSERT_TRUE(program.waitUntil("the graph editor shows", [&] {
-        return program.ok(in({{"cmd", "size"}, {"name", "graphEditorCanvas"}}));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("timelineGraphEditorToggle")}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the graph editor shows"), [&] {
+        return program.ok(in({{QStringLiteral("cmd"), QStringLiteral("size")},
+                              {QStringLiteral("name"), QStringLiteral("graphEditorCanvas")}}));
     }));
-    const QJsonObject canvas = program.send(in({{"cmd", "size"}, {"name", "graphEditorCanvas"}}));
-    const QSizeF canvasSize(canvas.value("width").toDouble(), canvas.value("height").toDouble());
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "graphEditorPropertyList"}, {"x", 120}, {"y", 13}})));
+    const QJsonObject canvas = program.send(in({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                                {QStringLiteral("name"), QStringLiteral("graphEditorCanvas")}}));
+    const QSizeF canvasSize(canvas.value(QStringLiteral("width")).toDouble(),
+                            canvas.value(QStringLiteral("height")).toDouble());
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("graphEditorPropertyList")},
+                               {QStringLiteral("x"), 120},
+                               {QStringLiteral("y"), 13}})));
     runEventLoop(200ms);
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "easing.easyEase"}})));
-    ASSERT_TRUE(lastEditIs("Undo Set Easing"));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("easing.easyEase")}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Set Easing")));
 
     // The first keyframe, dragged half a second later and 20 points higher.
     ASSERT_TRUE(save());
@@ -1271,7 +1514,7 @@ TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
     const GraphCanvasLayout::Marker* hit = eased.layout.markerAt(press);
     ASSERT_TRUE(hit && hit->curve == 0 && hit->keyframe.id == first.id);
     ASSERT_TRUE(dragOn("graphEditorCanvas", press, QPointF(45, -20)));
-    ASSERT_TRUE(lastEditIs("Undo Edit Keyframe"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Edit Keyframe")));
 
     // The dragged keyframe is the one selected: its segment's out knob,
     // dragged right and up.
@@ -1284,7 +1527,7 @@ TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
     ASSERT_TRUE(knob);
     ASSERT_TRUE(moved.layout.knobAt(*knob)) << "a marker lies over the knob";
     ASSERT_TRUE(dragOn("graphEditorCanvas", *knob, QPointF(8, -12)));
-    ASSERT_TRUE(lastEditIs("Undo Adjust Easing"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Adjust Easing")));
 
     ASSERT_TRUE(save());
     ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
@@ -1319,8 +1562,10 @@ TEST_F(RoadTest, TheGraphEditorRetimesRevaluesAndShapesAKeyframe)
 // An OpenAI-compatible reply holding `message`.
 QByteArray chatCompletion(const QJsonObject& message, const char* finish)
 {
-    const QJsonObject choice{{"index", 0}, {"message", message}, {"finish_reason", finish}};
-    return QJsonDocument(QJsonObject{{"choices", QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
+    const QJsonObject choice{{QStringLiteral("index"), 0},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("finish_reason"), QString::fromUtf8(finish)}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
 }
 
 class AssistantRoadTest : public RoadTest {};
@@ -1331,37 +1576,39 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
         GTEST_SKIP() << "needs a keyring of its own";
     FakeProviderServer server;
     const QString address = server.url(QStringLiteral("/v1")).toString();
-    const QString saved = home.work("Assistant.quillmoor");
+    const QString saved = home.work(QStringLiteral("Assistant.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto chat = [](QJsonObject request) {
-        request.insert("window", "AIChatWindow");
+        request.insert(QStringLiteral("window"), QStringLiteral("AIChatWindow"));
         return request;
     };
     const auto sheet = [](QJsonObject request) {
-        request.insert("window", "aiSettingsSheet");
+        request.insert(QStringLiteral("window"), QStringLiteral("aiSettingsSheet"));
         return request;
     };
-    const auto textOf = [&](const QJsonObject& request) { return program.send(request).value("text").toString(); };
+    const auto textOf = [&](const QJsonObject& request) {
+        return program.send(request).value(QStringLiteral("text")).toString();
+    };
     const auto hasWindowNamed = [](const QString& name) {
         return [name](const QJsonArray& windows) {
             return std::any_of(windows.begin(), windows.end(), [&](const QJsonValue& window) {
-                return window.toObject().value("name").toString() == name;
+                return window.toObject().value(QStringLiteral("name")).toString() == name;
             });
         };
     };
     // Replaces the text of a field with `text`, as typed.
     const auto fill = [&](const QJsonObject& field, const QString& text) -> testing::AssertionResult {
         QJsonObject focus = field;
-        focus.insert("cmd", "focus");
+        focus.insert(QStringLiteral("cmd"), QStringLiteral("focus"));
         QJsonObject selectAll = field;
-        selectAll.insert("cmd", "key");
-        selectAll.insert("keys", "Ctrl+A");
+        selectAll.insert(QStringLiteral("cmd"), QStringLiteral("key"));
+        selectAll.insert(QStringLiteral("keys"), QStringLiteral("Ctrl+A"));
         QJsonObject typing = field;
-        typing.insert("cmd", "type");
-        typing.insert("text", text);
+        typing.insert(QStringLiteral("cmd"), QStringLiteral("type"));
+        typing.insert(QStringLiteral("text"), text);
         QJsonObject read = field;
-        read.insert("cmd", "text");
+        read.insert(QStringLiteral("cmd"), QStringLiteral("text"));
         if (!program.ok(focus) || !program.ok(selectAll) || !program.ok(typing))
             return testing::AssertionFailure() << "the field takes no typing";
         if (!program.waitUntil(
@@ -1371,58 +1618,80 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
     };
 
     QJsonObject open = menu({"File", "AI Assistant…"});
-    open.insert("window", "WorkspaceWindow");
+    open.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
     ASSERT_TRUE(program.ok(open));
-    ASSERT_TRUE(program.waitForWindows("the assistant window opens", hasWindowNamed("AIChatWindow")));
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the assistant window opens"),
+                                       hasWindowNamed(QStringLiteral("AIChatWindow"))));
 
     // "AI Settings": the custom provider at the service's address, a key, Save.
-    ASSERT_TRUE(program.ok(chat({{"cmd", "click"}, {"name", "settings"}})));
-    ASSERT_TRUE(program.waitForWindows("the settings sheet opens", hasWindowNamed("aiSettingsSheet")));
-    ASSERT_TRUE(program.ok(sheet({{"cmd", "select"}, {"name", "provider"}, {"item", "Custom (OpenAI-compatible)"}})));
-    ASSERT_TRUE(program.waitUntil("the Base URL row shows", [&] {
-        return program.ok(sheet({{"cmd", "text"}, {"name", "baseURL"}}));
+    ASSERT_TRUE(program.ok(chat(
+        {{QStringLiteral("cmd"), QStringLiteral("click")}, {QStringLiteral("name"), QStringLiteral("settings")}})));
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the settings sheet opens"),
+                                       hasWindowNamed(QStringLiteral("aiSettingsSheet"))));
+    ASSERT_TRUE(program.ok(sheet({{QStringLiteral("cmd"), QStringLiteral("select")},
+                                  {QStringLiteral("name"), QStringLiteral("provider")},
+                                  {QStringLiteral("item"), QStringLiteral("Custom (OpenAI-compatible)")}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the Base URL row shows"), [&] {
+        return program.ok(sheet(
+            {{QStringLiteral("cmd"), QStringLiteral("text")}, {QStringLiteral("name"), QStringLiteral("baseURL")}}));
     }));
-    ASSERT_TRUE(fill(sheet({{"name", "baseURL"}}), address));
-    ASSERT_TRUE(fill(sheet({{"name", "apiKey"}}), "sk-road"));
-    ASSERT_TRUE(program.ok(sheet({{"cmd", "click"}, {"name", "save"}})));
-    ASSERT_TRUE(program.waitForWindows(
-        "the sheet closes", [&](const QJsonArray& windows) { return !hasWindowNamed("aiSettingsSheet")(windows); }));
-    EXPECT_TRUE(textOf(chat({{"cmd", "text"}, {"name", "statusLabel"}})).startsWith("Custom (OpenAI-compatible)"));
+    ASSERT_TRUE(fill(sheet({{QStringLiteral("name"), QStringLiteral("baseURL")}}), address));
+    ASSERT_TRUE(fill(sheet({{QStringLiteral("name"), QStringLiteral("apiKey")}}), QStringLiteral("sk-road")));
+    ASSERT_TRUE(program.ok(
+        sheet({{QStringLiteral("cmd"), QStringLiteral("click")}, {QStringLiteral("name"), QStringLiteral("save")}})));
+    ASSERT_TRUE(program.waitForWindows(QStringLiteral("the sheet closes"), [&](const QJsonArray& windows) {
+        return !hasWindowNamed(QStringLiteral("aiSettingsSheet"))(windows);
+    }));
+    EXPECT_TRUE(textOf(chat({{QStringLiteral("cmd"), QStringLiteral("text")},
+                             {QStringLiteral("name"), QStringLiteral("statusLabel")}}))
+                    .startsWith(QStringLiteral("Custom (OpenAI-compatible)")));
 
     // A request typed and sent with Return; the service answers it with a
     // tool call and then with words.
     const QJsonObject call{
-        {"id", "call-1"},
-        {"type", "function"},
-        {"function", QJsonObject{{"name", "add_text_layer"},
-                                 {"arguments", QString::fromUtf8(QJsonDocument(QJsonObject{{"text", "Welcome"}})
-                                                                     .toJson(QJsonDocument::Compact))}}}};
+        {QStringLiteral("id"), QStringLiteral("call-1")},
+        {QStringLiteral("type"), QStringLiteral("function")},
+        {QStringLiteral("function"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("add_text_layer")},
+                     {QStringLiteral("arguments"),
+                      QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("text"), QStringLiteral("Welcome")}})
+                                            .toJson(QJsonDocument::Compact))}}}};
     server.script(FakeProviderServer::Reply::json(
-        chatCompletion(QJsonObject{{"role", "assistant"}, {"tool_calls", QJsonArray{call}}}, "tool_calls")));
+        chatCompletion(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                   {QStringLiteral("tool_calls"), QJsonArray{call}}},
+                       "tool_calls")));
     server.script(FakeProviderServer::Reply::json(
-        chatCompletion(QJsonObject{{"role", "assistant"}, {"content", "Added a title saying Welcome."}}, "stop")));
+        chatCompletion(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                   {QStringLiteral("content"), QStringLiteral("Added a title saying Welcome.")}},
+                       "stop")));
     const qsizetype earlierRequests = server.requests().size();
-    ASSERT_TRUE(fill(chat({{"name", "prompt"}}), "Add a title saying Welcome"));
-    ASSERT_TRUE(program.ok(chat({{"cmd", "key"}, {"keys", "Return"}})));
+    ASSERT_TRUE(fill(chat({{QStringLiteral("name"), QStringLiteral("prompt")}}),
+                     QStringLiteral("Add a title saying Welcome")));
+    ASSERT_TRUE(program.ok(
+        chat({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("keys"), QStringLiteral("Return")}})));
     QStringList transcript;
-    ASSERT_TRUE(program.waitUntil("the reply shows", [&] {
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the reply shows"), [&] {
         transcript.clear();
-        for (const QJsonValue& text :
-             program.send(chat({{"cmd", "texts"}, {"name", "bubble"}})).value("texts").toArray())
+        for (const QJsonValue& text : program
+                                          .send(chat({{QStringLiteral("cmd"), QStringLiteral("texts")},
+                                                      {QStringLiteral("name"), QStringLiteral("bubble")}}))
+                                          .value(QStringLiteral("texts"))
+                                          .toArray())
             transcript << text.toString();
-        return transcript.contains("Added a title saying Welcome.");
-    })) << transcript.join('\n').toStdString();
+        return transcript.contains(QStringLiteral("Added a title saying Welcome."));
+    })) << transcript.join(QLatin1Char('\n')).toStdString();
     // The request, the tool line and its outcome, the reply last (progress
     // lines may stand between them).
-    const QString lines = transcript.join('\n');
-    EXPECT_EQ(transcript.first(), "Add a title saying Welcome") << lines.toStdString();
-    const qsizetype toolLine = transcript.indexOf("→ add_text_layer");
-    const qsizetype added = std::find_if(transcript.begin(), transcript.end(),
-                                         [](const QString& line) { return line.startsWith("✓ Added text layer "); })
-                          - transcript.begin();
+    const QString lines = transcript.join(QLatin1Char('\n'));
+    EXPECT_EQ(transcript.first(), QStringLiteral("Add a title saying Welcome")) << lines.toStdString();
+    const qsizetype toolLine = transcript.indexOf(QStringLiteral("→ add_text_layer"));
+    const qsizetype added =
+        std::find_if(transcript.begin(), transcript.end(),
+                     [](const QString& line) { return line.startsWith(QStringLiteral("✓ Added text layer ")); })
+        - transcript.begin();
     EXPECT_TRUE(0 < toolLine && toolLine < added) << lines.toStdString();
-    EXPECT_EQ(transcript.last(), "Added a title saying Welcome.") << lines.toStdString();
-    EXPECT_EQ(lastEdit(program), "Undo AI Edit");
+    EXPECT_EQ(transcript.last(), QStringLiteral("Added a title saying Welcome.")) << lines.toStdString();
+    EXPECT_EQ(lastEdit(program), QStringLiteral("Undo AI Edit"));
     // Both requests went to the service with the key from the keyring.
     ASSERT_EQ(server.requests().size(), earlierRequests + 2);
     for (qsizetype i = earlierRequests; i < server.requests().size(); ++i) {
@@ -1430,14 +1699,14 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
         EXPECT_EQ(server.requests()[i].headers.value("authorization"), "Bearer sk-road");
     }
 
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     QJsonObject save = menu({"File", "Save"});
-    save.insert("window", "WorkspaceWindow");
+    save.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
     ASSERT_TRUE(program.ok(save));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     runEventLoop(500ms);
     QJsonObject quit = menu({"File", "Quit"});
-    quit.insert("window", "WorkspaceWindow");
+    quit.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
     ASSERT_TRUE(program.ok(quit));
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 
@@ -1459,27 +1728,29 @@ TEST_F(AssistantRoadTest, ARequestSentWithReturnAddsATextLayerAsOneAIEdit)
 // halves with the trimmed end and the fade.
 TEST_F(RoadTest, TheClipBarTrimsFadesAndSplitsALayer)
 {
-    const QString saved = home.work("Clips.quillmoor");
+    const QString saved = home.work(QStringLiteral("Clips.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto lastEditIs = [&](const QString& undo) {
         return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto in = [](QJsonObject request) {
-        request.insert("window", "WorkspaceWindow");
+        request.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
         return request;
     };
     const auto dragAcross = [&](std::initializer_list<QPointF> points) {
         QJsonArray trail;
         for (const QPointF& point : points)
             trail.append(QJsonArray{point.x(), point.y()});
-        return program.ok(in({{"cmd", "drag"}, {"name", "timelineTrackViewport"}, {"points", trail}}));
+        return program.ok(in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+                              {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                              {QStringLiteral("points"), trail}}));
     };
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-    ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Solid Layer")));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     const std::unique_ptr<ProjectDocument> before = readProject(saved);
     ASSERT_TRUE(before);
     ASSERT_EQ(before->project().compositions[0].layers.size(), 1u);
@@ -1488,13 +1759,15 @@ TEST_F(RoadTest, TheClipBarTrimsFadesAndSplitsALayer)
     ASSERT_GT(span.duration.seconds(), 6.0);
 
     // Zoomed out from 90 points a second until the bar's end is in view.
-    const QJsonObject viewport = program.send(in({{"cmd", "size"}, {"name", "timelineTrackViewport"}}));
-    const double width = viewport.value("width").toDouble();
-    const double height = viewport.value("height").toDouble();
+    const QJsonObject viewport = program.send(in({{QStringLiteral("cmd"), QStringLiteral("size")},
+                                                  {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")}}));
+    const double width = viewport.value(QStringLiteral("width")).toDouble();
+    const double height = viewport.value(QStringLiteral("height")).toDouble();
     ASSERT_GT(width, 100);
     double zoom = 90;
     while (span.duration.seconds() * zoom + 12 > width) {
-        ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineZoomOut"}})));
+        ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                   {QStringLiteral("name"), QStringLiteral("timelineZoomOut")}})));
         zoom /= 1.4;
     }
     runEventLoop(200ms);
@@ -1502,30 +1775,42 @@ TEST_F(RoadTest, TheClipBarTrimsFadesAndSplitsALayer)
     // its top edge, so body and edges are taken lower down.
     const double end = span.duration.seconds() * zoom;
     const double low = 24;
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineTrackViewport"}, {"x", end / 2}, {"y", low}})));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                               {QStringLiteral("x"), end / 2},
+                               {QStringLiteral("y"), low}})));
     runEventLoop(200ms);
 
     // The end, trimmed two seconds back by its edge.
     ASSERT_TRUE(dragAcross({{end - 4, low}, {end - 10, low}, {end - 4 - 2 * zoom, low}}));
-    ASSERT_TRUE(lastEditIs("Undo Trim Layer"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Trim Layer")));
     // The fade-in handle, at the bar's start on its top edge, dragged half a
     // second in.
     ASSERT_TRUE(dragAcross({{3, 8}, {8, 8}, {3 + zoom / 2, 8}}));
-    ASSERT_TRUE(lastEditIs("Undo Set Fade In"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Set Fade In")));
 
     // The playhead to 4 s from the ruler, then the bar split there from its
     // context menu.
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "timelineRuler"}, {"x", 4 * zoom + 1}, {"y", 4}})));
-    ASSERT_TRUE(program.waitUntil("the playhead stands at 4 s", [&] {
-        return program.send(in({{"cmd", "text"}, {"name", "timecode"}})).value("text").toString() == "00:00:04:00";
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("timelineRuler")},
+                               {QStringLiteral("x"), 4 * zoom + 1},
+                               {QStringLiteral("y"), 4}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the playhead stands at 4 s"), [&] {
+        return program
+                   .send(in({{QStringLiteral("cmd"), QStringLiteral("text")},
+                             {QStringLiteral("name"), QStringLiteral("timecode")}}))
+                   .value(QStringLiteral("text"))
+                   .toString()
+            == QStringLiteral("00:00:04:00");
     }));
-    ASSERT_TRUE(program.ok(in({{"cmd", "contextMenu"},
-                               {"name", "timelineTrackViewport"},
-                               {"fraction", QJsonArray{2 * zoom / width, low / height}}})));
-    ASSERT_TRUE(program.waitUntil("the clip's menu opens", [&] {
-        return program.ok({{"cmd", "menu"}, {"path", QJsonArray{"Split at Playhead"}}});
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("contextMenu")},
+                               {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                               {QStringLiteral("fraction"), QJsonArray{2 * zoom / width, low / height}}})));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip's menu opens"), [&] {
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("menu")},
+                           {QStringLiteral("path"), QJsonArray{QStringLiteral("Split at Playhead")}}});
     }));
-    ASSERT_TRUE(lastEditIs("Undo Split Layer"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Split Layer")));
 
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
     runEventLoop(500ms);
@@ -1553,23 +1838,24 @@ TEST_F(RoadTest, TheClipBarTrimsFadesAndSplitsALayer)
 // and the saved sequence has the clip on the new track at the same time.
 TEST_F(RoadTest, ASequenceTrackAddedFromTheHeadersTakesADraggedClip)
 {
-    const QString saved = home.work("Tracks.quillmoor");
+    const QString saved = home.work(QStringLiteral("Tracks.quillmoor"));
     RunningProgram program(home, watchdog);
-    ASSERT_TRUE(startWithNewProject(program, "sequence"));
+    ASSERT_TRUE(startWithNewProject(program, QStringLiteral("sequence")));
     const auto lastEditIs = [&](const QString& undo) {
         return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto in = [](QJsonObject request) {
-        request.insert("window", "WorkspaceWindow");
+        request.insert(QStringLiteral("window"), QStringLiteral("WorkspaceWindow"));
         return request;
     };
     ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
-    ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
-    ASSERT_TRUE(program.ok(in({{"cmd", "click"}, {"name", "addTrackButton"}})));
-    ASSERT_TRUE(lastEditIs("Undo Add Track"));
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Solid Layer")));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("click")},
+                               {QStringLiteral("name"), QStringLiteral("addTrackButton")}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Track")));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     const std::unique_ptr<ProjectDocument> before = readProject(saved);
     ASSERT_TRUE(before);
     const Composition& sequence = before->project().compositions[0];
@@ -1590,8 +1876,10 @@ TEST_F(RoadTest, ASequenceTrackAddedFromTheHeadersTakesADraggedClip)
     const double x = clip.timeRange.start.seconds() * 90 + 40;
     const double y = double(*row) * 34 + 17;
     QJsonArray trail{QJsonArray{x, y}, QJsonArray{x, y - 6}, QJsonArray{x, y - 20}, QJsonArray{x, 17}};
-    ASSERT_TRUE(program.ok(in({{"cmd", "drag"}, {"name", "timelineTrackViewport"}, {"points", trail}})));
-    ASSERT_TRUE(lastEditIs("Undo Move Layer"));
+    ASSERT_TRUE(program.ok(in({{QStringLiteral("cmd"), QStringLiteral("drag")},
+                               {QStringLiteral("name"), QStringLiteral("timelineTrackViewport")},
+                               {QStringLiteral("points"), trail}})));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Move Layer")));
 
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
     runEventLoop(500ms);
@@ -1617,59 +1905,76 @@ TEST_F(RoadTest, ASequenceTrackAddedFromTheHeadersTakesADraggedClip)
 TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
-    const QString clip = home.work("tone.mp4");
-    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f",
-                                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
-                                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+    const QString clip = home.work(QStringLiteral("tone.mp4"));
+    const QString made = testmedia::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=320x240:rate=30:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest"), clip});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-    const QString saved = home.work("Sections.quillmoor");
+    const QString saved = home.work(QStringLiteral("Sections.quillmoor"));
     RunningProgram program(home, watchdog);
     ASSERT_TRUE(startWithNewProject(program));
     const auto lastEditIs = [&](const QString& undo) {
         return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
     };
     const auto click = [&](const char* name) {
-        return program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}});
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                           {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                           {QStringLiteral("name"), QString::fromUtf8(name)}});
     };
 
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), clip}}));
     ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
-    ASSERT_TRUE(lastEditIs("Undo Add tone"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add tone")));
     ASSERT_TRUE(click("inspectorTab.Layer"));
-    ASSERT_TRUE(program.waitUntil("the transform section shows", [&] {
-        return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "transform.opacity"}});
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the transform section shows"), [&] {
+        return program.ok({{QStringLiteral("cmd"), QStringLiteral("size")},
+                           {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                           {QStringLiteral("name"), QStringLiteral("transform.opacity")}});
     }));
 
     ASSERT_TRUE(click("transform.opacity/numericFieldEditBox"));
     runEventLoop(100ms);
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Ctrl+A"}}));
-    ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "40"}}));
-    ASSERT_TRUE(program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", "Return"}}));
-    ASSERT_TRUE(lastEditIs("Undo Set Opacity"));
-    ASSERT_TRUE(
-        program.ok({{"cmd", "select"}, {"window", "WorkspaceWindow"}, {"name", "blendMode"}, {"item", "Screen"}}));
-    ASSERT_TRUE(lastEditIs("Undo Set Blend Mode"));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("keys"), QStringLiteral("Ctrl+A")}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("text"), QStringLiteral("40")}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("keys"), QStringLiteral("Return")}}));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Set Opacity")));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("select")},
+                            {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                            {QStringLiteral("name"), QStringLiteral("blendMode")},
+                            {QStringLiteral("item"), QStringLiteral("Screen")}}));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Set Blend Mode")));
     ASSERT_TRUE(click("normalizeButton"));
-    ASSERT_TRUE(lastEditIs("Undo Normalize Audio"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Normalize Audio")));
 
     ASSERT_TRUE(click("inspectorTab.Effects"));
     for (const auto& [category, effect] :
          {std::pair{"Blur & Sharpen", "Gaussian Blur"}, {"Colour Correction", "Brightness"}}) {
-        ASSERT_TRUE(program.waitUntil("the add menu shows", [&] { return click("addEffect"); }));
-        ASSERT_TRUE(program.waitUntil("the add menu opens", [&] {
-            return program.ok({{"cmd", "menu"}, {"path", QJsonArray{category, effect}}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the add menu shows"), [&] { return click("addEffect"); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the add menu opens"), [&] {
+            return program.ok(
+                {{QStringLiteral("cmd"), QStringLiteral("menu")},
+                 {QStringLiteral("path"), QJsonArray{QString::fromUtf8(category), QString::fromUtf8(effect)}}});
         }));
         ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add ") + QString::fromUtf8(effect)));
     }
     // The first card (the blur) one place down, then its Soft preset.
     ASSERT_TRUE(click("effectCard/effectDown"));
-    ASSERT_TRUE(lastEditIs("Undo Reorder Effects"));
-    ASSERT_TRUE(program.waitUntil("the preset shows", [&] { return click("preset.Soft"); }));
-    ASSERT_TRUE(lastEditIs("Undo Apply Soft Preset"));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Reorder Effects")));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the preset shows"), [&] { return click("preset.Soft"); }));
+    ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Apply Soft Preset")));
 
-    ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+    ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
     ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-    ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+    ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
     ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 
@@ -1685,8 +1990,8 @@ TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
     EXPECT_EQ(layer->blendMode, QMBlendMode::screen);
     EXPECT_GT(layer->audio.normalizeGain, 1.001);
     ASSERT_EQ(layer->effects.size(), 2u);
-    EXPECT_EQ(layer->effects[0].effectID, "color.brightness");
-    EXPECT_EQ(layer->effects[1].effectID, "blur.gaussian");
+    EXPECT_EQ(layer->effects[0].effectID, QStringLiteral("color.brightness"));
+    EXPECT_EQ(layer->effects[1].effectID, QStringLiteral("blur.gaussian"));
     EXPECT_EQ(layer->effects[1].parameters.at(QStringLiteral("radius")).baseValue, PropertyValue::fromDouble(6));
 }
 
@@ -1697,17 +2002,19 @@ TEST_F(RoadTest, LayerSectionsAndEffectsEditTheSelectedLayer)
 TEST_F(RoadTest, InspectorContentEditsTextRenamesAnAssetAndAddsAFile)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
-    const QString folder = home.work("Footage");
+    const QString folder = home.work(QStringLiteral("Footage"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString clip = folder + "/clip-a.mp4";
-    const QString made = testmedia::ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-c:v",
-                                            "libx264", "-pix_fmt", "yuv420p", clip});
+    const QString clip = folder + QStringLiteral("/clip-a.mp4");
+    const QString made =
+        testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=320x240:rate=30:duration=2"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-    const QString still = folder + "/still-b.png";
+    const QString still = folder + QStringLiteral("/still-b.png");
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(still));
-    const QString saved = home.work("Content.quillmoor");
+    const QString saved = home.work(QStringLiteral("Content.quillmoor"));
     {
         RunningProgram program(home, watchdog);
         ASSERT_TRUE(startWithNewProject(program));
@@ -1715,13 +2022,17 @@ TEST_F(RoadTest, InspectorContentEditsTextRenamesAnAssetAndAddsAFile)
             return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
         };
         const auto click = [&](const char* name, const QString& item = {}) {
-            QJsonObject request{{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", name}};
+            QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("click")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QString::fromUtf8(name)}};
             if (!item.isEmpty())
-                request.insert("item", item);
+                request.insert(QStringLiteral("item"), item);
             return program.ok(request);
         };
         const auto key = [&](const char* keys) {
-            return program.ok({{"cmd", "key"}, {"window", "WorkspaceWindow"}, {"keys", keys}});
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("key")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("keys"), QString::fromUtf8(keys)}});
         };
 
         // Text: the box, the size field and the alignment of the Text section.
@@ -1729,51 +2040,67 @@ TEST_F(RoadTest, InspectorContentEditsTextRenamesAnAssetAndAddsAFile)
         runEventLoop(300ms);
         ASSERT_TRUE(key("Esc"));
         ASSERT_TRUE(click("inspectorTab.Layer"));
-        ASSERT_TRUE(program.waitUntil("the text box shows", [&] {
-            return program.ok({{"cmd", "focus"}, {"window", "WorkspaceWindow"}, {"name", "textBox"}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the text box shows"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("focus")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("textBox")}});
         }));
         ASSERT_TRUE(key("Ctrl+A"));
-        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "Quill"}}));
-        ASSERT_TRUE(lastEditIs("Undo Edit Text"));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("text"), QStringLiteral("Quill")}}));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Edit Text")));
         ASSERT_TRUE(click("textSize/numericFieldEditBox"));
         runEventLoop(100ms);
         ASSERT_TRUE(key("Ctrl+A"));
-        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "72"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("text"), QStringLiteral("72")}}));
         ASSERT_TRUE(key("Return"));
         ASSERT_TRUE(click("textAlignment.right"));
         runEventLoop(200ms);
 
         // Media: the imported clip picked in the media tab, previewed with
         // its transport, and renamed in the asset inspector.
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", clip}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), clip}}));
         ASSERT_TRUE(program.ok(menu({"Layer", "Import Footage…"})));
-        ASSERT_TRUE(lastEditIs("Undo Add clip-a"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add clip-a")));
         ASSERT_TRUE(click("libraryTab-media"));
-        ASSERT_TRUE(program.waitUntil("the clip is listed", [&] { return click("mediaList", "clip-a"); }));
-        ASSERT_TRUE(program.waitUntil("the clip's preview is ready", [&] {
-            return program.ok({{"cmd", "size"}, {"window", "WorkspaceWindow"}, {"name", "compactTransport"}});
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip is listed"),
+                                      [&] { return click("mediaList", QStringLiteral("clip-a")); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the clip's preview is ready"), [&] {
+            return program.ok({{QStringLiteral("cmd"), QStringLiteral("size")},
+                               {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                               {QStringLiteral("name"), QStringLiteral("compactTransport")}});
         }));
-        ASSERT_TRUE(program.ok({{"cmd", "focus"}, {"window", "WorkspaceWindow"}, {"name", "assetNameField"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("focus")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("name"), QStringLiteral("assetNameField")}}));
         ASSERT_TRUE(key("Ctrl+A"));
-        ASSERT_TRUE(program.ok({{"cmd", "type"}, {"window", "WorkspaceWindow"}, {"text", "Hero Shot"}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("type")},
+                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                {QStringLiteral("text"), QStringLiteral("Hero Shot")}}));
         ASSERT_TRUE(key("Return"));
-        ASSERT_TRUE(lastEditIs("Undo Rename Media"));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Rename Media")));
 
         // Files: the folder through the chooser, the still picked, and added
         // to the timeline from the file inspector.
         ASSERT_TRUE(click("libraryTab-browser"));
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", folder}}));
-        ASSERT_TRUE(program.waitUntil("the Files tab shows", [&] { return click("filesAddFolderButton"); }));
-        ASSERT_TRUE(lastEditIs("Undo Add Folder"));
-        ASSERT_TRUE(program.waitUntil("the still is listed", [&] { return click("filesTree", "still-b.png"); }));
-        ASSERT_TRUE(program.waitUntil("the file inspector shows", [&] { return click("addToTimelineButton"); }));
-        ASSERT_TRUE(lastEditIs("Undo Add still-b"));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), folder}}));
+        ASSERT_TRUE(
+            program.waitUntil(QStringLiteral("the Files tab shows"), [&] { return click("filesAddFolderButton"); }));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add Folder")));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the still is listed"),
+                                      [&] { return click("filesTree", QStringLiteral("still-b.png")); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the file inspector shows"),
+                                      [&] { return click("addToTimelineButton"); }));
+        ASSERT_TRUE(lastEditIs(QStringLiteral("Undo Add still-b")));
 
-        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("answer")}, {QStringLiteral("path"), saved}}));
         ASSERT_TRUE(program.ok(menu({"File", "Save"})));
-        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] { return QFile::exists(saved); }));
         const QJsonArray events = program.events();
-        EXPECT_FALSE(eventText(events).contains("\"error\"")) << eventText(events).toStdString();
+        EXPECT_FALSE(eventText(events).contains(QStringLiteral("\"error\""))) << eventText(events).toStdString();
         ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
         EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
     }
@@ -1789,13 +2116,13 @@ TEST_F(RoadTest, InspectorContentEditsTextRenamesAnAssetAndAddsAFile)
     ASSERT_TRUE(text);
     const TextContent* content = text->content.textContent();
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->string, "Quill");
+    EXPECT_EQ(content->string, QStringLiteral("Quill"));
     EXPECT_EQ(content->fontSize, 72);
     EXPECT_EQ(content->alignment, TextContent::Alignment::right);
 
     const MediaAsset* renamed = project.assetWithPath(clip);
     ASSERT_TRUE(renamed);
-    EXPECT_EQ(renamed->name, "Hero Shot");
+    EXPECT_EQ(renamed->name, QStringLiteral("Hero Shot"));
     const MediaAsset* added = project.assetWithPath(still);
     ASSERT_TRUE(added);
     EXPECT_EQ(project.layerCountUsingAsset(added->id), 1);

@@ -55,23 +55,23 @@ bool RunningProgram::start(const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Offscreen unless the run gives the program a display of its own.
     const QString platform = qEnvironmentVariable("QM_E2E_PLATFORM");
-    env.insert("QT_QPA_PLATFORM", platform.isEmpty() ? m_home.offscreenPlatform() : platform);
-    env.insert("HOME", m_home.path("home"));
-    env.insert("XDG_DATA_HOME", m_home.path("data"));
-    env.insert("XDG_CONFIG_HOME", m_home.path("config"));
-    env.insert("XDG_CACHE_HOME", m_home.path("cache"));
-    env.insert("XDG_RUNTIME_DIR", m_home.path("runtime"));
-    env.insert("TMPDIR", m_home.path("tmp"));
-    env.insert("QM_E2E_DRIVER", m_home.work("driver.socket"));
-    env.remove("QM_STAGE_DEBUG");
-    env.remove("QM_STAGE_SELFTEST");
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.isEmpty() ? m_home.offscreenPlatform() : platform);
+    env.insert(QStringLiteral("HOME"), m_home.path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), m_home.path(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("QM_E2E_DRIVER"), m_home.work(QStringLiteral("driver.socket")));
+    env.remove(QStringLiteral("QM_STAGE_DEBUG"));
+    env.remove(QStringLiteral("QM_STAGE_SELFTEST"));
     // Fontconfig's one lost block at start-up is not the program's, nor is
     // the one libdbus keeps when the X11 platform looks for a session bus.
-    const QString suppressions = m_home.path("lsan.supp");
+    const QString suppressions = m_home.path(QStringLiteral("lsan.supp"));
     QFile file(suppressions);
     if (file.open(QIODevice::WriteOnly))
         file.write("leak:libfontconfig.so\nleak:libdbus-1.so\n");
-    env.insert("LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions);
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("print_suppressions=0:suppressions=") + suppressions);
     m_process.setProcessEnvironment(env);
     m_process.start(QStringLiteral(QM_EXECUTABLE_PATH), arguments);
     if (!m_process.waitForStarted(30000)) {
@@ -81,11 +81,11 @@ bool RunningProgram::start(const QStringList& arguments)
     m_watchdog.watchProcess(static_cast<pid_t>(m_process.processId()));
     m_watchdog.step("connect to the driver");
     const bool connected = waitUntil(
-        "the driver listens",
+        QStringLiteral("the driver listens"),
         [&] {
             if (m_process.state() == QProcess::NotRunning)
                 return true;
-            m_socket.connectToServer(m_home.work("driver.socket"));
+            m_socket.connectToServer(m_home.work(QStringLiteral("driver.socket")));
             if (m_socket.waitForConnected(1000))
                 return true;
             m_socket.abort();
@@ -109,7 +109,8 @@ QJsonObject RunningProgram::send(const QJsonObject& request)
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!m_socket.canReadLine()) {
         if (m_socket.state() != QLocalSocket::ConnectedState || std::chrono::steady_clock::now() > deadline)
-            return {{"ok", false}, {"error", "no reply to " + QString::fromUtf8(line)}};
+            return {{QStringLiteral("ok"), false},
+                    {QStringLiteral("error"), QStringLiteral("no reply to ") + QString::fromUtf8(line)}};
         m_socket.waitForReadyRead(200);
     }
     const QJsonObject reply = QJsonDocument::fromJson(m_socket.readLine()).object();
@@ -120,14 +121,15 @@ QJsonObject RunningProgram::send(const QJsonObject& request)
 
 QJsonArray RunningProgram::windows()
 {
-    const QJsonArray list = send({{"cmd", "windows"}}).value(QStringLiteral("windows")).toArray();
+    const QJsonArray list =
+        send({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray();
     m_lastWindows = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     return list;
 }
 
 QJsonArray RunningProgram::events()
 {
-    return send({{"cmd", "events"}}).value(QStringLiteral("events")).toArray();
+    return send({{QStringLiteral("cmd"), QStringLiteral("events")}}).value(QStringLiteral("events")).toArray();
 }
 
 std::optional<QJsonObject> RunningProgram::window(const QString& className)
@@ -164,7 +166,8 @@ bool RunningProgram::waitForWindows(const QString& what, const std::function<boo
 bool RunningProgram::waitForWindow(const QString& className, std::chrono::milliseconds timeout)
 {
     return waitUntil(
-        "a " + className + " is shown", [&] { return window(className).has_value(); }, timeout);
+        QStringLiteral("a ") + className + QStringLiteral(" is shown"), [&] { return window(className).has_value(); },
+        timeout);
 }
 
 bool RunningProgram::sendSignal(int signal)
