@@ -16,7 +16,7 @@ const QString contentArrow = QStringLiteral(" → ");
 
 void expectCleanEnd(const SelfTestOutcome& outcome)
 {
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     for (const QString& line : outcome.lines) {
         EXPECT_FALSE(line.contains(QLatin1String("Sanitizer")) || line.contains(QLatin1String("runtime error:")))
             << line.toStdString();
@@ -33,30 +33,35 @@ qint64 capturedNumber(const QRegularExpressionMatch& match, int group)
 void expectSequenceLines(const SelfTestOutcome& outcome)
 {
     const auto layout = [](const QString& v2, const QString& v1) {
-        return "V3:[] V2:[" + v2 + "] V1:[" + v1 + "] A1:[]";
+        return QStringLiteral("V3:[] V2:[") + v2 + QStringLiteral("] V1:[") + v1 + QStringLiteral("] A1:[]");
     };
     // One frame after 6 s and after 4 s at 30 frames a second, as doubles.
     const QStringList expected = {
-        "sequence: mode=sequence after add ×2" + contentArrow + layout("", "Rectangle 0.0-10.0, Ellipse 10.0-20.0"),
-        "sequence: after split A@2s" + contentArrow
-            + layout("", "Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 10.0-20.0") + " layers=3",
-        "sequence: after move B→V2" + contentArrow
-            + layout("Ellipse 10.0-20.0", "Rectangle 0.0-2.0, Rectangle 2.0-10.0"),
-        "sequence: B dragged to 1s on V2 (free)" + contentArrow
-            + layout("Ellipse 1.0-11.0", "Rectangle 0.0-2.0, Rectangle 2.0-10.0"),
-        "sequence: B back to V1 (must not overlap)" + contentArrow
-            + layout("", "Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 6.033333333333333-16.033333333333335"),
-        "sequence: ripple delete A head" + contentArrow
-            + layout("", "Rectangle 0.0-8.0, Ellipse 4.033333333333333-14.033333333333333"),
-        "sequence: roundtrip mode=sequence tracks=4 trackIDsKept=true",
+        QStringLiteral("sequence: mode=sequence after add ×2") + contentArrow
+            + layout(QStringLiteral(""), QStringLiteral("Rectangle 0.0-10.0, Ellipse 10.0-20.0")),
+        QStringLiteral("sequence: after split A@2s") + contentArrow
+            + layout(QStringLiteral(""), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 10.0-20.0"))
+            + QStringLiteral(" layers=3"),
+        QStringLiteral("sequence: after move B→V2") + contentArrow
+            + layout(QStringLiteral("Ellipse 10.0-20.0"), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0")),
+        QStringLiteral("sequence: B dragged to 1s on V2 (free)") + contentArrow
+            + layout(QStringLiteral("Ellipse 1.0-11.0"), QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0")),
+        QStringLiteral("sequence: B back to V1 (must not overlap)") + contentArrow
+            + layout(
+                QStringLiteral(""),
+                QStringLiteral("Rectangle 0.0-2.0, Rectangle 2.0-10.0, Ellipse 6.033333333333333-16.033333333333335")),
+        QStringLiteral("sequence: ripple delete A head") + contentArrow
+            + layout(QStringLiteral(""),
+                     QStringLiteral("Rectangle 0.0-8.0, Ellipse 4.033333333333333-14.033333333333333")),
+        QStringLiteral("sequence: roundtrip mode=sequence tracks=4 trackIDsKept=true"),
     };
-    EXPECT_EQ(outcome.starting("sequence: "), expected);
+    EXPECT_EQ(outcome.starting(QStringLiteral("sequence: ")), expected);
 }
 
 void expectTextStylingLines(const SelfTestOutcome& outcome)
 {
-    const QStringList lines = outcome.starting("text: ");
-    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    const QStringList lines = outcome.starting(QStringLiteral("text: "));
+    ASSERT_EQ(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
     const QString white = QStringLiteral("QMColor(red: 1.0, green: 1.0, blue: 1.0, alpha: 1.0)");
 
     // A new text layer on a 1080-pixel-high composition: 0.08 × 1080.
@@ -68,12 +73,13 @@ void expectTextStylingLines(const SelfTestOutcome& outcome)
     const qint64 whiteLight = capturedNumber(added, 2);
     EXPECT_GT(whiteLight, 0) << "the player has a plan after the pause, and the text is drawn";
 
-    EXPECT_EQ(lines[1], "text: wheel white" + contentArrow + "Optional((1.0, 1.0, 1.0, 1.0))");
+    EXPECT_EQ(lines[1],
+              QStringLiteral("text: wheel white") + contentArrow + QStringLiteral("Optional((1.0, 1.0, 1.0, 1.0))"));
     // The bold face is the default already: the same picture, counted again.
     EXPECT_EQ(
         lines[2],
         QStringLiteral("text: after Helvetica-Bold light=%1 nsfont=Optional(\"NimbusSans-Bold\")").arg(whiteLight));
-    EXPECT_EQ(lines[3], "text: Color roundtrip white" + contentArrow + white);
+    EXPECT_EQ(lines[3], QStringLiteral("text: Color roundtrip white") + contentArrow + white);
 
     static const QRegularExpression green(QStringLiteral(
         R"(^text: pale green QMColor\(red: 0\.763\d*, green: 0\.95, blue: 0\.76, alpha: 1\.0\) light=(\d+) cg=Optional\(QColor\(ARGB 1, 0\.76\d*, 0\.9[45]\d*, 0\.76\d*\)\)$)"));
@@ -89,16 +95,15 @@ void expectTextStylingLines(const SelfTestOutcome& outcome)
     // The bold italic face covers about as much as the bold one.
     EXPECT_NEAR(double(capturedNumber(italic, 1)), double(whiteLight), 0.1 * double(whiteLight));
 
-    EXPECT_EQ(lines[6],
-              "text: hasStroke=false strokeWidth=0.0 "
-              "strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
-              "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)");
+    EXPECT_EQ(lines[6], QStringLiteral("text: hasStroke=false strokeWidth=0.0 "
+                                       "strokeColor=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 1.0) "
+                                       "bg=QMColor(red: 0.0, green: 0.0, blue: 0.0, alpha: 0.0)"));
 }
 
 void expectTypeOnLines(const SelfTestOutcome& outcome)
 {
-    const QStringList lines = outcome.starting("typeon: ");
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    const QStringList lines = outcome.starting(QStringLiteral("typeon: "));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     static const QRegularExpression counts(
         QStringLiteral(R"(^typeon: lit pixels 0\.35s=(\d+) 0\.7s=(\d+) 1\.4s=(\d+) \(expect rising\)$)"));
     const QRegularExpressionMatch lit = counts.match(lines[0]);
@@ -117,22 +122,24 @@ void expectTypeOnLines(const SelfTestOutcome& outcome)
 
 void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft)
 {
-    const QStringList lines = outcome.starting("presets: ");
+    const QStringList lines = outcome.starting(QStringLiteral("presets: "));
     if (!shapeLayerLeft) {
         EXPECT_EQ(lines, QStringList{}) << "no shape layer: no line at all";
         return;
     }
     // The set-up's rectangle and no media: the counts and the shape line.
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("presets: catalog counts=")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(" color.hue:5 ") || lines[0].endsWith(" color.hue:5")) << lines[0].toStdString();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("presets: catalog counts="))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" color.hue:5 "))
+                || lines[0].endsWith(QStringLiteral(" color.hue:5")))
+        << lines[0].toStdString();
 
     static const QRegularExpression shape(QStringLiteral(R"(^presets: shape source \((\d+)\.0, (\d+)\.0\) → (.*)$)"));
     const QRegularExpressionMatch source = shape.match(lines[1]);
     ASSERT_TRUE(source.hasMatch()) << lines[1].toStdString();
     EXPECT_LE(source.captured(1).toInt(), 160);
-    const QString size = source.captured(1) + ".0x" + source.captured(2) + ".0";
-    const QStringList entries = source.captured(3).split(' ');
+    const QString size = source.captured(1) + QStringLiteral(".0x") + source.captured(2) + QStringLiteral(".0");
+    const QStringList entries = source.captured(3).split(QLatin1Char(' '));
     ASSERT_EQ(entries.size(), 5) << source.captured(3).toStdString();
     QStringList hashes;
     for (const QString& entry : entries) {
@@ -142,8 +149,8 @@ void expectEffectPresetLines(const SelfTestOutcome& outcome, bool shapeLayerLeft
         EXPECT_EQ(match.captured(2), size) << "a preview is as large as its source";
         hashes.append(match.captured(3));
     }
-    EXPECT_EQ(entries[0].section('=', 0, 0), "60°");
-    EXPECT_EQ(entries[4].section('=', 0, 0), "300°");
+    EXPECT_EQ(entries[0].section(QLatin1Char('='), 0, 0), QStringLiteral("60°"));
+    EXPECT_EQ(entries[4].section(QLatin1Char('='), 0, 0), QStringLiteral("300°"));
     hashes.removeDuplicates();
     EXPECT_EQ(hashes.size(), 5) << "five hue turns give five different pictures";
 }
@@ -152,12 +159,14 @@ void expectSelectionInTheSequence(const SelfTestOutcome& outcome)
 {
     // The selection group's ellipse lands after the rectangle on V1, so at
     // 0 s only the rectangle is on the stage to be clicked.
-    EXPECT_EQ(outcome.first("select: click the first shape"),
-              "select: click the first shape (expect Rectangle)" + contentArrow + "Rectangle");
-    EXPECT_EQ(outcome.first("select: click the second shape"),
-              "select: click the second shape (expect Ellipse)" + contentArrow + "nothing");
-    EXPECT_EQ(outcome.first("select: click bare stage"),
-              "select: click bare stage (expect nothing)" + contentArrow + "nothing");
+    EXPECT_EQ(outcome.first(QStringLiteral("select: click the first shape")),
+              QStringLiteral("select: click the first shape (expect Rectangle)") + contentArrow
+                  + QStringLiteral("Rectangle"));
+    EXPECT_EQ(
+        outcome.first(QStringLiteral("select: click the second shape")),
+        QStringLiteral("select: click the second shape (expect Ellipse)") + contentArrow + QStringLiteral("nothing"));
+    EXPECT_EQ(outcome.first(QStringLiteral("select: click bare stage")),
+              QStringLiteral("select: click bare stage (expect nothing)") + contentArrow + QStringLiteral("nothing"));
 }
 
 namespace {
@@ -165,7 +174,7 @@ namespace {
 TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQUENCE"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SEQUENCE")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectSequenceLines(outcome);
     expectCleanEnd(outcome);
@@ -174,7 +183,7 @@ TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
 TEST(SelfTestTextStyling, RestylesATextAndCountsItsLightPixels)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TEXT"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_TEXT")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTextStylingLines(outcome);
     expectCleanEnd(outcome);
@@ -183,7 +192,7 @@ TEST(SelfTestTextStyling, RestylesATextAndCountsItsLightPixels)
 TEST(SelfTestTypeOn, TheTypewriterRevealsFromTheLeft)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TYPEON"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_TYPEON")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTypeOnLines(outcome);
     expectCleanEnd(outcome);
@@ -192,7 +201,7 @@ TEST(SelfTestTypeOn, TheTypewriterRevealsFromTheLeft)
 TEST(SelfTestEffectPresets, CountsPresetsAndDrawsTheHueTurnsOnTheShape)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PRESETS"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_PRESETS")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectEffectPresetLines(outcome, true);
     expectCleanEnd(outcome);

@@ -27,20 +27,20 @@ QString SelfTestOutcome::first(const QString& prefix) const
 bool isStopLine(const QString& line)
 {
     static const QStringList stops{
-        "selftest: addShapeLayer failed",
-        "clipframes: import failed",
-        "clipframes: could not add clip",
-        "select: could not add layers",
-        "select: no window",
-        "stagetext: could not add text",
-        "stagetext: no window/box",
-        "typeon: could not add text",
-        "fade: could not add clip",
-        "fade: no clip frame",
-        "tips: could not add layer",
-        "stageui: could not add layer",
-        "stageui: no box",
-        "guides: could not add layers",
+        QStringLiteral("selftest: addShapeLayer failed"),
+        QStringLiteral("clipframes: import failed"),
+        QStringLiteral("clipframes: could not add clip"),
+        QStringLiteral("select: could not add layers"),
+        QStringLiteral("select: no window"),
+        QStringLiteral("stagetext: could not add text"),
+        QStringLiteral("stagetext: no window/box"),
+        QStringLiteral("typeon: could not add text"),
+        QStringLiteral("fade: could not add clip"),
+        QStringLiteral("fade: no clip frame"),
+        QStringLiteral("tips: could not add layer"),
+        QStringLiteral("stageui: could not add layer"),
+        QStringLiteral("stageui: no box"),
+        QStringLiteral("guides: could not add layers"),
     };
     return stops.contains(line);
 }
@@ -56,26 +56,27 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
             || name == QLatin1String("QM_E2E_DRIVER"))
             env.remove(name);
     }
-    env.insert("QM_STAGE_SELFTEST", "1");
+    env.insert(QStringLiteral("QM_STAGE_SELFTEST"), QStringLiteral("1"));
     for (const QString& name : switches)
-        env.insert(name, "1");
-    env.insert("QT_QPA_PLATFORM", onDisplay ? QStringLiteral("xcb") : m_home.offscreenPlatform());
-    env.insert("HOME", m_home.path("home"));
-    env.insert("XDG_DATA_HOME", m_home.path("data"));
-    env.insert("XDG_CONFIG_HOME", m_home.path("config"));
-    env.insert("XDG_CACHE_HOME", m_home.path("cache"));
-    env.insert("XDG_RUNTIME_DIR", m_home.path("runtime"));
-    env.insert("TMPDIR", m_home.path("tmp"));
+        env.insert(name, QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : m_home.offscreenPlatform());
+    env.insert(QStringLiteral("HOME"), m_home.path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), m_home.path(QStringLiteral("tmp")));
     // No sound server to play to.
-    env.insert("PULSE_SERVER", "unix:" + m_home.path("runtime/no-sound-server"));
-    const QString suppressions = m_home.path("lsan.supp");
+    env.insert(QStringLiteral("PULSE_SERVER"),
+               QStringLiteral("unix:") + m_home.path(QStringLiteral("runtime/no-sound-server")));
+    const QString suppressions = m_home.path(QStringLiteral("lsan.supp"));
     QFile file(suppressions);
     // On an X display Qt also talks to the session bus, and libdbus keeps a
     // small block for the life of the process.
     if (file.open(QIODevice::WriteOnly))
         file.write(onDisplay ? "leak:libfontconfig.so\nleak:libdbus-1.so\n" : "leak:libfontconfig.so\n");
     file.close();
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -112,8 +113,8 @@ SelfTestOutcome SelfTestProgram::run(const QStringList& switches, bool onDisplay
         }
     }
     if (!outcome.failure.isEmpty())
-        outcome.failure +=
-            QStringLiteral("; the last lines:\n") + outcome.lines.mid(outcome.lines.size() - 20).join('\n');
+        outcome.failure += QStringLiteral("; the last lines:\n")
+                         + outcome.lines.mid(outcome.lines.size() - 20).join(QLatin1Char('\n'));
 
     // Ended by its pid: the program quits on SIGTERM without a question
     // (the run's edits count as saved once it ends), so it leaves through

@@ -53,13 +53,15 @@ std::optional<std::pair<QString, QString>> report(const SelfTestOutcome& outcome
 void expectStageDrags(const SelfTestOutcome& outcome)
 {
     // Every drag found its start point on the stage.
-    EXPECT_EQ(outcome.starting("selftest ").filter(QStringLiteral("no window/point")), QStringList{});
+    EXPECT_EQ(outcome.starting(QStringLiteral("selftest ")).filter(QStringLiteral("no window/point")), QStringList{});
     for (const char* name :
          {"A-move", "C-scale", "D-rotate", "E-cancelled", "B-move-two-keys", "F-path-key", "G-scale-two-keys"}) {
-        EXPECT_FALSE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(name)).isEmpty()) << name;
+        EXPECT_FALSE(
+            outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(QString::fromUtf8(name))).isEmpty())
+            << name;
     }
 
-    const auto move = report(outcome, "A-move");
+    const auto move = report(outcome, QStringLiteral("A-move"));
     ASSERT_TRUE(move);
     const auto before = pointIn(move->first);
     const auto after = pointIn(move->second);
@@ -73,30 +75,31 @@ void expectStageDrags(const SelfTestOutcome& outcome)
     EXPECT_EQ(after->keys, 0);
 
     for (const char* changed : {"C-scale", "D-rotate", "B-move-two-keys", "G-scale-two-keys"}) {
-        const auto line = report(outcome, changed);
+        const auto line = report(outcome, QString::fromUtf8(changed));
         ASSERT_TRUE(line) << changed;
         EXPECT_NE(line->first, line->second) << changed;
     }
     // The right click after the sixth of twelve steps cancels the drag,
     // which keeps what it reached: about half of a whole drag's travel.
-    const auto cancelled = report(outcome, "E-cancelled");
+    const auto cancelled = report(outcome, QStringLiteral("E-cancelled"));
     ASSERT_TRUE(cancelled);
     const auto cancelledBefore = pointIn(cancelled->first);
     const auto cancelledAfter = pointIn(cancelled->second);
     ASSERT_TRUE(cancelledBefore && cancelledAfter) << cancelled->second.toStdString();
     EXPECT_NEAR((cancelledAfter->x - cancelledBefore->x) / (after->x - before->x), 0.5, 0.15);
-    const auto twoKeys = report(outcome, "B-move-two-keys");
+    const auto twoKeys = report(outcome, QStringLiteral("B-move-two-keys"));
     ASSERT_TRUE(twoKeys);
-    EXPECT_TRUE(twoKeys->first.endsWith(" keys=2")) << twoKeys->first.toStdString();
+    EXPECT_TRUE(twoKeys->first.endsWith(QStringLiteral(" keys=2"))) << twoKeys->first.toStdString();
 
-    const QString pathKey = outcome.first("selftest F-path-key: key0 before=");
-    EXPECT_TRUE(pathKey.startsWith("selftest F-path-key: key0 before=Optional(Quillmoor.PropertyValue.point("))
+    const QString pathKey = outcome.first(QStringLiteral("selftest F-path-key: key0 before="));
+    EXPECT_TRUE(
+        pathKey.startsWith(QStringLiteral("selftest F-path-key: key0 before=Optional(Quillmoor.PropertyValue.point(")))
         << pathKey.toStdString();
 
     static const QRegularExpression compare(
         QStringLiteral(R"(^compare: sprites=(\d+) size=(\d+)x(\d+) pixelsDiffering=(\d+)/(\d+) \((\d+)%\)$)"));
-    const QRegularExpressionMatch match = compare.match(outcome.first("compare: "));
-    ASSERT_TRUE(match.hasMatch()) << outcome.first("compare: ").toStdString();
+    const QRegularExpressionMatch match = compare.match(outcome.first(QStringLiteral("compare: ")));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first(QStringLiteral("compare: ")).toStdString();
     EXPECT_EQ(match.captured(1).toInt(), 1);
     const qint64 compared = match.captured(5).toLongLong();
     EXPECT_EQ(compared, match.captured(2).toLongLong() * match.captured(3).toLongLong());
@@ -108,39 +111,47 @@ void expectTail(const SelfTestOutcome& outcome)
 {
     static const QRegularExpression help(
         QStringLiteral(R"(^help: window=true Quillmoor Help \| sections=(\d+) frame=\((\d+)\.0, (\d+)\.0\)$)"));
-    const QRegularExpressionMatch match = help.match(outcome.first("help: "));
-    EXPECT_TRUE(match.hasMatch()) << outcome.first("help: ").toStdString();
+    const QRegularExpressionMatch match = help.match(outcome.first(QStringLiteral("help: ")));
+    EXPECT_TRUE(match.hasMatch()) << outcome.first(QStringLiteral("help: ")).toStdString();
     EXPECT_GT(match.captured(1).toInt(), 0);
 
-    EXPECT_TRUE(outcome.first("present: presenting=").startsWith("present: presenting=true playing=true "))
-        << outcome.first("present: presenting=").toStdString();
-    EXPECT_EQ(outcome.first("present: after Space"), "present: after Space playing=false");
-    EXPECT_EQ(outcome.first("present: after Esc"), "present: after Esc presenting=false playing=false");
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_TRUE(outcome.first(QStringLiteral("present: presenting="))
+                    .startsWith(QStringLiteral("present: presenting=true playing=true ")))
+        << outcome.first(QStringLiteral("present: presenting=")).toStdString();
+    EXPECT_EQ(outcome.first(QStringLiteral("present: after Space")),
+              QStringLiteral("present: after Space playing=false"));
+    EXPECT_EQ(outcome.first(QStringLiteral("present: after Esc")),
+              QStringLiteral("present: after Esc presenting=false playing=false"));
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
 }
 
 void expectSelection(const SelfTestOutcome& outcome)
 {
-    EXPECT_TRUE(outcome.first("select: window key=").endsWith(" app active=true"))
-        << outcome.first("select: window key=").toStdString();
+    EXPECT_TRUE(outcome.first(QStringLiteral("select: window key=")).endsWith(QStringLiteral(" app active=true")))
+        << outcome.first(QStringLiteral("select: window key=")).toStdString();
     const QString arrow = QStringLiteral(" → ");
-    EXPECT_EQ(outcome.first("select: click the first shape"),
-              "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
-    EXPECT_EQ(outcome.first("select: click the second shape"),
-              "select: click the second shape (expect Ellipse)" + arrow + "Ellipse");
-    EXPECT_EQ(outcome.first("select: click bare stage"),
-              "select: click bare stage (expect nothing)" + arrow + "nothing");
-    EXPECT_EQ(outcome.first("select: re-select"), "select: re-select the second shape" + arrow + "Ellipse");
+    EXPECT_EQ(
+        outcome.first(QStringLiteral("select: click the first shape")),
+        QStringLiteral("select: click the first shape (expect Rectangle)") + arrow + QStringLiteral("Rectangle"));
+    EXPECT_EQ(outcome.first(QStringLiteral("select: click the second shape")),
+              QStringLiteral("select: click the second shape (expect Ellipse)") + arrow + QStringLiteral("Ellipse"));
+    EXPECT_EQ(outcome.first(QStringLiteral("select: click bare stage")),
+              QStringLiteral("select: click bare stage (expect nothing)") + arrow + QStringLiteral("nothing"));
+    EXPECT_EQ(outcome.first(QStringLiteral("select: re-select")),
+              QStringLiteral("select: re-select the second shape") + arrow + QStringLiteral("Ellipse"));
 
     // The two shapes open the layer menu, bare stage the canvas menu; four
     // titles at most.
-    const QString selected = outcome.first("select: menu on the selected object" + arrow).section(arrow, 1);
-    const QString other = outcome.first("select: menu on the other object" + arrow).section(arrow, 1);
-    const QString bare = outcome.first("select: menu on bare stage" + arrow).section(arrow, 1);
+    const QString selected =
+        outcome.first(QStringLiteral("select: menu on the selected object") + arrow).section(arrow, 1);
+    const QString other = outcome.first(QStringLiteral("select: menu on the other object") + arrow).section(arrow, 1);
+    const QString bare = outcome.first(QStringLiteral("select: menu on bare stage") + arrow).section(arrow, 1);
     for (const QString& titles : {selected, other, bare}) {
-        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
-        EXPECT_FALSE(titles.contains("<no menu>") || titles.contains("<no window>")) << titles.toStdString();
-        EXPECT_LE(titles.count("\", \""), 3) << titles.toStdString();
+        EXPECT_TRUE(titles.startsWith(QStringLiteral("[\"")) && titles.endsWith(QStringLiteral("\"]")))
+            << titles.toStdString();
+        EXPECT_FALSE(titles.contains(QStringLiteral("<no menu>")) || titles.contains(QStringLiteral("<no window>")))
+            << titles.toStdString();
+        EXPECT_LE(titles.count(QStringLiteral("\", \"")), 3) << titles.toStdString();
     }
     EXPECT_EQ(selected, other);
     EXPECT_NE(selected, bare);
@@ -151,7 +162,7 @@ TEST(SelfTestAlwaysRun, DragsCompareHelpAndPresentation)
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run({});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-    EXPECT_TRUE(outcome.first("event monitor installed; ").size() > 0);
+    EXPECT_TRUE(outcome.first(QStringLiteral("event monitor installed; ")).size() > 0);
     expectStageDrags(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);
@@ -160,10 +171,10 @@ TEST(SelfTestAlwaysRun, DragsCompareHelpAndPresentation)
 TEST(SelfTestSelect, ClicksSelectAndRightClicksOpenTheirMenus)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SELECT"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SELECT")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectSelection(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
@@ -171,16 +182,16 @@ void expectStageText(const SelfTestOutcome& outcome)
 {
     static const QRegularExpression editing(QStringLiteral(
         R"(^stagetext: after double-click editing=Optional\([0-9A-F-]{36}\) cropping=nil \(expect editing, not cropping\)$)"));
-    EXPECT_TRUE(editing.match(outcome.first("stagetext: after double-click")).hasMatch())
-        << outcome.first("stagetext: after double-click").toStdString();
+    EXPECT_TRUE(editing.match(outcome.first(QStringLiteral("stagetext: after double-click"))).hasMatch())
+        << outcome.first(QStringLiteral("stagetext: after double-click")).toStdString();
     // The editor opened with the caret after the layer's text and took the
     // keyboard focus, so the five letters typed into the window follow it.
     static const QRegularExpression typed(
         QStringLiteral(R"re(^stagetext: string is now "([^"]*HELLO)" \(expect the typed characters\)$)re"));
-    const QRegularExpressionMatch typedMatch = typed.match(outcome.first("stagetext: string is now"));
-    EXPECT_TRUE(typedMatch.hasMatch()) << outcome.first("stagetext: string is now").toStdString();
-    EXPECT_EQ(outcome.first("stagetext: first responder is "),
-              "stagetext: first responder is Optional(StageTextEditor)");
+    const QRegularExpressionMatch typedMatch = typed.match(outcome.first(QStringLiteral("stagetext: string is now")));
+    EXPECT_TRUE(typedMatch.hasMatch()) << outcome.first(QStringLiteral("stagetext: string is now")).toStdString();
+    EXPECT_EQ(outcome.first(QStringLiteral("stagetext: first responder is ")),
+              QStringLiteral("stagetext: first responder is Optional(StageTextEditor)"));
     // The window's Paste goes to the field: the words land at the caret,
     // after the typed letters, and the text before them stays.
     EXPECT_EQ(outcome.first(QStringLiteral("stagetext: after ⌘V string is \"")),
@@ -191,10 +202,10 @@ void expectStageText(const SelfTestOutcome& outcome)
 TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_STAGETEXT"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_STAGETEXT")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageText(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
@@ -233,7 +244,7 @@ TEST(SelfTestEveryGroup, RunsToTheFinalLine)
     expectClipFrames(outcome);
     expectFade(outcome);
     // The layer-content groups, on what the groups before them left.
-    expectEffectPresetLines(outcome, outcome.starting("mask: ").isEmpty());
+    expectEffectPresetLines(outcome, outcome.starting(QStringLiteral("mask: ")).isEmpty());
     expectSequenceLines(outcome);
     expectTextStylingLines(outcome);
     expectTypeOnLines(outcome);
@@ -261,40 +272,43 @@ std::optional<double> numberAfter(const QString& line, const QString& label)
 
 void expectCropAndMenus(const SelfTestOutcome& outcome)
 {
-    EXPECT_TRUE(outcome.first("selftest stageui-crop: drag from stage=(").size() > 0);
+    EXPECT_TRUE(outcome.first(QStringLiteral("selftest stageui-crop: drag from stage=(")).size() > 0);
     // A fresh rectangle has no crop; 48 points up from its bottom edge's bar
     // raise the bottom inset.
     static const QRegularExpression crop(
         QStringLiteral(R"(^stageui: crop bottom 0\.0 → ([0-9.e+-]+) \(expect a rise\)$)"));
-    const QRegularExpressionMatch match = crop.match(outcome.first("stageui: crop bottom "));
-    ASSERT_TRUE(match.hasMatch()) << outcome.first("stageui: crop bottom ").toStdString();
+    const QRegularExpressionMatch match = crop.match(outcome.first(QStringLiteral("stageui: crop bottom ")));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first(QStringLiteral("stageui: crop bottom ")).toStdString();
     EXPECT_GT(match.captured(1).toDouble(), 0);
 
     const QString arrow = QStringLiteral(" → ");
-    const QString layer = outcome.first("stageui: menu over layer" + arrow).section(arrow, 1);
-    const QString canvas = outcome.first("stageui: menu over canvas" + arrow).section(arrow, 1);
+    const QString layer = outcome.first(QStringLiteral("stageui: menu over layer") + arrow).section(arrow, 1);
+    const QString canvas = outcome.first(QStringLiteral("stageui: menu over canvas") + arrow).section(arrow, 1);
     for (const QString& titles : {layer, canvas}) {
-        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
-        EXPECT_FALSE(titles.contains("<no menu>") || titles.contains("<no window>")) << titles.toStdString();
+        EXPECT_TRUE(titles.startsWith(QStringLiteral("[\"")) && titles.endsWith(QStringLiteral("\"]")))
+            << titles.toStdString();
+        EXPECT_FALSE(titles.contains(QStringLiteral("<no menu>")) || titles.contains(QStringLiteral("<no window>")))
+            << titles.toStdString();
     }
     EXPECT_NE(layer, canvas);
     // Every title is written, not the first four only.
-    EXPECT_GT(layer.count("\", \""), 3) << layer.toStdString();
+    EXPECT_GT(layer.count(QStringLiteral("\", \"")), 3) << layer.toStdString();
 }
 
 void expectStatusTips(const SelfTestOutcome& outcome)
 {
-    const QStringList lines = outcome.starting("tips: ");
-    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    const QStringList lines = outcome.starting(QStringLiteral("tips: "));
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
     const QString arrow = QStringLiteral(" → ");
     const char* labels[] = {"stage bounding box", "stage scale handle", "inspector row", "library row"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("tips: %1%2").arg(labels[i], arrow))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("tips: %1%2").arg(QString::fromUtf8(labels[i]), arrow)))
+            << lines[i].toStdString();
         EXPECT_FALSE(lines[i].section(arrow, 1).isEmpty()) << lines[i].toStdString();
     }
     // 140 points down from the top right the inspector's transform rows
     // lie, each with its tip.
-    EXPECT_NE(lines[2].section(arrow, 1), "<none>") << lines[2].toStdString();
+    EXPECT_NE(lines[2].section(arrow, 1), QStringLiteral("<none>")) << lines[2].toStdString();
 }
 
 // On the rectangle the tips group adds and selects, at the playhead of the
@@ -303,8 +317,11 @@ void expectStatusTips(const SelfTestOutcome& outcome)
 void expectStageTips(const SelfTestOutcome& outcome)
 {
     const QString arrow = QStringLiteral(" → ");
-    EXPECT_TRUE(outcome.first("tips: stage bounding box").section(arrow, 1).startsWith("Drag to move"));
-    EXPECT_EQ(outcome.first("tips: stage scale handle").section(arrow, 1), "Drag to scale from the anchor point");
+    EXPECT_TRUE(outcome.first(QStringLiteral("tips: stage bounding box"))
+                    .section(arrow, 1)
+                    .startsWith(QStringLiteral("Drag to move")));
+    EXPECT_EQ(outcome.first(QStringLiteral("tips: stage scale handle")).section(arrow, 1),
+              QStringLiteral("Drag to scale from the anchor point"));
 }
 
 // The guides group's lines in their form; with `snapped`, the drag with
@@ -312,21 +329,24 @@ void expectStageTips(const SelfTestOutcome& outcome)
 void expectSmartGuideLines(const SelfTestOutcome& outcome, bool snapped)
 {
     for (const char* name : {"guides-warmup", "guides-on", "guides-off"})
-        EXPECT_TRUE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(name)).size() > 0) << name;
-    const QString on = outcome.first("guides: on → moving.y=");
-    const auto movingY = numberAfter(on, "moving.y=");
-    const auto anchorY = numberAfter(on, "anchor.y=");
-    const auto moved = numberAfter(on, "x moved ");
+        EXPECT_TRUE(outcome.first(QStringLiteral("selftest %1: drag from stage=(").arg(QString::fromUtf8(name))).size()
+                    > 0)
+            << name;
+    const QString on = outcome.first(QStringLiteral("guides: on → moving.y="));
+    const auto movingY = numberAfter(on, QStringLiteral("moving.y="));
+    const auto anchorY = numberAfter(on, QStringLiteral("anchor.y="));
+    const auto moved = numberAfter(on, QStringLiteral("x moved "));
     ASSERT_TRUE(movingY && anchorY && moved) << on.toStdString();
-    EXPECT_TRUE(on.contains(" (expect equal), x moved ")) << on.toStdString();
+    EXPECT_TRUE(on.contains(QStringLiteral(" (expect equal), x moved "))) << on.toStdString();
     if (snapped) {
         EXPECT_EQ(*movingY, *anchorY) << "snapped onto the anchor's centre line";
         EXPECT_GT(*moved, 0);
     }
-    const QString off = outcome.first("guides: off → moving.y=");
-    EXPECT_TRUE(off.contains(" unchanged=") && off.endsWith(" (expect true)")) << off.toStdString();
+    const QString off = outcome.first(QStringLiteral("guides: off → moving.y="));
+    EXPECT_TRUE(off.contains(QStringLiteral(" unchanged=")) && off.endsWith(QStringLiteral(" (expect true)")))
+        << off.toStdString();
     if (snapped) {
-        EXPECT_TRUE(off.endsWith(" unchanged=true (expect true)")) << off.toStdString();
+        EXPECT_TRUE(off.endsWith(QStringLiteral(" unchanged=true (expect true)"))) << off.toStdString();
     }
 }
 
@@ -338,31 +358,31 @@ void expectSmartGuides(const SelfTestOutcome& outcome)
 TEST(SelfTestStageUI, TheCropDragRaisesTheBottomInsetAndTheMenusAreWrittenWhole)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_STAGEUI"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_STAGEUI")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectCropAndMenus(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestTips, HoveringShowsEachTargetsTip)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_TIPS"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_TIPS")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStatusTips(outcome);
     expectStageTips(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestGuides, SnapsWithGuidesOnAndNotWithThemOff)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_GUIDES"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_GUIDES")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectSmartGuides(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
@@ -372,17 +392,18 @@ TEST(SelfTestScreen, RecordsTheDisplayAndImportsTheMovie)
     if (qEnvironmentVariable("QM_SELFTEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on a display of its own (SelfTestScreenOnXvfb)";
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SCREEN"}, true);
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SCREEN")}, true);
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-    EXPECT_EQ(outcome.first("screen: prepare "),
-              "screen: prepare displays=1 lastError=none denied=none preflight=true");
-    EXPECT_EQ(outcome.first("screen: recording="), "screen: recording=true displays=1");
+    EXPECT_EQ(outcome.first(QStringLiteral("screen: prepare ")),
+              QStringLiteral("screen: prepare displays=1 lastError=none denied=none preflight=true"));
+    EXPECT_EQ(outcome.first(QStringLiteral("screen: recording=")),
+              QStringLiteral("screen: recording=true displays=1"));
     // One movie, its file not empty; how many of the three seconds' frames a
     // loaded machine manages to write varies, so its length is only bounded.
     static const QRegularExpression stopped(
         QStringLiteral(R"(^screen: stopped; assets (\d+)->(\d+) added=\["[^"]+ (\d+)B ([0-9.]+)s"\] error=none$)"));
-    const QRegularExpressionMatch match = stopped.match(outcome.first("screen: stopped"));
-    ASSERT_TRUE(match.hasMatch()) << outcome.first("screen: stopped").toStdString();
+    const QRegularExpressionMatch match = stopped.match(outcome.first(QStringLiteral("screen: stopped")));
+    ASSERT_TRUE(match.hasMatch()) << outcome.first(QStringLiteral("screen: stopped")).toStdString();
     EXPECT_EQ(match.captured(2).toInt(), match.captured(1).toInt() + 1);
     EXPECT_GT(match.captured(3).toLongLong(), 0);
     EXPECT_GT(match.captured(4).toDouble(), 0.0);
@@ -401,7 +422,7 @@ namespace {
 void expectLinesMatch(const SelfTestOutcome& outcome, const QString& prefix, const QStringList& patterns)
 {
     const QStringList lines = outcome.starting(prefix);
-    ASSERT_EQ(lines.size(), patterns.size()) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), patterns.size()) << lines.join(QLatin1Char('\n')).toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + patterns[i] + QLatin1Char('$')).match(lines[i]).hasMatch())
             << lines[i].toStdString() << "\n  against " << patterns[i].toStdString();
@@ -410,27 +431,31 @@ void expectLinesMatch(const SelfTestOutcome& outcome, const QString& prefix, con
 
 void expectExport(const SelfTestOutcome& outcome)
 {
-    expectLinesMatch(outcome, "export: ",
-                     {R"(export: alpha\.prores ok /.+/qm-alpha-alpha\.prores\.mov [1-9]\d*B)",
-                      R"(export: alpha\.hevc (ok /.+/qm-alpha-alpha\.hevc\.mov [1-9]\d*B|failed .*ProRes 4444.*))"});
+    expectLinesMatch(
+        outcome, QStringLiteral("export: "),
+        {QStringLiteral(R"(export: alpha\.prores ok /.+/qm-alpha-alpha\.prores\.mov [1-9]\d*B)"),
+         QStringLiteral(
+             R"(export: alpha\.hevc (ok /.+/qm-alpha-alpha\.hevc\.mov [1-9]\d*B|failed .*ProRes 4444.*))")});
 }
 
 void expectPackage(const SelfTestOutcome& outcome)
 {
     expectLinesMatch(
-        outcome, "package: ",
-        {R"(package: copied=1 missing=0 paths=\["Media/selftest-still\.png"\] readmeLines=[1-9]\d* at /.+/SelfTest Package( \d+)?)",
-         R"(package: reopened hasPackagedMedia=true)",
-         R"(package: resolved paths=\["/.+/SelfTest Package( \d+)?/Media/selftest-still\.png"\] readable=\[true\] bookmarks=\[false\])"});
+        outcome, QStringLiteral("package: "),
+        {QStringLiteral(
+             R"(package: copied=1 missing=0 paths=\["Media/selftest-still\.png"\] readmeLines=[1-9]\d* at /.+/SelfTest Package( \d+)?)"),
+         QStringLiteral(R"(package: reopened hasPackagedMedia=true)"),
+         QStringLiteral(
+             R"(package: resolved paths=\["/.+/SelfTest Package( \d+)?/Media/selftest-still\.png"\] readable=\[true\] bookmarks=\[false\])")});
 }
 
 void expectImages(const SelfTestOutcome& outcome)
 {
     expectLinesMatch(
-        outcome, "images: ",
-        {R"(images: imported selftest-alpha\.png size=QMSize\(width: 200\.0, height: 200\.0\))",
-         R"(images: imported selftest-circle\.svg size=QMSize\(width: 200\.0, height: 200\.0\))",
-         R"(images: frame \d+x\d+ transparent=[1-9]\d* partial=\d+ opaque=[1-9]\d* stills=2)",
+        outcome, QStringLiteral("images: "),
+        {QStringLiteral(R"(images: imported selftest-alpha\.png size=QMSize\(width: 200\.0, height: 200\.0\))"),
+         QStringLiteral(R"(images: imported selftest-circle\.svg size=QMSize\(width: 200\.0, height: 200\.0\))"),
+         QStringLiteral(R"(images: frame \d+x\d+ transparent=[1-9]\d* partial=\d+ opaque=[1-9]\d* stills=2)"),
          QStringLiteral(R"(images: PNG red box x=300\.\.\.399 y=\d+\.\.\.\d+ px=20000 \(expect 100×200\) · )"
                         R"(SVG green box x=\d+\.\.\.\d+ y=\d+\.\.\.\d+ px=2[45]\d\d\d \(expect ~25400\))")});
 }
@@ -439,78 +464,82 @@ void expectAssistantTools(const SelfTestOutcome& outcome)
 {
     const QString id = QStringLiteral("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}");
     expectLinesMatch(
-        outcome, "ai: ",
-        {R"(ai: Updated active composition\.)", "ai: Added Ellipse layer " + id,
-         R"(ai: Keyframed position at 0\.0s on layer )" + id + R"(\.)",
-         R"(ai: Keyframed position at 2\.0s on layer )" + id + R"(\.)",
-         R"(ai: Keyframed opacity at 0\.0s on layer )" + id + R"(\.)",
-         R"(ai: Keyframed opacity at 1\.0s on layer )" + id + R"(\.)",
-         R"(ai: Set blend mode screen on layer )" + id + R"(\.)",
-         "ai: Added effect 'Gaussian Blur' \\(" + id + R"(\) to layer )" + id + R"(\.)",
-         R"(ai: Updated parameters on effect )" + id + R"(\.)",
-         R"(ai: result posKeys=2 posAt1s=QMPoint\(x: 950\.0, y: 550\.0\) opacityAt0_5=50\.0 blend=screen )"
-         R"(radius=Optional\(Quillmoor\.PropertyValue\.double\(40\.0\)\) )"
-         R"(spread=Optional\(Quillmoor\.PropertyValue\.bool\(true\)\) transparent=true)",
+        outcome, QStringLiteral("ai: "),
+        {QStringLiteral(R"(ai: Updated active composition\.)"), QStringLiteral("ai: Added Ellipse layer ") + id,
+         QStringLiteral(R"(ai: Keyframed position at 0\.0s on layer )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral(R"(ai: Keyframed position at 2\.0s on layer )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral(R"(ai: Keyframed opacity at 0\.0s on layer )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral(R"(ai: Keyframed opacity at 1\.0s on layer )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral(R"(ai: Set blend mode screen on layer )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral("ai: Added effect 'Gaussian Blur' \\(") + id + QStringLiteral(R"(\) to layer )") + id
+             + QStringLiteral(R"(\.)"),
+         QStringLiteral(R"(ai: Updated parameters on effect )") + id + QStringLiteral(R"(\.)"),
+         QStringLiteral(
+             R"(ai: result posKeys=2 posAt1s=QMPoint\(x: 950\.0, y: 550\.0\) opacityAt0_5=50\.0 blend=screen )"
+             R"(radius=Optional\(Quillmoor\.PropertyValue\.double\(40\.0\)\) )"
+             R"(spread=Optional\(Quillmoor\.PropertyValue\.bool\(true\)\) transparent=true)"),
          QStringLiteral(
              R"(ai: unknown property → ERROR Unknown property 'wobble'\. Use position, scale, rotation, opacity or anchorPoint\.)"),
-         R"(ai: context bytes=[1-9]\d*)"});
+         QStringLiteral(R"(ai: context bytes=[1-9]\d*)")});
 }
 
 void expectMask(const SelfTestOutcome& outcome)
 {
     expectLinesMatch(
-        outcome, "mask: ",
-        {R"(mask: feather=0\.0 alpha across left edge \(mask edge at x=200\): x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255)",
-         R"(mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=\d x160=\d+ x180=\d+ x200=1[0-4]\d x220=\d+ x240=\d+ x300=25\d)"});
+        outcome, QStringLiteral("mask: "),
+        {QStringLiteral(
+             R"(mask: feather=0\.0 alpha across left edge \(mask edge at x=200\): x100=0 x160=0 x180=0 x200=255 x220=255 x240=255 x300=255)"),
+         QStringLiteral(
+             R"(mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=\d x160=\d+ x180=\d+ x200=1[0-4]\d x220=\d+ x240=\d+ x300=25\d)")});
 }
 
 TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_EXPORT"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_EXPORT")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectExport(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestPackage, TheStillIsPackagedReopenedAndResolved)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_PACKAGE"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_PACKAGE")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectPackage(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_IMAGES"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_IMAGES")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectImages(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestAssistantTools, TenCallsBuildTheAnimatedBall)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_AI"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_AI")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectAssistantTools(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_MASK"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_MASK")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectMask(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
@@ -519,24 +548,25 @@ TEST(SelfTestExportToMask, RunChainedInOrder)
 {
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run(
-        {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK"});
+        {QStringLiteral("QM_SELFTEST_EXPORT"), QStringLiteral("QM_SELFTEST_PACKAGE"),
+         QStringLiteral("QM_SELFTEST_IMAGES"), QStringLiteral("QM_SELFTEST_AI"), QStringLiteral("QM_SELFTEST_MASK")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectExport(outcome);
     expectPackage(outcome);
     expectImages(outcome);
     expectAssistantTools(outcome);
     expectMask(outcome);
-    const qsizetype exportAt = outcome.lines.indexOf(outcome.first("export: alpha.prores"));
-    const qsizetype maskAt = outcome.lines.indexOf(outcome.first("mask: feather=80.0"));
-    EXPECT_LT(exportAt, outcome.lines.indexOf(outcome.first("package: copied=")));
-    EXPECT_LT(outcome.lines.indexOf(outcome.first("package: resolved")),
-              outcome.lines.indexOf(outcome.first("images: imported selftest-alpha")));
-    EXPECT_LT(outcome.lines.indexOf(outcome.first("images: PNG red box")),
-              outcome.lines.indexOf(outcome.first("ai: context bytes=")));
-    EXPECT_LT(outcome.lines.indexOf(outcome.first("ai: context bytes=")),
-              outcome.lines.indexOf(outcome.first("mask: feather=0.0")));
+    const qsizetype exportAt = outcome.lines.indexOf(outcome.first(QStringLiteral("export: alpha.prores")));
+    const qsizetype maskAt = outcome.lines.indexOf(outcome.first(QStringLiteral("mask: feather=80.0")));
+    EXPECT_LT(exportAt, outcome.lines.indexOf(outcome.first(QStringLiteral("package: copied="))));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first(QStringLiteral("package: resolved"))),
+              outcome.lines.indexOf(outcome.first(QStringLiteral("images: imported selftest-alpha"))));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first(QStringLiteral("images: PNG red box"))),
+              outcome.lines.indexOf(outcome.first(QStringLiteral("ai: context bytes="))));
+    EXPECT_LT(outcome.lines.indexOf(outcome.first(QStringLiteral("ai: context bytes="))),
+              outcome.lines.indexOf(outcome.first(QStringLiteral("mask: feather=0.0"))));
     EXPECT_LT(exportAt, maskAt);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
@@ -569,19 +599,21 @@ constexpr double frame = 1.0 / 30;
 void expectFootageSequence(const SelfTestOutcome& outcome)
 {
     const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+(?:e-?[0-9]+)?))");
-    EXPECT_EQ(outcome.first("seqfootage: no clip frame"), QString());
+    EXPECT_EQ(outcome.first(QStringLiteral("seqfootage: no clip frame")), QString());
     // The press lies 4 points inside the bar's right end.
-    const auto drag = lineMatching(outcome, "seqfootage: trimming by drag",
-                                   R"(seqfootage: trimming by drag from window=\((\d+),(\d+)\) clipFrame=\()" + number
-                                       + ", " + number + ", " + number + ", " + number + R"(\))");
+    const auto drag =
+        lineMatching(outcome, QStringLiteral("seqfootage: trimming by drag"),
+                     QStringLiteral(R"(seqfootage: trimming by drag from window=\((\d+),(\d+)\) clipFrame=\()")
+                         + number + QStringLiteral(", ") + number + QStringLiteral(", ") + number
+                         + QStringLiteral(", ") + number + QStringLiteral(R"(\))"));
     if (drag.hasMatch()) {
         const double right = secondsIn(drag.captured(3)) + secondsIn(drag.captured(5));
         EXPECT_GE(drag.captured(1).toInt(), right - 5);
         EXPECT_LE(drag.captured(1).toInt(), right - 4);
     }
-    const auto trimmed = lineMatching(
-        outcome, "seqfootage: after drag-trim",
-        "seqfootage: after drag-trim red=" + number + R"(s isInteracting=false player structuralMatch=\w+ .*)");
+    const auto trimmed = lineMatching(outcome, QStringLiteral("seqfootage: after drag-trim"),
+                                      QStringLiteral("seqfootage: after drag-trim red=") + number
+                                          + QStringLiteral(R"(s isInteracting=false player structuralMatch=\w+ .*)"));
     ASSERT_TRUE(trimmed.hasMatch());
     // 96 points to the left shortens the 2 s clip; the fallback then leaves it.
     const double redEnd = secondsIn(trimmed.captured(1));
@@ -609,9 +641,11 @@ void expectFootageSequence(const SelfTestOutcome& outcome)
     };
 
     // The green clip placed right after the trimmed red one.
-    const auto [redPlaced, greenPlaced] = entries("seqfootage: layers=");
-    const auto redOnTrack = entryMatch(redPlaced, red + " 0\\.0-" + number + " track=V1");
-    const auto greenOnTrack = entryMatch(greenPlaced, green + " " + number + "-" + number + " track=V1");
+    const auto [redPlaced, greenPlaced] = entries(QStringLiteral("seqfootage: layers="));
+    const auto redOnTrack =
+        entryMatch(redPlaced, red + QStringLiteral(" 0\\.0-") + number + QStringLiteral(" track=V1"));
+    const auto greenOnTrack = entryMatch(greenPlaced, green + QStringLiteral(" ") + number + QStringLiteral("-")
+                                                          + number + QStringLiteral(" track=V1"));
     if (redOnTrack.hasMatch() && greenOnTrack.hasMatch()) {
         EXPECT_NEAR(secondsIn(redOnTrack.captured(1)), redEnd, 1e-9);
         EXPECT_NEAR(secondsIn(greenOnTrack.captured(1)), redEnd, 1e-9);
@@ -619,12 +653,15 @@ void expectFootageSequence(const SelfTestOutcome& outcome)
     }
 
     lineMatching(
-        outcome, "seqfootage: player ",
-        R"(seqfootage: player structuralMatch=\w+ building=\w+ pendingBuild=\w+ item=\w+ planLayers=.* tracks=-?\d+ isInteracting=false)");
+        outcome, QStringLiteral("seqfootage: player "),
+        QStringLiteral(
+            R"(seqfootage: player structuralMatch=\w+ building=\w+ pendingBuild=\w+ item=\w+ planLayers=.* tracks=-?\d+ isInteracting=false)"));
     // Into the crossfade: overlapping by redEnd − 0.6, which the fades take.
-    const auto [redFading, greenFading] = entries("seqfootage: crossfade → ");
-    const auto redOut = entryMatch(redFading, red + " 0\\.0-" + number + " in=0\\.0 out=" + number);
-    const auto greenIn = entryMatch(greenFading, green + " 0\\.6-2\\.6 in=" + number + " out=0\\.0");
+    const auto [redFading, greenFading] = entries(QStringLiteral("seqfootage: crossfade → "));
+    const auto redOut =
+        entryMatch(redFading, red + QStringLiteral(" 0\\.0-") + number + QStringLiteral(" in=0\\.0 out=") + number);
+    const auto greenIn =
+        entryMatch(greenFading, green + QStringLiteral(" 0\\.6-2\\.6 in=") + number + QStringLiteral(" out=0\\.0"));
     if (redOut.hasMatch() && greenIn.hasMatch()) {
         EXPECT_NEAR(secondsIn(redOut.captured(1)), redEnd, 1e-9);
         EXPECT_NEAR(secondsIn(redOut.captured(2)), redEnd - 0.6, 1e-6);
@@ -633,22 +670,24 @@ void expectFootageSequence(const SelfTestOutcome& outcome)
     // Pushed too far: the red clip, the shorter, may be overlapped by half
     // its length from each end, which leaves nothing of it; its middle
     // frame still blocks, so the green clip stops at that frame's end.
-    const auto pushed = lineMatching(outcome, "seqfootage: pushed too far",
-                                     R"(seqfootage: pushed too far → green start=)" + number + R"( \(expect 0\.5\))");
+    const auto pushed = lineMatching(outcome, QStringLiteral("seqfootage: pushed too far"),
+                                     QStringLiteral(R"(seqfootage: pushed too far → green start=)") + number
+                                         + QStringLiteral(R"( \(expect 0\.5\))"));
     if (pushed.hasMatch()) {
         const double start = secondsIn(pushed.captured(1));
         EXPECT_GE(start, redEnd / 2 - 1e-9);
         EXPECT_LE(start, redEnd / 2 + frame + 1e-9);
     }
-    const auto [redApart, greenApart] = entries("seqfootage: pulled apart → ");
-    entryMatch(redApart, red + " in=0\\.0 out=0\\.0");
-    entryMatch(greenApart, green + " in=0\\.0 out=0\\.0");
+    const auto [redApart, greenApart] = entries(QStringLiteral("seqfootage: pulled apart → "));
+    entryMatch(redApart, red + QStringLiteral(" in=0\\.0 out=0\\.0"));
+    entryMatch(greenApart, green + QStringLiteral(" in=0\\.0 out=0\\.0"));
     // Red alone, the crossfade, green alone, the background.
     const auto frames = lineMatching(
-        outcome, "seqfootage: export",
-        R"re(seqfootage: export ok; frames: \["0\.3s=red", "0\.8s=(\w+|rgb\(\d+,\d+,\d+\))", "1\.5s=green", "3\.0s=black"\])re");
+        outcome, QStringLiteral("seqfootage: export"),
+        QStringLiteral(
+            R"re(seqfootage: export ok; frames: \["0\.3s=red", "0\.8s=(\w+|rgb\(\d+,\d+,\d+\))", "1\.5s=green", "3\.0s=black"\])re"));
     if (frames.hasMatch()) {
-        EXPECT_NE(frames.captured(1), "none");
+        EXPECT_NE(frames.captured(1), QStringLiteral("none"));
     }
 }
 
@@ -656,8 +695,9 @@ void expectClipFrames(const SelfTestOutcome& outcome)
 {
     // Both ends of the blue clip, at the service's 160 points.
     const auto line = lineMatching(
-        outcome, "clipframes: ",
-        R"(clipframes: head=160x90 rgb\((\d+),(\d+),(\d+)\) tail=160x90 rgb\((\d+),(\d+),(\d+)\) \(expect two blue frames\))");
+        outcome, QStringLiteral("clipframes: "),
+        QStringLiteral(
+            R"(clipframes: head=160x90 rgb\((\d+),(\d+),(\d+)\) tail=160x90 rgb\((\d+),(\d+),(\d+)\) \(expect two blue frames\))"));
     for (int end : {0, 3}) {
         if (!line.hasMatch())
             break;
@@ -670,16 +710,18 @@ void expectClipFrames(const SelfTestOutcome& outcome)
 void expectFade(const SelfTestOutcome& outcome)
 {
     const QString number = QStringLiteral(R"((-?[0-9]+\.[0-9]+))");
-    EXPECT_FALSE(outcome.first("selftest fade-handle: drag from stage=(").isEmpty());
-    EXPECT_FALSE(outcome.first("selftest fade-trim: drag from stage=(").isEmpty());
-    const auto handle = lineMatching(
-        outcome, "fade: handle ", "fade: handle 0\\.5 → " + number + R"( \(expect a rise\), start 0\.0 \(expect 0\))");
+    EXPECT_FALSE(outcome.first(QStringLiteral("selftest fade-handle: drag from stage=(")).isEmpty());
+    EXPECT_FALSE(outcome.first(QStringLiteral("selftest fade-trim: drag from stage=(")).isEmpty());
+    const auto handle = lineMatching(outcome, QStringLiteral("fade: handle "),
+                                     QStringLiteral("fade: handle 0\\.5 → ") + number
+                                         + QStringLiteral(R"( \(expect a rise\), start 0\.0 \(expect 0\))"));
     // 60 points to the right at 90 points a second, within a frame.
     if (handle.hasMatch()) {
         EXPECT_NEAR(secondsIn(handle.captured(1)), 0.5 + 60.0 / 90, frame + 1e-9);
     }
     const auto trim =
-        lineMatching(outcome, "fade: trim start ", "fade: trim start 0\\.0 → " + number + R"( \(expect a rise\))");
+        lineMatching(outcome, QStringLiteral("fade: trim start "),
+                     QStringLiteral("fade: trim start 0\\.0 → ") + number + QStringLiteral(R"( \(expect a rise\))"));
     // 48 points at most; snapping may hold it a little short (at the
     // fade's end, for one).
     if (trim.hasMatch()) {
@@ -695,43 +737,45 @@ void expectFade(const SelfTestOutcome& outcome)
 void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome)
 {
     const QString arrow = QStringLiteral(" → ");
-    EXPECT_EQ(outcome.first("select: click the first shape"),
-              "select: click the first shape (expect Rectangle)" + arrow + "Rectangle");
-    EXPECT_EQ(outcome.first("select: click bare stage"),
-              "select: click bare stage (expect nothing)" + arrow + "nothing");
+    EXPECT_EQ(
+        outcome.first(QStringLiteral("select: click the first shape")),
+        QStringLiteral("select: click the first shape (expect Rectangle)") + arrow + QStringLiteral("Rectangle"));
+    EXPECT_EQ(outcome.first(QStringLiteral("select: click bare stage")),
+              QStringLiteral("select: click bare stage (expect nothing)") + arrow + QStringLiteral("nothing"));
     for (const char* menu : {"select: menu on the selected object", "select: menu on bare stage"}) {
-        const QString titles = outcome.first(menu + arrow).section(arrow, 1);
-        EXPECT_TRUE(titles.startsWith("[\"") && titles.endsWith("\"]")) << titles.toStdString();
+        const QString titles = outcome.first(QString::fromUtf8(menu) + arrow).section(arrow, 1);
+        EXPECT_TRUE(titles.startsWith(QStringLiteral("[\"")) && titles.endsWith(QStringLiteral("\"]")))
+            << titles.toStdString();
     }
 }
 
 TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_SEQFOOTAGE"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SEQFOOTAGE")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectFootageSequence(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestClipFrames, TheClipBarsHeadAndTailFramesAreBlue)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_CLIPFRAMES"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_CLIPFRAMES")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectClipFrames(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
 TEST(SelfTestFade, TheFadeHandleAndTheLeftEdgeFollowTheMouse)
 {
     SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({"QM_SELFTEST_FADE"});
+    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_FADE")});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectFade(outcome);
-    EXPECT_EQ(outcome.last, "selftest: done; isInteracting=false");
+    EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
