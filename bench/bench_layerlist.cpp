@@ -118,7 +118,7 @@ void BM_LayerList_GroupDragStep(benchmark::State& state, Cores cores)
         if (slot.kind == TrackRowSlot::Kind::propertyCurve)
             row = slot;
     }
-    TimelineTrackItem* item = t.area->item(row.key);
+    TimelineTrackItem* item = t.area->item(row.key());
     const QPointF press(t.context.editor().timelineView().pixelsPerSecond() * 1.0, row.top + row.height / 2);
     item->press(TrackPointer{press, press, {}});
     item->move(TrackPointer{press + QPointF(3, 0), press, {}});
