@@ -70,19 +70,19 @@ struct Column {
             return PropertyAddress::effectParameter(layer.id, layer.effects.front().id, QString::fromLatin1(p));
         };
         const std::vector<std::tuple<QString, PropertyAddress, PropertyEditorKind>> rows{
-            {"Position", transform(Channel::position), PropertyEditorKind::pixelPoint()},
-            {"Scale", transform(Channel::scale), PropertyEditorKind::percentPoint()},
-            {"Rotation", transform(Channel::rotation), PropertyEditorKind::angle()},
-            {"Anchor", transform(Channel::anchorPoint), PropertyEditorKind::unitPoint()},
-            {"Opacity", transform(Channel::opacity), PropertyEditorKind::opacity()},
-            {"Skew", transform(Channel::skew), PropertyEditorKind::angle()},
-            {"Shadow Opacity", shadow("opacity"), PropertyEditorKind::slider({0, 1}, std::nullopt)},
-            {"Distance", shadow("distance"),
-             PropertyEditorKind::number(PropertyEditorKind::Range{0, 200}, 1, "px", 1)},
-            {"Direction", shadow("direction"), PropertyEditorKind::angle()},
-            {"Softness", shadow("softness"), PropertyEditorKind::slider({0, 100}, std::nullopt)},
-            {"Color", shadow("color"), PropertyEditorKind::color()},
-            {"Opacity Again", transform(Channel::opacity), PropertyEditorKind::opacity()},
+            {QStringLiteral("Position"), transform(Channel::position), PropertyEditorKind::pixelPoint()},
+            {QStringLiteral("Scale"), transform(Channel::scale), PropertyEditorKind::percentPoint()},
+            {QStringLiteral("Rotation"), transform(Channel::rotation), PropertyEditorKind::angle()},
+            {QStringLiteral("Anchor"), transform(Channel::anchorPoint), PropertyEditorKind::unitPoint()},
+            {QStringLiteral("Opacity"), transform(Channel::opacity), PropertyEditorKind::opacity()},
+            {QStringLiteral("Skew"), transform(Channel::skew), PropertyEditorKind::angle()},
+            {QStringLiteral("Shadow Opacity"), shadow("opacity"), PropertyEditorKind::slider({0, 1}, std::nullopt)},
+            {QStringLiteral("Distance"), shadow("distance"),
+             PropertyEditorKind::number(PropertyEditorKind::Range{0, 200}, 1, QStringLiteral("px"), 1)},
+            {QStringLiteral("Direction"), shadow("direction"), PropertyEditorKind::angle()},
+            {QStringLiteral("Softness"), shadow("softness"), PropertyEditorKind::slider({0, 100}, std::nullopt)},
+            {QStringLiteral("Color"), shadow("color"), PropertyEditorKind::color()},
+            {QStringLiteral("Opacity Again"), transform(Channel::opacity), PropertyEditorKind::opacity()},
         };
         for (const auto& [title, address, kind] : rows) {
             auto* row = new AnimatablePropertyRow(context, title, address, kind, QMTime::zero);

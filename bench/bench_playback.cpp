@@ -452,9 +452,10 @@ int main(int argc, char** argv)
         const std::string half = std::string("BM_Playback/half_") + cores + "/iterations:1/manual_time";
         const std::string full = std::string("BM_Playback/full_") + cores + "/iterations:1/manual_time";
         reporter.printRatio(std::string("1080p playback drawing per frame, Half / Full, ") + cores, half, full);
-        printCounterRatio(reporter,
-                          qPrintable(QStringLiteral("1080p playback processor time, Half / Full, %1").arg(cores)),
-                          half, full, "cpuPercent");
+        printCounterRatio(
+            reporter,
+            qPrintable(QStringLiteral("1080p playback processor time, Half / Full, %1").arg(QString::fromUtf8(cores))),
+            half, full, "cpuPercent");
     }
     for (const char* size : {"half", "quarter"}) {
         const std::string ours = std::string("BM_Playback4K/") + size + "/iterations:1/manual_time";
@@ -468,16 +469,17 @@ int main(int argc, char** argv)
         printCounterRatio(
             reporter,
             qPrintable(QStringLiteral("4K30 playback processor time at %1 / ffmpeg decoding and scaling in real time")
-                           .arg(size)),
+                           .arg(QString::fromUtf8(size))),
             ours, theirs, "cpuPercent");
     }
     for (const char* cores : {"allCores", "oneThread"}) {
         const std::string measured = std::string("BM_Scrub/") + cores + "/iterations:1/manual_time";
         const std::string baseline = std::string("BM_Scrub_PlainSeek_Baseline/") + cores + "/iterations:1/manual_time";
         for (const char* key : {"p50_ms", "p95_ms"})
-            printCounterRatio(
-                reporter, qPrintable(QStringLiteral("scrub latency %1 / plain libavcodec seek, %2").arg(key, cores)),
-                measured, baseline, key);
+            printCounterRatio(reporter,
+                              qPrintable(QStringLiteral("scrub latency %1 / plain libavcodec seek, %2")
+                                             .arg(QString::fromUtf8(key), QString::fromUtf8(cores))),
+                              measured, baseline, key);
     }
     return reporter.anyFailed() ? 1 : 0;
 }

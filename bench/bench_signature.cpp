@@ -71,44 +71,45 @@ QByteArray jsonTree(const Composition& composition, const QMProject& project)
     for (const Layer& layer : composition.layers) {
         const AudioProperties& audio = layer.audio;
         QJsonObject object{
-            {"id", json::uuidText(layer.id)},
-            {"kind", rawValue(layer.kind())},
-            {"enabled", layer.isEnabled},
-            {"solo", layer.isSolo},
-            {"sourceAudio", layer.usesSourceAudio},
-            {"muted", audio.isMuted},
-            {"volume", QString::number(qint64(hashOf(audio.volume)))},
-            {"fadeIn", layer.fadeIn.seconds()},
-            {"fadeOut", layer.fadeOut.seconds()},
-            {"normalizeGain", audio.normalizeGain},
-            {"echoMix", audio.echoMix},
-            {"echoDelayMs", audio.echoDelayMs},
-            {"echoFeedback", audio.echoFeedback},
-            {"reverbMix", audio.reverbMix},
-            {"reverbDecay", audio.reverbDecay},
-            {"pitchSemitones", audio.pitchSemitones},
-            {"pitchCents", audio.pitchCents},
-            {"pitchMode", rawValue(audio.pitchMode)},
+            {QStringLiteral("id"), json::uuidText(layer.id)},
+            {QStringLiteral("kind"), rawValue(layer.kind())},
+            {QStringLiteral("enabled"), layer.isEnabled},
+            {QStringLiteral("solo"), layer.isSolo},
+            {QStringLiteral("sourceAudio"), layer.usesSourceAudio},
+            {QStringLiteral("muted"), audio.isMuted},
+            {QStringLiteral("volume"), QString::number(qint64(hashOf(audio.volume)))},
+            {QStringLiteral("fadeIn"), layer.fadeIn.seconds()},
+            {QStringLiteral("fadeOut"), layer.fadeOut.seconds()},
+            {QStringLiteral("normalizeGain"), audio.normalizeGain},
+            {QStringLiteral("echoMix"), audio.echoMix},
+            {QStringLiteral("echoDelayMs"), audio.echoDelayMs},
+            {QStringLiteral("echoFeedback"), audio.echoFeedback},
+            {QStringLiteral("reverbMix"), audio.reverbMix},
+            {QStringLiteral("reverbDecay"), audio.reverbDecay},
+            {QStringLiteral("pitchSemitones"), audio.pitchSemitones},
+            {QStringLiteral("pitchCents"), audio.pitchCents},
+            {QStringLiteral("pitchMode"), rawValue(audio.pitchMode)},
         };
         if (layer.affectsCompositionStructure()) {
-            object.insert("start", layer.timeRange.start.seconds());
-            object.insert("duration", layer.timeRange.duration.seconds());
-            object.insert("sourceStart", layer.sourceStart.seconds());
+            object.insert(QStringLiteral("start"), layer.timeRange.start.seconds());
+            object.insert(QStringLiteral("duration"), layer.timeRange.duration.seconds());
+            object.insert(QStringLiteral("sourceStart"), layer.sourceStart.seconds());
         }
         if (const auto assetID = layer.content.assetID()) {
             const MediaAsset* asset = assets.value(*assetID);
-            object.insert("asset", json::uuidText(*assetID));
-            object.insert("path", asset ? asset->path : QStringLiteral("missing"));
+            object.insert(QStringLiteral("asset"), json::uuidText(*assetID));
+            object.insert(QStringLiteral("path"), asset ? asset->path : QStringLiteral("missing"));
         }
         layers.append(object);
     }
     const QJsonObject root{
-        {"id", json::uuidText(composition.id)},
-        {"width", composition.size.width},
-        {"height", composition.size.height},
-        {"rate", QStringLiteral("%1/%2").arg(composition.frameRate.numerator).arg(composition.frameRate.denominator)},
-        {"duration", composition.duration.seconds()},
-        {"layers", layers},
+        {QStringLiteral("id"), json::uuidText(composition.id)},
+        {QStringLiteral("width"), composition.size.width},
+        {QStringLiteral("height"), composition.size.height},
+        {QStringLiteral("rate"),
+         QStringLiteral("%1/%2").arg(composition.frameRate.numerator).arg(composition.frameRate.denominator)},
+        {QStringLiteral("duration"), composition.duration.seconds()},
+        {QStringLiteral("layers"), layers},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
