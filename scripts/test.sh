@@ -10,7 +10,7 @@ build=${QM_TEST_BUILD_DIR:-build/test}
 source scripts/compiler-cache.sh
 
 # Library sources are compiled in batches, which shortens a cold run.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_UNITY_BUILD=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_UNITY_BUILD=ON -DQM_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Runs of the real program (label "program-run") spend most of their time
