@@ -168,9 +168,11 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_timecodeField->setObjectName(QStringLiteral("timecode"));
     m_timecodeField->setFrame(false);
     m_timecodeField->setFont(QMTheme::Typography::timecode());
-    // 96 points, or wider where the font needs it for a whole timecode.
-    m_timecodeField->setFixedWidth(std::max(
-        96, QFontMetrics(QMTheme::Typography::timecode()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 8));
+    // The theme's width, or wider where the font needs it for a whole timecode.
+    m_timecodeField->setFixedWidth(
+        std::max(QMTheme::Metrics::Transport::timecodeWidth,
+                 QFontMetrics(QMTheme::Typography::timecode()).horizontalAdvance(QStringLiteral("00:00:00:00"))
+                     + QMTheme::PixelSpacing::small));
     m_timecodeField->setFocusPolicy(Qt::ClickFocus);
     m_timecodeField->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; }")
                                        .arg(QMTheme::Palette::accent().name()));
@@ -190,14 +192,15 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->addLayout(timecodeGroup);
 
     // 2.
-    row->addWidget(verticalDivider(18, this), 0, Qt::AlignVCenter);
+    row->addWidget(verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this), 0, Qt::AlignVCenter);
 
     // 3. Transport buttons.
     auto transportButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
         auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
         button->setObjectName(QString::fromLatin1(symbol));
-        button->setFrameSize(QSize(26, 24));
-        button->setSymbolSize(11);
+        button->setFrameSize(
+            QSize(QMTheme::Metrics::Transport::buttonWidth, QMTheme::Metrics::Transport::buttonHeight));
+        button->setSymbolSize(QMTheme::Metrics::Transport::symbolSize);
         button->setColor(QMTheme::Palette::textSecondary());
         applyStatusTip(button, tip);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
@@ -208,8 +211,9 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         transportButton("backward.frame.fill", tr("Previous frame (Left)"), [this] { m_playback->stepFrames(-1); });
     m_play = new StageIconButton(QStringLiteral("play.fill"), this);
     m_play->setObjectName(QStringLiteral("play"));
-    m_play->setFrameSize(QSize(34, 24));
-    m_play->setSymbolSize(13);
+    m_play->setFrameSize(
+        QSize(QMTheme::Metrics::Transport::playButtonWidth, QMTheme::Metrics::Transport::buttonHeight));
+    m_play->setSymbolSize(QMTheme::Metrics::Transport::playSymbolSize);
     m_play->setColor(QMTheme::Palette::onAccent());
     m_play->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_play->installEventFilter(this);
@@ -243,8 +247,8 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     auto* scrubber = new ScrubSlider(this);
     m_scrubber = scrubber;
     m_scrubber->setObjectName(QStringLiteral("scrubber"));
-    m_scrubber->setMinimumWidth(80);
-    m_scrubber->setMaximumWidth(220);
+    m_scrubber->setMinimumWidth(QMTheme::Metrics::Transport::scrubberMinWidth);
+    m_scrubber->setMaximumWidth(QMTheme::Metrics::Transport::scrubberMaxWidth);
     m_scrubber->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_scrubber->setAttribute(Qt::WA_MacSmallSize);
     applyStatusTip(m_scrubber, tr("Scrub the playhead"));
@@ -256,7 +260,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_scrubber, 1);
 
     // 5.
-    QWidget* workAreaDivider = verticalDivider(18, this);
+    QWidget* workAreaDivider = verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this);
     workAreaDivider->setObjectName(QStringLiteral("workAreaDivider"));
     row->addWidget(workAreaDivider, 0, Qt::AlignVCenter);
 
@@ -493,7 +497,8 @@ void TransportBar::setShowsPlaybackOptions(bool shows)
         m_popover->adjustSize();
         // Above the play button, pointing down at it.
         const QPoint anchor = m_play->mapToGlobal(QPoint(m_play->width() / 2, 0));
-        m_popover->move(anchor.x() - m_popover->width() / 2, anchor.y() - m_popover->height() - 4);
+        m_popover->move(anchor.x() - m_popover->width() / 2,
+                        anchor.y() - m_popover->height() - QMTheme::PixelSpacing::tight);
         m_popover->show();
     } else if (m_popover) {
         m_popover->close();
@@ -505,7 +510,7 @@ QWidget* TransportBar::makePopover()
     auto* popover = new QFrame(this, Qt::Popup);
     popover->setObjectName(QStringLiteral("playbackOptions"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setMinimumWidth(260);
+    popover->setMinimumWidth(QMTheme::Metrics::Transport::optionsWidth);
     popover->setAutoFillBackground(true);
     QPalette palette = popover->palette();
     palette.setColor(QPalette::Window, QMTheme::Palette::panelElevated());

@@ -151,11 +151,12 @@ SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
         m_presets->addAction(tr(preset.title), this, [hex] { ViewerControlsSettings::shared().setSurroundHex(hex); });
     }
     // The colour wheel without opacity, as a square swatch in the middle.
-    m_picker =
-        new ColorWheelPicker({[this] { return color(); }, [this](const QMColor& picked) { chooseColor(picked); }},
-                             false, QSize(18, 18), this);
+    m_picker = new ColorWheelPicker(
+        {[this] { return color(); }, [this](const QMColor& picked) { chooseColor(picked); }}, false,
+        QSize(QMTheme::Metrics::Viewer::surroundSwatch, QMTheme::Metrics::Viewer::surroundSwatch), this);
     m_picker->setObjectName(QStringLiteral("surroundPicker"));
-    m_picker->move((width() - 18) / 2, (height() - 18) / 2);
+    m_picker->move((width() - QMTheme::Metrics::Viewer::surroundSwatch) / 2,
+                   (height() - QMTheme::Metrics::Viewer::surroundSwatch) / 2);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
         if (key == ViewerControlsSettings::surroundColorKey)
             m_picker->refresh();
@@ -223,10 +224,12 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     m_problem->setObjectName(QStringLiteral("buildProblem"));
     auto* problemRow = new QHBoxLayout(m_problem);
     problemRow->setContentsMargins(0, 0, 0, 0);
-    problemRow->setSpacing(4);
+    problemRow->setSpacing(QMTheme::PixelSpacing::tight);
     auto* problemIcon = new QLabel(m_problem);
     {
-        QPixmap icon = SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill")).pixmap(12, 12);
+        QPixmap icon =
+            SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"))
+                .pixmap(QMTheme::Metrics::Viewer::statusSymbolSize, QMTheme::Metrics::Viewer::statusSymbolSize);
         if (!icon.isNull()) {
             QPainter tint(&icon);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -243,7 +246,7 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     m_problemText->setPalette(problemPalette);
     m_problemText->setObjectName(QStringLiteral("buildProblemLabel"));
     // Display switches leave the row before the problem shrinks below this.
-    m_problemText->setReadableWidth(120);
+    m_problemText->setReadableWidth(QMTheme::Metrics::Viewer::problemReadableWidth);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText, 1);
     row->addWidget(m_problem, 1);
@@ -292,13 +295,13 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     row->addWidget(m_present);
 
     // 15. Divider.
-    QWidget* presentDivider = verticalDivider(14, this);
+    QWidget* presentDivider = verticalDivider(QMTheme::Metrics::toolbarDividerHeight, this);
     row->addWidget(presentDivider, 0, Qt::AlignVCenter);
 
     // 16. The assistant.
     m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
     m_assistant->setObjectName(QStringLiteral("assistant"));
-    m_assistant->setSymbolSize(11);
+    m_assistant->setSymbolSize(QMTheme::Metrics::Viewer::assistantSymbolSize);
     m_assistant->setColor(QMTheme::Palette::accent());
     applyStatusTip(m_assistant, tr("Open AI Assistant"));
     connect(m_assistant, &QAbstractButton::clicked, this, [this] {

@@ -29,7 +29,7 @@ public:
     explicit LayerLabelBar(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("layerLabelBar"));
-        setFixedSize(3, 18);
+        setFixedSize(QMTheme::Metrics::Timeline::labelBarWidth, QMTheme::Metrics::Timeline::labelBarHeight);
     }
     void setColor(const QColor& color)
     {
@@ -108,7 +108,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     auto* switches = new QWidget(this);
     auto* switchLine = new QHBoxLayout(switches);
     switchLine->setContentsMargins(0, 0, 0, 0);
-    switchLine->setSpacing(1);
+    switchLine->setSpacing(QMTheme::PixelSpacing::hairline);
     using LayerRowCommands::Switch;
     for (const Switch which : {Switch::visibility, Switch::audio, Switch::solo, Switch::lock}) {
         auto* button = new IconToggleButton(
@@ -130,7 +130,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_kind = new SymbolLabel(QStringLiteral("square.fill"), 10, this);
     m_kind->setObjectName(QStringLiteral("layerRowKind"));
     m_kind->setColor(QMTheme::Palette::textSecondary());
-    m_kind->setFixedWidth(14);
+    m_kind->setFixedWidth(QMTheme::Metrics::Timeline::kindSymbolWidth);
     line->addWidget(m_kind);
 
     m_name = new QLabel(this);

@@ -27,7 +27,7 @@ QToolButton* TimelineAddLayerMenu::makeButton(WorkspaceContext& context, QWidget
     button->setIconSize(QSize(SymbolIcon::pixelSize(10), SymbolIcon::pixelSize(10)));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setFixedSize(26, int(QMTheme::Metrics::iconButton));
+    button->setFixedSize(QMTheme::Metrics::Timeline::addLayerButtonWidth, int(QMTheme::Metrics::iconButton));
     button->setFocusPolicy(Qt::NoFocus);
     applyStatusTip(button, tr("Add a layer to the composition"));
     auto* menu = new QMenu(button);
