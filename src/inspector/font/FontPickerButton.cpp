@@ -66,12 +66,12 @@ FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
     : QWidget(parent), m_binding(std::move(fontName))
 {
     setObjectName(QStringLiteral("fontPickerButton"));
-    setFixedHeight(22);
+    setFixedHeight(QMTheme::Metrics::Inspector::fontButtonHeight);
     setCursor(Qt::PointingHandCursor);
     applyStatusTip(this, tr("Choose a font — every family is shown in its own typeface"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
+    row->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
+    row->setSpacing(QMTheme::PixelSpacing::tight);
     m_family = plainLabel(this);
     m_family->setObjectName(QStringLiteral("fontFamilyLabel"));
     m_family->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -256,7 +256,8 @@ FontPickerPanel::FontPickerPanel(FontNameBinding fontName, std::function<void()>
     QPalette headingPalette = heading->palette();
     headingPalette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
     heading->setPalette(headingPalette);
-    heading->setContentsMargins(QMTheme::PixelSpacing::small, 6, QMTheme::PixelSpacing::small, 6);
+    heading->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug,
+                                QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug);
     styleLayout->addWidget(heading);
     m_styleList = makeList("fontStyles", styleColumn);
     m_styleModel = new QStandardItemModel(this);

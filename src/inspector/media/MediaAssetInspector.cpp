@@ -140,7 +140,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     m_nameField->setObjectName(QStringLiteral("assetNameField"));
     m_nameField->setPlaceholderText(tr("Name"));
     m_nameField->setFont(QMTheme::Typography::label());
-    m_nameField->setMaximumWidth(180);
+    m_nameField->setMaximumWidth(QMTheme::Metrics::Inspector::assetNameWidth);
     connect(m_nameField, &QLineEdit::returnPressed, this, &MediaAssetInspector::commitRename);
     auto* nameRow =
         new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."), m_nameField);
