@@ -114,7 +114,7 @@ QWidget* CameraRecordSheet::makeContent()
     devices->setSpacing(PixelSpacing::medium);
     const auto deviceColumn = [&](const QString& caption, const QString& name, const QString& tip) {
         auto* part = new QVBoxLayout;
-        part->setSpacing(4);
+        part->setSpacing(PixelSpacing::tight);
         part->addWidget(textLabel(caption, Typography::label(), Palette::textTertiary(), false, content));
         auto* menu = new QComboBox(content);
         menu->setObjectName(name);
@@ -140,7 +140,7 @@ QWidget* CameraRecordSheet::makeContent()
 
     auto* area = new QWidget(content);
     area->setObjectName(QStringLiteral("cameraPreviewArea"));
-    area->setMinimumHeight(260);
+    area->setMinimumHeight(Metrics::Capture::cameraPreviewMinHeight);
     auto* stack = new QGridLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
     m_preview = new CameraPreviewView(area);

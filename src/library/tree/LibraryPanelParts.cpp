@@ -42,7 +42,8 @@ QWidget* searchRow(QLineEdit* field, const QString& tip)
     outerLayout->setContentsMargins(inset, inset, inset, inset);
     auto* strip = new LibrarySearchStrip(outer);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(inset, 5, inset, 5);
+    row->setContentsMargins(inset, QMTheme::Metrics::Library::searchInset, inset,
+                            QMTheme::Metrics::Library::searchInset);
     row->setSpacing(inset);
     auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 10, strip);
     glass->setColor(Palette::textTertiary());
@@ -90,7 +91,7 @@ QWidget* footer(QWidget* content)
     strip->setPalette(colours);
     strip->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(PixelSpacing::small, 6, PixelSpacing::small, 6);
+    row->setContentsMargins(PixelSpacing::small, PixelSpacing::snug, PixelSpacing::small, PixelSpacing::snug);
     content->setParent(strip);
     row->addWidget(content);
     row->addStretch(1);
