@@ -160,7 +160,42 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->setContentsMargins(QMTheme::PixelSpacing::medium, 0, QMTheme::PixelSpacing::medium, 0);
     row->setSpacing(QMTheme::PixelSpacing::medium);
 
-    // 1. Timecode.
+    buildTimecode(*row);
+    row->addWidget(verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this), 0, Qt::AlignVCenter);
+    buildPlayControls(*row);
+    buildScrubber(*row);
+    QWidget* workAreaDivider = buildWorkAreaControls(*row);
+    row->addSpacing(QMTheme::PixelSpacing::small);
+    row->addStretch(1);
+    buildModes(*row);
+    buildFrameRate(*row);
+    buildOverflow(*row, workAreaDivider);
+
+    connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
+    connect(m_playback, &PlaybackController::currentTimeChanged, this, &TransportBar::followPlayhead);
+    connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
+    connect(m_playback, &PlaybackController::isLoopingChanged, this, &TransportBar::refreshWorkArea);
+    connect(m_editor, &EditorState::isAnimationModeEnabledChanged, this, &TransportBar::refreshModes);
+    connect(&m_editor->timelineView(), &TimelineViewState::isSnappingEnabledChanged, this,
+            &TransportBar::refreshModes);
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
+        if (key == ViewerControlsSettings::cleanPlaybackKey)
+            refreshPlaybackChoice();
+    });
+
+    m_shownPlayhead = m_playback->currentTime();
+    followComposition();
+    m_timecodeText = m_composition.timecode().stringFor(m_playback->currentTime());
+    m_timecodeField->setText(m_timecodeText);
+    followPlayhead();
+    refreshPlayState();
+    refreshModes();
+    refreshPlaybackChoice();
+}
+
+// The playhead as an editable timecode, and the composition's duration.
+void TransportBar::buildTimecode(QHBoxLayout& row)
+{
     auto* timecodeGroup = new QHBoxLayout;
     timecodeGroup->setContentsMargins(0, 0, 0, 0);
     timecodeGroup->setSpacing(QMTheme::PixelSpacing::small);
@@ -189,12 +224,13 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     timecodeGroup->addWidget(m_timecodeField);
     timecodeGroup->addWidget(m_durationLabel);
-    row->addLayout(timecodeGroup);
+    row.addLayout(timecodeGroup);
+}
 
-    // 2.
-    row->addWidget(verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this), 0, Qt::AlignVCenter);
-
-    // 3. Transport buttons.
+// The jumps, the frame steps and play, with the play button's long press
+// and its menu of playback choices.
+void TransportBar::buildPlayControls(QHBoxLayout& row)
+{
     auto transportButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
         auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
         button->setObjectName(QString::fromLatin1(symbol));
@@ -224,7 +260,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     auto* transport = tightRow();
     for (QWidget* button : {m_goToStart, m_stepBackward, m_play, m_stepForward, m_goToEnd})
         transport->addWidget(button);
-    row->addLayout(transport);
+    row.addLayout(transport);
 
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
@@ -242,8 +278,10 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         choices->addAction(choice);
         connect(choice, &QAction::triggered, this, [this, clean] { setCleanPlayback(clean); });
     }
+}
 
-    // 4. Scrubber.
+void TransportBar::buildScrubber(QHBoxLayout& row)
+{
     auto* scrubber = new ScrubSlider(this);
     m_scrubber = scrubber;
     m_scrubber->setObjectName(QStringLiteral("scrubber"));
@@ -257,27 +295,21 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         m_playback->scrub(QMTime::fromSeconds(milliseconds / 1000.0, scrubTimescale));
     };
     scrubber->onEnd = [this] { (void)m_playback->endScrub(); };
-    row->addWidget(m_scrubber, 1);
+    row.addWidget(m_scrubber, 1);
+}
 
-    // 5.
+// Looping and the work area, after a divider of their own; returns the
+// divider, which leaves the row with them.
+QWidget* TransportBar::buildWorkAreaControls(QHBoxLayout& row)
+{
     QWidget* workAreaDivider = verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this);
     workAreaDivider->setObjectName(QStringLiteral("workAreaDivider"));
-    row->addWidget(workAreaDivider, 0, Qt::AlignVCenter);
-
-    // 6. Work area and looping.
-    auto toggleButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
-        auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
-        button->setObjectName(QString::fromLatin1(symbol));
-        button->setLook(StageIconButton::Look::toggle);
-        applyStatusTip(button, tip);
-        connect(button, &QAbstractButton::clicked, this, std::move(action));
-        return button;
-    };
-    m_loop = toggleButton("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
-    m_inPoint = toggleButton("arrow.left.to.line", tr("Work area start at playhead (B)"),
-                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
-    m_outPoint = toggleButton("arrow.right.to.line", tr("Work area end at playhead (N)"),
-                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
+    row.addWidget(workAreaDivider, 0, Qt::AlignVCenter);
+    m_loop = makeToggle("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
+    m_inPoint = makeToggle("arrow.left.to.line", tr("Work area start at playhead (B)"),
+                           [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
+    m_outPoint = makeToggle("arrow.right.to.line", tr("Work area end at playhead (N)"),
+                            [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
     m_workAreaButton = linkButton(this);
     m_workAreaButton->setObjectName(QStringLiteral("workArea"));
     connect(m_workAreaButton, &QToolButton::clicked, this, &TransportBar::toggleWorkArea);
@@ -285,36 +317,41 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     for (QWidget* item : {static_cast<QWidget*>(m_loop), static_cast<QWidget*>(m_inPoint),
                           static_cast<QWidget*>(m_outPoint), static_cast<QWidget*>(m_workAreaButton)})
         workArea->addWidget(item);
-    row->addLayout(workArea);
+    row.addLayout(workArea);
+    return workAreaDivider;
+}
 
-    // 7.
-    row->addSpacing(QMTheme::PixelSpacing::small);
-    row->addStretch(1);
-
-    // 8. Modes.
-    m_animationMode = toggleButton("smallcircle.filled.circle", tr("Animation mode: property edits create keyframes"),
-                                   [this] { m_editor->setAnimationModeEnabled(!m_editor->isAnimationModeEnabled()); });
-    m_snapping = toggleButton("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"), [this] {
+// The animation-mode and snapping switches.
+void TransportBar::buildModes(QHBoxLayout& row)
+{
+    m_animationMode = makeToggle("smallcircle.filled.circle", tr("Animation mode: property edits create keyframes"),
+                                 [this] { m_editor->setAnimationModeEnabled(!m_editor->isAnimationModeEnabled()); });
+    m_snapping = makeToggle("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"), [this] {
         m_editor->timelineView().setSnappingEnabled(!m_editor->timelineView().isSnappingEnabled());
     });
     auto* modes = tightRow();
     modes->addWidget(m_animationMode);
     modes->addWidget(m_snapping);
-    row->addLayout(modes);
+    row.addLayout(modes);
+}
 
-    // 9. Frame rate.
+void TransportBar::buildFrameRate(QHBoxLayout& row)
+{
     m_frameRate = new QLabel(this);
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
     m_frameRate->setFont(QMTheme::Typography::value());
     m_frameRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_frameRate->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     applyStatusTip(m_frameRate, tr("Composition frame rate"));
-    row->addWidget(m_frameRate);
+    row.addWidget(m_frameRate);
+}
 
-    // Whatever the bar's width cannot hold leaves it for the overflow menu,
-    // the frame rate first and the work-area buttons last.
+// Whatever the bar's width cannot hold leaves it for the overflow menu,
+// the frame rate first and the work-area buttons last.
+void TransportBar::buildOverflow(QHBoxLayout& row, QWidget* workAreaDivider)
+{
     m_overflow = new RowOverflow(this);
-    row->addWidget(m_overflow->button());
+    row.addWidget(m_overflow->button());
     const auto infoItem = [](QMenu& menu, const QString& text) { menu.addAction(text)->setEnabled(false); };
     const auto buttonItem = [](QMenu& menu, QAbstractButton* button, const QString& text, bool checkable) {
         QAction* item = menu.addAction(text, button, &QAbstractButton::click);
@@ -338,27 +375,16 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
                               buttonItem(menu, m_inPoint, m_inPoint->toolTip(), false);
                               buttonItem(menu, m_outPoint, m_outPoint->toolTip(), false);
                           }});
+}
 
-    connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
-    connect(m_playback, &PlaybackController::currentTimeChanged, this, &TransportBar::followPlayhead);
-    connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
-    connect(m_playback, &PlaybackController::isLoopingChanged, this, &TransportBar::refreshWorkArea);
-    connect(m_editor, &EditorState::isAnimationModeEnabledChanged, this, &TransportBar::refreshModes);
-    connect(&m_editor->timelineView(), &TimelineViewState::isSnappingEnabledChanged, this,
-            &TransportBar::refreshModes);
-    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
-        if (key == ViewerControlsSettings::cleanPlaybackKey)
-            refreshPlaybackChoice();
-    });
-
-    m_shownPlayhead = m_playback->currentTime();
-    followComposition();
-    m_timecodeText = m_composition.timecode().stringFor(m_playback->currentTime());
-    m_timecodeField->setText(m_timecodeText);
-    followPlayhead();
-    refreshPlayState();
-    refreshModes();
-    refreshPlaybackChoice();
+StageIconButton* TransportBar::makeToggle(const char* symbol, const QString& tip, std::function<void()> action)
+{
+    auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
+    button->setObjectName(QString::fromLatin1(symbol));
+    button->setLook(StageIconButton::Look::toggle);
+    applyStatusTip(button, tip);
+    connect(button, &QAbstractButton::clicked, this, std::move(action));
+    return button;
 }
 
 TransportBar::~TransportBar()
