@@ -212,14 +212,31 @@ QString ViewerControls::sizeText(const QSizeF& compositionSize)
 ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     : QWidget(parent), m_services(context.services()), m_editor(&context.editor()), m_playback(&context.playback())
 {
-    EditorState* editor = m_editor;
     // As wide as its items: the panel's header places it.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(QMTheme::PixelSpacing::small);
 
-    // 1. The build problem.
+    buildProblem(*row);
+    buildPictureControls(*row);
+    buildDisplaySwitches(*row);
+    QWidget* presentDivider = buildWindowButtons(*row);
+    buildOverflow(*row, presentDivider);
+
+    for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
+                               &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
+                               &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
+        connect(&m_editor->stageView(), changed, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
+    refresh();
+}
+
+// The player's last build problem, elided, with its warning sign.
+void ViewerControls::buildProblem(QHBoxLayout& row)
+{
     m_problem = new QWidget(this);
     m_problem->setObjectName(QStringLiteral("buildProblem"));
     auto* problemRow = new QHBoxLayout(m_problem);
@@ -249,31 +266,39 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     m_problemText->setReadableWidth(QMTheme::Metrics::Viewer::problemReadableWidth);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText, 1);
-    row->addWidget(m_problem, 1);
+    row.addWidget(m_problem, 1);
+}
 
-    // 2. The composition size.
+// What the picture is: the composition size, the preview resolution, the
+// zoom group and the surround colour.
+void ViewerControls::buildPictureControls(QHBoxLayout& row)
+{
+    // The composition size.
     m_size = themedLabel(QMTheme::Typography::value(), QMTheme::Palette::textTertiary(), this);
     m_size->setObjectName(QStringLiteral("compositionSize"));
-    row->addWidget(m_size);
+    row.addWidget(m_size);
 
-    // 3. The preview resolution.
+    // The preview resolution.
     m_resolution = new ResolutionMenuButton(this);
     m_resolution->setObjectName(QStringLiteral("previewResolution"));
     m_resolution->setMenu(new QMenu(m_resolution));
     buildResolutionMenu();
     applyStatusTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
-    row->addWidget(m_resolution);
+    row.addWidget(m_resolution);
 
-    // 4. Zoom.
-    m_zoom = new ZoomControls(editor, this);
-    row->addWidget(m_zoom);
+    // Zoom.
+    m_zoom = new ZoomControls(m_editor, this);
+    row.addWidget(m_zoom);
 
-    // 5. The surround colour.
+    // The surround colour.
     m_swatch = new SurroundColorSwatch(this);
     m_swatch->setObjectName(QStringLiteral("surroundSwatch"));
-    row->addWidget(m_swatch);
+    row.addWidget(m_swatch);
+}
 
-    // 6–13. The display switches.
+// One switch per entry of the display table, in its order.
+void ViewerControls::buildDisplaySwitches(QHBoxLayout& row)
+{
     for (const ToggleSpec& spec : viewerToggleSpecs) {
         auto* button = new StageIconButton(QString::fromLatin1(spec.symbol), this);
         button->setLook(StageIconButton::Look::toggle);
@@ -281,10 +306,14 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         const Toggle toggle = spec.toggle;
         connect(button, &QAbstractButton::clicked, this, [this, toggle] { flip(toggle); });
         m_toggles.push_back(button);
-        row->addWidget(button);
+        row.addWidget(button);
     }
+}
 
-    // 14. Presentation.
+// Presentation, a divider and the assistant; returns the divider, which
+// leaves the row with them.
+QWidget* ViewerControls::buildWindowButtons(QHBoxLayout& row)
+{
     m_present = new StageIconButton(QStringLiteral("play.rectangle.fill"), this);
     m_present->setObjectName(QStringLiteral("present"));
     applyStatusTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
@@ -292,13 +321,12 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         if (m_services.canPresent())
             m_services.present();
     });
-    row->addWidget(m_present);
+    row.addWidget(m_present);
 
-    // 15. Divider.
     QWidget* presentDivider = verticalDivider(QMTheme::Metrics::toolbarDividerHeight, this);
-    row->addWidget(presentDivider, 0, Qt::AlignVCenter);
+    row.addWidget(presentDivider, 0, Qt::AlignVCenter);
 
-    // 16. The assistant.
+    // The assistant.
     m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
     m_assistant->setObjectName(QStringLiteral("assistant"));
     m_assistant->setSymbolSize(QMTheme::Metrics::Viewer::assistantSymbolSize);
@@ -308,13 +336,17 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         if (m_services.canShowAssistant())
             m_services.showAssistant();
     });
-    row->addWidget(m_assistant);
+    row.addWidget(m_assistant);
+    return presentDivider;
+}
 
-    // Whatever the header's width cannot hold leaves it for the overflow
-    // menu: the less used display switches first, the composition size last;
-    // the zoom group always stays.
+// Whatever the header's width cannot hold leaves it for the overflow
+// menu: the less used display switches first, the composition size last;
+// the zoom group always stays.
+void ViewerControls::buildOverflow(QHBoxLayout& row, QWidget* presentDivider)
+{
     m_overflow = new RowOverflow(this);
-    row->addWidget(m_overflow->button());
+    row.addWidget(m_overflow->button());
     const auto switchItems = [this](QMenu& menu, std::initializer_list<Toggle> toggles) {
         for (const Toggle toggle : toggles) {
             QAction* item = menu.addAction(toggleTip(toggle), this, [this, toggle] { flip(toggle); });
@@ -351,15 +383,6 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
                               menu.addMenu(resolutions);
                           }});
     m_overflow->addGroup({{m_size}, [this](QMenu& menu) { menu.addAction(m_size->text())->setEnabled(false); }});
-
-    for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
-                               &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
-                               &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
-        connect(&m_editor->stageView(), changed, this, &ViewerControls::refresh);
-    connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
-    connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
-    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
-    refresh();
 }
 
 QSize ViewerControls::sizeHint() const
