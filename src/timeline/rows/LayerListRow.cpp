@@ -88,7 +88,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_chevron = new QMPlainButton(m_chevronBox);
     m_chevron->setObjectName(QStringLiteral("layerRowChevron"));
     m_chevron->setGeometry(0, 0, int(chevronWidth), int(chevronHeight));
-    m_chevronSymbol = new SymbolLabel(QStringLiteral("chevron.right"), 8);
+    m_chevronSymbol = new SymbolLabel(QStringLiteral("chevron.right"), QMTheme::Metrics::Symbol::xSmall);
     m_chevronSymbol->setColor(QMTheme::Palette::textTertiary());
     m_chevron->setLabel(m_chevronSymbol);
     connect(m_chevron, &QAbstractButton::clicked, this, [this] {
@@ -127,7 +127,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_labelBar = new LayerLabelBar(this);
     line->addWidget(m_labelBar);
 
-    m_kind = new SymbolLabel(QStringLiteral("square.fill"), 10, this);
+    m_kind = new SymbolLabel(QStringLiteral("square.fill"), QMTheme::Metrics::Symbol::standard, this);
     m_kind->setObjectName(QStringLiteral("layerRowKind"));
     m_kind->setColor(QMTheme::Palette::textSecondary());
     m_kind->setFixedWidth(QMTheme::Metrics::Timeline::kindSymbolWidth);

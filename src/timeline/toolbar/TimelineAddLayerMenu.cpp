@@ -24,7 +24,8 @@ QToolButton* TimelineAddLayerMenu::makeButton(WorkspaceContext& context, QWidget
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("timelineAddLayerButton"));
     button->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
-    button->setIconSize(QSize(SymbolIcon::pixelSize(10), SymbolIcon::pixelSize(10)));
+    button->setIconSize(QSize(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard),
+                              SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard)));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setFixedSize(QMTheme::Metrics::Timeline::addLayerButtonWidth, int(QMTheme::Metrics::iconButton));

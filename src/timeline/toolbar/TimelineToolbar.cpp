@@ -93,7 +93,8 @@ TimelineToolbar::TimelineToolbar(WorkspaceContext& context, TimelinePanelState& 
     m_rowHeight = new QToolButton(this);
     m_rowHeight->setObjectName(QStringLiteral("timelineRowHeightButton"));
     m_rowHeight->setIcon(SymbolIcon::icon(QStringLiteral("rectangle.grid.1x2")));
-    m_rowHeight->setIconSize(QSize(SymbolIcon::pixelSize(10), SymbolIcon::pixelSize(10)));
+    m_rowHeight->setIconSize(QSize(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard),
+                                   SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard)));
     m_rowHeight->setAutoRaise(true);
     m_rowHeight->setPopupMode(QToolButton::InstantPopup);
     m_rowHeight->setFixedSize(QMTheme::Metrics::Timeline::rowHeightButtonWidth, int(QMTheme::Metrics::iconButton));

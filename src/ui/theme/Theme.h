@@ -115,6 +115,19 @@ inline constexpr double transportHeight = 44;
 inline constexpr double statusBarHeight = 24;
 inline constexpr double iconButton = 22;
 inline constexpr double focusRingWidth = 2;
+// Symbol sizes in points, as `SymbolIcon` and `SymbolLabel` take them.
+namespace Symbol {
+inline constexpr int tiny = 7;      // the keyframe glyph of the layer list's header
+inline constexpr int xSmall = 8;    // disclosure chevrons, a clip's kind
+inline constexpr int small = 9;     // pop-up chevrons, the recording dot
+inline constexpr int standard = 10; // toolbar and row symbols
+inline constexpr int medium = 11;   // warnings beside a line of text
+inline constexpr int large = 12;    // section headers, search fields
+inline constexpr int xLarge = 13;   // a window's title symbol
+inline constexpr int menuIcon = 16;
+inline constexpr int emptyState = 26; // above the text of an empty list
+} // namespace Symbol
+
 // The short upright line between groups of a toolbar.
 inline constexpr int toolbarDividerHeight = 14;
 
@@ -183,6 +196,7 @@ inline constexpr int cameraPreviewMinHeight = 260;
 namespace Assistant {
 inline constexpr int chatWidth = 420; // the chat window when it first opens
 inline constexpr int chatHeight = 560;
+inline constexpr int sendSymbolSize = 22;
 } // namespace Assistant
 
 // The welcome window, the About panel and the help window.
