@@ -67,7 +67,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     auto* section = new InspectorSection(displayName(mode), symbolName(mode));
     section->setObjectName(QStringLiteral("compositionSettingsSection"));
 
-    auto* symbol = new SymbolLabel(symbolName(mode), 10);
+    auto* symbol = new SymbolLabel(symbolName(mode), QMTheme::Metrics::Symbol::standard);
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
@@ -117,7 +117,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_templateTitle->setObjectName(QStringLiteral("templateTitle"));
     m_templateTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(m_templateTitle);
-    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), 9);
+    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), QMTheme::Metrics::Symbol::small);
     chevron->setColor(QMTheme::Palette::textTertiary());
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(chevron);

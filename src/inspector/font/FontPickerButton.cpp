@@ -87,7 +87,7 @@ FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
     m_face->setPalette(tertiary);
     row->addWidget(m_face);
     row->addStretch(0);
-    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), 9, this);
+    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), QMTheme::Metrics::Symbol::small, this);
     chevron->setColor(QMTheme::Palette::textTertiary());
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);

@@ -212,7 +212,7 @@ FontPickerPanel::FontPickerPanel(FontNameBinding fontName, std::function<void()>
     const int inset = QMTheme::PixelSpacing::small;
     searchRow->setContentsMargins(inset, inset, inset, inset);
     searchRow->setSpacing(QMTheme::PixelSpacing::small);
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 12, searchBar);
+    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), QMTheme::Metrics::Symbol::large, searchBar);
     glass->setColor(QMTheme::Palette::textTertiary());
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBar);

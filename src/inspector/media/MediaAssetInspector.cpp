@@ -110,7 +110,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     auto* missingLine = new QHBoxLayout(m_missing);
     missingLine->setContentsMargins(0, 0, 0, 0);
     missingLine->setSpacing(QMTheme::PixelSpacing::tight);
-    auto* warningSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
+    auto* warningSymbol =
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QMTheme::Metrics::Symbol::medium);
     warningSymbol->setColor(QMTheme::Palette::warning());
     missingLine->addWidget(warningSymbol);
     missingLine->addWidget(
