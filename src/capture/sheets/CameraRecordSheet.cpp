@@ -88,7 +88,7 @@ QWidget* CameraRecordSheet::makeHeader()
     auto* clock = new QHBoxLayout(m_clockRow);
     clock->setContentsMargins(0, 0, 0, 0);
     clock->setSpacing(PixelSpacing::tight);
-    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), 11, m_clockRow);
+    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), QMTheme::Metrics::Symbol::medium, m_clockRow);
     dot->setColor(Palette::danger());
     clock->addWidget(dot, 0, Qt::AlignVCenter);
     m_clockText = new RecordingClockLabel(Typography::labelStrong(), Palette::danger(), m_clockRow);

@@ -25,7 +25,7 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     row->setContentsMargins(PixelSpacing::medium, 0, PixelSpacing::medium, 0);
     row->setSpacing(PixelSpacing::small);
 
-    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), 9, this);
+    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), QMTheme::Metrics::Symbol::small, this);
     dot->setObjectName(QStringLiteral("recordingDot"));
     dot->setColor(Palette::danger());
     row->addWidget(dot, 0, Qt::AlignVCenter);

@@ -45,7 +45,7 @@ QWidget* searchRow(QLineEdit* field, const QString& tip)
     row->setContentsMargins(inset, QMTheme::Metrics::Library::searchInset, inset,
                             QMTheme::Metrics::Library::searchInset);
     row->setSpacing(inset);
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 10, strip);
+    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), QMTheme::Metrics::Symbol::standard, strip);
     glass->setColor(Palette::textTertiary());
     row->addWidget(glass);
     field->setParent(strip);
@@ -71,7 +71,7 @@ QWidget* emptyState(const QString& systemImage, const QString& text)
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(PixelSpacing::medium);
     column->addStretch(1);
-    auto* symbol = new SymbolLabel(systemImage, 26, empty);
+    auto* symbol = new SymbolLabel(systemImage, QMTheme::Metrics::Symbol::emptyState, empty);
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* hint = plainLabel(text, Typography::label(), Palette::textTertiary());
