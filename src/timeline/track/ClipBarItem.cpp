@@ -349,7 +349,7 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
     QColor ink = Qt::white;
     ink.setAlphaF(layer.isEnabled ? 0.95f : 0.5f);
     const QColor shade = QColor::fromRgbF(0, 0, 0, m_isSequence ? 0.8f : 0.0f);
-    const double symbolSide = double(SymbolIcon::pixelSize(8));
+    const double symbolSide = double(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::xSmall));
     const int symbols = (layer.isLocked ? 1 : 0) + (layer.isSolo ? 1 : 0);
     const double textLeft = inner.left() + symbols * (symbolSide + gap);
     const QFont& font = QMTheme::Typography::label();
