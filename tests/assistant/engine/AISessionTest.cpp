@@ -255,6 +255,34 @@ TEST(AISessionTest, TheWindowHearsOfASliceOfToolCallsAsOneChange)
     EXPECT_EQ(bench.undo.undoActionName(), QStringLiteral("AI Edit"));
 }
 
+TEST(AISessionTest, TheSelectionARepliesCallsLeaveIsMadeOnceAfterItsLastSlice)
+{
+    SessionBench bench;
+    // Twenty new layers, each selected by its call: three slices or more.
+    std::vector<std::pair<QString, QJsonObject>> calls;
+    for (int i = 0; i < 20; ++i)
+        calls.emplace_back(QStringLiteral("add_text_layer"),
+                           QJsonObject{{QStringLiteral("text"), QString::number(i)}});
+    bench.server.script(FakeProviderServer::Reply::json(callsReply(calls)));
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Done."))));
+    // The selection made while the document takes a slice would have the
+    // inspector build its sections in the same turn of the event loop.
+    int slices = 0;
+    int selectedBeforeLastSlice = -1;
+    QObject::connect(&bench.document, &ProjectDocument::revisionChanged, [&] {
+        ++slices;
+        selectedBeforeLastSlice = bench.selection.changes;
+    });
+    bench.say(QStringLiteral("Add twenty titles"));
+    ASSERT_TRUE(bench.finished());
+
+    ASSERT_EQ(bench.layerCount(), 20u);
+    EXPECT_GE(slices, 3);
+    EXPECT_EQ(selectedBeforeLastSlice, 0);
+    EXPECT_EQ(bench.selection.changes, 1);
+    EXPECT_EQ(bench.selection.layers, QSet<QUuid>{bench.document.activeComposition()->layers.front().id});
+}
+
 TEST(AISessionTest, ToolRoundsBecomeOneAIEditStep)
 {
     SessionBench bench;
