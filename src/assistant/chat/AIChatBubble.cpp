@@ -98,9 +98,12 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
 QRect AIChatRow::bubblePlace(const AIChatBubble& bubble, int width)
 {
     // Never wider than leaves `freeSide` free: the bubble wraps first.
-    const int bubbleWidth = std::max(1, std::min(bubble.sizeHint().width(), width - freeSide));
+    const QSize natural = bubble.sizeHint();
+    const int bubbleWidth = std::max(1, std::min(natural.width(), width - freeSide));
     const int x = bubble.kind() == Kind::user ? width - bubbleWidth : 0;
-    return QRect(x, 0, bubbleWidth, bubble.heightForWidth(bubbleWidth));
+    // At its natural width the height is the one measured for the hint.
+    return QRect(x, 0, bubbleWidth,
+                 bubbleWidth == natural.width() ? natural.height() : bubble.heightForWidth(bubbleWidth));
 }
 
 QRect AIChatRow::bubblePlace(int width) const

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int chatListMargin = QMTheme::PixelSpacing::medium;
 constexpr int chatListSpacing = QMTheme::PixelSpacing::small;
+// The most line heights kept for texts seen before.
+constexpr qsizetype mostRememberedHeights = 4096;
 
 } // namespace
 
@@ -96,11 +98,19 @@ void AIChatList::layOutFrom(std::size_t first)
         first = 0;
     }
     int top = first == 0 ? chatListMargin : m_lines[first - 1].top + m_lines[first - 1].height + chatListSpacing;
+    if (first == 0 || m_heights.size() > mostRememberedHeights)
+        m_heights.clear();
     for (std::size_t i = first; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
-        m_measurer->setMessageText(line.message.text);
         line.top = top;
-        line.height = AIChatRow::bubblePlace(*m_measurer, width).height();
+        // Tool lines repeat ("→ add_text_layer" and its outcome): a text
+        // measured once at this width is not laid out again.
+        auto height = m_heights.constFind(line.message.text);
+        if (height == m_heights.cend()) {
+            m_measurer->setMessageText(line.message.text);
+            height = m_heights.insert(line.message.text, AIChatRow::bubblePlace(*m_measurer, width).height());
+        }
+        line.height = *height;
         if (line.row && line.row->geometry() != placeOf(line))
             line.row->setGeometry(placeOf(line));
         top += line.height + chatListSpacing;

@@ -14,6 +14,7 @@
 
 #include "assistant/engine/AIChatDisplayMessage.h"
 
+#include <QHash>
 #include <QScrollArea>
 
 #include <memory>
@@ -68,8 +69,10 @@ private:
 
     QWidget* m_column;
     QLabel* m_emptyState;
-    // A bubble off screen that measures the lines without rows.
+    // A bubble off screen that measures the lines without rows, and the
+    // heights it gave texts at the width laid out at.
     std::unique_ptr<AIChatBubble> m_measurer;
+    QHash<QString, int> m_heights;
     std::vector<Line> m_lines;
     // The lines that have rows: [m_builtBegin, m_builtEnd).
     std::size_t m_builtBegin = 0;
