@@ -115,6 +115,13 @@ QRect AIChatRow::bubblePlace(int width) const
     return m_measuredPlace;
 }
 
+void AIChatRow::takeMeasuredSize(int width, QSize bubbleSize)
+{
+    const int x = m_bubble->kind() == Kind::user ? width - bubbleSize.width() : 0;
+    m_measuredPlace = QRect(QPoint(x, 0), bubbleSize);
+    m_measuredWidth = width;
+}
+
 int AIChatRow::heightAt(int width) const
 {
     return bubblePlace(width).height();

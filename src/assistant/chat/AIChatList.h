@@ -51,7 +51,8 @@ private:
     struct Line {
         AIChatDisplayMessage message;
         int top = 0;
-        int height = 0;
+        // The bubble's size at the width laid out at; its height is the line's.
+        QSize bubble = {};
         AIChatRow* row = nullptr;
     };
 
@@ -70,9 +71,9 @@ private:
     QWidget* m_column;
     QLabel* m_emptyState;
     // A bubble off screen that measures the lines without rows, and the
-    // heights it gave texts at the width laid out at.
+    // sizes it gave texts at the width laid out at.
     std::unique_ptr<AIChatBubble> m_measurer;
-    QHash<QString, int> m_heights;
+    QHash<QString, QSize> m_measured;
     std::vector<Line> m_lines;
     // The lines that have rows: [m_builtBegin, m_builtEnd).
     std::size_t m_builtBegin = 0;
