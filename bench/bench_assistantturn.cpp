@@ -70,13 +70,13 @@ QByteArray manyCalls(int calls)
     QJsonArray toolCalls;
     for (int i = 0; i < calls; ++i) {
         const QJsonObject arguments{{QStringLiteral("text"), QStringLiteral("T%1").arg(i)}};
-        toolCalls.append(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("call-%1").arg(i)},
-            {QStringLiteral("type"), QStringLiteral("function")},
-            {QStringLiteral("function"),
-             QJsonObject{{QStringLiteral("name"), QStringLiteral("add_text_layer")},
-                         {QStringLiteral("arguments"),
-                          QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))}}}});
+        toolCalls.append(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("call-%1").arg(i)},
+                        {QStringLiteral("type"), QStringLiteral("function")},
+                        {QStringLiteral("function"),
+                         QJsonObject{{QStringLiteral("name"), QStringLiteral("add_text_layer")},
+                                     {QStringLiteral("arguments"),
+                                      QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))}}}});
     }
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
                               {QStringLiteral("tool_calls"), toolCalls}};
@@ -169,8 +169,8 @@ private:
             if (readRequest(socket)) {
                 qsizetype sent = 0;
                 while (sent < m_response.size() && await(socket, POLLOUT)) {
-                    const ssize_t written = ::send(socket, m_response.constData() + sent,
-                                                   size_t(m_response.size() - sent), MSG_NOSIGNAL);
+                    const ssize_t written =
+                        ::send(socket, m_response.constData() + sent, size_t(m_response.size() - sent), MSG_NOSIGNAL);
                     if (written <= 0)
                         break;
                     sent += written;
@@ -333,10 +333,10 @@ int main(int argc, char** argv)
     const bool ran = runBenchmarks(&argc, argv, reporter);
     for (const char* cores : {"oneCore", "allCores"}) {
         for (const char* calls : {"100", "1000", "10000"}) {
-            reporter.printRatio(std::string("longest pause, ") + calls + " calls a reply, " + cores + ", vs Qt at rest",
-                                std::string("BM_AssistantTurn/") + cores + "/" + calls
-                                    + "/iterations:3/manual_time",
-                                std::string("BM_QtAtRest/") + cores + "/iterations:3/manual_time");
+            reporter.printRatio(
+                std::string("longest pause, ") + calls + " calls a reply, " + cores + ", vs Qt at rest",
+                std::string("BM_AssistantTurn/") + cores + "/" + calls + "/iterations:3/manual_time",
+                std::string("BM_QtAtRest/") + cores + "/iterations:3/manual_time");
         }
     }
     if (!ran)
