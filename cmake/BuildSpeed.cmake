@@ -7,8 +7,18 @@ option(QM_PRECOMPILED_HEADERS "Precompile the Qt, standard library and test fram
 option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster cold builds, slower edits)" OFF)
 set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
 
+set(QM_TEST_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Test sources per batch in a unity build")
+
 set(CMAKE_UNITY_BUILD ${QM_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
+if(QM_UNITY_BUILD)
+  # Batching test sources needs their names read (scripts/unity-groups.py);
+  # without Python they are compiled one by one.
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(Python3_Interpreter_FOUND)
+    set(QM_PYTHON ${Python3_EXECUTABLE})
+  endif()
+endif()
 if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every source is an included file, so gcc takes a class using
   # a type from its file's anonymous namespace for one in a header. The
@@ -84,8 +94,13 @@ function(qm_precompile_headers target)
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links MATCHES "GTest::")
     # Test files are many small programs sharing helper names like `sec` in
-    # their anonymous namespaces; batching them would forbid that.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # their anonymous namespaces: they are batched so that no two of a batch
+    # declare the same name (see qm_test_unity_groups).
+    if(QM_UNITY_BUILD AND QM_PYTHON)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_test_unity_groups ${target})")
+    else()
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
   endif()
   if(NOT QM_PRECOMPILED_HEADERS)
     return()
@@ -118,4 +133,49 @@ function(qm_separate_sources target)
       set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+endfunction()
+
+# Batches the sources of test program `target` so that no two files of a
+# batch declare the same name at namespace scope, or one defines a macro the
+# other spells: scripts/unity-groups.py reads their names. A source with
+# flags of its own is compiled on its own. The grouping is made again when a
+# test source changes, since a new helper may clash with a neighbour's.
+function(qm_test_unity_groups target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  set(read "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    list(APPEND read "${path}")
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set(own "")
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(value "${source}" ${property})
+      if(value)
+        set(own ON)
+      endif()
+    endforeach()
+    if(NOT own)
+      list(APPEND batched "${path}")
+    endif()
+  endforeach()
+  execute_process(
+    COMMAND ${QM_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py ${QM_TEST_UNITY_BUILD_BATCH_SIZE} ${batched}
+    OUTPUT_VARIABLE groups RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(WARNING "Test sources of ${target} are compiled one by one: scripts/unity-groups.py failed:\n${errors}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  string(REPLACE "\n" ";" lines "${groups}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties("${CMAKE_MATCH_2}" PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read})
 endfunction()
