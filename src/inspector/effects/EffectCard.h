@@ -26,7 +26,7 @@ class EffectsSection;
 class IconToggleButton;
 class InspectorSection;
 class QGraphicsOpacityEffect;
-class QMTime;
+struct QMTime;
 class WorkspaceContext;
 struct EffectDescriptor;
 struct Layer;

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Checks that the program's sources compile with clang as well as with gcc.
+
+The fuzz harnesses are built with clang, and gcc accepts constructs that
+clang refuses (a lambda capturing a structured binding, mismatched class and
+struct tags or a hidden overloaded virtual under -Werror, ...). This reads
+the compile database of a gcc build (by default build/test, which
+scripts/test.sh makes) and runs `clang++ -fsyntax-only` with the same
+definitions, include folders and warnings on every translation unit of src/:
+the batched sources of a unity build and the sources compiled on their own.
+No code is generated, and the external headers every unit starts with are
+precompiled once per set of definitions, so it takes a fraction of a build.
+
+Prints clang's messages for each failing unit and exits with status 1 if
+there is any. Usage: scripts/check-clang.py [build folder] [parallel jobs]
+"""
+
+import concurrent.futures
+import hashlib
+import json
+import os
+import pathlib
+import shlex
+import subprocess
+import sys
+import time
+
+CLANG = os.environ.get("QM_CLANG", "clang++")
+
+# Options of gcc's build that mean nothing to a syntax check or that clang
+# does not know; the ones followed by a value drop it too.
+DROPPED_WITH_VALUE = {"-o", "-MT", "-MF", "-MQ"}
+DROPPED = {"-c", "-MD", "-MMD", "-fpch-preprocess", "-Winvalid-pch", "-fPIC"}
+DROPPED_PREFIXES = ("-fsanitize", "-fno-sanitize", "-g", "-Wno-subobject-linkage", "-Wno-error=invalid-pch")
+SYSTEM_FOLDERS = {"/usr/include", "/usr/local/include"}
+
+
+def clang_command(entry):
+    """The clang command for one compile database entry, without its source,
+    and the header its unit starts with (gcc's precompiled header), if any."""
+    argv = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    # Options gcc knows and clang does not (a source's own -Wno-... for a
+    # gcc false positive) are passed over rather than refused.
+    out = [CLANG, "-Wno-unknown-warning-option"]
+    prefix = None
+    args = iter(argv[1:])
+    for arg in args:
+        if arg in DROPPED_WITH_VALUE:
+            next(args, None)
+        elif arg in DROPPED or arg.startswith(DROPPED_PREFIXES) or arg == entry["file"]:
+            continue
+        elif arg == "-isystem":
+            folder = next(args, "")
+            # gcc passes over a default folder named again; in clang it would
+            # come before the C++ library's wrappers of the C headers.
+            if folder not in SYSTEM_FOLDERS:
+                out += ["-isystem", folder]
+        elif arg == "-include":
+            header = next(args, "")
+            if header.endswith("cmake_pch.hxx"):
+                prefix = header
+            else:
+                out += ["-include", header]
+        else:
+            out.append(arg)
+    return out, prefix
+
+
+def in_sources(entry, root, build):
+    """A unit of src/: a source compiled on its own or a batch of a unity
+    build. The meta-object code is left out: it holds only what moc writes
+    and the headers, which the sources include too."""
+    path = pathlib.Path(entry["file"])
+    if "_autogen" in path.parts[-2] or path.name == "mocs_compilation.cpp":
+        return False
+    return any(path.is_relative_to(folder) for folder in (root / "src", build / "src"))
+
+
+def run(command, directory):
+    result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+    return result.returncode, result.stdout + result.stderr
+
+
+def main():
+    root = pathlib.Path(__file__).resolve().parent.parent
+    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else root / "build" / "test").resolve()
+    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 1
+    database = build / "compile_commands.json"
+    if not database.exists():
+        print(f"check-clang: no compile database in {build}; build it first", file=sys.stderr)
+        return 1
+    entries = [e for e in json.loads(database.read_text()) if in_sources(e, root, build)]
+    if not entries:
+        print(f"check-clang: no sources of src/ in {database}", file=sys.stderr)
+        return 1
+
+    # gcc's precompiled header cannot serve clang: the header it was made
+    # from is precompiled again for each set of definitions and flags
+    # (clang refuses one made with other definitions).
+    units = []
+    prefixes = {}
+    folder = build / "clang-check"
+    folder.mkdir(exist_ok=True)
+    for entry in entries:
+        command, prefix = clang_command(entry)
+        key = None
+        if prefix:
+            flags = [a for a in command if a.startswith(("-D", "-U", "-std", "-W", "-f"))]
+            key = hashlib.sha1("\0".join([prefix] + flags).encode()).hexdigest()[:16]
+            if key not in prefixes:
+                pch = folder / f"{key}.pch"
+                prefixes[key] = (
+                    pch,
+                    command
+                    + ["-Wno-pragma-system-header-outside-header", "-x", "c++-header", prefix, "-o", str(pch)],
+                    entry["directory"],
+                )
+        units.append((entry, command, key))
+
+    start = time.monotonic()
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        made = dict(zip(prefixes, pool.map(lambda p: run(p[1], p[2]), prefixes.values())))
+        for key, (code, output) in made.items():
+            if code != 0:
+                failed.append(f"the precompiled header {prefixes[key][0].name}")
+                print(f"== {' '.join(prefixes[key][1])}\n{output}")
+
+        def check(unit):
+            entry, command, key = unit
+            if key is not None:
+                if made[key][0] != 0:
+                    return entry["file"], 0, ""
+                command = command + ["-include-pch", str(prefixes[key][0])]
+            return (entry["file"],) + run(command + ["-fsyntax-only", entry["file"]], entry["directory"])
+
+        for path, code, output in pool.map(check, units):
+            if code != 0:
+                failed.append(path)
+                print(f"== {path}\n{output}", end="" if output.endswith("\n") else "\n")
+    seconds = time.monotonic() - start
+    print(f"check-clang: {len(units)} units of src/, {len(failed)} failed, {seconds:.0f} s on {jobs} jobs")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
