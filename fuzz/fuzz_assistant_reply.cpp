@@ -93,7 +93,8 @@ void runCalls(const std::vector<AIToolCall>& calls)
         try {
             (void)AIToolExecutor::execute(call, document, editor, limits);
         } catch (const std::exception& error) {
-            fail("a tool call let an exception escape:", call.name + QLatin1Char(' ') + QString::fromUtf8(error.what()));
+            fail("a tool call let an exception escape:",
+                 call.name + QLatin1Char(' ') + QString::fromUtf8(error.what()));
         } catch (...) {
             fail("a tool call let an exception escape:", call.name);
         }
