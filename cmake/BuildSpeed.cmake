@@ -14,10 +14,9 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
 if(QM_UNITY_BUILD)
   # Batching test sources needs their names read (scripts/unity-groups.py);
   # without Python they are compiled one by one.
-  find_package(Python3 COMPONENTS Interpreter QUIET)
-  if(Python3_Interpreter_FOUND)
-    set(QM_PYTHON ${Python3_EXECUTABLE})
-  endif()
+  # The system's interpreter first: it runs once per test program, and a
+  # version manager's wrapper in PATH costs more than the script.
+  find_program(QM_PYTHON NAMES python3 HINTS /usr/bin)
 endif()
 if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every source is an included file, so gcc takes a class using
@@ -163,7 +162,8 @@ function(qm_test_unity_groups target)
     endif()
   endforeach()
   execute_process(
-    COMMAND ${QM_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py ${QM_TEST_UNITY_BUILD_BATCH_SIZE} ${batched}
+    COMMAND ${QM_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py --cache ${CMAKE_BINARY_DIR}/unity-groups.cache
+      ${QM_TEST_UNITY_BUILD_BATCH_SIZE} ${batched}
     OUTPUT_VARIABLE groups RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     message(WARNING "Test sources of ${target} are compiled one by one: scripts/unity-groups.py failed:\n${errors}")

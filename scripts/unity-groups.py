@@ -14,12 +14,14 @@ seeing more declarations than there are, which only makes batches smaller.
 The local headers a file includes count as its own declarations, except
 when both files take them from the same header.
 
-Usage: unity-groups.py <batch size> <source>...
+Usage: unity-groups.py [--cache <file>] <batch size> <source>...
 Prints one line per batched source, "<group number> <source>"; sources that
 are not C++ source files are left out (they are compiled on their own).
 """
 
+import os
 import pathlib
+import pickle
 import re
 import sys
 
@@ -267,19 +269,55 @@ class Scanner:
                 expect = False
 
 
+class Cache:
+    """What was read of each file, kept in a file between runs (CMake runs
+    this once per test program) and read again only when a file changed."""
+
+    def __init__(self, path):
+        self.path = path
+        self.entries = {}
+        self.changed = False
+        if path:
+            try:
+                with open(path, "rb") as file:
+                    self.entries = pickle.load(file)
+            except (OSError, pickle.UnpicklingError, EOFError, ValueError):
+                self.entries = {}
+
+    def get(self, path, stamp):
+        entry = self.entries.get(str(path))
+        return entry[1] if entry and entry[0] == stamp else None
+
+    def put(self, path, stamp, result):
+        self.entries[str(path)] = (stamp, result)
+        self.changed = True
+
+    def save(self):
+        if self.path and self.changed:
+            temporary = f"{self.path}.{os.getpid()}"
+            with open(temporary, "wb") as file:
+                pickle.dump(self.entries, file)
+            os.replace(temporary, self.path)
+
+
 def read(path, cache):
     """(declared names, macro names, every identifier, local headers) of a file."""
-    if path in cache:
-        return cache[path]
     try:
-        text = path.read_text(errors="replace")
+        status = path.stat()
+        stamp = (status.st_mtime_ns, status.st_size)
+        text = None
     except OSError:
-        text = ""
+        stamp, text = None, ""
+    result = cache.get(path, stamp)
+    if result is not None:
+        return result
+    if text is None:
+        text = path.read_text(errors="replace")
     stripped, macros = strip(text)
     tokens = TOKEN.findall(stripped)
     includes = re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, re.M)
     result = (Scanner(tokens).run(), macros, set(t for t in tokens if t.isidentifier()), includes)
-    cache[path] = result
+    cache.put(path, stamp, result)
     return result
 
 
@@ -298,11 +336,15 @@ def local_headers(path, roots, cache, seen=None):
 
 
 def main():
-    size = int(sys.argv[1])
-    sources = [pathlib.Path(p).resolve() for p in sys.argv[2:] if p.endswith((".cpp", ".cc", ".cxx"))]
+    arguments = sys.argv[1:]
+    cache_file = None
+    if arguments[:1] == ["--cache"]:
+        cache_file, arguments = arguments[1], arguments[2:]
+    size = int(arguments[0])
+    sources = [pathlib.Path(p).resolve() for p in arguments[1:] if p.endswith((".cpp", ".cc", ".cxx"))]
     tests = pathlib.Path(__file__).resolve().parent.parent / "tests"
     roots = [tests]
-    cache = {}
+    cache = Cache(cache_file)
     facts = {}
     for source in sources:
         names, macros, identifiers, _ = read(source, cache)
@@ -338,6 +380,7 @@ def main():
     for number, group in enumerate(groups):
         for source in group:
             print(number, source)
+    cache.save()
 
 
 if __name__ == "__main__":
