@@ -68,10 +68,10 @@ def clang_command(entry):
 
 def in_sources(entry, root, build):
     """A unit of src/: a source compiled on its own or a batch of a unity
-    build. The meta-object code is left out: it holds only what moc writes
-    and the headers, which the sources include too."""
+    build. The meta-object code and the precompiled header's source are left
+    out: they hold only what moc writes and headers the sources include too."""
     path = pathlib.Path(entry["file"])
-    if "_autogen" in path.parts[-2] or path.name == "mocs_compilation.cpp":
+    if "_autogen" in path.parts[-2] or path.name in ("mocs_compilation.cpp", "cmake_pch.hxx.cxx"):
         return False
     return any(path.is_relative_to(folder) for folder in (root / "src", build / "src"))
 
