@@ -90,6 +90,7 @@ function(qm_precompile_headers target)
   # Source properties are complete only once the target's folder is read.
   # (A deferred call reads its arguments when it runs, hence the EVAL.)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_separate_sources ${target})")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_automoc_where_needed ${target})")
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links MATCHES "GTest::")
     # Test files are many small programs sharing helper names like `sec` in
@@ -178,4 +179,27 @@ function(qm_test_unity_groups target)
     endif()
   endforeach()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read})
+endfunction()
+
+# Turns the meta-object compiler off for a target none of whose sources
+# declares a meta-object (most test programs): it would still scan them and
+# compile an empty file with the precompiled header, in every cold build.
+function(qm_automoc_where_needed target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    if(EXISTS "${path}")
+      file(STRINGS "${path}" found LIMIT_COUNT 1
+        REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|#include \"[^\"]*\\.moc\"|#include \"moc_")
+      if(found)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
