@@ -5,11 +5,13 @@
 # report (which may come after the results, at exit); a suite whose tests
 # failed is reported by that suite.
 #
-# Arguments: PROGRAM, FILTER, RESULTS.
-file(REMOVE "${RESULTS}")
+# Arguments: PROGRAM, FILTER, RESULTS (the output goes beside it, with .log).
+file(REMOVE "${RESULTS}" "${RESULTS}.log")
 execute_process(COMMAND "${PROGRAM}" "--gtest_filter=${FILTER}" "--gtest_output=json:${RESULTS}"
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
 message("${output}")
+# Kept for the suites' tests, which name it when one fails.
+file(WRITE "${RESULTS}.log" "${output}")
 set(finished FALSE)
 if(EXISTS "${RESULTS}")
   file(READ "${RESULTS}" json)

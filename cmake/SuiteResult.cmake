@@ -51,5 +51,6 @@ if(NOT found)
   message(FATAL_ERROR "${SUITE} is not in ${RESULTS}")
 endif()
 if(failed GREATER 0)
-  message(FATAL_ERROR "${failed} test(s) of ${SUITE} failed")
+  message(FATAL_ERROR "${failed} test(s) of ${SUITE} failed; the whole output of the process that ran them is in "
+    "${RESULTS}.log")
 endif()
