@@ -20,6 +20,7 @@ import hashlib
 import json
 import os
 import pathlib
+import re
 import shlex
 import subprocess
 import sys
@@ -33,6 +34,7 @@ DROPPED_WITH_VALUE = {"-o", "-MT", "-MF", "-MQ"}
 DROPPED = {"-c", "-MD", "-MMD", "-fpch-preprocess", "-Winvalid-pch", "-fPIC"}
 DROPPED_PREFIXES = ("-fsanitize", "-fno-sanitize", "-g", "-Wno-subobject-linkage", "-Wno-error=invalid-pch")
 SYSTEM_FOLDERS = {"/usr/include", "/usr/local/include"}
+MODULE_DEFINITION = re.compile(r"-DQT_[A-Z0-9]+_LIB")
 
 
 def clang_command(entry):
@@ -48,6 +50,11 @@ def clang_command(entry):
         if arg in DROPPED_WITH_VALUE:
             next(args, None)
         elif arg in DROPPED or arg.startswith(DROPPED_PREFIXES) or arg == entry["file"]:
+            continue
+        elif MODULE_DEFINITION.fullmatch(arg):
+            # QT_<module>_LIB only tells Qt Test which modules are linked,
+            # and src/ uses no Qt Test; without them most units share one
+            # precompiled header.
             continue
         elif arg == "-isystem":
             folder = next(args, "")
