@@ -7,7 +7,9 @@ option(QM_PRECOMPILED_HEADERS "Precompile the Qt, standard library and test fram
 option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster cold builds, slower edits)" OFF)
 set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
 
-set(QM_TEST_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Test sources per batch in a unity build")
+# An edit of a test source compiles its whole batch again: 1 compiles test
+# sources one by one, for quicker edits.
+set(QM_TEST_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Test sources per batch in a unity build (1: one by one)")
 
 set(CMAKE_UNITY_BUILD ${QM_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
@@ -96,7 +98,7 @@ function(qm_precompile_headers target)
     # Test files are many small programs sharing helper names like `sec` in
     # their anonymous namespaces: they are batched so that no two of a batch
     # declare the same name (see qm_test_unity_groups).
-    if(QM_UNITY_BUILD AND QM_PYTHON)
+    if(QM_UNITY_BUILD AND QM_PYTHON AND QM_TEST_UNITY_BUILD_BATCH_SIZE GREATER 1)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_test_unity_groups ${target})")
     else()
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
