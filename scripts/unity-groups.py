@@ -102,15 +102,23 @@ def without_attributes(tokens):
 
 
 class Scanner:
-    """The names a file declares at namespace scope."""
+    """The names a file declares at namespace scope (also by the named
+    namespace holding them), and the namespaces it names in using-directives."""
 
     def __init__(self, tokens):
         self.tokens = tokens
         self.names = set()
+        self.spaces = {}
+        self.directives = set()
+        self.namespace = []
 
     def run(self):
         self.scope(0, len(self.tokens))
         return self.names
+
+    def add(self, name):
+        self.names.add(name)
+        self.spaces.setdefault("::".join(self.namespace), set()).add(name)
 
     def matching(self, i, open_, close):
         depth = 0
@@ -136,12 +144,15 @@ class Scanner:
                     j += 1
                 if j < end and self.tokens[j] == "{":
                     close = self.matching(j, "{", "}")
+                    named = [t for t in self.tokens[i + 1:j] if t.isidentifier() and t != "inline"]
+                    self.namespace += named
                     self.scope(j + 1, close)
+                    del self.namespace[len(self.namespace) - len(named):]
                     i = close + 1
                     statement = []
                     continue
                 if j < end and self.tokens[j] == "=" and i + 1 < j:
-                    self.names.add(self.tokens[i + 1])
+                    self.add(self.tokens[i + 1])
             if t == "extern" and i + 2 < end and self.tokens[i + 1] == "$str" and self.tokens[i + 2] == "{":
                 close = self.matching(i + 2, "{", "}")
                 self.scope(i + 3, close)
@@ -203,17 +214,18 @@ class Scanner:
             return
         if s[0] == "using":
             if len(s) > 1 and s[1] == "namespace":
+                self.directives.add("::".join(t for t in s[2:] if t.isidentifier()))
                 return
             names = [t for t in s[1:] if t.isidentifier()]
             if "=" in s:
-                self.names.add(s[1])
+                self.add(s[1])
             elif names:
-                self.names.add(names[-1])
+                self.add(names[-1])
             return
         if s[0] == "typedef":
             names = [t for t in s if t.isidentifier() and t not in KEYWORDS]
             if names:
-                self.names.add(names[-1])
+                self.add(names[-1])
             return
         if s[0] in ("static_assert",):
             return
@@ -222,14 +234,14 @@ class Scanner:
             if t in ("struct", "class", "union", "enum"):
                 rest = [x for x in head[k + 1:] if x not in ("class", "struct")]
                 if rest and rest[0].isidentifier() and rest[0] not in KEYWORDS:
-                    self.names.add(rest[0])
+                    self.add(rest[0])
                 if t == "enum" and body is not None and head[k + 1] not in ("class", "struct"):
                     self.enumerators(body)
                 return
         if s[0].isupper() and s[0].isidentifier() and len(s) > 1 and s[1] == "(" and re.fullmatch(r"[A-Z0-9_]+", s[0]):
             # A macro at namespace scope (TEST, INSTANTIATE_TEST_SUITE_P, ...):
             # what it declares is named after its arguments.
-            self.names.add(" ".join(s))
+            self.add(" ".join(s))
             return
         # A function or a variable: the name before the first of these
         # outside template arguments (before the name, "<" opens those).
@@ -248,11 +260,11 @@ class Scanner:
                 elif k > 1 and s[k - 2] == "operator":
                     name = "operator" + name
                 if name and (name.isidentifier() and name not in KEYWORDS or name.startswith("operator")):
-                    self.names.add(name)
+                    self.add(name)
                 return
         last = [t for t in s if t.isidentifier() and t not in KEYWORDS]
         if last:
-            self.names.add(last[-1])
+            self.add(last[-1])
 
     def enumerators(self, body):
         depth = 0
@@ -265,8 +277,12 @@ class Scanner:
             elif depth == 0 and t == ",":
                 expect = True
             elif depth == 0 and expect and t.isidentifier():
-                self.names.add(t)
+                self.add(t)
                 expect = False
+
+
+# Raised whenever what read() returns changes.
+CACHE_VERSION = 2
 
 
 class Cache:
@@ -280,8 +296,10 @@ class Cache:
         if path:
             try:
                 with open(path, "rb") as file:
-                    self.entries = pickle.load(file)
-            except (OSError, pickle.UnpicklingError, EOFError, ValueError):
+                    version, self.entries = pickle.load(file)
+                if version != CACHE_VERSION:
+                    self.entries = {}
+            except (OSError, pickle.UnpicklingError, EOFError, ValueError, TypeError):
                 self.entries = {}
 
     def get(self, path, stamp):
@@ -296,12 +314,13 @@ class Cache:
         if self.path and self.changed:
             temporary = f"{self.path}.{os.getpid()}"
             with open(temporary, "wb") as file:
-                pickle.dump(self.entries, file)
+                pickle.dump((CACHE_VERSION, self.entries), file)
             os.replace(temporary, self.path)
 
 
 def read(path, cache):
-    """(declared names, macro names, every identifier, local headers) of a file."""
+    """(declared names, macro names, every identifier, local headers, names
+    by namespace, namespaces of using-directives) of a file."""
     try:
         status = path.stat()
         stamp = (status.st_mtime_ns, status.st_size)
@@ -316,7 +335,10 @@ def read(path, cache):
     stripped, macros = strip(text)
     tokens = TOKEN.findall(stripped)
     includes = re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, re.M)
-    result = (Scanner(tokens).run(), macros, set(t for t in tokens if t.isidentifier()), includes)
+    scanner = Scanner(tokens)
+    scanner.run()
+    result = (scanner.names, macros, set(t for t in tokens if t.isidentifier()), includes, scanner.spaces,
+              scanner.directives)
     cache.put(path, stamp, result)
     return result
 
@@ -345,24 +367,42 @@ def main():
     tests = pathlib.Path(__file__).resolve().parent.parent / "tests"
     roots = [tests]
     cache = Cache(cache_file)
+
+    # What a using-directive for a namespace of the program brings in: the
+    # names its headers declare in it, wherever they are included.
+    program = {}
+    for header in sorted((tests.parent / "src").rglob("*.h")):
+        for space, names in read(header, cache)[4].items():
+            if space:
+                program.setdefault(space, set()).update(names)
+
     facts = {}
     for source in sources:
-        names, macros, identifiers, _ = read(source, cache)
+        names, macros, identifiers, _, _, directives = read(source, cache)
         declared = {name: source for name in names}
         for header in sorted(local_headers(source, roots, cache)):
-            header_names, header_macros, header_identifiers, _ = read(header, cache)
+            header_names, header_macros, header_identifiers, _, _, header_directives = read(header, cache)
             for name in header_names:
                 declared.setdefault(name, header)
             macros = macros | {(m, header) for m in header_macros}
             identifiers = identifiers | header_identifiers
-        facts[source] = (declared, {m if isinstance(m, tuple) else (m, source) for m in macros}, identifiers)
+            directives = directives | header_directives
+        brought = {}
+        for space in sorted(directives):
+            for name in program.get(space, ()):
+                brought.setdefault(name, "namespace " + space)
+        macros = {m if isinstance(m, tuple) else (m, source) for m in macros}
+        facts[source] = (declared, brought, macros, identifiers)
 
     def clash(a, b):
-        declared_a, macros_a, identifiers_a = facts[a]
-        declared_b, macros_b, identifiers_b = facts[b]
-        for name, origin in declared_a.items():
-            if name in declared_b and declared_b[name] != origin:
-                return True
+        declared_a, brought_a, macros_a, identifiers_a = facts[a]
+        declared_b, brought_b, macros_b, identifiers_b = facts[b]
+        # A name of one file meets a name the other declares or brings in by a
+        # using-directive; names two files take from one place meet nothing.
+        for mine, theirs in ((declared_a, declared_b), (declared_a, brought_b), (declared_b, brought_a)):
+            for name, origin in mine.items():
+                if name in theirs and theirs[name] != origin:
+                    return True
         for macros, identifiers, other in ((macros_a, identifiers_b, macros_b), (macros_b, identifiers_a, macros_a)):
             for name, origin in macros:
                 if name in identifiers and (name, origin) not in other:
