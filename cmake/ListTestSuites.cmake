@@ -37,7 +37,9 @@ endif()
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 if(PROGRAM_RUNS)
-  set(properties "LABELS program-run RESOURCE_GROUPS program_runs:1")
+  # Started before the others (a fresh build has no timings for CTest to
+  # order by), so that the longest runs do not come last.
+  set(properties "LABELS program-run RESOURCE_GROUPS program_runs:1 COST 100")
 else()
   set(properties "RESOURCE_GROUPS cores:1")
 endif()
