@@ -13,6 +13,11 @@ precompiled once per set of definitions, so it takes a fraction of a build.
 
 Prints clang's messages for each failing unit and exits with status 1 if
 there is any. Usage: scripts/check-clang.py [build folder] [parallel jobs]
+
+The tests run it in parts, so that its work spreads over the test slots:
+`--part K/N --results FILE` checks every Nth unit from the Kth and writes
+what it found to FILE (ending with status 0 when it could check them), and
+`--report FILE...` prints the parts' findings and fails for any.
 """
 
 import concurrent.futures
@@ -88,22 +93,55 @@ def run(command, directory):
     return result.returncode, result.stdout + result.stderr
 
 
+def report(paths):
+    """The outcome of a check run in parts: each part's failures, and a
+    failure for a part that wrote no results."""
+    failed = units = 0
+    for path in paths:
+        try:
+            part = json.loads(pathlib.Path(path).read_text())
+        except (OSError, ValueError):
+            print(f"check-clang: no results in {path}: that part did not finish")
+            failed += 1
+            continue
+        units += part["units"]
+        for failure in part["failed"]:
+            failed += 1
+            print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
+    print(f"check-clang: {units} units of src/, {failed} failed")
+    return 1 if failed else 0
+
+
 def main():
+    args = sys.argv[1:]
+    if args[:1] == ["--report"]:
+        return report(args[1:])
+    part, results = None, None
+    while len(args) >= 2 and args[-2] in ("--part", "--results"):
+        if args[-2] == "--part":
+            part = tuple(int(n) for n in args[-1].split("/"))
+        else:
+            results = pathlib.Path(args[-1])
+        args = args[:-2]
     root = pathlib.Path(__file__).resolve().parent.parent
-    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else root / "build" / "test").resolve()
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 1
+    build = pathlib.Path(args[0] if args else root / "build" / "test").resolve()
+    jobs = int(args[1]) if len(args) > 1 else os.cpu_count() or 1
     database = build / "compile_commands.json"
     if not database.exists():
         print(f"check-clang: no compile database in {build}; build it first", file=sys.stderr)
         return 1
-    entries = [e for e in json.loads(database.read_text()) if in_sources(e, root, build)]
+    entries = sorted((e for e in json.loads(database.read_text()) if in_sources(e, root, build)),
+                     key=lambda e: e["file"])
+    if part:
+        entries = entries[part[0] - 1::part[1]]
     if not entries:
         print(f"check-clang: no sources of src/ in {database}", file=sys.stderr)
         return 1
 
     # gcc's precompiled header cannot serve clang: the header it was made
     # from is precompiled again for each set of definitions and flags
-    # (clang refuses one made with other definitions).
+    # (clang refuses one made with other definitions), by each part for
+    # itself.
     units = []
     prefixes = {}
     folder = build / "clang-check"
@@ -115,7 +153,7 @@ def main():
             flags = [a for a in command if a.startswith(("-D", "-U", "-std", "-W", "-f"))]
             key = hashlib.sha1("\0".join([prefix] + flags).encode()).hexdigest()[:16]
             if key not in prefixes:
-                pch = folder / f"{key}.pch"
+                pch = folder / (f"{key}-{part[0]}.pch" if part else f"{key}.pch")
                 prefixes[key] = (
                     pch,
                     command
@@ -130,8 +168,8 @@ def main():
         made = dict(zip(prefixes, pool.map(lambda p: run(p[1], p[2]), prefixes.values())))
         for key, (code, output) in made.items():
             if code != 0:
-                failed.append(f"the precompiled header {prefixes[key][0].name}")
-                print(f"== {' '.join(prefixes[key][1])}\n{output}")
+                failed.append({"unit": f"the precompiled header {prefixes[key][0].name}",
+                               "output": " ".join(prefixes[key][1]) + "\n" + output})
 
         def check(unit):
             entry, command, key = unit
@@ -143,11 +181,15 @@ def main():
 
         for path, code, output in pool.map(check, units):
             if code != 0:
-                failed.append(path)
-                print(f"== {path}\n{output}", end="" if output.endswith("\n") else "\n")
+                failed.append({"unit": path, "output": output})
     seconds = time.monotonic() - start
+    if results:
+        # A part: its findings go to the report, which fails for them.
+        results.write_text(json.dumps({"units": len(units), "failed": failed}))
+    for failure in failed:
+        print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
     print(f"check-clang: {len(units)} units of src/, {len(failed)} failed, {seconds:.0f} s on {jobs} jobs")
-    return 1 if failed else 0
+    return 0 if results or not failed else 1
 
 
 if __name__ == "__main__":
