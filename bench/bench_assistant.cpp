@@ -1,10 +1,10 @@
 // What one new line of the assistant's transcript costs the interface
-// thread: appended to a chat window that already lists 2,000 lines, the new
-// row laid out, the list's range grown and its scroll to the newest line
-// started, then the visible part of the window drawn. The cost should not
-// follow the length of the transcript and should stay well inside a 60 Hz
-// frame period (16.7 ms); a transcript of 200 lines is measured beside it
-// to show that.
+// thread: appended to a chat window that already lists 10, 1,000 or 10,000
+// lines, the new row laid out, the list's range grown and its scroll to the
+// newest line started, then the visible part of the window drawn. The cost
+// should not follow the length of the transcript (the line at row 10,000
+// costs what the line at row 10 does) and should stay well inside a 60 Hz
+// frame period (16.7 ms).
 //
 // Reported against one plain copy of a 1920 × 1080 frame ("copies", see
 // CopyTiming.h), on one thread and on all cores.
@@ -12,7 +12,7 @@
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 
-#include "assistant/AISession.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "platform/keychain/SecretStore.h"
 
@@ -30,7 +30,7 @@ namespace {
 // No keys: every request is refused with one error line, without a request.
 class NoKeys final : public SecretStore {
 public:
-    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    SecretLookup read(const QString&) override { return SecretLookup::missing(); }
     void write(const QString&, const QString&) override {}
     void remove(const QString&) override {}
 };
@@ -39,8 +39,12 @@ struct Chat {
     explicit Chat(int lines)
     {
         session.setDraft(QStringLiteral("Add a title card saying Welcome and fade it in."));
-        for (int i = 0; i < lines; ++i)
+        for (int i = 0; i < lines; ++i) {
             session.send();
+            // The key is asked of the store without waiting; its answer refuses the send.
+            while (session.isBusy())
+                QCoreApplication::processEvents();
+        }
         view = std::make_unique<AIChatWindow>(session, settings, AISettingsSheetState::Service{});
         view->resize(420, 560);
         view->show();
@@ -79,13 +83,15 @@ void BM_Assistant_AppendLine(benchmark::State& state, Cores cores)
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Assistant_AppendLine, oneThread, Cores::one)
-    ->Arg(200)
-    ->Arg(2000)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_Assistant_AppendLine, allCores, Cores::all)
-    ->Arg(200)
-    ->Arg(2000)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -1,31 +1,43 @@
 // Exporting ten seconds of the seven-layer composition of the frame
 // benchmark (its footage layer playing a 1920 × 1080, 30 fps H.264 clip) at
-// 1080p30, through the export session as a queued job runs it:
+// 1080p30:
 // - to H.264 with the built-in "YouTube 1080p" preset (16 Mbps, key frame
 //   every 2 s, High profile);
 // - to ProRes 4444 with the built-in transparent preset (the composition
 //   drawn without its background, alpha kept).
-// The time of a run is the whole export, in wall-clock time: assembling,
-// decoding the footage, drawing every frame, encoding and muxing.
+// Two roads: the export session alone, as a queued job runs it; and the
+// road a user takes, the export sheet of a document window (the real window,
+// offscreen, with its services), its preset chosen and its Export button
+// pressed, the job going through the window's queue until it reports the
+// file finished. The time of a run is the whole export, in wall-clock time:
+// assembling, decoding the footage, drawing every frame, encoding and
+// muxing (and for the sheet, from the press to the queue's report).
 //
-// Anchors in the same run, each a whole process (exporting is what a user
-// waits for from start to end):
+// Anchors, each a whole process (exporting is what a user waits for from
+// start to end):
 // - the ffmpeg command encoding the same frames with the same encoder
 //   settings. The frames are drawn once by the same compositor into a raw
 //   BGRA file, which ffmpeg reads (from the page cache after the first run),
-//   so that it does the encoding and muxing alone (aims for H.264: 1.15
-//   times its time or less on all cores, 1.1 pinned to one core);
+//   so that it does the encoding and muxing alone (aims for H.264: the sheet
+//   road 1.1 times its time or less, on all cores and pinned to one core);
 // - for H.264, one ffmpeg command that decodes the clip, blurs half the
 //   frame as the adjustment layer does (gblur, sigma 10) and encodes with the
 //   same settings (aim: 1.0 or less);
 // - for H.264, the MLT framework's `melt` (Debian's melt), the peer editor
 //   engine, exporting a composition both can express: the same clip blurred
 //   whole (Gaussian, radius 10) under the same three-line title, at the same
-//   size, rate, length and x264 settings, against our export of the same
-//   (aim: 0.5 or less). Skipped with a message when melt is not installed.
-// Each pair runs with the whole process pinned to one core on both sides
-// (ffmpeg with -threads 1 as well, melt with one rendering thread) and on
-// all cores.
+//   size, rate, length and x264 settings, with a profile of the
+//   composition's own (1920 × 1080, 30 fps, progressive, square pixels), so
+//   that it draws the same frame rather than a letterboxed one, against our
+//   export of the same (aim: 0.5 or less). Skipped with a message when melt
+//   is not installed.
+// Each pair runs its two sides in turn, ours then the anchor, five times
+// (QM_EXPORT_ROUNDS sets another number): every run is printed with the load
+// average it started under, and the pair reports the median of each side
+// and their ratio. On a shared machine the load changes from minute to
+// minute; runs taken in turn meet the same loads. Each pair runs with the
+// whole process pinned to one core on both sides (ffmpeg with -threads 1 as
+// well, melt with one rendering thread) and on all cores.
 //
 // Beside them, the writer's change of pixel format alone: a drawn 1920 ×
 // 1080 frame (BGRA) into the encoder's 4:2:0 planes, against libswscale
@@ -35,15 +47,24 @@
 #include "ChildProcess.h"
 #include "CopyTiming.h"
 #include "FfmpegCommand.h"
+#include "FootageClip.h"
+#include "LoopWaits.h"
 #include "RatioReporter.h"
+#include "ScratchHome.h"
 #include "SevenLayerScene.h"
+#include "document/ProjectDocument.h"
 #include "export/ExportPreset.h"
 #include "export/ExportSession.h"
 #include "platform/media/VideoReaderPool.h"
+#include "platform/undo/UndoManager.h"
+#include "playback/PlaybackClock.h"
+#include "playback/PlaybackController.h"
 #include "platform/media/YuvConversion.h"
 #include "render/CompositionAssembler.h"
 #include "render/FrameCompositor.h"
 #include "render/TimelineFrameSource.h"
+#include "workspace/sheets/ExportSheet.h"
+#include "workspace/WorkspaceWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,19 +73,25 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace benchsupport;
@@ -112,15 +139,8 @@ const Media& media()
             std::fprintf(stderr, "could not make the footage clip\n");
             return m;
         }
-        MediaAsset clip;
-        clip.name = QStringLiteral("Footage");
-        clip.kind = MediaKind::video;
-        clip.path = clipPath;
-        clip.hasVideoTrack = true;
-        MediaAsset still;
-        still.name = QStringLiteral("Logo");
-        still.kind = MediaKind::image;
-        still.path = stillPath;
+        const MediaAsset clip = clipAsset(clipPath);
+        const MediaAsset still = stillAsset(stillPath);
         m->clipPath = clipPath;
         m->composition = sevenLayerComposition(clip.id, still.id).composition;
         m->project = QMProject::make({.compositions = {m->composition}, .assets = {clip, still}});
@@ -216,62 +236,88 @@ QStringList encoderArguments(Codec codec)
             QStringLiteral("-f"),   QStringLiteral("mov")};
 }
 
-// Processor time of the whole process so far, in seconds.
-double processSeconds()
+// What one run of a side of a pair took, in seconds of wall time; none
+// when it failed, with the reason in `failure`.
+struct RunResult {
+    std::optional<double> seconds;
+    QString failure;
+};
+using Side = std::function<RunResult()>;
+
+RunResult failed(const QString& why)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {std::nullopt, why};
 }
 
-void exportWithSession(benchmark::State& state, const Composition& composition, const QMProject& project,
-                       const ExportSettings& settings, Cores cores)
+RunResult exportWithSession(const Composition& composition, const QMProject& project, const ExportSettings& settings)
 {
     const QString output = media().folder.filePath(QStringLiteral("export.") + settings.fileExtension());
-    const CoreLimit limit(cores);
-    for (auto _ : state) {
-        QElapsedTimer wall;
-        wall.start();
-        const double cpu = processSeconds();
-        ExportSession session;
-        try {
-            session.exportComposition(composition, project, settings, output, {});
-        } catch (const ExportError& error) {
-            state.SkipWithError(qPrintable(error.description()));
-            return;
-        }
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(elapsed);
-        state.counters["cpuPercent"] = 100 * (processSeconds() - cpu) / elapsed;
+    QElapsedTimer wall;
+    wall.start();
+    ExportSession session;
+    try {
+        session.exportComposition(composition, project, settings, output, {});
+    } catch (const ExportError& error) {
+        return failed(error.description());
     }
-    state.counters["frames"] = double(settings.frameRate.frameCountFor(settings.range.duration));
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     QFile::remove(output);
+    return {elapsed, {}};
 }
 
-void BM_Export(benchmark::State& state, Codec codec, Cores cores)
+// The road a user takes: the document (its active composition the one
+// exported) open in its window, the export sheet opened, `preset` chosen, Export pressed and the file named; timed
+// from the press until the window's queue reports the job finished.
+RunResult exportFromTheSheet(const QMProject& project, const ExportPreset& preset, const ExportSettings& expected)
 {
-    if (!media().ok) {
-        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
-        return;
-    }
-    exportWithSession(state, media().composition, media().project, settingsFor(codec), cores);
+    const QString output = media().folder.filePath(QStringLiteral("sheet.") + expected.fileExtension());
+    UndoManager undo;
+    ProjectDocument document(project);
+    WorkspaceWindowOptions options;
+    options.player = std::make_unique<Player>(std::make_unique<MonotonicClock>(), nullptr);
+    options.hooks.chooseExportDestination = [output](QWidget*, const ExportSheet::SaveRequest&) {
+        return std::optional<QString>(output);
+    };
+    WorkspaceWindow window(document, undo, std::move(options));
+    window.resize(WorkspaceWindow::defaultWidth, WorkspaceWindow::defaultHeight);
+    window.show();
+    // The window is ready before the user turns to the sheet.
+    if (!runUntil([&] { return !window.playback().isBuilding() && window.playback().player().currentItem(); },
+                  std::chrono::seconds(60)))
+        return failed(QStringLiteral("the window's player item was never built"));
+    runFor(std::chrono::seconds(1));
+    window.showExport();
+    auto* sheet = window.findChild<ExportSheet*>();
+    if (!sheet)
+        return failed(QStringLiteral("no export sheet"));
+    sheet->setPresetID(preset.id);
+    if (!(sheet->resolvedSettings() == expected))
+        return failed(QStringLiteral("the sheet's settings are not those the session is given"));
+    auto* button = sheet->findChild<QPushButton*>(QStringLiteral("exportButton"));
+    WorkspaceExportQueue* queue = window.context().exportQueue();
+    if (!button || !queue)
+        return failed(QStringLiteral("no Export button or queue"));
+
+    QElapsedTimer wall;
+    wall.start();
+    button->click();
+    if (!runUntil([&] { return queue->latestFinishedJob().has_value(); }, std::chrono::minutes(30)))
+        return failed(QStringLiteral("the export never finished"));
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    const WorkspaceExportQueue::FinishedJob job = *queue->latestFinishedJob();
+    QFile::remove(output);
+    if (job.state != WorkspaceExportQueue::FinishedJob::State::completed)
+        return failed(QStringLiteral("the export failed: ") + job.failureMessage);
+    return {elapsed, {}};
 }
 
-// Runs an anchor command as a whole process with the benchmark's core
-// limit; its wall time is the benchmark's.
-void runAnchor(benchmark::State& state, const QString& program, const QStringList& arguments, Cores cores)
+// An anchor command as a whole process; its wall time.
+RunResult runAnchor(const QString& program, const QStringList& arguments)
 {
-    const CoreLimit limit(cores);
-    for (auto _ : state) {
-        const ChildRun run = runMeasured(program, arguments, 1800000);
-        if (!run.ok) {
-            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
-            return;
-        }
-        state.SetIterationTime(run.wallSeconds);
-        state.counters["cpuPercent"] = 100 * run.cpuSeconds / run.wallSeconds;
-    }
+    const ChildRun run = runMeasured(program, arguments, 1800000);
+    if (!run.ok)
+        return failed(program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(run.errors.left(400)));
+    return {run.wallSeconds, {}};
 }
 
 QStringList quietFfmpeg(Cores cores)
@@ -284,17 +330,14 @@ QStringList quietFfmpeg(Cores cores)
     return arguments;
 }
 
-void BM_Export_Ffmpeg_Baseline(benchmark::State& state, Codec codec, Cores cores)
+// ffmpeg encoding the frames our export draws, drawn beforehand.
+RunResult encodeDrawnFrames(Codec codec, Cores cores)
 {
-    if (!media().ok || !haveFfmpeg()) {
-        state.SkipWithError("ffmpeg is not installed");
-        return;
-    }
+    if (!haveFfmpeg())
+        return failed(QStringLiteral("ffmpeg is not installed"));
     const QString frames = rawFrames(codec);
-    if (frames.isEmpty()) {
-        state.SkipWithError("the frames could not be drawn");
-        return;
-    }
+    if (frames.isEmpty())
+        return failed(QStringLiteral("the frames could not be drawn"));
     const ExportSettings settings = settingsFor(codec);
     const QString output = media().folder.filePath(QStringLiteral("baseline.") + settings.fileExtension());
     QStringList arguments = quietFfmpeg(cores);
@@ -308,19 +351,16 @@ void BM_Export_Ffmpeg_Baseline(benchmark::State& state, Codec codec, Cores cores
     if (cores == Cores::one)
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
     arguments << output;
-    runAnchor(state, QStringLiteral("ffmpeg"), arguments, cores);
+    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
     QFile::remove(output);
+    return result;
 }
 
 // One ffmpeg process doing the footage's share of the work: decoding the
 // clip, blurring the left half of the frame as the adjustment layer does,
 // and encoding with the same settings.
-void BM_Export_FfmpegDecodeBlurEncode_Baseline(benchmark::State& state, Cores cores)
+RunResult decodeBlurEncode(Cores cores)
 {
-    if (!media().ok) {
-        state.SkipWithError("ffmpeg is not installed");
-        return;
-    }
     const QString output = media().folder.filePath(QStringLiteral("decode-blur-encode.mp4"));
     QStringList arguments = quietFfmpeg(cores);
     arguments << QStringLiteral("-i") << media().clipPath << QStringLiteral("-filter_complex")
@@ -332,8 +372,9 @@ void BM_Export_FfmpegDecodeBlurEncode_Baseline(benchmark::State& state, Cores co
     if (cores == Cores::one)
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
     arguments << output;
-    runAnchor(state, QStringLiteral("ffmpeg"), arguments, cores);
+    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
     QFile::remove(output);
+    return result;
 }
 
 bool haveMelt()
@@ -341,19 +382,29 @@ bool haveMelt()
     return !QStandardPaths::findExecutable(QStringLiteral("melt")).isEmpty();
 }
 
-void BM_Export_TitledClip(benchmark::State& state, Cores cores)
+// An MLT profile of the composition's own frame: its size, rate, progressive
+// scan and square pixels; empty when it could not be written.
+QString meltProfile(const Composition& composition)
 {
-    if (!media().ok) {
-        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
-        return;
-    }
-    if (!haveMelt()) {
-        state.SkipWithError("melt is not installed (Debian package melt); no comparison with it");
-        return;
-    }
-    const Media& m = media();
-    exportWithSession(state, m.titledClip, m.titledClipProject, ExportPreset::youTube1080().settingsFor(m.titledClip),
-                      cores);
+    const QString path = media().folder.filePath(QStringLiteral("composition.profile"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return {};
+    const int width = qRound(composition.size.width), height = qRound(composition.size.height);
+    const int divisor = std::gcd(width, height);
+    QTextStream out(&file);
+    out << "description=" << composition.name << '\n'
+        << "frame_rate_num=" << composition.frameRate.numerator << '\n'
+        << "frame_rate_den=" << composition.frameRate.denominator << '\n'
+        << "width=" << width << '\n'
+        << "height=" << height << '\n'
+        << "progressive=1\n"
+        << "sample_aspect_num=1\n"
+        << "sample_aspect_den=1\n"
+        << "display_aspect_num=" << width / divisor << '\n'
+        << "display_aspect_den=" << height / divisor << '\n'
+        << "colorspace=709\n";
+    return file.error() == QFile::NoError ? path : QString();
 }
 
 // melt: the clip, the same blur (libavfilter's gblur, sigma 10) and the same
@@ -361,15 +412,16 @@ void BM_Export_TitledClip(benchmark::State& state, Cores cores)
 // title, its lines centred at the title's place), encoded by libx264 with
 // the settings of the preset. Its Qt text renderer asks for a display,
 // which it never uses to draw: a name that none answers to will do.
-void BM_Export_Melt_Baseline(benchmark::State& state, Cores cores)
+RunResult meltExport(Cores cores)
 {
-    if (!media().ok || !haveMelt()) {
-        state.SkipWithError("melt is not installed (Debian package melt); no comparison with it");
-        return;
-    }
+    if (!haveMelt())
+        return failed(QStringLiteral("melt is not installed (Debian package melt); no comparison with it"));
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("DISPLAY", ":quillmoor-bench-none");
     const Media& m = media();
+    const QString profile = meltProfile(m.titledClip);
+    if (profile.isEmpty())
+        return failed(QStringLiteral("the melt profile could not be written"));
     const ExportSettings settings = ExportPreset::youTube1080().settingsFor(m.titledClip);
     const media::VideoEncoding video = settings.videoOutputSettings();
     const TextContent text = title();
@@ -386,6 +438,8 @@ void BM_Export_Melt_Baseline(benchmark::State& state, Cores cores)
     // down in MLT's geometry).
     const int titleTop = int(frameHeight - titleCentre.y() - 200);
     const QStringList arguments{
+        QStringLiteral("-profile"),
+        profile,
         m.clipPath,
         QStringLiteral("out=%1").arg(qRound(seconds * 30) - 1),
         QStringLiteral("-attach-cut"),
@@ -420,8 +474,64 @@ void BM_Export_Melt_Baseline(benchmark::State& state, Cores cores)
         QStringLiteral("real_time=-%1").arg(threads),
         QStringLiteral("threads=%1").arg(cores == Cores::one ? 1 : 0),
     };
-    runAnchor(state, QStringLiteral("melt"), arguments, cores);
+    const RunResult result = runAnchor(QStringLiteral("melt"), arguments);
     QFile::remove(output);
+    return result;
+}
+
+int rounds()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("QM_EXPORT_ROUNDS", &ok);
+    return ok && asked > 0 ? asked : 5;
+}
+
+// The 1-minute load average now.
+double loadNow()
+{
+    double one = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &one) != 1)
+            one = 0;
+        std::fclose(file);
+    }
+    return one;
+}
+
+// Ours, then the anchor, then ours again, … `rounds()` times each, every
+// run printed beside the load it started under; the pair's time is the
+// median of ours, its counters the anchor's median and the ratio.
+void BM_Pair(benchmark::State& state, const std::string& label, Side ours, Side theirs, Cores cores)
+{
+    if (!media().ok) {
+        state.SkipWithError("no footage clip (ffmpeg missing or failed)");
+        return;
+    }
+    const CoreLimit limit(cores);
+    for (auto _ : state) {
+        std::vector<double> times[2];
+        std::vector<double> loads;
+        for (int round = 1; round <= rounds(); ++round) {
+            for (int side = 0; side < 2; ++side) {
+                const double load = loadNow();
+                const RunResult run = side == 0 ? ours() : theirs();
+                if (!run.seconds) {
+                    state.SkipWithError(qPrintable(run.failure));
+                    return;
+                }
+                times[side].push_back(*run.seconds);
+                loads.push_back(load);
+                std::printf("  %s, round %d, %s: %.2f s (load %.2f)\n", label.c_str(), round,
+                            side == 0 ? "ours" : "anchor", *run.seconds, load);
+                std::fflush(stdout);
+            }
+        }
+        const double mine = median(times[0]), anchor = median(times[1]);
+        state.SetIterationTime(mine);
+        state.counters["anchor_s"] = anchor;
+        state.counters["ratio"] = mine / anchor;
+        state.counters["load"] = median(loads);
+    }
 }
 
 // The 4:2:0 planes of one frame.
@@ -478,6 +588,18 @@ void BM_Yuv420Conversion_Swscale_Baseline(benchmark::State& state, Cores cores)
     sws_freeContext(scaler);
 }
 
+struct Conversion {
+    std::string label;
+    std::string measured;
+    std::string baseline;
+};
+
+std::vector<Conversion>& conversions()
+{
+    static std::vector<Conversion> all;
+    return all;
+}
+
 const char* codecName(Codec codec)
 {
     return codec == Codec::h264 ? "h264" : "proRes";
@@ -485,44 +607,68 @@ const char* codecName(Codec codec)
 
 struct Pair {
     std::string label;
-    std::string measured;
-    std::string baseline;
+    std::string name;
 };
 
 // Each export against its anchors, pinned to one core and on all cores.
 std::vector<Pair> registerExportBenchmarks()
 {
     std::vector<Pair> pairs;
-    const auto add = [](const std::string& name, auto function, auto... arguments) {
-        benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
+    const auto addPair = [&](const std::string& name, const std::string& label, Side ours, Side theirs, Cores cores) {
+        benchmark::RegisterBenchmark(name.c_str(), BM_Pair, label, std::move(ours), std::move(theirs), cores)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1);
-        return name + "/iterations:1/manual_time";
+        pairs.push_back({label, name + "/iterations:1/manual_time"});
     };
-    for (const Cores cores : {Cores::one, Cores::all}) {
+    for (const Cores cores : {Cores::all, Cores::one}) {
         const std::string suffix = std::string("/") + coresName(cores);
         for (const Codec codec : {Codec::h264, Codec::proRes}) {
             const std::string name = std::string(codecName(codec)) + suffix;
-            const std::string ours = add("BM_Export/" + name, BM_Export, codec, cores);
-            pairs.push_back({"export / ffmpeg encoding the same frames, " + name, ours,
-                             add("BM_Export_Ffmpeg_Baseline/" + name, BM_Export_Ffmpeg_Baseline, codec, cores)});
-            if (codec == Codec::h264)
-                pairs.push_back({"export / one ffmpeg decoding, blurring and encoding, " + name, ours,
-                                 add("BM_Export_FfmpegDecodeBlurEncode_Baseline" + suffix,
-                                     BM_Export_FfmpegDecodeBlurEncode_Baseline, cores)});
+            const ExportPreset& preset =
+                codec == Codec::h264 ? ExportPreset::youTube1080() : ExportPreset::alphaProRes();
+            const Side sheet = [codec, &preset] {
+                return exportFromTheSheet(media().project, preset, settingsFor(codec));
+            };
+            const Side session = [codec] {
+                return exportWithSession(media().composition, media().project, settingsFor(codec));
+            };
+            const Side encoder = [codec, cores] { return encodeDrawnFrames(codec, cores); };
+            addPair("BM_ExportSheet_vs_FfmpegEncoding/" + name,
+                    "export from the sheet / ffmpeg encoding the same frames, " + name, sheet, encoder, cores);
+            addPair("BM_ExportSession_vs_FfmpegEncoding/" + name,
+                    "export session alone / ffmpeg encoding the same frames, " + name, session, encoder, cores);
+            if (codec == Codec::h264) {
+                addPair("BM_ExportSheet_vs_Session/" + name, "export from the sheet / export session alone, " + name,
+                        sheet, session, cores);
+                addPair(
+                    "BM_ExportSession_vs_FfmpegDecodeBlurEncode/" + name,
+                    "export session / one ffmpeg decoding, blurring and encoding, " + name, session,
+                    [cores] { return decodeBlurEncode(cores); }, cores);
+            }
         }
-        pairs.push_back({"export of the titled, blurred clip / melt, h264" + suffix,
-                         add("BM_Export_TitledClip" + suffix, BM_Export_TitledClip, cores),
-                         add("BM_Export_Melt_Baseline" + suffix, BM_Export_Melt_Baseline, cores)});
+        addPair(
+            "BM_ExportTitledClip_vs_Melt" + suffix, "export of the titled, blurred clip / melt, h264" + suffix,
+            [] {
+                const Media& m = media();
+                if (!haveMelt())
+                    return failed(
+                        QStringLiteral("melt is not installed (Debian package melt); no comparison with it"));
+                return exportWithSession(m.titledClip, m.titledClipProject,
+                                         ExportPreset::youTube1080().settingsFor(m.titledClip));
+            },
+            [cores] { return meltExport(cores); }, cores);
+    }
+    for (const Cores cores : {Cores::one, Cores::all}) {
+        const std::string suffix = std::string("/") + coresName(cores);
         const auto addConversion = [](const std::string& name, auto function, Cores limit) {
             benchmark::RegisterBenchmark(name.c_str(), function, limit)->Unit(benchmark::kMillisecond)->UseRealTime();
             return name + "/real_time";
         };
-        pairs.push_back({"BGRA to 4:2:0 / swscale" + suffix,
-                         addConversion("BM_Yuv420Conversion" + suffix, BM_Yuv420Conversion, cores),
-                         addConversion("BM_Yuv420Conversion_Swscale_Baseline" + suffix,
-                                       BM_Yuv420Conversion_Swscale_Baseline, cores)});
+        conversions().push_back({"BGRA to 4:2:0 / swscale" + suffix,
+                                 addConversion("BM_Yuv420Conversion" + suffix, BM_Yuv420Conversion, cores),
+                                 addConversion("BM_Yuv420Conversion_Swscale_Baseline" + suffix,
+                                               BM_Yuv420Conversion_Swscale_Baseline, cores)});
     }
     return pairs;
 }
@@ -533,13 +679,21 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const ScratchHome home;
+    QApplication application(argc, argv);
     const std::vector<Pair> pairs = registerExportBenchmarks();
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    for (const Pair& pair : pairs)
-        reporter.printRatio(pair.label, pair.measured, pair.baseline);
+    for (const Pair& pair : pairs) {
+        const std::optional<double> ratio = reporter.counter(pair.name, "ratio");
+        const std::optional<double> load = reporter.counter(pair.name, "load");
+        if (ratio && load)
+            std::printf("%s: %.2fx (medians of %d runs each, taken in turn; load %.1f)\n", pair.label.c_str(), *ratio,
+                        rounds(), *load);
+    }
+    for (const Conversion& conversion : conversions())
+        reporter.printRatio(conversion.label, conversion.measured, conversion.baseline);
     mediaInstance().reset();
     return reporter.anyFailed() ? 1 : 0;
 }

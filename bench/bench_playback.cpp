@@ -37,6 +37,7 @@
 
 #include "ChildProcess.h"
 #include "CopyTiming.h"
+#include "FootageClip.h"
 #include "PlainSeek.h"
 #include "RatioReporter.h"
 #include "SevenLayerScene.h"
@@ -79,42 +80,6 @@ struct Media {
     bool ok = false;
 };
 
-QString runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")} + arguments);
-    if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        return QString::fromLocal8Bit(ffmpeg.readAllStandardError()) + QStringLiteral(" (ffmpeg failed)");
-    return {};
-}
-
-// A 30 fps H.264 clip of ffmpeg's test source of `size`, made once into the
-// temporary folder (under a temporary name first, so an interrupted run
-// leaves no half clip); empty when it cannot be made.
-QString testClip(QSize size)
-{
-    const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
-    if (!QDir().mkpath(folder))
-        return {};
-    const QString file = folder + QStringLiteral("/playback-%1x%2-30-10s.mp4").arg(size.width()).arg(size.height());
-    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
-        return file;
-    const QString partial = file + QStringLiteral(".part.mp4");
-    std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
-    const QString failed = runFfmpeg(
-        {QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(size.width()).arg(size.height()).arg(seconds),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
-    if (!failed.isEmpty() || !QFile::rename(partial, file)) {
-        std::fprintf(stderr, "%s\n", qPrintable(failed));
-        QFile::remove(partial);
-        return {};
-    }
-    return file;
-}
-
 const QSize uhd(3840, 2160);
 
 const QString& uhdClip()
@@ -148,16 +113,6 @@ const Media& media()
     return *made;
 }
 
-MediaAsset clipAsset(const QString& path)
-{
-    MediaAsset clip;
-    clip.name = QStringLiteral("Footage");
-    clip.kind = MediaKind::video;
-    clip.path = path;
-    clip.hasVideoTrack = true;
-    return clip;
-}
-
 // Processor time of the whole process so far, in seconds.
 double processSeconds()
 {
@@ -171,10 +126,7 @@ std::shared_ptr<const AssembledComposition> assembled(double renderScale)
 {
     const Media& m = media();
     const MediaAsset clip = clipAsset(m.clipPath);
-    MediaAsset still;
-    still.name = QStringLiteral("Logo");
-    still.kind = MediaKind::image;
-    still.path = m.stillPath;
+    const MediaAsset still = stillAsset(m.stillPath);
     const SevenLayers scene = sevenLayerComposition(clip.id, still.id);
     const QMProject project = QMProject::make({.compositions = {scene.composition}, .assets = {clip, still}});
     return std::make_shared<const AssembledComposition>(
@@ -303,7 +255,7 @@ double ffmpegRun(int count, bool oneThread)
               << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
     QElapsedTimer clock;
     clock.start();
-    const QString failed = runFfmpeg(arguments);
+    const QString failed = ffmpegFailure(arguments);
     if (!failed.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failed));
         return -1;

@@ -2,9 +2,10 @@
 """Checks that dependencies between the areas under src/ point one way only.
 
 From the bottom up: platform, model (animation, layer, project), effects,
-render, document, playback beside the media services, export, the interface
-kit (ui), the panel areas side by side (stage, timeline, inspector, library,
-capture, assistant), the shell (workspace), the application, diagnostics,
+render, document, playback beside the media services and the assistant's
+engine (assistant/engine), export, the interface kit (ui), the panel areas
+side by side (stage, timeline, inspector, library, capture, assistant), the
+shell (workspace), the application, diagnostics,
 and the executable's entry (src/app/main.cpp), which puts them together, on
 top. A file in one area may include headers of its own area and of the
 areas below it, never of one above nor of another area on its own floor (what
@@ -29,7 +30,7 @@ RANKS = [
     ["effects"],
     ["render"],
     ["document"],
-    ["playback", "media"],
+    ["playback", "media", "assistant/engine"],
     ["export"],
     ["ui"],
     ["stage", "timeline", "inspector", "library", "capture", "assistant"],
@@ -62,16 +63,17 @@ FALLBACK_WIDGET_HEADERS = {
 
 
 def area_of(relative):
-    """The area a path under src/ (or an include path) belongs to, or None."""
+    """The area a path under src/ (or an include path) belongs to, or None.
+
+    A folder of an area may form an area of its own (model/animation,
+    assistant/engine); the model's files all sit in one of its folders."""
     if relative in OWN_AREA_FILES:
         return OWN_AREA_FILES[relative]
     parts = pathlib.PurePosixPath(relative).parts
     if not parts:
         return None
-    if parts[0] == "model":
-        if len(parts) >= 2 and "model/" + parts[1] in RANK:
-            return "model/" + parts[1]
-        return None
+    if len(parts) >= 2 and parts[0] + "/" + parts[1] in RANK:
+        return parts[0] + "/" + parts[1]
     return parts[0] if parts[0] in RANK else None
 
 
@@ -156,8 +158,8 @@ def main():
         print(problem)
     if problems:
         print(f"Dependency order broken in {len(problems)} place(s). From the bottom up the order is "
-              "platform, model (animation, layer, project), effects, render, document, playback and media, "
-              "export, ui, the panel areas (stage, timeline, inspector, library, capture, assistant), "
+              "platform, model (animation, layer, project), effects, render, document, playback, media and "
+              "the assistant's engine, export, ui, the panel areas (stage, timeline, inspector, library, capture, assistant), "
               "workspace, app, diagnostics, the executable's main.cpp: move the piece a lower area needs down, and what two panels "
               "share into ui, rather than reaching up or across.",
               file=sys.stderr)

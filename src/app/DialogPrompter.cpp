@@ -15,11 +15,6 @@ const QString projectFilter()
     return QCoreApplication::translate("DialogPrompter", "Quillmoor Projects (*.quillmoor)");
 }
 
-QString promptText(const char* text)
-{
-    return QCoreApplication::translate("DialogPrompter", text);
-}
-
 } // namespace
 
 namespace DialogPrompter {
@@ -38,13 +33,16 @@ DocumentController::Prompter documentPrompter()
 {
     DocumentController::Prompter prompter;
     prompter.askToSaveChanges = [](const QString& name) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),
-                        promptText("Do you want to save the changes made to the document “%1”?").arg(name),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
-        box.setInformativeText(promptText("Your changes will be lost if you don’t save them."));
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("Quillmoor"),
+            QCoreApplication::translate("DialogPrompter", "Do you want to save the changes made to the document “%1”?")
+                .arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+        box.setInformativeText(
+            QCoreApplication::translate("DialogPrompter", "Your changes will be lost if you don’t save them."));
         showAsPlainText(box);
         sizeAlertToText(box);
-        box.button(QMessageBox::Discard)->setText(promptText("Don’t Save"));
+        box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("DialogPrompter", "Don’t Save"));
         box.setDefaultButton(QMessageBox::Save);
         switch (box.exec()) {
         case QMessageBox::Save:
@@ -56,27 +54,31 @@ DocumentController::Prompter documentPrompter()
         }
     };
     prompter.askSavePath = [](const QString& suggested) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), promptText("Save Project"),
-                                                          suggested, projectFilter());
+        const QString path = QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QCoreApplication::translate("DialogPrompter", "Save Project"), suggested,
+            projectFilter());
         if (path.isEmpty())
             return std::nullopt;
         return path;
     };
     prompter.askOpenPaths = [] {
         using ChooserFolders::Purpose;
-        const QStringList paths =
-            QFileDialog::getOpenFileNames(QApplication::activeWindow(), promptText("Open Project"),
-                                          ChooserFolders::startFolder(Purpose::openProject), projectFilter());
+        const QStringList paths = QFileDialog::getOpenFileNames(
+            QApplication::activeWindow(), QCoreApplication::translate("DialogPrompter", "Open Project"),
+            ChooserFolders::startFolder(Purpose::openProject), projectFilter());
         if (!paths.isEmpty())
             ChooserFolders::remember(Purpose::openProject, paths.front());
         return paths;
     };
     prompter.confirmRevert = [](const QString& name) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmoor"),
-                        promptText("Revert “%1” to the last saved version?").arg(name), QMessageBox::Cancel,
-                        QApplication::activeWindow());
-        QPushButton* revert = box.addButton(promptText("Revert"), QMessageBox::DestructiveRole);
-        box.setInformativeText(promptText("The changes made since then will be lost."));
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("Quillmoor"),
+            QCoreApplication::translate("DialogPrompter", "Revert “%1” to the last saved version?").arg(name),
+            QMessageBox::Cancel, QApplication::activeWindow());
+        QPushButton* revert =
+            box.addButton(QCoreApplication::translate("DialogPrompter", "Revert"), QMessageBox::DestructiveRole);
+        box.setInformativeText(
+            QCoreApplication::translate("DialogPrompter", "The changes made since then will be lost."));
         showAsPlainText(box);
         sizeAlertToText(box);
         box.exec();
@@ -95,9 +97,11 @@ RecoveryPresenter::Hooks recoveryHooks()
         box.setInformativeText(informative);
         showAsPlainText(box);
         sizeAlertToText(box);
-        QPushButton* recover = box.addButton(promptText("Recover"), QMessageBox::AcceptRole);
-        QPushButton* discard = box.addButton(promptText("Discard"), QMessageBox::DestructiveRole);
-        box.addButton(promptText("Decide Later"), QMessageBox::RejectRole);
+        QPushButton* recover =
+            box.addButton(QCoreApplication::translate("DialogPrompter", "Recover"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QCoreApplication::translate("DialogPrompter", "Discard"), QMessageBox::DestructiveRole);
+        box.addButton(QCoreApplication::translate("DialogPrompter", "Decide Later"), QMessageBox::RejectRole);
         box.setDefaultButton(recover);
         box.exec();
         if (box.clickedButton() == recover)

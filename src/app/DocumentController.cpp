@@ -1,5 +1,6 @@
 #include "app/DocumentController.h"
 
+#include "app/DocumentFrames.h"
 #include "app/PendingNewProject.h"
 #include "document/AutosaveService.h"
 #include "document/ErrorDescription.h"
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 struct DocumentController::Entry {
     std::unique_ptr<ProjectDocument> document;
@@ -127,7 +130,9 @@ ProjectDocument* DocumentController::openDocument(const QString& pathOrURL, QStr
         return nullptr;
     }
     m_recents.add(path);
-    return adopt(std::move(document), path);
+    // Where the project's window was when it last closed.
+    const std::optional<QRect> frame = DocumentFrames::frame(path);
+    return adopt(std::move(document), path, frame ? &*frame : nullptr);
 }
 
 std::optional<QString> DocumentController::openFile(const QString& path)
@@ -310,7 +315,25 @@ bool DocumentController::closeAllForQuit()
     return true;
 }
 
-void DocumentController::discard(Entry& e)
+std::vector<QUuid> DocumentController::closeAllKeepingUnsavedWork()
+{
+    AutosaveService& autosave = AutosaveService::shared();
+    std::vector<QUuid> kept;
+    for (const auto& e : m_documents) {
+        if (!e->undoManager->isDocumentEdited())
+            continue;
+        autosave.writeSnapshot(e->document->project(), e->path);
+        kept.push_back(e->document->project().id);
+    }
+    while (!m_documents.empty()) {
+        Entry& e = *m_documents.front();
+        discard(e, std::find(kept.begin(), kept.end(), e.document->project().id) != kept.end());
+    }
+    autosave.waitForPendingWrites();
+    return kept;
+}
+
+void DocumentController::discard(Entry& e, bool keepSnapshot)
 {
     auto found = std::find_if(m_documents.begin(), m_documents.end(),
                               [&e](const std::unique_ptr<Entry>& item) { return item.get() == &e; });
@@ -318,8 +341,13 @@ void DocumentController::discard(Entry& e)
         return;
     std::unique_ptr<Entry> owned = std::move(*found);
     m_documents.erase(found);
-    AutosaveService::shared().discardSnapshot(owned->document->project().id);
+    if (!keepSnapshot)
+        AutosaveService::shared().discardSnapshot(owned->document->project().id);
     if (QWidget* window = owned->window) {
+        if (owned->path) {
+            const bool placedByTheDesktop = window->isMaximized() || window->isFullScreen();
+            DocumentFrames::remember(*owned->path, placedByTheDesktop ? window->normalGeometry() : window->geometry());
+        }
         window->removeEventFilter(this);
         window->hide();
         // The window may still refer to its document until it is gone.

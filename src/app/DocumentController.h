@@ -90,6 +90,11 @@ public:
     // window order, then closes them all; false (and nothing more closed)
     // as soon as the user cancels.
     bool closeAllForQuit();
+    // When the system ends the program (a logout, a service stop) and no one
+    // is there to answer: writes the recovery snapshot of every document
+    // with unsaved changes and waits until it is on disk, then closes every
+    // window without asking. Returns the projects whose work was kept.
+    std::vector<QUuid> closeAllKeepingUnsavedWork();
 
     std::vector<ProjectDocument*> documents() const;
     bool hasDocuments() const { return !m_documents.empty(); }
@@ -122,8 +127,9 @@ private:
     bool writeTo(Entry& entry, const QString& path);
     // Asks about unsaved changes; true when the document may go.
     bool mayClose(Entry& entry);
-    // Closes the window without asking and forgets the document.
-    void discard(Entry& entry);
+    // Closes the window without asking and forgets the document, with its
+    // snapshot unless `keepSnapshot`.
+    void discard(Entry& entry, bool keepSnapshot = false);
     void updateWindowTitle(Entry& entry);
     void showError(const QString& message, const QString& details) const;
 

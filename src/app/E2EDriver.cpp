@@ -23,11 +23,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <tuple>
@@ -445,6 +448,8 @@ QJsonObject E2EDriver::handle(const QJsonObject& request)
         return focusWidget(request);
     if (command == QLatin1String("drag"))
         return drag(request);
+    if (command == QLatin1String("pointer"))
+        return pointerDrag(request);
     if (command == QLatin1String("size"))
         return widgetSize(request);
     if (command == QLatin1String("events"))
@@ -671,6 +676,73 @@ QJsonObject E2EDriver::drag(const QJsonObject& request)
         if (target)
             sendMouseTrail(target, points);
     });
+    return driverSuccess();
+}
+
+QJsonObject E2EDriver::pointerDrag(const QJsonObject& request)
+{
+    QString failure;
+    QWidget* window = requestedWindow(request, &failure);
+    if (!window)
+        return driverFailure(failure);
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return driverFailure(QStringLiteral("the window has no window of the platform"));
+    // Every point in the window's coordinates, found now.
+    QList<QPointF> stops;
+    for (const QJsonValue& value : request.value(QStringLiteral("points")).toArray()) {
+        const QJsonObject point = value.toObject();
+        QWidget* widget = findVisibleWidget(window, point);
+        if (!widget)
+            return driverFailure(
+                QStringLiteral("no visible widget \"%1\"").arg(point.value(QStringLiteral("name")).toString()));
+        std::optional<QPointF> at = requestedPoint(point);
+        if (const QString item = point.value(QStringLiteral("item")).toString(); !item.isEmpty()) {
+            auto* view = qobject_cast<QAbstractItemView*>(widget);
+            const auto row = view ? rowOf(view, item) : std::nullopt;
+            if (!row)
+                return driverFailure(QStringLiteral("no row \"%1\"").arg(item));
+            widget = row->first;
+            at = row->second;
+        }
+        if (!at)
+            return driverFailure(QStringLiteral("a point names \"x\" and \"y\" or an \"item\""));
+        stops.append(widget->mapTo(window, *at));
+    }
+    if (stops.size() < 2)
+        return driverFailure(QStringLiteral("a drag needs two points or more"));
+    const int steps = std::max(1, request.value(QStringLiteral("steps")).toInt(8));
+
+    struct Step {
+        QEvent::Type type;
+        QPointF at;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+    };
+    auto trail = std::make_shared<std::vector<Step>>();
+    trail->push_back({QEvent::MouseButtonPress, stops.front(), Qt::LeftButton, Qt::LeftButton});
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        for (int step = 1; step <= steps; ++step) {
+            const QPointF at = stops[i - 1] + (stops[i] - stops[i - 1]) * (double(step) / steps);
+            trail->push_back({QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton});
+        }
+    }
+    trail->push_back({QEvent::MouseButtonRelease, stops.back(), Qt::LeftButton, Qt::NoButton});
+    // Apart, so that the platform's drag hears back from the window under
+    // the pointer between two moves, as it does from a hand.
+    auto* ticks = new QTimer(handle);
+    ticks->setInterval(20);
+    connect(ticks, &QTimer::timeout, ticks, [ticks, trail, handle, next = size_t(0)]() mutable {
+        if (next == trail->size()) {
+            ticks->deleteLater();
+            return;
+        }
+        const Step& step = (*trail)[next++];
+        QCoreApplication::postEvent(
+            handle, new QMouseEvent(step.type, step.at, step.at, handle->mapToGlobal(step.at), step.button, step.held,
+                                    Qt::NoModifier, QPointingDevice::primaryPointingDevice()));
+    });
+    ticks->start();
     return driverSuccess();
 }
 

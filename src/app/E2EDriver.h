@@ -86,6 +86,13 @@ private:
     // driven click, not coming from the window system, moves no focus).
     QJsonObject focusWidget(const QJsonObject& request);
     QJsonObject drag(const QJsonObject& request);
+    // A left-button drag across widgets, posted to the window event by
+    // event, a few milliseconds apart, as the window system delivers a
+    // pointer's: it takes the road of real input, so a drag and drop that
+    // starts inside it runs in the platform's own loop. "points" are
+    // widgets of the window, each {"name": …} with "x" and "y" or "item"
+    // as for a click; "steps" moves lead to each (8 unless given).
+    QJsonObject pointerDrag(const QJsonObject& request);
     QJsonObject widgetSize(const QJsonObject& request);
     // The visible, enabled widget a request names in its window.
     QWidget* requestedWidget(const QJsonObject& request, QString* failure) const;

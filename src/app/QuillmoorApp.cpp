@@ -2,12 +2,9 @@
 
 #include "app/DialogPrompter.h"
 #include "app/PendingNewProject.h"
+#include "app/RecoveryStore.h"
 #include "app/SingleInstance.h"
-#include "assistant/chat/AIChatPresenter.h"
 #include "capture/ScreenRecordingController.h"
-#include "capture/ScreenSnapshotAction.h"
-#include "capture/sheets/CameraRecordSheet.h"
-#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
@@ -19,7 +16,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,31 +46,13 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     connect(&m_documents, &DocumentController::documentsChanged, &m_menus, &MenuCommands::refresh);
     connect(&m_documents, &DocumentController::filePathChanged, &m_menus, &MenuCommands::refresh);
 
-    // Recording: the record sheets, the snapshot, and the menus' stop item,
-    // which follows the recorder.
-    m_windowHooks.recordSheet = [this](WorkspaceContext& context, EditorState::CapturePresentation sheet,
-                                       QWidget* parent) -> QDialog* {
-        if (sheet == EditorState::CapturePresentation::camera)
-            return new CameraRecordSheet(context, parent);
-        // A recording starts only from this sheet: the menus follow the
-        // recorder from its first showing on.
-        if (!m_followsRecorder) {
-            m_followsRecorder = true;
-            connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
-                    &MenuCommands::refresh);
-        }
-        return new ScreenRecordSheet(context, parent);
-    };
-    m_windowHooks.captureScreenSnapshot = [](WorkspaceContext& context) { ScreenSnapshotAction::capture(context); };
+    // The menus' stop item follows the program's one screen recorder.
+    connect(&ScreenRecordingController::shared(), &ScreenRecordingController::isRecordingChanged, &m_menus,
+            &MenuCommands::refresh);
 
     RecoveryPresenter::Hooks recovery = DialogPrompter::recoveryHooks();
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
     m_delegate.setRecoveryHooks(std::move(recovery));
-
-    // One assistant window for every document window.
-    m_windowHooks.showAssistant = [](WorkspaceContext& context) {
-        AIChatPresenter::show(context.document(), context.editor(), context.undoManager());
-    };
 
     if (m_instance) {
         connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
@@ -109,6 +90,7 @@ DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()
         ProjectDocument* document = &context.document;
         WorkspaceWindow::Options options;
         options.filePath = context.filePath;
+        options.assistant = &m_assistant;
         options.hooks = m_windowHooks;
         // Snapshots name the document's file as it is when each is taken.
         options.hooks.scheduleAutosave = [this, document](const QMProject& project) {
@@ -253,18 +235,41 @@ void QuillmoorApp::terminate()
 
 void QuillmoorApp::handleTerminationSignals()
 {
-    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (m_signalNotifier || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0)
         return;
+    // A burst of signals must not block the handler on a full socket: one
+    // byte waiting is enough to quit.
+    ::fcntl(terminationPipe[0], F_SETFL, ::fcntl(terminationPipe[0], F_GETFL) | O_NONBLOCK);
     m_signalNotifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, this);
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(terminationPipe[1], &byte, 1);
-        requestQuit();
+        quitKeepingUnsavedWork();
     });
     struct sigaction action = {};
     action.sa_handler = &onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void QuillmoorApp::quitKeepingUnsavedWork()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    const std::vector<QUuid> kept = m_documents.closeAllKeepingUnsavedWork();
+    // The session then ends as a clean one would, which empties the autosave
+    // folder at the next start: the kept snapshots move to where work put
+    // off for later waits, and the next start offers them from there.
+    std::vector<RecoveryRecord> records;
+    for (RecoveryRecord& record : AutosaveService::shared().loadRecoveryRecords()) {
+        if (std::find(kept.begin(), kept.end(), record.projectID) != kept.end())
+            records.push_back(std::move(record));
+    }
+    RecoveryStore::defer(records);
+    // Not quit(), which a window refusing to close could stop.
+    QApplication::exit(0);
 }

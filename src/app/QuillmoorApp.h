@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DocumentController.h"
+#include "assistant/chat/AIChatPresenter.h"
 #include "workspace/commands/ApplicationCommands.h"
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/welcome/WelcomePresenter.h"
@@ -44,15 +45,21 @@ public:
     // At the end of the event loop.
     void terminate();
 
-    // Termination requests from the system (SIGTERM, SIGINT) come in as a
-    // quit request on the event loop.
+    // Termination requests from the system (SIGTERM, SIGHUP, SIGINT) come
+    // in on the event loop as quitKeepingUnsavedWork.
     void handleTerminationSignals();
+    // Quits without asking, as nobody may be there to answer: the unsaved
+    // work of every document is written as a recovery snapshot and kept for
+    // the next start to offer, and every window closes.
+    void quitKeepingUnsavedWork();
 
     // Document windows: a workspace window with the menu bar for each document.
     DocumentController::WindowFactory workspaceWindowFactory();
     // What every document window made from now on is given of the program
     // and the desktop (the test driver stands in for the choosers here).
     WorkspaceWindowHooks& windowHooks() { return m_windowHooks; }
+    // The one assistant window every document window shows.
+    AIChatPresenter& assistant() { return m_assistant; }
 
 private:
     // The menu bar's application commands, on the document controller and
@@ -79,8 +86,10 @@ private:
     WelcomePresenter::Actions welcomeActions();
 
     // Built in this order and taken down in reverse: the welcome window,
-    // then the menus, then the document windows.
+    // then the menus, then the document windows, then the assistant window
+    // they show.
     WorkspaceWindowHooks m_windowHooks;
+    AIChatPresenter m_assistant;
     DocumentController m_documents;
     MenuCommands m_menus;
     WelcomePresenter m_welcome;
@@ -88,6 +97,4 @@ private:
     SingleInstance* m_instance;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_quitting = false;
-    // Whether the menus follow the screen recorder yet.
-    bool m_followsRecorder = false;
 };

@@ -12,10 +12,10 @@
 
 namespace {
 
-QString recoveryText(const char* text)
-{
-    return QCoreApplication::translate("RecoveryPresenter", text);
-}
+// The recovery alerts' texts, translated in the context "RecoveryPresenter".
+struct RecoveryText {
+    Q_DECLARE_TR_FUNCTIONS(RecoveryPresenter)
+};
 
 void recoverOne(const RecoveryRecord& record, const RecoveryPresenter::Hooks& hooks)
 {
@@ -23,16 +23,21 @@ void recoverOne(const RecoveryRecord& record, const RecoveryPresenter::Hooks& ho
     try {
         copy = RecoveryPresenter::copyForRecovery(record);
     } catch (const FileError& error) {
+        // Offered at every launch it would fail at every launch: the
+        // snapshot is kept where the user can find it, and offered no more.
+        QString informative = error.description();
+        if (const std::optional<QString> kept = RecoveryStore::setAside(record))
+            informative += QLatin1Char('\n') + RecoveryText::tr("Its snapshot is kept at %1.").arg(*kept);
         if (hooks.alert)
-            hooks.alert(recoveryText("Could not recover \"%1\"").arg(record.projectName), error.description());
+            hooks.alert(RecoveryText::tr("Could not recover \"%1\"").arg(record.projectName), informative);
         return;
     }
     const std::optional<QString> failure = hooks.open ? hooks.open(copy) : std::optional(QString());
     // The copy holds the work now; the snapshot is no longer needed.
     RecoveryStore::discard(record);
     if (failure && hooks.alert) {
-        hooks.alert(recoveryText("The recovered copy of \"%1\" could not be opened").arg(record.projectName),
-                    recoveryText("It was kept at %1.\n%2").arg(copy, *failure));
+        hooks.alert(RecoveryText::tr("The recovered copy of \"%1\" could not be opened").arg(record.projectName),
+                    RecoveryText::tr("It was kept at %1.\n%2").arg(copy, *failure));
     }
 }
 
@@ -43,8 +48,8 @@ namespace RecoveryPresenter {
 QString message(const std::vector<RecoveryRecord>& records)
 {
     if (records.size() == 1)
-        return recoveryText("Recover unsaved work?");
-    return recoveryText("Recover %1 projects with unsaved work?").arg(records.size());
+        return RecoveryText::tr("Recover unsaved work?");
+    return RecoveryText::tr("Recover %1 projects with unsaved work?").arg(records.size());
 }
 
 QString summary(const std::vector<RecoveryRecord>& records)
@@ -53,7 +58,7 @@ QString summary(const std::vector<RecoveryRecord>& records)
     const QLocale locale;
     for (const RecoveryRecord& record : records) {
         lines.append(
-            recoveryText("%1 - autosaved %2")
+            RecoveryText::tr("%1 - autosaved %2")
                 .arg(record.projectName, locale.toString(record.savedAt.toLocalTime(), QLocale::ShortFormat)));
     }
     return lines.join(QLatin1Char('\n'));
@@ -61,15 +66,7 @@ QString summary(const std::vector<RecoveryRecord>& records)
 
 QString recoveredFileName(const QString& projectName, const QString& folder)
 {
-    QString base = projectName;
-    base.replace(QLatin1Char('/'), QLatin1Char('-'));
-    base = base.trimmed();
-    if (base.isEmpty())
-        base = QStringLiteral("Untitled");
-    QString name = base + QStringLiteral(" (Recovered).quillmoor");
-    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
-        name = base + QStringLiteral(" (Recovered %1).quillmoor").arg(n);
-    return name;
+    return RecoveryStore::freeProjectFileName(projectName, folder, QStringLiteral("Recovered"));
 }
 
 QString copyForRecovery(const RecoveryRecord& record)

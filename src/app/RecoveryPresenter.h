@@ -3,8 +3,9 @@
 // After a run that did not end cleanly: one alert for all the projects with
 // unsaved work, offering to recover them (each snapshot copied to a project
 // file of its own in the "Recovered" folder and opened), discard them, or
-// decide later (they are kept, and offered again at the next launch). The
-// user's own project files are never touched.
+// decide later (they are kept, and offered again at the next launch). A
+// snapshot that cannot be recovered is kept in a folder of its own and
+// offered no more. The user's own project files are never touched.
 
 #include "document/RecoveryRecord.h"
 

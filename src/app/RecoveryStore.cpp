@@ -14,6 +14,9 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -79,6 +82,26 @@ QString recoveredDirectory()
     return AutosaveService::supportDirectory() + QStringLiteral("/Recovered");
 }
 
+QString notRecoveredDirectory()
+{
+    return AutosaveService::supportDirectory() + QStringLiteral("/Not Recovered");
+}
+
+QString freeProjectFileName(const QString& projectName, const QString& folder, const QString& label)
+{
+    QString base = projectName;
+    base.replace(QLatin1Char('/'), QLatin1Char('-'));
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("Untitled");
+    QString name = QStringLiteral("%1 (%2).quillmoor").arg(base, label);
+    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name)
+                    || QFileInfo(folder + QLatin1Char('/') + name).isSymLink();
+         ++n)
+        name = QStringLiteral("%1 (%2 %3).quillmoor").arg(base, label).arg(n);
+    return name;
+}
+
 std::vector<RecoveryRecord> deferredRecords()
 {
     std::vector<RecoveryRecord> records;
@@ -129,6 +152,30 @@ void defer(const std::vector<RecoveryRecord>& records)
         }
         QFile::remove(AutosaveService::manifestPath(record.projectID));
     }
+}
+
+std::optional<QString> setAside(const RecoveryRecord& record)
+{
+    const QString snapshot = record.snapshotURL.toLocalFile();
+    if (!QFileInfo::exists(snapshot) && !QFileInfo(snapshot).isSymLink())
+        return std::nullopt;
+    const QString folder = notRecoveredDirectory();
+    if (const std::optional<QString> failure = files::ensurePrivateFolder(folder)) {
+        SystemLog::write(
+            QStringLiteral("Quillmoor recovery could not set \"%1\" aside: %2").arg(record.projectName, *failure));
+        return std::nullopt;
+    }
+    const QString target =
+        folder + QLatin1Char('/') + freeProjectFileName(record.projectName, folder, QStringLiteral("Not Recovered"));
+    // The entry itself moves, a link as a link: nothing is read or followed.
+    if (::rename(QFile::encodeName(snapshot).constData(), QFile::encodeName(target).constData()) != 0) {
+        SystemLog::write(QStringLiteral("Quillmoor recovery could not set \"%1\" aside: %2")
+                             .arg(record.projectName, QString::fromLocal8Bit(std::strerror(errno))));
+        return std::nullopt;
+    }
+    // Without its manifest the record is offered no more.
+    discard(record);
+    return target;
 }
 
 void discard(const RecoveryRecord& record)

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace RecoveryStore {
@@ -18,6 +19,14 @@ namespace RecoveryStore {
 QString deferredDirectory();
 // The folder recovered copies are written to ("Recovered").
 QString recoveredDirectory();
+// The folder snapshots that could not be recovered are kept in ("Not
+// Recovered"), out of reach of every scan, for the user to deal with.
+QString notRecoveredDirectory();
+
+// A free name in `folder` for a file of the project `projectName`: the name
+// with "/" made "-" ("Untitled" when blank), " (" + label + ").quillmoor",
+// or " (" + label + " 2).quillmoor" and onwards while a name is taken.
+QString freeProjectFileName(const QString& projectName, const QString& folder, const QString& label);
 
 // Every deferred snapshot with a readable manifest, newest first.
 std::vector<RecoveryRecord> deferredRecords();
@@ -28,5 +37,9 @@ bool isDeferred(const RecoveryRecord& record);
 void defer(const std::vector<RecoveryRecord>& records);
 // Deletes the record's snapshot and manifest wherever they lie.
 void discard(const RecoveryRecord& record);
+// Moves the snapshot of a record whose recovery failed into the "Not
+// Recovered" folder, where it is no longer offered; its new path, or none
+// when it could not be moved (it is then left, and offered, as it was).
+std::optional<QString> setAside(const RecoveryRecord& record);
 
 } // namespace RecoveryStore

@@ -1,5 +1,6 @@
-// The program's entry: the command line is read first (--help and
-// --version answer and end at once); then one instance per user, which opens
+// The program's entry: the command line is read first, before anything
+// needs a display (--help and --version answer and end at once); then one
+// instance per user, which opens
 // the project files named on the command line; a later launch hands its
 // files to it and ends.
 
@@ -11,8 +12,9 @@
 #include "ui/theme/ApplicationLook.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QDir>
 #include <QIcon>
 #include <QThread>
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,15 +38,78 @@ QStringList fileArguments(const QStringList& arguments)
     return files;
 }
 
-QString mainText(const char* text)
+// The command line's texts, translated in the context "main".
+struct MainText {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
+
+// The options Qt's GUI classes take out of the command line for themselves;
+// the command line is read before they exist, so they are known here too,
+// neither refused nor taken for files.
+void addQtOptions(QCommandLineParser& parser)
 {
-    return QCoreApplication::translate("main", text);
+    const auto hidden = [&parser](const QString& name, bool takesValue) {
+        QCommandLineOption option(name);
+        if (takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+                             "style", "stylesheet", "name", "title", "visual"})
+        hidden(QString::fromLatin1(name), true);
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+        hidden(QString::fromLatin1(name), false);
+}
+
+// Reads the command line before any display is needed, so that --help and
+// --version answer over ssh and in scripts. The exit status when the
+// program is done already (it answered, or refused the line); none when it
+// is to start, with the files it is to open.
+std::optional<int> readCommandLine(int argc, char* argv[], QStringList& files)
+{
+    int coreArgc = argc;
+    const QCoreApplication core(coreArgc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
+
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(MainText::tr("Compose short motion-graphics videos."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), MainText::tr("Project files to open."),
+                                 QStringLiteral("[files...]"));
+    addQtOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "quillmoor: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(QCoreApplication::arguments()); // prints every option, and ends
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    files = fileArguments(parser.positionalArguments());
+    return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList files;
+    if (const std::optional<int> done = readCommandLine(argc, argv, files))
+        return *done;
+
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvale"));
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
@@ -55,30 +121,6 @@ int main(int argc, char* argv[])
     // The program is dark throughout, whatever the desktop's colours.
     ApplicationLook::apply();
 
-    // Qt has taken its own options (-platform, -style, …) out already.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(mainText("Compose short motion-graphics videos."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), mainText("Project files to open."),
-                                 QStringLiteral("[files...]"));
-    if (!parser.parse(QApplication::arguments())) {
-        std::fprintf(stderr, "quillmoor: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help-all")))
-        parser.process(QApplication::arguments()); // prints Qt's options too, and ends
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("%s %s\n", qPrintable(QApplication::applicationName()),
-                    qPrintable(QApplication::applicationVersion()));
-        return 0;
-    }
-
-    const QStringList files = fileArguments(parser.positionalArguments());
     SingleInstance instance;
     switch (instance.acquire()) {
     case SingleInstance::Role::primary:
@@ -105,7 +147,8 @@ int main(int argc, char* argv[])
     quillmoor.windowHooks().installDiagnosticsEventMonitor = [] { StageDiagnostics::installEventMonitor(); };
     quillmoor.windowHooks().runSelfTestIfRequested = [&quillmoor](WorkspaceContext& context) {
         StageDiagnostics::runSelfTestIfRequested(
-            context, {StageDiagnostics::builtInGroups(), [&quillmoor] { quillmoor.documents().newDocument(); }});
+            context, {StageDiagnostics::builtInGroups(), [&quillmoor] { quillmoor.documents().newDocument(); },
+                      &quillmoor.assistant()});
     };
     quillmoor.launch(files);
     const int status = quillmoor.isQuitting() ? 0 : QApplication::exec();

@@ -3,6 +3,7 @@
 #include "capture/CaptureError.h"
 #include "capture/FutureSupport.h"
 #include "capture/RecordingStorage.h"
+#include "platform/media/FragmentedMovie.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MovieFileWriter.h"
 
@@ -13,6 +14,8 @@ extern "C" {
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QtConcurrent>
+
+#include <atomic>
 
 using namespace capture_detail;
 using capture::CaptureDevice;
@@ -32,6 +35,8 @@ struct CameraCaptureSession::Recorder {
     QString path;
     bool started = false;
     double start = 0;
+    // Where the latest sample ends on the movie's timeline.
+    double end = 0;
 };
 
 struct CameraCaptureSession::Shared {
@@ -39,6 +44,7 @@ struct CameraCaptureSession::Shared {
     std::shared_ptr<Recorder> recorder;
     QImage preview;
     bool previewPosted = false;
+    std::atomic<int> droppedPictures = 0;
 };
 
 CameraCaptureSession::CameraCaptureSession(std::unique_ptr<capture::CameraProvider> provider, QObject* parent)
@@ -311,10 +317,19 @@ void CameraCaptureSession::onSample(CaptureSample&& sample)
     }
     const double time = sample.time - recorder->start;
     // What the writer cannot take at once is dropped: a device never waits.
-    if (picture)
-        recorder->writer->appendVideoAt(sample.image, time);
-    else if (recorder->writer->hasAudio())
+    if (picture) {
+        if (recorder->writer->appendVideoAt(sample.image, time) == media::MovieFileWriter::Append::notReady)
+            ++m_shared->droppedPictures;
+        recorder->end = std::max(recorder->end, time);
+    } else if (recorder->writer->hasAudio()) {
         recorder->writer->appendAudioAt(sample.sound.data(), sample.soundFrames(), time);
+        recorder->end = std::max(recorder->end, time + double(sample.soundFrames()) / std::max(1, sample.sampleRate));
+    }
+}
+
+int CameraCaptureSession::droppedFrames() const
+{
+    return m_shared->droppedPictures.load();
 }
 
 void CameraCaptureSession::inputEnded(const QString& why)
@@ -351,7 +366,8 @@ void CameraCaptureSession::beginRecording()
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             path = RecordingStorage::nextFreePath(path);
         try {
-            recorder->writer = std::make_unique<media::MovieFileWriter>(path, QStringLiteral("mov"));
+            recorder->writer = std::make_unique<media::MovieFileWriter>(path, QStringLiteral("mov"),
+                                                                        media::MovieFileWriter::Layout::fragmented);
         } catch (const MediaError& error) {
             if (!QFileInfo::exists(path) || attempt > 100)
                 throw CapturePlatformError(error.description());
@@ -376,6 +392,7 @@ void CameraCaptureSession::beginRecording()
     {
         const std::lock_guard lock(m_shared->lock);
         m_shared->recorder = recorder;
+        m_shared->droppedPictures = 0;
     }
     setRecording(true);
 }
@@ -390,13 +407,22 @@ QFuture<QString> CameraCaptureSession::finalize(std::shared_ptr<Recorder> record
             writer.removeFile();
             throw CaptureError(CaptureError::Kind::writerFailed);
         }
-        bool finished = writer.finishVideo();
+        // The last picture stays on until the recording's end.
+        bool finished = writer.extendVideoTo(recorder->end);
+        finished = writer.finishVideo() && finished;
         if (writer.hasAudio())
             finished = writer.finishAudio() && finished;
         finished = finished && writer.finish();
-        if (finished)
+        if (finished) {
+            // Complete, the movie gets its index in front as any finished
+            // movie has; should that fail, the fragments play all the same.
+            media::rewriteWithIndexInFront(recorder->path);
             return recorder->path;
+        }
         const QString why = writer.errorDescription();
+        if (writer.hasPlayablePart())
+            throw CapturePlatformError(keptRecordingDescription(why, recorder->path));
+        writer.removeFile();
         if (why.isEmpty())
             throw CaptureError(CaptureError::Kind::writerFailed);
         throw CapturePlatformError(why);

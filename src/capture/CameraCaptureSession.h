@@ -2,7 +2,9 @@
 
 // Records the camera, with or without a microphone, into a QuickTime movie
 // in the recordings folder (H.264 at the camera's size up to 1920 × 1080,
-// AAC stereo). While it runs it publishes the camera's newest picture for
+// AAC stereo), each picture and sound at its time on the devices' clock.
+// The movie is written in fragments of about a second, so that a recording
+// that breaks off keeps what came before its last second. While it runs it publishes the camera's newest picture for
 // the preview; the record-camera sheet drives it: prepare() when shown,
 // applyDeviceSelection() when the choice changes, beginRecording() and
 // finishRecording() for its buttons, stop() when it closes.
@@ -45,6 +47,9 @@ public:
     const std::optional<QString>& lastError() const { return m_lastError; }
     // The camera's newest picture while the session runs.
     QImage previewFrame() const;
+    // Pictures of the camera the recording in progress, or the last one,
+    // lost because the writer was busy. From any thread.
+    int droppedFrames() const;
 
     // Checks access, lists the devices, opens the chosen ones and starts the
     // preview; the outcome is published, never thrown.

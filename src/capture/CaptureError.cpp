@@ -56,3 +56,11 @@ QString captureErrorDescription(const std::exception& error)
         return platform->description();
     return QString::fromLocal8Bit(error.what());
 }
+
+QString keptRecordingDescription(const QString& reason, const QString& path)
+{
+    return QCoreApplication::translate("CaptureError",
+                                       "Could not write the recording file: %1. The part recorded until then plays "
+                                       "and is kept in %2.")
+        .arg(reason, path);
+}

@@ -66,3 +66,7 @@ private:
 
 // The user-facing text of whatever a recording operation threw.
 QString captureErrorDescription(const std::exception& error);
+
+// A recording whose writing broke off (a full disk) after a part of it
+// reached the file: the reason, and where that playable part is kept.
+QString keptRecordingDescription(const QString& reason, const QString& path);

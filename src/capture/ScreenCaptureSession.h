@@ -77,6 +77,9 @@ public:
     static QString displayLabel(const capture::ScreenDisplay& display);
 
     ScreenStreamOutputHandler& outputHandler() { return m_outputHandler; }
+    // Pictures of the screen the recording in progress, or the last one,
+    // lost on the way into the movie. From any thread.
+    int droppedFrames() const { return m_outputHandler.droppedPictures(); }
 
 Q_SIGNALS:
     void displaysChanged();

@@ -1,6 +1,7 @@
 #include "capture/ScreenRecordingController.h"
 
 #include "capture/CaptureError.h"
+#include "capture/DroppedFrames.h"
 #include "capture/FutureSupport.h"
 #include "capture/RecordingPanel.h"
 #include "capture/views/RecordingPanelView.h"
@@ -198,8 +199,10 @@ QFuture<void> ScreenRecordingController::stop()
         }
         whenDone(
             this,
-            CaptureImport::importCapture(QUrl::fromLocalFile(movie), *target,
-                                         QCoreApplication::translate("ScreenRecordingController", "Screen recording")),
+            CaptureImport::importCapture(
+                QUrl::fromLocalFile(movie), *target,
+                labelWithDroppedFrames(QCoreApplication::translate("ScreenRecordingController", "Screen recording"),
+                                       droppedFrames())),
             [done](const QFuture<std::optional<MediaAsset>>&) { done(); });
     });
     return promise->future();

@@ -58,6 +58,9 @@ public:
     // Seconds since the recording began; kept after the stop until the next
     // start.
     double elapsed() const { return m_elapsed; }
+    // Pictures of the screen the movie lost so far (the writer busy); kept
+    // after the stop like elapsed().
+    int droppedFrames() const { return m_session->droppedFrames(); }
     // The panel while it is shown.
     RecordingPanel* panel() const { return m_panel; }
 

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureError.h"
 #include "capture/RecordingStorage.h"
+#include "platform/media/FragmentedMovie.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MovieFileWriter.h"
 
@@ -100,6 +101,8 @@ void ScreenStreamOutputHandler::prepareOnQueue(const QString& path, int width, i
     m_status = Status::unknown;
     m_error.clear();
     m_didStartSession = false;
+    m_endTime = 0;
+    m_droppedPictures = 0;
     m_outputPath = path;
 }
 
@@ -113,8 +116,10 @@ void ScreenStreamOutputHandler::deliver(CaptureSample sample)
 {
     const std::lock_guard lock(m_pendingLock);
     const bool picture = sample.type == CaptureSample::Type::screen;
-    if (picture && m_pendingPictures >= pendingPictures)
+    if (picture && m_pendingPictures >= pendingPictures) {
+        ++m_droppedPictures;
         return;
+    }
     m_pendingPictures += picture ? 1 : 0;
     m_pending.push_back(std::move(sample));
     if (!m_drainPosted) {
@@ -157,7 +162,8 @@ bool ScreenStreamOutputHandler::startWriting()
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             path = RecordingStorage::nextFreePath(path);
         try {
-            auto writer = std::make_unique<media::MovieFileWriter>(path, QStringLiteral("mov"));
+            auto writer = std::make_unique<media::MovieFileWriter>(path, QStringLiteral("mov"),
+                                                                   media::MovieFileWriter::Layout::fragmented);
             if (!writer->addVideo(videoEncoding(m_width, m_height))) {
                 writer->removeFile();
                 m_error = CaptureError::description(CaptureError::Kind::writerFailed);
@@ -211,10 +217,15 @@ void ScreenStreamOutputHandler::handle(const CaptureSample& sample)
         return;
     const double time = sample.time - m_startTime;
     media::MovieFileWriter::Append appended = media::MovieFileWriter::Append::notReady;
-    if (picture)
-        appended = m_writer->appendVideoAt(sample.image, time);
-    else if (m_withAudio)
+    if (picture) {
+        // The queue may wait for the encoder: pictures that arrive
+        // meanwhile are dropped as they are handed over.
+        appended = m_writer->appendVideoAt(sample.image, time, media::MovieFileWriter::WhenBusy::wait);
+        m_endTime = std::max(m_endTime, time);
+    } else if (m_withAudio) {
         appended = m_writer->appendAudioAt(sample.sound.data(), sample.soundFrames(), time);
+        m_endTime = std::max(m_endTime, time + double(sample.soundFrames()) / sampleRate);
+    }
     if (appended == media::MovieFileWriter::Append::failed) {
         m_status = Status::failed;
         m_error = m_writer->errorDescription();
@@ -268,14 +279,26 @@ QFuture<std::optional<QString>> ScreenStreamOutputHandler::finish(bool cancel)
                 return;
             }
             bool finished = m_status == Status::writing;
+            // The last picture stays on until the recording's end.
+            finished = finished && m_writer->extendVideoTo(m_endTime);
             finished = m_writer->finishVideo() && finished;
             if (m_writer->hasAudio())
                 finished = m_writer->finishAudio() && finished;
             finished = finished && m_writer->finish();
             const QString error = m_error.isEmpty() ? m_writer->errorDescription() : m_error;
+            const bool kept = !finished && m_writer->hasPlayablePart();
+            // A file without a single whole fragment shows nothing.
+            if (!finished && !kept)
+                m_writer->removeFile();
             reset();
+            // Complete, the movie gets its index in front as any finished
+            // movie has; should that fail, the fragments play all the same.
+            if (finished)
+                media::rewriteWithIndexInFront(*location);
             if (finished)
                 complete(location);
+            else if (kept)
+                fail(CapturePlatformError(keptRecordingDescription(error, *location)));
             else if (!error.isEmpty())
                 fail(CapturePlatformError(error));
             else

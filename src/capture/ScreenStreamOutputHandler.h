@@ -2,9 +2,14 @@
 
 // Writes the samples of a screen stream into a QuickTime movie: H.264 at
 // the recording's size and AAC stereo at 48 kHz, 128 kbit/s. The movie's
-// timeline starts at the first sample accepted, a picture or sound. Pictures
-// that do not show the screen are dropped, and so is whatever the writer
-// cannot take at once: the queue never waits.
+// timeline starts at the first sample accepted, a picture or sound, and each
+// sample goes in at its time on the capture's clock, so the video lasts as
+// long as the recording and stays in step with the sound however many
+// pictures are dropped. Pictures that do not show the screen are dropped,
+// and so is whatever the writer cannot take at once: the queue never waits.
+// The movie is written in fragments of about a second, so that a recording
+// that breaks off (the program killed, the disk full) keeps what came
+// before its last second.
 //
 // All its work runs on one thread of its own, the queue
 // "com.quorvale.quillmoor.screen-writer": preparing (the caller waits),
@@ -19,6 +24,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -63,6 +69,10 @@ public:
     // Waits until the queue has handled what was delivered before; for tests.
     void drain();
 
+    // Pictures of the screen the movie lost since the writer was prepared:
+    // the queue was full or the writer busy. From any thread.
+    int droppedPictures() const { return m_droppedPictures.load(); }
+
 private:
     enum class Status { unknown, writing, failed };
 
@@ -91,4 +101,8 @@ private:
     QString m_error;
     bool m_didStartSession = false;
     double m_startTime = 0;
+    // Where the latest sample ends on the movie's timeline.
+    double m_endTime = 0;
+
+    std::atomic<int> m_droppedPictures = 0;
 };

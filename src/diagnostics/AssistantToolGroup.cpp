@@ -1,13 +1,13 @@
 #include "diagnostics/AssistantToolGroup.h"
 
-#include "assistant/AIProjectContext.h"
-#include "assistant/AIToolExecutor.h"
+#include "assistant/AIWindowTarget.h"
+#include "assistant/engine/AIProjectContext.h"
+#include "assistant/engine/AIToolExecutor.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/ModelText.h"
 #include "document/ProjectDocument.h"
 #include "platform/log/StageDiagnostics.h"
 #include "ui/WorkspaceContext.h"
-#include "ui/state/EditorState.h"
 
 namespace StageDiagnostics {
 
@@ -54,11 +54,11 @@ SelfTestTask<GroupEnd> runAssistantToolGroup(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     ProjectDocument& document = run.context->document();
-    EditorState& editor = run.context->editor();
+    AILayerSelection& selection = *AIWindowTarget::of(*run.context).selection;
     AIToolExecutor::TurnLimits limits;
     // Each call is made while its line is built, as the line's message.
     const auto call = [&](const QString& tool, const QString& arguments) {
-        const AIToolResult answer = AIToolExecutor::execute({tool, tool, arguments}, document, editor, limits);
+        const AIToolResult answer = AIToolExecutor::execute({tool, tool, arguments}, {document, selection, limits});
         return answer.isError ? QStringLiteral("ERROR ") + answer.content : answer.content;
     };
     const auto callLine = [&](const QString& tool, const QString& arguments) {

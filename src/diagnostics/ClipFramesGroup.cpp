@@ -2,6 +2,7 @@
 
 #include "diagnostics/ColourClip.h"
 #include "diagnostics/FrameColours.h"
+#include "diagnostics/GroupSetUp.h"
 #include "document/ProjectDocument.h"
 #include "media/ClipFrameService.h"
 #include "platform/log/StageDiagnostics.h"
@@ -38,11 +39,8 @@ SelfTestTask<GroupEnd> runClipFramesGroup(SelfTestRun& run)
     co_await result(std::move(writing));
     if (!context)
         co_return GroupEnd::stop;
-    UndoManager none;
-    const std::optional<QUuid> composition = context->document().createComposition(
-        CompositionPreset::defaultPreset(), QStringLiteral("Frame Seq"), EditingMode::sequence, none);
-    if (composition)
-        context->document().setActiveComposition(*composition, none);
+    UndoManager& none = UndoManager::discarding();
+    openSequence(context->document(), QStringLiteral("Frame Seq"));
     co_await wait(1s);
     QFuture<std::optional<MediaAsset>> importing = importMovie(path);
     const std::optional<MediaAsset> asset = co_await result(std::move(importing));

@@ -102,7 +102,7 @@ void installEventMonitor()
         return;
     installedMonitor = new MouseMonitor(qApp);
     qApp->installEventFilter(installedMonitor);
-    note([] { return QStringLiteral("event monitor installed; macOS ") + QSysInfo::prettyProductName(); });
+    note([] { return QStringLiteral("event monitor installed; ") + QSysInfo::prettyProductName(); });
 }
 
 } // namespace StageDiagnostics

@@ -1,5 +1,6 @@
 #include "diagnostics/FadeGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -30,11 +31,8 @@ SelfTestTask<GroupEnd> runFadeGroup(SelfTestRun& run)
     const QPointer<WorkspaceContext> context = run.context;
     if (!context)
         co_return GroupEnd::stop;
-    UndoManager none;
-    const std::optional<QUuid> composition = context->document().createComposition(
-        CompositionPreset::defaultPreset(), QStringLiteral("Fade Test"), EditingMode::sequence, none);
-    if (composition)
-        context->document().setActiveComposition(*composition, none);
+    UndoManager& none = UndoManager::discarding();
+    openSequence(context->document(), QStringLiteral("Fade Test"));
     co_await wait(1s);
     if (!context)
         co_return GroupEnd::stop;

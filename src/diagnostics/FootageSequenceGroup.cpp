@@ -2,6 +2,7 @@
 
 #include "diagnostics/ColourClip.h"
 #include "diagnostics/FrameColours.h"
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -92,11 +93,8 @@ SelfTestTask<bool> setUpFootage(Footage& footage)
     if (!footage.context)
         co_return false;
     ProjectDocument& document = footage.context->document();
-    UndoManager none;
-    const std::optional<QUuid> composition = document.createComposition(
-        CompositionPreset::defaultPreset(), QStringLiteral("Footage Seq"), EditingMode::sequence, none);
-    if (composition)
-        document.setActiveComposition(*composition, none);
+    UndoManager& none = UndoManager::discarding();
+    openSequence(document, QStringLiteral("Footage Seq"));
     co_await wait(1s);
     QFuture<std::optional<MediaAsset>> importing = importMovie(redPath);
     const std::optional<MediaAsset> red = co_await result(std::move(importing));
@@ -155,7 +153,7 @@ SelfTestTask<bool> trimByDrag(Footage& footage)
     }
 
     ProjectDocument& document = footage.context->document();
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const Layer* red = footageLayer(document, footage.redLayer);
     if (red && red->timeRange.end().seconds() > 1.9)
         document.trimLayerEnd(footage.redLayer, QMTime::fromSeconds(1), none);
@@ -181,7 +179,7 @@ bool crossfadePushAndPull(Footage& footage)
         return QStringLiteral("seqfootage: player %1 isInteracting=%2")
             .arg(playerLine(*footage.context), LogText::flag(document.isInteracting()));
     });
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const auto move = [&](double start) {
         document.shiftLayersInteractively({footage.greenLayer}, {{footage.greenLayer, QMTime::fromSeconds(start)}});
         document.endInteraction(QStringLiteral("Move"), none);

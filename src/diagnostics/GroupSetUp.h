@@ -1,22 +1,28 @@
 #pragma once
 
-// What several self-test groups do first: empty the active composition.
+// How self-test groups set up what they test. Their set-up edits go to the
+// discarding history: the run's project is an untitled one of its own, so
+// nobody undoes them.
 
-#include "document/ProjectDocument.h"
+#include "diagnostics/SelfTestRunner.h"
 
-#include <vector>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class ProjectDocument;
 
 namespace StageDiagnostics {
 
-// Deletes every layer of `composition` (the document's active one) through
-// `undo`, which the groups drop afterwards.
-inline void deleteEveryLayer(ProjectDocument& document, const Composition& composition, UndoManager& undo)
-{
-    std::vector<QUuid> all;
-    all.reserve(composition.layers.size());
-    for (const Layer& layer : composition.layers)
-        all.push_back(layer.id);
-    document.deleteLayers(all, undo);
-}
+// Begins a group that builds its own layers: deletes every layer of the
+// active composition of the run's window. Returns how the group ends
+// instead when it cannot begin: the run stops without its window, and
+// without an active composition the group ends as `withoutComposition`.
+std::optional<GroupEnd> emptyActiveComposition(SelfTestRun& run, GroupEnd withoutComposition = GroupEnd::goOn);
+
+// Makes a sequence composition named `name` and makes it the active one;
+// its id, none when it could not be made.
+std::optional<QUuid> openSequence(ProjectDocument& document, const QString& name);
 
 } // namespace StageDiagnostics

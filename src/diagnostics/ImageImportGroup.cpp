@@ -100,7 +100,7 @@ SelfTestTask<GroupEnd> runImageImportGroup(SelfTestRun& run)
         writeSelfTestFile(svgPath, greenCircleSvg());
     }
 
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     context->document().updateActiveComposition(QStringLiteral("Transparent"), none,
                                                 [](Composition& composition) { composition.isTransparent = true; });
 

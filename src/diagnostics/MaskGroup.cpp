@@ -43,7 +43,7 @@ SelfTestTask<GroupEnd> runMaskGroup(SelfTestRun& run)
         co_return GroupEnd::goOn;
     const Composition before = *active;
 
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     document.updateActiveComposition(QStringLiteral("Transparent"), none,
                                      [](Composition& composition) { composition.isTransparent = true; });
     std::vector<QUuid> layers;

@@ -87,7 +87,7 @@ SelfTestTask<GroupEnd> runPackageGroup(SelfTestRun& run)
     const ImportedFile still = co_await std::move(importing);
     if (!context)
         co_return GroupEnd::stop;
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     if (still.asset)
         context->document().addAssets(std::vector<MediaAsset>{*still.asset}, none);
 

@@ -63,15 +63,11 @@ QPointF stagePoint(const QPointF& compositionPoint, const QRectF& frame)
 SelfTestTask<GroupEnd> runSelectionGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     WorkspaceContext& context = *run.context;
     ProjectDocument& document = context.document();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> rectangle =
         document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const std::optional<QUuid> ellipse =

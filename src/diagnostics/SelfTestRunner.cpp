@@ -1,5 +1,6 @@
 #include "diagnostics/SelfTestRunner.h"
 
+#include "assistant/chat/AIChatPresenter.h"
 #include "diagnostics/LogText.h"
 #include "diagnostics/SyntheticInput.h"
 #include "document/ProjectDocument.h"
@@ -65,7 +66,7 @@ SelfTestTask<void> runGroups(SelfTestRun run, GroupBodies groups)
     }
     if (!run.context)
         co_return;
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> layer =
         run.context->document().addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {
@@ -145,6 +146,7 @@ void runSelfTestIfRequested(WorkspaceContext& context, SelfTestStart start)
     runStarted = true;
     SelfTestRun run;
     run.context = &context;
+    run.assistant = start.assistant;
     startDetached(runSelfTest(std::move(run), std::move(start.groups)));
 }
 

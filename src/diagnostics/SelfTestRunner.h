@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 
+class AIChatPresenter;
 class WorkspaceContext;
 
 namespace StageDiagnostics {
@@ -30,6 +31,8 @@ namespace StageDiagnostics {
 // What the groups share through the run; later groups keep their own values.
 struct SelfTestRun {
     QPointer<WorkspaceContext> context;
+    // The program's assistant window; none: its check stops the run.
+    QPointer<AIChatPresenter> assistant;
     QUuid layerID;
     std::optional<PropertyAddress> position;
     std::optional<PropertyAddress> scale;
@@ -57,6 +60,8 @@ struct SelfTestStart {
     GroupBodies groups = builtInGroups();
     // Makes a new untitled project window, whose start asks again.
     std::function<void()> openUntitledProject;
+    // The program's assistant window.
+    AIChatPresenter* assistant = nullptr;
 };
 
 // Returns at once; the run goes on on the GUI thread at its waits.

@@ -1,9 +1,9 @@
 #include "diagnostics/SequenceGroup.h"
 
+#include "diagnostics/GroupSetUp.h"
 #include "diagnostics/LogText.h"
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
-#include "model/project/CompositionPreset.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/undo/UndoManager.h"
 #include "ui/WorkspaceContext.h"
@@ -74,11 +74,8 @@ SelfTestTask<GroupEnd> runSequenceGroup(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     const QPointer<WorkspaceContext> context = run.context;
-    UndoManager none;
-    const std::optional<QUuid> created = context->document().createComposition(
-        CompositionPreset::defaultPreset(), QStringLiteral("Seq Test"), EditingMode::sequence, none);
-    if (created)
-        context->document().setActiveComposition(*created, none);
+    UndoManager& none = UndoManager::discarding();
+    const std::optional<QUuid> created = openSequence(context->document(), QStringLiteral("Seq Test"));
     co_await wait(1s);
     if (!context)
         co_return GroupEnd::stop;

@@ -21,10 +21,9 @@ namespace {
 
 void placeGuideLayer(ProjectDocument& document, const QUuid& layerID, const QPointF& at)
 {
-    UndoManager none;
     document.setPropertyValue(PropertyValue::fromPoint(QMPoint(at.x(), at.y())),
                               PropertyAddress::transform(layerID, LayerTransform::Channel::position), QMTime::zero,
-                              false, none);
+                              false, UndoManager::discarding());
 }
 
 } // namespace
@@ -47,15 +46,11 @@ bool heightUnchanged(double before, double after)
 SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> anchor = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const std::optional<QUuid> moving =
         anchor ? document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none) : std::nullopt;

@@ -172,7 +172,7 @@ SelfTestTask<GroupEnd> runStageDrags(SelfTestRun& run)
     report(context, QStringLiteral("E-cancelled"), position, before);
 
     // Two position keyframes, at 0 s and 1 s, and the playhead between them.
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     context.document().setAnimated(true, position, QMTime::zero, none);
     co_await result(context.playback().seek(QMTime::fromSeconds(1.0), true));
     co_await stageDrawn(500ms, 100ms);

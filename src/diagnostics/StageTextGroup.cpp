@@ -49,15 +49,11 @@ QString firstResponderText(const QWindow* window)
 SelfTestTask<GroupEnd> runStageTextGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> text = document.addTextLayer(QMTime::zero, none);
     if (!text) {
         note([] { return QStringLiteral("stagetext: could not add text"); });

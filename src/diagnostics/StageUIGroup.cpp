@@ -32,15 +32,11 @@ double bottomCropOf(const Composition* composition, const QUuid& layerID)
 SelfTestTask<GroupEnd> runStageUIGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> layer = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {
         note([] { return QStringLiteral("stageui: could not add layer"); });

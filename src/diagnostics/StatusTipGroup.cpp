@@ -67,16 +67,12 @@ SelfTestTask<void> tipInWindow(QPointF windowPoint, QString label)
 SelfTestTask<GroupEnd> runStatusTipGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    // Unlike the other groups, no composition ends the run here.
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run, GroupEnd::stop))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
-    const Composition* composition = document.activeComposition();
-    // Unlike the other groups, no composition ends the run here.
-    if (!composition)
-        co_return GroupEnd::stop;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> layer = document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     if (!layer) {
         note([] { return QStringLiteral("tips: could not add layer"); });

@@ -26,13 +26,6 @@ namespace StageDiagnostics {
 
 namespace {
 
-// The history the assistant window is given: the self-test edits without one.
-UndoManager& noUndo()
-{
-    static UndoManager none;
-    return none;
-}
-
 QTextBrowser* helpBrowser(QWidget*& window)
 {
     for (QWidget* candidate : QApplication::topLevelWidgets()) {
@@ -95,12 +88,14 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
     } else {
         note([] { return QStringLiteral("help: window not found"); });
     }
-    if (!run.context)
+    if (!run.context || !run.assistant)
         co_return GroupEnd::stop;
-    AIChatPresenter::show(run.context->document(), run.context->editor(), noUndo());
+    // The self-test edits without a history.
+    run.assistant->show(*run.context, AIWindowTarget::History::none);
     // Active before the presentation opens, so that it does not take the
     // input back from the presentation afterwards.
-    co_await waitUntil([] { return shownAndActive(AIChatPresenter::window()); }, 2s);
+    const QPointer<AIChatPresenter> assistant = run.assistant;
+    co_await waitUntil([&assistant] { return assistant && shownAndActive(assistant->window()); }, 2s);
     co_return GroupEnd::goOn;
 }
 
@@ -110,6 +105,7 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     const QPointer<PlaybackController> playback = &run.context->playback();
+    const Player::FrameCounts before = playback->player().frameCounts();
     PresentationPresenter::present(playback);
     co_await waitUntil(
         [&playback] {
@@ -131,6 +127,12 @@ SelfTestTask<GroupEnd> runPresentationCheck(SelfTestRun& run)
     if (!playback)
         co_return GroupEnd::stop;
     note([&] { return QStringLiteral("present: after Space playing=") + LogText::flag(playback->isPlaying()); });
+    note([&] {
+        const Player::FrameCounts after = playback->player().frameCounts();
+        return QStringLiteral("present: frames shown=%1 dropped=%2")
+            .arg(after.shown - before.shown)
+            .arg(after.dropped - before.dropped);
+    });
     if (key)
         postKey(53, key);
     co_await waitUntil(

@@ -53,16 +53,12 @@ std::optional<QString> lastFaceOfFamily(const QString& family)
 SelfTestTask<GroupEnd> runTextStyleGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
     const QPointer<PlaybackController> playback = &context->playback();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> id = document.addTextLayer(QMTime::zero, none);
     if (!id)
         co_return GroupEnd::goOn;

@@ -52,15 +52,11 @@ QString typeOnEdgesLine(const std::optional<LitPixels> (&measured)[3])
 SelfTestTask<GroupEnd> runTypeOnGroup(SelfTestRun& run)
 {
     using namespace std::chrono_literals;
-    if (!run.context)
-        co_return GroupEnd::stop;
+    if (const std::optional<GroupEnd> end = emptyActiveComposition(run))
+        co_return *end;
     const QPointer<WorkspaceContext> context = run.context;
     ProjectDocument& document = context->document();
-    const Composition* composition = document.activeComposition();
-    if (!composition)
-        co_return GroupEnd::goOn;
-    UndoManager none;
-    deleteEveryLayer(document, *composition, none);
+    UndoManager& none = UndoManager::discarding();
     document.updateActiveComposition(QStringLiteral("Opaque"), none, [](Composition& c) {
         c.isTransparent = false;
         c.backgroundColor = QMColor::black;

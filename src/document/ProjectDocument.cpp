@@ -136,8 +136,25 @@ void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionN
 void ProjectDocument::raiseRevision()
 {
     ++m_revision;
+    if (m_batchDepth > 0) {
+        m_batchedChange = true;
+        return;
+    }
     Q_EMIT projectChanged();
     Q_EMIT revisionChanged(m_revision);
+}
+
+ProjectDocument::ChangeBatch::ChangeBatch(ProjectDocument& document) : m_document(document)
+{
+    ++m_document.m_batchDepth;
+}
+
+ProjectDocument::ChangeBatch::~ChangeBatch()
+{
+    if (--m_document.m_batchDepth > 0 || !std::exchange(m_document.m_batchedChange, false))
+        return;
+    Q_EMIT m_document.projectChanged();
+    Q_EMIT m_document.revisionChanged(m_document.m_revision);
 }
 
 void ProjectDocument::setInteracting(bool interacting)

@@ -122,6 +122,19 @@ public:
     }
     void endInteraction(const QString& actionName, UndoManager& undoManager);
     void cancelInteraction();
+    // While one lives, the change signals wait: the edits made meanwhile
+    // (the live writes of one pointer move) reach the views as one change,
+    // sent when the last batch open ends. Nests.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(ProjectDocument& document);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        ProjectDocument& m_document;
+    };
     // Every continuous edit below comes in two forms: `op(…, undoManager)`
     // is one named undo step, and `opInteractively(…)` is the same change as
     // a live step of the caller's open interaction. The live form takes no
@@ -857,6 +870,9 @@ private:
 
     QMProject m_project;
     qint64 m_revision = 0;
+    // Open change batches, and whether a change waits for their end.
+    int m_batchDepth = 0;
+    bool m_batchedChange = false;
     bool m_isInteracting = false;
     std::optional<QMProject> m_interactionSnapshot;
     qint64 m_interactionDepth = 0;

@@ -110,26 +110,7 @@ void ProjectDocument::duplicateLayers(const std::vector<QUuid>& ids, UndoManager
     if (ids.empty())
         return;
     const QString actionName = ids.size() == 1 ? tr("Duplicate Layer") : tr("Duplicate Layers");
-    updateActiveComposition(actionName, undoManager, [&](Composition& c) {
-        // Bottom-most first: each copy goes in above its source, which leaves
-        // the indices of the layers still to be copied (all higher up) valid.
-        std::vector<std::pair<size_t, QUuid>> order;
-        order.reserve(ids.size());
-        for (const QUuid& id : ids)
-            order.emplace_back(c.indexOf(id).value_or(0), id);
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
-        for (const auto& [unused, id] : order) {
-            const auto index = c.indexOf(id);
-            if (!index)
-                continue;
-            Layer copy = c.layers[*index];
-            copy.id = QUuid::createUuid();
-            copy.name = c.uniqueLayerName(copy.name);
-            copy.isSolo = false;
-            c.insert(std::move(copy), qint64(*index), std::nullopt);
-        }
-    });
+    updateActiveComposition(actionName, undoManager, [&](Composition& c) { c.duplicateLayers(ids); });
 }
 
 void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager& undoManager)

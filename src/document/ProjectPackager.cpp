@@ -203,11 +203,6 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
             "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
         QCoreApplication::translate("ProjectPackager", "  2. Double-click %1 (or File \u25B8 Open in Quillmoor).")
             .arg(projectFileName),
-        QCoreApplication::translate(
-            "ProjectPackager",
-            "  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
-        QCoreApplication::translate("ProjectPackager",
-                                    "     one-time macOS permission step; the project remembers it afterwards."),
         QString(),
         QCoreApplication::translate("ProjectPackager", "CONTENTS"),
         QCoreApplication::translate("ProjectPackager",

@@ -10,10 +10,10 @@
 
 namespace {
 
-QString noticeText(const char* text)
-{
-    return QCoreApplication::translate("ExportCompletionNotifier", text);
-}
+// The notices' texts, translated in the context "ExportCompletionNotifier".
+struct NoticeText {
+    Q_DECLARE_TR_FUNCTIONS(ExportCompletionNotifier)
+};
 
 // A new name for every notice, kept with it by the server.
 QVariantMap noticeHints()
@@ -29,12 +29,12 @@ ExportCompletionNotifier::~ExportCompletionNotifier() = default;
 
 QString ExportCompletionNotifier::completedTitle()
 {
-    return noticeText("Export complete");
+    return NoticeText::tr("Export complete");
 }
 
 QString ExportCompletionNotifier::failedTitle()
 {
-    return noticeText("Export failed");
+    return NoticeText::tr("Export failed");
 }
 
 void ExportCompletionNotifier::announce(const ExportJob& job)
@@ -56,7 +56,7 @@ void ExportCompletionNotifier::announce(const ExportJob& job)
         if (m_attention)
             m_attention(Attention::critical);
         notice.summary = failedTitle();
-        notice.body = noticeText("%1 \u2014 %2").arg(fileName, job.state.message());
+        notice.body = NoticeText::tr("%1 \u2014 %2").arg(fileName, job.state.message());
         break;
     default:
         return;

@@ -60,6 +60,9 @@ struct ExportJob {
     std::optional<QDateTime> finishedAt;
     QMProject project;
     Composition composition;
+    // The file the project was stored in when the job was queued; the movie
+    // never takes its place.
+    std::optional<QString> projectFilePath;
 
     // The frame the export has reached and the frames it writes in all.
     qint64 currentFrame() const;

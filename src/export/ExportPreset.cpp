@@ -9,10 +9,10 @@ namespace {
 // Positions in the list of built-in presets.
 enum class BuiltIn { match, youTube1080, youTube4K, vertical, square, master, proRes, hevc, silent, audio };
 
-QString presetText(const char* text)
-{
-    return QCoreApplication::translate("ExportPreset", text);
-}
+// The presets' names and summaries, translated in the context "ExportPreset".
+struct PresetText {
+    Q_DECLARE_TR_FUNCTIONS(ExportPreset)
+};
 
 std::vector<ExportPreset> makeBuiltIns()
 {
@@ -20,28 +20,29 @@ std::vector<ExportPreset> makeBuiltIns()
     using C = ExportCodec;
     // Made on first use, after the application object, so that the names can be translated.
     return {
-        {QStringLiteral("match"), presetText("Match Composition"),
-         presetText("Same size and frame rate as the composition"), std::nullopt, 16, 192, M::videoAndAudio, C::h264},
-        {QStringLiteral("youtube.1080"), presetText("YouTube 1080p"), presetText("1920 \u00d7 1080, 16 Mbps"),
+        {QStringLiteral("match"), PresetText::tr("Match Composition"),
+         PresetText::tr("Same size and frame rate as the composition"), std::nullopt, 16, 192, M::videoAndAudio,
+         C::h264},
+        {QStringLiteral("youtube.1080"), PresetText::tr("YouTube 1080p"), PresetText::tr("1920 \u00d7 1080, 16 Mbps"),
          QMSize(1920, 1080), 16, 192, M::videoAndAudio, C::h264},
-        {QStringLiteral("youtube.4k"), presetText("YouTube 4K"), presetText("3840 \u00d7 2160, 45 Mbps"),
+        {QStringLiteral("youtube.4k"), PresetText::tr("YouTube 4K"), PresetText::tr("3840 \u00d7 2160, 45 Mbps"),
          QMSize(3840, 2160), 45, 192, M::videoAndAudio, C::h264},
-        {QStringLiteral("vertical.1080"), presetText("Shorts / Reels / TikTok"),
-         presetText("1080 \u00d7 1920, 12 Mbps"), QMSize(1080, 1920), 12, 192, M::videoAndAudio, C::h264},
-        {QStringLiteral("square.1080"), presetText("Instagram Feed"), presetText("1080 \u00d7 1080, 10 Mbps"),
+        {QStringLiteral("vertical.1080"), PresetText::tr("Shorts / Reels / TikTok"),
+         PresetText::tr("1080 \u00d7 1920, 12 Mbps"), QMSize(1080, 1920), 12, 192, M::videoAndAudio, C::h264},
+        {QStringLiteral("square.1080"), PresetText::tr("Instagram Feed"), PresetText::tr("1080 \u00d7 1080, 10 Mbps"),
          QMSize(1080, 1080), 10, 192, M::videoAndAudio, C::h264},
-        {QStringLiteral("master"), presetText("High Quality Master"), presetText("Composition size, 60 Mbps"),
+        {QStringLiteral("master"), PresetText::tr("High Quality Master"), PresetText::tr("Composition size, 60 Mbps"),
          std::nullopt, 60, 320, M::videoAndAudio, C::h264},
-        {QStringLiteral("alpha.prores"), presetText("Transparent (ProRes 4444)"),
-         presetText("MOV with alpha channel, composition size \u2014 for other editing apps"), std::nullopt, 60, 320,
-         M::videoAndAudio, C::proRes4444},
-        {QStringLiteral("alpha.hevc"), presetText("Transparent (HEVC)"),
-         presetText("Small MOV with alpha channel, composition size"), std::nullopt, 20, 192, M::videoAndAudio,
+        {QStringLiteral("alpha.prores"), PresetText::tr("Transparent (ProRes 4444)"),
+         PresetText::tr("MOV with alpha channel, composition size \u2014 for other editing apps"), std::nullopt, 60,
+         320, M::videoAndAudio, C::proRes4444},
+        {QStringLiteral("alpha.hevc"), PresetText::tr("Transparent (HEVC)"),
+         PresetText::tr("Small MOV with alpha channel, composition size"), std::nullopt, 20, 192, M::videoAndAudio,
          C::hevcWithAlpha},
-        {QStringLiteral("video.silent"), presetText("Video Only (Silent)"),
-         presetText("H.264 MP4 with no audio track"), std::nullopt, 16, 192, M::videoOnly, C::h264},
-        {QStringLiteral("audio.master"), presetText("Audio Only"), presetText("AAC M4A, 320 kbps"), std::nullopt, 16,
-         320, M::audioOnly, C::h264},
+        {QStringLiteral("video.silent"), PresetText::tr("Video Only (Silent)"),
+         PresetText::tr("H.264 MP4 with no audio track"), std::nullopt, 16, 192, M::videoOnly, C::h264},
+        {QStringLiteral("audio.master"), PresetText::tr("Audio Only"), PresetText::tr("AAC M4A, 320 kbps"),
+         std::nullopt, 16, 320, M::audioOnly, C::h264},
     };
 }
 

@@ -36,7 +36,8 @@ ExportJob::State outcomeOfExport(const std::function<void()>& run)
 
 void renderJobWithSession(ExportSession& session, const ExportJob& job, const ExportSession::Progress& progress)
 {
-    session.exportComposition(job.composition, job.project, job.settings, job.outputURL.toLocalFile(), progress);
+    session.exportComposition(job.composition, job.project, job.settings, job.outputURL.toLocalFile(), progress,
+                              job.projectFilePath);
 }
 
 } // namespace
@@ -72,6 +73,8 @@ void ExportQueue::enqueue(const Composition& composition, const QMProject& proje
     job.settings = settings;
     job.project = project;
     job.composition = composition;
+    if (m_projectFile)
+        job.projectFilePath = m_projectFile();
     m_jobs.push_back(std::move(job));
     Q_EMIT jobsChanged();
     startNextIfIdle();

@@ -59,6 +59,10 @@ public:
     void setAnnouncer(Announcer announcer) { m_announce = std::move(announcer); }
     // In place of rendering through the session (tests drive the queue with it).
     void setExportRunner(ExportRunner runner) { m_runner = std::move(runner); }
+    // Where the window's project is stored (none while it was never saved),
+    // asked as each job is queued: its movie never replaces that file.
+    using ProjectFileSource = std::function<std::optional<QString>()>;
+    void setProjectFileSource(ProjectFileSource source) { m_projectFile = std::move(source); }
 
 Q_SIGNALS:
     void jobsChanged();
@@ -79,4 +83,5 @@ private:
     ExportCompletionNotifier m_notifier;
     Announcer m_announce;
     ExportRunner m_runner;
+    ProjectFileSource m_projectFile;
 };

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -38,10 +37,10 @@ constexpr size_t framesAhead = 3;
 // Frames of sound mixed at a time.
 constexpr qint64 audioBlockFrames = 4096;
 
-QString exportText(const char* text)
-{
-    return QCoreApplication::translate("ExportSession", text);
-}
+// The export's messages, translated in the context "ExportSession".
+struct ExportText {
+    Q_DECLARE_TR_FUNCTIONS(ExportSession)
+};
 
 double clampedFraction(double fraction)
 {
@@ -54,14 +53,14 @@ double clampedFraction(double fraction)
 void checkDestination(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
-        throw ExportError::writerFailed(exportText("The destination is not an absolute file path."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is not an absolute file path."));
     struct stat existing {};
     if (::lstat(QFile::encodeName(path).constData(), &existing) != 0)
         return;
     if (S_ISDIR(existing.st_mode))
-        throw ExportError::writerFailed(exportText("The destination is a folder."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is a folder."));
     if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
-        throw ExportError::writerFailed(exportText("The destination is not a regular file."));
+        throw ExportError::writerFailed(ExportText::tr("The destination is not a regular file."));
 }
 
 // Every media file the export may read: the footage and stills of the
@@ -93,42 +92,37 @@ QStringList mediaFilesOf(const Composition& composition, const QMProject& projec
     return paths;
 }
 
-// Refuses a destination that is (links followed) one of the media files
-// the export reads: the movie would take the place of its own source.
-void refuseOwnMedia(const QString& destination, const QStringList& mediaFiles)
+// Whether `path` is (links followed, hard links too) the file `target`
+// names.
+bool isSameFile(const QString& path, const struct stat& target)
+{
+    struct stat other {};
+    return ::stat(QFile::encodeName(path).constData(), &other) == 0 && other.st_dev == target.st_dev
+        && other.st_ino == target.st_ino;
+}
+
+// Refuses a destination that is one of the media files the export reads,
+// or the file the project itself is stored in: the movie would take the
+// place of its own source, or of the user's work.
+void refuseOwnFiles(const QString& destination, const QStringList& mediaFiles,
+                    const std::optional<QString>& projectFile)
 {
     struct stat target {};
     if (::stat(QFile::encodeName(destination).constData(), &target) != 0)
         return;
+    if (projectFile && isSameFile(*projectFile, target)) {
+        throw ExportError::writerFailed(
+            ExportText::tr("The movie would replace \u201c%1\u201d, the project file this composition belongs to. "
+                           "Choose another name or folder.")
+                .arg(QFileInfo(*projectFile).fileName()));
+    }
     for (const QString& media : mediaFiles) {
-        struct stat source {};
-        if (::stat(QFile::encodeName(media).constData(), &source) == 0 && source.st_dev == target.st_dev
-            && source.st_ino == target.st_ino) {
+        if (isSameFile(media, target)) {
             throw ExportError::writerFailed(
-                exportText("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
-                           "another name or folder.")
+                ExportText::tr("The movie would replace \u201c%1\u201d, a media file this composition uses. Choose "
+                               "another name or folder.")
                     .arg(QFileInfo(media).fileName()));
         }
-    }
-}
-
-// Where the movie is written until it is complete: a new hidden name beside
-// the destination, so that renaming it into place never copies, and a
-// failure, a cancel or a kill mid-export leaves the destination as it was.
-QString partialPathFor(const QString& destination)
-{
-    const QFileInfo info(destination);
-    QString base = info.fileName();
-    // Room for the suffix within the longest name a folder takes.
-    while (QFile::encodeName(base).size() > 200)
-        base.chop(1);
-    for (;;) {
-        const QString candidate = QStringLiteral("%1/.%2.%3.part")
-                                      .arg(info.path(), base)
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        struct stat existing {};
-        if (::lstat(QFile::encodeName(candidate).constData(), &existing) != 0)
-            return candidate;
     }
 }
 
@@ -217,7 +211,7 @@ qint64 frameCount(const QMTime& duration, const FrameRate& rate)
 
 QString ExportSession::alphaUnavailableMessage()
 {
-    return exportText(
+    return ExportText::tr(
         "The HEVC encoder on this system cannot store transparency; choose ProRes 4444 to keep the "
         "alpha channel.");
 }
@@ -236,7 +230,7 @@ bool ExportSession::isCancelled() const
 
 void ExportSession::exportComposition(const Composition& composition, const QMProject& project,
                                       const ExportSettings& settings, const QString& outputPath,
-                                      const Progress& progress)
+                                      const Progress& progress, const std::optional<QString>& projectFile)
 {
     // A work area may reach past the end: only the composition is exported.
     const std::optional<QMTimeRange> clamped = settings.range.intersection(composition.fullRange());
@@ -278,7 +272,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         throw ExportError::nothingToRender();
 
     checkDestination(outputPath);
-    refuseOwnMedia(outputPath, mediaFilesOf(composition, project, assembled));
+    refuseOwnFiles(outputPath, mediaFilesOf(composition, project, assembled), projectFile);
 
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.
@@ -289,25 +283,29 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     std::unique_ptr<media::MovieFileWriter> writer;
     try {
-        writer = std::make_unique<media::MovieFileWriter>(partialPathFor(outputPath), settings.fileType());
+        writer = media::MovieFileWriter::forDestination(outputPath, settings.fileType());
     } catch (const MediaError& error) {
-        throw ExportError::writerFailed(error.reason().isEmpty() ? error.description() : error.reason());
+        // The system's reason alone ("Permission denied") does not say where:
+        // name the folder the movie was to be made in.
+        throw ExportError::writerFailed(ExportText::tr("A file cannot be made in %1: %2")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(outputPath).absolutePath()),
+                                                 error.reason().isEmpty() ? error.description() : error.reason()));
     }
     PartialFile partial{writer.get()};
     if (readsVideo && !writer->addVideo(videoEncoding))
-        throw ExportError::writerFailed(exportText("The video encoder rejected these settings."));
+        throw ExportError::writerFailed(ExportText::tr("The video encoder rejected these settings."));
     if (mixer
         && !writer->addAudio(settings.audioOutputSettings(), media::AudioMixEngine::sampleRate,
                              media::AudioMixEngine::channelCount)) {
         if (!readsVideo)
-            throw ExportError::writerFailed(exportText("The audio encoder rejected these settings."));
+            throw ExportError::writerFailed(ExportText::tr("The audio encoder rejected these settings."));
         mixer.reset(); // the picture goes on alone
     }
     if (!writer->hasVideo() && !writer->hasAudio())
         throw ExportError::nothingToRender();
     if (!writer->start()) {
         const QString reason = writer->errorDescription();
-        throw ExportError::writerFailed(reason.isEmpty() ? exportText("Unknown error.") : reason);
+        throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("Unknown error.") : reason);
     }
 
     const double start = range.start.seconds();
@@ -466,11 +464,12 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     if (stoppedByCancel)
         throw ExportError::cancelled();
     if (const std::optional<QString> reason = readFailure.reason())
-        throw ExportError::readerFailed(reason->isEmpty() ? exportText("The composition could not be read.")
+        throw ExportError::readerFailed(reason->isEmpty() ? ExportText::tr("The composition could not be read.")
                                                           : *reason);
     if (writer->hasFailed() || !writer->finish() || !writer->moveTo(outputPath)) {
         const QString reason = writer->errorDescription();
-        throw ExportError::writerFailed(reason.isEmpty() ? exportText("The file could not be finalised.") : reason);
+        throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("The file could not be finalised.")
+                                                         : reason);
     }
     partial.keep = true;
     if (progress)

@@ -17,10 +17,10 @@ int evenPixelSide(double requested)
     return int(std::clamp<qint64>(2 * std::clamp<qint64>(half, 0, INT_MAX / 2), 2, INT_MAX - 1));
 }
 
-QString settingsText(const char* text)
-{
-    return QCoreApplication::translate("ExportSettings", text);
-}
+// The settings' messages, translated in the context "ExportSettings".
+struct SettingsText {
+    Q_DECLARE_TR_FUNCTIONS(ExportSettings)
+};
 
 } // namespace
 
@@ -122,7 +122,7 @@ void ExportSettings::validate() const
 {
     using Kind = ExportSettingsError::Kind;
     if (frameRate.numerator <= 0 || frameRate.denominator <= 0 || frameRate.fps() > maximumFPS)
-        throw ExportSettingsError(Kind::frameRate, settingsText("The frame rate %1/%2 cannot be exported.")
+        throw ExportSettingsError(Kind::frameRate, SettingsText::tr("The frame rate %1/%2 cannot be exported.")
                                                        .arg(frameRate.numerator)
                                                        .arg(frameRate.denominator));
     if (includeVideo()) {
@@ -131,8 +131,8 @@ void ExportSettings::validate() const
         };
         if (!sideOK(size.width) || !sideOK(size.height))
             throw ExportSettingsError(Kind::size,
-                                      settingsText("The frame size %1 \u00d7 %2 cannot be exported: each side "
-                                                   "must be from 2 to %3 pixels.")
+                                      SettingsText::tr("The frame size %1 \u00d7 %2 cannot be exported: each side "
+                                                       "must be from 2 to %3 pixels.")
                                           .arg(size.width)
                                           .arg(size.height)
                                           .arg(maximumSide));
@@ -141,21 +141,22 @@ void ExportSettings::validate() const
                  && videoBitrateMbps <= maximumVideoBitrateMbps))
             throw ExportSettingsError(
                 Kind::videoBitrate,
-                settingsText("The video bitrate %1 Mbps cannot be exported.").arg(videoBitrateMbps));
+                SettingsText::tr("The video bitrate %1 Mbps cannot be exported.").arg(videoBitrateMbps));
     }
     if (includeAudio()) {
         if (!(std::isfinite(audioBitrateKbps) && audioBitrateKbps > 0 && audioBitrateKbps <= maximumAudioBitrateKbps))
             throw ExportSettingsError(
                 Kind::audioBitrate,
-                settingsText("The audio bitrate %1 kbps cannot be exported.").arg(audioBitrateKbps));
+                SettingsText::tr("The audio bitrate %1 kbps cannot be exported.").arg(audioBitrateKbps));
         const media::AudioEncoding audio = audioOutputSettings();
         if (!std::isfinite(audioSampleRate) || audioSampleRate != double(audio.sampleRate)
             || !media::audioEncoderAcceptsSampleRate(audio.encoder, audio.sampleRate))
             throw ExportSettingsError(Kind::audioSampleRate,
-                                      settingsText("AAC audio cannot be written at %1 Hz.").arg(audioSampleRate));
+                                      SettingsText::tr("AAC audio cannot be written at %1 Hz.").arg(audioSampleRate));
         if (audioChannels != audio.channels || !media::audioEncoderAcceptsChannelCount(audio.encoder, audio.channels))
             throw ExportSettingsError(
-                Kind::audioChannels, settingsText("AAC audio cannot be written with %1 channels.").arg(audioChannels));
+                Kind::audioChannels,
+                SettingsText::tr("AAC audio cannot be written with %1 channels.").arg(audioChannels));
     }
 }
 

@@ -1,19 +1,30 @@
 #include "inspector/InspectorRow.h"
 
+#include "inspector/InspectorSection.h"
+
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-// The property's name, painted with "…" in place of what does not fit.
+// The property's name, on one line when it fits its column, else wrapped
+// at word boundaries onto a second line, with "…" in place of what does
+// not fit even then.
 class InspectorRowTitle : public QWidget {
 public:
+    static constexpr int maximumLines = 2;
+
     InspectorRowTitle(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
     {
         setObjectName(QStringLiteral("inspectorRowTitle"));
@@ -23,14 +34,48 @@ public:
 
     QSize sizeHint() const override { return QSize(InspectorRow::titleIdealWidth, fontMetrics().height()); }
     QSize minimumSizeHint() const override { return QSize(InspectorRow::titleMinimumWidth, fontMetrics().height()); }
-    QString shownText() const { return fontMetrics().elidedText(m_text, Qt::ElideRight, width()); }
+    int textWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))); }
+    int heightFor(int width) const
+    {
+        return int(lines(width).size()) * fontMetrics().lineSpacing() - fontMetrics().leading();
+    }
+
+    // The name as drawn at `width`, line by line.
+    QStringList lines(int width) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        if (width <= 0 || metrics.horizontalAdvance(m_text) <= width)
+            return {metrics.elidedText(m_text, Qt::ElideRight, std::max(width, 0))};
+        QTextLayout layout(m_text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList shown;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (int(shown.size()) == maximumLines - 1) {
+                // The last line takes the rest, cut to the width.
+                shown << metrics.elidedText(m_text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
+                break;
+            }
+            shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return shown;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setPen(QMTheme::Palette::textSecondary());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+        const QStringList shown = lines(width());
+        const int step = fontMetrics().lineSpacing();
+        const int top = (height() - heightFor(width())) / 2;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            painter.drawText(QRect(0, top + int(i) * step, width(), fontMetrics().height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, shown[i]);
     }
 
 private:
@@ -42,7 +87,7 @@ private:
 // size policy expands gets the spare width; others stay at their size hint.
 class InspectorRowLayout : public QLayout {
 public:
-    explicit InspectorRowLayout(QWidget* parent) : QLayout(parent)
+    explicit InspectorRowLayout(InspectorRow* parent) : QLayout(parent), m_row(parent)
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(QMTheme::PixelSpacing::small);
@@ -84,37 +129,33 @@ public:
     QSize sizeHint() const override { return measured(false); }
     QSize minimumSize() const override { return measured(true); }
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int height = measured(false).height();
+        if (m_items.size() >= 2)
+            height = std::max(height, title()->heightFor(widths(width).title));
+        return height;
+    }
+
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
         if (m_items.size() < 2)
             return;
         QLayoutItem* leading = m_hasLeading ? m_items[0] : nullptr;
-        QLayoutItem* title = m_items[m_hasLeading ? 1 : 0];
+        QLayoutItem* titleItem = m_items[m_hasLeading ? 1 : 0];
         QLayoutItem* content = m_items[m_hasLeading ? 2 : 1];
-        const int gap = spacing();
-
+        const Widths w = widths(rect.width());
         int x = rect.x();
-        int available = rect.width();
         if (leading) {
-            const int width = leading->sizeHint().width();
-            place(leading, x, width, rect);
-            x += width + gap;
-            available -= width + gap;
+            place(leading, x, w.leading, rect);
+            x += w.leading + spacing();
         }
-        available -= gap; // between title and control
-        const int contentHint = std::max(content->sizeHint().width(), content->minimumSize().width());
-        const int titleWidth =
-            std::clamp(available - contentHint, InspectorRow::titleMinimumWidth, InspectorRow::titleIdealWidth);
-        place(title, x, titleWidth, rect);
-        x += titleWidth + gap;
-
-        int contentWidth = available - titleWidth;
-        if (!(content->expandingDirections() & Qt::Horizontal))
-            contentWidth = std::min(contentWidth, contentHint);
-        contentWidth =
-            std::min(std::max(contentWidth, content->minimumSize().width()), content->maximumSize().width());
-        place(content, x, contentWidth, rect);
+        const int titleHeight = std::min(title()->heightFor(w.title), rect.height());
+        titleItem->setGeometry(QRect(x, rect.y() + (rect.height() - titleHeight) / 2, w.title, titleHeight));
+        x += w.title + spacing();
+        place(content, x, w.content, rect);
     }
 
 private:
@@ -122,6 +163,45 @@ private:
     {
         const int height = std::min(std::max(item->sizeHint().height(), item->minimumSize().height()), row.height());
         item->setGeometry(QRect(x, row.y() + (row.height() - height) / 2, width, height));
+    }
+
+    struct Widths {
+        int leading = 0;
+        int title = 0;
+        int content = 0;
+    };
+
+    const InspectorRowTitle* title() const
+    {
+        return static_cast<const InspectorRowTitle*>(m_items[m_hasLeading ? 1 : 0]->widget());
+    }
+
+    // The widths of the three parts in a row `rowWidth` wide. The name
+    // column takes the room the control leaves up to 84 px; it keeps the
+    // section's longest name (up to 84 px) while the control can give up
+    // width, and a name wider than its column wraps.
+    Widths widths(int rowWidth) const
+    {
+        Widths w;
+        const QLayoutItem* leading = m_hasLeading ? m_items[0] : nullptr;
+        const QLayoutItem* content = m_items[m_hasLeading ? 2 : 1];
+        const int gap = spacing();
+        int available = rowWidth;
+        if (leading) {
+            w.leading = leading->sizeHint().width();
+            available -= w.leading + gap;
+        }
+        available -= gap; // between title and control
+        const int contentMinimum = content->minimumSize().width();
+        const int contentHint = std::max(content->sizeHint().width(), contentMinimum);
+        w.title = std::clamp(available - contentHint, InspectorRow::titleMinimumWidth, InspectorRow::titleIdealWidth);
+        w.title = std::max({w.title, std::min(m_row->titleColumnWidth(), available - contentMinimum),
+                            InspectorRow::titleMinimumWidth});
+        w.content = available - w.title;
+        if (!(content->expandingDirections() & Qt::Horizontal))
+            w.content = std::min(w.content, contentHint);
+        w.content = std::min(std::max(w.content, contentMinimum), content->maximumSize().width());
+        return w;
     }
 
     QSize measured(bool minimum) const
@@ -137,6 +217,7 @@ private:
         return QSize(width, height);
     }
 
+    InspectorRow* m_row;
     std::vector<QLayoutItem*> m_items;
     bool m_hasLeading = false;
 };
@@ -153,4 +234,41 @@ InspectorRow::InspectorRow(const QString& title, const std::optional<QString>& t
     layout->setWidgets(leading, m_titleLabel, content);
     applyStatusTip(this, m_statusTip);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QStringList InspectorRow::shownTitle() const
+{
+    return static_cast<const InspectorRowTitle*>(m_titleLabel)->lines(m_titleLabel->width());
+}
+
+int InspectorRow::titleTextWidth() const
+{
+    return static_cast<const InspectorRowTitle*>(m_titleLabel)->textWidth();
+}
+
+int InspectorRow::titleColumnWidth() const
+{
+    const int longest = m_section ? std::max(m_section->titleColumnWidth(), titleTextWidth()) : titleTextWidth();
+    return std::min(longest, titleIdealWidth);
+}
+
+void InspectorRow::titleColumnChanged()
+{
+    layout()->invalidate();
+}
+
+bool InspectorRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish) {
+        // In its place by the time it is first shown: the nearest section
+        // keeps the longest name of its lines.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* section = qobject_cast<InspectorSection*>(w)) {
+                m_section = section;
+                section->noteRowTitleWidth(titleTextWidth());
+                break;
+            }
+        }
+    }
+    return QWidget::event(event);
 }

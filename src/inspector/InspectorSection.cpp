@@ -1,5 +1,7 @@
 #include "inspector/InspectorSection.h"
 
+#include "inspector/InspectorRow.h"
+
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
@@ -157,6 +159,16 @@ InspectorSection::~InspectorSection() = default;
 void InspectorSection::addRow(QWidget* row)
 {
     m_rows->addWidget(row);
+}
+
+void InspectorSection::noteRowTitleWidth(int width)
+{
+    if (width <= m_titleColumn)
+        return;
+    m_titleColumn = width;
+    // Lines laid out already take the wider column.
+    for (InspectorRow* row : findChildren<InspectorRow*>())
+        row->titleColumnChanged();
 }
 
 QString InspectorSection::headerStatusTip() const

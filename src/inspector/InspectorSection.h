@@ -40,6 +40,12 @@ public:
     // The hint the status bar shows for the heading, naming what a click does.
     QString headerStatusTip() const;
 
+    // The width of the longest name of the section's property lines, as
+    // the lines note it when first shown; the lines keep their name column
+    // at least this wide while their controls can give up width.
+    int titleColumnWidth() const { return m_titleColumn; }
+    void noteRowTitleWidth(int width);
+
 Q_SIGNALS:
     void expandedChanged(bool expanded);
 
@@ -56,4 +62,5 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QPropertyAnimation* m_animation = nullptr;
+    int m_titleColumn = 0;
 };

@@ -31,7 +31,7 @@ const LibraryPanelStandIn libraryPanelStandIns[] = {
      "list.bullet.indent"},
     {EditorState::LeftLibraryTab::browser, "fileBrowserPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Files"),
      "folder"},
-    {EditorState::LeftLibraryTab::behaviors, "behaviorsPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Behaviors"),
+    {EditorState::LeftLibraryTab::behaviors, "behaviorsPanel", QT_TRANSLATE_NOOP("LeftLibraryPanel", "Behaviours"),
      "point.topleft.down.to.point.bottomright.curvepath"},
 };
 

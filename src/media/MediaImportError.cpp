@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-MediaImportError::MediaImportError(Kind kind, QString fileName) : m_kind(kind), m_fileName(std::move(fileName))
+MediaImportError::MediaImportError(Kind kind, QString fileName, QString path)
+    : m_kind(kind), m_fileName(std::move(fileName)), m_path(std::move(path))
 {
     m_what = description().toStdString();
 }
@@ -19,6 +20,9 @@ QString MediaImportError::description() const
     case Kind::noUsableTracks:
         return QCoreApplication::translate("MediaImportError", "%1 contains no video or audio that Quillmoor can use.")
             .arg(m_fileName);
+    case Kind::permissionRefused:
+        return QCoreApplication::translate("MediaImportError", "Permission to read %1 was refused.")
+            .arg(m_path.isEmpty() ? m_fileName : m_path);
     }
     return m_fileName;
 }

@@ -18,13 +18,18 @@ public:
         unreadable,
         // It opened as a media container but holds neither video nor audio.
         noUsableTracks,
+        // The system refused this program permission to read it.
+        permissionRefused,
     };
 
-    // `fileName` is the last component of the file's path, extension included.
-    MediaImportError(Kind kind, QString fileName);
+    // `fileName` is the last component of the file's path, extension
+    // included; `path` the whole path, which the permission message names
+    // so that the user can find the file to change.
+    MediaImportError(Kind kind, QString fileName, QString path = {});
 
     Kind kind() const { return m_kind; }
     const QString& fileName() const { return m_fileName; }
+    const QString& path() const { return m_path; }
 
     // The sentence shown to the user.
     QString description() const;
@@ -35,11 +40,12 @@ public:
 
     bool operator==(const MediaImportError& other) const
     {
-        return m_kind == other.m_kind && m_fileName == other.m_fileName;
+        return m_kind == other.m_kind && m_fileName == other.m_fileName && m_path == other.m_path;
     }
 
 private:
     Kind m_kind;
     QString m_fileName;
+    QString m_path;
     std::string m_what;
 };

@@ -129,7 +129,9 @@ MediaAsset importTimeBased(const QString& path, const QString& fileName, MediaKi
     try {
         // Exact lengths, even where the container only estimates one.
         probe = MediaProbe::probe(path, MediaProbe::Accuracy::precise);
-    } catch (const MediaError&) {
+    } catch (const MediaError& error) {
+        if (error.kind() == MediaError::Kind::permissionRefused)
+            throw MediaImportError(MediaImportError::Kind::permissionRefused, fileName, path);
         throw MediaImportError(MediaImportError::Kind::unreadable, fileName);
     }
     if (!probe.hasVideo() && !probe.hasAudio())
@@ -255,6 +257,9 @@ MediaAsset MediaImportService::importAssetBlocking(const QUrl& url)
     // path would depend on the working folder of the moment.
     if (!url.isLocalFile() || QDir::isRelativePath(path))
         throw MediaImportError(MediaImportError::Kind::unreadable, fileName);
+    // Said as what it is: a file the user may not read is not damaged.
+    if (files::isReadPermissionRefused(path))
+        throw MediaImportError(MediaImportError::Kind::permissionRefused, fileName, path);
     MediaAccessManager& access = MediaAccessManager::shared();
     // Without a bookmark the project finds the file by its path.
     const std::optional<QByteArray> bookmark = access.makeBookmark(url);

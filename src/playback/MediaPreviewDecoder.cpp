@@ -6,7 +6,6 @@
 
 #include <QTransform>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,8 +36,6 @@ struct MediaPreviewDecoder::State {
     // Held while `wake` is called, so that silencing waits for a call under way.
     std::mutex wakeLock;
     std::function<void()> wake;
-
-    std::atomic<qint64> decoded = 0;
 
     // Worker only.
     std::unique_ptr<VideoTrackReader> reader;
@@ -158,11 +155,6 @@ std::optional<QString> MediaPreviewDecoder::takeFailure(quint64 generation)
     return std::exchange(m_state->failure, std::nullopt);
 }
 
-qint64 MediaPreviewDecoder::decodedCount() const
-{
-    return m_state->decoded.load();
-}
-
 void MediaPreviewDecoder::work()
 {
     // Decoding ahead never takes the core from the interface thread.
@@ -199,7 +191,6 @@ void MediaPreviewDecoder::work()
                 }
             }
             const VideoFrame decoded = s.reader->frameAt(at.mediaTime());
-            ++s.decoded;
             const QMTime start = QMTime::fromMediaTime(decoded.time);
             const QMTime length = decoded.duration.isNumeric() && decoded.duration.value > 0
                                     ? QMTime::fromMediaTime(decoded.duration)

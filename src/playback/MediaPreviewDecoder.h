@@ -56,9 +56,6 @@ public:
     // The description of the failure of a request of `generation`, once.
     std::optional<QString> takeFailure(quint64 generation);
 
-    // How many frames the worker has decoded (for tests and benchmarks).
-    qint64 decodedCount() const;
-
 private:
     struct State;
     void work();

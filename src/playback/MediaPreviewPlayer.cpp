@@ -77,11 +77,6 @@ bool MediaPreviewPlayer::hasTrimmedSelection() const
     return m_duration.isPositive() && (m_inPoint > QMTime::zero || m_outPoint < m_duration);
 }
 
-qint64 MediaPreviewPlayer::decodedFrameCount() const
-{
-    return m_decodedBefore + (m_item && m_item->decoder ? m_item->decoder->decodedCount() : 0);
-}
-
 // ---- Loading. ----
 
 void MediaPreviewPlayer::unload()
@@ -177,11 +172,7 @@ void MediaPreviewPlayer::onProbed(quint64 serial, const Probed& probed)
 void MediaPreviewPlayer::tearDown()
 {
     pause();
-    if (m_item) {
-        if (m_item->decoder)
-            m_decodedBefore += m_item->decoder->decodedCount();
-        m_item.reset();
-    }
+    m_item.reset();
     ++m_generation;
     setFrame(QImage());
 }

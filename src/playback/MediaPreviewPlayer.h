@@ -99,9 +99,6 @@ public:
     // The whole media again.
     void clearSelection();
 
-    // How many pictures were decoded for this player (for tests and benchmarks).
-    qint64 decodedFrameCount() const;
-
 Q_SIGNALS:
     void currentTimeChanged();
     void durationChanged();
@@ -144,7 +141,6 @@ private:
     std::unique_ptr<Item> m_item;
     quint64 m_itemSerial = 0;
     quint64 m_generation = 0;
-    qint64 m_decodedBefore = 0;
 
     QMTime m_currentTime = QMTime::zero;
     QMTime m_duration = QMTime::zero;

@@ -212,6 +212,8 @@ private:
     std::optional<QMProject> m_project;
     std::optional<Composition> m_composition;
     std::optional<CompositionSignature> m_renderedSignature;
+    // Signs each new state writing only the layers that changed.
+    CompositionSignature::Signer m_signer;
     std::optional<Composition> m_lastRenderedComposition;
     std::optional<NestedCompositions> m_lastRenderedNested;
     std::optional<RenderPlan> m_currentPlan;

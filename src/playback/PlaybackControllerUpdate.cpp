@@ -20,7 +20,7 @@ using playback_detail::whenFinished;
 void PlaybackController::update(const QMProject& project, const Composition& composition, bool deferStructuralRebuild)
 {
     const Composition normalised = normalising(composition);
-    const CompositionSignature signature(normalised, project);
+    const CompositionSignature signature = m_signer.sign(normalised, project);
     const bool structural = !m_renderedSignature || !(*m_renderedSignature == signature) || !m_player->currentItem();
 
     if (structural && deferStructuralRebuild) {
@@ -230,7 +230,7 @@ void PlaybackController::finishRebuild(ProjectState state, Attempt attempt, std:
     const QMTime t = m_currentTime;
     m_player->replaceCurrentItem(attempt.result);
     const Composition normalised = normalising(state.composition);
-    m_renderedSignature = CompositionSignature(normalised, state.project);
+    m_renderedSignature = m_signer.sign(normalised, state.project);
     m_lastRenderedComposition = normalised;
     m_lastRenderedNested = nestedCompositions(state.project, state.composition);
 

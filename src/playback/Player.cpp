@@ -60,6 +60,8 @@ Player::~Player()
 
 void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item)
 {
+    if (m_playing)
+        countFramesPassed(playbackTime());
     resolvePendingSeek(false);
     stopAudio();
     m_ready.clear();
@@ -95,6 +97,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
             m_playing = false;
             m_starting = false;
             m_ticker.stop();
+            runObserverTimers(false);
             notifyObservers();
         }
         return;
@@ -103,6 +106,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
         m_time = QMTime::zero;
         startWhenReady();
         m_nextFrameIndex = 0;
+        m_firstUnshownIndex = 0;
         readAheadFrom(0);
         scheduleFrames(QMTime::zero);
     }
@@ -112,10 +116,31 @@ void Player::setVideoComposition(VideoComposition composition)
 {
     if (!m_item)
         return;
+    // While playing, a look that draws frames of the same size at the same
+    // rate reaches the frames asked for from now on, while those drawn or
+    // being drawn with the old one are shown in their time, and the footage
+    // read ahead goes on from where it is. A slider dragged while playing
+    // sends a new look on every step: throwing the frames in flight away
+    // each time left the drawing ever behind the clock, and nearly every
+    // frame came too late to be shown.
+    if (m_playing && !m_pendingSeek && composition.renderSize == m_videoComposition.renderSize
+        && QMTime::compareExact(composition.frameDuration, m_videoComposition.frameDuration) == 0) {
+        m_videoComposition = std::move(composition);
+        if (m_readAhead) {
+            if (std::shared_ptr<const RenderPlan> plan = planAt(frameTime(m_nextFrameIndex)))
+                m_readAhead->setPlan(std::move(plan));
+        }
+        return;
+    }
+    const QMTime now = playbackTime();
+    if (m_playing)
+        countFramesPassed(now);
+    const QMTime oldFrameDuration = frameDuration();
     m_videoComposition = std::move(composition);
+    if (m_playing && !(frameDuration() == oldFrameDuration))
+        m_firstUnshownIndex = frameIndex(now);
     discardFramesInFlight();
     if (m_playing) {
-        const QMTime now = playbackTime();
         m_nextFrameIndex = frameIndex(now);
         // Frames read for the old look may have the wrong size.
         readAheadFrom(m_nextFrameIndex);
@@ -134,8 +159,10 @@ void Player::play()
     // The frame on screen need not be drawn again.
     if (m_frameTime && *m_frameTime == frameTime(m_nextFrameIndex))
         ++m_nextFrameIndex;
+    m_firstUnshownIndex = m_nextFrameIndex;
     readAheadFrom(m_nextFrameIndex);
     m_ticker.start();
+    runObserverTimers(true);
     scheduleFrames(m_time);
 }
 
@@ -144,9 +171,11 @@ void Player::pause()
     if (!m_playing)
         return;
     m_time = playbackTime();
+    countFramesPassed(m_time);
     m_playing = false;
     m_starting = false;
     m_ticker.stop();
+    runObserverTimers(false);
     stopAudio();
     stopReadingAhead();
     discardFramesInFlight();
@@ -271,10 +300,10 @@ void Player::tick()
 
 void Player::present(const QMTime& now)
 {
+    // A frame overtaken by a later one before it could be shown counts as
+    // dropped when the later one is shown.
     std::optional<ReadyFrame> show;
     while (!m_ready.empty() && m_ready.front().time <= now) {
-        if (show)
-            ++m_counts.dropped; // overtaken before it could be shown
         show = std::move(m_ready.front());
         m_ready.pop_front();
     }
@@ -344,10 +373,10 @@ void Player::onAheadFrame(quint64 generation, QMTime time, QImage image)
         return;
     --m_inFlight;
     if (!image.isNull()) {
+        // Too late to be shown: it counts as dropped once a later frame is
+        // shown, or playing stops.
         const QMTime now = playbackTime();
-        if (time + frameDuration() <= now)
-            ++m_counts.dropped;
-        else
+        if (now < time + frameDuration())
             m_ready.push_back(ReadyFrame{time, std::move(image)});
         present(now);
     }
@@ -360,11 +389,13 @@ void Player::reachEnd()
     if (m_endReported)
         return;
     m_endReported = true;
+    countFramesPassed(m_end);
     stopReadingAhead();
     if (m_actionAtItemEnd == ActionAtItemEnd::pause) {
         m_time = m_end;
         m_playing = false;
         m_ticker.stop();
+        runObserverTimers(false);
         stopAudio();
         discardFramesInFlight();
         notifyObservers();
@@ -391,6 +422,8 @@ QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, co
     }
 
     const QMTime target = QMTime::clamp(time, QMTime::zero, m_end);
+    if (m_playing)
+        countFramesPassed(playbackTime());
     m_endReported = false;
     m_pendingSeek = PendingSeek{promise, target, 0};
     if (m_playing) {
@@ -400,6 +433,8 @@ QFuture<bool> Player::seek(const QMTime& time, const QMTime& toleranceBefore, co
         m_time = target;
         startWhenReady();
         m_nextFrameIndex = frameIndex(target) + 1;
+        // The seek's own frame is the first one due.
+        m_firstUnshownIndex = frameIndex(target);
         readAheadFrom(frameTime(frameIndex(target)) == target ? frameIndex(target) : m_nextFrameIndex);
     } else {
         m_time = target;
@@ -470,6 +505,16 @@ void Player::discardFramesInFlight()
     startSeekRequest();
 }
 
+void Player::countFramesPassed(const QMTime& now)
+{
+    // The frames before the one at `now` have had their time.
+    const qint64 passed = frameIndex(now);
+    if (passed > m_firstUnshownIndex) {
+        m_counts.dropped += passed - m_firstUnshownIndex;
+        m_firstUnshownIndex = passed;
+    }
+}
+
 Player::FrameCounts Player::frameCounts() const
 {
     FrameCounts counts = m_counts;
@@ -483,18 +528,24 @@ int Player::footageTracksReadingAhead() const
     return m_readAhead ? m_readAhead->readingTracks() : 0;
 }
 
+std::shared_ptr<const RenderPlan> Player::planAt(const QMTime& t) const
+{
+    const std::shared_ptr<const VideoCompositionInstruction> instruction = instructionAt(t);
+    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(instruction.get());
+    return drawn ? std::shared_ptr<const RenderPlan>(instruction, &drawn->plan) : nullptr;
+}
+
 void Player::readAheadFrom(qint64 first)
 {
     if (!m_readAhead)
         return;
     // The plan the frames are drawn from decides their sizes.
-    const std::shared_ptr<const VideoCompositionInstruction> instruction = instructionAt(frameTime(first));
-    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(instruction.get());
-    if (!drawn) {
+    std::shared_ptr<const RenderPlan> plan = planAt(frameTime(first));
+    if (!plan) {
         m_readAhead->stop();
         return;
     }
-    m_readAhead->start(first, frameDuration(), std::shared_ptr<const RenderPlan>(instruction, &drawn->plan));
+    m_readAhead->start(first, frameDuration(), std::move(plan));
 }
 
 void Player::stopReadingAhead()
@@ -537,8 +588,17 @@ void Player::setFrame(QImage image, std::optional<QMTime> time)
         m_frame = std::move(image);
         m_frameTime = time;
     }
-    if (time)
+    if (time) {
         ++m_counts.shown;
+        if (m_playing) {
+            // Every frame due before this one and not shown was dropped.
+            const qint64 index = frameIndex(*time);
+            if (index >= m_firstUnshownIndex) {
+                m_counts.dropped += index - m_firstUnshownIndex;
+                m_firstUnshownIndex = index + 1;
+            }
+        }
+    }
     Q_EMIT frameChanged();
 }
 
@@ -570,7 +630,8 @@ Player::TimeObserverToken Player::addPeriodicTimeObserver(const QMTime& interval
         call(currentTime());
     });
     m_observers.emplace(token, Observer{timer, std::move(callback)});
-    timer->start();
+    if (m_playing)
+        timer->start();
     return token;
 }
 
@@ -582,6 +643,17 @@ void Player::removeTimeObserver(TimeObserverToken token)
     found->second.timer->stop();
     found->second.timer->deleteLater();
     m_observers.erase(found);
+}
+
+void Player::runObserverTimers(bool running)
+{
+    // A paused player wakes nobody up.
+    for (const auto& [token, observer] : m_observers) {
+        if (running)
+            observer.timer->start();
+        else
+            observer.timer->stop();
+    }
 }
 
 void Player::notifyObservers()

@@ -65,7 +65,9 @@ public:
     void replaceCurrentItem(std::shared_ptr<const AssembledComposition> item);
     std::shared_ptr<const AssembledComposition> currentItem() const { return m_item; }
     // A new look over the same timeline and sound; frames drawn from now on
-    // use it, and a pending seek is drawn again with it.
+    // use it, and a pending seek is drawn again with it. While playing,
+    // frames of the same size and rate drawn ahead with the old look are
+    // still shown; others are drawn again.
     void setVideoComposition(VideoComposition composition);
     const VideoComposition& videoComposition() const { return m_videoComposition; }
 
@@ -107,8 +109,9 @@ public:
 
     struct FrameCounts {
         qint64 shown = 0;
-        // Frames drawn while playing that came after their time had passed,
-        // or were overtaken by a later frame before they could be shown.
+        // Frames whose time came while playing and went without their
+        // being shown: drawn too late, overtaken by a later frame, thrown
+        // away for a new look, or never drawn at all.
         qint64 dropped = 0;
         // Frames the compositor finished, and the time it spent on them.
         qint64 drawn = 0;
@@ -147,6 +150,8 @@ private:
     qint64 frameIndex(const QMTime& t) const;
     QMTime frameTime(qint64 index) const;
     std::shared_ptr<const VideoCompositionInstruction> instructionAt(const QMTime& t) const;
+    // The plan of the instruction at `t`; null when it draws none.
+    std::shared_ptr<const RenderPlan> planAt(const QMTime& t) const;
 
     void tick();
     void present(const QMTime& now);
@@ -177,6 +182,11 @@ private:
     void stopAudio();
     void setFrame(QImage image, std::optional<QMTime> time);
     void notifyObservers();
+    // Counts as dropped the frames of this stretch of playing, before the
+    // one at `now`, that were not shown.
+    void countFramesPassed(const QMTime& now);
+    // The periodic observers' timers run while playing only.
+    void runObserverTimers(bool running);
     // Footage decodes ahead from frame `first` on while playing.
     void readAheadFrom(qint64 first);
     void stopReadingAhead();
@@ -223,6 +233,9 @@ private:
     std::deque<double> m_recentCatchingUp;
     std::deque<ReadyFrame> m_ready;
     FrameCounts m_counts;
+    // While playing: the first frame due that has not been shown, nor
+    // counted as dropped.
+    qint64 m_firstUnshownIndex = 0;
 
     std::optional<PendingSeek> m_pendingSeek;
     quint64 m_seekSerial = 0;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -96,61 +97,84 @@ void appendRawValue(QString& out, E value)
     out.append(QLatin1StringView(enumCase(value).rawValue));
 }
 
+// What one layer adds to a signature.
+struct WrittenLayer {
+    QString text;
+    int expansions = 0;
+    bool capped = false;
+};
+
 class SignatureWriter {
 public:
-    SignatureWriter(const QMProject& project, QString& out) : m_project(project), m_out(out) {}
+    explicit SignatureWriter(const QMProject& project) : m_project(project) {}
 
-    void writeComposition(const Composition& composition)
+    // The composition's own fields; `contentEnd` is the composition's.
+    QString head(const Composition& composition, const QMTime& contentEnd)
     {
-        m_out.reserve(160 + qsizetype(composition.layers.size()) * 240);
-        m_path.push_back(composition.id);
-
-        appendUuid(m_out, composition.id);
-        m_out.append(QLatin1Char('|'));
-        appendSize(m_out, composition.size);
-        m_out.append(QLatin1Char('|'));
-        appendInteger(m_out, composition.frameRate.numerator);
-        m_out.append(QLatin1Char('/'));
-        appendInteger(m_out, composition.frameRate.denominator);
-        m_out.append(QLatin1Char('|'));
-        appendSeconds(m_out, std::max({composition.duration, composition.contentEnd(), composition.frameDuration()}));
-
-        for (const Layer& layer : composition.layers) {
-            m_out.append(QLatin1Char('|'));
-            writeLayer(layer);
-        }
+        QString out;
+        m_out = &out;
+        m_path.assign(1, composition.id);
+        appendUuid(out, composition.id);
+        out.append(QLatin1Char('|'));
+        appendSize(out, composition.size);
+        out.append(QLatin1Char('|'));
+        appendInteger(out, composition.frameRate.numerator);
+        out.append(QLatin1Char('/'));
+        appendInteger(out, composition.frameRate.denominator);
+        out.append(QLatin1Char('|'));
+        appendSeconds(out, std::max({composition.duration, contentEnd, composition.frameDuration()}));
+        return out;
     }
 
+    // One layer's part, after head(): the expansions of nested compositions
+    // count on from the parts before it.
+    WrittenLayer layer(const Layer& layer)
+    {
+        WrittenLayer part;
+        part.text.reserve(240);
+        m_out = &part.text;
+        const int before = m_expansions;
+        m_capped = false;
+        writeLayer(layer);
+        part.expansions = m_expansions - before;
+        part.capped = m_capped;
+        return part;
+    }
+
+    int expansions() const { return m_expansions; }
+    // A part written earlier, taken as it is, expanded that many.
+    void countExpansions(int expansions) { m_expansions += expansions; }
+
 private:
-    void separator(char c) { m_out.append(QLatin1Char(c)); }
+    void separator(char c) { m_out->append(QLatin1Char(c)); }
 
     void writeLayer(const Layer& layer)
     {
         const AudioProperties& audio = layer.audio;
-        appendUuid(m_out, layer.id);
+        appendUuid(*m_out, layer.id);
         separator(':');
-        appendRawValue(m_out, layer.kind());
+        appendRawValue(*m_out, layer.kind());
         separator(':');
-        appendBool(m_out, layer.isEnabled);
+        appendBool(*m_out, layer.isEnabled);
         separator(':');
-        appendBool(m_out, layer.isSolo);
+        appendBool(*m_out, layer.isSolo);
         separator(':');
-        appendBool(m_out, layer.usesSourceAudio);
+        appendBool(*m_out, layer.usesSourceAudio);
         separator(':');
-        appendBool(m_out, audio.isMuted);
+        appendBool(*m_out, audio.isMuted);
         separator(':');
-        appendInteger(m_out, qint64(hashOf(audio.volume)));
+        appendInteger(*m_out, qint64(hashOf(audio.volume)));
         for (const QMTime* time : {&layer.fadeIn, &layer.fadeOut}) {
             separator(':');
-            appendSeconds(m_out, *time);
+            appendSeconds(*m_out, *time);
         }
         for (double value : {audio.normalizeGain, audio.echoMix, audio.echoDelayMs, audio.echoFeedback,
                              audio.reverbMix, audio.reverbDecay, audio.pitchSemitones, audio.pitchCents}) {
             separator(':');
-            appendDouble(m_out, value);
+            appendDouble(*m_out, value);
         }
         separator(':');
-        appendRawValue(m_out, audio.pitchMode);
+        appendRawValue(*m_out, audio.pitchMode);
         writeTimingAndSource(layer, ':', 0);
     }
 
@@ -161,22 +185,22 @@ private:
         if (layer.affectsCompositionStructure()) {
             for (const QMTime* time : {&layer.timeRange.start, &layer.timeRange.duration, &layer.sourceStart}) {
                 separator(sep);
-                appendSeconds(m_out, *time);
+                appendSeconds(*m_out, *time);
             }
         }
         if (const std::optional<QUuid> assetID = layer.content.assetID()) {
             separator(sep);
-            appendUuid(m_out, *assetID);
+            appendUuid(*m_out, *assetID);
             separator(sep);
             if (const MediaAsset* asset = findAsset(*assetID))
-                m_out.append(asset->path);
+                m_out->append(asset->path);
             else
-                m_out.append(QLatin1StringView("missing"));
+                m_out->append(QLatin1StringView("missing"));
         }
         if (const std::optional<QUuid> compositionID = layer.content.compositionID()) {
             if (nestedDepth == 0) { // the signed composition names the nested one first
                 separator(sep);
-                appendUuid(m_out, *compositionID);
+                appendUuid(*m_out, *compositionID);
             }
             separator(sep);
             writeNestedFingerprint(*compositionID, nestedDepth);
@@ -187,38 +211,39 @@ private:
     {
         const Composition* nested = depth < CompositionSignature::maximumNestingDepth ? findComposition(id) : nullptr;
         if (!nested) {
-            appendUuid(m_out, id);
+            appendUuid(*m_out, id);
             return;
         }
         // A composition that contains itself, directly or through others,
         // is not expanded again inside itself: the assembler stops there too.
         if (std::find(m_path.begin(), m_path.end(), id) != m_path.end()) {
-            appendUuid(m_out, id);
-            m_out.append(QLatin1StringView("!cycle"));
+            appendUuid(*m_out, id);
+            m_out->append(QLatin1StringView("!cycle"));
             return;
         }
         if (m_expansions >= CompositionSignature::maximumNestedExpansions) {
-            appendUuid(m_out, id);
-            m_out.append(QLatin1StringView("!capped"));
+            appendUuid(*m_out, id);
+            m_out->append(QLatin1StringView("!capped"));
+            m_capped = true;
             return;
         }
         ++m_expansions;
         m_path.push_back(id);
 
-        appendSize(m_out, nested->size);
+        appendSize(*m_out, nested->size);
         separator('/');
-        appendSeconds(m_out, nested->duration);
+        appendSeconds(*m_out, nested->duration);
         for (const Layer& layer : nested->layers) {
             separator('/');
-            appendUuid(m_out, layer.id);
+            appendUuid(*m_out, layer.id);
             separator(',');
-            appendRawValue(m_out, layer.kind());
+            appendRawValue(*m_out, layer.kind());
             separator(',');
-            appendBool(m_out, layer.isEnabled);
+            appendBool(*m_out, layer.isEnabled);
             separator(',');
-            appendBool(m_out, layer.usesSourceAudio);
+            appendBool(*m_out, layer.usesSourceAudio);
             separator(',');
-            appendBool(m_out, layer.audio.isMuted);
+            appendBool(*m_out, layer.audio.isMuted);
             writeTimingAndSource(layer, ',', depth + 1);
         }
 
@@ -256,9 +281,10 @@ private:
     }
 
     const QMProject& m_project;
-    QString& m_out;
+    QString* m_out = nullptr;
     std::vector<QUuid> m_path; // the signed composition, then the nested ones being expanded
     int m_expansions = 0;
+    bool m_capped = false;
     std::optional<QHash<QUuid, const MediaAsset*>> m_assets;
     std::optional<QHash<QUuid, const Composition*>> m_compositions;
 };
@@ -266,6 +292,103 @@ private:
 } // namespace
 
 CompositionSignature::CompositionSignature(const Composition& composition, const QMProject& project)
+    : CompositionSignature(composition, project, nullptr)
 {
-    SignatureWriter(project, m_value).writeComposition(composition);
+}
+
+CompositionSignature::CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer)
+{
+    SignatureWriter writer(project);
+    const CowVector<Layer>& layers = composition.layers;
+    const bool reuse = signer && signer->fits(composition, project);
+    const QMTime contentEnd = signer ? signer->m_contentEnd.contentEnd(layers) : composition.contentEnd();
+    m_head = writer.head(composition, contentEnd);
+    // Layers that moved in the stack are found by their value's address.
+    std::unordered_map<const Layer*, size_t> kept;
+    const bool aligned = reuse && signer->m_layers.size() == layers.size();
+    if (reuse && !aligned) {
+        kept.reserve(signer->m_layers.size());
+        for (size_t i = 0; i < signer->m_layers.size(); ++i)
+            kept.emplace(&signer->m_layers[i], i);
+    }
+    std::vector<LayerPart> parts;
+    parts.reserve(layers.size());
+    m_layers.reserve(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const LayerPart* earlier = nullptr;
+        if (aligned && layers.sharesElement(i, signer->m_layers, i)) {
+            earlier = &signer->m_parts[i];
+        } else if (reuse && !aligned) {
+            const auto found = kept.find(&layers[i]);
+            if (found != kept.end())
+                earlier = &signer->m_parts[found->second];
+        }
+        // A part that met the cap, or would meet it now, is written afresh.
+        if (earlier && !earlier->capped
+            && writer.expansions() + earlier->expansions <= CompositionSignature::maximumNestedExpansions) {
+            writer.countExpansions(earlier->expansions);
+            parts.push_back(*earlier);
+        } else {
+            WrittenLayer written = writer.layer(layers[i]);
+            parts.push_back(LayerPart{std::move(written.text), written.expansions, written.capped});
+        }
+        m_layers.push_back(parts.back().text);
+    }
+    if (signer) {
+        signer->m_used = true;
+        signer->m_compositionID = composition.id;
+        signer->m_layers = layers;
+        signer->m_assets = project.assets;
+        signer->m_compositions = project.compositions;
+        signer->m_parts = std::move(parts);
+    }
+}
+
+bool CompositionSignature::Signer::fits(const Composition& composition, const QMProject& project) const
+{
+    if (!m_used || m_compositionID != composition.id || !(project.assets == m_assets)
+        || project.compositions.size() != m_compositions.size())
+        return false;
+    // Nested compositions are expanded from the project; the signed one
+    // itself never is (it is a cycle there), and changes with every edit.
+    for (size_t i = 0; i < m_compositions.size(); ++i) {
+        if (!project.compositions.sharesElement(i, m_compositions, i)
+            && (project.compositions[i].id != composition.id || m_compositions[i].id != composition.id))
+            return false;
+    }
+    return true;
+}
+
+CompositionSignature CompositionSignature::Signer::sign(const Composition& composition, const QMProject& project)
+{
+    return CompositionSignature(composition, project, this);
+}
+
+bool CompositionSignature::operator==(const CompositionSignature& other) const
+{
+    if (m_head != other.m_head || m_layers.size() != other.m_layers.size())
+        return false;
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        const QString& a = m_layers[i];
+        const QString& b = other.m_layers[i];
+        // Parts kept by a signer are one string.
+        if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
+            return false;
+    }
+    return true;
+}
+
+QString CompositionSignature::text() const
+{
+    qsizetype size = m_head.size();
+    for (const QString& part : m_layers)
+        size += part.size() + 1;
+    QString text;
+    text.reserve(size);
+    text.append(m_head);
+    for (const QString& part : m_layers) {
+        text.append(QLatin1Char('|'));
+        text.append(part);
+    }
+    return text;
 }

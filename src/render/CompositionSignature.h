@@ -8,9 +8,12 @@
 // volume field is a hash value, and a signature is never stored.
 
 #include "model/project/Composition.h"
+#include "model/project/ContentEndTracker.h"
 #include "model/project/QMProject.h"
 
 #include <QString>
+
+#include <vector>
 
 class CompositionSignature {
 public:
@@ -28,12 +31,51 @@ public:
     // reads nothing else of it.
     CompositionSignature(const Composition& composition, const QMProject& project);
 
-    bool operator==(const CompositionSignature&) const = default;
+private:
+    // What one layer of the composition adds, with the nested occurrences it
+    // expanded and whether it met the cap on them.
+    struct LayerPart {
+        QString text;
+        int expansions = 0;
+        bool capped = false;
+    };
+
+public:
+    // Signs composition after composition, keeping what it wrote: a layer
+    // that is the very same value as at the last signing (a pointer
+    // comparison), among the same media and other compositions, keeps the
+    // part written for it. Signing after an edit then costs the layers that
+    // changed; the signatures are those a fresh signing gives.
+    class Signer {
+    public:
+        CompositionSignature sign(const Composition& composition, const QMProject& project);
+
+    private:
+        friend class CompositionSignature;
+        // Whether the parts kept can be taken for `composition` in `project`.
+        bool fits(const Composition& composition, const QMProject& project) const;
+
+        bool m_used = false;
+        QUuid m_compositionID;
+        CowVector<Layer> m_layers;
+        ContentEndTracker m_contentEnd;
+        std::vector<MediaAsset> m_assets;
+        CowVector<Composition> m_compositions;
+        std::vector<LayerPart> m_parts;
+    };
+
+    bool operator==(const CompositionSignature& other) const;
 
     // The fingerprint itself, for tests and diagnostics; comparable only
     // with signatures made in the same run.
-    const QString& text() const { return m_value; }
+    QString text() const;
 
 private:
-    QString m_value;
+    CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer);
+
+    // The composition's own part, then one per layer: two signatures made
+    // by one signer share the parts of unchanged layers, and compare them
+    // at once.
+    QString m_head;
+    std::vector<QString> m_layers;
 };

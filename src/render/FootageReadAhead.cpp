@@ -229,6 +229,20 @@ void FootageReadAhead::start(qint64 firstFrame, const QMTime& frameDuration, std
     }
 }
 
+void FootageReadAhead::setPlan(std::shared_ptr<const RenderPlan> plan)
+{
+    if (!plan)
+        return;
+    const std::lock_guard guard(m_lock);
+    if (!m_running)
+        return;
+    m_plan = std::move(plan);
+    for (const auto& [track, lane] : m_lanes) {
+        const std::lock_guard laneGuard(lane->lock);
+        lane->plan = m_plan;
+    }
+}
+
 void FootageReadAhead::stop()
 {
     std::map<std::int32_t, std::shared_ptr<Lane>> lanes;

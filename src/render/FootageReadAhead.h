@@ -76,6 +76,10 @@ public:
     // reads the segment at the first frame goes on from there with the new
     // plan, keeping its open file; the others stop.
     void start(qint64 firstFrame, const QMTime& frameDuration, std::shared_ptr<const RenderPlan> plan);
+    // A new look while reading ahead: every track's thread goes on from
+    // where it is, decoding the frames it has not decoded yet at the sizes
+    // `plan` draws them at; what it queued stays.
+    void setPlan(std::shared_ptr<const RenderPlan> plan);
     // Stops reading ahead and lets go of what was read.
     void stop();
     bool isRunning() const;

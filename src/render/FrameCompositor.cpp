@@ -229,7 +229,7 @@ double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
         if (geometry == plan.footageGeometry.end())
             return 1;
         const QSizeF size = geometry->second.displaySize();
-        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
+        const std::vector<Layer> ancestors = composition.parentChain(layer);
         const std::vector<QMTime> times =
             hasMotionBlur(composition) ? motionBlurSampleTimes(composition, t) : std::vector<QMTime>{t};
         double stretch = 0;
@@ -267,7 +267,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             adjustInPlace(layer, accumulated, context, output);
             continue;
         }
-        const std::vector<Layer> ancestors = composition.parentChain(layer.id);
+        const std::vector<Layer> ancestors = composition.parentChain(layer);
         const double workScale =
             drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
         std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);

@@ -259,12 +259,12 @@ double opacityAlong(const Layer& layer, const std::vector<Layer>& ancestors, con
 QTransform placementTransform(const Layer& layer, const Composition& composition, const QMTime& t,
                               const QSizeF& layerSize, double scale)
 {
-    return placementAlong(layer, composition.parentChain(layer.id), t, layerSize, scale);
+    return placementAlong(layer, composition.parentChain(layer), t, layerSize, scale);
 }
 
 double effectiveOpacity(const Layer& layer, const Composition& composition, const QMTime& t)
 {
-    return opacityAlong(layer, composition.parentChain(layer.id), t);
+    return opacityAlong(layer, composition.parentChain(layer), t);
 }
 
 } // namespace FrameCompositor

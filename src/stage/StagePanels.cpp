@@ -60,6 +60,19 @@ ViewerPanel::StageMember guide(GuideOverlay::View::Kind kind)
                                     }};
 }
 
+// An editing overlay, made with the window's context and named `name`.
+template <class Overlay>
+ViewerPanel::StageMember editingOverlay(WorkspaceContext& context, const QString& name)
+{
+    return ViewerPanel::StageMember{
+        [&context, name](QWidget* stage) -> QWidget* {
+            auto* overlay = new Overlay(context, stage);
+            overlay->setObjectName(name);
+            return overlay;
+        },
+        [](QWidget* member, const StageView& view) { static_cast<Overlay*>(member)->setView(view); }};
+}
+
 } // namespace
 
 namespace StagePanels {
@@ -85,41 +98,13 @@ QWidget* makeViewer(WorkspaceContext& context)
                                                        static_cast<ViewerTransformOverlay*>(member)->setView(view);
                                                    }});
     panel->setStageMember(ViewerPanel::StageSlot::motionPathOverlay,
-                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
-                                                       auto* overlay = new MotionPathOverlay(context, stage);
-                                                       overlay->setObjectName(QStringLiteral("motionPathOverlay"));
-                                                       return overlay;
-                                                   },
-                                                   [](QWidget* member, const StageView& view) {
-                                                       static_cast<MotionPathOverlay*>(member)->setView(view);
-                                                   }});
+                          editingOverlay<MotionPathOverlay>(context, QStringLiteral("motionPathOverlay")));
     panel->setStageMember(ViewerPanel::StageSlot::textEditor,
-                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
-                                                       auto* editor = new StageTextEditor(context, stage);
-                                                       editor->setObjectName(QStringLiteral("stageTextEditor"));
-                                                       return editor;
-                                                   },
-                                                   [](QWidget* member, const StageView& view) {
-                                                       static_cast<StageTextEditor*>(member)->setView(view);
-                                                   }});
+                          editingOverlay<StageTextEditor>(context, QStringLiteral("stageTextEditor")));
     panel->setStageMember(ViewerPanel::StageSlot::cropOverlay,
-                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
-                                                       auto* overlay = new CropOverlay(context, stage);
-                                                       overlay->setObjectName(QStringLiteral("cropOverlay"));
-                                                       return overlay;
-                                                   },
-                                                   [](QWidget* member, const StageView& view) {
-                                                       static_cast<CropOverlay*>(member)->setView(view);
-                                                   }});
+                          editingOverlay<CropOverlay>(context, QStringLiteral("cropOverlay")));
     panel->setStageMember(ViewerPanel::StageSlot::maskOverlay,
-                          ViewerPanel::StageMember{[&context](QWidget* stage) -> QWidget* {
-                                                       auto* overlay = new MaskOverlay(context, stage);
-                                                       overlay->setObjectName(QStringLiteral("maskOverlay"));
-                                                       return overlay;
-                                                   },
-                                                   [](QWidget* member, const StageView& view) {
-                                                       static_cast<MaskOverlay*>(member)->setView(view);
-                                                   }});
+                          editingOverlay<MaskOverlay>(context, QStringLiteral("maskOverlay")));
     panel->setStageMember(ViewerPanel::StageSlot::buildingIndicator,
                           ViewerPanel::StageMember{[playback = &context.playback()](QWidget* stage) -> QWidget* {
                                                        return new BuildingIndicator(playback, stage);

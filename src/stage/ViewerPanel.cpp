@@ -10,6 +10,7 @@
 #include "stage/StageSettings.h"
 #include "stage/views/StagePicture.h"
 #include "stage/views/TransparencyGrid.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
@@ -87,10 +88,7 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
     row->addLayout(m_accessory);
     column->addWidget(header);
 
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    fill(divider, QMTheme::Palette::divider());
-    column->addWidget(divider);
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
 
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);

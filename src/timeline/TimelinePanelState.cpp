@@ -5,6 +5,7 @@
 #include "ui/WorkspaceContext.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr double graphMinimumHeight = 120;
 TimelinePanelState::TimelinePanelState(WorkspaceContext& context, QObject* parent)
     : QObject(parent), m_context(context)
 {
+    connect(&context.editor().timelineView(), &TimelineViewState::expandedPropertyRowsChanged, this,
+            [this] { ++m_unfoldings; });
 }
 
 const Composition& TimelinePanelState::composition() const
@@ -81,7 +84,21 @@ double TimelinePanelState::rowHeight() const
 QMTime TimelinePanelState::timelineDuration() const
 {
     const Composition& shown = composition();
-    return std::max(shown.duration, shown.contentEnd(), QMTime::ExactLess());
+    return std::max(shown.duration, m_contentEnd.contentEnd(shown.layers), QMTime::ExactLess());
+}
+
+double TimelinePanelState::blocksHeight(const Composition& shown) const
+{
+    const double height = rowHeight();
+    if (!m_heightMemo || !m_heightMemo->layers.sharesStorage(shown.layers) || m_heightMemo->rowHeight != height
+        || m_heightMemo->unfoldings != m_unfoldings) {
+        const TimelineViewState& view = editor().timelineView();
+        double blocks = 0;
+        for (const Layer& layer : shown.layers)
+            blocks += TimelineLayout::blockHeight(layer, height, view);
+        m_heightMemo = HeightMemo{shown.layers, height, m_unfoldings, blocks};
+    }
+    return m_heightMemo->blocks;
 }
 
 TimelineMetrics TimelinePanelState::metrics() const
@@ -98,18 +115,55 @@ double TimelinePanelState::contentHeight() const
         return std::max(visible, graphMinimumHeight);
     if (shown.isSequence())
         return std::max(double(shown.tracks.size() + 1) * rowHeight(), visible);
-    return TimelineLayout::contentHeight(shown.layers, rowHeight(), editor().timelineView(), visible);
+    // As TimelineLayout::contentHeight adds them up.
+    return std::max(rowHeight() + blocksHeight(shown), visible);
+}
+
+const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesByLayer() const
+{
+    const CowVector<Layer>& layers = composition().layers;
+    if (m_curvesLayers && m_curvesLayers->sharesStorage(layers))
+        return m_layerCurves;
+    std::vector<LayerCurves> earlier = std::move(m_layerCurves);
+    const bool aligned = m_curvesLayers && m_curvesLayers->size() == layers.size() && earlier.size() == layers.size();
+    // Layers that came or went shift the others: those are found by value.
+    std::unordered_map<const Layer*, size_t> byValue;
+    if (!aligned) {
+        byValue.reserve(earlier.size());
+        for (size_t i = 0; i < earlier.size(); ++i)
+            byValue.emplace(earlier[i].layer.get(), i);
+    }
+    m_layerCurves.clear();
+    m_layerCurves.reserve(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (aligned && layers.sharesElement(i, *m_curvesLayers, i)) {
+            m_layerCurves.push_back(std::move(earlier[i]));
+            continue;
+        }
+        if (!aligned) {
+            const auto found = byValue.find(&layers[i]);
+            if (found != byValue.end() && earlier[found->second].layer) {
+                m_layerCurves.push_back(std::move(earlier[found->second]));
+                continue;
+            }
+        }
+        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        std::vector<GraphCurve> curves = GraphCurve::curves(*layer);
+        m_layerCurves.push_back(LayerCurves{std::move(layer), std::move(curves)});
+    }
+    m_curvesLayers = layers;
+    return m_layerCurves;
 }
 
 std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
 {
     const SelectionState& selection = editor().selection();
     std::vector<GraphCurve> curves;
-    for (const Layer& layer : composition().layers) {
-        if (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.id))
+    for (const LayerCurves& layer : curvesByLayer()) {
+        if (layer.curves.empty()
+            || (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.layer->id)))
             continue;
-        std::vector<GraphCurve> layerCurves = GraphCurve::curves(layer);
-        std::move(layerCurves.begin(), layerCurves.end(), std::back_inserter(curves));
+        curves.insert(curves.end(), layer.curves.begin(), layer.curves.end());
     }
     return curves;
 }

@@ -3,15 +3,19 @@
 // The view state of one timeline panel and the values derived from it: the
 // scroll offsets and visible size of the track area, whether a drag hovers
 // over the panel, the snap guide, the restack drag of the layer list; and,
-// read afresh from the window's editor state and active composition on every
-// call, the row height, the time-to-x metrics, the height of the scrolled
-// content and the graph editor's curves. Nothing of it is stored in the
-// editor state or the project; it lives and dies with the panel.
+// derived from the window's editor state and active composition, the row
+// height, the time-to-x metrics, the height of the scrolled content and the
+// graph editor's curves. What walks every layer (the content's end and
+// height) is worked out again only when the layers or the unfolded rows
+// changed, so that a playhead step costs the same for any project. Nothing
+// of it is stored in the editor state or the project; it lives and dies with
+// the panel.
 //
 // The offsets and the visible size are written only by the track area; the
 // left column, the ruler and the playhead follow them.
 
 #include "model/project/Composition.h"
+#include "model/project/ContentEndTracker.h"
 #include "timeline/rows/LayerReorderState.h"
 #include "ui/keyframes/GraphCurve.h"
 #include "ui/state/TimelineMetrics.h"
@@ -20,6 +24,7 @@
 #include <QObject>
 #include <QSizeF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +69,15 @@ public:
     // height, at least 120), a sequence's tracks and one empty row, or the
     // layer blocks and one empty row; never less than the visible height.
     double contentHeight() const;
+    // The curves of each layer, in stacking order, with the layer value they
+    // were found in: found again only for the layers that changed since the
+    // last call, so that an edit of one layer or a playhead step does not
+    // lay out every layer's curves.
+    struct LayerCurves {
+        std::shared_ptr<const Layer> layer;
+        std::vector<GraphCurve> curves;
+    };
+    const std::vector<LayerCurves>& curvesByLayer() const;
     // The curves of the selected layers, else of every layer, top layer first.
     std::vector<GraphCurve> availableGraphCurves() const;
     // Those the user has not hidden in the graph editor's list.
@@ -84,6 +98,8 @@ Q_SIGNALS:
 
 private:
     EditorState& editor() const;
+    // The sum of the layers' blocks (their rows and unfolded property rows).
+    double blocksHeight(const Composition& shown) const;
 
     WorkspaceContext& m_context;
     double m_horizontalOffset = 0;
@@ -92,4 +108,19 @@ private:
     bool m_isDropTargeted = false;
     std::optional<QMTime> m_snapGuideTime;
     std::optional<LayerReorderState> m_reorder;
+
+    // What was worked out for the layers last seen: a copy of their list,
+    // which tells in constant time whether they are still the same.
+    struct HeightMemo {
+        CowVector<Layer> layers;
+        double rowHeight = 0;
+        quint64 unfoldings = 0;
+        double blocks = 0;
+    };
+    mutable ContentEndTracker m_contentEnd;
+    mutable std::optional<HeightMemo> m_heightMemo;
+    mutable std::optional<CowVector<Layer>> m_curvesLayers;
+    mutable std::vector<LayerCurves> m_layerCurves;
+    // Counts the changes to the unfolded property rows.
+    quint64 m_unfoldings = 0;
 };

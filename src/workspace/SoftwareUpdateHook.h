@@ -23,9 +23,6 @@ public:
     // Whether an updater was started; never here, and never during the self-test.
     bool updaterStarted() const { return false; }
 
-Q_SIGNALS:
-    void canCheckForUpdatesChanged(bool canCheck);
-
 private:
     UpdaterController();
     bool m_canCheckForUpdates = false;

@@ -2,6 +2,10 @@
 
 #include "workspace/FileRevealer.h"
 
+#include "assistant/chat/AIChatPresenter.h"
+#include "capture/ScreenSnapshotAction.h"
+#include "capture/sheets/CameraRecordSheet.h"
+#include "capture/sheets/ScreenRecordSheet.h"
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "library/MediaPicker.h"
@@ -28,6 +32,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,12 +120,14 @@ static_assert(EditingLayout::libraryMinimumWidth + EditingLayout::centreMinimumW
 
 WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undoManager, Options options,
                                  QWidget* parent)
-    : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))),
+    : QMainWindow(parent), m_hooks(withBuiltInHooks(std::move(options.hooks))), m_assistant(options.assistant),
+      m_makeRecordSheet(std::move(options.makeRecordSheet)),
       m_context(new WorkspaceContext(documentRef, undoManager, *this, std::move(options.player), this)),
       m_exportQueue(new ExportQueueAdapter(m_context)), m_commands(new WindowCommands(this))
 {
     ProjectDocument* document = &documentRef;
     m_context->setFilePath(std::move(options.filePath));
+    setObjectName(QStringLiteral("workspaceWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -129,6 +137,11 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
     connect(layout, &EditingLayout::newCompositionRequested, this, &WorkspaceWindow::showNewComposition);
     setCentralWidget(layout);
 
+    // No export of this window replaces the project's own file.
+    m_exportQueue->queue().setProjectFileSource(
+        [context = QPointer<WorkspaceContext>(m_context)]() -> std::optional<QString> {
+            return context ? context->filePath() : std::nullopt;
+        });
     // Finished exports ask for the window's attention.
     m_exportQueue->queue().completionNotifier().setAttentionRequest(
         [window = QPointer<QWidget>(this)](ExportCompletionNotifier::Attention attention) {
@@ -346,9 +359,23 @@ void WorkspaceWindow::onErrorMessageChanged()
     sizeAlertToText(*box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
     connect(box, &QDialog::finished, this, dismissed);
     m_alertBox = box;
     box->open();
+    box->button(QMessageBox::Ok)->setFocus(Qt::OtherFocusReason);
+    // The keys go to the alert (Return and Escape close it), even when a
+    // sheet of this window kept them as the alert appeared, as the export
+    // sheet does when an export fails and a window manager will not hand
+    // them to a new window. Asked once the alert is on screen, of its own
+    // window: while the parent holds a sheet with the keys the alert counts
+    // as active already, and activateWindow() would do nothing.
+    QTimer::singleShot(0, box, [box] {
+        box->raise();
+        if (QWindow* shown = box->windowHandle())
+            shown->requestActivate();
+    });
 }
 
 // ---- Sheets. ----
@@ -410,9 +437,15 @@ void WorkspaceWindow::onCapturePresentationChanged()
         m_recordSheet.clear();
         m_recordSheetCase.reset();
     }
-    if (!wanted || !m_hooks.recordSheet)
+    if (!wanted)
         return;
-    QDialog* sheet = m_hooks.recordSheet(*m_context, *wanted, this);
+    QDialog* sheet = nullptr;
+    if (m_makeRecordSheet)
+        sheet = m_makeRecordSheet(*m_context, *wanted, this);
+    else if (*wanted == EditorState::CapturePresentation::camera)
+        sheet = new CameraRecordSheet(*m_context, this);
+    else
+        sheet = new ScreenRecordSheet(*m_context, this);
     if (!sheet)
         return;
     m_recordSheet = sheet;
@@ -436,15 +469,13 @@ void WorkspaceWindow::present()
 
 void WorkspaceWindow::showAssistant()
 {
-    if (m_hooks.showAssistant)
-        m_hooks.showAssistant(*m_context);
+    if (m_assistant)
+        m_assistant->show(*m_context);
 }
 
 void WorkspaceWindow::captureScreenSnapshot()
 {
-    if (!m_hooks.captureScreenSnapshot)
-        return;
-    QTimer::singleShot(0, this, [this] { m_hooks.captureScreenSnapshot(*m_context); });
+    QTimer::singleShot(0, this, [this] { ScreenSnapshotAction::capture(*m_context); });
 }
 
 QList<QUrl> WorkspaceWindow::chooseMediaFiles(const QString& title)

@@ -10,6 +10,7 @@
 // (WindowCommands) for the menus.
 
 #include "playback/Player.h"
+#include "ui/state/EditorState.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
 #include "workspace/WorkspaceWindowHooks.h"
@@ -18,18 +19,31 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
+class AIChatPresenter;
 class ExportQueueAdapter;
 class QMessageBox;
 class WindowCommands;
 
 struct WorkspaceWindowOptions {
+    // Makes the record sheet the editor state asks for, a window-modal
+    // dialog that closes itself; the window deletes it once it has closed.
+    using RecordSheetMaker =
+        std::function<QDialog*(WorkspaceContext& context, EditorState::CapturePresentation sheet, QWidget* parent)>;
+
     // Where the document is stored; none for a document never saved.
     std::optional<QString> filePath;
     // The player to play through; none: the system's audio output.
     std::unique_ptr<Player> player;
+    // The program's one assistant window, which outlives the window; none:
+    // the assistant is unavailable.
+    AIChatPresenter* assistant = nullptr;
+    // None: the capture area's own sheets (tests hand in their own).
+    RecordSheetMaker makeRecordSheet;
     WorkspaceWindowHooks hooks;
 };
 
@@ -72,10 +86,11 @@ public:
     // What the panels ask of the window.
     bool canPresent() const override { return bool(m_hooks.present); }
     void present() override;
-    bool canShowAssistant() const override { return bool(m_hooks.showAssistant); }
+    bool canShowAssistant() const override { return m_assistant != nullptr; }
     void showAssistant() override;
-    bool canRecord() const override { return bool(m_hooks.recordSheet); }
-    bool canCaptureScreenSnapshot() const override { return bool(m_hooks.captureScreenSnapshot); }
+    bool canRecord() const override { return true; }
+    bool canCaptureScreenSnapshot() const override { return true; }
+    // Takes the snapshot after the caller has returned.
     void captureScreenSnapshot() override;
     QList<QUrl> chooseMediaFiles(const QString& title) override;
     std::optional<QUrl> chooseMediaFile(const QString& title) override;
@@ -115,6 +130,8 @@ private:
     static void onFocusWindowChanged();
 
     WorkspaceWindowHooks m_hooks;
+    AIChatPresenter* m_assistant;
+    Options::RecordSheetMaker m_makeRecordSheet;
     WorkspaceContext* m_context;
     ExportQueueAdapter* m_exportQueue;
     WindowCommands* m_commands;

@@ -1,15 +1,13 @@
 #pragma once
 
 // What a workspace window asks of the rest of the program and of the
-// desktop, each replaceable: the windows of areas the shell does not hold,
-// the services it reports to, and the desktop's choosers, alerts and file
-// manager. The application hands them in through the window factory, tests
-// through the window's options; an entry left empty falls back to the
-// built-in behaviour given beside it, and an outside window nobody provides
-// leaves its command unavailable.
+// desktop, each replaceable: the program's diagnostics, the services it
+// reports to, and the desktop's choosers, alerts and file manager. The
+// application hands them in through the window factory, tests through the
+// window's options; an entry left empty falls back to the built-in behaviour
+// given beside it.
 
 #include "document/ProjectDocument.h"
-#include "ui/state/EditorState.h"
 #include "workspace/FileRevealer.h"
 #include "workspace/sheets/ExportSheet.h"
 
@@ -22,21 +20,12 @@
 #include <vector>
 
 class PlaybackController;
-class QDialog;
 class QWidget;
 class WorkspaceContext;
 struct MediaAsset;
 struct QMProject;
 
 struct WorkspaceWindowHooks {
-    // The record sheets, made for the window as window-modal dialogs that
-    // close themselves; the window deletes each once it has closed. None:
-    // the record commands are unavailable.
-    std::function<QDialog*(WorkspaceContext& context, EditorState::CapturePresentation sheet, QWidget* parent)>
-        recordSheet;
-    // Windows and actions of other parts of the program; none: unavailable.
-    std::function<void(WorkspaceContext& context)> captureScreenSnapshot;
-    std::function<void(WorkspaceContext& context)> showAssistant;
     // Run by the start step; none by default.
     std::function<void()> installDiagnosticsEventMonitor;
     std::function<void(WorkspaceContext& context)> runSelfTestIfRequested;

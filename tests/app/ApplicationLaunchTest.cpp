@@ -175,8 +175,8 @@ TEST_F(ApplicationLaunchTest, TheMenusOfEveryWindowReachTheApplication)
     EXPECT_TRUE(menus.action(QStringLiteral("revert"))->isEnabled());
     EXPECT_FALSE(menus.action(QStringLiteral("checkForUpdates"))->isEnabled());
     EXPECT_FALSE(menus.action(QStringLiteral("stopScreenRecording"))->isEnabled());
-    // The program records: its record items are offered.
-    for (const char* id : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot"})
+    // The program records and has its assistant: their items are offered.
+    for (const char* id : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"})
         EXPECT_TRUE(menus.action(QString::fromLatin1(id))->isEnabled()) << id;
 
     // Open Recent lists the project just opened.

@@ -9,6 +9,8 @@
 #include "support/EventLoop.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,34 @@ TEST_F(DocumentControllerTest, SavingAndClosingWithoutSavingBothLeaveNothingToRe
     }
 }
 
+// Ended by the system, with no one to ask: the unsaved work is on disk as
+// a snapshot before the windows go, and nothing is asked.
+TEST_F(DocumentControllerTest, EndingWithoutAskingKeepsEveryUnsavedChangeAsASnapshot)
+{
+    ProjectDocument* edited = controller.openDocument(projectFile("Edited.quillmoor"));
+    ProjectDocument* untitled = controller.newDocument();
+    ProjectDocument* clean = controller.openDocument(projectFile("Clean.quillmoor", "Clean"));
+    ASSERT_TRUE(edited && untitled && clean);
+    edit(edited, "Cut 2");
+    edit(untitled, "Sketch");
+    const QUuid cleanID = clean->project().id;
+    // A snapshot left from before, of work since undone or saved.
+    AutosaveService::shared().writeSnapshot(clean->project());
+    const std::vector<QUuid> expected{edited->project().id, untitled->project().id};
+
+    const std::vector<QUuid> kept = controller.closeAllKeepingUnsavedWork();
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(controller.hasDocuments());
+
+    AutosaveService::shared().waitForPendingWrites();
+    std::map<QUuid, QString> snapshots;
+    for (const RecoveryRecord& record : AutosaveService(std::chrono::milliseconds(10)).loadRecoveryRecords())
+        snapshots[record.projectID] = AutosaveService::recoverProject(record).name;
+    EXPECT_EQ(snapshots, (std::map<QUuid, QString>{{expected[0], "Cut 2"}, {expected[1], "Sketch"}}));
+    EXPECT_FALSE(snapshots.count(cleanID));
+}
+
 TEST_F(DocumentControllerTest, AFailedWriteKeepsTheChangesUnsaved)
 {
     ProjectDocument* document = controller.newDocument();
@@ -307,6 +337,43 @@ TEST_F(DocumentControllerTest, QuitAsksAboutEachEditedDocumentAndStopsAtCancel)
     EXPECT_FALSE(controller.hasDocuments());
     EXPECT_EQ(ProjectDocument::openFile(folders.file("Second.quillmoor"))->project().name, "Edited");
     EXPECT_EQ(ProjectDocument::openFile(folders.file("First.quillmoor"))->project().name, "Saved");
+}
+
+// A project opens where its window was when it last closed, brought onto
+// the screens there are now; each project keeps its own frame.
+TEST_F(DocumentControllerTest, AReopenedProjectComesBackWhereItsWindowWasClosed)
+{
+    const QString first = projectFile("First.quillmoor");
+    const QString second = projectFile("Second.quillmoor");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect kept(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+
+    ProjectDocument* document = controller.openDocument(first);
+    ASSERT_TRUE(document);
+    const QRect opened = controller.window(document)->geometry();
+    ASSERT_NE(opened, kept);
+    controller.window(document)->setGeometry(kept);
+    ASSERT_TRUE(controller.closeDocument(document));
+
+    document = controller.openDocument(first);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(controller.window(document)->geometry(), kept);
+    // Another project, never closed here, opens as a new window does.
+    ProjectDocument* other = controller.openDocument(second);
+    EXPECT_EQ(controller.window(other)->geometry().size(), opened.size());
+
+    // Closed on a screen that is gone: back on this one, at its size.
+    controller.window(document)->setGeometry(kept.translated(screen.width() * 4, 0));
+    ASSERT_TRUE(controller.closeAllForQuit());
+    document = controller.openDocument(first);
+    const QRect back = controller.window(document)->geometry();
+    EXPECT_EQ(back.size(), kept.size());
+    EXPECT_TRUE(screen.contains(back)) << back.x() << "," << back.y();
+
+    // Kept by path in the settings, so that a copy of the file has its own.
+    const QString copy = folders.file("Copy.quillmoor");
+    ASSERT_TRUE(QFile::copy(first, copy));
+    EXPECT_EQ(controller.window(controller.openDocument(copy))->geometry().size(), opened.size());
 }
 
 TEST_F(DocumentControllerTest, RevertReadsTheSavedFileAgainAfterAsking)

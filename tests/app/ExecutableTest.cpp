@@ -104,16 +104,28 @@ TEST_F(ExecutableTest, HelpAndVersionAnswerAndAnUnknownOptionIsRefusedWithoutSta
         int exitCode;
         QString out; // a pattern for all of standard output
         QString error;
+        // As over ssh or in a script: no display of any kind, nor a platform named.
+        bool withoutDisplay = false;
     } cases[] = {
         {{"--help"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
         {{"-h"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", ""},
         {{"--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", ""},
         {{"--frobnicate", folders.file("A.quillmoor")}, 1, "^$", "quillmoor: Unknown option 'frobnicate'."},
+        {{"--help"}, 0, "^Usage: .*--version.*Project files to open\\.\n$", "", true},
+        {{"--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", "", true},
+        {{"--frobnicate"}, 1, "^$", "quillmoor: Unknown option 'frobnicate'.", true},
+        // Qt's own options are neither refused nor taken for files.
+        {{"-platform", "offscreen", "-style", "fusion", "--version"}, 0, "^Quillmoor \\d+\\.\\d+\\.\\d+\n$", "", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.withoutDisplay ? " without a display" : ""));
+        QProcessEnvironment env = environment();
+        if (c.withoutDisplay) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(name);
+        }
         QProcess program;
-        program.setProcessEnvironment(environment());
+        program.setProcessEnvironment(env);
         program.start(QStringLiteral(QM_EXECUTABLE_PATH), c.arguments);
         ASSERT_TRUE(program.waitForFinished(30000)) << "the program started instead of answering";
         const QString out = QString::fromUtf8(program.readAllStandardOutput());

@@ -272,4 +272,49 @@ TEST(RecoveryTest, ASnapshotThatIsNoRegularFileIsRefusedWithoutWaitingOnIt)
     EXPECT_EQ(refused, (QStringList{"Could not recover \"Device\"", "Could not recover \"Pipe\""}));
 }
 
+TEST(RecoveryTest, ASnapshotThatCannotBeRecoveredIsKeptButOfferedNoMore)
+{
+    FreshUserFolders folders;
+    {
+        ProgramRun crashed;
+        crashed.autosave(projectNamed("Later"));
+    }
+    {
+        ProgramRun second;
+        ASSERT_EQ(second.records.size(), 1u);
+        Answer{Response::decideLater}.present(second.records);
+        second.autosave(projectNamed("Now"));
+    } // crashed again
+    ProgramRun third;
+    ASSERT_EQ(third.records.size(), 2u);
+    // Neither snapshot, the deferred one nor the new one, can be read any more.
+    for (const RecoveryRecord& record : third.records) {
+        const QString snapshot = record.snapshotURL.toLocalFile();
+        ASSERT_TRUE(QFile::remove(snapshot));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(snapshot).constData(), 0600), 0);
+    }
+    Answer recover{Response::recover};
+    recover.present(third.records);
+
+    const QString kept = RecoveryStore::notRecoveredDirectory();
+    const QStringList names = QDir(kept).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"Later (Not Recovered).quillmoor", "Now (Not Recovered).quillmoor"}));
+    ASSERT_EQ(recover.alerts.size(), 2);
+    for (const QString& alert : recover.alerts) {
+        const QString name = alert.section('"', 1, 1);
+        EXPECT_TRUE(
+            alert.contains(QStringLiteral("Its snapshot is kept at %1/%2 (Not Recovered).quillmoor.").arg(kept, name)))
+            << alert.toStdString();
+    }
+    // Offered at no later launch, clean or not.
+    {
+        ProgramRun fourth;
+        EXPECT_TRUE(fourth.records.empty());
+        fourth.quitCleanly();
+    }
+    ProgramRun fifth;
+    EXPECT_TRUE(fifth.records.empty());
+    EXPECT_EQ(QDir(kept).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "ChatWindowFixtures.h"
 
 #include "assistant/chat/AIChatBubble.h"
+#include "assistant/chat/AIChatList.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "assistant/chat/AIPromptField.h"
 #include "assistant/settings/AISettingsSheet.h"
@@ -38,13 +39,9 @@ struct ChatView {
     {
         return namedChild<T>(view, name);
     }
-    std::vector<AIChatRow*> rows() const
-    {
-        std::vector<AIChatRow*> out;
-        for (AIChatRow* row : view.findChildren<AIChatRow*>())
-            out.push_back(row);
-        return out;
-    }
+    AIChatList* list() const { return part<AIChatList>("messages"); }
+    // The rows built now, top to bottom.
+    std::vector<AIChatRow*> rows() const { return list()->rows(); }
     AIPromptField* prompt() const { return part<AIPromptField>("prompt"); }
 
     AIChatWindow view;
@@ -126,6 +123,8 @@ TEST(AIChatWindowTest, ToolbarAndComposerFollowTheSessionState)
     bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(bench.session.isBusy());
+    // The request is listed once the keyring has answered.
+    ASSERT_TRUE(runEventLoopUntil([&] { return chat.rows().size() == 2u; }));
     EXPECT_FALSE(chat.part<QLabel>("emptyState")->isVisible());
     EXPECT_EQ(chat.rows().size(), 2u); // the request and "Thinking…"
     EXPECT_FALSE(newThread->isEnabled());
@@ -161,7 +160,7 @@ TEST(AIChatWindowTest, ReturnSendsShiftReturnBreaksTheLineAndABlankDraftSendsNot
 
     bench.server.script(FakeProviderServer::Reply::hostile(FakeProviderServer::Reply::Way::hold));
     QTest::keyClick(chat.prompt(), Qt::Key_Return);
-    ASSERT_FALSE(bench.session.messages().empty());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.session.messages().empty(); }));
     EXPECT_EQ(bench.session.messages().front().text, QStringLiteral("line one\nline two"));
     EXPECT_EQ(chat.prompt()->toPlainText(), QString());
     bench.session.cancel();
@@ -282,9 +281,8 @@ TEST(AIChatWindowTest, TheListScrollsOnlyWhenTheNumberOfLinesChanges)
     // A new line: the newest row comes into view at the bottom.
     bench.startHeldTurn();
     ASSERT_TRUE(runEventLoopUntil([&] { return bar->value() == bar->maximum(); }));
-    const std::vector<AIChatRow*> rows = chat.rows();
-    ASSERT_EQ(rows.size(), bench.session.messages().size());
-    EXPECT_EQ(rows.back()->bubble()->text(), bench.session.messages().back().text);
+    EXPECT_EQ(chat.list()->lineCount(), bench.session.messages().size());
+    EXPECT_EQ(chat.rows().back()->bubble()->text(), bench.session.messages().back().text);
     bench.session.cancel();
 }
 
@@ -309,19 +307,21 @@ TEST(AIChatWindowTest, ANewLineIsPlacedAloneAndTheRowsAboveStayPut)
         counter.watch(row->bubble());
     }
     bench.startHeldTurn(QStringLiteral("One more"));
+    QScrollBar* bar = chat.part<QScrollArea>("messages")->verticalScrollBar();
+    EXPECT_TRUE(runEventLoopUntil([&] { return bar->value() == bar->maximum(); }));
     QTest::qWait(50);
-    // The rows already there were neither moved nor measured into a new size.
+    // The rows already there were neither moved nor measured into a new size
+    // (those scrolled out of reach are gone).
     EXPECT_EQ(counter.count, 0);
     const std::vector<AIChatRow*> after = chat.rows();
-    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(chat.list()->lineCount(), bench.session.messages().size());
+    ASSERT_GE(after.size(), 2u);
     expectStacked(after);
-    EXPECT_EQ(after[before.size()]->bubble()->text(), QStringLiteral("One more"));
-    EXPECT_TRUE(after[before.size()]->isVisible());
+    EXPECT_EQ(after[after.size() - 2]->bubble()->text(), QStringLiteral("One more"));
+    EXPECT_TRUE(after[after.size() - 2]->isVisible());
     // The column ends a margin below the newest row.
     const QWidget* column = chat.part<QWidget>("messageRows");
     EXPECT_EQ(column->height() - after.back()->geometry().bottom() - 1, QMTheme::PixelSpacing::medium);
-    QScrollBar* bar = chat.part<QScrollArea>("messages")->verticalScrollBar();
-    EXPECT_TRUE(runEventLoopUntil([&] { return bar->value() == bar->maximum(); }));
     saveSnapshot(chat.view, QStringLiteral("chat-long-transcript"));
     bench.session.cancel();
     // The scroll to the line count's last change ends.
@@ -330,17 +330,65 @@ TEST(AIChatWindowTest, ANewLineIsPlacedAloneAndTheRowsAboveStayPut)
 
     // A narrower window wraps the long replies again: taller, still stacked,
     // and the list shown to its end stays there.
-    AIChatRow* longReply = *std::find_if(after.begin(), after.end(), [](AIChatRow* row) {
-        return row->bubble()->text().startsWith(QStringLiteral("Reply 0 Reply 0"));
-    });
-    const int tallBefore = longReply->height();
+    const auto longReply = [&] {
+        const std::vector<AIChatRow*> built = chat.rows();
+        return *std::find_if(built.begin(), built.end(), [](AIChatRow* row) {
+            return row->bubble()->text().startsWith(QStringLiteral("Reply 18 Reply 18"));
+        });
+    };
+    const int tallBefore = longReply()->height();
     chat.view.resize(AIChatWindow::minimumWidth, 560);
     QTest::qWait(50);
     expectStacked(chat.rows());
-    EXPECT_GT(longReply->height(), tallBefore);
-    EXPECT_LE(longReply->width(), AIChatWindow::minimumWidth);
+    EXPECT_GT(longReply()->height(), tallBefore);
+    EXPECT_LE(longReply()->width(), AIChatWindow::minimumWidth);
     EXPECT_EQ(bar->value(), bar->maximum());
     saveSnapshot(chat.view, QStringLiteral("chat-long-transcript-narrow"));
+}
+
+TEST(AIChatWindowTest, OnlyTheLinesNearTheViewHaveRowsAndEveryLineKeepsItsPlace)
+{
+    ChatBench bench;
+    // Two thousand refusals: one line each, all of one height.
+    bench.fresh.keychain.deleteAPIKey(AIProviderKind::custom);
+    bench.session.setDraft(QStringLiteral("Add a title"));
+    for (int i = 0; i < 2000; ++i)
+        bench.sendRefused();
+    ChatView chat(bench);
+    QTest::qWait(50);
+    AIChatList* list = chat.list();
+    const QWidget* column = chat.part<QWidget>("messageRows");
+    QScrollBar* bar = list->verticalScrollBar();
+    const int margin = QMTheme::PixelSpacing::medium;
+    const int spacing = QMTheme::PixelSpacing::small;
+
+    const std::vector<AIChatRow*> first = chat.rows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 100u);
+    EXPECT_EQ(chat.view.findChildren<AIChatRow*>().size(), qsizetype(first.size()));
+    expectStacked(first);
+    EXPECT_EQ(first.front()->geometry().top(), margin);
+    const int height = first.front()->height();
+    EXPECT_EQ(column->height(), 2 * margin + 2000 * height + 1999 * spacing);
+
+    // At the end: the last lines have rows, in their places.
+    bar->setValue(bar->maximum());
+    const std::vector<AIChatRow*> last = chat.rows();
+    EXPECT_LT(last.size(), 100u);
+    expectStacked(last);
+    EXPECT_EQ(last.back()->geometry().top(), margin + 1999 * (height + spacing));
+
+    // A line more is placed below them; the others stay put.
+    const QRect lastPlace = last.back()->geometry();
+    bench.sendRefused();
+    EXPECT_EQ(list->lineCount(), 2001u);
+    EXPECT_EQ(last.back()->geometry(), lastPlace);
+    EXPECT_EQ(column->height(), 2 * margin + 2001 * height + 2000 * spacing);
+
+    // Back at the top, the first lines have rows again.
+    bar->setValue(0);
+    EXPECT_EQ(chat.rows().front()->geometry().top(), margin);
+    EXPECT_EQ(chat.rows().front()->bubble()->text(), QStringLiteral("Add an API key in AI Settings."));
 }
 
 TEST(AIChatWindowTest, NewThreadEmptiesTheListAndTheDraft)

@@ -34,6 +34,11 @@ struct SheetBench {
     SheetBench() : state(fresh.settings, fake.service()) {}
 
     QString storedKey(Kind provider) const { return fresh.keychain.apiKey(provider).value_or(QStringLiteral("-")); }
+    // Until the keyring has answered the sheet's read of the stored key.
+    bool keyLoaded()
+    {
+        return runEventLoopUntil([this] { return !state.isLoadingKey(); });
+    }
 
     FreshSettings fresh;
     FakeSheetService fake;
@@ -61,6 +66,10 @@ TEST(AISettingsSheetStateTest, AppearingLoadsTheStoredSettingsAndStartsAListing)
         bench.fresh.settings.setModel(QString::fromUtf8(c.storedModel));
         bench.fresh.keychain.setAPIKey(QStringLiteral("sk-stored"), c.provider);
         bench.state.appear();
+        // The key comes once the keyring has answered.
+        EXPECT_TRUE(bench.state.isLoadingKey());
+        EXPECT_EQ(bench.state.apiKey(), QString());
+        ASSERT_TRUE(bench.keyLoaded());
 
         EXPECT_EQ(bench.state.provider(), c.provider);
         EXPECT_EQ(bench.state.model(), QString::fromUtf8(c.storedModel));
@@ -72,7 +81,8 @@ TEST(AISettingsSheetStateTest, AppearingLoadsTheStoredSettingsAndStartsAListing)
         ASSERT_EQ(bench.fake.listings->size(), 1u);
         const AIProviderClient::Target& target = bench.fake.listings->front().target;
         EXPECT_EQ(target.provider, c.provider);
-        EXPECT_EQ(target.apiKey, QStringLiteral("sk-stored"));
+        // Nothing typed: the client reads the stored key itself.
+        EXPECT_EQ(target.apiKey, std::nullopt);
         ASSERT_TRUE(target.baseURL.has_value());
         EXPECT_EQ(target.baseURL->toString(), AIProvider::defaultBaseURL(c.provider));
     }
@@ -141,6 +151,7 @@ TEST(AISettingsSheetStateTest, AProviderChangeResetsTheModelKeepsATypedAddressAn
         bench.fresh.settings.setProvider(c.from);
         bench.fresh.keychain.setAPIKey(QStringLiteral("sk-old"), c.from);
         bench.state.appear();
+        ASSERT_TRUE(bench.keyLoaded());
         bench.state.setUseCustomModelID(true);
         bench.state.setModel(QStringLiteral("typed-model"));
         bench.state.setBaseURL(c.address);
@@ -151,11 +162,13 @@ TEST(AISettingsSheetStateTest, AProviderChangeResetsTheModelKeepsATypedAddressAn
         EXPECT_EQ(bench.state.availableModels(), AIProvider::suggestedModels(c.to));
         EXPECT_EQ(bench.state.baseURL(), c.expectedAddress);
         // No key stored for the new provider: the field empties.
+        ASSERT_TRUE(bench.keyLoaded());
         EXPECT_EQ(bench.state.apiKey(), QString());
         EXPECT_EQ(bench.fake.listings->size(), 2u);
 
         bench.fresh.keychain.setAPIKey(QStringLiteral("sk-back"), c.from);
         bench.state.chooseProvider(c.from);
+        ASSERT_TRUE(bench.keyLoaded());
         EXPECT_EQ(bench.state.apiKey(), QStringLiteral("sk-back"));
     }
 }
@@ -182,6 +195,11 @@ TEST(AISettingsSheetStateTest, AListingStoresTheFormFirstAndReportsItsOutcome)
     bench.fake.answerListing(models({{"qwen", "qwen"}, {"phi", "phi"}}));
     EXPECT_EQ(bench.state.model(), QStringLiteral("qwen"));
     EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 2 model(s)."));
+
+    // A listing cut short says how much was left out.
+    bench.state.refreshModels();
+    bench.fake.answerListing(AIOutcome<AIModelList>(AIModelList(models({{"qwen", "qwen"}}), 95000)));
+    EXPECT_EQ(bench.state.status(), QStringLiteral("Loaded 1 model(s); 95000 more listed were left out."));
 
     // An empty listing counts the suggestions; the checkbox keeps a typed model.
     bench.state.setUseCustomModelID(true);
@@ -236,11 +254,13 @@ TEST(AISettingsSheetStateTest, AKeyIsUsableWhenTypedOrElseWhenStored)
         SheetBench bench;
         if (c.stored)
             bench.fresh.keychain.setAPIKey(QStringLiteral("sk"), Kind::claude);
+        bench.state.appear();
+        ASSERT_TRUE(bench.keyLoaded());
         bench.state.setAPIKey(c.field);
         const int readsBefore = bench.fresh.keys.reads;
         EXPECT_EQ(bench.state.hasUsableKey(), c.usable);
-        // The keyring is asked only when the field holds nothing.
-        EXPECT_EQ(bench.fresh.keys.reads - readsBefore, c.field.trimmed().isEmpty() ? 1 : 0);
+        // Asking waits on no keyring: the answer to the sheet's read serves.
+        EXPECT_EQ(bench.fresh.keys.reads, readsBefore);
     }
 }
 
@@ -284,6 +304,7 @@ TEST(AISettingsSheetStateTest, SavingStoresTheTrimmedFormAndABlankKeyDeletesOnly
     bench.fresh.keychain.setAPIKey(QStringLiteral("sk-openai"), Kind::openAI);
     bench.fresh.settings.setModel(QStringLiteral("claude-opus-5"));
     bench.state.appear();
+    ASSERT_TRUE(bench.keyLoaded());
     bench.state.setModel(QStringLiteral("  claude-haiku-4-5 \n"));
     bench.state.setBaseURL(QStringLiteral("   "));
     bench.state.setAPIKey(QStringLiteral(" \n"));
@@ -304,6 +325,56 @@ TEST(AISettingsSheetStateTest, SavingStoresTheTrimmedFormAndABlankKeyDeletesOnly
     EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4o"));
 }
 
+TEST(AISettingsSheetStateTest, AKeyFieldLeftBlankByAKeyringThatDidNotAnswerDeletesNothing)
+{
+    SheetBench bench;
+    bench.fresh.keychain.setAPIKey(QStringLiteral("sk-claude"), Kind::claude);
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    ASSERT_TRUE(bench.keyLoaded());
+    EXPECT_EQ(bench.state.apiKey(), QString());
+    bench.state.setModel(QStringLiteral("claude-opus-5"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-claude"));
+    EXPECT_EQ(FreshSettings::stored(QStringLiteral("ai.model")).toString(), QStringLiteral("claude-opus-5"));
+
+    // A key typed then is stored.
+    bench.fresh.keys.unanswered = true;
+    bench.state.appear();
+    ASSERT_TRUE(bench.keyLoaded());
+    bench.state.setAPIKey(QStringLiteral("sk-new"));
+    bench.state.save();
+    bench.fresh.keys.unanswered = false;
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-new"));
+}
+
+TEST(AISettingsSheetStateTest, AKeyringThatAnswersLateHoldsUpOnlyTheKeyField)
+{
+    SheetBench bench;
+    bench.fresh.keychain.setAPIKey(QStringLiteral("sk-stored"), Kind::claude);
+    bench.fresh.keys.answerDelay = std::chrono::milliseconds(150);
+    bench.state.appear();
+    // The form and a listing at once; the key field waits.
+    EXPECT_EQ(bench.state.provider(), Kind::claude);
+    EXPECT_TRUE(bench.state.isLoadingModels());
+    EXPECT_TRUE(bench.state.isLoadingKey());
+    EXPECT_EQ(bench.state.apiKey(), QString());
+    EXPECT_FALSE(bench.state.hasUsableKey());
+    // Saved meanwhile, the empty field deletes nothing.
+    bench.state.save();
+    EXPECT_EQ(bench.storedKey(Kind::claude), QStringLiteral("sk-stored"));
+    ASSERT_TRUE(bench.keyLoaded());
+    EXPECT_EQ(bench.state.apiKey(), QStringLiteral("sk-stored"));
+    EXPECT_TRUE(bench.state.hasUsableKey());
+
+    // A key typed before the answer stays in the field.
+    bench.state.appear();
+    bench.state.setAPIKey(QStringLiteral("sk-typed"));
+    ASSERT_TRUE(bench.keyLoaded());
+    EXPECT_EQ(bench.state.apiKey(), QStringLiteral("sk-typed"));
+}
+
 TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
 {
     FreshSettings fresh;
@@ -313,9 +384,23 @@ TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
     state->setAPIKey(QStringLiteral("sk"));
     state->testConnection();
     state.reset();
+    // The test saved the form before it asked; that is what must stay.
+    const auto stored = [&] {
+        const QStringList keys{QStringLiteral("ai.provider"), QStringLiteral("ai.model"),
+                               QStringLiteral("ai.baseURL")};
+        QStringList values;
+        for (const QString& key : keys)
+            values << key + QLatin1Char('=') + FreshSettings::stored(key).toString();
+        return std::pair(values, fresh.keys.items);
+    };
+    const auto before = stored();
+    EXPECT_EQ(fresh.keychain.apiKey(Kind::claude), QStringLiteral("sk"));
+    ASSERT_FALSE(fake.listings->empty());
+    ASSERT_FALSE(fake.tests->empty());
+
     fake.answerListing(models({{"x", "x"}}));
     fake.answerTest(QStringLiteral("late"));
-    SUCCEED();
+    EXPECT_EQ(stored(), before);
 }
 
 // The real client behind the sheet, against a server of the test's own.

@@ -119,6 +119,40 @@ TEST(AISettingsSheetTest, TheKeyIsMaskedAndEnablesTheTestOnlyWhenUsable)
     EXPECT_EQ(open.part<QLabel>("status")->textFormat(), Qt::PlainText);
 }
 
+TEST(AISettingsSheetTest, AListOfThousandsFillsTheMenuOnceAndEditsLeaveItAlone)
+{
+    ChatBench bench;
+    OpenSheet open(bench);
+    std::vector<AIModelInfo> listed;
+    for (int i = 0; i < int(AIModelList::mostModels); ++i)
+        listed.push_back(AIModelInfo{QStringLiteral("model-%1").arg(i), QStringLiteral("model-%1").arg(i)});
+    bench.sheetService.answerListing(listed);
+    auto* menu = open.part<QComboBox>("model");
+    // Every model listed, then the suggestions; the first listed is chosen.
+    const int suggested = int(AIProvider::suggestedModels(Kind::custom).size());
+    ASSERT_EQ(menu->count(), int(AIModelList::mostModels) + suggested);
+    EXPECT_EQ(menu->itemData(0).toString(), QStringLiteral("model-0"));
+    EXPECT_EQ(menu->currentIndex(), 0);
+    EXPECT_EQ(menu->itemData(int(AIModelList::mostModels) - 1).toString(),
+              QStringLiteral("model-%1").arg(AIModelList::mostModels - 1));
+
+    // Typing in another field refreshes the sheet but keeps the menu's entries.
+    const QAbstractItemModel* entries = menu->model();
+    int changes = 0;
+    const auto count = [&] { ++changes; };
+    QObject::connect(entries, &QAbstractItemModel::rowsInserted, count);
+    QObject::connect(entries, &QAbstractItemModel::rowsRemoved, count);
+    QObject::connect(entries, &QAbstractItemModel::modelReset, count);
+    QTest::keyClicks(open.part<QLineEdit>("apiKey"), QStringLiteral("x"));
+    EXPECT_EQ(menu->model(), entries);
+    EXPECT_EQ(changes, 0);
+    // Choosing an entry selects that model.
+    menu->setCurrentIndex(42);
+    Q_EMIT menu->activated(42);
+    EXPECT_EQ(open.state().model(), QStringLiteral("model-42"));
+    EXPECT_EQ(menu->currentIndex(), 42);
+}
+
 TEST(AISettingsSheetTest, ReturnSavesAndEscapeLeavesOnlyWhatAListingOrTestStored)
 {
     {

@@ -1,20 +1,22 @@
 #pragma once
 
 // Test support for the assistant engine: a document, its history and a
-// window's editor state to run tools against, and small projects and media
-// assets built in code.
+// window's layer selection to run tools against, and small projects and
+// media assets built in code.
 
-#include "assistant/AIToolExecutor.h"
+#include "assistant/engine/AIToolExecutor.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
-#include "ui/state/EditorState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -57,7 +59,37 @@ inline Layer textLayer(const QString& name, double start = 0, double duration = 
                  QMTimeRange(QMTime::fromSeconds(start), QMTime::fromSeconds(duration)));
 }
 
-// A document and a window's editor state, and one turn's limits, for running tools.
+// A window's layer selection as the tools leave it, kept by the rules of a
+// window's editor state: selecting layers deselects the media asset.
+class RecordedSelection final : public AILayerSelection {
+public:
+    void selectLayers(const std::vector<QUuid>& layerIDs) override
+    {
+        layers = QSet<QUuid>(layerIDs.begin(), layerIDs.end());
+        primary = layerIDs.empty() ? std::nullopt : std::optional<QUuid>(layerIDs.front());
+        asset.reset();
+        ++changes;
+    }
+    void clearLayerSelection() override
+    {
+        layers.clear();
+        primary.reset();
+        ++changes;
+    }
+    void clearAssetSelection() override
+    {
+        asset.reset();
+        ++changes;
+    }
+
+    QSet<QUuid> layers;
+    std::optional<QUuid> primary;
+    std::optional<QUuid> asset;
+    // Calls made on the selection.
+    int changes = 0;
+};
+
+// A document and a window's layer selection, and one turn's limits, for running tools.
 class ToolBench {
 public:
     explicit ToolBench(QMProject project = QMProject::starter()) : document(std::move(project))
@@ -68,8 +100,8 @@ public:
     // Runs the tool with arguments given as JSON text.
     AIToolResult run(const QString& name, const QString& arguments)
     {
-        return AIToolExecutor::execute(AIToolCall{QStringLiteral("call-1"), name, arguments}, document, editor,
-                                       limits);
+        return AIToolExecutor::execute(AIToolCall{QStringLiteral("call-1"), name, arguments},
+                                       {document, selection, limits});
     }
     AIToolResult run(const QString& name, const QJsonObject& arguments)
     {
@@ -94,7 +126,7 @@ public:
 
     ProjectDocument document;
     UndoManager undo;
-    EditorState editor;
+    RecordedSelection selection;
     AIToolExecutor::TurnLimits limits;
 };
 

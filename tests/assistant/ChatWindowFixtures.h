@@ -2,15 +2,17 @@
 
 // Test support for the assistant's windows: a session over fresh settings
 // and a custom provider served by a server of the test's own, attached to a
-// document of its own; and widgets found by name.
+// window's context of its own; and widgets found by name.
 
 #include "AssistantFixtures.h"
 #include "FakeProviderServer.h"
 #include "FakeSheetService.h"
 #include "FreshSettings.h"
 
-#include "assistant/AISession.h"
+#include "assistant/AIWindowTarget.h"
+#include "assistant/engine/AISession.h"
 #include "support/NamedChild.h"
+#include "support/TestWorkspace.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,7 +25,16 @@ public:
         fresh.settings.setProvider(AIProviderKind::custom);
         fresh.settings.setBaseURL(server.url(QStringLiteral("/v1")).toString());
         fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
-        session.attach(document, editor, undo);
+        session.attach(AIWindowTarget::of(workspace.context));
+    }
+
+    // Sends the draft with no key stored, and lets the keyring's answer
+    // refuse it.
+    void sendRefused()
+    {
+        session.send();
+        while (session.isBusy())
+            QCoreApplication::processEvents();
     }
 
     // Sends `text` to a server that never answers: the session stays busy.
@@ -37,9 +48,10 @@ public:
     FreshSettings fresh;
     FakeProviderServer server;
     FakeSheetService sheetService;
-    ProjectDocument document{QMProject::starter()};
-    UndoManager undo;
-    EditorState editor;
+    TestWorkspace workspace;
+    ProjectDocument& document = workspace.document;
+    UndoManager& undo = workspace.undo;
+    EditorState& editor = workspace.editor();
     AISession session{fresh.settings};
 };
 

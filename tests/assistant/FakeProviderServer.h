@@ -33,10 +33,11 @@ public:
 
     struct Reply {
         enum class Way {
-            answer,       // status, headers and body, then the connection stays for the next request
-            hold,         // accept the request and never answer
-            closeMidway,  // announce the body's length, send part of it, close
-            endlessChunks // a chunked body that never ends, as fast as it is read
+            answer,          // status, headers and body, then the connection stays for the next request
+            hold,            // accept the request and never answer
+            closeMidway,     // announce the body's length, send part of it, close
+            endlessChunks,   // a chunked body that never ends, as fast as it is read
+            announceAndStall // announce a body of `body`'s size, send its first bytes, then nothing more
         };
         int status = 200;
         QByteArray body;
@@ -47,7 +48,7 @@ public:
         {
             return Reply{status, body, {{"Content-Type", "application/json"}}};
         }
-        static Reply hostile(Way way) { return Reply{200, {}, {}, way}; }
+        static Reply hostile(Way way, QByteArray body = {}) { return Reply{200, std::move(body), {}, way}; }
     };
 
     FakeProviderServer()
@@ -147,6 +148,11 @@ private:
                           + "{\"content\": [");
             socket->flush();
             socket->disconnectFromHost();
+            return;
+        case Reply::Way::announceAndStall:
+            connection.held = true;
+            socket->write(head(reply, {{"Content-Length", QByteArray::number(reply.body.size())}})
+                          + reply.body.left(16));
             return;
         case Reply::Way::endlessChunks: {
             connection.held = true;

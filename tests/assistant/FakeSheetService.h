@@ -31,7 +31,12 @@ public:
     }
 
     // Answers the listing `index` (the last by default).
-    void answerListing(AIOutcome<std::vector<AIModelInfo>> outcome, int index = -1)
+    void answerListing(std::vector<AIModelInfo> models, int index = -1)
+    {
+        answerListing(AIOutcome<AIModelList>(AIModelList(std::move(models))), index);
+    }
+    void answerListing(AIProviderError error, int index = -1) { answerListing(AIOutcome<AIModelList>(error), index); }
+    void answerListing(AIOutcome<AIModelList> outcome, int index = -1)
     {
         Listing& listing = listings->at(index < 0 ? listings->size() - 1 : size_t(index));
         listing.done(std::move(outcome));

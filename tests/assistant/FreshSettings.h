@@ -5,28 +5,27 @@
 
 #include "MemorySecretStore.h"
 
-#include "assistant/AISettings.h"
+#include "assistant/engine/AISettings.h"
 #include "support/EventLoop.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 class FreshSettings {
 public:
-    FreshSettings()
+    FreshSettings() : m_previousFolder(currentFolder())
     {
         ensureCoreApplication();
         EXPECT_TRUE(m_folder.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
     }
-    ~FreshSettings()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    // The folder in force before comes back, not the user's own: settings
+    // made while another fixture lives stay in that fixture's folder.
+    ~FreshSettings() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousFolder); }
     FreshSettings(const FreshSettings&) = delete;
     FreshSettings& operator=(const FreshSettings&) = delete;
 
@@ -48,5 +47,15 @@ public:
     AISettings settings{keychain};
 
 private:
+    // The folder the user's settings are read from now.
+    static QString currentFolder()
+    {
+        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                                       QStringLiteral("Quillmoor"))
+                                 .fileName();
+        return QFileInfo(file).absoluteDir().absolutePath().chopped(QStringLiteral("/Quorvale").size());
+    }
+
+    QString m_previousFolder;
     QTemporaryDir m_folder;
 };

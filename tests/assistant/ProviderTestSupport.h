@@ -6,8 +6,8 @@
 #include "AssistantFixtures.h"
 #include "FakeProviderServer.h"
 
-#include "assistant/AICall.h"
-#include "assistant/AIConversation.h"
+#include "assistant/engine/AICall.h"
+#include "assistant/engine/AIConversation.h"
 
 #include <chrono>
 #include <optional>

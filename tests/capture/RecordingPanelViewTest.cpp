@@ -1,5 +1,6 @@
 #include "capture/views/RecordingPanelView.h"
 
+#include "BusyQueue.h"
 #include "CaptureSamples.h"
 #include "FakeScreenSource.h"
 #include "capture/RecordingPanel.h"
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -139,6 +141,39 @@ TEST_F(RecordingPanelViewTest, FollowsTheClockAndLooksTheWay)
         text = look.pixelColor(x, clock.center().y()).lightness() > 150;
     EXPECT_TRUE(text);
     controller.cancel();
+}
+
+TEST_F(RecordingPanelViewTest, TellsHowManyPicturesWereDroppedAndSoDoesTheStatusAfter)
+{
+    auto* dropped = namedChild<QLabel>(view(), "recordingDroppedFrames");
+    ASSERT_TRUE(runEventLoopUntil([&] { return controller.elapsed() >= 0.25; }));
+    EXPECT_FALSE(dropped->isVisibleTo(&view()));
+
+    // The writer's queue is held up while ten more pictures come: it keeps
+    // six, and four are lost.
+    {
+        const capturetest::BusyQueue held(controller.session().outputHandler().queue());
+        for (int k = 3; k < 13; ++k)
+            FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+    }
+    controller.session().outputHandler().drain();
+    const double seen = controller.elapsed();
+    ASSERT_TRUE(runEventLoopUntil([&] { return controller.elapsed() > seen; }));
+    EXPECT_TRUE(dropped->isVisibleTo(&view()));
+    EXPECT_EQ(dropped->text(), QStringLiteral("4 dropped"));
+    EXPECT_EQ(dropped->toolTip(), QStringLiteral("4 frames dropped"));
+    // The clock and the whole count fit beside the Stop button.
+    EXPECT_LE(dropped->sizeHint().width(), dropped->width());
+    EXPECT_LT(dropped->geometry().right(), view().stopButton()->geometry().left());
+    EXPECT_LT(view().clock()->geometry().right(), view().stopButton()->geometry().left());
+    EXPECT_GE(dropped->geometry().top(), view().clock()->geometry().bottom());
+
+    const QFuture<void> stopped = controller.stop();
+    ASSERT_TRUE(runEventLoopUntil([&] { return stopped.isFinished(); }));
+    ASSERT_TRUE(workspace.editor().statusMessage());
+    EXPECT_TRUE(workspace.editor().statusMessage()->startsWith(
+        QStringLiteral("Screen recording (4 frames dropped) \u2014 added ")))
+        << workspace.editor().statusMessage()->toStdString();
 }
 
 } // namespace

@@ -1,14 +1,16 @@
 #include "capture/ScreenStreamOutputHandler.h"
 
+#include "BusyQueue.h"
 #include "CaptureSamples.h"
 #include "capture/CaptureError.h"
+#include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,11 +132,11 @@ TEST_F(ScreenStreamOutputHandlerTest, TheMovieStartsAtTheFirstAcceptedSample)
     }
 }
 
-TEST_F(ScreenStreamOutputHandlerTest, WhatTheWriterCannotTakeAtOnceIsDroppedAndLaterSamplesStillGoIn)
+TEST_F(ScreenStreamOutputHandlerTest, PicturesGoInAtTheirTimesHoweverFarAheadOfTheSoundTheyAre)
 {
     handler.prepareWriter(url(QStringLiteral("lead.mov")), 64, 48);
     feed({sound(0)});
-    // Pictures run ahead of the sound: past a second's lead they are dropped.
+    // Pictures two seconds ahead of the sound still go in.
     feed(pictures(0, 2.0));
     feed(sounds(1024.0 / 48000, 2.0));
     feed(pictures(2.0 + 1 / 30.0, 3.0));
@@ -149,8 +151,78 @@ TEST_F(ScreenStreamOutputHandlerTest, WhatTheWriterCannotTakeAtOnceIsDroppedAndL
 
     const Outcome outcome = finish(false);
     ASSERT_TRUE(outcome.location) << outcome.failure.toStdString();
-    // 0 … 1 s, then 2 … 3 s once the sound had caught up.
-    EXPECT_EQ(frameCount(*outcome.location), 31 + 30);
+    EXPECT_EQ(frameCount(*outcome.location), 61 + 30);
+    EXPECT_EQ(handler.droppedPictures(), 0);
+}
+
+TEST_F(ScreenStreamOutputHandlerTest, ACaptureThatStallsKeepsTheRecordingsLengthAndItsStepWithTheSound)
+{
+    // The screen gives pictures for a second, stalls for three, gives one
+    // more second of another colour and stalls again to the end, while the
+    // sound runs on for 5.5 s: the video lasts as long, each picture shown
+    // at its own time, the one before a stall held through it.
+    handler.prepareWriter(url(QStringLiteral("stall.mov")), 64, 48);
+    std::vector<CaptureSample> samples = sounds(0, 5.5);
+    const auto insertAt = [&](double time, const std::vector<CaptureSample>& more) {
+        const auto place = std::find_if(samples.begin(), samples.end(), [&](const auto& s) { return s.time >= time; });
+        samples.insert(place, more.begin(), more.end());
+    };
+    std::vector<CaptureSample> later;
+    for (int k = 120; k <= 150; ++k)
+        later.push_back(picture(k / 30.0, {64, 48}, Qt::yellow));
+    insertAt(4.0, later);
+    insertAt(0.0, pictures(0, 1.0));
+    feed(samples);
+    const Outcome outcome = finish(false);
+    ASSERT_TRUE(outcome.location) << outcome.failure.toStdString();
+
+    const MediaProbe probe = MediaProbe::probe(*outcome.location, MediaProbe::Accuracy::precise);
+    ASSERT_EQ(probe.videoTracks.size(), 1u);
+    ASSERT_EQ(probe.audioTracks.size(), 1u);
+    EXPECT_NEAR(probe.videoTracks[0].duration.seconds(), 5.5, 0.1);
+    EXPECT_NEAR(probe.audioTracks[0].duration.seconds(), 5.5, 0.1);
+    FrameGrabber grabber(*outcome.location);
+    const struct {
+        double time;
+        QColor colour;
+    } shown[] = {{0.5, Qt::darkCyan}, {2.5, Qt::darkCyan}, {4.5, Qt::yellow}, {5.4, Qt::yellow}};
+    for (const auto& at : shown) {
+        SCOPED_TRACE(at.time);
+        const QColor seen =
+            grabber.imageAt(MediaTime::make(std::llround(at.time * 1000), 1000)).image.pixelColor(32, 24);
+        EXPECT_NEAR(seen.red(), at.colour.red(), 12);
+        EXPECT_NEAR(seen.green(), at.colour.green(), 12);
+        EXPECT_NEAR(seen.blue(), at.colour.blue(), 12);
+    }
+}
+
+TEST_F(ScreenStreamOutputHandlerTest, ADiskFillingUpKeepsThePlayablePartAndSaysWhere)
+{
+    handler.prepareWriter(url(QStringLiteral("full.mov")), 64, 48);
+    std::vector<CaptureSample> samples = sounds(0, 4.0);
+    for (const CaptureSample& p : pictures(0, 4.0)) {
+        const auto place =
+            std::find_if(samples.begin(), samples.end(), [&](const auto& s) { return s.time >= p.time; });
+        samples.insert(place, p);
+    }
+    const auto half = std::find_if(samples.begin(), samples.end(), [](const auto& s) { return s.time >= 2.0; });
+    feed({samples.begin(), half});
+    {
+        // The disk has room for a few more bytes only.
+        const FileSizeLimit limit(QFileInfo(path(QStringLiteral("full.mov"))).size() + 600);
+        feed({half, samples.end()});
+    }
+    const Outcome outcome = finish(false);
+    EXPECT_FALSE(outcome.location);
+    EXPECT_TRUE(outcome.failure.contains(QStringLiteral("kept in %1").arg(path(QStringLiteral("full.mov")))))
+        << outcome.failure.toStdString();
+    // What reached the file before plays, to the last whole fragment.
+    const MediaProbe probe = MediaProbe::probe(path(QStringLiteral("full.mov")), MediaProbe::Accuracy::precise);
+    ASSERT_EQ(probe.videoTracks.size(), 1u);
+    EXPECT_GE(probe.duration.seconds(), 0.9);
+    EXPECT_LE(probe.duration.seconds(), 2.6);
+    FrameGrabber grabber(path(QStringLiteral("full.mov")));
+    EXPECT_FALSE(grabber.imageAt(MediaTime::make(800, 1000)).image.isNull());
 }
 
 TEST_F(ScreenStreamOutputHandlerTest, FinishCancelAndNothingAcceptedLeaveWhatTheySay)
@@ -222,23 +294,19 @@ TEST_F(ScreenStreamOutputHandlerTest, TheQueueHoldsSixPicturesAndDropsWhenFull)
     handler.prepareWriter(url(QStringLiteral("queue.mov")), 64, 48);
     handler.dropAudio();
     // The queue is kept busy while twenty pictures and some sound arrive.
-    auto* onQueue = new QObject;
-    onQueue->moveToThread(&handler.queue());
-    QSemaphore busy;
-    QSemaphore release;
-    QMetaObject::invokeMethod(onQueue, [&] {
-        busy.release();
-        release.acquire();
-    });
-    busy.acquire();
-    for (const CaptureSample& sample : pictures(0, 19 / 30.0))
-        handler.deliver(sample);
-    release.release();
+    {
+        const capturetest::BusyQueue held(handler.queue());
+        for (const CaptureSample& sample : pictures(0, 19 / 30.0))
+            handler.deliver(sample);
+    }
     handler.drain();
-    onQueue->deleteLater();
     const Outcome outcome = finish(false);
     ASSERT_TRUE(outcome.location) << outcome.failure.toStdString();
     EXPECT_EQ(frameCount(*outcome.location), ScreenStreamOutputHandler::pendingPictures);
+    EXPECT_EQ(handler.droppedPictures(), 20 - ScreenStreamOutputHandler::pendingPictures);
+    // The count starts again with the next recording.
+    handler.prepareWriter(url(QStringLiteral("next.mov")), 64, 48);
+    EXPECT_EQ(handler.droppedPictures(), 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "diagnostics/AssistantToolGroup.h"
 
 #include "GroupRunFixture.h"
-#include "assistant/AIProjectContext.h"
+#include "assistant/engine/AIProjectContext.h"
 
 #include <QRegularExpression>
 
@@ -26,7 +26,7 @@ TEST_F(AssistantToolGroup, TheCallsBuildTheAnimatedBall)
 {
     TestWorkspace workspace;
     // An older ball stays as it was: the new one goes in front of it.
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     const std::optional<QUuid> older =
         workspace.document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none);
     ASSERT_TRUE(older);

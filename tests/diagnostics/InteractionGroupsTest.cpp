@@ -71,7 +71,7 @@ TEST(CropGroupHelpers, TheDragStartsAtTheMiddleOfTheFirstTwoCorners)
 TEST_F(InteractionGroup, CropGroupReplacesTheLayersAndStopsWithoutABox)
 {
     TestWorkspace workspace;
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     workspace.document.addShapeLayer(ShapeContent::ShapeType::ellipse, QMTime::zero, none);
     workspace.document.addTextLayer(QMTime::zero, none);
     const auto [lines, end] = runGroup(&StageDiagnostics::runStageUIGroup, workspace);

@@ -62,7 +62,7 @@ TEST_F(LayerContentGroups, TextStylingWithoutAPlanWritesEveryLineWithNoCount)
 {
     StageDiagnostics::setWaitsCutShort(true);
     TestWorkspace workspace(QMProject::starter(), silentPlayer());
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const QStringList lines = run(workspace, &StageDiagnostics::runTextStyleGroup);
     StageDiagnostics::setWaitsCutShort(false);
@@ -155,7 +155,7 @@ TEST_F(LayerContentGroups, EffectPresetsOnTheFirstShapeLayerAndNothingWithoutOne
     TestWorkspace workspace(QMProject::starter(), silentPlayer());
     EXPECT_EQ(run(workspace, &StageDiagnostics::runEffectPresetGroup), QStringList{}) << "no shape layer";
 
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none);
     const QStringList lines = run(workspace, &StageDiagnostics::runEffectPresetGroup);
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();

@@ -77,7 +77,7 @@ TEST_F(SequenceGroup, LayoutAndRoundTripTextsOfOtherCompositions)
     const QUuid id = workspace.document.activeComposition()->id;
     EXPECT_EQ(StageDiagnostics::roundTripText(workspace.document, id),
               "sequence: roundtrip mode=layers tracks=0 trackIDsKept=true");
-    UndoManager none;
+    UndoManager& none = UndoManager::discarding();
     ASSERT_TRUE(workspace.document.addShapeLayer(ShapeContent::ShapeType::rectangle, QMTime::zero, none));
     EXPECT_EQ(StageDiagnostics::roundTripText(workspace.document, id),
               "sequence: roundtrip mode=layers tracks=0 trackIDsKept=false");

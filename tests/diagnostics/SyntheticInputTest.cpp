@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTest>
 #include <QWindow>
 
@@ -163,7 +164,9 @@ TEST(EventMonitor, LogsPressesReleasesAndOneMoveInEightWithTheWidgetHit)
         StageDiagnostics::installEventMonitor(); // a second window
     });
     ASSERT_EQ(installs.size(), 1);
-    EXPECT_TRUE(installs.first().startsWith("event monitor installed; macOS ")) << installs.first().toStdString();
+    // The system as it is, named once.
+    EXPECT_EQ(installs.first(), "event monitor installed; " + QSysInfo::prettyProductName());
+    EXPECT_FALSE(installs.first().contains("macOS"));
 
     const QStringList drag = stderrLinesOf([&] {
         StageDiagnostics::post(MouseKind::leftDown, QPointF(200.7, 100), window, 1);

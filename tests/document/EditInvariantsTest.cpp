@@ -391,3 +391,47 @@ TEST(EditInvariantsTest, ACrossfadeOfExactlyTheAllowanceIsAcceptedAndAFrameMoreI
 }
 
 } // namespace
+
+TEST(EditInvariantsTest, ACrossfadeTrimmedToTheAllowanceIsAcceptedWhereHalfTheShorterClipIsNoWholeTick)
+{
+    // A 29.97 fps clip of an odd number of frames lasts an odd number of
+    // ticks of its own timescale (1001 each), so half of it, the allowance,
+    // is no whole number of them. Trimming its neighbour into it, from
+    // either side, stops at that allowance, and the checker takes it.
+    const FrameRate rate = FrameRate::fps29_97;
+    for (const qint64 frames : {1, 45, 61}) {
+        for (const bool shortFirst : {true, false}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 frames, %2").arg(frames).arg(shortFirst ? "before" : "after").toStdString());
+            Composition cut = sequence(true);
+            cut.frameRate = rate;
+            cut.duration = sec(60);
+            const auto clip = [&](const char* name, qint64 first, qint64 length) {
+                Layer layer(QString::fromLatin1(name), LayerContent::text(TextContent()),
+                            QMTimeRange(rate.timeForFrame(first), rate.timeForFrame(length)));
+                layer.sourceStart = sec(10);
+                return layer;
+            };
+            // The short clip first and the long one trimmed back into it, or
+            // the long one first and trimmed on into the short one.
+            const QUuid shortClip = place(cut, clip("Short", shortFirst ? 30 : 181, frames), QStringLiteral("V1"));
+            const QUuid longClip = place(cut, clip("Long", shortFirst ? 30 + frames : 30, 151), QStringLiteral("V1"));
+            cut.normalizeSequenceOrder();
+            ASSERT_EQ(rate.timeForFrame(frames).value % 2, 1);
+            ProjectDocument document(QMProject::make({.compositions = {cut}}));
+            UndoManager undo;
+            if (shortFirst)
+                document.trimLayerStart(longClip, QMTime::zero, undo);
+            else
+                document.trimLayerEnd(longClip, rate.timeForFrame(900), undo);
+
+            const Composition& trimmed = *document.activeComposition();
+            const Layer& first = *trimmed.layer(shortFirst ? shortClip : longClip);
+            const Layer& second = *trimmed.layer(shortFirst ? longClip : shortClip);
+            const QMTime allowance = trimmed.maximumOverlap(first.timeRange.duration, second.timeRange.duration);
+            EXPECT_TRUE(QMTime::compareExact(first.timeRange.end() - second.timeRange.start, allowance) == 0);
+            EXPECT_TRUE(first.crossfadeOut && second.crossfadeIn);
+            EXPECT_EQ(invariantReport(projectInvariantViolations(document.project())), "");
+        }
+    }
+}

@@ -345,6 +345,34 @@ TEST_F(ProjectDocumentTest, SignalsFollowTheChangeSteps)
     EXPECT_EQ(projectChanges, 3);
 }
 
+// The live writes of one pointer move reach the views as one change, when
+// the outermost batch ends; a batch that changed nothing sends nothing.
+TEST_F(ProjectDocumentTest, ABatchSendsItsChangesAsOne)
+{
+    std::vector<qint64> revisions;
+    std::vector<QString> namesSeen;
+    QObject::connect(&document, &ProjectDocument::revisionChanged, [&](qint64 r) { revisions.push_back(r); });
+    QObject::connect(&document, &ProjectDocument::projectChanged,
+                     [&] { namesSeen.push_back(document.project().name); });
+    {
+        const ProjectDocument::ChangeBatch outer(document);
+        document.performWithoutUndo([](QMProject& p) { p.name = QStringLiteral("A"); });
+        {
+            const ProjectDocument::ChangeBatch inner(document);
+            document.performWithoutUndo([](QMProject& p) { p.name = QStringLiteral("B"); });
+        }
+        EXPECT_TRUE(revisions.empty());
+        document.performWithoutUndo([](QMProject& p) { p.name = QStringLiteral("C"); });
+    }
+    EXPECT_EQ(revisions, std::vector<qint64>{3});
+    EXPECT_EQ(namesSeen, std::vector<QString>{QStringLiteral("C")});
+    {
+        const ProjectDocument::ChangeBatch idle(document);
+        document.performWithoutUndo([](QMProject& p) { p.name = QStringLiteral("C"); });
+    }
+    EXPECT_EQ(revisions.size(), 1u);
+}
+
 TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 {
     auto doomed = std::make_unique<ProjectDocument>(sampleProject());

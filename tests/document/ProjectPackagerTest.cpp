@@ -413,8 +413,6 @@ TEST_F(ProjectPackagerTest, ReadmeDescribesThePackage)
         QStringLiteral(
             "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
         QStringLiteral("  2. Double-click Cafe\u0301 \U0001D11E.quillmoor (or File \u25B8 Open in Quillmoor)."),
-        QStringLiteral("  3. If Quillmoor asks for access to the package folder, choose this folder. That is a"),
-        QStringLiteral("     one-time macOS permission step; the project remembers it afterwards."),
         QString(),
         QStringLiteral("CONTENTS"),
         QStringLiteral(

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -272,8 +273,8 @@ TEST_F(RoadTest, FromTheWelcomeWindowToAnExportedMovieAndBack)
         QJsonArray turn;
         for (int degrees = 0; degrees <= 90; degrees += 15) {
             const double a = degrees * M_PI / 180;
-            // Counter-clockwise on screen, stopping just above the line to the left.
-            turn.append(pair(moved + QPointF(-reach * std::sin(a), -reach * std::cos(a) - (degrees == 90 ? 1 : 0))));
+            // Counter-clockwise on screen, onto the line to the anchor's left.
+            turn.append(pair(moved + QPointF(-reach * std::sin(a), -reach * std::cos(a))));
         }
         ASSERT_TRUE(stageCommand("drag", turn));
         ASSERT_TRUE(program.waitUntil("the turn is one step", [&] { return lastStep() == "Undo Rotate Layer"; }))
@@ -561,6 +562,50 @@ TEST_F(RoadTest, TheLibraryTabsBringAFileInNestACompositionAndApplyABehaviour)
     EXPECT_EQ(second.layers[0].content.kind(), LayerKind::precomposition);
 }
 
+// A behaviour dragged from its row in the behaviours tab and dropped on a
+// clip bar with the pointer: the drag runs in the platform's own drag and
+// drop, which the offscreen platform has none of, so this road needs the
+// program on an X display of its own. One "Apply Fade In" step, and the
+// saved project holds the fade's keyframes on that layer.
+TEST_F(RoadTest, OnADisplayABehaviourDroppedOnAClipIsApplied)
+{
+    if (qEnvironmentVariable("QM_E2E_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the program on an X display of its own";
+    const QString saved = home.work("Dropped.quillmoor");
+    {
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(startWithNewProject(program));
+        const auto lastEditIs = [&](const QString& undo) {
+            return program.waitUntil(undo, [&] { return lastEdit(program) == undo; });
+        };
+        ASSERT_TRUE(program.ok(menu({"Layer", "New Solid Layer"})));
+        ASSERT_TRUE(lastEditIs("Undo Add Solid Layer"));
+        ASSERT_TRUE(program.ok({{"cmd", "click"}, {"window", "WorkspaceWindow"}, {"name", "libraryTab-behaviors"}}));
+
+        // From the row's body onto the first row's bar, 60 points in, below
+        // its fade handles.
+        const QJsonObject drag{
+            {"cmd", "pointer"},
+            {"window", "WorkspaceWindow"},
+            {"points", QJsonArray{QJsonObject{{"name", "behaviorsList"}, {"item", "Fade In"}},
+                                  QJsonObject{{"name", "timelineTrackViewport"}, {"x", 60}, {"y", 24}}}}};
+        ASSERT_TRUE(program.waitUntil("the behaviours tab shows", [&] { return program.ok(drag); }));
+        ASSERT_TRUE(lastEditIs("Undo Apply Fade In"));
+
+        ASSERT_TRUE(program.ok({{"cmd", "answer"}, {"path", saved}}));
+        ASSERT_TRUE(program.ok(menu({"File", "Save"})));
+        ASSERT_TRUE(program.waitUntil("the project is saved", [&] { return QFile::exists(saved); }));
+        ASSERT_TRUE(program.ok(menu({"File", "Quit"})));
+        EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+        EXPECT_EQ(unexpectedOutput(program.standardError()).toStdString(), "");
+    }
+    const std::unique_ptr<ProjectDocument> document = readProject(saved);
+    ASSERT_TRUE(document);
+    const Composition& composition = document->project().compositions.at(0);
+    ASSERT_EQ(composition.layers.size(), 1u);
+    EXPECT_TRUE(composition.layers[0].transform.opacity.isAnimated()) << "Fade In stamped its keyframes";
+}
+
 } // namespace
 
 // ---- Recording: the record sheets and the snapshot on a machine without a
@@ -687,11 +732,15 @@ TEST_F(RecordingRoadTest, OnADisplayTheSnapshotAndARecordingLandInTheProject)
             .value("text")
             .toString();
     };
+    // A loaded machine may drop pictures; the status then counts them
+    // before " — added ".
+    static const QRegularExpression added(
+        QStringLiteral("^Screen recording( \\([0-9]+ frames? dropped\\))? — added "));
     QString status;
     ASSERT_TRUE(program.waitUntil("the movie is added",
                                   [&] {
                                       status = statusText();
-                                      return status.startsWith("Screen recording — added ");
+                                      return added.match(status).hasMatch();
                                   }))
         << status.toStdString() << firstEditItem(program).toStdString();
     EXPECT_TRUE(status.endsWith(" to the timeline.")) << status.toStdString();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+
 using namespace std::chrono_literals;
 
 TestHome::TestHome()
@@ -62,12 +65,13 @@ bool RunningProgram::start(const QStringList& arguments)
     env.insert("QM_E2E_DRIVER", m_home.work("driver.socket"));
     env.remove("QM_STAGE_DEBUG");
     env.remove("QM_STAGE_SELFTEST");
-    // Fontconfig's one lost block at start-up is not the program's.
+    // Fontconfig's one lost block at start-up is not the program's, nor is
+    // the one libdbus keeps when the X11 platform looks for a session bus.
     const QString suppressions = m_home.path("lsan.supp");
     QFile file(suppressions);
     if (file.open(QIODevice::WriteOnly))
-        file.write("leak:libfontconfig.so\n");
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+        file.write("leak:libfontconfig.so\nleak:libdbus-1.so\n");
+    env.insert("LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions);
     m_process.setProcessEnvironment(env);
     m_process.start(QStringLiteral(QM_EXECUTABLE_PATH), arguments);
     if (!m_process.waitForStarted(30000)) {
@@ -161,6 +165,13 @@ bool RunningProgram::waitForWindow(const QString& className, std::chrono::millis
 {
     return waitUntil(
         "a " + className + " is shown", [&] { return window(className).has_value(); }, timeout);
+}
+
+bool RunningProgram::sendSignal(int signal)
+{
+    m_watchdog.step("send signal " + std::to_string(signal));
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(pid_t(pid), signal) == 0;
 }
 
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds timeout)

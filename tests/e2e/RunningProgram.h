@@ -60,6 +60,8 @@ public:
     // Polls until `done` holds, within the time, running the event loop.
     bool waitUntil(const QString& what, const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Sends the program the signal, as the system does at a logout.
+    bool sendSignal(int signal);
     // Waits for the program to end; its exit code, or none when it did not end.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

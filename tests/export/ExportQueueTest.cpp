@@ -370,11 +370,24 @@ TEST(ExportQueueRenderTest, RendersTheSnapshotTakenWhenQueued)
     scene.composition.duration = QMTime::fromSeconds(30);
     // A folder cannot be replaced by the movie.
     queue.enqueue(scene.composition, scene.project, settings, QUrl::fromLocalFile(folder.path()));
-    ASSERT_TRUE(runEventLoopUntil([&] { return finished.size() == 2; }, 120s));
+    // Nor the project's own file, as it is stored when the job is queued.
+    const QString projectFile = folder.filePath(QStringLiteral("Intro.quillmoor"));
+    QFile stored(projectFile);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("{\"fv\":1}");
+    stored.close();
+    queue.setProjectFileSource([&] { return std::optional(projectFile); });
+    queue.enqueue(scene.composition, scene.project, settings, QUrl::fromLocalFile(projectFile));
+    ASSERT_TRUE(runEventLoopUntil([&] { return finished.size() == 3; }, 120s));
     EXPECT_EQ(finished[0].state, ExportJob::State::completed());
     EXPECT_TRUE(QFileInfo(output).isFile());
     EXPECT_NEAR(number(probe(output).format, "duration"), 0.5, 0.1);
     EXPECT_EQ(finished[1].state.kind(), Kind::failed);
     EXPECT_EQ(finished[1].state.message(),
               ExportError::writerFailed(QStringLiteral("The destination is a folder.")).description());
+    EXPECT_EQ(finished[2].state.kind(), Kind::failed);
+    EXPECT_TRUE(finished[2].state.message().contains(QStringLiteral("\u201cIntro.quillmoor\u201d")))
+        << finished[2].state.message().toStdString();
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("{\"fv\":1}"));
 }

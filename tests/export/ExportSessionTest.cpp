@@ -6,6 +6,7 @@
 #include "render/CacheFolder.h"
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
+#include "support/FilePermissions.h"
 #include "support/TestMedia.h"
 
 #include "platform/image/ParallelRows.h"
@@ -19,8 +20,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+
+#include <unistd.h>
 
 using namespace exportfixtures;
 
@@ -351,8 +356,8 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     writeFile(out, "earlier export");
 
     // While frames are written (when a kill would leave things as they
-    // are), the earlier file is whole and the movie grows under another
-    // name beside it.
+    // are), the earlier file is whole and the movie grows without a name:
+    // nothing else is in the folder.
     std::mutex lock;
     std::vector<QByteArray> seenAtDestination;
     QStringList seenBeside;
@@ -367,9 +372,7 @@ TEST_F(ExportSessionTest, AnExistingFileIsReplacedOnlyOnceTheMovieIsComplete)
     for (const QByteArray& seen : seenAtDestination)
         EXPECT_EQ(seen, QByteArray("earlier export"));
     seenBeside.removeAll(QStringLiteral("movie.mp4"));
-    seenBeside.removeDuplicates();
-    ASSERT_EQ(seenBeside.size(), 1);
-    EXPECT_TRUE(seenBeside[0].startsWith(QLatin1Char('.'))) << seenBeside[0].toStdString();
+    EXPECT_EQ(seenBeside, QStringList());
     EXPECT_EQ(number(probe(out).video, "nb_read_frames"), 15);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.mp4")});
 }
@@ -480,6 +483,38 @@ TEST_F(ExportSessionTest, OnlyAFileOrALinkIsReplacedNeverAFolder)
     EXPECT_EQ(relative->kind(), ExportError::Kind::writerFailed);
 }
 
+// The system's reason alone does not say where the movie was to go: the
+// message names the folder.
+TEST_F(ExportSessionTest, AMovieThatCannotBeMadeNamesItsFolder)
+{
+    const Scene s = scene(0.1, false);
+    const ExportSettings settings = settingsFor(s.composition, ExportCodec::h264);
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const struct {
+        const char* name;
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {"a folder that may not be written", locked, QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"a folder that is not there", path(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ExportError> error;
+        ASSERT_TRUE(runBoundByFilePermissions([&] {
+            error = failureOf([&] {
+                ExportSession().exportComposition(s.composition, s.project, settings, c.folder + "/movie.mp4", {});
+            });
+        }));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(), "A file cannot be made in " + c.folder + ": " + c.reason);
+    }
+    EXPECT_TRUE(QDir(locked).isEmpty());
+}
+
 TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
 {
     Scene s = scene(0.2);
@@ -519,6 +554,32 @@ TEST_F(ExportSessionTest, AnOutputThatIsAMediaFileOfTheCompositionIsRefused)
         EXPECT_EQ(readFile(clip), original);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("link.mp4")}));
+    }
+}
+
+TEST_F(ExportSessionTest, AnOutputOntoTheProjectsOwnFileIsRefusedThroughLinksToo)
+{
+    const Scene s = scene(0.2);
+    const QString project = path(QStringLiteral("Promo.quillmoor"));
+    writeFile(project, "{\"fv\":1}");
+    const QString link = path(QStringLiteral("link.mov"));
+    ASSERT_TRUE(QFile::link(project, link));
+    const QString hardLink = path(QStringLiteral("hard.mov"));
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& output : {project, link, hardLink}) {
+        SCOPED_TRACE(output.toStdString());
+        const std::optional<ExportError> error = failureOf([&] {
+            ExportSession().exportComposition(s.composition, s.project, settingsFor(s.composition, ExportCodec::h264),
+                                              output, {}, project);
+        });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), ExportError::Kind::writerFailed);
+        EXPECT_EQ(error->message(),
+                  QStringLiteral("The movie would replace \u201cPromo.quillmoor\u201d, the project "
+                                 "file this composition belongs to. Choose another name or folder."));
+        EXPECT_EQ(readFile(project), QByteArray("{\"fv\":1}"));
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Promo.quillmoor"), QStringLiteral("hard.mov"),
+                                                QStringLiteral("link.mov")}));
     }
 }
 

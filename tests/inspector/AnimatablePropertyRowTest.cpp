@@ -243,6 +243,18 @@ TEST(PropertyKeyframeControls, MenuContentAndNavigation)
     ASSERT_GE(heading, 0);
     EXPECT_FALSE(menu->actions()[heading]->isEnabled());
     EXPECT_EQ(texts.mid(heading + 1, 3), QStringList({"Linear", "Auto Bezier", "Bezier"}));
+    // One check mark throughout: the easing preset's is the spatial mode's.
+    const QAction* easingMark = nullptr;
+    const QAction* spatialMark = nullptr;
+    for (const QAction* action : menu->actions()) {
+        if (action->objectName().startsWith(QStringLiteral("easing."))
+            && action->property("symbolName") == QStringLiteral("checkmark"))
+            easingMark = action;
+        if (action->objectName().startsWith(QStringLiteral("spatial.")) && action->data().toBool())
+            spatialMark = action;
+    }
+    ASSERT_TRUE(easingMark && spatialMark);
+    EXPECT_EQ(spatialMark->icon().pixmap(16).toImage(), easingMark->icon().pixmap(16).toImage());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("easing.openGraphEditor")));
     EXPECT_EQ(texts.last(), "Go to Next Keyframe");
     EXPECT_FALSE(namedChild<QAction>(*menu, "previousKeyframe")->isEnabled());

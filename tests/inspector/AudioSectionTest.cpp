@@ -10,6 +10,7 @@
 #include "ui/controls/SwitchControl.h"
 #include "ui/state/EditorState.h"
 
+#include "support/ButtonLook.h"
 #include "support/EventLoop.h"
 #include "support/NamedChild.h"
 #include "support/TestMedia.h"
@@ -274,6 +275,20 @@ TEST(AudioSection, GainCaptionThresholds)
         EXPECT_EQ(namedChild<QLabel>(section, "normalizeCaption")->text(), c.caption) << c.gain;
         EXPECT_EQ(!namedChild<QWidget>(section, "normalizeReset")->isHidden(), c.reset) << c.gain;
     }
+}
+
+TEST(AudioSection, PushButtonsTakeTheProgramsDarkLookWhateverThePlatformsPalette)
+{
+    // The test program keeps the platform's own light palette: the buttons
+    // must not take it.
+    QTemporaryDir dir;
+    InspectorFixture f(clipProject(dir, 0.5f));
+    AudioSection section(f.workspace.context, f.layer(), QMTime::zero);
+    section.resize(300, section.sizeHint().height());
+    section.show();
+    QCoreApplication::processEvents();
+    for (const char* name : {"normalizeButton", "normalizeReset", "pitchStep.5", "resetPitch"})
+        EXPECT_LT(medianGrey(*namedChild<QPushButton>(section, name)), 90) << name;
 }
 
 } // namespace

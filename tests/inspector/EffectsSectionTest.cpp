@@ -9,17 +9,25 @@
 #include "inspector/InspectorSection.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/theme/Theme.h"
 
+#include "support/EventLoop.h"
 #include "support/NamedChild.h"
+#include "support/Snapshot.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +79,78 @@ public:
 private:
     QMimeData m_data;
 };
+
+// How strongly a part of a picture stands out from `backdrop`: the largest
+// difference of any pixel's grey level from it, 0 to 255.
+int ink(const QImage& picture, const QRect& area, const QColor& backdrop)
+{
+    int strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, std::abs(qGray(picture.pixel(x, y)) - qGray(backdrop.rgb())));
+    return strongest;
+}
+
+TEST(EffectCard, FadedLooksAreDrawnAtTheirOpacities)
+{
+    // First, middle (switched off) and last card, on the inspector's surface.
+    Composition shown = threeEffects();
+    shown.layers.mutableAt(0).effects[1].isEnabled = false;
+    InspectorFixture f(shown);
+    QWidget column;
+    column.setAutoFillBackground(true);
+    QPalette palette = column.palette();
+    palette.setColor(QPalette::Window, QMTheme::Palette::panelBackground());
+    column.setPalette(palette);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* section = new EffectsSection(f.workspace.context, f.layer(), QMTime::zero);
+    layout->addWidget(section);
+    layout->addStretch(1);
+    column.resize(320, 1100);
+    column.show();
+    runEventLoop(std::chrono::milliseconds(20));
+    const QImage picture = column.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    saveSnapshot(picture, QStringLiteral("effects-three-cards-middle-off"));
+
+    const QColor backdrop = QMTheme::Palette::panelBackground();
+    const auto inkOf = [&](size_t card, const char* button) {
+        const QWidget* widget = namedChild<QWidget>(*section->cards()[card], button);
+        return ink(picture, QRect(widget->mapTo(&column, QPoint(0, 0)), widget->size()), backdrop);
+    };
+    const int full = inkOf(0, "effectDown");
+    ASSERT_GT(full, 40) << "an enabled arrow of an enabled effect";
+    struct Case {
+        size_t card;
+        const char* button;
+        double opacity;
+    };
+    const double off = EffectCard::disabledOpacity;
+    const double end = EffectCard::endOfStackOpacity;
+    for (const Case& c : {Case{0, "effectUp", end}, Case{1, "effectUp", off}, Case{1, "effectDown", off},
+                          Case{2, "effectUp", 1}, Case{2, "effectDown", end}}) {
+        EXPECT_NEAR(inkOf(c.card, c.button) / double(full), c.opacity, 0.08) << c.card << " " << c.button;
+    }
+    // The switched-off card's title is faded too; the others' are not.
+    const auto titleInk = [&](size_t card) {
+        const QWidget* header = namedChild<QWidget>(*section->cards()[card], "inspectorSectionHeader");
+        return ink(picture, QRect(header->mapTo(&column, QPoint(0, 0)), header->size()), backdrop);
+    };
+    EXPECT_NEAR(titleInk(1) / double(titleInk(0)), off, 0.08);
+    EXPECT_EQ(titleInk(2), titleInk(0));
+
+    // A pressed stopwatch in the switched-off card dims on top of the fade.
+    auto* stopwatch = namedChild<QMPlainButton>(*section->cards()[1], "stopwatch");
+    const auto stopwatchInk = [&] {
+        const QImage now = column.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return ink(now, QRect(stopwatch->mapTo(&column, QPoint(0, 0)), stopwatch->size()), backdrop);
+    };
+    const int resting = stopwatchInk();
+    QTest::mousePress(stopwatch, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NEAR(stopwatchInk() / double(resting), QMPlainButton::pressedOpacity, 0.1);
+    QTest::mouseRelease(stopwatch, Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(stopwatchInk(), resting);
+}
 
 TEST(EffectsSection, AddMenuCountAndEmptyState)
 {

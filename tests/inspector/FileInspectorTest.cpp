@@ -5,9 +5,10 @@
 
 #include "InspectorFixtures.h"
 
-#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/ElidedLabel.h"
 #include "inspector/media/FileInspector.h"
-#include "inspector/media/MediaPreviewBox.h"
+#include "inspector/media/MediaInspectorParts.h"
+#include "ui/views/MediaPreview.h"
 #include "inspector/panel/InspectorPanel.h"
 #include "media/MediaImportError.h"
 #include "model/project/MediaAsset.h"
@@ -38,8 +39,6 @@
 #include <deque>
 
 namespace {
-
-using contentwidgets::MiddleElidedLabel;
 
 // A panel over a project and a folder of files, with a probe whose answers
 // the test gives.
@@ -88,7 +87,7 @@ struct FileFixture {
     {
         QStringList shown;
         for (const char* name : {"Size", "Duration", "FrameRate", "File", "Path"}) {
-            auto* value = namedChild<MiddleElidedLabel>(panel, (std::string("fileDetail.") + name).c_str());
+            auto* value = namedChild<ElidedLabel>(panel, (std::string("fileDetail.") + name).c_str());
             if (value->parentWidget()->isVisibleTo(&panel))
                 shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
         }
@@ -96,7 +95,7 @@ struct FileFixture {
     }
     QString subtitle() const { return namedChild<QLabel>(panel, "fileHeaderSubtitle")->text(); }
     bool visible(const char* name) const { return namedChild<QWidget>(panel, name)->isVisibleTo(&panel); }
-    MediaPreviewBox::Content shown() const { return namedChild<MediaPreviewBox>(panel, "previewBox")->content(); }
+    MediaPreview::Content shown() const { return namedChild<MediaPreview>(panel, "previewBox")->content(); }
     QPushButton* button(const char* name) const { return namedChild<QPushButton>(panel, name); }
 };
 
@@ -121,7 +120,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     EXPECT_TRUE(t.button("fileRevealButton")->isEnabled());
     const QString bytes = byteCountText(1);
     EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::document);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::document);
     EXPECT_FALSE(t.visible("compactTransport"));
     EXPECT_FALSE(t.visible("previewBoxMessage"));
 
@@ -132,7 +131,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     ASSERT_EQ(t.probes.size(), 1u);
     EXPECT_TRUE(inspector->isProbing());
     EXPECT_EQ(t.subtitle(), "Video · on disk");
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::video);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::video);
     EXPECT_FALSE(t.visible("compactTransport"));
     const QUrl still = t.file(QStringLiteral("still.png"));
     EXPECT_EQ(t.pick(still), inspector);
@@ -151,7 +150,7 @@ TEST(FileInspector, StatesWithAnInjectedProbe)
     EXPECT_EQ(inspector->probed()->name, "still");
     EXPECT_EQ(t.rows(), (QStringList{"Size=64 × 48", "File=" + bytes, "Path=" + t.root.path()}));
     // Not a picture after all: the spinner stays, with no player behind it.
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::still);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::still);
     QThreadPool::globalInstance()->waitForDone();
     BackgroundWork::pool().waitForDone();
     settle();
@@ -222,7 +221,7 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     EXPECT_TRUE(inspector->isDecidingKind());
     EXPECT_TRUE(inspector->isProbing());
     EXPECT_EQ(inspector->kind(), std::nullopt);
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::pending);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::pending);
     EXPECT_TRUE(t.visible("previewBoxSpinner"));
     EXPECT_FALSE(t.button("importButton")->isEnabled());
     EXPECT_FALSE(t.button("addToTimelineButton")->isEnabled());
@@ -231,7 +230,7 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     // Then the video it is, probed.
     QTRY_VERIFY(!inspector->isDecidingKind());
     EXPECT_EQ(inspector->kind(), MediaKind::video);
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::video);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::video);
     EXPECT_EQ(t.subtitle(), "Video · on disk");
     EXPECT_EQ(t.rows(), (QStringList{"File=" + bytes, "Path=" + t.root.path()}));
     EXPECT_EQ(t.probes.size(), 1u);
@@ -243,7 +242,7 @@ TEST(FileInspector, ShowsItsFrameAtOnceAndTheKindWhenTheLookAnswers)
     t.pick(gone, true, false);
     // The rows of the file before are gone at once, leaving no gap above
     // the one that stays.
-    const QWidget* pathRow = namedChild<MiddleElidedLabel>(t.panel, "fileDetail.Path")->parentWidget();
+    const QWidget* pathRow = namedChild<ElidedLabel>(t.panel, "fileDetail.Path")->parentWidget();
     EXPECT_EQ(pathRow->y(), pathRow->parentWidget()->layout()->contentsMargins().top());
     QFile::remove(gone.toLocalFile());
     QTRY_VERIFY(!inspector->isDecidingKind());
@@ -278,7 +277,7 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     QTRY_VERIFY(!inspector->isProbing());
     EXPECT_EQ(t.subtitle(), "Audio · on disk");
     // Probed sound: the waveform, and the transport once the player has it.
-    EXPECT_EQ(t.shown(), MediaPreviewBox::Content::audio);
+    EXPECT_EQ(t.shown(), MediaPreview::Content::audio);
     EXPECT_TRUE(inspector->preview().hasItem());
     EXPECT_TRUE(t.visible("compactTransport"));
     EXPECT_EQ(t.button("importButton")->text(), "Import to Project");
@@ -299,6 +298,8 @@ TEST(FileInspector, ImportThenAddKeepsOneAssetAndTheFileSelected)
     EXPECT_TRUE(t.f.workspace.editor().selection().selectedLayerIDs().isEmpty());
     EXPECT_EQ(t.f.workspace.editor().statusMessage().value_or(QString()), "Files — added tone to the timeline.");
 
+    EXPECT_EQ(t.button("fileRevealButton")->text(), "Show in Folder");
+    EXPECT_EQ(t.button("fileRevealButton")->toolTip(), "Show this file in the file manager");
     t.button("fileRevealButton")->click();
     EXPECT_EQ(t.f.workspace.services.revealed, std::vector<QString>{tone.toLocalFile()});
 }

@@ -37,9 +37,7 @@ private:
 
 QString shownTitle(const InspectorRow& row)
 {
-    // The title column paints the title cut to its width.
-    const QWidget* title = namedChild<QWidget>(row, "inspectorRowTitle");
-    return title->fontMetrics().elidedText(row.title(), Qt::ElideRight, title->width());
+    return row.shownTitle().join(QLatin1Char(' '));
 }
 
 TEST(InspectorRow, StatusTipIsTheTipElseTheTitle)
@@ -79,6 +77,40 @@ TEST(InspectorRow, TitleColumnYieldsWidthBeforeTheControl)
         EXPECT_EQ(namedChild<QWidget>(row, "inspectorRowTitle")->width(), c.titleWidth);
         EXPECT_EQ(control->x(), c.titleWidth + 8);
         EXPECT_EQ(control->width(), c.controlWidth);
+    }
+}
+
+TEST(InspectorRow, NamesStayWholeWhileTheControlsCanGiveUpWidth)
+{
+    // Rows as in an effect card with the inspector's scroll bar showing: a
+    // 38-pixel keyframe column first, then the name, then a slider that
+    // wants 160 and can do with 120.
+    struct Case {
+        int sectionWidth;
+        int wrappedLines; // of the long name
+    };
+    for (const Case& c : {Case{285, 2}, Case{360, 2}, Case{600, 2}}) {
+        SCOPED_TRACE(c.sectionWidth);
+        InspectorSection section(QStringLiteral("Gaussian Blur"));
+        const auto row = [&](const char* title) {
+            auto* line = new InspectorRow(QString::fromUtf8(title), std::nullopt, new FixedControl(160, 20, 120),
+                                          new FixedControl(38, 20, 38));
+            section.addRow(line);
+            return line;
+        };
+        InspectorRow* shortName = row("Type On");
+        InspectorRow* longName = row("Spread Outside Box");
+        section.resize(c.sectionWidth, section.heightForWidth(c.sectionWidth));
+        section.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shortName->shownTitle(), QStringList{shortName->title()});
+        EXPECT_EQ(longName->shownTitle().join(QLatin1Char(' ')), longName->title());
+        EXPECT_EQ(longName->shownTitle().size(), c.wrappedLines);
+        const QWidget* longTitle = namedChild<QWidget>(*longName, "inspectorRowTitle");
+        EXPECT_GE(longName->height(), 2 * longTitle->fontMetrics().lineSpacing() - 1) << "the line holds both lines";
+        EXPECT_EQ(namedChild<QWidget>(*shortName, "inspectorRowTitle")->width(),
+                  namedChild<QWidget>(*longName, "inspectorRowTitle")->width())
+            << "one column for the section";
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/ElidedLabel.h"
 #include "inspector/content/LayerContentSection.h"
 #include "inspector/content/ShapeContentEditor.h"
 #include "inspector/content/SolidContentEditor.h"
@@ -38,7 +38,6 @@
 namespace {
 
 using ShapeType = ShapeContent::ShapeType;
-using contentwidgets::MiddleElidedLabel;
 
 // A composition holding one layer of each content the editors show.
 struct ContentLayers {
@@ -223,6 +222,39 @@ TEST(TextContentEditor, ASizeDragIsOneStepAndAnUndoComesBackIntoTheBox)
     EXPECT_EQ(size->value(), 96);
 }
 
+TEST(TextContentEditor, ALongTextIsLaidOutWhenTheBoxTakesTheFocus)
+{
+    ContentFixture t;
+    // A line of 200,000 characters: its layout would cost tens of
+    // milliseconds for a box that shows three lines of it.
+    QString line;
+    while (line.size() < 200'000)
+        line += QStringLiteral("quarterly results beat every forecast ");
+    TextContent text = t.text();
+    text.string = line;
+    t.f.workspace.document.setTextContent(text, t.layers.text, t.f.workspace.undo);
+    t.panel.resize(300, 900);
+    t.panel.show();
+    QCoreApplication::processEvents();
+    auto* box = t.child<QPlainTextEdit>("textBox");
+    EXPECT_TRUE(box->document()->isEmpty()) << "nothing laid out before it is edited";
+    EXPECT_TRUE(line.startsWith(box->placeholderText().left(100)));
+
+    // A click into it: the whole text, the cursor where the click was, and
+    // typing writes the whole text with the change.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_EQ(box->toPlainText(), line);
+    EXPECT_LT(box->textCursor().position(), 10);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("!"));
+    EXPECT_EQ(t.text().string, line + QStringLiteral("!"));
+
+    // Short texts are in the box at once.
+    text.string = QStringLiteral("Short");
+    t.f.workspace.document.setTextContent(text, t.layers.text, t.f.workspace.undo);
+    EXPECT_EQ(box->toPlainText(), "Short");
+}
+
 TEST(TextContentEditor, AWriteForALayerThatIsGoneChangesNothing)
 {
     ContentLayers layers;
@@ -377,7 +409,7 @@ TEST(SourceDetailSection, DetailsAtTheCompositionsRateMissingFileAndMissingAsset
     InspectorSection* section = t.editor();
     ASSERT_EQ(section->title(), "Source");
     EXPECT_EQ(section->systemImage(), "doc");
-    auto value = [&t](const char* name) { return t.child<MiddleElidedLabel>(name)->fullText(); };
+    auto value = [&t](const char* name) { return t.child<ElidedLabel>(name)->fullText(); };
     EXPECT_EQ(value("sourceFile"), "Interview take 3");
     EXPECT_EQ(value("sourceType"), "Video");
     EXPECT_EQ(value("sourceDetails"), t.layers.video.displaySubtitle());
@@ -399,7 +431,7 @@ TEST(SourceDetailSection, DetailsAtTheCompositionsRateMissingFileAndMissingAsset
     EXPECT_FALSE(t.child<QWidget>("sourceMissingFile")->isVisibleTo(section));
     t.panel.resize(300, 700);
     t.panel.show();
-    auto* name = t.child<MiddleElidedLabel>("sourceFile");
+    auto* name = t.child<ElidedLabel>("sourceFile");
     EXPECT_TRUE(name->text().startsWith(QStringLiteral("A name"))) << name->text().toStdString();
     EXPECT_TRUE(name->text().endsWith(QStringLiteral("row"))) << name->text().toStdString();
     EXPECT_TRUE(name->text().contains(QChar(0x2026)));

@@ -4,19 +4,21 @@
 
 #include "InspectorFixtures.h"
 
-#include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaAssetInspector.h"
-#include "inspector/media/MediaPreviewBox.h"
+#include "inspector/media/MediaInspectorParts.h"
+#include "ui/views/MediaPreview.h"
 #include "inspector/panel/InspectorPanel.h"
 #include "model/project/MediaAsset.h"
 #include "platform/text/ByteCountText.h"
 #include "platform/thread/BackgroundWork.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/StderrCapture.h"
 #include "support/StillFixtures.h"
@@ -40,7 +42,6 @@
 
 namespace {
 
-using contentwidgets::MiddleElidedLabel;
 using Confirmation = MediaAssetInspector::Confirmation;
 
 // A project of three assets in a temporary folder: an image and a video
@@ -210,7 +211,7 @@ TEST(MediaAssetInspector, DetailRows)
     auto rows = [&a](MediaAssetInspector* inspector) {
         QStringList shown;
         for (const char* name : {"Type", "Format", "Duration", "Size", "Disk", "UsedBy"}) {
-            auto* value = a.child<MiddleElidedLabel>((std::string("assetDetail.") + name).c_str());
+            auto* value = a.child<ElidedLabel>((std::string("assetDetail.") + name).c_str());
             if (value->parentWidget()->isVisibleTo(inspector))
                 shown << QString::fromLatin1(name) + QLatin1Char('=') + value->fullText();
         }
@@ -327,6 +328,8 @@ TEST(MediaAssetInspector, RelinkAndRevealGoThroughTheWindow)
     EXPECT_FALSE(a.child<QWidget>("assetMissingFile")->isVisibleTo(a.panel.get()));
     EXPECT_EQ(a.child<QPushButton>("replaceButton")->text(), "Replace File…");
 
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->text(), "Show in Folder");
+    EXPECT_EQ(a.child<QPushButton>("revealButton")->toolTip(), "Show this file in the file manager");
     a.child<QPushButton>("revealButton")->click();
     EXPECT_EQ(services.revealed, std::vector<QString>{found});
 }
@@ -365,7 +368,7 @@ TEST(MediaAssetInspector, ReplaceProbesOffTheGuiThreadAndKeepsTheName)
     EXPECT_EQ(replaced.kind, MediaKind::audio);
     EXPECT_EQ(a.document().project().layerCountUsingAsset(a.video.id), 3);
     EXPECT_EQ(a.status(), "Replaced with tone.wav.");
-    EXPECT_EQ(a.child<MiddleElidedLabel>("assetDetail.Type")->fullText(), "Audio");
+    EXPECT_EQ(a.child<ElidedLabel>("assetDetail.Type")->fullText(), "Audio");
     EXPECT_EQ(a.undo().undoActionName(), "Replace Media");
     a.undo().undo();
     EXPECT_EQ(*a.document().project().asset(a.video.id), a.video);
@@ -383,9 +386,9 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     poster.close();
     auto visible = [&a](const char* name) { return a.child<QWidget>(name)->isVisibleTo(a.panel.get()); };
     MediaAssetInspector* inspector = a.select(a.image);
-    auto* box = a.child<MediaPreviewBox>("previewBox");
+    auto* box = a.child<MediaPreview>("previewBox");
     auto* message = a.child<QLabel>("previewBoxMessage");
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::still);
+    EXPECT_EQ(box->content(), MediaPreview::Content::still);
     EXPECT_FALSE(inspector->preview().hasItem());
     QTRY_COMPARE(inspector->stillImage().size(), QSize(64, 48));
     EXPECT_EQ(box->still().size(), QSize(64, 48));
@@ -400,7 +403,7 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     // transport; its picture went with the image.
     a.select(a.video);
     EXPECT_TRUE(inspector->stillImage().isNull());
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::video);
+    EXPECT_EQ(box->content(), MediaPreview::Content::video);
     QTRY_VERIFY(inspector->preview().loadError());
     EXPECT_TRUE(visible("previewBoxMessage"));
     EXPECT_EQ(message->text(), *inspector->preview().loadError());
@@ -417,7 +420,7 @@ TEST(MediaAssetInspector, PreviewFollowsTheAssetShown)
     QApplication::processEvents();
     EXPECT_TRUE(inspector->stillImage().isNull());
     EXPECT_TRUE(box->still().isNull());
-    EXPECT_EQ(box->content(), MediaPreviewBox::Content::audio);
+    EXPECT_EQ(box->content(), MediaPreview::Content::audio);
     EXPECT_FALSE(inspector->preview().hasItem());
     EXPECT_FALSE(inspector->preview().loadError());
     EXPECT_FALSE(visible("compactTransport"));
@@ -461,7 +464,7 @@ TEST(MediaAssetInspector, CompactTransportDrivesThePreviewPlayer)
 
 // A still is read no larger than the box shows it, in the screen's device
 // pixels, and never enlarged; a file that cannot be read gives nothing.
-TEST(MediaPreviewBox, StillsAreReadAtTheSizeShown)
+TEST(MediaPreviewStill, StillsAreReadAtTheSizeShown)
 {
     QTemporaryDir root;
     const QString wide = root.filePath(QStringLiteral("wide.png"));
@@ -489,7 +492,7 @@ TEST(MediaPreviewBox, StillsAreReadAtTheSizeShown)
         {drawing, 1, QSize(320, 160)}, {root.filePath(QStringLiteral("none.png")), 1, QSize()},
     };
     for (const Case& c : cases) {
-        const QImage still = MediaPreviewBox::decodeStill(c.path, c.ratio).result();
+        const QImage still = mediaparts::decodePreviewStill(c.path, c.ratio).result();
         EXPECT_EQ(still.isNull(), c.shown.isEmpty()) << qPrintable(c.path) << " at " << c.ratio;
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(still.size(), c.shown) << qPrintable(c.path) << " at " << c.ratio;
@@ -508,6 +511,25 @@ TEST(CompactTransport, SliderRangeNeverEmpty)
         EXPECT_EQ(CompactTransport::upperBound(c.duration), c.upper)
             << c.duration.value << "/" << c.duration.timescale;
     EXPECT_EQ(CompactTransport::timeAt(12500), QMTime(7500000, 600000));
+}
+
+TEST(MediaAssetInspector, PushButtonsTakeTheProgramsDarkLook)
+{
+    AssetFixture a;
+    a.panel->resize(300, 900);
+    a.panel->show();
+    a.select(a.audio);
+    QCoreApplication::processEvents();
+    const QList<QPushButton*> buttons = a.panel->findChildren<QPushButton*>();
+    int checked = 0;
+    for (QPushButton* button : buttons) {
+        // The link-look buttons have no face of their own.
+        if (!button->isVisible() || button->isFlat())
+            continue;
+        EXPECT_LT(medianGrey(*button), 90) << button->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
 }
 
 TEST(MediaAssetInspector, Snapshots)

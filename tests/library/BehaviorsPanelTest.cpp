@@ -7,6 +7,8 @@
 #include "ui/drag/LibraryDrags.h"
 #include "ui/state/EditorState.h"
 
+#include "ViewDragCapture.h"
+#include "ViewMenuRequest.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -246,6 +248,68 @@ TEST_F(BehaviorsPanelTest, RowsSelectApplyDragAndFadeWhenUnsuited)
     EXPECT_FALSE(shown(id));
     panel->setSearchText(QString());
     EXPECT_TRUE(shown(id)->isSelected);
+}
+
+// Through the list's own mouse handling: a row leaves as its behaviour's
+// payload and nothing else, suited to the selection or not; a section
+// header cannot be dragged; the drag is no click.
+TEST_F(BehaviorsPanelTest, ThePointerDragsTheBehaviourUnderThePress)
+{
+    selection().selectLayer(layer(2).id); // audio: Fade In does not suit
+    panel->setFilterToSelection(false);
+    BehaviorsListView& list = panel->list();
+    const BehaviorsListModel& model = list.listModel();
+    const auto rowPoint = [&](const QString& id) {
+        list.scrollTo(model.index(model.rowOf(id)));
+        const QRectF rect = list.rowRect(id);
+        return QPoint(int(rect.left()) + 40, int(rect.center().y()));
+    };
+    for (const Behavior& b : {fadeIn(), audioOnly()}) {
+        const std::optional<librarytest::DraggedData> dragged =
+            librarytest::dragFrom(list, rowPoint(b.id), rowPoint(b.id) + QPoint(30, 40));
+        ASSERT_TRUE(dragged) << b.id.toStdString();
+        EXPECT_EQ(dragged->formats, QStringList{BehaviorDrag::mimeType()});
+        EXPECT_EQ(dragged->data.at(BehaviorDrag::mimeType()), BehaviorDrag{b.id}.encoded());
+        EXPECT_TRUE(dragged->hasPixmap) << "the row as drawn goes with the pointer";
+    }
+    EXPECT_FALSE(panel->selectedBehaviorID()) << "a drag selects no behaviour";
+
+    list.scrollToTop();
+    const QRect header = list.visualRect(model.index(0));
+    ASSERT_FALSE(model.entries().front().behavior);
+    EXPECT_FALSE(librarytest::dragFrom(list, header.center(), header.center() + QPoint(30, 40)));
+}
+
+// Through the list's own pointer handling: the "+" and the body show their
+// tips, a right-click on a row opens its menu, and a section header has
+// none.
+TEST_F(BehaviorsPanelTest, RowPartsTipAndOpenTheirMenu)
+{
+    selection().selectLayer(layer(2).id); // audio: Fade In does not suit
+    panel->setFilterToSelection(false);
+    BehaviorsListView& list = panel->list();
+    QWidget* viewport = list.viewport();
+    const QString id = fadeIn().id;
+    list.scrollTo(list.listModel().index(list.listModel().rowOf(id)));
+    const QRectF rect = list.rowRect(id);
+    const BehaviorRow::Layout l = BehaviorRow::layout(rect, fadeIn());
+    const QPoint button = l.applyButton.center().toPoint();
+    const QPoint body(int(rect.left()) + 40, int(rect.center().y()));
+
+    QTest::mouseMove(viewport, button);
+    EXPECT_EQ(viewport->toolTip(), BehaviorRow::buttonTooltip(false));
+    QTest::mouseMove(viewport, body);
+    EXPECT_EQ(viewport->toolTip(), BehaviorRow::rowTip(false));
+
+    QMenu* opened = librarytest::menuRequestedAt(list, body);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->objectName(), QStringLiteral("behaviorMenu"));
+    EXPECT_EQ(opened->actions().size(), 1);
+    opened->close();
+
+    list.scrollToTop();
+    ASSERT_FALSE(list.listModel().entries().front().behavior);
+    EXPECT_FALSE(librarytest::menuRequestedAt(list, list.visualRect(list.listModel().index(0)).center()));
 }
 
 } // namespace

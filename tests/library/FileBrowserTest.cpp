@@ -7,6 +7,7 @@
 #include "media/FileThumbnailService.h"
 #include "ui/state/EditorState.h"
 
+#include "ViewDragCapture.h"
 #include "support/EventLoop.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
@@ -162,6 +163,24 @@ TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
     EXPECT_EQ(listed->at(3).mediaKind, MediaKind::image) << "a link's kind by its own name";
 }
 
+// A link is followed to what it names: to a FIFO or a device it leads to
+// nothing that can be listed, whatever its name says, and reading one
+// could wait for ever or never end.
+TEST(FileBrowserStoreTest, ALinkToAPipeOrADeviceIsLeftOut)
+{
+    QTemporaryDir disk;
+    const QString root = disk.filePath(QStringLiteral("Shoot"));
+    touch(root + QStringLiteral("/clip.mov"));
+    const QString pipe = disk.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, root + QStringLiteral("/pipe.wav")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root + QStringLiteral("/zero.mov")));
+
+    FileBrowserStore store;
+    store.setMediaOnly(false);
+    EXPECT_EQ(names(store.listChildren(QUrl::fromLocalFile(root))), (Names{"clip.mov"}));
+}
+
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
 {
     QTemporaryDir disk;
@@ -300,7 +319,7 @@ TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
     EXPECT_EQ(footer(), QStringLiteral("1 folder"));
     // Removing through the root's menu.
     EXPECT_EQ(menuTexts(root),
-              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Remove Folder from Files")}));
+              (std::vector<QString>{QStringLiteral("Show in Folder"), QStringLiteral("Remove Folder from Files")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(root, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(footer(), QStringLiteral("No folders"));
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptyState"))->isVisible());
@@ -335,9 +354,9 @@ TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
 
     EXPECT_EQ(menuTexts(png),
               (std::vector<QString>{QStringLiteral("Import to Project"), QStringLiteral("Import && Add to Timeline"),
-                                    QStringLiteral("Reveal in Finder")}));
+                                    QStringLiteral("Show in Folder")}));
     EXPECT_EQ(menuTexts(shots),
-              (std::vector<QString>{QStringLiteral("Reveal in Finder"), QStringLiteral("Add as Top-Level Folder")}));
+              (std::vector<QString>{QStringLiteral("Show in Folder"), QStringLiteral("Add as Top-Level Folder")}));
     std::unique_ptr<QMenu>(panel->tree().makeContextMenu(shots, nullptr))->actions().at(1)->trigger();
     EXPECT_EQ(workspace.document.project().browseFolders.size(), 2u);
     EXPECT_EQ(shownIDs().back(), shots) << "the new root lists last";
@@ -349,6 +368,33 @@ TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)
     EXPECT_EQ(drag->urls(), QList<QUrl>{QUrl::fromLocalFile(png)});
     EXPECT_EQ(drag->formats(), QStringList{QStringLiteral("text/uri-list")});
     EXPECT_FALSE(model.flags(model.index(model.rowOf(root))) & Qt::ItemIsDragEnabled);
+}
+
+// Through the list's own mouse handling: a file row leaves as its file URL
+// alone; a folder row cannot be dragged.
+TEST_F(FileBrowserPanelTest, ThePointerDragsAFileRowAsItsURL)
+{
+    const QString png = root + QStringLiteral("/logo.png");
+    struct Case {
+        QString id;
+        QList<QUrl> urls;
+    };
+    for (const Case& c :
+         {Case{png, {QUrl::fromLocalFile(png)}}, Case{root + QStringLiteral("/Shots"), {}}, Case{root, {}}}) {
+        const QRectF rect = panel->tree().rowRect(c.id);
+        ASSERT_FALSE(rect.isEmpty()) << c.id.toStdString();
+        const QPoint from(int(rect.right()) - 60, int(rect.center().y()));
+        const std::optional<librarytest::DraggedData> dragged =
+            librarytest::dragFrom(panel->tree(), from, from + QPoint(-30, 40));
+        if (c.urls.isEmpty()) {
+            EXPECT_FALSE(dragged) << c.id.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dragged) << c.id.toStdString();
+        EXPECT_EQ(dragged->urls, c.urls);
+        EXPECT_EQ(dragged->formats, QStringList{QStringLiteral("text/uri-list")});
+    }
+    EXPECT_FALSE(panel->selectedPath()) << "a drag selects nothing";
 }
 
 TEST_F(FileBrowserPanelTest, TheFilterWalksLoadedNodesCaseBlindAndComposed)

@@ -193,9 +193,9 @@ TEST_F(MediaRowsTest, DurationsAreWholeMinutesAndSeconds)
     } cases[] = {{59.9, "0:59"}, {60, "1:00"}, {3725, "62:05"}, {5, "0:05"}, {0, "0:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(MediaRow::durationText(QMTime::fromSeconds(c.seconds)), QString::fromLatin1(c.text)) << c.seconds;
-    EXPECT_EQ(MediaRow::symbolName(MediaKind::video), "film");
-    EXPECT_EQ(MediaRow::symbolName(MediaKind::audio), "waveform");
-    EXPECT_EQ(MediaRow::symbolName(MediaKind::image), "photo");
+    EXPECT_EQ(symbolName(MediaKind::video), "film");
+    EXPECT_EQ(symbolName(MediaKind::audio), "waveform");
+    EXPECT_EQ(symbolName(MediaKind::image), "photo");
 }
 
 TEST_F(MediaRowsTest, TheMenuOffersWhatTheAssetsStateAllows)

@@ -9,6 +9,8 @@
 #include "ui/drag/MediaAssetDrag.h"
 #include "ui/state/EditorState.h"
 
+#include "ViewDragCapture.h"
+#include "ViewMenuRequest.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -327,7 +329,7 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
               (Entries{{QStringLiteral("Switch to Composition"), true}, {QStringLiteral("Add to Timeline"), true}}));
     EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), true},
                                                              {QStringLiteral("Add to Timeline"), true},
-                                                             {QStringLiteral("Reveal in Finder"), true}}));
+                                                             {QStringLiteral("Show in Folder"), true}}));
     EXPECT_FALSE(menu(QStringLiteral("media"))) << "a root has no menu";
 
     menu(assetID(worked.logo))->actions().at(2)->trigger();
@@ -353,7 +355,7 @@ TEST_F(ProjectTreePanelTest, MenusNestingAndItsRefusals)
     document().setActiveComposition(worked.main.id, workspace.undo);
     EXPECT_EQ(entries(*menu(assetID(worked.logo))), (Entries{{QStringLiteral("Preview…"), false},
                                                              {QStringLiteral("Add to Timeline"), false},
-                                                             {QStringLiteral("Reveal in Finder"), false}}));
+                                                             {QStringLiteral("Show in Folder"), false}}));
     EXPECT_TRUE(shown(assetID(worked.logo))->row.isWarning);
     EXPECT_TRUE(shown(assetID(worked.logo))->row.accessory);
     panel->toggle(compID(worked.main));
@@ -384,6 +386,73 @@ TEST_F(ProjectTreePanelTest, DragsTipsAndTheNewCompositionButton)
     add->click();
     EXPECT_EQ(newCompositions, 1);
     EXPECT_TRUE(add->toolTip().startsWith(QStringLiteral("New composition or sequence (")));
+}
+
+// Through the list's own pointer handling: each part of a row shows its own
+// tip, a click on the chevron toggles the row without selecting it, and a
+// right-click opens the row's menu (none off the rows).
+TEST_F(ProjectTreePanelTest, RowPartsTipToggleAndOpenTheirMenu)
+{
+    LibraryTreeView& tree = panel->tree();
+    QWidget* viewport = tree.viewport();
+    const QString media = QStringLiteral("media");
+    const QRectF rect = tree.rowRect(media);
+    const LibraryTreeRow::Geometry g = shown(media)->row.layout(rect.width());
+    const QPoint chevron = (g.chevron.center() + rect.topLeft()).toPoint();
+    const QPoint body(int(rect.right()) - 60, int(rect.center().y()));
+
+    QTest::mouseMove(viewport, chevron);
+    EXPECT_EQ(viewport->toolTip(), QStringLiteral("Collapse"));
+    QTest::mouseMove(viewport, body);
+    EXPECT_EQ(viewport->toolTip(), shown(media)->statusTip);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, chevron);
+    EXPECT_FALSE(panel->expandedIDs().contains(media));
+    EXPECT_FALSE(shown(media)->row.isSelected) << "the chevron is no click on the row";
+    QTest::mouseMove(viewport, chevron + QPoint(1, 0));
+    EXPECT_EQ(viewport->toolTip(), QStringLiteral("Expand"));
+
+    const QRectF edit = tree.rowRect(compID(worked.edit));
+    ASSERT_FALSE(edit.isEmpty());
+    QMenu* opened = librarytest::menuRequestedAt(tree, edit.center().toPoint());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->objectName(), QStringLiteral("libraryTreeMenu"));
+    EXPECT_EQ(opened->actions().size(), menu(compID(worked.edit))->actions().size());
+    opened->close();
+    EXPECT_FALSE(librarytest::menuRequestedAt(tree, QPoint(10, viewport->height() - 4)));
+}
+
+// A drag through the list's own mouse handling: the row under the press
+// is dragged, though the list keeps no selection, and the drag is no click.
+TEST_F(ProjectTreePanelTest, ThePointerDragsTheRowUnderThePress)
+{
+    panel->toggle(QStringLiteral("kind:image"));
+    struct Case {
+        QString id;
+        QString format;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {compID(worked.edit), CompositionDrag::mimeType(), CompositionDrag{worked.edit.id}.encoded()},
+        {assetID(worked.logo), MediaAssetDrag::mimeType(), MediaAssetDrag{worked.logo.id}.encoded()},
+        {QStringLiteral("media"), QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        const QRectF rect = panel->tree().rowRect(c.id);
+        ASSERT_FALSE(rect.isEmpty()) << c.id.toStdString();
+        const QPoint from(int(rect.right()) - 60, int(rect.center().y()));
+        const std::optional<librarytest::DraggedData> dragged =
+            librarytest::dragFrom(panel->tree(), from, from + QPoint(40, 30));
+        if (c.format.isEmpty()) {
+            EXPECT_FALSE(dragged) << c.id.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dragged) << c.id.toStdString();
+        EXPECT_EQ(dragged->formats, QStringList{c.format}) << c.id.toStdString();
+        EXPECT_EQ(dragged->data.at(c.format), c.payload) << c.id.toStdString();
+        EXPECT_TRUE(dragged->hasPixmap) << "the row as drawn goes with the pointer";
+    }
+    EXPECT_EQ(document().activeCompositionID(), std::optional(worked.main.id)) << "a drag switches nothing";
+    EXPECT_TRUE(workspace.editor().selection().selectedAssetIDs().isEmpty()) << "nor selects";
 }
 
 TEST_F(ProjectTreePanelTest, PlayheadTicksAloneRebuildAtMostOnceASecond)

@@ -1,6 +1,7 @@
 #include "media/FileThumbnailService.h"
 
 #include "MediaPictureFixtures.h"
+#include "support/PngFiles.h"
 #include "support/StillFixtures.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,49 @@ TEST_F(FileThumbnailServiceTest, MakesPicturesAndVideosAtTheBackingScale)
         ASSERT_TRUE(picture) << qPrintable(c.path);
         EXPECT_EQ(picture->size(), c.size) << qPrintable(c.path);
         EXPECT_EQ(picture->devicePixelRatio(), scale);
+    }
+}
+
+// A PNG of every colour type and depth other programs write shows its own
+// colour in the Files tab, as it does in the Media tab and the inspector;
+// at the size it is shown and when it is reduced.
+TEST_F(FileThumbnailServiceTest, EveryKindOfPngShowsItsColour)
+{
+    using namespace pngfiles;
+    const QColor orange(255, 165, 0);
+    const QColor grey = QColor::fromRgb(qGray(orange.rgb()), qGray(orange.rgb()), qGray(orange.rgb()));
+    const struct {
+        Kind kind;
+        QColor expected;
+    } cases[] = {
+        {{"grey 8-bit", ColourType::grey, 8}, grey},
+        {{"grey 16-bit", ColourType::grey, 16}, grey},
+        {{"grey 4-bit", ColourType::grey, 4}, grey},
+        {{"grey and alpha", ColourType::greyAlpha, 8}, grey},
+        {{"grey and alpha 16-bit", ColourType::greyAlpha, 16}, grey},
+        {{"palette 1-bit", ColourType::palette, 1}, orange},
+        {{"palette 2-bit", ColourType::palette, 2}, orange},
+        {{"palette 4-bit", ColourType::palette, 4}, orange},
+        {{"palette 8-bit", ColourType::palette, 8}, orange},
+        {{"RGB", ColourType::rgb, 8}, orange},
+        {{"RGB 16-bit", ColourType::rgb, 16}, orange},
+        {{"RGBA", ColourType::rgba, 8}, orange},
+        {{"RGBA 16-bit", ColourType::rgba, 16}, orange},
+    };
+    for (const auto& c : cases) {
+        for (const int limit : {64, 32}) {
+            SCOPED_TRACE(std::string(c.kind.name) + " at " + std::to_string(limit));
+            const QString path = folder.filePath(QString::fromLatin1(c.kind.name) + QStringLiteral(".png"));
+            writeFile(path, onePicture(c.kind, 64, 64, orange));
+            const QImage picture = FileThumbnailService::generate(path, limit);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), QSize(limit, limit));
+            const QColor middle = picture.pixelColor(limit / 2, limit / 2);
+            EXPECT_NEAR(middle.red(), c.expected.red(), 2);
+            EXPECT_NEAR(middle.green(), c.expected.green(), 2);
+            EXPECT_NEAR(middle.blue(), c.expected.blue(), 2);
+            EXPECT_EQ(middle.alpha(), 255);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "media/MediaImportService.h"
 
+#include "platform/media/MediaError.h"
+#include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
+#include "support/FilePermissions.h"
 #include "support/StillFixtures.h"
 #include "support/TestFiles.h"
 #include "support/TestMedia.h"
@@ -158,6 +161,46 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
         }
     }
     QDir::setCurrent(working);
+}
+
+// A file the user may not read is not called damaged: the message says
+// that permission was refused, and where the file is.
+TEST_F(MediaImportServiceTest, AFileThatMayNotBeReadSaysPermissionWasRefusedWithItsPath)
+{
+    QM_REQUIRE_FFMPEG();
+    writeFile(path("locked.png"), stills::encoded(stills::markedPicture(4, 4), "png"));
+    writeFile(path("locked.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+    ASSERT_EQ(clip("locked.wav", soundSource), QString());
+    for (const char* name : {"locked.png", "locked.svg", "locked.wav"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromUtf8(name));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+        std::optional<MediaImportError> failure;
+        ASSERT_TRUE(runBoundByFilePermissions([&] {
+            try {
+                MediaImportService::importAssetBlocking(QUrl::fromLocalFile(file));
+            } catch (const MediaImportError& error) {
+                failure = error;
+            }
+        }));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, MediaImportError(MediaImportError::Kind::permissionRefused, name, file));
+        EXPECT_EQ(failure->description(), "Permission to read " + file + " was refused.");
+    }
+
+    // The media readers say the same of it.
+    const QString sound = path("locked.wav");
+    std::optional<MediaError> refused;
+    ASSERT_TRUE(runBoundByFilePermissions([&] {
+        try {
+            MediaProbe::probe(sound);
+        } catch (const MediaError& error) {
+            refused = error;
+        }
+    }));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), MediaError::Kind::permissionRefused);
+    EXPECT_EQ(refused->description(), "Permission to read \"" + sound + "\" was refused.");
 }
 
 TEST_F(MediaImportServiceTest, AVideoGetsItsUprightSizeRateSoundAndLength)

@@ -2,6 +2,7 @@
 
 #include "platform/image/Pixel.h"
 
+#include "support/PngFiles.h"
 #include "support/StillFixtures.h"
 #include "support/TestFiles.h"
 
@@ -42,29 +43,6 @@ bool isBlue(QRgb pixel)
     return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) > 180 && qAlpha(pixel) == 255;
 }
 
-// The CRC of PNG chunks.
-quint32 pngCrc(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    QByteArray body = QByteArray(type) + data;
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    chunk += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(pngCrc(body), crc.data());
-    return chunk + crc;
-}
-
 // A PNG that declares width x height RGBA pixels and holds none.
 QByteArray pngHeaderOnly(quint32 width, quint32 height)
 {
@@ -73,7 +51,7 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
     qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = 8; // bits per channel
     header[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngfiles::chunk("IHDR", header) + pngfiles::chunk("IEND", {});
 }
 
 // Checks both reads of a file holding stills::markedPicture of `stored` size

@@ -221,4 +221,32 @@ TEST(UndoManager, ActionNameWithoutStepsDoesNothing)
     EXPECT_FALSE(undo.canUndo());
 }
 
+TEST(UndoManager, TheDiscardingHistoryKeepsNothing)
+{
+    UndoManager& none = UndoManager::discarding();
+    EXPECT_EQ(&none, &UndoManager::discarding());
+    EXPECT_TRUE(none.isDiscarding());
+    EXPECT_FALSE(UndoManager().isDiscarding());
+    int notices = 0;
+    const QMetaObject::Connection changed = QObject::connect(&none, &UndoManager::changed, [&] { ++notices; });
+    const QMetaObject::Connection edited =
+        QObject::connect(&none, &UndoManager::documentEditedChanged, [&] { ++notices; });
+
+    // Edited alone and in a group left open: the value changes, no step.
+    Editable doc{none};
+    doc.set(1, QStringLiteral("A"));
+    none.beginUndoGrouping();
+    doc.set(2, QStringLiteral("B"));
+    EXPECT_EQ(none.groupingLevel(), 0);
+    none.undo();
+    EXPECT_EQ(doc.value, 2);
+    EXPECT_FALSE(none.canUndo());
+    EXPECT_FALSE(none.canRedo());
+    EXPECT_EQ(none.undoActionName(), QString());
+    EXPECT_FALSE(none.isDocumentEdited());
+    EXPECT_EQ(notices, 0);
+    QObject::disconnect(changed);
+    QObject::disconnect(edited);
+}
+
 } // namespace

@@ -242,6 +242,34 @@ TEST(PlaybackControllerTest, LookEditsDuringAnInteractionAreDrawnLiveOncePerTurn
         runEventLoopUntil([&] { return !controller->stageScene() && controller->scrubPreviewImage().isNull(); }));
 }
 
+TEST(PlaybackControllerTest, LookEditsWhilePlayingKeepTheItemAndTheFramesDrawnAhead)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    // The clock stands still: the first frame is shown and three wait.
+    const auto controller = makeController();
+    Composition composition = solids();
+    QMProject project = projectOf({composition});
+    built(*controller, project, composition);
+    const auto item = controller->player().currentItem();
+    controller->play();
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return controller->player().frameCounts().drawn > Player::maxFramesInFlight; }));
+
+    // The steps of a slider dragged while playing, a turn of the loop each.
+    for (const double opacity : {90.0, 70.0, 50.0, 30.0}) {
+        composition.layers.mutableAt(0).transform.opacity = AnimatedProperty::fromDouble(opacity);
+        project.updateComposition(composition.id, [&](Composition& c) { c = composition; });
+        controller->update(project, composition, true);
+        runEventLoop(10ms);
+    }
+    runEventLoop(50ms);
+    EXPECT_EQ(controller->player().currentItem(), item) << "nothing is built";
+    EXPECT_EQ(drawnPlan(controller->player()).composition, composition) << "the newest look is taken";
+    EXPECT_EQ(controller->player().frameCounts().drawn, Player::maxFramesInFlight + 1) << "nothing is drawn again";
+    controller->pause();
+}
+
 TEST(PlaybackControllerTest, AStructuralEditDuringAnInteractionWaitsForItsEndOrTheFallback)
 {
     if (!testmedia::haveFfmpeg())

@@ -297,11 +297,86 @@ TEST(PlayerTest, FramesArrivingAfterTheirTimeAreDroppedAndCounted)
     setup.clock->advance(0.5);
     ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == at(0.5); }));
     const Player::FrameCounts counts = player.frameCounts();
-    EXPECT_EQ(counts.dropped, Player::maxFramesInFlight);
+    // Every frame before the one at 0.5 s had its time without being shown:
+    // the three drawn too late, and those never drawn.
+    EXPECT_EQ(counts.dropped, 15);
     EXPECT_EQ(counts.shown, 1);
-    // Dropped frames were drawn all the same, and their drawing is timed.
-    EXPECT_GE(counts.drawn, counts.dropped + counts.shown);
+    // The late frames were drawn all the same, and their drawing is timed.
+    EXPECT_GE(counts.drawn, Player::maxFramesInFlight + counts.shown);
     EXPECT_GT(counts.drawingTime.count(), 0);
+}
+
+// The look of `item` with its solids in other colours, for frames of `size`.
+VideoComposition recoloured(const AssembledComposition& item, const QMColor& colour, QSize size = QSize(64, 48))
+{
+    RenderPlan plan = item.plan;
+    for (size_t i = 0; i < plan.composition.layers.size(); ++i)
+        plan.composition.layers.mutableAt(i).content = LayerContent::solid(SolidContent(colour, QMSize(64, 48)));
+    plan.renderScale = double(size.width()) / 64;
+    return CompositionAssembler::makeVideoComposition(plan, plan.composition.duration);
+}
+
+TEST(PlayerTest, ANewLookWhilePlayingKeepsTheFramesDrawnAheadAndDrawsTheNextWithIt)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    player.play();
+    ASSERT_TRUE(runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight; }));
+
+    // Steps of a drag: each a new look at the same size and rate.
+    const VideoComposition green = recoloured(*player.currentItem(), QMColor(0, 1, 0, 1));
+    for (int step = 0; step < 5; ++step)
+        player.setVideoComposition(green);
+    runEventLoop(std::chrono::milliseconds(60));
+    EXPECT_EQ(player.frameCounts().drawn, Player::maxFramesInFlight + 1) << "nothing is drawn again";
+
+    // The frames drawn ahead are shown in their time; the ones asked for
+    // after the change have the new look.
+    for (qint64 frame = 1; frame <= 6; ++frame) {
+        setup.clock->advance(1.0 / 30 + 1e-7); // clear of the rounding to nanoseconds
+        ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(frame, 30); })) << frame;
+    }
+    const auto* plan = dynamic_cast<const QMCompositionInstruction*>(green.instructions.at(0).get());
+    EXPECT_EQ(player.currentFrame(), expectedFrame(plan->plan, QMTime(6, 30)));
+    EXPECT_EQ(player.frameCounts().dropped, 0);
+}
+
+TEST(PlayerTest, EveryFrameDueWhilePlayingIsShownOrCountedAsDropped)
+{
+    // The clock goes on while frames are drawn and jumps now and then; the
+    // player gets new looks of other sizes (which throw away what was drawn
+    // ahead), a seek and a pause on the way.
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem(3));
+    qint64 due = 0;
+    const auto playFrom = [&](double seconds, const std::vector<double>& steps) {
+        const Player::FrameCounts before = player.frameCounts();
+        player.play();
+        const qint64 first = qint64(std::llround(seconds * 30));
+        for (size_t i = 0; i < steps.size(); ++i) {
+            setup.clock->advance(steps[i]);
+            if (i % 2)
+                player.setVideoComposition(recoloured(*player.currentItem(), QMColor(0, 0, 1, 1),
+                                                      i % 4 == 1 ? QSize(32, 24) : QSize(64, 48)));
+            runEventLoop(std::chrono::milliseconds(15));
+        }
+        const QMTime stop = player.currentTime();
+        player.pause();
+        const Player::FrameCounts after = player.frameCounts();
+        // The frames before the one at the pause have had their time; the
+        // one at the pause may have been shown too.
+        const qint64 passed = qint64(std::floor(stop.seconds() * 30 + 1e-9)) - first;
+        due += passed;
+        EXPECT_GE(after.shown - before.shown + after.dropped - before.dropped, passed);
+        EXPECT_LE(after.shown - before.shown + after.dropped - before.dropped, passed + 1);
+    };
+    playFrom(0, {0.02, 0.3, 0.01, 0.2, 0.05, 0.4, 0.02, 0.1});
+    ASSERT_TRUE(settled(player.seek(at(2))));
+    playFrom(2, {0.1, 0.25, 0.01, 0.3});
+    EXPECT_GT(player.frameCounts().dropped, 0);
+    EXPECT_GT(due, 0);
 }
 
 TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)

@@ -427,3 +427,61 @@ TEST(CompositionSignatureTest, CyclesAndWideNestingStayBounded)
     EXPECT_LT(first.text().size(), qsizetype(CompositionSignature::maximumNestedExpansions) * 2000);
     EXPECT_TRUE(first.text().contains(QStringLiteral("!capped")));
 }
+
+// The signer keeps the parts of layers it signed before; whatever changed
+// in between, what it writes is what a fresh signing writes.
+TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Fixture&)> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [](Fixture&) {}},
+        {"a layer's switch", [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.isEnabled = false; }); }},
+        {"a layer's look", [](Fixture& f) { f.edit(f.video, [](Layer& l) { l.name = QStringLiteral("V"); }); }},
+        {"a layer in the nested composition",
+         [](Fixture& f) { f.editLayer(f.nestedID, f.innerVideo, [](Layer& l) { l.sourceStart = seconds(1); }); }},
+        {"a media file's path",
+         [](Fixture& f) {
+             f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.path = QStringLiteral("/media/other.mov"); });
+         }},
+        {"a new layer on top",
+         [](Fixture& f) {
+             f.editComposition(f.mainID, [](Composition& c) {
+                 c.insert(Layer(QStringLiteral("New"), LayerContent::text(TextContent()), {seconds(0), seconds(1)}),
+                          0);
+             });
+         }},
+        {"a layer moved down",
+         [](Fixture& f) { f.editComposition(f.mainID, [&](Composition& c) { c.move(f.audio, 5); }); }},
+        {"a layer removed",
+         [](Fixture& f) { f.editComposition(f.mainID, [&](Composition& c) { c.remove(f.shape); }); }},
+        {"the canvas size",
+         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.size = QMSize(640, 480); }); }},
+    };
+    Fixture f;
+    CompositionSignature::Signer signer;
+    for (const Step& step : steps) {
+        const CompositionSignature before = CompositionSignature(f.main(), f.project);
+        step.apply(f);
+        const CompositionSignature fresh(f.main(), f.project);
+        const CompositionSignature signed_ = signer.sign(f.main(), f.project);
+        EXPECT_EQ(signed_.text(), fresh.text()) << step.what;
+        EXPECT_EQ(signed_, fresh) << step.what;
+        EXPECT_EQ(signer.sign(f.main(), f.project), fresh) << step.what;
+        EXPECT_EQ(signed_ == before, fresh == before) << step.what;
+    }
+
+    // Near the cap on nested expansions the parts are written afresh.
+    QMProject wide = QMProject::make({});
+    const std::vector<QUuid> ids = nestingChain(wide, 6, 10);
+    CompositionSignature::Signer wideSigner;
+    EXPECT_EQ(wideSigner.sign(*wide.composition(ids[0]), wide), CompositionSignature(*wide.composition(ids[0]), wide));
+    wide.updateComposition(ids[0], [&](Composition& c) {
+        c.insert(Layer(QStringLiteral("N"), LayerContent::precomposition(ids[1]), {seconds(0), seconds(1)}), 0);
+    });
+    const CompositionSignature capped = wideSigner.sign(*wide.composition(ids[0]), wide);
+    EXPECT_TRUE(capped.text().contains(QStringLiteral("!capped")));
+    EXPECT_EQ(capped.text(), CompositionSignature(*wide.composition(ids[0]), wide).text());
+}

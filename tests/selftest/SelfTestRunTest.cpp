@@ -154,7 +154,7 @@ TEST(SelfTestAlwaysRun, DragsCompareHelpAndPresentation)
     SelfTestProgram program;
     const SelfTestOutcome outcome = program.run({});
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-    EXPECT_TRUE(outcome.first("event monitor installed; macOS ").size() > 0);
+    EXPECT_TRUE(outcome.first("event monitor installed; ").size() > 0);
     expectStageDrags(outcome);
     expectTail(outcome);
     expectNoSanitizerReport(outcome);

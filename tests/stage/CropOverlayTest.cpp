@@ -1,4 +1,4 @@
-#include "EditingOverlayFixture.h"
+#include "StageOverlayFixture.h"
 #include "model/layer/Layer.h"
 #include "stage/overlays/CropOverlay.h"
 #include "support/StderrCapture.h"
@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace editingoverlay;
+using namespace stageoverlay;
 using Edge = LayerCrop::Edge;
 using Handle = CropOverlay::Handle;
 
 namespace {
 
-using CropStage = Stage<CropOverlay>;
+using CropStage = OverlayStage<CropOverlay>;
 
 // A 200 × 100 solid centred on the composition, in crop mode.
 struct Cropping : CropStage {
@@ -168,6 +168,10 @@ TEST(CropOverlayTest, DragsActAlongTheLayersOwnAxes)
         {"flipped, further right", flip, 1, Handle::leftBar, {20, 0}, Edge::left, 50, 30},
         {"rounds halves up", none, 1, Handle::leftBar, {12.5, 0}, Edge::left, 0, 13},
         {"limited by the opposite edge", none, 1, Handle::leftBar, {500, 0}, Edge::left, 0, 199},
+        // Each edge dragged across its opposite leaves one pixel of the layer.
+        {"right across the left", none, 1, Handle::rightBar, {-500, 0}, Edge::right, 0, 199},
+        {"top across the bottom", none, 1, Handle::topBar, {0, 500}, Edge::top, 0, 99},
+        {"bottom across the top", none, 1, Handle::bottomBar, {0, -500}, Edge::bottom, 0, 99},
     };
     for (const Case& c : cases) {
         Cropping s;
@@ -292,33 +296,10 @@ TEST(CropOverlayTest, ALostDragClosesOnceWithItsNote)
     EXPECT_FALSE(s.undo().canUndo());
 }
 
-namespace {
-
-// A stage member beneath the overlay that records what reaches it.
-class Beneath : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::vector<std::pair<QEvent::Type, QPointF>> events;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-    void mouseMoveEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-    void mouseReleaseEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-};
-
-} // namespace
-
 TEST(CropOverlayTest, PointerOffItsShapesReachesTheMemberBeneath)
 {
     Cropping s;
-    QWidget stage;
-    stage.resize(400, 300);
-    auto* beneath = new Beneath(&stage);
-    beneath->resize(400, 300);
-    s.overlay->setParent(&stage);
-    s.overlay->setGeometry(0, 0, 400, 300);
-    stage.show();
+    MemberBeneath& beneath = s.overMember();
     s.setEdge(Edge::left, 60);
 
     // On the darkened ring and outside the layer: handed on, with the moves
@@ -333,12 +314,11 @@ TEST(CropOverlayTest, PointerOffItsShapesReachesTheMemberBeneath)
         {T::MouseButtonPress, {20, 20}},   {T::MouseButtonRelease, {20, 20}}, {T::MouseButtonDblClick, {20, 20}},
         {T::MouseButtonRelease, {20, 20}},
     };
-    EXPECT_EQ(beneath->events, expected);
+    EXPECT_EQ(beneath.events, expected);
 
     // On a handle or in the crop area: kept.
-    beneath->events.clear();
+    beneath.events.clear();
     s.click(s.barMid(Handle::topBar));
     s.click({250, 150});
-    EXPECT_TRUE(beneath->events.empty());
-    s.overlay->setParent(nullptr);
+    EXPECT_TRUE(beneath.events.empty());
 }

@@ -1,17 +1,17 @@
-#include "EditingOverlayFixture.h"
+#include "StageOverlayFixture.h"
 #include "model/layer/Layer.h"
 #include "stage/overlays/MaskOverlay.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
-using namespace editingoverlay;
+using namespace stageoverlay;
 using Kind = MaskDrag::Kind;
 using Target = MaskOverlay::Target;
 
 namespace {
 
-using MaskStage = Stage<MaskOverlay>;
+using MaskStage = OverlayStage<MaskOverlay>;
 
 // Layer pixels (x, y) of the 200 × 100 solid centred on the stage are view
 // points (x + 100, 200 − y).
@@ -310,19 +310,12 @@ TEST(MaskOverlayTest, ALostDragClosesOnceWithItsNote)
 TEST(MaskOverlayTest, OffItsDiscsThePointerAndTipAreTheMemberBeneaths)
 {
     Masking s;
-    QWidget stage;
-    stage.resize(400, 300);
-    auto* beneath = new QWidget(&stage);
-    beneath->resize(400, 300);
-    beneath->setToolTip(QStringLiteral("Stage beneath"));
-    beneath->setCursor(Qt::OpenHandCursor);
-    s.overlay->setParent(&stage);
-    s.overlay->setGeometry(0, 0, 400, 300);
-    stage.show();
+    MemberBeneath& beneath = s.overMember();
+    beneath.setToolTip(QStringLiteral("Stage beneath"));
+    beneath.setCursor(Qt::OpenHandCursor);
     s.hover({200, 150});
     EXPECT_EQ(s.overlay->toolTip(), QStringLiteral("Stage beneath"));
     EXPECT_EQ(s.overlay->cursor().shape(), Qt::OpenHandCursor);
     s.hover(view(20, 20));
     EXPECT_NE(s.overlay->toolTip(), QStringLiteral("Stage beneath"));
-    s.overlay->setParent(nullptr);
 }

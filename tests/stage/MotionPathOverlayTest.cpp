@@ -1,4 +1,4 @@
-#include "EditingOverlayFixture.h"
+#include "StageOverlayFixture.h"
 #include "model/layer/Layer.h"
 #include "platform/log/StageDiagnostics.h"
 #include "stage/gestures/SpatialHandleDrag.h"
@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace editingoverlay;
+using namespace stageoverlay;
 using Part = MotionPathOverlay::Part;
 using Side = SpatialHandleDrag::Side;
 
 namespace {
 
-using PathStage = Stage<MotionPathOverlay>;
+using PathStage = OverlayStage<MotionPathOverlay>;
 
 Keyframe positionKey(double seconds, double x, double y, SpatialInterpolation spatial = SpatialInterpolation::linear,
                      SpatialHandles handles = SpatialHandles::zero)

@@ -117,6 +117,10 @@ TEST(SmartGuidesTest, EqualSpacingPullsAndShowsGaps)
     ASSERT_EQ(r.spacings.size(), 1u);
     EXPECT_EQ(r.spacings[0].gaps[0], Gap(100, 200));
     EXPECT_EQ(r.spacings[0].gaps[1], Gap(260, 360));
+    // Exactly the tolerance away: still pulled.
+    r = resolve(box(352, 392, 520, 614), {box(40, 100, 500, 600), box(200, 260, 500, 600)}, canvas, 8);
+    EXPECT_DOUBLE_EQ(r.offset.x(), 8);
+    EXPECT_EQ(r.spacings.size(), 1u);
     // Just out of reach: not pulled, and the unequal gaps show nothing.
     r = resolve(box(350, 390, 520, 614), {box(40, 100, 500, 600), box(200, 260, 500, 600)}, canvas, 8);
     EXPECT_DOUBLE_EQ(r.offset.x(), 0);

@@ -133,24 +133,34 @@ TEST(StageDragTest, ScaleAboutTheAnchor)
     }
 }
 
-TEST(StageDragTest, RotateAroundTheAnchor)
+// The rotation follows the angle the pointer sweeps around the anchor, step
+// by step, so a drag writes as many turns as it made, in their direction.
+TEST(StageDragTest, RotateFollowsTheSweptAngle)
 {
     Layer layer = solid(200, 150, 100, 100);
-    layer.transform.rotation = AnimatedProperty::fromDouble(-10);
+    layer.transform.rotation = AnimatedProperty::fromDouble(10);
     struct Case {
-        double turn;
-        double written;
+        const char* name;
+        double turn; // counter-clockwise on screen
+        int steps;
     };
-    // Past the horizontal line to the anchor's left the angle jumps by 360.
-    for (const Case& c : {Case{90, 80}, Case{45, 35}, Case{120, 110 - 360}}) {
+    const Case cases[] = {
+        {"a quarter turn counter-clockwise", 90, 9}, {"a quarter turn clockwise", -90, 9},
+        {"a quarter turn in one move", 90, 1},       {"across the line to the anchor's left", 120, 12},
+        {"one and a half turns", 540, 54},           {"two whole turns clockwise", -720, 72},
+    };
+    for (const Case& c : cases) {
         Stage s({layer});
         s.editor().selection().selectLayer(layer.id);
         const SelectionBox box = s.overlay->boxes().at(0);
         const QPointF anchor = box.anchor();
-        const QPointF handle = box.rotationPoint();
-        s.drag(handle, anchor + rotatedOnScreen(handle - anchor, c.turn), 1);
-        EXPECT_NEAR(s.layer(0).transform.rotation.doubleValueAt(QMTime::zero), c.written, 1e-6) << c.turn;
-        EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Rotate Layer"));
+        const QPointF arm = box.rotationPoint() - anchor;
+        s.press(anchor + arm);
+        for (int i = 1; i <= c.steps; ++i)
+            s.moveTo(anchor + rotatedOnScreen(arm, c.turn * i / c.steps));
+        s.release(anchor + rotatedOnScreen(arm, c.turn));
+        EXPECT_NEAR(s.layer(0).transform.rotation.doubleValueAt(QMTime::zero), 10 + c.turn, 1e-6) << c.name;
+        EXPECT_EQ(s.workspace.undo.undoActionName(), QStringLiteral("Rotate Layer")) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "EditingOverlayFixture.h"
+#include "StageOverlayFixture.h"
 #include "model/layer/Layer.h"
 #include "stage/overlays/StageTextEditor.h"
 
@@ -10,7 +10,7 @@
 
 #include <numbers>
 
-using namespace editingoverlay;
+using namespace stageoverlay;
 using StageTextEditorLayout::Layout;
 
 namespace {
@@ -28,8 +28,8 @@ Layer textLayer(const QString& text = QStringLiteral("Hello"))
 
 // The editor over a text layer, fed as the viewer feeds it: with the
 // edited layer, shown once editing has begun.
-struct Typing : Stage<StageTextEditor> {
-    Typing() : Stage<StageTextEditor>({textLayer()})
+struct Typing : OverlayStage<StageTextEditor> {
+    Typing() : OverlayStage<StageTextEditor>({textLayer()})
     {
         overlay->buttonsDown = [this] { return buttonHeld; };
         document().setMouseButtonsQuery([this] { return buttonHeld; });
@@ -128,7 +128,7 @@ TEST(StageTextEditorTest, PlacementFollowsTheLayerOnScreen)
     for (const Case& c : cases) {
         Layer layer = solid(200, 150, 300, 80);
         c.place(layer);
-        const QMProject project = projectOf({layer});
+        const QMProject project = projectWith({layer});
         const Composition& composition = *project.activeComposition();
         const ViewerGeometry geometry(QSizeF(400, 300) * c.viewScale, QSizeF(400, 300), c.viewScale);
         const auto at =
@@ -235,7 +235,7 @@ TEST(StageTextEditorTest, EditingBegunByADoubleClickOutlivesTheWatchdog)
     EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Edit Text"));
 }
 
-TEST(StageTextEditorTest, ClicksBesideTheBoxReachTheMembersBeneath)
+TEST(StageTextEditorTest, TheBoxOfATurnedLayerKeepsItsCentre)
 {
     Typing s;
     s.edit(0, [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(20); });
@@ -247,4 +247,31 @@ TEST(StageTextEditorTest, ClicksBesideTheBoxReachTheMembersBeneath)
     EXPECT_NEAR(box.center().x(), 200, 1);
     EXPECT_NEAR(box.center().y(), 150, 1);
     s.snapshot(QStringLiteral("text-box"));
+}
+
+TEST(StageTextEditorTest, ClicksBesideTheBoxReachTheMembersBeneath)
+{
+    Typing s;
+    MemberBeneath& beneath = s.overMember();
+    s.open();
+    ASSERT_TRUE(s.overlay->didBegin());
+    const QPointF inBox = s.overlay->proxy()->sceneBoundingRect().center();
+
+    // Beside the box: handed on, with the moves and the release of that press.
+    s.drag({20, 20}, {30, 25}, 1);
+    s.doubleClick({20, 280});
+    using T = QEvent::Type;
+    const std::vector<std::pair<T, QPointF>> expected = {
+        {T::MouseButtonPress, {20, 20}},    {T::MouseMove, {30, 25}},           {T::MouseButtonRelease, {30, 25}},
+        {T::MouseButtonPress, {20, 280}},   {T::MouseButtonRelease, {20, 280}}, {T::MouseButtonDblClick, {20, 280}},
+        {T::MouseButtonRelease, {20, 280}},
+    };
+    EXPECT_EQ(beneath.events, expected);
+
+    // In the box: the field's, and the editing stays open.
+    beneath.events.clear();
+    s.click(inBox);
+    s.drag(inBox, {20, 20});
+    EXPECT_TRUE(beneath.events.empty());
+    EXPECT_TRUE(s.document().isInteracting());
 }

@@ -9,6 +9,8 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -370,6 +372,59 @@ TEST(ClipBarTest, LockedAndCancelledDragsLeaveTheRightHistory)
     QTest::mouseMove(&viewport, QPoint(136, 60));
     fixture.trackArea().cancelGesture();
     EXPECT_FALSE(undo.canUndo());
+}
+
+// The ways a clip drag loses the pointer before its release, each through
+// the widgets' own events: it ends there as "Edit Layer", keeping the move,
+// before any watchdog has to close the interaction under a name of its own.
+TEST(ClipBarTest, ADragThatLosesThePointerEndsAsEditLayer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PanelFixture&)> lose;
+    };
+    const Case cases[] = {
+        {"a right click",
+         [](PanelFixture& f) {
+             QWidget& viewport = f.viewport();
+             QTest::mousePress(&viewport, Qt::RightButton, {}, QPoint(200, 60));
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(200, 60), viewport.mapToGlobal(QPoint(200, 60)));
+             QCoreApplication::sendEvent(&viewport, &menu);
+             QTest::mouseRelease(&viewport, Qt::RightButton, {}, QPoint(200, 60));
+         }},
+        {"the grab lost",
+         [](PanelFixture& f) {
+             QEvent lost(QEvent::UngrabMouse);
+             QCoreApplication::sendEvent(&f.viewport(), &lost);
+         }},
+        {"the window deactivated",
+         [](PanelFixture& f) {
+             QEvent away(QEvent::WindowDeactivate);
+             QCoreApplication::sendEvent(&f.trackArea(), &away);
+         }},
+        {"the track area hidden", [](PanelFixture& f) { f.trackArea().hide(); }},
+    };
+    for (const Case& c : cases) {
+        PanelFixture fixture(composition(2));
+        QWidget& viewport = fixture.viewport();
+        UndoManager& undo = fixture.workspace.undo;
+        QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(135, 60));
+        QTest::mouseMove(&viewport, QPoint(170, 60));
+        QTest::mouseMove(&viewport, QPoint(200, 60));
+        const QMTime moved = fixture.shown().layers[1].timeRange.start;
+        ASSERT_GT(moved, seconds(1.5)) << c.name;
+        c.lose(fixture);
+        EXPECT_FALSE(fixture.workspace.document.isInteracting()) << c.name;
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Layer")) << c.name;
+        EXPECT_FALSE(fixture.state().snapGuideTime()) << c.name;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name << ": no menu takes the pointer";
+        // The left release that follows changes nothing more.
+        QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(240, 60));
+        EXPECT_EQ(fixture.shown().layers[1].timeRange.start, moved) << c.name;
+        undo.undo();
+        EXPECT_EQ(fixture.shown().layers[1].timeRange.start, seconds(1)) << c.name;
+        EXPECT_FALSE(undo.canUndo()) << c.name;
+    }
 }
 
 TEST(ClipBarTest, FadeHandlesDragTheFadesWithinTheClip)

@@ -62,7 +62,7 @@ public:
     }
     TimelinePropertyKeyframeRow& row(int layer, const QString& name)
     {
-        return *dynamic_cast<TimelinePropertyKeyframeRow*>(trackArea().item(slot(layer, name).key));
+        return *dynamic_cast<TimelinePropertyKeyframeRow*>(trackArea().item(slot(layer, name).key()));
     }
     const Keyframe& keyframe(int layer, const QString& name, size_t index)
     {

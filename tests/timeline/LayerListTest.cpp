@@ -457,3 +457,47 @@ TEST(LayerListTest, LabelRowsLineUpWithTheTrackAreaAtAnyOffset)
     fixture.settle();
     saveSnapshot(*fixture.panel, "timeline-layer-list");
 }
+
+namespace {
+
+// Counts the paints of a widget and its children.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget)
+    {
+        widget.installEventFilter(this);
+        for (QWidget* child : widget.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A step that leaves the layers alone (the stored playhead follows every
+// paused seek) sets and draws no row again; an edit of one layer sets that
+// layer's row alone.
+TEST(LayerListTest, AnEditRedrawsOnlyTheRowsOfTheLayersItChanged)
+{
+    ListFixture fixture(lettered(6));
+    PaintCounter list(fixture.list());
+    fixture.workspace.document.setPlayhead(seconds(2));
+    fixture.settle();
+    EXPECT_EQ(list.paints, 0);
+
+    PaintCounter second(*fixture.list().block(fixture.id(1)));
+    PaintCounter fourth(*fixture.list().block(fixture.id(3)));
+    fixture.workspace.document.renameLayer(fixture.id(3), QStringLiteral("Renamed"), fixture.workspace.undo);
+    fixture.settle();
+    EXPECT_EQ(second.paints, 0);
+    EXPECT_GT(fourth.paints, 0);
+    EXPECT_EQ(fixture.row(3).findChild<QLabel*>(QStringLiteral("layerRowName.4"))->text(), QStringLiteral("Renamed"));
+}

@@ -307,3 +307,31 @@ TEST(TimelineTrackAreaTest, TheSnapGuideFollowsAClipRowsReportsAndPressesReachTh
     QTest::mouseClick(&viewport, Qt::LeftButton, {}, QPoint(300, 50));
     EXPECT_EQ(scrubs->times.size(), 1u);
 }
+
+// Only rows within a view's height of the view have items, so that an edit
+// updates and repaints what is on screen whatever the composition holds;
+// scrolling brings the items of the rows it shows.
+TEST(TimelineTrackAreaTest, OnlyRowsNearTheViewHaveItems)
+{
+    PanelFixture fixture(composition(300));
+    TimelineTrackArea& area = fixture.trackArea();
+    const auto bar = [&](int index) {
+        return area.item(TrackRowLayout::clipKey(fixture.shown().layers[size_t(index)].id));
+    };
+    const size_t rowsInView = size_t(fixture.viewport().height() / 34) + 1;
+    EXPECT_NE(bar(0), nullptr);
+    EXPECT_EQ(bar(299), nullptr);
+    EXPECT_LE(area.itemCount(), 3 * rowsInView + 2);
+    EXPECT_EQ(area.rows().rows().size(), 300u);
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    fixture.settle();
+    ASSERT_NE(bar(299), nullptr);
+    EXPECT_EQ(bar(0), nullptr);
+    EXPECT_LE(area.itemCount(), 3 * rowsInView + 2);
+    // The items made on the way show their layers as they are now.
+    // 298 s to 299 s, moved a second earlier.
+    fixture.workspace.document.shiftLayers({fixture.shown().layers[298].id}, seconds(-1), fixture.workspace.undo);
+    fixture.settle();
+    EXPECT_EQ(dynamic_cast<ClipBarItem*>(bar(298))->bar().left(), 297 * 90);
+}

@@ -152,3 +152,32 @@ TEST(EditorStateTest, AShorterLaterMessageClearsOnItsOwnTime)
     editor.showStatus(QStringLiteral("Short"), 0.1);
     EXPECT_TRUE(runEventLoopUntil([&] { return !editor.statusMessage(); }, 2s));
 }
+
+// The typing hint is about typing: it goes when typing ends, however it
+// ends, and a message shown since stays.
+TEST(EditorStateTest, TheTypingHintGoesWhenTypingEnds)
+{
+    const QUuid layer = QUuid::createUuid();
+    const QString hint = QStringLiteral("Type on the stage \u2014 Esc or click away to finish.");
+    const struct {
+        const char* how;
+        std::optional<QString> later;
+        std::function<void(EditorState&)> end;
+        std::optional<QString> left;
+    } cases[] = {
+        {"Esc or a click away", std::nullopt, [](EditorState& e) { e.stageView().endEditingText(); }, std::nullopt},
+        {"another selection", std::nullopt, [](EditorState& e) { e.selectAsset(QUuid::createUuid()); }, std::nullopt},
+        {"a newer message", QStringLiteral("Copied"), [](EditorState& e) { e.stageView().endEditingText(); },
+         QStringLiteral("Copied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        EditorState editor;
+        editor.beginEditingText(layer);
+        EXPECT_EQ(editor.statusMessage(), hint);
+        if (c.later)
+            editor.showStatus(*c.later);
+        c.end(editor);
+        EXPECT_EQ(editor.statusMessage(), c.left);
+    }
+}

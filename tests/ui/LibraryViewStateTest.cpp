@@ -35,7 +35,7 @@ TEST(LibraryViewStateTest, LibraryTabsCarryTheirLabelSymbolAndHelp)
         {Tab::media, "Media", "photo.on.rectangle", "Imported project media"},
         {Tab::project, "Project", "list.bullet.indent", "Tree of compositions, layers and media in this project"},
         {Tab::browser, "Files", "folder", "Browse a folder on disk and import files"},
-        {Tab::behaviors, "Behaviors", "point.topleft.down.to.point.bottomright.curvepath",
+        {Tab::behaviors, "Behaviours", "point.topleft.down.to.point.bottomright.curvepath",
          "Motion-graphics behaviour presets"},
     };
     for (const TabCase& c : cases) {

@@ -4,6 +4,7 @@
 #include "SheetFixtures.h"
 #include "support/NamedChild.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/theme/Theme.h"
 
@@ -21,14 +22,14 @@ QStringList cardNames(const ExportQueueList& list)
 {
     QStringList names;
     for (const ExportQueueCard* card : list.cards())
-        names << namedChild<exportsheet::ElidedLabel>(*card, "fileNameLabel")->text();
+        names << namedChild<ElidedLabel>(*card, "fileNameLabel")->fullText();
     return names;
 }
 
 const ExportQueueCard* card(const ExportQueueList& list, const QString& fileName)
 {
     for (const ExportQueueCard* c : list.cards()) {
-        if (namedChild<exportsheet::ElidedLabel>(*c, "fileNameLabel")->text() == fileName)
+        if (namedChild<ElidedLabel>(*c, "fileNameLabel")->fullText() == fileName)
             return c;
     }
     return nullptr;
@@ -44,7 +45,7 @@ TEST(ExportQueueListTest, ACardPerJobShowsItsState)
     list.show();
     // No jobs: the header alone.
     EXPECT_TRUE(list.cards().empty());
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(list, "clearFinishedButton")->isVisible());
 
     queued.fillWithEveryState(0.5);
     EXPECT_EQ(cardNames(list),
@@ -104,7 +105,7 @@ TEST(ExportQueueListTest, ClearFinishedAndTheCardButtons)
     queued.enqueue(QStringLiteral("first.mp4"));
     queued.enqueue(QStringLiteral("second.mp4"));
     // Nothing finished: the list stays as it is.
-    namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->click();
+    namedChild<sheetwidgets::LinkButton>(list, "clearFinishedButton")->click();
     EXPECT_EQ(list.cards().size(), 2u);
     // The card of a waiting job takes it out of the list.
     press("second.mp4");
@@ -125,7 +126,7 @@ TEST(ExportQueueListTest, ClearFinishedAndTheCardButtons)
     press("done.mp4");
     EXPECT_EQ(card(list, QStringLiteral("done.mp4")), nullptr);
 
-    namedChild<exportsheet::LinkButton>(list, "clearFinishedButton")->click();
+    namedChild<sheetwidgets::LinkButton>(list, "clearFinishedButton")->click();
     EXPECT_EQ(cardNames(list), QStringList{QStringLiteral("next.mp4")});
     // The banner's job stays with the queue.
     EXPECT_EQ(latest(), QLatin1String("running.mp4"));
@@ -151,20 +152,18 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
     queued.exports.progress(QStringLiteral("clip.mp4"), 0.125);
     ASSERT_TRUE(queued.waitForProgress(QStringLiteral("clip.mp4"), 0.125));
     EXPECT_EQ(banner.displayedJob()->outputURL.fileName(), QLatin1String("clip.mp4"));
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
-              QStringLiteral("Exporting — clip.mp4"));
-    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("arrow.down.circle"));
-    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::accent());
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "titleLabel")->fullText(), QStringLiteral("Exporting — clip.mp4"));
+    EXPECT_EQ(namedChild<sheetwidgets::ExportSymbol>(banner, "icon")->name(), QLatin1String("arrow.down.circle"));
+    EXPECT_EQ(namedChild<sheetwidgets::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::accent());
     EXPECT_TRUE(namedChild<QProgressBar>(banner, "progressBar")->isVisible());
     EXPECT_EQ(namedChild<QLabel>(banner, "percentageLabel")->text(), QStringLiteral("13% · clip.mp4"));
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
-    EXPECT_FALSE(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->isVisible());
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_FALSE(namedChild<ElidedLabel>(banner, "messageLabel")->isVisible());
 
     // Failing moves on to the next pending job, which starts at once.
     queued.exports.fail(QStringLiteral("clip.mp4"), QStringLiteral("The encoder stopped."));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("clip.mp4"), Kind::failed));
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
-              QStringLiteral("Exporting — later.mp4"));
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "titleLabel")->fullText(), QStringLiteral("Exporting — later.mp4"));
     EXPECT_EQ(namedChild<QLabel>(banner, "percentageLabel")->text(), QStringLiteral("0% · later.mp4"));
     queued.exports.progress(QStringLiteral("later.mp4"), 1);
     ASSERT_TRUE(queued.waitForProgress(QStringLiteral("later.mp4"), 1));
@@ -172,17 +171,17 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
 
     queued.exports.complete(QStringLiteral("later.mp4"));
     ASSERT_TRUE(queued.waitFor(QStringLiteral("later.mp4"), Kind::completed));
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "titleLabel")->fullText(),
               QStringLiteral("Export complete — later.mp4"));
-    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("checkmark.circle.fill"));
-    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::success());
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->text(), QLatin1String("/tmp/later.mp4"));
-    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->isVisible());
+    EXPECT_EQ(namedChild<sheetwidgets::ExportSymbol>(banner, "icon")->name(), QLatin1String("checkmark.circle.fill"));
+    EXPECT_EQ(namedChild<sheetwidgets::ExportSymbol>(banner, "icon")->color(), QMTheme::Palette::success());
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "pathLabel")->fullText(), QLatin1String("/tmp/later.mp4"));
+    EXPECT_TRUE(namedChild<ElidedLabel>(banner, "pathLabel")->isVisible());
     EXPECT_FALSE(namedChild<QProgressBar>(banner, "progressBar")->isVisible());
-    ASSERT_TRUE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
-    EXPECT_EQ(namedChild<exportsheet::LinkButton>(banner, "revealButton")->toolTip(),
+    ASSERT_TRUE(namedChild<sheetwidgets::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_EQ(namedChild<sheetwidgets::LinkButton>(banner, "revealButton")->toolTip(),
               QLatin1String("Reveal the finished file"));
-    namedChild<exportsheet::LinkButton>(banner, "revealButton")->click();
+    namedChild<sheetwidgets::LinkButton>(banner, "revealButton")->click();
     EXPECT_EQ(revealed, std::vector<QString>{QStringLiteral("/tmp/later.mp4")});
     // Without a file manager, the banner passes on what to tell the user.
     QStringList told;
@@ -196,7 +195,7 @@ TEST(ExportStatusBannerTest, ShowsTheActiveJobElseTheLastFinished)
     queued.queue.removeFinishedJobs();
     EXPECT_TRUE(queued.queue.jobs().empty());
     EXPECT_TRUE(banner.isVisible());
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "titleLabel")->text(),
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "titleLabel")->fullText(),
               QStringLiteral("Export complete — later.mp4"));
 }
 
@@ -229,7 +228,7 @@ TEST(ExportStatusBannerTest, LookByState)
         job.outputURL = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mov"));
         job.state = c.state;
         EXPECT_EQ(ExportStatusBanner::iconName(c.state), QLatin1String(c.icon));
-        EXPECT_TRUE(exportsheet::ExportSymbol::isKnown(QLatin1String(c.icon)));
+        EXPECT_TRUE(sheetwidgets::ExportSymbol::isKnown(QLatin1String(c.icon)));
         EXPECT_EQ(ExportStatusBanner::color(c.state), c.colour) << c.icon;
         EXPECT_EQ(ExportStatusBanner::background(c.state), c.background) << c.icon;
         EXPECT_EQ(ExportStatusBanner::title(job), QString::fromUtf8(c.title));
@@ -254,18 +253,17 @@ TEST(ExportStatusBannerTest, AFailedJobShowsItsMessageInTwoLinesAtMost)
     banner.show();
     // As tall as its width asks for, as in the sheet.
     banner.resize(300, banner.heightForWidth(300));
-    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->isVisible());
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->text(),
+    EXPECT_TRUE(namedChild<ElidedLabel>(banner, "messageLabel")->isVisible());
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "messageLabel")->fullText(),
               QStringLiteral("Writing the output file failed. ") + message);
-    EXPECT_EQ(namedChild<exportsheet::ExportSymbol>(banner, "icon")->name(), QLatin1String("xmark.octagon.fill"));
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(banner, "revealButton")->isVisible());
-    EXPECT_FALSE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->isVisible());
+    EXPECT_EQ(namedChild<sheetwidgets::ExportSymbol>(banner, "icon")->name(), QLatin1String("xmark.octagon.fill"));
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(banner, "revealButton")->isVisible());
+    EXPECT_FALSE(namedChild<ElidedLabel>(banner, "pathLabel")->isVisible());
     runEventLoop(std::chrono::milliseconds(20));
-    const int twoLines =
-        2 * QFontMetrics(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->font()).lineSpacing();
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->height(), twoLines);
+    const int twoLines = 2 * QFontMetrics(namedChild<ElidedLabel>(banner, "messageLabel")->font()).lineSpacing();
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "messageLabel")->height(), twoLines);
     const QStringList shown =
-        namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->displayedText().split(QLatin1Char('\n'));
+        namedChild<ElidedLabel>(banner, "messageLabel")->displayedText().split(QLatin1Char('\n'));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("Writing the output file failed.")));
     EXPECT_TRUE(shown[1].endsWith(QChar(0x2026)));
@@ -276,7 +274,7 @@ TEST(ExportStatusBannerTest, AFailedJobShowsItsMessageInTwoLinesAtMost)
     ASSERT_TRUE(queued.waitFor(QStringLiteral("short.mp4"), Kind::failed));
     banner.resize(300, banner.heightForWidth(300));
     runEventLoop(std::chrono::milliseconds(20));
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->displayedText(),
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "messageLabel")->displayedText(),
               QLatin1String("Writing the output file failed. No room."));
-    EXPECT_EQ(namedChild<exportsheet::ElidedLabel>(banner, "messageLabel")->height(), twoLines / 2);
+    EXPECT_EQ(namedChild<ElidedLabel>(banner, "messageLabel")->height(), twoLines / 2);
 }

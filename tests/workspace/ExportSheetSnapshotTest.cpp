@@ -13,6 +13,7 @@
 #include "workspace/sheets/ExportQueueList.h"
 #include "workspace/sheets/ExportStatusBanner.h"
 
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 
 #include <QLabel>
@@ -60,7 +61,7 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     // A saved preset selected, and the alert that saves one.
     namedChild<QScrollArea>(sheet, "exportSettings")->verticalScrollBar()->setValue(0);
     sheet.setPresetID(sheet.allPresets().back().id);
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-saved-preset"));
     sheet.openSavePresetAlert();
     QDialog* alert = shownPresetAlert(sheet);
@@ -96,12 +97,11 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     saveSettledSnapshot(sheet, QStringLiteral("export-sheet-failed"));
     // The sheet gives the banner room for the message's two lines.
     EXPECT_EQ(
-        namedChild<exportsheet::ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"), "messageLabel")
-            ->height(),
+        namedChild<ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"), "messageLabel")->height(),
         2
-            * QFontMetrics(namedChild<exportsheet::ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"),
-                                                                "messageLabel")
-                               ->font())
+            * QFontMetrics(
+                  namedChild<ElidedLabel>(*namedChild<ExportStatusBanner>(sheet, "statusBanner"), "messageLabel")
+                      ->font())
                   .lineSpacing());
     banner.resize(540, banner.sizeHint().height());
     saveSettledSnapshot(banner, QStringLiteral("export-banner-failed"));
@@ -112,5 +112,5 @@ TEST(ExportSheetSnapshotTest, SheetQueueListAndBanner)
     banner.resize(260, banner.sizeHint().height());
     saveSettledSnapshot(banner, QStringLiteral("export-banner-completed"));
     // The path is cut in the middle to fit.
-    EXPECT_TRUE(namedChild<exportsheet::ElidedLabel>(banner, "pathLabel")->displayedText().contains(QChar(0x2026)));
+    EXPECT_TRUE(namedChild<ElidedLabel>(banner, "pathLabel")->displayedText().contains(QChar(0x2026)));
 }

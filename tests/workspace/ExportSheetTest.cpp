@@ -4,6 +4,7 @@
 #include "export/UserExportPresetStore.h"
 #include "SheetFixtures.h"
 #include "support/NamedChild.h"
+#include "support/Snapshot.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/state/EditorState.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QApplication>
 #include <QMouseEvent>
@@ -78,7 +81,7 @@ TEST_F(ExportSheetTest, StartsFromTheInitialStateAndAppearsOnTheRecommendedPrese
     EXPECT_TRUE(sheet.fileName().isEmpty());
     // Without explicit settings the preset's own are shown.
     EXPECT_EQ(sheet.resolvedSettings().size, QMSize(1280, 720));
-    EXPECT_EQ(sheet.size(), QSize(540, 620));
+    EXPECT_EQ(sheet.size(), QSize(ExportSheet::sheetWidth, 620));
 
     sheet.show();
     EXPECT_EQ(sheet.presetID(), QLatin1String("youtube.1080"));
@@ -87,8 +90,8 @@ TEST_F(ExportSheetTest, StartsFromTheInitialStateAndAppearsOnTheRecommendedPrese
     EXPECT_EQ(sheet.fileName(), QLatin1String("Launch Teaser"));
     EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("YouTube 1080p"));
     EXPECT_EQ(namedChild<QLabel>(sheet, "presetDetailLabel")->text(), ExportPreset::youTube1080().detail);
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->isVisible());
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "saveAsPresetButton")->isVisible());
     EXPECT_EQ(namedChild<QLineEdit>(sheet, "fileNameField")->text(), QLatin1String("Launch Teaser"));
 
     // The built-in section alone, its title not selectable.
@@ -158,7 +161,7 @@ TEST_F(ExportSheetTest, TheRangeFollowsOnlyTheWorkAreaChoice)
         // The range stored in the settings is never used.
         sheet.setWidth(640);
         if (!c.useWorkArea)
-            namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
+            namedChild<sheetwidgets::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
         EXPECT_EQ(sheet.useWorkArea(), c.useWorkArea);
         const ExportSettings resolved = sheet.resolvedSettings();
         EXPECT_EQ(resolved.range, QMTimeRange(QMTime::fromSeconds(c.start), QMTime::fromSeconds(c.duration)));
@@ -216,7 +219,7 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioNote")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(silent, "audioPane")->isVisible());
     EXPECT_TRUE(namedChild<QLabel>(silent, "noAudioTrackNote")->isVisible());
-    EXPECT_EQ(namedChild<exportsheet::SegmentedPicker>(silent, "channelPicker")->current(), 1);
+    EXPECT_EQ(namedChild<sheetwidgets::SegmentedPicker>(silent, "channelPicker")->current(), 1);
     EXPECT_EQ(namedChild<QLabel>(silent, "channelDetailLabel")->text(),
               QLatin1String("Silent video (no audio track)"));
 
@@ -242,10 +245,10 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
     ExportSheet& audible = open(composition(QStringLiteral("B"), QMSize(1280, 720), true));
     EXPECT_FALSE(namedChild<QLabel>(audible, "noAudioNote")->isVisible());
     EXPECT_EQ(namedChild<QLabel>(audible, "audioCodecLabel")->text(), QLatin1String("AAC in MP4"));
-    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(1)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(audible, "channelPicker")->segment(1)->click();
     EXPECT_FALSE(namedChild<QWidget>(audible, "audioPane")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(audible, "videoPane")->isVisible());
-    namedChild<exportsheet::SegmentedPicker>(audible, "channelPicker")->segment(2)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(audible, "channelPicker")->segment(2)->click();
     EXPECT_EQ(audible.settings()->channels, ExportMediaChannels::audioOnly);
     EXPECT_FALSE(namedChild<QWidget>(audible, "videoPane")->isVisible());
     EXPECT_TRUE(namedChild<QWidget>(audible, "audioPane")->isVisible());
@@ -260,7 +263,7 @@ TEST_F(ExportSheetTest, PanesShowWhatTheResolvedSettingsInclude)
 TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
 {
     ExportSheet& sheet = open(composition(QStringLiteral("A")));
-    namedChild<exportsheet::LinkButton>(sheet, "saveAsPresetButton")->click();
+    namedChild<sheetwidgets::LinkButton>(sheet, "saveAsPresetButton")->click();
     ASSERT_TRUE(sheet.isShowingSavePresetAlert());
     EXPECT_EQ(sheet.newPresetName(), QLatin1String("Custom 1"));
     QDialog* alert = shownPresetAlert(sheet);
@@ -289,7 +292,7 @@ TEST_F(ExportSheetTest, SavingAPresetStoresItSelectsItAndReportsIt)
     EXPECT_EQ(sheet.presetID(), stored[0].asBuiltIn().id);
     EXPECT_EQ(sheet.selectedUserPresetID(), stored[0].id);
     EXPECT_EQ(m_editor.statusMessage(), QStringLiteral("Saved export preset “Promo”"));
-    EXPECT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
     EXPECT_EQ(namedChild<QComboBox>(sheet, "presetPicker")->currentText(), QLatin1String("Promo"));
     EXPECT_TRUE(pickerTexts(namedChild<QComboBox>(sheet, "presetPicker")).contains(QStringLiteral("Saved")));
 
@@ -338,12 +341,12 @@ TEST_F(ExportSheetTest, DeletingTheSelectedSavedPresetFallsBackToMatchCompositio
     Q_EMIT namedChild<QComboBox>(sheet, "presetPicker")->activated(index);
     EXPECT_EQ(sheet.settings()->size, QMSize(640, 360));
     EXPECT_EQ(sheet.settings()->videoBitrateMbps, 4);
-    ASSERT_TRUE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    ASSERT_TRUE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
 
-    namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->click();
+    namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->click();
     EXPECT_EQ(sheet.presetID(), QLatin1String("match"));
     EXPECT_EQ(sheet.settings(), ExportPreset::matchComposition().settingsFor(sheet.composition()));
-    EXPECT_FALSE(namedChild<exportsheet::LinkButton>(sheet, "deletePresetButton")->isVisible());
+    EXPECT_FALSE(namedChild<sheetwidgets::LinkButton>(sheet, "deletePresetButton")->isVisible());
     ASSERT_EQ(UserExportPresetStore::load().size(), 1u);
     EXPECT_EQ(UserExportPresetStore::load()[0].id, kept.id);
     texts = pickerTexts(namedChild<QComboBox>(sheet, "presetPicker"));
@@ -396,7 +399,7 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     c.workArea = QMTimeRange(QMTime::fromSeconds(1), QMTime::fromSeconds(2));
     ExportSheet& sheet = open(c);
     sheet.setPresetID(QStringLiteral("alpha.prores"));
-    namedChild<exportsheet::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
+    namedChild<sheetwidgets::SegmentedPicker>(sheet, "rangePicker")->segment(1)->click();
 
     // Cancelled: nothing queued, nothing said.
     namedChild<QPushButton>(sheet, "exportButton")->click();
@@ -424,14 +427,19 @@ TEST_F(ExportSheetTest, ExportAsksForTheDestinationAndQueuesTheResolvedSettings)
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(namedChild<ExportQueueList>(sheet, "queueList")->isVisible());
     EXPECT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
-    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
+    // The only export is running: nothing waits behind it.
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     m_destination = QStringLiteral("/tmp/exports/second.mov");
     sheet.chooseDestinationAndQueue();
     ASSERT_EQ(m_queued.queue.jobs().size(), 2u);
     EXPECT_EQ(m_queued.queue.jobs()[1].state, ExportJob::State::waiting());
     EXPECT_EQ(namedChild<ExportQueueList>(sheet, "queueList")->cards().size(), 2u);
-
+    EXPECT_TRUE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
     m_queued.exports.complete(QStringLiteral("Intro final.mov"));
+    ASSERT_TRUE(m_queued.waitFor(QStringLiteral("Intro final.mov"), ExportJob::State::Kind::completed));
+    ASSERT_TRUE(m_queued.waitFor(QStringLiteral("second.mov"), ExportJob::State::Kind::rendering));
+    EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
+
     m_queued.exports.complete(QStringLiteral("second.mov"));
     ASSERT_TRUE(m_queued.waitFor(QStringLiteral("second.mov"), ExportJob::State::Kind::completed));
     EXPECT_FALSE(namedChild<QLabel>(sheet, "runningNote")->isVisible());
@@ -547,4 +555,55 @@ TEST_F(ExportSheetTest, ReturnInANumberFieldCommitsItAndExportsNothing)
     // Elsewhere in the sheet Return still presses the default button.
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(m_requests.size(), 1u);
+}
+
+// Every pane at its fullest (sound and picture, a codec with its note,
+// motion blur with its shutter), an export running: on a desktop's screen
+// and on a laptop's, all of it shows without scrolling, with room for a
+// title bar. A smaller screen keeps the sheet on it and scrolls. Wherever
+// it stood, it is moved up onto the screen.
+TEST_F(ExportSheetTest, EverythingShowsWithoutScrollingOnADesktopOrALaptopScreen)
+{
+    ExportSheet& sheet = open(composition(QStringLiteral("Intro"), QMSize(1920, 1080), true));
+    sheet.setChannels(ExportMediaChannels::videoAndAudio);
+    sheet.setCodec(ExportCodec::proRes4444);
+    sheet.setMotionBlurEnabled(true);
+    ASSERT_TRUE(namedChild<QWidget>(sheet, "audioPane")->isVisible());
+    ASSERT_TRUE(namedChild<QWidget>(sheet, "videoPane")->isVisible());
+    m_queued.enqueue(QStringLiteral("first.mov"));
+    m_queued.exports.progress(QStringLiteral("first.mov"), 0.3);
+    ASSERT_TRUE(m_queued.waitForProgress(QStringLiteral("first.mov"), 0.3));
+    ASSERT_TRUE(namedChild<ExportStatusBanner>(sheet, "statusBanner")->isVisible());
+    constexpr int titleBar = 32;
+
+    auto* scroll = namedChild<QScrollArea>(sheet, "exportSettings");
+    // The screens less a desktop's top panel.
+    const struct {
+        const char* screen;
+        QRect available;
+        bool scrolls;
+    } cases[] = {
+        {"1920 x 1080", QRect(0, 32, 1920, 1048), false},
+        {"1280 x 800", QRect(0, 32, 1280, 768), false},
+        {"1024 x 600", QRect(0, 32, 1024, 568), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        sheet.move(c.available.left(), c.available.bottom() - 200);
+        sheet.fitToArea(c.available);
+        QCoreApplication::processEvents();
+        EXPECT_LE(sheet.width(), c.available.width());
+        EXPECT_LE(sheet.height() + (c.scrolls ? 0 : titleBar), c.available.height());
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls) << scroll->verticalScrollBar()->maximum();
+        EXPECT_TRUE(c.available.contains(sheet.frameGeometry()));
+        if (!c.scrolls) {
+            // Nothing cut either: the last setting lies inside the sheet.
+            const QWidget* last = namedChild<QWidget>(sheet, "estimatedSizeLabel");
+            EXPECT_LE(last->mapTo(&sheet, QPoint(0, last->height())).y(), scroll->geometry().bottom());
+        }
+    }
+    saveSnapshot(sheet, QStringLiteral("export-sheet-small-screen"));
+    sheet.fitToArea(cases[1].available);
+    QCoreApplication::processEvents();
+    saveSnapshot(sheet, QStringLiteral("export-sheet-1280x800"));
 }

@@ -3,6 +3,7 @@
 // the stored-setting toggles, and the keys a focused text field keeps.
 
 #include "RecordingApplication.h"
+#include "assistant/chat/AIChatPresenter.h"
 #include "support/EventLoop.h"
 #include "support/Snapshot.h"
 #include "workspace/commands/MenuBar.h"
@@ -119,32 +120,26 @@ protected:
         return rows;
     }
 
-    // A document window that can carry out every command.
-    WorkspaceWindowHooks everyWindow()
-    {
-        WorkspaceWindowHooks hooks;
-        hooks.recordSheet = [](WorkspaceContext&, EditorState::CapturePresentation, QWidget*) { return nullptr; };
-        hooks.captureScreenSnapshot = [](WorkspaceContext&) {};
-        hooks.showAssistant = [](WorkspaceContext&) {};
-        return hooks;
-    }
+    // What a document window is given: everything it can carry out, or no
+    // assistant window.
+    enum class Given { everything, noAssistant };
+    static constexpr Given everyWindow() { return Given::everything; }
 
     // Opens document window A (the fixture's window), then B.
-    WorkspaceWindow& addWindow(WorkspaceWindowHooks hooks)
+    WorkspaceWindow& addWindow(Given given)
     {
+        AIChatPresenter* shown = given == Given::everything ? &assistantWindow : nullptr;
         if (!window) {
-            open(std::nullopt, std::move(hooks));
+            assistant = shown;
+            open();
             names[window.get()] = QStringLiteral("A");
             MenuBar::install(window.get(), menus);
             return *window;
         }
-        WorkspaceWindowHooks recording = recordingHooks();
-        recording.recordSheet = hooks.recordSheet;
-        recording.captureScreenSnapshot = hooks.captureScreenSnapshot;
-        recording.showAssistant = hooks.showAssistant;
         WorkspaceWindowOptions options;
         options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
-        options.hooks = std::move(recording);
+        options.assistant = shown;
+        options.hooks = recordingHooks();
         other = std::make_unique<WorkspaceWindow>(otherDocument, otherUndo, std::move(options));
         names[other.get()] = QStringLiteral("B");
         MenuBar::install(other.get(), menus);
@@ -178,6 +173,8 @@ protected:
     QAction* menuAction(const char* id) const { return menus.action(QString::fromLatin1(id)); }
 
     QTemporaryDir settingsFolder;
+    // Never shown: the recorded commands stand in for its show.
+    AIChatPresenter assistantWindow;
     std::vector<RanCommand> ran;
     std::map<const WorkspaceWindow*, QString> names;
     RecordingApplication application;
@@ -225,7 +222,7 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithTheirShortcuts)
         QStringLiteral("Edit/Delete | Backspace, Del"),
         QStringLiteral("Edit/Select All Layers | Ctrl+A"),
         QStringLiteral("View/Toggle Media Browser | Ctrl+Alt+1"),
-        QStringLiteral("View/Toggle Behaviors | Ctrl+Alt+3"),
+        QStringLiteral("View/Toggle Behaviours | Ctrl+Alt+3"),
         QStringLiteral("View/Toggle Inspector | Ctrl+Alt+2"),
         QStringLiteral("View/Toggle Animation Mode | Ctrl+Shift+K"),
         QStringLiteral("View/—"),
@@ -366,16 +363,16 @@ TEST_F(MenuBarTest, WindowCommandsActOnTheKeyWindowElseTheLastActiveOne)
 
 TEST_F(MenuBarTest, CommandsAWindowCannotCarryOutAreDisabled)
 {
-    // Nobody provides the record sheets, the snapshot or the assistant.
-    addWindow({});
+    // Nobody hands in the assistant window.
+    addWindow(Given::noAssistant);
     activate(window.get());
-    for (const char* id : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"}) {
-        EXPECT_FALSE(menuAction(id)->isEnabled()) << id;
-        // Chosen all the same (its state read before the window changed), it runs nothing.
-        menuAction(id)->setEnabled(true);
-        menuAction(id)->trigger();
-    }
+    EXPECT_FALSE(menuAction("showAIAssistant")->isEnabled());
+    // Chosen all the same (its state read before the window changed), it runs nothing.
+    menuAction("showAIAssistant")->setEnabled(true);
+    menuAction("showAIAssistant")->trigger();
     EXPECT_TRUE(ran.empty());
+    for (const char* id : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot"})
+        EXPECT_TRUE(menuAction(id)->isEnabled()) << id;
     EXPECT_TRUE(menuAction("newComposition")->isEnabled());
     EXPECT_TRUE(menuAction("showExport")->isEnabled());
 }
@@ -622,7 +619,7 @@ protected:
 
 TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
 {
-    addWindow({});
+    addWindow(Given::noAssistant);
     activate(window.get());
 
     EXPECT_TRUE(menuAction("save")->isEnabled());

@@ -1,7 +1,7 @@
 #include "RecordingApplication.h"
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/welcome/NewProjectChooser.h"
-#include "workspace/welcome/WelcomeElidedText.h"
+#include "ui/controls/ElidedLabel.h"
 #include "workspace/welcome/WelcomePresenter.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 #include "workspace/welcome/WelcomeView.h"
@@ -322,11 +322,11 @@ TEST_F(WelcomeFixture, SizeCardNamesShowWholeInTheWindow)
         const std::string tab = group->objectName().toStdString();
         group->click();
         QCoreApplication::processEvents();
-        const auto names = window->findChildren<WelcomeElidedText*>(QStringLiteral("sizeCardName"));
+        const auto names = window->findChildren<ElidedLabel*>(QStringLiteral("sizeCardName"));
         ASSERT_FALSE(names.isEmpty()) << tab;
-        for (const WelcomeElidedText* name : names) {
+        for (const ElidedLabel* name : names) {
             if (name->isVisibleTo(window)) {
-                EXPECT_EQ(name->shownText(), name->text()) << tab;
+                EXPECT_FALSE(name->isElided()) << name->fullText().toStdString() << " in " << tab;
             }
         }
         saveSnapshot(*window, QStringLiteral("welcome-%1").arg(group->objectName().section(QLatin1Char('.'), 1)));

@@ -292,7 +292,7 @@ TEST_F(WindowCommandsTest, LibraryTogglesHideTheColumnOnlyWhenItShowsTheirTab)
     open();
     using Tab = EditorState::LeftLibraryTab;
     const QString behaviorsMessage =
-        QStringLiteral("Behaviors — drag a preset onto a clip, or select a layer and double-click.");
+        QStringLiteral("Behaviours — drag a preset onto a clip, or select a layer and double-click.");
     editor().libraryView().setLeftLibraryTab(Tab::project);
     run("toggleBehaviors");
     EXPECT_TRUE(editor().libraryView().isMediaBrowserVisible());

@@ -123,6 +123,8 @@ protected:
         WorkspaceWindowOptions options;
         options.filePath = std::move(filePath);
         options.player = std::make_unique<Player>(std::make_unique<StoppedClock>(), std::unique_ptr<AudioOutput>());
+        options.assistant = assistant;
+        options.makeRecordSheet = makeRecordSheet;
         options.hooks = std::move(hooks);
         window = std::make_unique<WorkspaceWindow>(*document, undo, std::move(options));
         window->show();
@@ -184,4 +186,7 @@ protected:
     FileRevealer::Unavailable revealUnavailable;
     std::vector<QString> startSteps;
     bool builtInAlert = false;
+    // What open() hands the window besides: none by default.
+    AIChatPresenter* assistant = nullptr;
+    WorkspaceWindowOptions::RecordSheetMaker makeRecordSheet;
 };

@@ -6,12 +6,14 @@
 #include "workspace/commands/MenuCommands.h"
 #include "workspace/EditingLayout.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -231,14 +233,58 @@ TEST_F(WorkspaceWindowTest, DefaultAlertIsAWindowModalMessageBoxWhoseOKClearsThe
     EXPECT_EQ(editor().errorMessage(), std::nullopt);
 }
 
+// The alert takes the keys when it opens, even where one of the window's
+// sheets keeps them as it appears (an export fails with the export sheet
+// open, under a window manager that gives no new window the keys): Return
+// and Escape each close it at once.
+TEST_F(WorkspaceWindowTest, TheErrorAlertTakesReturnAndEscapeAtOnce)
+{
+    builtInAlert = true;
+    addSolid();
+    open();
+    const auto becomesActive = [](QWidget* shown) {
+        return runEventLoopUntil([&] { return QApplication::activeWindow() == shown; }, std::chrono::seconds(2));
+    };
+    window->activateWindow();
+    ASSERT_TRUE(becomesActive(window.get()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        run("showExport");
+        QDialog* sheet = nullptr;
+        for (QDialog* made : window->findChildren<QDialog*>(QStringLiteral("exportSheet")))
+            sheet = made->isVisible() ? made : sheet;
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        ASSERT_TRUE(becomesActive(sheet));
+
+        editor().showError(QStringLiteral("Export failed: A file cannot be made in /media/card: Permission denied"));
+        // The window system leaves the keys with the sheet.
+        sheet->windowHandle()->requestActivate();
+        QMessageBox* box = nullptr;
+        for (QMessageBox* made : window->findChildren<QMessageBox*>())
+            box = made->isVisible() ? made : box;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(becomesActive(box));
+        // Where a person's key press goes: the focused control of the
+        // active window.
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, key);
+        EXPECT_TRUE(runEventLoopUntil([&] { return !editor().errorMessage().has_value(); }, std::chrono::seconds(2)));
+        EXPECT_FALSE(window->isShowingAlert());
+        sheet->close();
+        settle();
+    }
+}
+
 TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailable)
 {
     open();
-    for (const char* command : {"showCameraRecord", "showScreenRecord", "captureScreenSnapshot", "showAIAssistant"})
-        EXPECT_FALSE(isAvailable(command)) << command;
-    // The sheets and the presentation window are the window's own.
-    for (const char* command :
-         {"newComposition", "showExport", "present", "togglePlayback", "packageProject", "paste", "clearWorkArea"})
+    // The program's one assistant window is handed in.
+    EXPECT_FALSE(isAvailable("showAIAssistant"));
+    // The sheets, the recording and the presentation window are the window's own.
+    for (const char* command : {"newComposition", "showExport", "present", "togglePlayback", "packageProject", "paste",
+                                "clearWorkArea", "showCameraRecord", "showScreenRecord", "captureScreenSnapshot"})
         EXPECT_TRUE(isAvailable(command)) << command;
     // A queue handed in from elsewhere has no export sheet.
     FakeExportQueue queue;
@@ -251,14 +297,13 @@ TEST_F(WorkspaceWindowTest, WindowsThatNobodyProvidesLeaveTheirCommandsUnavailab
 
 TEST_F(WorkspaceWindowTest, SheetsAreWindowModalAndTheirFlagsFollowThem)
 {
-    WorkspaceWindowHooks hooks;
     std::vector<std::pair<EditorState::CapturePresentation, QPointer<QDialog>>> recordSheets;
-    hooks.recordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
+    makeRecordSheet = [&](WorkspaceContext&, EditorState::CapturePresentation sheet, QWidget* parent) {
         auto* dialog = new QDialog(parent);
         recordSheets.emplace_back(sheet, dialog);
         return dialog;
     };
-    open(std::nullopt, hooks);
+    open();
 
     run("showExport");
     EXPECT_TRUE(window->isShowingExport());
@@ -307,8 +352,11 @@ TEST_F(WorkspaceWindowTest, MenusActOnTheLastActiveWindowAndNeverOnAClosedOne)
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), other.get());
 
     other->activateWindow();
+    const auto becomesActive = [](QWidget* shown) {
+        return runEventLoopUntil([&] { return QApplication::activeWindow() == shown; }, std::chrono::seconds(2));
+    };
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(becomesActive(window.get()));
     EXPECT_EQ(WorkspaceWindow::lastActiveWindow(), window.get());
     EXPECT_TRUE(performFromMenus("toggleInspector"));
     EXPECT_FALSE(editor().inspectorView().isInspectorVisible());

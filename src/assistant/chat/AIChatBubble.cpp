@@ -95,25 +95,19 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
     m_bubble->ensurePolished();
 }
 
-bool AIChatRow::setText(const QString& text)
+QRect AIChatRow::bubblePlace(const AIChatBubble& bubble, int width)
 {
-    if (text == m_bubble->text())
-        return false;
-    m_bubble->setMessageText(text);
-    m_measuredWidth = -1;
-    if (width() > 0)
-        m_bubble->setGeometry(bubblePlace(width()));
-    return true;
+    // Never wider than leaves `freeSide` free: the bubble wraps first.
+    const int bubbleWidth = std::max(1, std::min(bubble.sizeHint().width(), width - freeSide));
+    const int x = bubble.kind() == Kind::user ? width - bubbleWidth : 0;
+    return QRect(x, 0, bubbleWidth, bubble.heightForWidth(bubbleWidth));
 }
 
 QRect AIChatRow::bubblePlace(int width) const
 {
     if (width == m_measuredWidth)
         return m_measuredPlace;
-    // Never wider than leaves `freeSide` free: the bubble wraps first.
-    const int bubbleWidth = std::max(1, std::min(m_bubble->sizeHint().width(), width - freeSide));
-    const int x = m_bubble->kind() == Kind::user ? width - bubbleWidth : 0;
-    m_measuredPlace = QRect(x, 0, bubbleWidth, m_bubble->heightForWidth(bubbleWidth));
+    m_measuredPlace = bubblePlace(*m_bubble, width);
     m_measuredWidth = width;
     return m_measuredPlace;
 }

@@ -5,7 +5,7 @@
 // for the rest, with at least 40 pixels left free on the other side. The row
 // places its bubble itself and keeps its height for the last width asked.
 
-#include "assistant/AIChatDisplayMessage.h"
+#include "assistant/engine/AIChatDisplayMessage.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -19,6 +19,7 @@ public:
     AIChatBubble(const AIChatDisplayMessage& message, QWidget* parent = nullptr);
 
     AIChatDisplayMessage::Kind kind() const { return m_kind; }
+    // Shows another text (the kind stays).
     void setMessageText(const QString& text);
 
     // The whole text on its longest line; the row narrows it to fit.
@@ -45,11 +46,13 @@ public:
 
     const QUuid& messageID() const { return m_id; }
     AIChatBubble* bubble() const { return m_bubble; }
-    // Whether the text changed.
-    bool setText(const QString& text);
 
     // The row's height at `width`, measured once per width and text.
     int heightAt(int width) const;
+    // Where `bubble` goes in a row of `width`: as wide as its text, never so
+    // wide that less than `freeSide` stays free, leaning by its kind. The
+    // height does not depend on the kind.
+    static QRect bubblePlace(const AIChatBubble& bubble, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

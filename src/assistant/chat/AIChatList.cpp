@@ -17,7 +17,9 @@ constexpr int chatListSpacing = QMTheme::PixelSpacing::small;
 
 } // namespace
 
-AIChatList::AIChatList(QWidget* parent) : QScrollArea(parent), m_column(new QWidget(this))
+AIChatList::AIChatList(QWidget* parent)
+    : QScrollArea(parent), m_column(new QWidget(this)),
+      m_measurer(std::make_unique<AIChatBubble>(AIChatDisplayMessage(AIChatDisplayMessage::Kind::status, QString())))
 {
     using namespace QMTheme;
     setObjectName(QStringLiteral("messages"));
@@ -39,36 +41,51 @@ AIChatList::AIChatList(QWidget* parent) : QScrollArea(parent), m_column(new QWid
     m_emptyState->setWordWrap(true);
     m_emptyState->setFont(Typography::label());
     m_emptyState->setContentsMargins(0, PixelSpacing::large, 0, 0);
-    exportsheet::setTextColor(m_emptyState, Palette::textTertiary());
+    sheetwidgets::setTextColor(m_emptyState, Palette::textTertiary());
     setWidget(m_column);
+    // The style sheet's padding counts in the measurements.
+    m_measurer->ensurePolished();
     layOutFrom(0);
 }
+
+AIChatList::~AIChatList() = default;
 
 int AIChatList::rowWidth() const
 {
     return std::max(1, viewport()->width() - 2 * chatListMargin);
 }
 
+std::vector<AIChatRow*> AIChatList::rows() const
+{
+    std::vector<AIChatRow*> built;
+    for (std::size_t i = m_builtBegin; i < m_builtEnd; ++i)
+        built.push_back(m_lines[i].row);
+    return built;
+}
+
+QRect AIChatList::placeOf(const Line& line) const
+{
+    return QRect(chatListMargin, line.top, m_laidOutWidth, line.height);
+}
+
 void AIChatList::syncTo(const std::vector<AIChatDisplayMessage>& messages)
 {
-    std::size_t kept = 0;
-    std::size_t firstChanged = m_rows.size();
-    while (kept < m_rows.size() && kept < messages.size() && m_rows[kept]->messageID() == messages[kept].id()) {
-        if (m_rows[kept]->setText(messages[kept].text))
-            firstChanged = std::min(firstChanged, kept);
-        ++kept;
+    // The lines kept are those up to the last one that still stands at its
+    // place, found from the end: a transcript only grows at its end and
+    // loses lines from its end, so this touches no line above the change.
+    std::size_t kept = std::min(m_lines.size(), messages.size());
+    while (kept > 0 && m_lines[kept - 1].message.id() != messages[kept - 1].id())
+        --kept;
+    while (m_lines.size() > kept) {
+        dropRow(m_lines.back());
+        m_lines.pop_back();
     }
-    firstChanged = std::min(firstChanged, kept);
-    while (m_rows.size() > kept) {
-        delete m_rows.back();
-        m_rows.pop_back();
-    }
-    for (std::size_t i = kept; i < messages.size(); ++i) {
-        auto* row = new AIChatRow(messages[i], m_column);
-        m_rows.push_back(row);
-    }
+    m_builtEnd = std::min(m_builtEnd, kept);
+    m_builtBegin = std::min(m_builtBegin, m_builtEnd);
+    for (std::size_t i = kept; i < messages.size(); ++i)
+        m_lines.push_back(Line{messages[i]});
     m_emptyState->setVisible(messages.empty());
-    layOutFrom(firstChanged);
+    layOutFrom(kept);
 }
 
 void AIChatList::layOutFrom(std::size_t first)
@@ -78,22 +95,23 @@ void AIChatList::layOutFrom(std::size_t first)
         m_laidOutWidth = width;
         first = 0;
     }
-    int top = first == 0 ? chatListMargin : m_rows[first - 1]->geometry().bottom() + 1 + chatListSpacing;
-    for (std::size_t i = first; i < m_rows.size(); ++i) {
-        AIChatRow* row = m_rows[i];
-        const QRect place(chatListMargin, top, width, row->heightAt(width));
-        if (row->geometry() != place)
-            row->setGeometry(place);
-        if (row->isHidden())
-            row->show();
-        top = place.bottom() + 1 + chatListSpacing;
+    int top = first == 0 ? chatListMargin : m_lines[first - 1].top + m_lines[first - 1].height + chatListSpacing;
+    for (std::size_t i = first; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        m_measurer->setMessageText(line.message.text);
+        line.top = top;
+        line.height = AIChatRow::bubblePlace(*m_measurer, width).height();
+        if (line.row && line.row->geometry() != placeOf(line))
+            line.row->setGeometry(placeOf(line));
+        top += line.height + chatListSpacing;
     }
-    m_bottom = m_rows.empty() ? chatListMargin : top - chatListSpacing + chatListMargin;
-    if (m_rows.empty() && !m_emptyState->isHidden()) {
+    m_bottom = m_lines.empty() ? chatListMargin : top - chatListSpacing + chatListMargin;
+    if (m_lines.empty() && !m_emptyState->isHidden()) {
         m_emptyState->setGeometry(chatListMargin, chatListMargin, width, m_emptyState->heightForWidth(width));
         m_bottom = m_emptyState->geometry().bottom() + 1 + chatListMargin;
     }
     fitColumn();
+    buildRowsInView();
 }
 
 void AIChatList::fitColumn()
@@ -102,6 +120,47 @@ void AIChatList::fitColumn()
     const QSize size(viewport()->width(), std::max(m_bottom, viewport()->height()));
     if (m_column->size() != size)
         m_column->resize(size);
+}
+
+void AIChatList::buildRowsInView()
+{
+    // The view, and a view's height above and below it.
+    const int viewTop = -m_column->y();
+    const int band = std::max(1, viewport()->height());
+    const int bandTop = viewTop - band;
+    const int bandBottom = viewTop + 2 * band;
+    const auto begin = std::partition_point(m_lines.begin(), m_lines.end(),
+                                            [&](const Line& line) { return line.top + line.height < bandTop; });
+    const auto end =
+        std::partition_point(begin, m_lines.end(), [&](const Line& line) { return line.top <= bandBottom; });
+    const std::size_t first = std::size_t(begin - m_lines.begin());
+    const std::size_t last = std::size_t(end - m_lines.begin());
+    for (std::size_t i = m_builtBegin; i < m_builtEnd; ++i) {
+        if (i < first || i >= last)
+            dropRow(m_lines[i]);
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        Line& line = m_lines[i];
+        if (line.row)
+            continue;
+        line.row = new AIChatRow(line.message, m_column);
+        line.row->setGeometry(placeOf(line));
+        line.row->show();
+    }
+    m_builtBegin = first;
+    m_builtEnd = last;
+}
+
+void AIChatList::dropRow(Line& line)
+{
+    delete line.row;
+    line.row = nullptr;
+}
+
+void AIChatList::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    buildRowsInView();
 }
 
 void AIChatList::resizeEvent(QResizeEvent* event)
@@ -116,4 +175,5 @@ void AIChatList::resizeEvent(QResizeEvent* event)
         fitColumn();
     if (atEnd)
         bar->setValue(bar->maximum());
+    buildRowsInView();
 }

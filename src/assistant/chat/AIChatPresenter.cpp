@@ -1,6 +1,5 @@
 #include "assistant/chat/AIChatPresenter.h"
 
-#include "assistant/AISession.h"
 #include "assistant/chat/AIChatWindow.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/text/FloatText.h"
@@ -15,9 +14,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <memory>
-
-namespace {
 
 // The top-level window: a content widget that hosts the chat view.
 class AIAssistantWindow : public QWidget {
@@ -65,26 +61,7 @@ protected:
     }
 };
 
-struct PresenterState {
-    AISettings* settings = nullptr;
-    std::optional<AISettingsSheetState::Service> service;
-    std::unique_ptr<AISession> session;
-    AIAssistantWindow* window = nullptr;
-};
-
-PresenterState& presenterState()
-{
-    static PresenterState state;
-    return state;
-}
-
-AISettings& presenterSettings()
-{
-    PresenterState& state = presenterState();
-    if (!state.settings)
-        state.settings = &AISettings::standard();
-    return *state.settings;
-}
+namespace {
 
 QString diagnosticNumber(double value)
 {
@@ -130,14 +107,6 @@ void reportWindow(AIAssistantWindow* window)
     });
 }
 
-AIChatWindow* makeChatView()
-{
-    PresenterState& state = presenterState();
-    AISettings& settings = presenterSettings();
-    return new AIChatWindow(AIChatPresenter::session(), settings,
-                            state.service ? *state.service : AISettingsSheetState::Service::client(settings));
-}
-
 // The user's settings, where the rest of the program keeps its own.
 QSettings windowSettings()
 {
@@ -148,18 +117,6 @@ QSettings windowSettings()
 void saveWindowGeometry(const QWidget& window)
 {
     windowSettings().setValue(QString::fromLatin1(AIChatPresenter::windowName), window.saveGeometry());
-}
-
-void tearDown()
-{
-    PresenterState& state = presenterState();
-    AIAssistantWindow* window = std::exchange(state.window, nullptr);
-    if (!window)
-        return;
-    window->onClose = nullptr;
-    window->tornDown = true;
-    if (!window->reportPending)
-        window->deleteLater();
 }
 
 void centreOnScreen(QWidget& window)
@@ -174,42 +131,45 @@ void centreOnScreen(QWidget& window)
 
 } // namespace
 
-namespace AIChatPresenter {
-
-void configure(AISettings& settings, AISettingsSheetState::Service service)
+AIChatPresenter::AIChatPresenter(AISettings& settings, std::optional<AISettingsSheetState::Service> service,
+                                 QObject* parent)
+    : QObject(parent), m_settings(settings),
+      m_service(service ? std::move(*service) : AISettingsSheetState::Service::client(settings)), m_session(settings)
 {
-    PresenterState& state = presenterState();
-    state.settings = &settings;
-    state.service = std::move(service);
 }
 
-AISession& session()
+AIChatPresenter::~AIChatPresenter()
 {
-    PresenterState& state = presenterState();
-    if (!state.session)
-        state.session = std::make_unique<AISession>(presenterSettings());
-    return *state.session;
+    m_session.cancel();
+    delete m_window.data();
 }
 
-QWidget* window()
+QWidget* AIChatPresenter::window() const
 {
-    return presenterState().window;
+    return m_window.data();
 }
 
-void show(ProjectDocument& document, EditorState& editor, UndoManager& undoManager)
+void AIChatPresenter::show(WorkspaceContext& context, AIWindowTarget::History history)
 {
-    PresenterState& state = presenterState();
-    session().attach(document, editor, undoManager);
-    AIChatWindow* view = makeChatView();
-
-    if (AIAssistantWindow* window = state.window) {
+    m_session.attach(AIWindowTarget::of(context, history));
+    auto* view = new AIChatWindow(m_session, m_settings, m_service);
+    if (AIAssistantWindow* window = m_window.data()) {
         window->host(view);
         window->show();
         window->raise();
         window->activateWindow();
         return;
     }
+    build(view);
+    m_window->show();
+    // Again once the frame is known.
+    centreOnScreen(*m_window);
+    m_window->raise();
+    m_window->activateWindow();
+}
 
+void AIChatPresenter::build(QWidget* view)
+{
     auto* window = new AIAssistantWindow;
     window->host(view);
     window->setMinimumSize(AIChatWindow::minimumWidth, AIChatWindow::minimumHeight);
@@ -218,26 +178,20 @@ void show(ProjectDocument& document, EditorState& editor, UndoManager& undoManag
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
     centreOnScreen(*window);
-    window->show();
-    // Again once the frame is known.
-    centreOnScreen(*window);
-    window->raise();
-    window->activateWindow();
-
-    window->onClose = [window] {
+    window->onClose = [this, window] {
         saveWindowGeometry(*window);
         // After the work that closes it, as the user's close would be.
-        QTimer::singleShot(0, qApp, [window] {
-            session().cancel();
-            if (presenterState().window == window)
+        QTimer::singleShot(0, this, [this, window = QPointer<AIAssistantWindow>(window)] {
+            m_session.cancel();
+            if (window && m_window.data() == window.data())
                 tearDown();
         });
     };
-    state.window = window;
+    m_window = window;
 
     if (StageDiagnostics::isEnabled()) {
         window->reportPending = true;
-        QTimer::singleShot(1000, qApp, [window] {
+        QTimer::singleShot(1000, window, [window] {
             reportWindow(window);
             window->reportPending = false;
             if (window->tornDown)
@@ -246,16 +200,25 @@ void show(ProjectDocument& document, EditorState& editor, UndoManager& undoManag
     }
 }
 
-bool isVisible()
+void AIChatPresenter::tearDown()
 {
-    const AIAssistantWindow* window = presenterState().window;
-    return window && window->isVisible();
+    AIAssistantWindow* window = m_window.data();
+    m_window.clear();
+    if (!window)
+        return;
+    window->onClose = nullptr;
+    window->tornDown = true;
+    if (!window->reportPending)
+        window->deleteLater();
 }
 
-void close()
+bool AIChatPresenter::isVisible() const
 {
-    if (AIAssistantWindow* window = presenterState().window)
+    return m_window && m_window->isVisible();
+}
+
+void AIChatPresenter::close()
+{
+    if (AIAssistantWindow* window = m_window.data())
         window->close();
 }
-
-} // namespace AIChatPresenter

@@ -1,39 +1,60 @@
 #pragma once
 
 // The one assistant window of the application and the one assistant session
-// every document window shares. Showing points the session at the caller's
-// document, editor state and undo history and brings the window to the
-// front, building it when there is none; closing it, by any road, cancels
-// the session's turn and forgets the window, while the conversation stays
-// for the next show. Interface thread only.
+// every document window shares; the application owns the one presenter and
+// hands it to each window. Showing points the session at the calling
+// window's document, selection and undo history and brings the window to
+// the front, building it when there is none; closing it, by any road,
+// cancels the session's turn and forgets the window, while the conversation
+// stays for the next show. Interface thread only.
 
+#include "assistant/AIWindowTarget.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/settings/AISettingsSheetState.h"
 
-class AISession;
-class EditorState;
-class ProjectDocument;
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class AIAssistantWindow;
 class QWidget;
-class UndoManager;
+class WorkspaceContext;
 
-namespace AIChatPresenter {
+class AIChatPresenter : public QObject {
+    Q_OBJECT
 
-// The window's object name, and the settings key its geometry is kept under.
-inline constexpr const char* windowName = "AIChatWindow";
+public:
+    // The window's object name, and the settings key its geometry is kept under.
+    static constexpr const char* windowName = "AIChatWindow";
 
-// The settings and services the session and the settings sheet work with;
-// the user's settings and keyring, and the real services, unless this is
-// called before the first show.
-void configure(AISettings& settings, AISettingsSheetState::Service service);
+    // The session and the settings sheet work with `settings`; the sheet's
+    // requests go to `service`, by default the provider client over them.
+    explicit AIChatPresenter(AISettings& settings = AISettings::standard(),
+                             std::optional<AISettingsSheetState::Service> service = std::nullopt,
+                             QObject* parent = nullptr);
+    // Cancels a running turn and takes the window down.
+    ~AIChatPresenter() override;
 
-void show(ProjectDocument& document, EditorState& editor, UndoManager& undoManager);
-// Whether a window exists and is shown.
-bool isVisible();
-// Closes the window as the user would; nothing without one.
-void close();
+    // `history` none: the turns' edits go to no undo history (the self-test's way).
+    void show(WorkspaceContext& context, AIWindowTarget::History history = AIWindowTarget::History::window);
+    // Whether a window exists and is shown.
+    bool isVisible() const;
+    // Closes the window as the user would; nothing without one.
+    void close();
 
-// The shared session, made on first use and never replaced.
-AISession& session();
-// The window while it exists.
-QWidget* window();
+    // The shared session, made with the presenter and never replaced.
+    AISession& session() { return m_session; }
+    // The window while it exists.
+    QWidget* window() const;
 
-} // namespace AIChatPresenter
+private:
+    // A new window hosting `view`, at its saved size and centred, not yet shown.
+    void build(QWidget* view);
+    void tearDown();
+
+    AISettings& m_settings;
+    AISettingsSheetState::Service m_service;
+    AISession m_session;
+    QPointer<AIAssistantWindow> m_window;
+};

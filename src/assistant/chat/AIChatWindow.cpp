@@ -1,6 +1,6 @@
 #include "assistant/chat/AIChatWindow.h"
 
-#include "assistant/AISession.h"
+#include "assistant/engine/AISession.h"
 #include "assistant/chat/AIChatList.h"
 #include "assistant/chat/AIPromptField.h"
 #include "assistant/settings/AISettingsSheet.h"
@@ -37,7 +37,7 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
 {
     setObjectName(QStringLiteral("aiChatView"));
     setMinimumSize(minimumWidth, minimumHeight);
-    exportsheet::applySheetPalette(this);
+    sheetwidgets::applySheetPalette(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,9 +49,9 @@ AIChatWindow::AIChatWindow(AISession& session, AISettings& settings, AISettingsS
     column->addWidget(buildComposer());
 
     connect(&m_session, &AISession::messagesChanged, this, [this] {
-        const std::size_t before = m_list->rows().size();
+        const std::size_t before = m_list->lineCount();
         m_list->syncTo(m_session.messages());
-        if (m_list->rows().size() != before)
+        if (m_list->lineCount() != before)
             scrollToNewest();
     });
     connect(&m_session, &AISession::isBusyChanged, this, &AIChatWindow::refreshState);
@@ -91,7 +91,7 @@ QWidget* AIChatWindow::buildToolbar()
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setFont(Typography::label());
-    exportsheet::setTextColor(m_statusLabel, Palette::textSecondary());
+    sheetwidgets::setTextColor(m_statusLabel, Palette::textSecondary());
     row->addWidget(m_statusLabel, 1);
     refreshStatusLabel();
 
@@ -170,7 +170,7 @@ void AIChatWindow::refreshState()
 
 void AIChatWindow::scrollToNewest()
 {
-    if (m_list->rows().empty())
+    if (m_list->lineCount() == 0)
         return;
     // The new rows are laid out later; the range that grows then is followed.
     m_followNewest = true;

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +24,7 @@ QLabel* settingsRowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(QMTheme::Typography::label());
-    exportsheet::setTextColor(label, QMTheme::Palette::textSecondary());
+    sheetwidgets::setTextColor(label, QMTheme::Palette::textSecondary());
     return label;
 }
 
@@ -44,7 +47,7 @@ AISettingsSheet::AISettingsSheet(AISettings& settings, AISettingsSheetState::Ser
     setWindowTitle(tr("AI Settings"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(sheetWidth);
-    exportsheet::applySheetPalette(this);
+    sheetwidgets::applySheetPalette(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +60,7 @@ AISettingsSheet::AISettingsSheet(AISettings& settings, AISettingsSheetState::Ser
     auto* title = new QLabel(tr("AI Settings"), header);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Typography::sectionHeading());
-    exportsheet::setTextColor(title, Palette::textPrimary());
+    sheetwidgets::setTextColor(title, Palette::textPrimary());
     headerRow->addWidget(title);
     headerRow->addStretch();
     column->addWidget(header);
@@ -90,10 +93,8 @@ QWidget* AISettingsSheet::buildForm()
         m_provider->addItem(tr(kind.displayName), QString::fromLatin1(kind.rawValue));
     applyStatusTip(m_provider, tr("Claude, OpenAI, or any OpenAI-compatible endpoint"));
     // Only the user's choice changes the provider; loading the stored one does not.
-    connect(m_provider, &QComboBox::activated, this, [this](int index) {
-        m_state->chooseProvider(EnumTraits<AIProviderKind>::cases[index].value);
-        reviewKey();
-    });
+    connect(m_provider, &QComboBox::activated, this,
+            [this](int index) { m_state->chooseProvider(EnumTraits<AIProviderKind>::cases[index].value); });
     m_grid->addWidget(settingsRowLabel(tr("Provider"), form), row, 0, labelAlignment);
     m_grid->addWidget(m_provider, row++, 1);
 
@@ -143,27 +144,20 @@ QWidget* AISettingsSheet::buildForm()
     // Masked, with no way to reveal it, and kept out of the input method.
     m_apiKey->setEchoMode(QLineEdit::Password);
     m_apiKey->setPlaceholderText(tr("Paste your key"));
-    applyStatusTip(m_apiKey, tr("Stored in your Keychain, never in the project"));
-    connect(m_apiKey, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_state->setAPIKey(text);
-        reviewKey();
-    });
+    applyStatusTip(m_apiKey, tr("Stored in the system keyring, never in the project"));
+    connect(m_apiKey, &QLineEdit::textEdited, m_state, &AISettingsSheetState::setAPIKey);
     m_grid->addWidget(settingsRowLabel(tr("API Key"), form), row, 0, labelAlignment);
     m_grid->addWidget(m_apiKey, row++, 1);
 
     auto* testRow = new QHBoxLayout;
     testRow->setSpacing(PixelSpacing::medium);
     m_test = smallSettingsButton(tr("Test Connection"), QStringLiteral("testConnection"), form);
-    connect(m_test, &QPushButton::clicked, this, [this] {
-        m_state->testConnection();
-        // Saving first may have removed the stored key.
-        reviewKey();
-    });
+    connect(m_test, &QPushButton::clicked, m_state, &AISettingsSheetState::testConnection);
     auto* note = new QLabel(tr("Stored in the system keyring, never in the project file."), form);
     note->setObjectName(QStringLiteral("keyNote"));
     note->setFont(Typography::label());
     note->setWordWrap(true);
-    exportsheet::setTextColor(note, Palette::textTertiary());
+    sheetwidgets::setTextColor(note, Palette::textTertiary());
     testRow->addWidget(m_test);
     testRow->addWidget(note);
     testRow->addStretch();
@@ -176,7 +170,7 @@ QWidget* AISettingsSheet::buildForm()
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_status->setFont(Typography::label());
-    exportsheet::setTextColor(m_status, Palette::textSecondary());
+    sheetwidgets::setTextColor(m_status, Palette::textSecondary());
     m_grid->addWidget(m_status, row++, 1);
     return form;
 }
@@ -195,7 +189,7 @@ QWidget* AISettingsSheet::buildFooter()
     auto* save = new QPushButton(tr("Save"), footer);
     save->setObjectName(QStringLiteral("save"));
     save->setDefault(true);
-    applyStatusTip(save, tr("Save the provider, model and key to your Keychain"));
+    applyStatusTip(save, tr("Save the provider, model and key to the system keyring"));
     connect(save, &QPushButton::clicked, this, [this] {
         m_state->save();
         accept();
@@ -213,13 +207,31 @@ void AISettingsSheet::showEvent(QShowEvent* event)
         return;
     m_appeared = true;
     m_state->appear();
-    reviewKey();
 }
 
-void AISettingsSheet::reviewKey()
+void AISettingsSheet::showModels(std::vector<AIModelInfo> models, const QString& selected)
 {
-    m_hasUsableKey = m_state->hasUsableKey();
-    refresh();
+    const QSignalBlocker blocker(m_model);
+    // The menu is filled again only when its entries change (every edit of
+    // the form refreshes the sheet), and then in one go: a listing can hold
+    // thousands of models.
+    if (models != m_shownModels) {
+        auto* entries = new QStandardItemModel(m_model);
+        QList<QStandardItem*> items;
+        items.reserve(qsizetype(models.size()));
+        for (const AIModelInfo& info : models) {
+            auto* item = new QStandardItem(info.pickerLabel());
+            item->setData(info.id, Qt::UserRole);
+            items.append(item);
+        }
+        entries->invisibleRootItem()->appendRows(items);
+        // The menu deletes the model it had, which it owns.
+        m_model->setModel(entries);
+        m_shownModels = std::move(models);
+    }
+    const auto chosen = std::find_if(m_shownModels.begin(), m_shownModels.end(),
+                                     [&](const AIModelInfo& info) { return info.id == selected; });
+    m_model->setCurrentIndex(chosen == m_shownModels.end() ? -1 : int(chosen - m_shownModels.begin()));
 }
 
 void AISettingsSheet::refresh()
@@ -235,17 +247,7 @@ void AISettingsSheet::refresh()
     if (m_baseURL->text() != s.baseURL())
         m_baseURL->setText(s.baseURL());
 
-    {
-        const QSignalBlocker blocker(m_model);
-        m_model->clear();
-        int selected = -1;
-        for (const AIModelInfo& info : s.pickerModels()) {
-            if (info.id == s.model())
-                selected = m_model->count();
-            m_model->addItem(info.pickerLabel(), info.id);
-        }
-        m_model->setCurrentIndex(selected);
-    }
+    showModels(s.pickerModels(), s.model());
     m_model->setVisible(!s.useCustomModelID());
     m_modelID->setVisible(s.useCustomModelID());
     if (m_modelID->text() != s.model())
@@ -253,11 +255,12 @@ void AISettingsSheet::refresh()
     m_useCustomModelID->setChecked(s.useCustomModelID());
 
     m_refresh->setText(s.isLoadingModels() ? tr("Loading…") : tr("Refresh List"));
-    m_refresh->setEnabled(!s.isLoadingModels() && m_hasUsableKey);
+    const bool hasUsableKey = s.hasUsableKey();
+    m_refresh->setEnabled(!s.isLoadingModels() && hasUsableKey);
     if (m_apiKey->text() != s.apiKey())
         m_apiKey->setText(s.apiKey());
     m_test->setText(s.isTesting() ? tr("Testing…") : tr("Test Connection"));
-    m_test->setEnabled(!s.isTesting() && m_hasUsableKey);
+    m_test->setEnabled(!s.isTesting() && hasUsableKey);
     m_status->setVisible(s.status().has_value());
     m_status->setText(s.status().value_or(QString()));
     // The height follows the rows shown; the width stays.

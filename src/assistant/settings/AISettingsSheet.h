@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -36,18 +38,18 @@ private:
     QWidget* buildFooter();
     // The widgets take the state's fields; user edits are not echoed back.
     void refresh();
-    // Asks anew whether a key is there to use: on appearing, on a provider
-    // change and on edits of the key field, since it may ask the keyring.
-    void reviewKey();
+    // Fills the model menu with `models` (when they changed) and selects `selected`.
+    void showModels(std::vector<AIModelInfo> models, const QString& selected);
 
     AISettingsSheetState* m_state;
     bool m_appeared = false;
-    bool m_hasUsableKey = false;
     QGridLayout* m_grid = nullptr;
     QComboBox* m_provider = nullptr;
     QLabel* m_baseURLLabel = nullptr;
     QLineEdit* m_baseURL = nullptr;
     QComboBox* m_model = nullptr;
+    // What the model menu lists.
+    std::vector<AIModelInfo> m_shownModels;
     QLineEdit* m_modelID = nullptr;
     QCheckBox* m_useCustomModelID = nullptr;
     QPushButton* m_refresh = nullptr;

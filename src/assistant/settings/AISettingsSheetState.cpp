@@ -2,15 +2,16 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-QString sheetText(const char* text)
-{
-    return QCoreApplication::translate("AISettingsSheet", text);
-}
+// The sheet's texts, translated in the context "AISettingsSheet".
+struct SheetText {
+    Q_DECLARE_TR_FUNCTIONS(AISettingsSheet)
+};
 
 bool isAnyDefaultBaseURL(const QString& address)
 {
@@ -75,6 +76,7 @@ void AISettingsSheetState::setAPIKey(const QString& apiKey)
     if (apiKey == m_apiKey)
         return;
     m_apiKey = apiKey;
+    m_keyTyped = true;
     Q_EMIT changed();
 }
 
@@ -95,23 +97,24 @@ std::vector<AIModelInfo> AISettingsSheetState::pickerModels(const std::vector<AI
                                                             AIProviderKind provider, const QString& model)
 {
     std::vector<AIModelInfo> kept;
-    auto keep = [&kept](const AIModelInfo& info) {
-        if (!offersModel(kept, info.id))
+    QSet<QString> ids;
+    auto keep = [&kept, &ids](const AIModelInfo& info) {
+        if (!ids.contains(info.id)) {
+            ids.insert(info.id);
             kept.push_back(info);
+        }
     };
     std::for_each(availableModels.begin(), availableModels.end(), keep);
     const std::vector<AIModelInfo> suggested = AIProvider::suggestedModels(provider);
     std::for_each(suggested.begin(), suggested.end(), keep);
-    if (!model.isEmpty() && !offersModel(kept, model))
+    if (!model.isEmpty() && !ids.contains(model))
         kept.insert(kept.begin(), AIModelInfo{model, model});
     return kept;
 }
 
 bool AISettingsSheetState::hasUsableKey() const
 {
-    if (!m_apiKey.trimmed().isEmpty())
-        return true;
-    return m_settings.keychain().apiKey(m_provider).has_value();
+    return !m_apiKey.trimmed().isEmpty() || m_storedKey == SecretLookup::Outcome::found;
 }
 
 void AISettingsSheetState::appear()
@@ -119,7 +122,7 @@ void AISettingsSheetState::appear()
     m_provider = m_settings.provider();
     m_model = m_settings.model();
     m_baseURL = m_settings.baseURL();
-    m_apiKey = m_settings.keychain().apiKey(m_provider).value_or(QString());
+    loadStoredKey();
     m_availableModels = AIProvider::suggestedModels(m_provider);
     m_useCustomModelID = !offersModel(m_availableModels, m_model);
     Q_EMIT changed();
@@ -137,7 +140,7 @@ void AISettingsSheetState::chooseProvider(AIProviderKind provider)
     m_availableModels = AIProvider::suggestedModels(provider);
     if (m_baseURL.isEmpty() || isAnyDefaultBaseURL(m_baseURL))
         m_baseURL = AIProvider::defaultBaseURL(provider);
-    m_apiKey = m_settings.keychain().apiKey(provider).value_or(QString());
+    loadStoredKey();
     Q_EMIT changed();
     refreshModels();
 }
@@ -148,8 +151,10 @@ void AISettingsSheetState::refreshModels()
     Q_EMIT changed();
 
     const QString key = m_apiKey.trimmed();
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         m_settings.keychain().setAPIKey(key, m_provider);
+        m_storedKey = SecretLookup::Outcome::found;
+    }
     m_settings.setProvider(m_provider);
     const QString address = m_baseURL.trimmed();
     m_settings.setBaseURL(address);
@@ -163,25 +168,30 @@ void AISettingsSheetState::refreshModels()
 
     const quint64 generation = m_providerGeneration;
     QPointer<AISettingsSheetState> self(this);
-    m_calls.push_back(m_service.listModels(target, [self, generation](AIOutcome<std::vector<AIModelInfo>> outcome) {
+    m_calls.push_back(m_service.listModels(target, [self, generation](AIOutcome<AIModelList> outcome) {
         if (self)
             self->finishListing(generation, std::move(outcome));
     }));
 }
 
-void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome)
+void AISettingsSheetState::finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome)
 {
     // A listing of the provider the sheet showed before is no answer for the
     // one it shows now: its models would become the stored model's choices.
     if (providerGeneration == m_providerGeneration) {
         if (outcome.ok()) {
-            m_availableModels = outcome.value().empty() ? AIProvider::suggestedModels(m_provider) : outcome.value();
+            AIModelList& listed = outcome.value();
+            m_availableModels =
+                listed.models.empty() ? AIProvider::suggestedModels(m_provider) : std::move(listed.models);
             if (!m_useCustomModelID && !offersModel(m_availableModels, m_model))
                 m_model = m_availableModels.front().id;
-            m_status = sheetText("Loaded %1 model(s).").arg(int(m_availableModels.size()));
+            m_status = listed.leftOut > 0 ? SheetText::tr("Loaded %1 model(s); %2 more listed were left out.")
+                                                .arg(qsizetype(m_availableModels.size()))
+                                                .arg(listed.leftOut)
+                                          : SheetText::tr("Loaded %1 model(s).").arg(int(m_availableModels.size()));
         } else {
             m_availableModels = AIProvider::suggestedModels(m_provider);
-            m_status = sheetText("Using suggested models — %1").arg(outcome.error().description());
+            m_status = SheetText::tr("Using suggested models — %1").arg(outcome.error().description());
         }
     }
     m_isLoadingModels = false;
@@ -198,7 +208,7 @@ void AISettingsSheetState::testConnection()
     m_calls.push_back(m_service.testConnection([self](AIOutcome<QString> outcome) {
         if (!self)
             return;
-        self->m_status = outcome.ok() ? sheetText("OK — %1").arg(outcome.value()) : outcome.error().description();
+        self->m_status = outcome.ok() ? SheetText::tr("OK — %1").arg(outcome.value()) : outcome.error().description();
         self->m_isTesting = false;
         Q_EMIT self->changed();
     }));
@@ -209,5 +219,29 @@ void AISettingsSheetState::save()
     m_settings.setProvider(m_provider);
     m_settings.setModel(m_model.trimmed());
     m_settings.setBaseURL(m_baseURL.trimmed());
+    // A field left empty because the keyring gave no answer, or has not
+    // answered yet, is no wish to delete the key it may hold.
+    const bool keyUnread = !m_storedKey || *m_storedKey == SecretLookup::Outcome::unanswered;
+    if (keyUnread && m_apiKey.trimmed().isEmpty())
+        return;
     m_settings.keychain().setAPIKey(m_apiKey, m_provider);
+    m_storedKey = m_apiKey.trimmed().isEmpty() ? SecretLookup::Outcome::missing : SecretLookup::Outcome::found;
+}
+
+void AISettingsSheetState::loadStoredKey()
+{
+    m_apiKey.clear();
+    m_storedKey.reset();
+    m_keyTyped = false;
+    const quint64 read = ++m_keyRead;
+    m_settings.keychain().lookUpAPIKeyAsync(m_provider, this, [this, read](const SecretLookup& stored) {
+        // The answer for a provider the sheet no longer shows, or after a
+        // key this sheet stored, is no answer for the field.
+        if (read != m_keyRead || m_storedKey)
+            return;
+        m_storedKey = stored.outcome();
+        if (!m_keyTyped)
+            m_apiKey = stored.secret().value_or(QString());
+        Q_EMIT changed();
+    });
 }

@@ -6,13 +6,13 @@
 // through `save()` and the first steps of a model listing; the key goes to
 // the key store alone and is never logged.
 //
-// Listing and testing run on the interface thread's event loop; their
-// answers land only while this object lives, so a sheet closed meanwhile is
-// left alone.
+// Listing, testing and reading the stored key run on the interface thread's
+// event loop, the key without waiting for the keyring; their answers land
+// only while this object lives, so a sheet closed meanwhile is left alone.
 
-#include "assistant/AICall.h"
-#include "assistant/AIProviderClient.h"
-#include "assistant/AISettings.h"
+#include "assistant/engine/AICall.h"
+#include "assistant/engine/AIProviderClient.h"
+#include "assistant/engine/AISettings.h"
 
 #include <QObject>
 #include <QString>
@@ -60,13 +60,19 @@ public:
     static std::vector<AIModelInfo> pickerModels(const std::vector<AIModelInfo>& availableModels,
                                                  AIProviderKind provider, const QString& model);
 
-    // A key typed, or else one stored for the provider (asked afresh).
+    // A key typed, or else one stored for the provider: as the keyring last
+    // answered, or as this sheet stored it since.
     bool hasUsableKey() const;
+    // Whether the key field waits for the keyring's answer.
+    bool isLoadingKey() const { return !m_storedKey.has_value(); }
 
-    // Loads the stored settings and key, then starts a model listing.
+    // Loads the stored settings, asks for the stored key (the field takes it
+    // when it comes, unless something was typed meanwhile), then starts a
+    // model listing.
     void appear();
     // The user chose another provider: its default model, its suggestions,
-    // its default address unless one was typed, its stored key, a listing.
+    // its default address unless one was typed, its stored key (as on
+    // appearing), a listing.
     void chooseProvider(AIProviderKind provider);
     // Stores the provider, trimmed address and a typed key, then lists the
     // service's models into the menu; the outcome goes to `status`.
@@ -74,7 +80,8 @@ public:
     // Saves, then sends a short request; the outcome goes to `status`.
     void testConnection();
     // Writes the form: provider, trimmed model and address, and the key
-    // (a blank one deletes the stored key).
+    // (a blank one deletes the stored key, unless the field is blank because
+    // the keyring gave no answer when it was filled).
     void save();
 
 Q_SIGNALS:
@@ -82,7 +89,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void finishListing(quint64 providerGeneration, AIOutcome<std::vector<AIModelInfo>> outcome);
+    void finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome);
+    // Empties the key field and asks for the provider's stored key, which
+    // fills it once the keyring has answered.
+    void loadStoredKey();
 
     AISettings& m_settings;
     Service m_service;
@@ -90,6 +100,13 @@ private:
     QString m_model;
     QString m_baseURL;
     QString m_apiKey;
+    // What the keyring said of the provider's stored key, kept up to date by
+    // this sheet's own writes; none while its answer is awaited.
+    std::optional<SecretLookup::Outcome> m_storedKey = SecretLookup::Outcome::missing;
+    // Counts the key reads, so that only the last one's answer lands.
+    quint64 m_keyRead = 0;
+    // Something was typed into the key field since the last read began.
+    bool m_keyTyped = false;
     std::optional<QString> m_status;
     bool m_isTesting = false;
     bool m_isLoadingModels = false;

@@ -2,6 +2,7 @@
 
 #include "capture/CameraCaptureSession.h"
 #include "capture/CaptureError.h"
+#include "capture/DroppedFrames.h"
 #include "capture/FutureSupport.h"
 #include "capture/sheets/RecordSheetParts.h"
 #include "capture/views/CameraPreviewView.h"
@@ -38,9 +39,9 @@ CameraRecordSheet::CameraRecordSheet(WorkspaceContext& context, QWidget* parent,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeContent(), 1);
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeFooter());
 
     m_timer.setInterval(250);
@@ -304,7 +305,9 @@ void CameraRecordSheet::finishRecording()
             return;
         }
         // Busy until the import is done: the sheet closes then.
-        whenDone(this, CaptureImport::importCapture(QUrl::fromLocalFile(movie), m_context, tr("Webcam")),
+        whenDone(this,
+                 CaptureImport::importCapture(QUrl::fromLocalFile(movie), m_context,
+                                              labelWithDroppedFrames(tr("Webcam"), m_session->droppedFrames())),
                  [this](const QFuture<std::optional<MediaAsset>>&) {
                      m_isBusy = false;
                      accept();

@@ -5,7 +5,6 @@
 #include "ui/theme/Theme.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,7 +13,7 @@ namespace recordsheet {
 void setUpSheet(QWidget* sheet, int width, int height)
 {
     sheet->setFixedSize(width, height);
-    exportsheet::applySheetPalette(sheet);
+    sheetwidgets::applySheetPalette(sheet);
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
@@ -25,19 +24,8 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, b
     label->setText(text);
     label->setFont(font);
     label->setWordWrap(wraps);
-    exportsheet::setTextColor(label, color);
+    sheetwidgets::setTextColor(label, color);
     return label;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QMTheme::Palette::divider());
-    line->setPalette(palette);
-    return line;
 }
 
 void makeProminent(QPushButton* button, const QColor& tint)

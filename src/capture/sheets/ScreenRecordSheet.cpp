@@ -5,6 +5,7 @@
 #include "capture/ScreenCaptureSession.h"
 #include "capture/ScreenRecordingController.h"
 #include "capture/sheets/RecordSheetParts.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
@@ -49,7 +50,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
         textLabel(tr("Record Screen"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
     headerRow->addStretch(1);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
 
     auto* content = new QWidget(this);
     auto* items = new QVBoxLayout(content);
@@ -76,7 +77,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     items->addWidget(m_message);
     items->addStretch(1);
     column->addWidget(content, 1);
-    column->addWidget(divider(this));
+    column->addWidget(new DividerLine(Qt::Horizontal, this));
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);

@@ -1,5 +1,6 @@
 #include "capture/views/RecordingPanelView.h"
 
+#include "capture/DroppedFrames.h"
 #include "capture/RecordingPanel.h"
 #include "capture/ScreenRecordingController.h"
 #include "capture/views/RecordingClockLabel.h"
@@ -8,8 +9,10 @@
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller)
@@ -27,10 +30,24 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     dot->setColor(Palette::danger());
     row->addWidget(dot, 0, Qt::AlignVCenter);
 
+    // The clock, and under it, once the movie has lost pictures, how many.
+    auto* times = new QVBoxLayout;
+    times->setContentsMargins(0, 0, 0, 0);
+    times->setSpacing(0);
+    times->addStretch(1);
     m_clock = new RecordingClockLabel(Typography::labelStrong(), Palette::textPrimary(), this);
     m_clock->setObjectName(QStringLiteral("recordingClock"));
     m_clock->setText(RecordingClockLabel::timecode(controller.elapsed()));
-    row->addWidget(m_clock, 0, Qt::AlignVCenter);
+    times->addWidget(m_clock, 0, Qt::AlignLeft);
+    m_dropped = new QLabel(this);
+    m_dropped->setObjectName(QStringLiteral("recordingDroppedFrames"));
+    m_dropped->setFont(systemFont(9));
+    QPalette warning = m_dropped->palette();
+    warning.setColor(QPalette::WindowText, Palette::warning());
+    m_dropped->setPalette(warning);
+    times->addWidget(m_dropped, 0, Qt::AlignLeft);
+    times->addStretch(1);
+    row->addLayout(times);
     row->addStretch(1);
 
     m_stop = new QPushButton(tr("Stop"), this);
@@ -55,8 +72,18 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
         QMetaObject::invokeMethod(
             &m_controller, [controller = &m_controller] { controller->stop(); }, Qt::QueuedConnection);
     });
-    connect(&controller, &ScreenRecordingController::elapsedChanged, this,
-            [this] { m_clock->setText(RecordingClockLabel::timecode(m_controller.elapsed())); });
+    connect(&controller, &ScreenRecordingController::elapsedChanged, this, &RecordingPanelView::showTimes);
+    showTimes();
+}
+
+void RecordingPanelView::showTimes()
+{
+    m_clock->setText(RecordingClockLabel::timecode(m_controller.elapsed()));
+    // The panel has room for the count only; the tip says what it counts.
+    const int dropped = m_controller.droppedFrames();
+    m_dropped->setText(dropped > 0 ? tr("%1 dropped").arg(dropped) : QString());
+    m_dropped->setToolTip(droppedFramesNote(dropped));
+    m_dropped->setVisible(dropped > 0);
 }
 
 void RecordingPanelView::paintEvent(QPaintEvent*)

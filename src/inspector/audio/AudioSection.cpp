@@ -6,9 +6,11 @@
 #include "inspector/properties/AnimatablePropertyRow.h"
 #include "inspector/properties/ValueSlider.h"
 #include "inspector/sections/SectionParts.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/controls/SwitchControl.h"
 #include "ui/state/EditorState.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
@@ -40,9 +42,8 @@ QPushButton* miniButton(const QString& text, const QString& objectName)
 {
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
-    button->setFont(QMTheme::Typography::label());
     // The mini control size: as wide as its title, not a dialog button's width.
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 6px; min-width: 0px; }"));
+    PushButtonLook::apply(button, PushButtonLook::Size::mini);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }
@@ -88,9 +89,9 @@ AudioSection::AudioSection(WorkspaceContext& context, const Layer& layer, const 
         tr("Turn off to replace this clip's own audio with a separate layer."), QStringLiteral("sourceAudioCaption"));
     m_section->addRow(m_sourceAudioCaption);
     m_section->addRow(SectionParts::caption(tr("Fades are made by keyframing volume."), QStringLiteral("fadesNote")));
-    m_section->addRow(SectionParts::divider());
+    m_section->addRow(new DividerLine);
     m_section->addRow(makeNormalizeRow());
-    m_section->addRow(SectionParts::divider());
+    m_section->addRow(new DividerLine);
 
     const QString percent = QStringLiteral("%");
     addEffectSlider(
@@ -111,7 +112,7 @@ AudioSection::AudioSection(WorkspaceContext& context, const Layer& layer, const 
         QStringLiteral("reverbDecay"), tr("Reverb Decay"), 0, 100, percent,
         [](const AudioProperties& a) { return a.reverbDecay; },
         [](AudioProperties& a, double v) { a.reverbDecay = v; });
-    m_section->addRow(SectionParts::divider());
+    m_section->addRow(new DividerLine);
     m_section->addRow(makePitchControls());
     setLayer(layer);
 }

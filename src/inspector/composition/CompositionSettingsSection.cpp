@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
+#include "inspector/sections/SectionParts.h"
 #include "platform/undo/UndoManager.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/PlainText.h"
@@ -26,29 +27,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget* hbox(std::initializer_list<QWidget*> widgets, int spacing)
-{
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch(1);
-    return box;
-}
 
 // Whole-number part, toward zero; not finite counts as different from all.
 bool sameWholeNumber(double draft, double stored)
@@ -91,9 +69,10 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
 
     auto* symbol = new SymbolLabel(symbolName(mode), 10);
     symbol->setColor(QMTheme::Palette::accent());
-    m_timelineText = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
+    m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
-    section->addRow(new InspectorRow(tr("Timeline"), hbox({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
+    section->addRow(new InspectorRow(
+        tr("Timeline"), SectionParts::leadingRow({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
 
     if (m_composition.isSequence()) {
         m_overlapsRow = new QWidget;
@@ -107,7 +86,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
         connect(m_overlaps, &QAbstractButton::clicked, this,
                 [this](bool on) { m_context.document().setOverlapsCrossfade(on, m_context.undoManager()); });
         overlapsLayout->addWidget(new InspectorRow(tr("Overlaps"), m_overlaps));
-        m_overlapsNote = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+        m_overlapsNote = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
         m_overlapsNote->setObjectName(QStringLiteral("overlapsNote"));
         m_overlapsNote->setWordWrap(true);
         m_overlapsNote->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
@@ -134,7 +113,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     auto* templateLayout = new QHBoxLayout(m_template);
     templateLayout->setContentsMargins(2, 0, 2, 0);
     templateLayout->setSpacing(4);
-    m_templateTitle = styledLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
+    m_templateTitle = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
     m_templateTitle->setObjectName(QStringLiteral("templateTitle"));
     m_templateTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(m_templateTitle);
@@ -175,7 +154,8 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     });
     m_height->setObjectName(QStringLiteral("compositionHeight"));
     m_height->setFixedWidth(76);
-    section->addRow(new InspectorRow(tr("Size"), hbox({m_width, m_height}, QMTheme::PixelSpacing::tight)));
+    section->addRow(
+        new InspectorRow(tr("Size"), SectionParts::leadingRow({m_width, m_height}, QMTheme::PixelSpacing::tight)));
 
     m_frameRate = new QComboBox;
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
@@ -224,7 +204,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_revert = new QPushButton(tr("Revert"));
     m_revert->setObjectName(QStringLiteral("revertSettings"));
     connect(m_revert, &QPushButton::clicked, this, &CompositionSettingsSection::loadDraft);
-    QWidget* buttons = hbox({m_apply, m_revert}, QMTheme::PixelSpacing::small);
+    QWidget* buttons = SectionParts::leadingRow({m_apply, m_revert}, QMTheme::PixelSpacing::small);
     buttons->layout()->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::small, 0,
                                           QMTheme::PixelSpacing::tight);
     section->addRow(buttons);
@@ -235,10 +215,10 @@ QWidget* CompositionSettingsSection::makeTimingSection()
 {
     auto* section = new InspectorSection(tr("Timing"), QStringLiteral("clock"));
     section->setObjectName(QStringLiteral("timingSection"));
-    m_frames = styledLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
+    m_frames = plainLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
     m_frames->setObjectName(QStringLiteral("frameCount"));
     section->addRow(new InspectorRow(tr("Frames"), m_frames));
-    m_contentEnds = styledLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
+    m_contentEnds = plainLabel(QString(), QMTheme::Typography::value(), QMTheme::Palette::textSecondary());
     m_contentEnds->setObjectName(QStringLiteral("contentEnds"));
     section->addRow(new InspectorRow(tr("Content Ends"), m_contentEnds));
     auto* fit = new QPushButton(tr("Fit Duration to Layers"));
@@ -250,7 +230,7 @@ QWidget* CompositionSettingsSection::makeTimingSection()
     palette.setColor(QPalette::ButtonText, QMTheme::Palette::accent());
     fit->setPalette(palette);
     connect(fit, &QPushButton::clicked, this, &CompositionSettingsSection::fitDurationToLayers);
-    QWidget* row = hbox({fit}, 0);
+    QWidget* row = SectionParts::leadingRow({fit}, 0);
     row->layout()->setContentsMargins(QMTheme::PixelSpacing::small, 0, 0, QMTheme::PixelSpacing::tight);
     section->addRow(row);
     return section;
@@ -278,8 +258,8 @@ QWidget* CompositionSettingsSection::makeMotionBlurSection()
     m_shutter->setObjectName(QStringLiteral("shutterAngle"));
     m_shutter->setFixedWidth(90);
     section->addRow(new InspectorRow(tr("Shutter"), m_shutter));
-    QLabel* note = styledLabel(tr("Blurs animated transforms across the shutter angle (export can override)."),
-                               QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    QLabel* note = plainLabel(tr("Blurs animated transforms across the shutter angle (export can override)."),
+                              QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     note->setWordWrap(true);
     note->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small,
                              QMTheme::PixelSpacing::tight);

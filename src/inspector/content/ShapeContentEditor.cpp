@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/sections/SectionParts.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SwitchControl.h"
 #include "ui/controls/color/ColorWheelPicker.h"
@@ -10,7 +11,6 @@
 #include "ui/WorkspaceContext.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 
 #include <cmath>
 
@@ -20,18 +20,6 @@ using ShapeType = ShapeContent::ShapeType;
 
 constexpr double minimumSides = 3;
 constexpr double maximumSides = 24;
-
-QWidget* shapeRowBox(std::initializer_list<QWidget*> widgets, int spacing)
-{
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch(1);
-    return box;
-}
 
 } // namespace
 
@@ -77,7 +65,7 @@ ShapeContentEditor::ShapeContentEditor(WorkspaceContext& context, const QUuid& l
     m_width = field(m_content.size.width, pixels, "shapeWidth", [](ShapeContent& s, double v) { s.size.width = v; });
     m_height =
         field(m_content.size.height, pixels, "shapeHeight", [](ShapeContent& s, double v) { s.size.height = v; });
-    addRow(new InspectorRow(tr("Size"), shapeRowBox({m_width, m_height}, QMTheme::PixelSpacing::tight)));
+    addRow(new InspectorRow(tr("Size"), SectionParts::leadingRow({m_width, m_height}, QMTheme::PixelSpacing::tight)));
 
     m_corner = field(m_content.cornerRadius, {{0, 2000}, 0.5, 1, QStringLiteral("px"), 76}, "shapeCorner",
                      [](ShapeContent& s, double v) { s.cornerRadius = v; });
@@ -122,14 +110,15 @@ ShapeContentEditor::ShapeContentEditor(WorkspaceContext& context, const QUuid& l
     };
     m_filled = toggle(&ShapeContent::isFilled, "shapeFilled");
     m_fillColor = swatch(&ShapeContent::fillColor, "shapeFillColor");
-    addRow(new InspectorRow(tr("Fill"), shapeRowBox({m_filled, m_fillColor}, QMTheme::PixelSpacing::small)));
+    addRow(
+        new InspectorRow(tr("Fill"), SectionParts::leadingRow({m_filled, m_fillColor}, QMTheme::PixelSpacing::small)));
 
     m_stroked = toggle(&ShapeContent::isStroked, "shapeStroked");
     m_strokeColor = swatch(&ShapeContent::strokeColor, "shapeStrokeColor");
     m_strokeWidth = field(m_content.strokeWidth, {{0, 200}, 0.5, 1, QStringLiteral("px"), 76}, "shapeStrokeWidth",
                           [](ShapeContent& s, double v) { s.strokeWidth = v; });
-    addRow(new InspectorRow(tr("Stroke"),
-                            shapeRowBox({m_stroked, m_strokeColor, m_strokeWidth}, QMTheme::PixelSpacing::small)));
+    addRow(new InspectorRow(tr("Stroke"), SectionParts::leadingRow({m_stroked, m_strokeColor, m_strokeWidth},
+                                                                   QMTheme::PixelSpacing::small)));
 
     showKind();
 }

@@ -2,7 +2,7 @@
 
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
-#include "inspector/content/ContentWidgets.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
@@ -46,8 +46,7 @@ SolidContentEditor::SolidContentEditor(WorkspaceContext& context, const QUuid& l
     m_color->setObjectName(QStringLiteral("solidColor"));
     addRow(new InspectorRow(tr("Colour"), m_color));
 
-    m_size = contentwidgets::plainLabel(sizeText(m_content.size), QMTheme::Typography::value(),
-                                        QMTheme::Palette::textTertiary());
+    m_size = plainLabel(sizeText(m_content.size), QMTheme::Typography::value(), QMTheme::Palette::textTertiary());
     m_size->setObjectName(QStringLiteral("solidSize"));
     addRow(new InspectorRow(tr("Size"), m_size));
 }

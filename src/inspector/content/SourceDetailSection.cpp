@@ -1,10 +1,11 @@
 #include "inspector/content/SourceDetailSection.h"
 
 #include "inspector/InspectorRow.h"
-#include "inspector/content/ContentWidgets.h"
 #include "model/layer/Layer.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAsset.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
 
@@ -12,15 +13,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using contentwidgets::MiddleElidedLabel;
-
 SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& layer, const Composition& composition,
                                          QWidget* parent)
     : InspectorSection(tr("Source"), QStringLiteral("doc"), true, parent)
 {
     setObjectName(QStringLiteral("sourceSection"));
-    m_noAsset = contentwidgets::plainLabel(tr("The media for this layer is no longer in the project."),
-                                           QMTheme::Typography::label(), QMTheme::Palette::warning());
+    m_noAsset = plainLabel(tr("The media for this layer is no longer in the project."), QMTheme::Typography::label(),
+                           QMTheme::Palette::warning());
     m_noAsset->setObjectName(QStringLiteral("sourceNoAsset"));
     m_noAsset->setWordWrap(true);
     addRow(m_noAsset);
@@ -44,17 +43,18 @@ SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& l
     auto* symbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
     symbol->setColor(QMTheme::Palette::warning());
     banner->addWidget(symbol);
-    banner->addWidget(
-        contentwidgets::plainLabel(tr("File is missing"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
+    banner->addWidget(plainLabel(tr("File is missing"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
     banner->addStretch(1);
     addRow(m_missing);
 
     setSource(asset, layer, composition);
 }
 
-MiddleElidedLabel* SourceDetailSection::detail(const QString& title, const char* name)
+ElidedLabel* SourceDetailSection::detail(const QString& title, const char* name)
 {
-    auto* value = new MiddleElidedLabel;
+    auto* value = new ElidedLabel(Qt::ElideMiddle);
+    // The row decides how much of the value shows.
+    value->setReadableWidth(0);
     value->setObjectName(QString::fromLatin1(name));
     value->setFont(QMTheme::Typography::value());
     QPalette palette = value->palette();

@@ -18,9 +18,7 @@ struct Layer;
 struct MediaAsset;
 class QLabel;
 
-namespace contentwidgets {
-class MiddleElidedLabel;
-}
+class ElidedLabel;
 
 class SourceDetailSection : public InspectorSection {
     Q_OBJECT
@@ -32,14 +30,14 @@ public:
     void setSource(const MediaAsset* asset, const Layer& layer, const Composition& composition);
 
 private:
-    contentwidgets::MiddleElidedLabel* detail(const QString& title, const char* name);
+    ElidedLabel* detail(const QString& title, const char* name);
 
     QWidget* m_rows = nullptr;
     QLabel* m_noAsset = nullptr;
     QWidget* m_missing = nullptr;
-    contentwidgets::MiddleElidedLabel* m_file = nullptr;
-    contentwidgets::MiddleElidedLabel* m_type = nullptr;
-    contentwidgets::MiddleElidedLabel* m_details = nullptr;
-    contentwidgets::MiddleElidedLabel* m_duration = nullptr;
-    contentwidgets::MiddleElidedLabel* m_inPoint = nullptr;
+    ElidedLabel* m_file = nullptr;
+    ElidedLabel* m_type = nullptr;
+    ElidedLabel* m_details = nullptr;
+    ElidedLabel* m_duration = nullptr;
+    ElidedLabel* m_inPoint = nullptr;
 };

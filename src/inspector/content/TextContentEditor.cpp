@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/content/ContentWidgets.h"
+#include "inspector/content/LongTextEdit.h"
 #include "inspector/font/FontPickerButton.h"
 #include "inspector/font/FontPickerPanel.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
@@ -15,8 +16,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
-#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -43,7 +42,7 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
     m_reveal->setObjectName(QStringLiteral("textReveal"));
     addRow(m_reveal);
 
-    m_text = new QPlainTextEdit;
+    m_text = new LongTextEdit;
     m_text->setObjectName(QStringLiteral("textBox"));
     m_text->setFont(QMTheme::systemFont(12));
     m_text->setFixedHeight(64);
@@ -51,7 +50,7 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: %2px; }")
                               .arg(QMTheme::Palette::panelElevated().name())
                               .arg(int(QMTheme::Radius::small)));
-    m_text->setPlainText(m_content.string);
+    m_text->setText(m_content.string);
     connect(m_text, &QPlainTextEdit::textChanged, this, &TextContentEditor::textEdited);
     addRow(m_text);
 
@@ -160,7 +159,7 @@ void TextContentEditor::writeLive(const std::function<void(TextContent&)>& chang
 
 void TextContentEditor::textEdited()
 {
-    const QString string = m_text->toPlainText();
+    const QString string = m_text->text();
     if (string == m_content.string)
         return;
     write([&string](TextContent& t) { t.string = string; });
@@ -169,16 +168,9 @@ void TextContentEditor::textEdited()
 void TextContentEditor::setContent(const TextContent& content)
 {
     m_content = content;
-    if (m_text->toPlainText() != content.string) {
-        // Text from elsewhere (an undo, say): the cursor stays where it was,
-        // as far as the new text reaches.
-        const QSignalBlocker blocker(m_text);
-        const int position = m_text->textCursor().position();
-        m_text->setPlainText(content.string);
-        QTextCursor cursor = m_text->textCursor();
-        cursor.setPosition(std::min(position, int(content.string.size())));
-        m_text->setTextCursor(cursor);
-    }
+    // Text from elsewhere (an undo, say): the cursor stays where it was, as
+    // far as the new text reaches.
+    m_text->setText(content.string);
     m_font->refresh();
     m_size->setValue(content.fontSize);
     m_color->refresh();

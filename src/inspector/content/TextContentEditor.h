@@ -30,7 +30,7 @@ class ColorWheelPicker;
 class FontPickerButton;
 class NumericField;
 class QButtonGroup;
-class QPlainTextEdit;
+class LongTextEdit;
 class SwitchControl;
 class WorkspaceContext;
 
@@ -57,7 +57,7 @@ private:
     TextContent m_content;
 
     AnimatablePropertyRow* m_reveal = nullptr;
-    QPlainTextEdit* m_text = nullptr;
+    LongTextEdit* m_text = nullptr;
     FontPickerButton* m_font = nullptr;
     NumericField* m_size = nullptr;
     ColorWheelPicker* m_color = nullptr;

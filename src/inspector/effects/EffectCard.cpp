@@ -6,6 +6,7 @@
 #include "inspector/effects/EffectsSection.h"
 #include "inspector/InspectorSection.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
+#include "ui/controls/FadeOverlay.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -23,21 +23,11 @@ namespace {
 
 constexpr int dropBarHeight = 2;
 
-void buttonOpacity(QWidget* button, double opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(button);
-        button->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
-}
-
 } // namespace
 
 EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const Layer& layer,
                        const EffectDescriptor& descriptor, const EffectInstance& effect, qint64 index,
-                       const QMTime& time, QWidget* parent)
+                       const QMTime& time, bool expanded, QWidget* parent)
     : QWidget(parent), m_context(context), m_sectionOwner(section), m_layerID(layer.id),
       m_stackCount(qint64(layer.effects.size())), m_effect(effect), m_index(index)
 {
@@ -47,11 +37,8 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_section = new InspectorSection(descriptor.name, symbolName(descriptor.category));
+    m_section = new InspectorSection(descriptor.name, symbolName(descriptor.category), expanded);
     layout->addWidget(m_section);
-    m_opacity = new QGraphicsOpacityEffect(this);
-    m_opacity->setOpacity(1);
-    m_section->setGraphicsEffect(m_opacity);
 
     auto* header = new QWidget;
     auto* buttons = new QHBoxLayout(header);
@@ -84,7 +71,7 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
         buttons->addWidget(button);
     buttons->addStretch(1);
     m_section->addRow(header);
-    m_presets = new EffectPresetStrip(context, layer, effect, descriptor, time);
+    m_presets = new EffectPresetStrip(context, layer, effect, descriptor, time, section.presetSources());
     m_section->addRow(m_presets);
 
     for (const EffectParameterDescriptor& parameter : descriptor.parameters) {
@@ -103,6 +90,9 @@ EffectCard::EffectCard(WorkspaceContext& context, EffectsSection& section, const
     palette.setColor(QPalette::Window, QMTheme::Palette::accent());
     m_dropBar->setPalette(palette);
     m_dropBar->hide();
+    // The faded looks (effect off, card dragged) lie over the whole card;
+    // the drop bar stays over them.
+    m_fade = new FadeOverlay(this);
     showEffect();
 }
 
@@ -149,9 +139,15 @@ void EffectCard::showEffect()
     applyStatusTip(m_up, top ? tr("Already at the top of the stack") : tr("Move up in the stack (or drag the card)"));
     applyStatusTip(
         m_down, bottom ? tr("Already at the bottom of the stack") : tr("Move down in the stack (or drag the card)"));
-    buttonOpacity(m_up, top ? endOfStackOpacity : 1);
-    buttonOpacity(m_down, bottom ? endOfStackOpacity : 1);
-    m_opacity->setOpacity(shownOpacity());
+    m_up->setOpacity(top ? endOfStackOpacity : 1);
+    m_down->setOpacity(bottom ? endOfStackOpacity : 1);
+    showFade();
+}
+
+void EffectCard::showFade()
+{
+    m_fade->setOpacity(shownOpacity());
+    m_dropBar->raise();
 }
 
 double EffectCard::shownOpacity() const
@@ -167,7 +163,7 @@ bool EffectCard::showsDropBar() const
 void EffectCard::showDragState(bool dragged, bool target)
 {
     m_dragged = dragged;
-    m_opacity->setOpacity(shownOpacity());
+    showFade();
     m_dropBar->setGeometry(0, 0, width(), dropBarHeight);
     m_dropBar->setVisible(target && !dragged);
     m_dropBar->raise();

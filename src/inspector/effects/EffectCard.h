@@ -25,7 +25,7 @@ class EffectPresetStrip;
 class EffectsSection;
 class IconToggleButton;
 class InspectorSection;
-class QGraphicsOpacityEffect;
+class FadeOverlay;
 struct QMTime;
 class WorkspaceContext;
 struct EffectDescriptor;
@@ -41,7 +41,7 @@ public:
 
     EffectCard(WorkspaceContext& context, EffectsSection& section, const Layer& layer,
                const EffectDescriptor& descriptor, const EffectInstance& effect, qint64 index, const QMTime& time,
-               QWidget* parent = nullptr);
+               bool expanded = true, QWidget* parent = nullptr);
 
     const QUuid& effectID() const { return m_effect.id; }
     qint64 index() const { return m_index; }
@@ -70,6 +70,7 @@ protected:
 
 private:
     void showEffect();
+    void showFade();
 
     WorkspaceContext& m_context;
     EffectsSection& m_sectionOwner;
@@ -79,7 +80,7 @@ private:
     qint64 m_index = 0;
     bool m_dragged = false;
     InspectorSection* m_section = nullptr;
-    QGraphicsOpacityEffect* m_opacity = nullptr;
+    FadeOverlay* m_fade = nullptr;
     IconToggleButton* m_enable = nullptr;
     IconToggleButton* m_up = nullptr;
     IconToggleButton* m_down = nullptr;

@@ -53,18 +53,40 @@ std::optional<QSize> sourceSize(const Layer& layer, const QMProject& project, co
 QImage sourceImage(const Layer& layer, const QMProject& project, const QMTime& time,
                    const ThumbnailService& thumbnails)
 {
-    if (const std::optional<QUuid> asset = layer.content.assetID())
-        return thumbnails.thumbnail(*asset).value_or(QImage());
+    return drawSource(sourceRequest(layer, project, time, thumbnails));
+}
+
+SourceRequest sourceRequest(const Layer& layer, const QMProject& project, const QMTime& time,
+                            const ThumbnailService& thumbnails)
+{
+    SourceRequest request;
+    request.time = time;
+    if (const std::optional<QUuid> asset = layer.content.assetID()) {
+        request.thumbnail = thumbnails.thumbnail(*asset).value_or(QImage());
+        return request;
+    }
     const Composition* composition = project.activeComposition();
     if (!composition)
-        return {};
+        return request;
     std::map<QUuid, Composition> reachable;
     const QHash<QUuid, Composition> compositions = project.reachableCompositions(composition->id);
     for (auto it = compositions.begin(); it != compositions.end(); ++it)
         reachable.emplace(it.key(), it.value());
-    const RenderPlan plan(*composition, std::move(reachable));
-    const EffectRenderContext context(composition->size, time, 1);
-    const std::optional<GeneratedImage> drawn = FrameCompositor::layerImage(layer, plan, time, {}, context);
+    request.plan.emplace(*composition, std::move(reachable));
+    request.layer = layer;
+    return request;
+}
+
+QImage drawSource(const SourceRequest& request)
+{
+    if (request.thumbnail)
+        return *request.thumbnail;
+    if (!request.plan || !request.layer)
+        return {};
+    const RenderPlan& plan = *request.plan;
+    const EffectRenderContext context(plan.composition.size, request.time, 1);
+    const std::optional<GeneratedImage> drawn =
+        FrameCompositor::layerImage(*request.layer, plan, request.time, {}, context);
     if (!drawn || !(drawn->size.width() > 0) || !(drawn->size.height() > 0))
         return {};
     // The layer's own rectangle, in its pixels; what an effect spread

@@ -4,6 +4,7 @@
 #include "effects/EffectCatalog.h"
 #include "effects/EffectStack.h"
 #include "inspector/effects/EffectPresetRenderer.h"
+#include "inspector/effects/PresetSourceCache.h"
 #include "media/ThumbnailService.h"
 #include "render/LayerBounds.h"
 #include "ui/controls/SharedControls.h"
@@ -111,9 +112,11 @@ private:
 };
 
 EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& layer, const EffectInstance& effect,
-                                     const EffectDescriptor& descriptor, const QMTime& time, QWidget* parent)
+                                     const EffectDescriptor& descriptor, const QMTime& time,
+                                     std::shared_ptr<PresetSourceCache> sources, QWidget* parent)
     : QWidget(parent), m_context(context), m_layer(layer), m_effect(effect), m_descriptor(descriptor), m_time(time),
-      m_thumbnails(&ThumbnailService::shared())
+      m_thumbnails(&ThumbnailService::shared()),
+      m_sources(sources ? std::move(sources) : std::make_shared<PresetSourceCache>())
 {
     setObjectName(QStringLiteral("presetStrip"));
     auto* layout = new QHBoxLayout(this);
@@ -220,13 +223,24 @@ void EffectPresetStrip::apply(const EffectPreset& preset)
         });
 }
 
+namespace {
+
+QString sizeText(const std::optional<QSize>& size)
+{
+    return size ? QString::number(size->width()) + QLatin1Char('x') + QString::number(size->height())
+                : QStringLiteral("none");
+}
+
+} // namespace
+
 QString EffectPresetStrip::renderKey() const
 {
-    const std::optional<QSize> size =
-        EffectPresetRenderer::sourceSize(m_layer, m_context.document().project(), *m_thumbnails);
-    const QString sizeText = size ? QString::number(size->width()) + QLatin1Char('x') + QString::number(size->height())
-                                  : QStringLiteral("none");
-    return QStringList{m_layer.id.toString(QUuid::WithoutBraces), m_effect.effectID, sizeText,
+    return renderKey(EffectPresetRenderer::sourceSize(m_layer, m_context.document().project(), *m_thumbnails));
+}
+
+QString EffectPresetStrip::renderKey(const std::optional<QSize>& sourceSize) const
+{
+    return QStringList{m_layer.id.toString(QUuid::WithoutBraces), m_effect.effectID, sizeText(sourceSize),
                        QString::number(m_thumbnails->thumbnails().size())}
         .join(QLatin1Char('|'));
 }
@@ -242,40 +256,54 @@ void EffectPresetStrip::refresh()
 
 void EffectPresetStrip::startRunIfKeyChanged()
 {
-    const QString key = renderKey();
+    const QMProject& project = m_context.document().project();
+    const std::optional<QSize> sourceSize = EffectPresetRenderer::sourceSize(m_layer, project, *m_thumbnails);
+    const QString key = renderKey(sourceSize);
     if (m_hasRun && key == m_runKey)
         return;
     m_hasRun = true;
     m_runKey = key;
-    const QMProject& project = m_context.document().project();
-    const QImage source = EffectPresetRenderer::sourceImage(m_layer, project, m_time, *m_thumbnails);
-    if (source.isNull())
+    // No picture to try the presets on (a footage layer whose thumbnail has
+    // not come yet): nothing to run.
+    if (!sourceSize)
         return;
+    // Strips of one section share the picture of the layer as it is now.
+    const QString sourceKey = QStringList{key, QString::number(m_time.value), QString::number(m_time.timescale),
+                                          QString::number(m_context.document().revision())}
+                                  .join(QLatin1Char('|'));
+    const QFuture<QImage> source = m_sources->source(
+        sourceKey, [&] { return EffectPresetRenderer::sourceRequest(m_layer, project, m_time, *m_thumbnails); });
     const EffectValues base = EffectStack::resolvedValues(m_effect, m_descriptor, m_time);
     const std::optional<QSizeF> bounds = LayerBounds::size(m_layer, project);
-    const double layerWidth = bounds ? bounds->width() : source.width();
+    const std::optional<double> layerWidth = bounds ? std::optional<double>(bounds->width()) : std::nullopt;
     ++m_runsStarted;
     // The result comes back through a watcher the strip owns: a strip that
     // goes first takes its watcher along, and the run, which touches nothing
     // of the strip or the application, ends unheard.
     using Previews = QHash<QString, QImage>;
-    auto* watcher = new QFutureWatcher<Previews>(this);
+    auto* watcher = new QFutureWatcher<std::optional<Previews>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
         watcher->deleteLater();
-        finishRun(key, watcher->result());
+        if (std::optional<Previews> previews = watcher->result())
+            finishRun(key, std::move(*previews));
     });
-    watcher->setFuture(QtConcurrent::run([source, base, descriptor = m_descriptor, layerWidth] {
-        Previews previews;
-        for (const EffectPreset& preset : descriptor.presets) {
-            EffectValues values = base;
-            for (const auto& [id, value] : preset.values)
-                values.insert_or_assign(id, value);
-            const QImage picture = EffectPresetRenderer::render(source, descriptor, values, layerWidth);
-            if (!picture.isNull())
-                previews.insert(preset.name, picture);
-        }
-        return previews;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([source, base, descriptor = m_descriptor, layerWidth]() -> std::optional<Previews> {
+            const QImage picture = source.result();
+            if (picture.isNull())
+                return std::nullopt;
+            Previews previews;
+            for (const EffectPreset& preset : descriptor.presets) {
+                EffectValues values = base;
+                for (const auto& [id, value] : preset.values)
+                    values.insert_or_assign(id, value);
+                const QImage preview =
+                    EffectPresetRenderer::render(picture, descriptor, values, layerWidth.value_or(picture.width()));
+                if (!preview.isNull())
+                    previews.insert(preset.name, preview);
+            }
+            return previews;
+        }));
 }
 
 void EffectPresetStrip::finishRun(const QString& key, QHash<QString, QImage> previews)

@@ -7,11 +7,13 @@
 // "Apply <name> Preset". An effect without presets takes no room.
 //
 // Previews are drawn on the shared thread pool, all presets of a run one
-// after another, and handed back to the GUI thread. A run starts only when
-// the render key changes: the layer, the effect kind, the size of the
-// layer's picture or the number of media thumbnails. Working out the key
-// draws nothing. A run whose key has been superseded by the time it ends
-// is dropped.
+// after another, and handed back to the GUI thread; so is the layer's
+// picture they are tried on, once for all the strips that share a source
+// cache (the strips of one effects section). A run starts only when the
+// render key changes: the layer, the effect kind, the size of the layer's
+// picture or the number of media thumbnails. Working out the key draws
+// nothing. A run whose key has been superseded by the time it ends is
+// dropped; a run that finds no picture leaves the previews as they are.
 //
 // Children by object name: "presetStrip", buttons "preset.<name>".
 
@@ -24,7 +26,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class PresetSourceCache;
 class PresetTile;
 class QHBoxLayout;
 class ThumbnailService;
@@ -34,8 +39,10 @@ class EffectPresetStrip : public QWidget {
     Q_OBJECT
 
 public:
+    // Without `sources` the strip draws the layer's picture for itself.
     EffectPresetStrip(WorkspaceContext& context, const Layer& layer, const EffectInstance& effect,
-                      const EffectDescriptor& descriptor, const QMTime& time, QWidget* parent = nullptr);
+                      const EffectDescriptor& descriptor, const QMTime& time,
+                      std::shared_ptr<PresetSourceCache> sources = {}, QWidget* parent = nullptr);
     ~EffectPresetStrip() override;
 
     // The newest copies; starts a run when the key changed.
@@ -47,6 +54,7 @@ public:
     bool isCurrent(const EffectPreset& preset) const;
     void apply(const EffectPreset& preset);
     QString renderKey() const;
+    const PresetSourceCache& sources() const { return *m_sources; }
     const QHash<QString, QImage>& previews() const { return m_previews; }
     // Runs started and runs whose result was written, for tests.
     int runsStarted() const { return m_runsStarted; }
@@ -55,6 +63,7 @@ public:
     void finishRun(const QString& key, QHash<QString, QImage> previews);
 
 private:
+    QString renderKey(const std::optional<QSize>& sourceSize) const;
     void refresh();
     void startRunIfKeyChanged();
 
@@ -64,6 +73,7 @@ private:
     EffectDescriptor m_descriptor;
     QMTime m_time;
     const ThumbnailService* m_thumbnails = nullptr;
+    std::shared_ptr<PresetSourceCache> m_sources;
     QHash<QString, QImage> m_previews;
     QString m_runKey;
     bool m_hasRun = false;

@@ -3,7 +3,9 @@
 #include "document/ProjectDocument.h"
 #include "effects/EffectCatalog.h"
 #include "inspector/effects/EffectCard.h"
+#include "inspector/effects/PresetSourceCache.h"
 #include "inspector/InspectorSection.h"
+#include "inspector/sections/LazyCardList.h"
 #include "inspector/sections/SectionParts.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/SymbolIcon.h"
@@ -18,8 +20,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <map>
 
 namespace {
 
@@ -47,7 +47,8 @@ QLabel* tertiaryLabel(const QString& objectName)
 } // namespace
 
 EffectsSection::EffectsSection(WorkspaceContext& context, const Layer& layer, const QMTime& time, QWidget* parent)
-    : QWidget(parent), m_context(context), m_layer(layer), m_time(time)
+    : QWidget(parent), m_context(context), m_layer(layer), m_time(time),
+      m_presetSources(std::make_shared<PresetSourceCache>())
 {
     setObjectName(QStringLiteral("effectsSection"));
     auto* layout = new QVBoxLayout(this);
@@ -94,13 +95,39 @@ EffectsSection::EffectsSection(WorkspaceContext& context, const Layer& layer, co
     m_empty->setContentsMargins(large, large, large, large);
     layout->addWidget(m_empty);
 
-    m_cardList = new QWidget;
+    LazyCardList::Hooks hooks;
+    hooks.make = [this](size_t i) -> QWidget* { return makeCard(i); };
+    hooks.refresh = [this](QWidget* card, size_t i) {
+        const size_t index = m_shown[i];
+        static_cast<EffectCard*>(card)->setEffect(m_layer, m_layer.effects[index], qint64(index));
+    };
+    hooks.kind = [this](size_t i) {
+        const EffectInstance& effect = m_layer.effects[m_shown[i]];
+        return effect.effectID + (m_folded.contains(effect.id) ? QStringLiteral("|folded") : QString());
+    };
+    hooks.keep = [this](const QUuid& id) { return m_drag.draggingEffectID == id; };
+    m_cardList = new LazyCardList(std::move(hooks), 0);
     m_cardList->setObjectName(QStringLiteral("effectCards"));
-    auto* cards = new QVBoxLayout(m_cardList);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(0);
     layout->addWidget(m_cardList);
     setLayer(layer);
+}
+
+EffectCard* EffectsSection::makeCard(size_t shownIndex)
+{
+    const size_t index = m_shown[shownIndex];
+    const EffectInstance& effect = m_layer.effects[index];
+    const EffectDescriptor* descriptor = EffectCatalog::descriptor(effect.effectID);
+    auto* card = new EffectCard(m_context, *this, m_layer, *descriptor, effect, qint64(index), m_time,
+                                !m_folded.contains(effect.id));
+    const QUuid id = effect.id;
+    connect(card->section(), &InspectorSection::expandedChanged, this, [this, id](bool expanded) {
+        if (expanded)
+            m_folded.remove(id);
+        else
+            m_folded.insert(id);
+    });
+    card->showDragState(m_drag.draggingEffectID == id, m_drag.dropTargetID == id);
+    return card;
 }
 
 EffectsSection::~EffectsSection() = default;
@@ -108,51 +135,29 @@ EffectsSection::~EffectsSection() = default;
 std::vector<EffectCard*> EffectsSection::cards() const
 {
     std::vector<EffectCard*> shown;
-    QLayout* layout = m_cardList->layout();
-    for (int i = 0; i < layout->count(); ++i)
-        if (auto* card = qobject_cast<EffectCard*>(layout->itemAt(i)->widget()))
-            shown.push_back(card);
+    for (QWidget* card : m_cardList->cards())
+        shown.push_back(static_cast<EffectCard*>(card));
     return shown;
 }
 
 EffectCard* EffectsSection::card(const QUuid& effectID) const
 {
-    for (EffectCard* card : cards())
-        if (card->effectID() == effectID)
-            return card;
-    return nullptr;
+    return static_cast<EffectCard*>(m_cardList->card(effectID));
 }
 
 void EffectsSection::setLayer(const Layer& layer)
 {
     m_layer = layer;
-    std::map<QUuid, EffectCard*> kept;
-    auto* layout = static_cast<QVBoxLayout*>(m_cardList->layout());
-    for (EffectCard* card : cards()) {
-        layout->removeWidget(card);
-        kept[card->effectID()] = card;
-    }
+    m_shown.clear();
+    std::vector<QUuid> keys;
     for (size_t index = 0; index < layer.effects.size(); ++index) {
-        const EffectInstance& effect = layer.effects[index];
         // An effect the catalog lacks gets no card but keeps its place.
-        const EffectDescriptor* descriptor = EffectCatalog::descriptor(effect.effectID);
-        if (!descriptor)
+        if (!EffectCatalog::descriptor(layer.effects[index].effectID))
             continue;
-        EffectCard* card = nullptr;
-        if (auto found = kept.find(effect.id); found != kept.end()) {
-            card = found->second;
-            kept.erase(found);
-            card->setEffect(layer, effect, qint64(index));
-        } else {
-            card = new EffectCard(m_context, *this, layer, *descriptor, effect, qint64(index), m_time, m_cardList);
-        }
-        layout->addWidget(card);
-        card->show();
+        m_shown.push_back(index);
+        keys.push_back(layer.effects[index].id);
     }
-    for (auto& [id, card] : kept) {
-        card->hide();
-        card->deleteLater();
-    }
+    m_cardList->setKeys(keys);
     const bool empty = layer.effects.empty();
     m_empty->setVisible(empty);
     m_cardList->setVisible(!empty);

@@ -4,6 +4,7 @@
 #include "inspector/InspectorSection.h"
 #include "inspector/masks/MaskPathKeyframeRow.h"
 #include "inspector/properties/AnimatablePropertyRow.h"
+#include "inspector/sections/LazyCardList.h"
 #include "inspector/sections/SectionParts.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <map>
 
 namespace {
 
@@ -129,11 +128,17 @@ MasksSection::MasksSection(WorkspaceContext& context, const Layer& layer, const 
 
     m_empty = SectionParts::caption(tr("No masks — add a rectangle or ellipse path."), QStringLiteral("masksEmpty"));
     m_section->addRow(m_empty);
-    m_cardList = new QWidget;
+    LazyCardList::Hooks hooks;
+    hooks.make = [this](size_t i) -> QWidget* {
+        const LayerMask& mask = m_layer.masks[i];
+        auto* card = new MaskCard(m_context, *this, m_layer.id, mask, m_time);
+        card->setHighlighted(m_context.editor().stageView().selectedMaskID() == mask.id);
+        return card;
+    };
+    hooks.refresh = [this](QWidget* card, size_t i) { static_cast<MaskCard*>(card)->setMask(m_layer.masks[i]); };
+    hooks.kind = [](size_t) { return QStringLiteral("mask"); };
+    m_cardList = new LazyCardList(std::move(hooks), QMTheme::PixelSpacing::tight);
     m_cardList->setObjectName(QStringLiteral("maskCards"));
-    auto* cards = new QVBoxLayout(m_cardList);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(QMTheme::PixelSpacing::tight);
     m_section->addRow(m_cardList);
 
     m_add = SectionParts::menuButton(tr("Add Mask"), QStringLiteral("plus"), QMTheme::Typography::label(),
@@ -155,38 +160,19 @@ MasksSection::~MasksSection() = default;
 std::vector<MaskCard*> MasksSection::cards() const
 {
     std::vector<MaskCard*> shown;
-    QLayout* layout = m_cardList->layout();
-    for (int i = 0; i < layout->count(); ++i)
-        if (auto* card = qobject_cast<MaskCard*>(layout->itemAt(i)->widget()))
-            shown.push_back(card);
+    for (QWidget* card : m_cardList->cards())
+        shown.push_back(static_cast<MaskCard*>(card));
     return shown;
 }
 
 void MasksSection::setLayer(const Layer& layer)
 {
     m_layer = layer;
-    std::map<QUuid, MaskCard*> kept;
-    auto* layout = static_cast<QVBoxLayout*>(m_cardList->layout());
-    for (MaskCard* card : cards()) {
-        layout->removeWidget(card);
-        kept[card->maskID()] = card;
-    }
-    for (const LayerMask& mask : layer.masks) {
-        MaskCard* card = nullptr;
-        if (auto found = kept.find(mask.id); found != kept.end()) {
-            card = found->second;
-            kept.erase(found);
-            card->setMask(mask);
-        } else {
-            card = new MaskCard(m_context, *this, layer.id, mask, m_time, m_cardList);
-        }
-        layout->addWidget(card);
-        card->show();
-    }
-    for (auto& [id, card] : kept) {
-        card->hide();
-        card->deleteLater();
-    }
+    std::vector<QUuid> keys;
+    keys.reserve(layer.masks.size());
+    for (const LayerMask& mask : layer.masks)
+        keys.push_back(mask.id);
+    m_cardList->setKeys(keys);
     m_empty->setVisible(layer.masks.empty());
     m_cardList->setVisible(!layer.masks.empty());
     showSelection();

@@ -7,8 +7,10 @@
 // Stage", which hands the mask to the stage's mask overlay. The card of the
 // mask selected for the stage is highlighted.
 //
-// Cards are kept by mask id across refreshes, so a card keeps its place
-// and state when the masks change around it; two masks may share a name.
+// Only the cards in view are made (see LazyCardList), so a layer with
+// thousands of masks costs what the few cards on screen cost. Cards are
+// kept by mask id across refreshes, so a card keeps its place and state
+// when the masks change around it; two masks may share a name.
 //
 // Children by object name: "masksSection", "masksEmpty", "addMask",
 // cards "maskCard" (property "maskID") with "maskName", "maskEnabled",
@@ -25,6 +27,7 @@
 class AnimatablePropertyRow;
 class IconToggleButton;
 class InspectorSection;
+class LazyCardList;
 class MaskCard;
 class MaskPathKeyframeRow;
 class QLabel;
@@ -42,7 +45,8 @@ public:
     void setTime(const QMTime& time);
     InspectorSection* section() const { return m_section; }
     QToolButton* addMenuButton() const { return m_add; }
-    // The cards in their order on screen.
+    // The cards made, in their order on screen (masks far out of view have
+    // none yet).
     std::vector<MaskCard*> cards() const;
 
     void addMask(MaskShapePreset shape);
@@ -59,7 +63,7 @@ private:
     QMTime m_time;
     InspectorSection* m_section = nullptr;
     QLabel* m_empty = nullptr;
-    QWidget* m_cardList = nullptr;
+    LazyCardList* m_cardList = nullptr;
     QToolButton* m_add = nullptr;
 };
 

@@ -3,10 +3,8 @@
 #include "document/ProjectDocument.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaInspectorParts.h"
-#include "inspector/media/MediaPreviewBox.h"
 #include "media/MediaImportService.h"
 #include "model/project/Composition.h"
 #include "model/project/QMProject.h"
@@ -14,13 +12,16 @@
 #include "platform/thread/BackgroundWork.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/import/CaptureImport.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 #include <utility>
-
-using contentwidgets::MiddleElidedLabel;
 
 FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget* parent)
     : QWidget(parent), m_context(context), m_contextAlive(&context), m_url(url),
@@ -54,7 +53,7 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
 
     auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
     previewSection->setObjectName(QStringLiteral("filePreviewSection"));
-    m_box = new MediaPreviewBox(*m_preview);
+    m_box = mediaparts::previewBox(*m_preview);
     previewSection->addRow(m_box);
     m_transport = new CompactTransport(*m_preview);
     previewSection->addRow(m_transport);
@@ -85,8 +84,8 @@ FileInspector::FileInspector(WorkspaceContext& context, const QUrl& url, QWidget
     importLayout->addWidget(m_add);
     importLayout->addStretch(1);
     actions->addRow(importRow);
-    QPushButton* reveal = mediaparts::actionButton(tr("Reveal in Finder"), "fileRevealButton");
-    applyStatusTip(reveal, tr("Show this file in the Finder"));
+    QPushButton* reveal = mediaparts::actionButton(RevealFile::title(), "fileRevealButton");
+    applyStatusTip(reveal, RevealFile::tip());
     connect(reveal, &QPushButton::clicked, this, &FileInspector::revealFile);
     actions->addRow(reveal);
     stack->addWidget(actions);
@@ -188,7 +187,7 @@ void FileInspector::probe(quint64 generation)
         }
         if (m_probed && m_probed->isStill()) {
             playback_detail::whenFinished(
-                this, MediaPreviewBox::decodeStill(m_url.toLocalFile(), m_box->devicePixelRatioF()),
+                this, mediaparts::decodePreviewStill(m_url.toLocalFile(), m_box->devicePixelRatioF()),
                 [this, generation](const QImage& still) {
                     if (generation != m_generation)
                         return;
@@ -239,7 +238,7 @@ void FileInspector::showState()
                         + (inProject ? tr(" · in project") : tr(" · on disk")));
     refreshPreview();
 
-    auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
+    auto show = [](ElidedLabel* label, const std::optional<QString>& text) {
         label->parentWidget()->setVisible(text.has_value());
         if (text)
             label->setFullText(*text);
@@ -279,7 +278,7 @@ void FileInspector::settleLayouts()
 
 void FileInspector::refreshPreview()
 {
-    using Content = MediaPreviewBox::Content;
+    using Content = MediaPreview::Content;
     m_box->setContent(!m_kindKnown                  ? Content::pending
                       : !m_kind                     ? Content::document
                       : *m_kind == MediaKind::video ? Content::video

@@ -34,16 +34,14 @@
 #include <optional>
 
 class CompactTransport;
-class MediaPreviewBox;
+class MediaPreview;
 class MediaPreviewPlayer;
 class QLabel;
 class QPushButton;
 class SymbolLabel;
 class WorkspaceContext;
 
-namespace contentwidgets {
-class MiddleElidedLabel;
-}
+class ElidedLabel;
 
 class FileInspector : public QWidget {
     Q_OBJECT
@@ -125,15 +123,15 @@ private:
     MediaPreviewPlayer* m_preview = nullptr;
 
     SymbolLabel* m_symbol = nullptr;
-    contentwidgets::MiddleElidedLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
-    MediaPreviewBox* m_box = nullptr;
+    MediaPreview* m_box = nullptr;
     CompactTransport* m_transport = nullptr;
-    contentwidgets::MiddleElidedLabel* m_size = nullptr;
-    contentwidgets::MiddleElidedLabel* m_duration = nullptr;
-    contentwidgets::MiddleElidedLabel* m_frameRate = nullptr;
-    contentwidgets::MiddleElidedLabel* m_bytes = nullptr;
-    contentwidgets::MiddleElidedLabel* m_folder = nullptr;
+    ElidedLabel* m_size = nullptr;
+    ElidedLabel* m_duration = nullptr;
+    ElidedLabel* m_frameRate = nullptr;
+    ElidedLabel* m_bytes = nullptr;
+    ElidedLabel* m_folder = nullptr;
     QPushButton* m_import = nullptr;
     QPushButton* m_add = nullptr;
 };

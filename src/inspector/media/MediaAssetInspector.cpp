@@ -4,23 +4,24 @@
 #include "media/MediaImportService.h"
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
 #include "inspector/media/CompactTransport.h"
 #include "inspector/media/MediaInspectorParts.h"
-#include "inspector/media/MediaPreviewBox.h"
 #include "model/project/Composition.h"
 #include "model/project/MediaAssetAccess.h"
 #include "model/project/QMProject.h"
 #include "platform/text/ByteCountText.h"
 #include "playback/FutureContinuation.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,8 +32,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-using contentwidgets::MiddleElidedLabel;
 
 namespace {
 
@@ -114,8 +113,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     auto* warningSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
     warningSymbol->setColor(QMTheme::Palette::warning());
     missingLine->addWidget(warningSymbol);
-    missingLine->addWidget(contentwidgets::plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(),
-                                                      QMTheme::Palette::warning()));
+    missingLine->addWidget(
+        plainLabel(tr("File is missing on disk"), QMTheme::Typography::label(), QMTheme::Palette::warning()));
     missingLine->addStretch(1);
     header.lines->addWidget(m_missing);
     stack->addWidget(header.widget);
@@ -123,7 +122,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     // Preview.
     auto* previewSection = new InspectorSection(tr("Preview"), QStringLiteral("eye"));
     previewSection->setObjectName(QStringLiteral("assetPreviewSection"));
-    m_box = new MediaPreviewBox(*m_preview);
+    m_box = mediaparts::previewBox(*m_preview);
     previewSection->addRow(m_box);
     m_transport = new CompactTransport(*m_preview);
     previewSection->addRow(m_transport);
@@ -173,8 +172,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
         actions->addRow(b);
         return b;
     };
-    m_reveal = button(tr("Reveal in Finder"), "revealButton", &MediaAssetInspector::revealFile);
-    applyStatusTip(m_reveal, tr("Show this file in the Finder"));
+    m_reveal = button(RevealFile::title(), "revealButton", &MediaAssetInspector::revealFile);
+    applyStatusTip(m_reveal, RevealFile::tip());
     m_replace = button(QString(), "replaceButton", &MediaAssetInspector::replaceOrRelink);
     actions->addRow(new DividerLine);
     m_remove = button(tr("Remove from Project…"), "removeButton", &MediaAssetInspector::removeFromProject);
@@ -236,7 +235,7 @@ void MediaAssetInspector::refresh()
     m_path->setFullText(asset.path);
     m_path->setHoverText(asset.path);
 
-    auto show = [](MiddleElidedLabel* label, const std::optional<QString>& text) {
+    auto show = [](ElidedLabel* label, const std::optional<QString>& text) {
         label->parentWidget()->setVisible(text.has_value());
         if (text)
             label->setFullText(*text);
@@ -262,9 +261,9 @@ void MediaAssetInspector::refreshPreview()
 {
     const MediaAsset& asset = m_asset;
     const bool exists = asset.fileExists();
-    m_box->setContent(asset.isStill()                  ? MediaPreviewBox::Content::still
-                      : asset.kind == MediaKind::audio ? MediaPreviewBox::Content::audio
-                                                       : MediaPreviewBox::Content::video);
+    m_box->setContent(asset.isStill()                  ? MediaPreview::Content::still
+                      : asset.kind == MediaKind::audio ? MediaPreview::Content::audio
+                                                       : MediaPreview::Content::video);
     m_box->setMessage(m_preview->loadError());
     m_transport->setFrameRate(frameRate());
     m_transport->setVisible(!asset.isStill() && exists && !m_preview->loadError());
@@ -307,7 +306,7 @@ void MediaAssetInspector::reloadPreview()
 void MediaAssetInspector::loadStill()
 {
     const quint64 serial = ++m_stillSerial;
-    playback_detail::whenFinished(this, MediaPreviewBox::decodeStill(resolvedPath(), m_box->devicePixelRatioF()),
+    playback_detail::whenFinished(this, mediaparts::decodePreviewStill(resolvedPath(), m_box->devicePixelRatioF()),
                                   [this, serial](const QImage& still) {
                                       // A picture for an asset no longer shown, or
                                       // one overtaken by a newer decode, is dropped.

@@ -36,7 +36,7 @@
 #include <functional>
 
 class CompactTransport;
-class MediaPreviewBox;
+class MediaPreview;
 class MediaPreviewPlayer;
 class QLabel;
 class QLineEdit;
@@ -44,9 +44,7 @@ class QPushButton;
 class SymbolLabel;
 class WorkspaceContext;
 
-namespace contentwidgets {
-class MiddleElidedLabel;
-}
+class ElidedLabel;
 
 class MediaAssetInspector : public QWidget {
     Q_OBJECT
@@ -133,23 +131,23 @@ private:
     // Counts the stills asked for; a decode's picture is kept only for the latest.
     quint64 m_stillSerial = 0;
 
-    MediaPreviewBox* m_box = nullptr;
+    MediaPreview* m_box = nullptr;
     CompactTransport* m_transport = nullptr;
     QPushButton* m_openPreview = nullptr;
 
     SymbolLabel* m_symbol = nullptr;
-    contentwidgets::MiddleElidedLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_kind = nullptr;
     QWidget* m_missing = nullptr;
     QLineEdit* m_nameField = nullptr;
-    contentwidgets::MiddleElidedLabel* m_fileName = nullptr;
-    contentwidgets::MiddleElidedLabel* m_path = nullptr;
-    contentwidgets::MiddleElidedLabel* m_type = nullptr;
-    contentwidgets::MiddleElidedLabel* m_format = nullptr;
-    contentwidgets::MiddleElidedLabel* m_duration = nullptr;
-    contentwidgets::MiddleElidedLabel* m_size = nullptr;
-    contentwidgets::MiddleElidedLabel* m_disk = nullptr;
-    contentwidgets::MiddleElidedLabel* m_usage = nullptr;
+    ElidedLabel* m_fileName = nullptr;
+    ElidedLabel* m_path = nullptr;
+    ElidedLabel* m_type = nullptr;
+    ElidedLabel* m_format = nullptr;
+    ElidedLabel* m_duration = nullptr;
+    ElidedLabel* m_size = nullptr;
+    ElidedLabel* m_disk = nullptr;
+    ElidedLabel* m_usage = nullptr;
     QPushButton* m_reveal = nullptr;
     QPushButton* m_replace = nullptr;
     QPushButton* m_remove = nullptr;

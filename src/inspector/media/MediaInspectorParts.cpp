@@ -2,18 +2,43 @@
 
 #include "inspector/InspectorRow.h"
 #include "inspector/InspectorSection.h"
-#include "inspector/content/ContentWidgets.h"
+#include "platform/image/ImageThumbnailReader.h"
+#include "platform/thread/BackgroundWork.h"
+#include "render/VectorImageRasterizer.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/MediaPreview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mediaparts {
+
+namespace {
+
+QImage previewDrawnToFit(const QString& path, const QSize& bound)
+{
+    // Drawn at the size shown where the file allows it (the rasteriser never
+    // draws below the file's own size), then reduced if still too large.
+    const std::optional<QSizeF> natural = VectorImageRasterizer::intrinsicSize(path);
+    if (!natural || natural->isEmpty())
+        return {};
+    const QSizeF fitted = natural->scaled(QSizeF(bound), Qt::KeepAspectRatio);
+    QImage drawn = VectorImageRasterizer::rasterise(path, std::max(fitted.width(), fitted.height()));
+    if (!drawn.isNull() && (drawn.width() > bound.width() || drawn.height() > bound.height()))
+        drawn = drawn.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return drawn;
+}
+
+} // namespace
 
 Header makeHeader(const QString& prefix, const QString& subtitleName)
 {
@@ -35,21 +60,43 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     header.symbol = new SymbolLabel(QStringLiteral("doc"), 12);
     header.symbol->setColor(QMTheme::Palette::accent());
     titleLine->addWidget(header.symbol);
-    header.name = new contentwidgets::MiddleElidedLabel;
+    header.name = new ElidedLabel(Qt::ElideMiddle);
+    // The header's width decides how much of the name shows.
+    header.name->setReadableWidth(0);
     header.name->setObjectName(prefix + QStringLiteral("HeaderName"));
     header.name->setFont(QMTheme::Typography::sectionHeading());
     titleLine->addWidget(header.name, 1);
     header.lines->addLayout(titleLine);
-    header.subtitle =
-        contentwidgets::plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    header.subtitle = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     header.subtitle->setObjectName(subtitleName);
     header.lines->addWidget(header.subtitle);
     return header;
 }
 
-contentwidgets::MiddleElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)
+MediaPreview* previewBox(MediaPreviewPlayer& player)
 {
-    auto* value = new contentwidgets::MiddleElidedLabel;
+    auto* box = new MediaPreview(player, MediaPreview::Look::tile, QStringLiteral("previewBox"));
+    box->setFixedHeight(previewHeight);
+    return box;
+}
+
+QFuture<QImage> decodePreviewStill(const QString& path, qreal devicePixelRatio)
+{
+    const qreal ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSize bound(int(std::ceil(largestPreviewStill.width() * ratio)),
+                      int(std::ceil(largestPreviewStill.height() * ratio)));
+    // Off the interface thread, and never preempting it.
+    return BackgroundWork::run([path, bound] {
+        return VectorImageRasterizer::isVector(path) ? previewDrawnToFit(path, bound)
+                                                     : imaging::readImageFitting(path, bound);
+    });
+}
+
+ElidedLabel* addDetail(InspectorSection* section, const QString& title, const char* name)
+{
+    auto* value = new ElidedLabel(Qt::ElideMiddle);
+    // The row decides how much of the value shows.
+    value->setReadableWidth(0);
     value->setObjectName(QString::fromLatin1(name));
     value->setFont(QMTheme::Typography::value());
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -64,23 +111,14 @@ QPushButton* actionButton(const QString& title, const char* name)
 {
     auto* button = new QPushButton(title);
     button->setObjectName(QString::fromLatin1(name));
+    PushButtonLook::apply(button);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return button;
 }
 
 QString kindSymbol(const std::optional<MediaKind>& kind)
 {
-    if (!kind)
-        return QStringLiteral("doc");
-    switch (*kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("doc");
+    return kind ? symbolName(*kind) : QStringLiteral("doc");
 }
 
 QString sideText(double side)

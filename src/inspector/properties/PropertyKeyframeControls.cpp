@@ -130,9 +130,9 @@ std::unique_ptr<QMenu> PropertyKeyframeControls::makeMenu()
             for (const EnumCase<SpatialInterpolation>& c : EnumTraits<SpatialInterpolation>::cases) {
                 const SpatialInterpolation mode = c.value;
                 const bool current = mode == here->spatialMode;
-                QAction* item = menu->addAction(
-                    SymbolIcon::icon(current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted")),
-                    displayName(mode));
+                const QString symbol = current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted");
+                QAction* item = menu->addAction(SymbolIcon::menuIcon(symbol), displayName(mode));
+                item->setProperty("symbolName", symbol);
                 item->setObjectName(QStringLiteral("spatial.") + QString::fromUtf8(c.rawValue));
                 item->setData(current);
                 connect(item, &QAction::triggered, menu.get(), [&context, refs, mode] {

@@ -5,6 +5,7 @@
 #include "ui/theme/Theme.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -74,9 +75,16 @@ QToolButton* menuButton(const QString& text, const QString& systemImage, const Q
     return button;
 }
 
-QWidget* divider()
+QWidget* leadingRow(std::initializer_list<QWidget*> widgets, int spacing)
 {
-    return new DividerLine(Qt::Horizontal);
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return box;
 }
 
 } // namespace SectionParts

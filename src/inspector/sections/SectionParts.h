@@ -1,9 +1,12 @@
 #pragma once
 
-// Small pieces the layer sections share: the link-look button, the caption
-// under a control, the 150-pixel pop-up picker and the section divider.
+// Small pieces the inspector's sections and editors share: the link-look
+// button, the caption under a control, the 150-pixel pop-up picker, the
+// instant menu button and a row of controls at the leading end.
 
 #include <QString>
+
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
@@ -27,7 +30,8 @@ QWidget* spacedAbove(QWidget* widget, int top);
 // A flat tool button with a symbol and a text whose menu opens at once on
 // a press ("Add Mask", "Add Effect").
 QToolButton* menuButton(const QString& text, const QString& systemImage, const QFont& font, const QString& objectName);
-// A full-width divider line.
-QWidget* divider();
+// `widgets` side by side, `spacing` pixels apart, at the leading end of a
+// row with no margins.
+QWidget* leadingRow(std::initializer_list<QWidget*> widgets, int spacing);
 
 } // namespace SectionParts

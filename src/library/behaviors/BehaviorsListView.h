@@ -7,17 +7,14 @@
 // Selection", and a drag carries the behaviour's payload.
 
 #include "effects/Behavior.h"
-
-#include <QAbstractListModel>
-#include <QListView>
+#include "library/list/LibraryListModel.h"
+#include "library/list/LibraryListView.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class QMenu;
-class RegionStatusTip;
 
 struct BehaviorsListEntry {
     // A section header when `behavior` is none.
@@ -29,29 +26,24 @@ struct BehaviorsListEntry {
     bool isCompatible = true;
 };
 
-class BehaviorsListModel : public QAbstractListModel {
+// Rows found by their behaviour's id; a behaviour's row drags its payload.
+class BehaviorsListModel : public LibraryListModel<BehaviorsListEntry> {
     Q_OBJECT
 
 public:
     explicit BehaviorsListModel(QObject* parent = nullptr);
 
-    void setEntries(std::vector<BehaviorsListEntry> entries);
-    const std::vector<BehaviorsListEntry>& entries() const { return m_entries; }
-    const BehaviorsListEntry* entry(const QModelIndex& index) const;
-    int rowOf(const QString& behaviorID) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
-private:
-    std::vector<BehaviorsListEntry> m_entries;
+protected:
+    bool isSameRow(const BehaviorsListEntry& a, const BehaviorsListEntry& b) const override;
+    const QString* rowID(const BehaviorsListEntry& entry) const override;
+    bool isDraggable(const BehaviorsListEntry& entry) const override { return entry.behavior.has_value(); }
+    QMimeData* dragData(const BehaviorsListEntry& entry) const override;
 };
 
-class BehaviorsListView : public QListView {
+class BehaviorsListView : public LibraryListView {
     Q_OBJECT
 
 public:
@@ -75,16 +67,18 @@ public:
     QMenu* makeContextMenu(const QString& behaviorID, QWidget* parent);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintRow(QPainter& painter, const QRect& item, const QModelIndex& index) const override;
+    QSize rowSize(const QModelIndex& index) const override;
+    std::optional<Control> controlAt(const QPointF& point) const override;
+    QString tipAt(const QPoint& point) const override;
+    QMenu* menuAt(const QPoint& point) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
-    class Delegate;
     QRectF paintedRect(const QModelIndex& index) const;
+    // Whether `point` is on the "+" of a behaviour's row.
+    bool onApplyButton(const QPointF& point) const;
 
     Handlers m_handlers;
     BehaviorsListModel* m_model;
-    std::unique_ptr<RegionStatusTip> m_tip;
 };

@@ -4,6 +4,7 @@
 #include "effects/BehaviorCatalog.h"
 #include "library/behaviors/BehaviorsListView.h"
 #include "library/tree/LibraryPanelParts.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -64,12 +65,12 @@ BehaviorsPanel::BehaviorsPanel(WorkspaceContext& context, QWidget* parent) : QWi
     auto* footerRow = new QWidget;
     auto* footerLayout = new QHBoxLayout(footerRow);
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel* presets = LibraryPanelParts::plainLabel(tr("%1 presets").arg(BehaviorCatalog::all().size()),
-                                                    Typography::value(), Palette::textTertiary());
+    QLabel* presets =
+        plainLabel(tr("%1 presets").arg(BehaviorCatalog::all().size()), Typography::value(), Palette::textTertiary());
     presets->setObjectName(QStringLiteral("behaviorsPresetCount"));
     footerLayout->addWidget(presets);
     footerLayout->addStretch(1);
-    m_selectionText = LibraryPanelParts::plainLabel(QString(), Typography::value(), Palette::textTertiary());
+    m_selectionText = plainLabel(QString(), Typography::value(), Palette::textTertiary());
     m_selectionText->setObjectName(QStringLiteral("behaviorsSelectionText"));
     footerLayout->addWidget(m_selectionText);
     QWidget* footer = LibraryPanelParts::footer(footerRow);
@@ -79,7 +80,7 @@ BehaviorsPanel::BehaviorsPanel(WorkspaceContext& context, QWidget* parent) : QWi
     m_filterButton = new IconButton(filterSymbol(true), tr("Filter behaviours to the selected layer type"),
                                     [this] { setFilterToSelection(!m_filterToSelection); });
     m_filterButton->setObjectName(QStringLiteral("behaviorsFilterButton"));
-    layout->addWidget(new PanelContainer(tr("Behaviors"),
+    layout->addWidget(new PanelContainer(tr("Behaviours"),
                                          QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), content,
                                          m_filterButton, this));
 

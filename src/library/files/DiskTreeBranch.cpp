@@ -2,6 +2,7 @@
 
 #include "library/files/FileBrowserStore.h"
 #include "media/FileThumbnailService.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -9,10 +10,10 @@
 
 namespace {
 
-QString diskText(const char* text)
-{
-    return QCoreApplication::translate("DiskTreeBranch", text);
-}
+// The Files tab's texts, translated in the context "DiskTreeBranch".
+struct DiskText {
+    Q_DECLARE_TR_FUNCTIONS(DiskTreeBranch)
+};
 
 bool isPictureFile(const DiskTreeNode& node)
 {
@@ -41,8 +42,8 @@ bool DiskTreeBranch::isExpanded(const DiskTreeNode& node) const
 
 QString DiskTreeBranch::rowTip(const DiskTreeNode& node)
 {
-    return node.isDirectory ? diskText("Click to select, double-click to open · drag into the project")
-                            : diskText(
+    return node.isDirectory ? DiskText::tr("Click to select, double-click to open · drag into the project")
+                            : DiskText::tr(
                                 "Click to preview in the Inspector, double-click to import · drag onto the "
                                 "timeline");
 }
@@ -63,7 +64,7 @@ LibraryTreeEntry DiskTreeBranch::entry(const DiskTreeNode& given, qint64 depth) 
     };
     if (!node.isDirectory && node.mediaKind) {
         row.accessory = LibraryTreeRow::Accessory{
-            QStringLiteral("plus"), diskText("Import this file into the project"), [this, url = node.url] {
+            QStringLiteral("plus"), DiskText::tr("Import this file into the project"), [this, url = node.url] {
                 if (m_callbacks.onImport)
                     m_callbacks.onImport({url}, false);
             }};
@@ -116,21 +117,20 @@ void DiskTreeBranch::fillContextMenu(const DiskTreeNode& given, QMenu& menu) con
     const DiskTreeNode node = liveNode(given);
     const Callbacks callbacks = m_callbacks;
     if (!node.isDirectory && node.mediaKind) {
-        QObject::connect(menu.addAction(diskText("Import to Project")), &QAction::triggered, &menu,
+        QObject::connect(menu.addAction(DiskText::tr("Import to Project")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onImport({url}, false); });
-        QObject::connect(menu.addAction(diskText("Import && Add to Timeline")), &QAction::triggered, &menu,
+        QObject::connect(menu.addAction(DiskText::tr("Import && Add to Timeline")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onImport({url}, true); });
     }
-    QObject::connect(menu.addAction(diskText("Reveal in Finder")), &QAction::triggered, &menu,
-                     [callbacks, path = node.id()] {
-                         if (callbacks.reveal)
-                             callbacks.reveal(path);
-                     });
+    QObject::connect(menu.addAction(RevealFile::title()), &QAction::triggered, &menu, [callbacks, path = node.id()] {
+        if (callbacks.reveal)
+            callbacks.reveal(path);
+    });
     if (node.isDirectory && node.folderID) {
-        QObject::connect(menu.addAction(diskText("Remove Folder from Files")), &QAction::triggered, &menu,
+        QObject::connect(menu.addAction(DiskText::tr("Remove Folder from Files")), &QAction::triggered, &menu,
                          [callbacks, id = *node.folderID] { callbacks.onRemoveFolder(id); });
     } else if (node.isDirectory) {
-        QObject::connect(menu.addAction(diskText("Add as Top-Level Folder")), &QAction::triggered, &menu,
+        QObject::connect(menu.addAction(DiskText::tr("Add as Top-Level Folder")), &QAction::triggered, &menu,
                          [callbacks, url = node.url] { callbacks.onAddFolder(url); });
     }
 }

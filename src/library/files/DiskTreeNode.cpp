@@ -17,17 +17,7 @@ QString DiskTreeNode::systemImage() const
 {
     if (isDirectory)
         return isUnavailable ? QStringLiteral("folder.badge.questionmark") : QStringLiteral("folder.fill");
-    if (!mediaKind)
-        return QStringLiteral("doc");
-    switch (*mediaKind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("doc");
+    return mediaKind ? symbolName(*mediaKind) : QStringLiteral("doc");
 }
 
 std::optional<QString> DiskTreeNode::subtitle() const

@@ -8,6 +8,7 @@
 #include "media/WaveformService.h"
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -104,7 +105,7 @@ FileBrowserPanel::FileBrowserPanel(WorkspaceContext& context, QWidget* parent, I
     m_main->addWidget(m_tree);
     column->addWidget(m_main, 1);
 
-    m_footerText = LibraryPanelParts::plainLabel(QString(), Typography::value(), Palette::textTertiary());
+    m_footerText = plainLabel(QString(), Typography::value(), Palette::textTertiary());
     m_footerText->setObjectName(QStringLiteral("filesFooterText"));
     column->addWidget(LibraryPanelParts::footer(m_footerText));
 
@@ -168,13 +169,13 @@ QWidget* FileBrowserPanel::makeEmptySearch()
     column->setContentsMargins(PixelSpacing::large, PixelSpacing::large, PixelSpacing::large, PixelSpacing::large);
     column->setSpacing(PixelSpacing::small);
     column->addStretch(1);
-    m_emptySearchText = LibraryPanelParts::plainLabel(QString(), Typography::label(), Palette::textTertiary());
+    m_emptySearchText = plainLabel(QString(), Typography::label(), Palette::textTertiary());
     m_emptySearchText->setObjectName(QStringLiteral("filesEmptySearchText"));
     m_emptySearchText->setAlignment(Qt::AlignCenter);
     m_emptySearchText->setWordWrap(true);
     column->addWidget(m_emptySearchText);
-    QLabel* hint = LibraryPanelParts::plainLabel(tr("Only folders you have opened are searched."), Typography::label(),
-                                                 Palette::textTertiary());
+    QLabel* hint =
+        plainLabel(tr("Only folders you have opened are searched."), Typography::label(), Palette::textTertiary());
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);

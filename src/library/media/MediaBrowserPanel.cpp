@@ -4,12 +4,14 @@
 #include "library/media/MediaBrowserContents.h"
 #include "library/media/MediaBrowserListView.h"
 #include "library/media/MediaBrowserState.h"
+#include "library/tree/LibraryPanelParts.h"
 #include "media/FileURLDrop.h"
 #include "media/MediaImportService.h"
 #include "media/ThumbnailService.h"
 #include "media/WaveformService.h"
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/drag/MediaAssetDrag.h"
@@ -34,45 +36,6 @@
 namespace {
 
 using namespace QMTheme;
-
-// A plain area filled with one colour, its corners rounded.
-class RoundedFill : public QWidget {
-public:
-    RoundedFill(const QColor& color, double radius, QWidget* parent = nullptr)
-        : QWidget(parent), m_color(color), m_radius(radius)
-    {
-    }
-    void setColor(const QColor& color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    QColor m_color;
-    double m_radius;
-};
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
 
 QPushButton* smallButton(const QString& title, const QString& tip, const char* name, QWidget* parent)
 {
@@ -198,7 +161,7 @@ QWidget* MediaBrowserPanel::makeContent()
     m_main->setObjectName(QStringLiteral("mediaMainArea"));
     m_emptyState = makeEmptyState();
     m_main->addWidget(m_emptyState);
-    m_emptySearch = textLabel(QString(), Typography::label(), Palette::textTertiary(), m_main);
+    m_emptySearch = plainLabel(QString(), Typography::label(), Palette::textTertiary(), m_main);
     m_emptySearch->setObjectName(QStringLiteral("mediaEmptySearch"));
     m_emptySearch->setAlignment(Qt::AlignCenter);
     m_emptySearch->setWordWrap(true);
@@ -223,34 +186,11 @@ QWidget* MediaBrowserPanel::makeContent()
 
 QWidget* MediaBrowserPanel::makeSearchRow()
 {
-    auto* outer = new QWidget;
-    auto* outerLayout = new QHBoxLayout(outer);
-    const int inset = int(Spacing::small);
-    outerLayout->setContentsMargins(inset, inset, inset, inset);
-    auto* row = new RoundedFill(Palette::panelElevated(), Radius::small, outer);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(inset, 5, inset, 5);
-    rowLayout->setSpacing(int(Spacing::small));
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 10, row);
-    glass->setColor(Palette::textTertiary());
-    rowLayout->addWidget(glass);
-    m_search = new QLineEdit(row);
+    m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("mediaSearchField"));
     m_search->setPlaceholderText(tr("Search"));
-    m_search->setFrame(false);
-    m_search->setFont(Typography::label());
-    // Dropped files go to the panel, not into the text.
-    m_search->setAcceptDrops(false);
-    QPalette colours = m_search->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::textPrimary());
-    colours.setColor(QPalette::PlaceholderText, Palette::textTertiary());
-    m_search->setPalette(colours);
-    applyStatusTip(m_search, tr("Search project media by name"));
     connect(m_search, &QLineEdit::textChanged, m_state, &MediaBrowserState::setSearchText);
-    rowLayout->addWidget(m_search, 1);
-    outerLayout->addWidget(row);
-    return outer;
+    return LibraryPanelParts::searchRow(m_search, tr("Search project media by name"));
 }
 
 QWidget* MediaBrowserPanel::makeEmptyState()
@@ -266,7 +206,7 @@ QWidget* MediaBrowserPanel::makeEmptyState()
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* hint =
-        textLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
+        plainLabel(tr("Drag video, audio or images here"), Typography::label(), Palette::textTertiary(), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -310,7 +250,7 @@ QWidget* MediaBrowserPanel::makeFooter()
     footer->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(int(Spacing::medium), int(Spacing::small), int(Spacing::medium), int(Spacing::small));
-    m_footerText = textLabel(QString(), Typography::label(), Palette::textTertiary(), footer);
+    m_footerText = plainLabel(QString(), Typography::label(), Palette::textTertiary(), footer);
     m_footerText->setObjectName(QStringLiteral("mediaFooterText"));
     row->addWidget(m_footerText);
     row->addStretch(1);
@@ -321,7 +261,7 @@ QWidget* MediaBrowserPanel::makeFooter()
     auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11, m_missing);
     warning->setColor(Palette::warning());
     missingRow->addWidget(warning);
-    m_missingText = textLabel(QString(), Typography::label(), Palette::warning(), m_missing);
+    m_missingText = plainLabel(QString(), Typography::label(), Palette::warning(), m_missing);
     m_missingText->setObjectName(QStringLiteral("mediaMissingText"));
     missingRow->addWidget(m_missingText);
     row->addWidget(m_missing);

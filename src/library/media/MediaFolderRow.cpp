@@ -18,10 +18,10 @@ using namespace QMTheme;
 constexpr double padding = Spacing::small;
 constexpr double lineGap = 2;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MediaFolderRow", text);
-}
+// The row's texts, translated in the context "MediaFolderRow".
+struct FolderRowText {
+    Q_DECLARE_TR_FUNCTIONS(MediaFolderRow)
+};
 
 } // namespace
 
@@ -53,7 +53,8 @@ Part partAt(const Layout& layout, const QPointF& point)
 
 QString countText(int assetCount)
 {
-    return assetCount == 1 ? tr("%1 item").arg(assetCount) : tr("%1 items").arg(assetCount);
+    return assetCount == 1 ? FolderRowText::tr("%1 item").arg(assetCount)
+                           : FolderRowText::tr("%1 items").arg(assetCount);
 }
 
 QString chevronSymbol(bool isExpanded)
@@ -112,7 +113,7 @@ QString tooltip(const MediaBrowserEntry& entry, Part part)
 {
     switch (part) {
     case Part::chevron:
-        return entry.isExpanded ? tr("Collapse folder") : tr("Expand folder");
+        return entry.isExpanded ? FolderRowText::tr("Collapse folder") : FolderRowText::tr("Expand folder");
     case Part::folderIcon:
     case Part::nameColumn:
     case Part::background:
@@ -127,12 +128,12 @@ QString statusTip(const MediaBrowserEntry& entry, Part part)
 {
     switch (part) {
     case Part::folderIcon:
-        return entry.isExpanded ? tr("Collapse this folder") : tr("Expand this folder");
+        return entry.isExpanded ? FolderRowText::tr("Collapse this folder") : FolderRowText::tr("Expand this folder");
     case Part::nameColumn:
-        return tr("Click to make this the drop target for imports · double-click to rename");
+        return FolderRowText::tr("Click to make this the drop target for imports · double-click to rename");
     case Part::chevron:
     case Part::background:
-        return tr("Click the arrow or folder to expand — drop media here to organise it");
+        return FolderRowText::tr("Click the arrow or folder to expand — drop media here to organise it");
     case Part::none:
         break;
     }
@@ -141,7 +142,7 @@ QString statusTip(const MediaBrowserEntry& entry, Part part)
 
 QString renameTip()
 {
-    return tr("Type a new name, then press Return");
+    return FolderRowText::tr("Type a new name, then press Return");
 }
 
 QMenu* contextMenu(const MediaBrowserEntry& entry, const Callbacks& callbacks, QWidget* parent)
@@ -156,10 +157,10 @@ QMenu* contextMenu(const MediaBrowserEntry& entry, const Callbacks& callbacks, Q
         });
         return item;
     };
-    add(entry.isExpanded ? tr("Collapse") : tr("Expand"), callbacks.onToggle);
-    add(tr("Rename"), callbacks.startRenaming);
+    add(entry.isExpanded ? FolderRowText::tr("Collapse") : FolderRowText::tr("Expand"), callbacks.onToggle);
+    add(FolderRowText::tr("Rename"), callbacks.startRenaming);
     menu->addSeparator();
-    add(tr("Delete Folder"), callbacks.onDelete);
+    add(FolderRowText::tr("Delete Folder"), callbacks.onDelete);
     return menu;
 }
 

@@ -28,10 +28,10 @@ constexpr double lineGap = 2;
 // The opacity of a disabled button.
 constexpr double disabledOpacity = 0.35;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MediaRow", text);
-}
+// The row's texts, translated in the context "MediaRow".
+struct MediaRowText {
+    Q_DECLARE_TR_FUNCTIONS(MediaRow)
+};
 
 // `image` scaled to cover `frame`, centred, cut to a rounded rectangle.
 void paintCovering(QPainter& painter, const QImage& image, const QRectF& frame, double radius)
@@ -83,19 +83,6 @@ Part partAt(const Layout& layout, const QPointF& point)
     return Part::body;
 }
 
-QString symbolName(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("film");
-}
-
 QString durationText(const QMTime& duration)
 {
     const double seconds = duration.seconds();
@@ -137,7 +124,7 @@ void paint(QPainter& painter, const Layout& l, const MediaBrowserEntry& entry, c
                      nameMetrics.elidedText(asset.name, Qt::ElideMiddle, nameRect.width()));
     painter.setFont(lineFont);
     if (entry.isMissing) {
-        const QString missing = tr("Missing");
+        const QString missing = MediaRowText::tr("Missing");
         const double side = SymbolIcon::pixelSize(lineFont.pixelSize());
         const QRectF symbol(lineRect.left(), lineRect.center().y() - side / 2, side, side);
         SymbolIcon::paint(painter, QStringLiteral("exclamationmark.triangle.fill"), symbol, lineFont.pixelSize(),
@@ -187,11 +174,11 @@ QString statusTip(const MediaBrowserEntry& entry, Part part)
     Q_UNUSED(entry);
     switch (part) {
     case Part::thumbnail:
-        return tr("Drag onto the timeline or a folder");
+        return MediaRowText::tr("Drag onto the timeline or a folder");
     case Part::addButton:
-        return tr("Add this media to the timeline at the playhead");
+        return MediaRowText::tr("Add this media to the timeline at the playhead");
     case Part::body:
-        return tr("Double-click to add at the playhead · drag onto the timeline or a folder");
+        return MediaRowText::tr("Double-click to add at the playhead · drag onto the timeline or a folder");
     case Part::none:
         break;
     }
@@ -214,17 +201,18 @@ QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder
     };
     const bool missing = entry.isMissing;
     if (callbacks.onPreview)
-        add(menu, tr("Preview…"), callbacks.onPreview, !missing);
-    add(menu, tr("Add to Timeline"), callbacks.onAdd, !missing);
+        add(menu, MediaRowText::tr("Preview…"), callbacks.onPreview, !missing);
+    add(menu, MediaRowText::tr("Add to Timeline"), callbacks.onAdd, !missing);
     if (missing)
-        add(menu, tr("Relink Media..."), callbacks.onRelink, true);
+        add(menu, MediaRowText::tr("Relink Media..."), callbacks.onRelink, true);
     if (callbacks.onMoveToFolder) {
         menu->addSeparator();
-        QMenu* move = menu->addMenu(tr("Move to Folder"));
+        QMenu* move = menu->addMenu(MediaRowText::tr("Move to Folder"));
         move->setObjectName(QStringLiteral("moveToFolderMenu"));
         const auto moveTo = callbacks.onMoveToFolder;
         add(
-            move, tr("Library Root"), [moveTo] { moveTo(std::nullopt); }, entry.asset.folderID.has_value());
+            move, MediaRowText::tr("Library Root"), [moveTo] { moveTo(std::nullopt); },
+            entry.asset.folderID.has_value());
         if (!folders.empty())
             move->addSeparator();
         for (const MediaFolder& folder : folders) {
@@ -234,7 +222,7 @@ QMenu* contextMenu(const MediaBrowserEntry& entry, const std::vector<MediaFolder
         }
     }
     menu->addSeparator();
-    add(menu, tr("Remove from Project"), callbacks.onRemove, true);
+    add(menu, MediaRowText::tr("Remove from Project"), callbacks.onRemove, true);
     return menu;
 }
 

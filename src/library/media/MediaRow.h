@@ -57,8 +57,6 @@ struct Layout {
 Layout layout(const QRectF& row, const MediaBrowserEntry& entry);
 Part partAt(const Layout& layout, const QPointF& point);
 
-// The symbol that stands for the asset while it has no thumbnail.
-QString symbolName(MediaKind kind);
 // Whole minutes and seconds, truncated: "0:59", "62:05".
 QString durationText(const QMTime& duration);
 

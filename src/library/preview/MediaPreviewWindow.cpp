@@ -6,10 +6,12 @@
 #include "model/project/MediaAssetAccess.h"
 #include "platform/image/StillImageReader.h"
 #include "platform/media/MediaAccessManager.h"
-#include "playback/MediaPreviewPlayer.h"
 #include "playback/FutureContinuation.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "playback/PlaybackController.h"
 #include "render/VectorImageRasterizer.h"
+#include "ui/controls/ElidedLabel.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
@@ -38,17 +40,6 @@ QSettings previewSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
                      QStringLiteral("Quillmoor"));
-}
-
-QLabel* textLabel(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
 }
 
 QPushButton* smallButton(const QString& title, const char* name, QWidget* parent)
@@ -141,8 +132,9 @@ MediaPreviewWindow::MediaPreviewWindow(QWidget* parent)
     column->setSpacing(0);
     column->addWidget(makeHeader());
     column->addWidget(new DividerLine(Qt::Horizontal, this));
-    m_area = new MediaPreviewArea(*m_preview, this);
-    connect(m_area, &MediaPreviewArea::doubleClicked, this, [this] { setShowsActualSize(!m_showsActualSize); });
+    m_area = new MediaPreview(*m_preview, MediaPreview::Look::window, QStringLiteral("previewArea"), this);
+    applyStatusTip(m_area, tr("Double-click to toggle Fit / Actual Size"));
+    connect(m_area, &MediaPreview::doubleClicked, this, [this] { setShowsActualSize(!m_showsActualSize); });
     column->addWidget(m_area, 1);
     column->addWidget(new DividerLine(Qt::Horizontal, this));
     column->addWidget(makeTransport());
@@ -170,15 +162,14 @@ QWidget* MediaPreviewWindow::makeHeader()
     row->setSpacing(pad);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name =
-        new exportsheet::ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
+    m_name = new ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
     titles->addWidget(m_name);
-    m_subtitle = textLabel(Typography::label(), Palette::textTertiary(), header);
+    m_subtitle = plainLabel(QString(), Typography::label(), Palette::textTertiary(), header);
     m_subtitle->setObjectName(QStringLiteral("previewSubtitle"));
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    m_marks = textLabel(Typography::value(), Palette::accent(), header);
+    m_marks = plainLabel(QString(), Typography::value(), Palette::accent(), header);
     m_marks->setObjectName(QStringLiteral("previewMarks"));
     row->addWidget(m_marks);
     m_scaleToggle = smallButton(tr("Actual Size"), "scaleToggle", header);
@@ -202,7 +193,7 @@ QWidget* MediaPreviewWindow::makeTransport()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(int(Spacing::medium));
-    m_time = textLabel(Typography::timecode(), Palette::textPrimary(), m_transport);
+    m_time = plainLabel(QString(), Typography::timecode(), Palette::textPrimary(), m_transport);
     m_time->setObjectName(QStringLiteral("previewTime"));
     m_time->setMinimumWidth(96);
     row->addWidget(m_time);
@@ -222,7 +213,7 @@ QWidget* MediaPreviewWindow::makeTransport()
     applyStatusTip(m_markOut, tr("Set Out at the playhead (O)"));
     connect(m_markOut, &QPushButton::clicked, m_preview, &MediaPreviewPlayer::markOut);
     row->addWidget(m_markOut);
-    auto* clear = new exportsheet::LinkButton(tr("Clear In/Out"), false, m_transport);
+    auto* clear = new sheetwidgets::LinkButton(tr("Clear In/Out"), false, m_transport);
     clear->setObjectName(QStringLiteral("clearMarksButton"));
     clear->setFocusPolicy(Qt::NoFocus);
     m_clear = clear;
@@ -230,7 +221,7 @@ QWidget* MediaPreviewWindow::makeTransport()
     connect(clear, &QAbstractButton::clicked, m_preview, &MediaPreviewPlayer::clearSelection);
     row->addWidget(clear);
     row->addStretch(1);
-    m_duration = textLabel(Typography::value(), Palette::textTertiary(), m_transport);
+    m_duration = plainLabel(QString(), Typography::value(), Palette::textTertiary(), m_transport);
     m_duration->setObjectName(QStringLiteral("previewDuration"));
     row->addWidget(m_duration);
     column->addLayout(row);
@@ -287,12 +278,14 @@ void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context
     m_asset = asset;
     m_hasAsset = true;
     setWindowTitle(tr("Preview — %1").arg(asset.name));
-    m_name->setText(asset.name);
+    m_name->setFullText(asset.name);
     m_subtitle->setText(asset.displaySubtitle());
-    const MediaPreviewArea::Media media = asset.isStill()                ? MediaPreviewArea::Media::still
-                                        : asset.kind == MediaKind::audio ? MediaPreviewArea::Media::audio
-                                                                         : MediaPreviewArea::Media::video;
-    m_area->setMedia(media, mediaPixelSize(), asset.displaySubtitle());
+    using Content = MediaPreview::Content;
+    m_area->setContent(asset.isStill()                  ? Content::still
+                       : asset.kind == MediaKind::audio ? Content::audio
+                                                        : Content::video);
+    m_area->setPixelSize(mediaPixelSize());
+    m_area->setSubtitle(asset.displaySubtitle());
     m_transport->setVisible(!asset.isStill());
     m_transportDivider->setVisible(!asset.isStill());
     if (another)

@@ -2,7 +2,7 @@
 
 // The floating media preview window (one for the application, kept by
 // MediaPreviewPresenter): a header with the asset's name, its media facts,
-// the marked range and the scale buttons; the picture (MediaPreviewArea);
+// the marked range and the scale buttons; the picture (MediaPreview);
 // for video and sound a transport with the selection scrubber, play, the in
 // and out marks and the times; and a footer that closes the window or adds
 // the asset, or its marked range, to the timeline at the playhead.
@@ -14,7 +14,7 @@
 // of its buttons and do nothing while their button is disabled. It has no
 // status bar: its controls' tips show as tooltips.
 
-#include "library/preview/MediaPreviewArea.h"
+#include "ui/views/MediaPreview.h"
 #include "model/animation/FrameRate.h"
 #include "model/project/MediaAsset.h"
 #include "ui/WorkspaceContext.h"
@@ -34,9 +34,7 @@ class ProjectDocument;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-namespace exportsheet {
 class ElidedLabel;
-}
 
 class MediaPreviewWindow : public QWidget {
     Q_OBJECT
@@ -61,7 +59,7 @@ public:
     // The context bound last; none once it is gone.
     WorkspaceContext* context() const { return m_context.data(); }
     MediaPreviewPlayer& preview() const { return *m_preview; }
-    MediaPreviewArea& area() const { return *m_area; }
+    MediaPreview& area() const { return *m_area; }
 
     bool showsActualSize() const { return m_showsActualSize; }
     void setShowsActualSize(bool actualSize);
@@ -128,12 +126,12 @@ private:
     quint64 m_stillSerial = 0;
     Sizer m_sizer;
 
-    exportsheet::ElidedLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_marks = nullptr;
     QPushButton* m_scaleToggle = nullptr;
     QPushButton* m_sizeButton = nullptr;
-    MediaPreviewArea* m_area = nullptr;
+    MediaPreview* m_area = nullptr;
     QWidget* m_transport = nullptr;
     QWidget* m_transportDivider = nullptr;
     QLabel* m_time = nullptr;

@@ -7,16 +7,17 @@
 #include "ui/state/EditorState.h"
 #include "ui/WindowServices.h"
 #include "ui/WorkspaceContext.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 
 namespace {
 
-QString branchText(const char* text)
-{
-    return QCoreApplication::translate("ProjectTreeBranch", text);
-}
+// The Project tab's texts, translated in the context "ProjectTreeBranch".
+struct BranchText {
+    Q_DECLARE_TR_FUNCTIONS(ProjectTreeBranch)
+};
 
 } // namespace
 
@@ -47,12 +48,12 @@ bool ProjectTreeBranch::isSelected(const ProjectTreeNode& node) const
 QString ProjectTreeBranch::rowTip(const ProjectTreeNode& node)
 {
     if (node.isCompositionRow())
-        return branchText("Double-click to open this composition");
+        return BranchText::tr("Double-click to open this composition");
     if (!node.assetID) {
-        return node.hasChildren() ? branchText("Click to select, double-click to expand or collapse")
-                                  : branchText("Click to select");
+        return node.hasChildren() ? BranchText::tr("Click to select, double-click to expand or collapse")
+                                  : BranchText::tr("Click to select");
     }
-    return branchText("Click to select · double-click to add to the timeline · drag onto the timeline");
+    return BranchText::tr("Click to select · double-click to add to the timeline · drag onto the timeline");
 }
 
 LibraryTreeEntry ProjectTreeBranch::entry(const ProjectTreeNode& node, qint64 depth, bool isExpanded) const
@@ -73,7 +74,7 @@ LibraryTreeEntry ProjectTreeBranch::entry(const ProjectTreeNode& node, qint64 de
     };
     if (const MediaAsset* asset = assetInProject(node)) {
         row.accessory =
-            LibraryTreeRow::Accessory{QStringLiteral("plus"), branchText("Add to the timeline at the playhead"),
+            LibraryTreeRow::Accessory{QStringLiteral("plus"), BranchText::tr("Add to the timeline at the playhead"),
                                       [this, asset = *asset] { addToTimeline(asset); }};
     }
     return LibraryTreeEntry{node.id, std::move(row), rowTip(node), isDraggable(node)};
@@ -89,7 +90,7 @@ void ProjectTreeBranch::select(const ProjectTreeNode& node) const
     } else if (node.isCompositionRow()) {
         m_context.document().setActiveComposition(*node.compositionID, m_context.undoManager());
         editor.clearLayerSelection();
-        editor.showStatus(branchText("Switched to %1.").arg(node.title));
+        editor.showStatus(BranchText::tr("Switched to %1.").arg(node.title));
     }
 }
 
@@ -120,7 +121,7 @@ void ProjectTreeBranch::addToTimeline(const MediaAsset& asset) const
     if (!layer)
         return;
     m_context.editor().selection().selectLayer(*layer);
-    m_context.editor().showStatus(branchText("Added %1 to the timeline.").arg(asset.name));
+    m_context.editor().showStatus(BranchText::tr("Added %1 to the timeline.").arg(asset.name));
 }
 
 void ProjectTreeBranch::nestComposition(const QUuid& compositionID, const QString& name) const
@@ -129,11 +130,11 @@ void ProjectTreeBranch::nestComposition(const QUuid& compositionID, const QStrin
     EditorState& editor = m_context.editor();
     const std::optional<QUuid> active = document.activeCompositionID();
     if (!active || *active == compositionID) {
-        editor.showStatus(branchText("Switch to another composition before nesting this one."));
+        editor.showStatus(BranchText::tr("Switch to another composition before nesting this one."));
         return;
     }
     if (document.project().wouldCreateCompositionCycle(*active, compositionID)) {
-        editor.showStatus(branchText("That would create a circular nest."));
+        editor.showStatus(BranchText::tr("That would create a circular nest."));
         return;
     }
     const QMTime at = m_context.playback().currentTime();
@@ -142,7 +143,7 @@ void ProjectTreeBranch::nestComposition(const QUuid& compositionID, const QStrin
     if (!layer)
         return;
     editor.selection().selectLayer(*layer);
-    editor.showStatus(branchText("Nested %1 into the timeline.").arg(name));
+    editor.showStatus(BranchText::tr("Nested %1 into the timeline.").arg(name));
 }
 
 void ProjectTreeBranch::fillContextMenu(const ProjectTreeNode& node, QMenu& menu) const
@@ -150,11 +151,11 @@ void ProjectTreeBranch::fillContextMenu(const ProjectTreeNode& node, QMenu& menu
     if (node.isCompositionRow()) {
         const QUuid id = *node.compositionID;
         const bool isActive = m_context.document().activeCompositionID() == id;
-        QAction* switchTo = menu.addAction(branchText("Switch to Composition"));
+        QAction* switchTo = menu.addAction(BranchText::tr("Switch to Composition"));
         switchTo->setObjectName(QStringLiteral("switchToComposition"));
         switchTo->setEnabled(!isActive);
         QObject::connect(switchTo, &QAction::triggered, &menu, [this, id] { switchToComposition(id); });
-        QAction* nest = menu.addAction(branchText("Add to Timeline"));
+        QAction* nest = menu.addAction(BranchText::tr("Add to Timeline"));
         nest->setObjectName(QStringLiteral("nestComposition"));
         nest->setEnabled(!isActive);
         QObject::connect(nest, &QAction::triggered, &menu,
@@ -163,16 +164,16 @@ void ProjectTreeBranch::fillContextMenu(const ProjectTreeNode& node, QMenu& menu
     if (const MediaAsset* found = assetInProject(node)) {
         const MediaAsset asset = *found;
         const bool exists = asset.fileExists();
-        QAction* preview = menu.addAction(branchText("Preview…"));
+        QAction* preview = menu.addAction(BranchText::tr("Preview…"));
         preview->setObjectName(QStringLiteral("previewAsset"));
         preview->setEnabled(exists);
         QObject::connect(preview, &QAction::triggered, &menu,
                          [this, asset] { m_context.services().showMediaPreview(asset); });
-        QAction* add = menu.addAction(branchText("Add to Timeline"));
+        QAction* add = menu.addAction(BranchText::tr("Add to Timeline"));
         add->setObjectName(QStringLiteral("addAssetToTimeline"));
         add->setEnabled(exists);
         QObject::connect(add, &QAction::triggered, &menu, [this, asset] { addToTimeline(asset); });
-        QAction* reveal = menu.addAction(branchText("Reveal in Finder"));
+        QAction* reveal = menu.addAction(RevealFile::title());
         reveal->setObjectName(QStringLiteral("revealAsset"));
         reveal->setEnabled(exists);
         QObject::connect(reveal, &QAction::triggered, &menu,

@@ -55,7 +55,7 @@ ProjectTreeNode treeAssetNode(const MediaAsset& asset, MissingFiles& missing)
         .id = QStringLiteral("asset:") + treeIDText(asset.id),
         .title = asset.name,
         .subtitle = asset.displaySubtitle(),
-        .systemImage = ProjectTreeNode::mediaSymbol(asset.kind),
+        .systemImage = symbolName(asset.kind),
         .assetID = asset.id,
         .isMissing = missing(asset),
     };
@@ -117,7 +117,7 @@ std::vector<ProjectTreeNode> treeMediaByKind(const std::vector<MediaAsset>& asse
             .id = QStringLiteral("kind:") + rawValue(kind),
             .title = displayName(kind),
             .subtitle = treeCount(qsizetype(ofKind.size())),
-            .systemImage = ProjectTreeNode::mediaSymbol(kind),
+            .systemImage = symbolName(kind),
             .children = treeAssetNodes(ofKind, missing),
         });
     }
@@ -185,19 +185,6 @@ std::vector<ProjectTreeNode> treeMediaByPath(const std::vector<MediaAsset>& asse
 }
 
 } // namespace
-
-QString ProjectTreeNode::mediaSymbol(MediaKind kind)
-{
-    switch (kind) {
-    case MediaKind::video:
-        return QStringLiteral("film");
-    case MediaKind::audio:
-        return QStringLiteral("waveform");
-    case MediaKind::image:
-        return QStringLiteral("photo");
-    }
-    return QStringLiteral("photo");
-}
 
 std::vector<ProjectTreeNode> ProjectTreeNode::roots(const QMProject& project)
 {

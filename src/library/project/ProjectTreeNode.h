@@ -37,7 +37,6 @@ struct ProjectTreeNode {
 
     // Compositions, Media and Locations, in that order.
     static std::vector<ProjectTreeNode> roots(const QMProject& project);
-    static QString mediaSymbol(MediaKind kind);
 
     bool hasChildren() const { return children && !children->empty(); }
     bool isCompositionRow() const { return compositionID && id.startsWith(QLatin1String("comp:")); }

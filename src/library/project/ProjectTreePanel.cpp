@@ -5,6 +5,7 @@
 #include "library/tree/LibraryTreeView.h"
 #include "library/tree/NameOrder.h"
 #include "playback/PlaybackController.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/state/EditorState.h"
 #include "ui/state/LibraryViewState.h"
@@ -106,7 +107,7 @@ QWidget* ProjectTreePanel::makeEmptyState()
 
 QWidget* ProjectTreePanel::makeFooter()
 {
-    m_footerText = LibraryPanelParts::plainLabel(QString(), Typography::value(), Palette::textTertiary());
+    m_footerText = plainLabel(QString(), Typography::value(), Palette::textTertiary());
     m_footerText->setObjectName(QStringLiteral("projectTreeFooterText"));
     return LibraryPanelParts::footer(m_footerText);
 }

@@ -1,5 +1,6 @@
 #include "library/tree/LibraryPanelParts.h"
 
+#include "ui/controls/PlainText.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
@@ -94,17 +95,6 @@ QWidget* footer(QWidget* content)
     row->addWidget(content);
     row->addStretch(1);
     return strip;
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
 }
 
 } // namespace LibraryPanelParts

@@ -1,14 +1,10 @@
 #pragma once
 
-// Pieces the library's tree panels share: the rounded search row, the
-// centred empty state, the footer strip and labels that take names as
-// plain text.
+// Pieces the library's panels share: the rounded search row, the
+// centred empty state and the footer strip.
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -21,7 +17,5 @@ QWidget* searchRow(QLineEdit* field, const QString& tip);
 QWidget* emptyState(const QString& systemImage, const QString& text);
 // A strip in the header colour holding `content` at its leading end.
 QWidget* footer(QWidget* content);
-// A label that shows its text verbatim, never as markup.
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
 
 } // namespace LibraryPanelParts

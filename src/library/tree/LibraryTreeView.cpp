@@ -1,59 +1,13 @@
 #include "library/tree/LibraryTreeView.h"
 
-#include "ui/controls/RegionStatusTip.h"
-#include "ui/theme/Theme.h"
-
-#include <QContextMenuEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <cmath>
 
-LibraryTreeModel::LibraryTreeModel(QObject* parent) : QAbstractListModel(parent)
+LibraryTreeModel::LibraryTreeModel(QObject* parent) : LibraryListModel(parent)
 {
-}
-
-void LibraryTreeModel::setEntries(std::vector<LibraryTreeEntry> entries)
-{
-    // The same rows with new looks change in place, so that a click that
-    // changes a row's look keeps the press a double click completes.
-    const bool sameRows =
-        entries.size() == m_entries.size()
-        && std::equal(entries.begin(), entries.end(), m_entries.begin(),
-                      [](const LibraryTreeEntry& a, const LibraryTreeEntry& b) { return a.id == b.id; });
-    if (sameRows && !entries.empty()) {
-        m_entries = std::move(entries);
-        Q_EMIT dataChanged(index(0), index(int(m_entries.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
-}
-
-const LibraryTreeEntry* LibraryTreeModel::entry(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this || index.row() < 0 || index.row() >= int(m_entries.size()))
-        return nullptr;
-    return &m_entries[size_t(index.row())];
-}
-
-int LibraryTreeModel::rowOf(const QString& id) const
-{
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].id == id)
-            return int(i);
-    }
-    return -1;
-}
-
-int LibraryTreeModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 QVariant LibraryTreeModel::data(const QModelIndex& index, int role) const
@@ -74,75 +28,24 @@ QVariant LibraryTreeModel::data(const QModelIndex& index, int role) const
     }
 }
 
-Qt::ItemFlags LibraryTreeModel::flags(const QModelIndex& index) const
-{
-    const LibraryTreeEntry* e = entry(index);
-    if (!e)
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (e->isDraggable)
-        flags |= Qt::ItemIsDragEnabled;
-    return flags;
-}
-
 QStringList LibraryTreeModel::mimeTypes() const
 {
     // What the drags offer is decided per row, when a drag begins.
     return {};
 }
 
-QMimeData* LibraryTreeModel::mimeData(const QModelIndexList& indexes) const
+QMimeData* LibraryTreeModel::dragData(const LibraryTreeEntry& entry) const
 {
-    if (indexes.isEmpty() || !m_makeDragData)
-        return nullptr;
-    const LibraryTreeEntry* e = entry(indexes.front());
-    if (!e || !e->isDraggable)
-        return nullptr;
-    return m_makeDragData(e->id);
+    return m_makeDragData ? m_makeDragData(entry.id) : nullptr;
 }
 
-class LibraryTreeView::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(LibraryTreeView& view) : QStyledItemDelegate(&view), m_view(view) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (const LibraryTreeEntry* e = m_view.m_model->entry(index))
-            e->row.paint(*painter, QRectF(option.rect).adjusted(columnPadding, 0, -columnPadding, 0));
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        const LibraryTreeEntry* e = m_view.m_model->entry(index);
-        const int width = std::max(0, m_view.viewport()->width() - rowSpacing);
-        return QSize(width, e ? int(std::ceil(e->row.height())) : 0);
-    }
-
-private:
-    LibraryTreeView& m_view;
-};
-
 LibraryTreeView::LibraryTreeView(Handlers handlers, QWidget* parent)
-    : QListView(parent), m_handlers(std::move(handlers)), m_model(new LibraryTreeModel(this)),
-      m_tip(std::make_unique<RegionStatusTip>(viewport()))
+    : LibraryListView(new LibraryTreeModel, parent), m_handlers(std::move(handlers)),
+      m_model(static_cast<LibraryTreeModel*>(model()))
 {
-    setModel(m_model);
-    setItemDelegate(new Delegate(*this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setSpacing(rowSpacing / 2);
     setViewportMargins(0, columnPadding - rowSpacing / 2, 0, columnPadding - rowSpacing / 2);
-    setMouseTracking(true);
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    setDefaultDropAction(Qt::CopyAction);
-    setFocusPolicy(Qt::NoFocus);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, QMTheme::Palette::panelBackground());
-    setPalette(colours);
     viewport()->setAutoFillBackground(true);
 
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -153,10 +56,7 @@ LibraryTreeView::LibraryTreeView(Handlers handlers, QWidget* parent)
         if (const LibraryTreeEntry* e = m_model->entry(index); e && m_handlers.doubleClick)
             m_handlers.doubleClick(e->id);
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_tip->setText(QString());
-        scheduleRowsInView();
-    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleRowsInView(); });
     // Rows whose looks changed may have changed height.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
         scheduleDelayedItemsLayout();
@@ -210,6 +110,19 @@ QRectF LibraryTreeView::paintedRect(const QModelIndex& index) const
     return QRectF(columnPadding, item.top(), std::max(0, viewport()->width() - 2 * columnPadding), item.height());
 }
 
+void LibraryTreeView::paintRow(QPainter& painter, const QRect& item, const QModelIndex& index) const
+{
+    if (const LibraryTreeEntry* e = m_model->entry(index))
+        e->row.paint(painter, QRectF(item).adjusted(columnPadding, 0, -columnPadding, 0));
+}
+
+QSize LibraryTreeView::rowSize(const QModelIndex& index) const
+{
+    const LibraryTreeEntry* e = m_model->entry(index);
+    const int width = std::max(0, viewport()->width() - rowSpacing);
+    return QSize(width, e ? int(std::ceil(e->row.height())) : 0);
+}
+
 QRectF LibraryTreeView::rowRect(const QString& id) const
 {
     const int row = m_model->rowOf(id);
@@ -227,30 +140,18 @@ LibraryTreeView::Hit LibraryTreeView::hitAt(const QPoint& point) const
     return {e, e->row.partAt(geometry, QPointF(point) - rect.topLeft())};
 }
 
-void LibraryTreeView::mousePressEvent(QMouseEvent* event)
+std::optional<LibraryListView::Control> LibraryTreeView::controlAt(const QPointF& point) const
 {
-    const Hit hit = hitAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && hit.entry) {
-        // The chevron and the "+" are controls of their own: their clicks
-        // are not clicks on the row.
-        if (hit.part == LibraryTreeRow::Part::chevron) {
-            event->accept();
-            if (hit.entry->row.onToggle) {
-                const std::function<void()> toggle = hit.entry->row.onToggle;
-                toggle();
-            }
-            return;
-        }
-        if (hit.part == LibraryTreeRow::Part::accessory) {
-            event->accept();
-            if (hit.entry->row.accessory && hit.entry->row.accessory->action) {
-                const std::function<void()> action = hit.entry->row.accessory->action;
-                action();
-            }
-            return;
-        }
-    }
-    QListView::mousePressEvent(event);
+    // The chevron and the "+" are controls of their own: their clicks are
+    // not clicks on the row.
+    const Hit hit = hitAt(point.toPoint());
+    if (!hit.entry)
+        return std::nullopt;
+    if (hit.part == LibraryTreeRow::Part::chevron)
+        return Control{hit.entry->row.onToggle};
+    if (hit.part == LibraryTreeRow::Part::accessory)
+        return Control{hit.entry->row.accessory ? hit.entry->row.accessory->action : std::function<void()>()};
+    return std::nullopt;
 }
 
 void LibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -287,43 +188,16 @@ QMenu* LibraryTreeView::makeContextMenu(const QString& id, QWidget* parent)
     return menu;
 }
 
-void LibraryTreeView::contextMenuEvent(QContextMenuEvent* event)
+QMenu* LibraryTreeView::menuAt(const QPoint& point)
 {
-    const Hit hit = hitAt(event->pos());
-    if (!hit.entry)
-        return;
-    QMenu* menu = makeContextMenu(hit.entry->id, this);
-    if (!menu)
-        return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    const Hit hit = hitAt(point);
+    return hit.entry ? makeContextMenu(hit.entry->id, this) : nullptr;
 }
 
-bool LibraryTreeView::viewportEvent(QEvent* event)
+QString LibraryTreeView::tipAt(const QPoint& point) const
 {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::HoverMove: {
-        const QPoint point = event->type() == QEvent::MouseMove
-                               ? static_cast<QMouseEvent*>(event)->position().toPoint()
-                               : static_cast<QHoverEvent*>(event)->position().toPoint();
-        const Hit hit = hitAt(point);
-        QString tip;
-        if (hit.entry) {
-            tip = hit.part == LibraryTreeRow::Part::body ? hit.entry->statusTip : hit.entry->row.statusTip(hit.part);
-        }
-        m_tip->setText(tip);
-        break;
-    }
-    case QEvent::Leave:
-    case QEvent::Hide:
-        m_tip->setText(QString());
-        break;
-    case QEvent::ToolTip:
-        // The region tip sets the tooltip itself.
-        break;
-    default:
-        break;
-    }
-    return QListView::viewportEvent(event);
+    const Hit hit = hitAt(point);
+    if (!hit.entry)
+        return {};
+    return hit.part == LibraryTreeRow::Part::body ? hit.entry->statusTip : hit.entry->row.statusTip(hit.part);
 }

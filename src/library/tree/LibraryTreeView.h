@@ -8,18 +8,15 @@
 // context menu and drag leaves through the handlers with the row's id. Each
 // part of a row shows its own status tip while the pointer is over it.
 
+#include "library/list/LibraryListModel.h"
+#include "library/list/LibraryListView.h"
 #include "library/tree/LibraryTreeRow.h"
 
-#include <QAbstractListModel>
-#include <QListView>
-
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QMenu;
 class QMimeData;
-class RegionStatusTip;
 
 struct LibraryTreeEntry {
     QString id;
@@ -29,7 +26,9 @@ struct LibraryTreeEntry {
     bool isDraggable = false;
 };
 
-class LibraryTreeModel : public QAbstractListModel {
+// Rows found by their node's id; a draggable row drags what the owner makes
+// for its id.
+class LibraryTreeModel : public LibraryListModel<LibraryTreeEntry> {
     Q_OBJECT
 
 public:
@@ -39,26 +38,22 @@ public:
 
     explicit LibraryTreeModel(QObject* parent = nullptr);
 
-    void setEntries(std::vector<LibraryTreeEntry> entries);
-    const std::vector<LibraryTreeEntry>& entries() const { return m_entries; }
-    const LibraryTreeEntry* entry(const QModelIndex& index) const;
-    // The row of the node `id`, -1 when it is not shown.
-    int rowOf(const QString& id) const;
     void setDragData(MakeDragData make) { m_makeDragData = std::move(make); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+protected:
+    bool isSameRow(const LibraryTreeEntry& a, const LibraryTreeEntry& b) const override { return a.id == b.id; }
+    const QString* rowID(const LibraryTreeEntry& entry) const override { return &entry.id; }
+    bool isDraggable(const LibraryTreeEntry& entry) const override { return entry.isDraggable; }
+    QMimeData* dragData(const LibraryTreeEntry& entry) const override;
 
 private:
-    std::vector<LibraryTreeEntry> m_entries;
     MakeDragData m_makeDragData;
 };
 
-class LibraryTreeView : public QListView {
+class LibraryTreeView : public LibraryListView {
     Q_OBJECT
 
 public:
@@ -88,18 +83,18 @@ public:
     QMenu* makeContextMenu(const QString& id, QWidget* parent);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintRow(QPainter& painter, const QRect& item, const QModelIndex& index) const override;
+    QSize rowSize(const QModelIndex& index) const override;
+    std::optional<Control> controlAt(const QPointF& point) const override;
+    QString tipAt(const QPoint& point) const override;
+    QMenu* menuAt(const QPoint& point) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRowsInView();
     void tellRowsInView();
-
-    class Delegate;
 
     struct Hit {
         const LibraryTreeEntry* entry = nullptr;
@@ -110,6 +105,5 @@ private:
 
     Handlers m_handlers;
     LibraryTreeModel* m_model;
-    std::unique_ptr<RegionStatusTip> m_tip;
     bool m_rowsInViewPending = false;
 };

@@ -1,5 +1,7 @@
 #include "model/project/Composition.h"
 
+#include "platform/text/CanonicalText.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -7,6 +9,25 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The number `digits` spell as QString::number writes it (no sign, no
+// leading zero); none for any other text or one too long to matter.
+std::optional<qint64> writtenNumber(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 18 || digits.front() == QLatin1Char('0'))
+        return std::nullopt;
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+} // namespace
 
 Composition Composition::make(Composition fields)
 {
@@ -84,28 +105,49 @@ std::optional<size_t> Composition::displayIndexOf(const QUuid& id) const
 QString Composition::uniqueLayerName(const QString& base) const
 {
     // Names that differ only in how their characters are composed are the
-    // same name to the user.
-    const auto canonical = [](const QString& s) { return s.normalized(QString::NormalizationForm_C); };
-    QSet<QString> taken;
-    for (const Layer& l : layers)
-        taken.insert(canonical(l.name));
-    if (!taken.contains(canonical(base)))
-        return base;
-    for (qint64 n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
-        if (!taken.contains(canonical(candidate)))
-            return candidate;
+    // same name to the user; a space and digits never compose with what
+    // comes before them, so a numbered name's canonical form is the
+    // canonical base numbered. One pass over the names notes the base and
+    // the numbers after it that are taken; the first free number is at most
+    // one more than there are layers.
+    const QString canonicalBase = canonicalText(base);
+    bool baseTaken = false;
+    std::vector<bool> numberTaken(layers.size() + 2, false);
+    for (const Layer& l : layers) {
+        const QString name = canonicalText(l.name);
+        if (!name.startsWith(canonicalBase))
+            continue;
+        if (name.size() == canonicalBase.size()) {
+            baseTaken = true;
+            continue;
+        }
+        if (name.at(canonicalBase.size()) != QLatin1Char(' '))
+            continue;
+        if (const std::optional<qint64> n = writtenNumber(QStringView(name).mid(canonicalBase.size() + 1));
+            n && size_t(*n) < numberTaken.size())
+            numberTaken[size_t(*n)] = true;
     }
+    if (!baseTaken)
+        return base;
+    size_t n = 2;
+    while (n < numberTaken.size() && numberTaken[n])
+        ++n;
+    return base + QLatin1Char(' ') + QString::number(n);
 }
 
 std::vector<Layer> Composition::parentChain(const QUuid& layerID) const
 {
-    std::vector<Layer> chain;
     const Layer* start = layer(layerID);
-    if (!start)
+    return start ? parentChain(*start) : std::vector<Layer>{};
+}
+
+std::vector<Layer> Composition::parentChain(const Layer& start) const
+{
+    std::vector<Layer> chain;
+    if (!start.parentLayerID)
         return chain;
     QSet<QUuid> visited;
-    std::optional<QUuid> current = start->parentLayerID;
+    std::optional<QUuid> current = start.parentLayerID;
     while (current && !visited.contains(*current)) {
         const Layer* parent = layer(*current);
         if (!parent)

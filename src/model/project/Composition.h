@@ -83,6 +83,9 @@ struct Composition {
     // The ancestors of a layer, nearest first; stops at a missing layer or
     // at the first identifier seen twice.
     std::vector<Layer> parentChain(const QUuid& layerID) const;
+    // The same for a layer at hand (one of this composition's), without
+    // looking it up: a layer without a parent costs nothing.
+    std::vector<Layer> parentChain(const Layer& layer) const;
     bool wouldCreateParentCycle(const QUuid& layerID, const QUuid& candidateParentID) const;
 
     // Layers mode: at `index` (clamped; none = the top) with its times as
@@ -95,6 +98,12 @@ struct Composition {
     // restores it once (normalizeSequenceOrder()) after the last: the
     // outcome is the same as inserting them one by one.
     void appendToSequence(Layer layer, std::optional<QUuid> track = std::nullopt);
+    // Copies of the layers with these identifiers (one for each time one is
+    // named), bottom-most first: each with a new identifier, the next free
+    // name (uniqueLayerName) and solo off, and right above its source in
+    // layers mode, on its source's track in sequence mode. Parent links are
+    // not remapped. The copies' identifiers, in that order.
+    std::vector<QUuid> duplicateLayers(const std::vector<QUuid>& ids);
     // Removes every layer with the identifier and unparents its children.
     void remove(const QUuid& id);
     // Applies `change` to the first layer with the identifier, if any.

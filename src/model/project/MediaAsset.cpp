@@ -23,6 +23,19 @@ QString pictureSize(const QMSize& size)
 
 } // namespace
 
+QString symbolName(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::video:
+        return QStringLiteral("film");
+    case MediaKind::audio:
+        return QStringLiteral("waveform");
+    case MediaKind::image:
+        return QStringLiteral("photo");
+    }
+    return QString(); // unreachable for a declared kind
+}
+
 QString MediaAsset::fileName() const
 {
     return QFileInfo(path).fileName();

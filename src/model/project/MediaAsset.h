@@ -30,6 +30,9 @@ struct EnumTraits<MediaKind> {
     };
 };
 
+// The symbol that stands for media of the kind: "film", "waveform" or "photo".
+QString symbolName(MediaKind kind);
+
 // An aggregate: designated initialisers name the fields they set, in field
 // order; the rest take their defaults. Values are stored as given.
 struct MediaAsset {

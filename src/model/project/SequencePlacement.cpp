@@ -29,7 +29,7 @@ bool sameTicks(const QMTime& a, const QMTime& b)
 
 // What the crossfade pass needs of a clip, taken before it writes anything.
 struct ClipSpan {
-    QUuid id;
+    size_t index;
     QMTimeRange timeRange;
     bool crossfadeIn;
     bool crossfadeOut;
@@ -73,6 +73,22 @@ std::vector<size_t> clipIndicesOnTrack(const CowVector<Layer>& layers, const QUu
         return QMTime::exactlyLess(layers[a].timeRange.start, layers[b].timeRange.start);
     });
     return indices;
+}
+
+// The clips of every track at once, as clipIndicesOnTrack gives each.
+QHash<QUuid, std::vector<size_t>> clipIndicesByTrack(const CowVector<Layer>& layers)
+{
+    QHash<QUuid, std::vector<size_t>> byTrack;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].trackID)
+            byTrack[*layers[i].trackID].push_back(i);
+    }
+    for (std::vector<size_t>& indices : byTrack) {
+        std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
+            return QMTime::exactlyLess(layers[a].timeRange.start, layers[b].timeRange.start);
+        });
+    }
+    return byTrack;
 }
 
 } // namespace
@@ -236,13 +252,22 @@ void Composition::normalizeSequenceOrder()
     const auto rank = [&](const Layer& clip) {
         return clip.trackID ? trackIndex.value(*clip.trackID, tracks.size()) : tracks.size();
     };
-    layers.stableSort([&](const Layer& a, const Layer& b) {
-        const size_t ra = rank(a);
-        const size_t rb = rank(b);
+    const auto before = [](size_t ra, const Layer& a, size_t rb, const Layer& b) {
         if (ra != rb)
             return ra < rb;
         return QMTime::exactlyLess(b.timeRange.start, a.timeRange.start);
-    });
+    };
+    // After an edit of a few clips the stack is nearly always in order
+    // already, and a stable sort of an ordered stack leaves it as it is.
+    bool ordered = true;
+    size_t previousRank = layers.empty() ? 0 : rank(layers[0]);
+    for (size_t i = 1; ordered && i < layers.size(); ++i) {
+        const size_t r = rank(layers[i]);
+        ordered = !before(r, layers[i], previousRank, layers[i - 1]);
+        previousRank = r;
+    }
+    if (!ordered)
+        layers.stableSort([&](const Layer& a, const Layer& b) { return before(rank(a), a, rank(b), b); });
 
     applySequenceCrossfades();
 }
@@ -251,11 +276,15 @@ void Composition::applySequenceCrossfades()
 {
     if (!isSequence() || !overlapsCrossfade)
         return;
+    const QHash<QUuid, std::vector<size_t>> byTrack = clipIndicesByTrack(layers);
     for (const SequenceTrack& t : tracks) {
         std::vector<ClipSpan> ordered;
-        for (size_t i : clipIndicesOnTrack(layers, t.id)) {
+        const auto clips = byTrack.constFind(t.id);
+        if (clips == byTrack.constEnd())
+            continue;
+        for (size_t i : *clips) {
             const Layer& clip = layers[i];
-            ordered.push_back({clip.id, clip.timeRange, clip.crossfadeIn, clip.crossfadeOut});
+            ordered.push_back({i, clip.timeRange, clip.crossfadeIn, clip.crossfadeOut});
         }
         for (size_t i = 0; i + 1 < ordered.size(); ++i) {
             const ClipSpan& a = ordered[i];
@@ -264,33 +293,27 @@ void Composition::applySequenceCrossfades()
             // Clips are only written when something changes, so that an
             // unchanged clip stays shared with earlier copies of the project.
             if (overlap.isPositive()) {
-                const auto ai = indexOf(a.id);
-                if (ai && !(layers[*ai].crossfadeOut && sameTicks(layers[*ai].fadeOut, overlap))) {
-                    update(a.id, [&](Layer& l) {
-                        l.fadeOut = overlap;
-                        l.crossfadeOut = true;
-                    });
+                if (!(layers[a.index].crossfadeOut && sameTicks(layers[a.index].fadeOut, overlap))) {
+                    Layer& l = layers.mutableAt(a.index);
+                    l.fadeOut = overlap;
+                    l.crossfadeOut = true;
                 }
-                const auto bi = indexOf(b.id);
-                if (bi && !(layers[*bi].crossfadeIn && sameTicks(layers[*bi].fadeIn, overlap))) {
-                    update(b.id, [&](Layer& l) {
-                        l.fadeIn = overlap;
-                        l.crossfadeIn = true;
-                    });
+                if (!(layers[b.index].crossfadeIn && sameTicks(layers[b.index].fadeIn, overlap))) {
+                    Layer& l = layers.mutableAt(b.index);
+                    l.fadeIn = overlap;
+                    l.crossfadeIn = true;
                 }
                 continue;
             }
             if (a.crossfadeOut) {
-                update(a.id, [](Layer& l) {
-                    l.fadeOut = QMTime::zero;
-                    l.crossfadeOut = false;
-                });
+                Layer& l = layers.mutableAt(a.index);
+                l.fadeOut = QMTime::zero;
+                l.crossfadeOut = false;
             }
             if (b.crossfadeIn) {
-                update(b.id, [](Layer& l) {
-                    l.fadeIn = QMTime::zero;
-                    l.crossfadeIn = false;
-                });
+                Layer& l = layers.mutableAt(b.index);
+                l.fadeIn = QMTime::zero;
+                l.crossfadeIn = false;
             }
         }
     }

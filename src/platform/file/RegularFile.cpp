@@ -1,5 +1,6 @@
 #include "platform/file/RegularFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,23 @@ bool openRegularFile(const QString& path, QFile& file)
         return false;
     }
     return true;
+}
+
+bool isReadPermissionRefused(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    // Only a regular file is tried: opening a device can have effects of its own.
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
 }
 
 } // namespace files

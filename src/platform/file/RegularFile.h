@@ -15,4 +15,9 @@ namespace files {
 // never waits on a FIFO. False, with `file` closed, otherwise.
 bool openRegularFile(const QString& path, QFile& file);
 
+// Whether `path` names a regular file that the system does not let this
+// process read (its permissions, or a security policy), found by trying to
+// open it as a reader would. False for anything else, readable or not.
+bool isReadPermissionRefused(const QString& path);
+
 } // namespace files

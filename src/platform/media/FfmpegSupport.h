@@ -13,7 +13,17 @@ extern "C" {
 
 #include <QString>
 
+#include <mutex>
+
 namespace media::detail {
+
+// FFmpeg reports through our own errors; its console chatter (an
+// encoder's banner among it) stays quiet.
+inline void quietLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
 
 inline QString errorText(int code)
 {

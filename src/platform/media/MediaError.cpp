@@ -46,6 +46,10 @@ QString MediaError::description() const
     case Kind::unwritable:
         text = QCoreApplication::translate("MediaError", "\"%1\" could not be written.").arg(name);
         break;
+    case Kind::permissionRefused:
+        // The whole path, so that the user can find the file to change.
+        text = QCoreApplication::translate("MediaError", "Permission to read \"%1\" was refused.").arg(m_path);
+        break;
     }
     if (!m_reason.isEmpty())
         text = QCoreApplication::translate("MediaError", "%1 (%2)").arg(text, m_reason);

@@ -27,6 +27,8 @@ public:
         refusedEdit,
         // A media file the program makes itself could not be written.
         unwritable,
+        // The system refused this program permission to read the file.
+        permissionRefused,
     };
 
     MediaError(Kind kind, QString path, QString reason = {});

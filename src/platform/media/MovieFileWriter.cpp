@@ -1,6 +1,7 @@
 #include "platform/media/MovieFileWriter.h"
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/MovieOutputFile.h"
 #include "platform/media/YuvConversion.h"
 
 extern "C" {
@@ -22,10 +23,6 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace media {
 
 namespace {
@@ -38,11 +35,6 @@ constexpr int convertedPictures = 3;
 
 void keepPixels(void*, uint8_t*)
 {
-}
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // The pixel format the encoder is given: its first one with alpha when the
@@ -91,16 +83,20 @@ using detail::PacketCloser;
 } // namespace
 
 struct MovieFileWriter::Output {
+    std::unique_ptr<MovieOutputFile> file;
     AVFormatContext* context = nullptr;
-    dev_t device = 0;
-    ino_t inode = 0;
+    Layout layout = Layout::indexInFront;
     bool trailerWritten = false;
+    // Fragmented: where the file ends after the last write that went
+    // through whole, and where the header ended.
+    int64_t wholeEnd = 0;
+    int64_t headerEnd = 0;
 
     ~Output()
     {
+        // The writing context is the file's.
         if (context) {
-            if (context->pb)
-                avio_closep(&context->pb);
+            context->pb = nullptr;
             avformat_free_context(context);
         }
     }
@@ -116,6 +112,11 @@ struct MovieFileWriter::VideoStream {
     SwsContext* scaler = nullptr; // null: our own 4:2:0 conversion
     FramePtr source;              // the appended picture's pixels, for the scaler
     qint64 frames = 0;            // appended so far
+    // Live pictures: the last one taken, shown on to the end of the movie.
+    QImage lastPicture;
+    // Frames from one forced key frame to the next; 0: the encoder decides.
+    qint64 keyFrameSlots = 0;
+    qint64 nextKeyFrame = 0;
 
     // The pipeline from the appending thread to the video thread.
     std::mutex lock;
@@ -130,6 +131,11 @@ struct MovieFileWriter::VideoStream {
     double timeOf(qint64 frame) const
     {
         return double(frame) * encoding.frameRateDenominator / encoding.frameRateNumerator;
+    }
+    // The frame whose slot holds `time` (in seconds; before 0 is 0).
+    qint64 slotAt(double time) const
+    {
+        return std::llround(std::max(0.0, time) * encoding.frameRateNumerator / encoding.frameRateDenominator);
     }
 
     ~VideoStream() { sws_freeContext(scaler); }
@@ -158,44 +164,42 @@ struct MovieFileWriter::AudioStream {
     }
 };
 
-MovieFileWriter::MovieFileWriter(const QString& path, const QString& muxer)
-    : m_path(path), m_output(std::make_unique<Output>())
+MovieFileWriter::MovieFileWriter(const QString& path, const QString& muxer, Layout layout)
+    : MovieFileWriter(MovieOutputFile::createAt(path), muxer, layout)
 {
-    if (!QDir::isAbsolutePath(path))
-        throw MediaError(MediaError::Kind::unwritable, path, QStringLiteral("not an absolute path"));
-    const QByteArray native = QFile::encodeName(path);
-    // Made here, and only here, so that what is removed later is known to be ours.
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw MediaError(MediaError::Kind::unwritable, path, systemError(errno));
-    struct stat made {};
-    ::fstat(fd, &made);
-    ::close(fd);
-    m_output->device = made.st_dev;
-    m_output->inode = made.st_ino;
+}
 
+std::unique_ptr<MovieFileWriter> MovieFileWriter::forDestination(const QString& destination, const QString& muxer,
+                                                                 MovieOutputFile::UnnamedFiles unnamed)
+{
+    return std::unique_ptr<MovieFileWriter>(
+        new MovieFileWriter(MovieOutputFile::createFor(destination, unnamed), muxer, Layout::indexInFront));
+}
+
+MovieFileWriter::MovieFileWriter(std::unique_ptr<MovieOutputFile> file, const QString& muxer, Layout layout)
+    : m_output(std::make_unique<Output>())
+{
+    detail::quietLibraryLog();
+    m_output->file = std::move(file);
+    m_output->layout = layout;
+    const QString shownPath = m_output->file->currentPath();
     const auto failMaking = [&](const QString& reason) {
         removeFile();
-        throw MediaError(MediaError::Kind::unwritable, path, reason);
+        throw MediaError(MediaError::Kind::unwritable, shownPath, reason);
     };
     if (const int code =
             avformat_alloc_output_context2(&m_output->context, nullptr, muxer.toUtf8().constData(), nullptr);
         code < 0 || !m_output->context)
         failMaking(detail::errorText(code < 0 ? code : AVERROR(EINVAL)));
-    // The muxer reopens the file by this name to move its index to the front;
-    // the whitelist keeps every opening on the file protocol.
-    const QByteArray url = "file:" + native;
-    m_output->context->url = av_strdup(url.constData());
-    m_output->context->protocol_whitelist = av_strdup("file");
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&m_output->context->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        failMaking(detail::errorText(opened));
-    struct stat now {};
-    if (::lstat(native.constData(), &now) != 0 || now.st_dev != made.st_dev || now.st_ino != made.st_ino)
-        failMaking(QStringLiteral("the file was replaced while it was being opened"));
+    AVFormatContext* context = m_output->context;
+    if (const int attached = m_output->file->attach(context); attached < 0)
+        failMaking(detail::errorText(attached));
+    if (layout == Layout::fragmented) {
+        // Each fragment reaches the file as soon as the muxer has it, and a
+        // stream that pauses holds the other back by a second at most.
+        context->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+        context->max_interleave_delta = AV_TIME_BASE;
+    }
 }
 
 MovieFileWriter::~MovieFileWriter()
@@ -232,6 +236,15 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
         context->bit_rate = *encoding.averageBitRate;
     if (encoding.maxKeyFrameInterval)
         context->gop_size = int(std::clamp<qint64>(*encoding.maxKeyFrameInterval, 1, INT_MAX));
+    if (m_output->layout == Layout::fragmented) {
+        video->keyFrameSlots =
+            std::max<qint64>(1, (qint64(encoding.frameRateNumerator) + encoding.frameRateDenominator - 1)
+                                    / encoding.frameRateDenominator);
+        context->gop_size = int(std::min<qint64>(video->keyFrameSlots, INT_MAX));
+        // Pictures coded in the order they came: each one's place in the
+        // file is its own time, gaps in the times included, up to the last.
+        context->max_b_frames = 0;
+    }
     if (m_output->context->oformat->flags & AVFMT_GLOBALHEADER)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
@@ -370,13 +383,24 @@ bool MovieFileWriter::start()
     if (m_started || m_error)
         return false;
     AVDictionary* options = nullptr;
-    // The index goes in front of the media, so that players can start before the whole file has arrived.
-    av_dict_set(&options, "movflags", "+faststart", 0);
+    if (m_output->layout == Layout::fragmented) {
+        // An empty index first, then a fragment from each key frame on:
+        // what reached the file plays without an index at the end.
+        av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
+    } else {
+        // The index goes in front of the media, so that players can start
+        // before the whole file has arrived.
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    }
     const int written = avformat_write_header(m_output->context, &options);
     av_dict_free(&options);
     if (written < 0) {
         m_error = detail::errorText(written);
         return false;
+    }
+    if (m_output->layout == Layout::fragmented) {
+        avio_flush(m_output->context->pb);
+        m_output->headerEnd = m_output->wholeEnd = avio_tell(m_output->context->pb);
     }
     m_started = true;
     if (m_video)
@@ -522,9 +546,11 @@ bool MovieFileWriter::encodeAndWrite(Kind kind, const void* frame)
             if (!m_error) {
                 const int code = av_interleaved_write_frame(m_output->context, packet);
                 if (code < 0)
-                    m_error = detail::errorText(code);
+                    wroteBadly(code);
                 else
                     written = true;
+                if (written && m_output->layout == Layout::fragmented)
+                    m_output->wholeEnd = avio_tell(m_output->context->pb);
             }
         }
         av_packet_unref(packet);
@@ -542,30 +568,42 @@ bool MovieFileWriter::appendVideo(const QImage& frame)
     VideoStream& video = *m_video;
     if (!waitForTurn(Kind::video, video.timeOf(video.frames)))
         return false;
-    return writeVideo(frame, video.frames);
+    return writeVideo(frame, video.frames, true) == Append::appended;
 }
 
-MovieFileWriter::Append MovieFileWriter::appendVideoAt(const QImage& frame, double time)
+MovieFileWriter::Append MovieFileWriter::appendVideoAt(const QImage& frame, double time, WhenBusy whenBusy)
 {
     if (!m_video)
         return Append::failed;
     VideoStream& video = *m_video;
-    const qint64 slot =
-        std::llround(std::max(0.0, time) * video.encoding.frameRateNumerator / video.encoding.frameRateDenominator);
     {
         const std::lock_guard lock(m_lock);
         if (!m_started || m_error || m_aborted)
             return Append::failed;
-        if (!isTurn(Kind::video,
-                    double(slot) * video.encoding.frameRateDenominator / video.encoding.frameRateNumerator))
-            return Append::notReady;
     }
+    // Each picture goes in its place on the capture's clock: pictures that
+    // never came leave the one before them on screen for longer.
+    const qint64 slot = video.slotAt(time);
     if (slot < video.frames)
         return Append::appended;
-    return writeVideo(frame, slot) ? Append::appended : Append::failed;
+    const Append appended = writeVideo(frame, slot, whenBusy == WhenBusy::wait);
+    if (appended == Append::appended)
+        video.lastPicture = frame;
+    return appended;
 }
 
-bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
+bool MovieFileWriter::extendVideoTo(double time)
+{
+    if (!m_video)
+        return false;
+    VideoStream& video = *m_video;
+    const qint64 last = video.slotAt(time) - 1;
+    if (video.lastPicture.isNull() || last < video.frames)
+        return true;
+    return writeVideo(video.lastPicture, last, true) == Append::appended;
+}
+
+MovieFileWriter::Append MovieFileWriter::writeVideo(const QImage& frame, qint64 slot, bool wait)
 {
     VideoStream& video = *m_video;
     if (frame.width() != video.encoding.width || frame.height() != video.encoding.height
@@ -575,20 +613,21 @@ bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
                  .arg(frame.height())
                  .arg(video.encoding.width)
                  .arg(video.encoding.height));
-        return false;
+        return Append::failed;
     }
-    // The codecs that keep alpha store it straight, not premultiplied.
-    const QImage source = video.encoding.keepsAlpha ? frame.convertToFormat(QImage::Format_ARGB32) : frame;
-
     VideoStream::FramePtr picture;
     {
         std::unique_lock lock(video.lock);
+        if (!wait && video.free.empty() && !video.stopping)
+            return Append::notReady;
         video.changed.wait(lock, [&] { return video.stopping || !video.free.empty(); });
         if (video.stopping)
-            return false;
+            return Append::failed;
         picture = std::move(video.free.back());
         video.free.pop_back();
     }
+    // The codecs that keep alpha store it straight, not premultiplied.
+    const QImage source = video.encoding.keepsAlpha ? frame.convertToFormat(QImage::Format_ARGB32) : frame;
     const auto giveBack = [&] {
         const std::lock_guard lock(video.lock);
         video.free.push_back(std::move(picture));
@@ -596,7 +635,7 @@ bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
     if (av_frame_make_writable(picture.get()) < 0) {
         giveBack();
         fail(detail::errorText(AVERROR(ENOMEM)));
-        return false;
+        return Append::failed;
     }
     if (video.scaler) {
         // The scaler reads the picture's pixels where they are.
@@ -613,7 +652,7 @@ bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
         if (converted < 0) {
             giveBack();
             fail(QStringLiteral("The picture could not be converted: %1").arg(detail::errorText(converted)));
-            return false;
+            return Append::failed;
         }
     } else {
         convertBgraToYuv420(source.constBits(), source.bytesPerLine(), source.width(), source.height(),
@@ -621,13 +660,20 @@ bool MovieFileWriter::writeVideo(const QImage& frame, qint64 slot)
                                          picture->linesize[1], picture->data[2], picture->linesize[2]});
     }
     picture->pts = slot;
+    // A fragment begins at each key frame: one at least every second of
+    // the movie's time, however many pictures are missing.
+    picture->pict_type = AV_PICTURE_TYPE_NONE;
+    if (video.keyFrameSlots > 0 && slot >= video.nextKeyFrame) {
+        picture->pict_type = AV_PICTURE_TYPE_I;
+        video.nextKeyFrame = slot + video.keyFrameSlots;
+    }
     video.frames = slot + 1;
     {
         const std::lock_guard lock(video.lock);
         video.waiting.push_back(std::move(picture));
         video.changed.notify_all();
     }
-    return !hasFailed();
+    return hasFailed() ? Append::failed : Append::appended;
 }
 
 bool MovieFileWriter::finishVideo()
@@ -677,8 +723,6 @@ MovieFileWriter::Append MovieFileWriter::appendAudioAt(const float* interleaved,
         const std::lock_guard lock(m_lock);
         if (!m_started || m_error || m_aborted)
             return Append::failed;
-        if (!isTurn(Kind::audio, std::max(time, double(audio.sourceFrames) / audio.sourceRate)))
-            return Append::notReady;
     }
     // Small differences are the clocks' jitter, not gaps.
     const qint64 tolerance = audio.sourceRate / 50;
@@ -789,31 +833,40 @@ bool MovieFileWriter::finish()
     if (!m_started || m_error || m_output->trailerWritten)
         return false;
     if (const int code = av_write_trailer(m_output->context); code < 0) {
-        m_error = detail::errorText(code);
+        wroteBadly(code);
         return false;
     }
     m_output->trailerWritten = true;
-    AVIOContext* pb = m_output->context->pb;
-    avio_flush(pb);
-    const int pending = pb->error;
-    if (const int closed = avio_closep(&m_output->context->pb); closed < 0 || pending < 0) {
-        m_error = detail::errorText(pending < 0 ? pending : closed);
+    if (const int code = m_output->file->flushToDisk(); code < 0) {
+        wroteBadly(code);
         return false;
     }
     return true;
 }
 
-bool MovieFileWriter::isStillOwnFile() const
+void MovieFileWriter::wroteBadly(int code)
 {
-    struct stat now {};
-    return ::lstat(QFile::encodeName(m_path).constData(), &now) == 0 && S_ISREG(now.st_mode)
-        && now.st_dev == m_output->device && now.st_ino == m_output->inode;
+    m_error = detail::errorText(code);
+    // What a fragment began to write and could not end is cut off, so that
+    // the fragments before it play as they are.
+    if (m_output->layout == Layout::fragmented && !m_output->trailerWritten)
+        m_output->file->truncate(m_output->wholeEnd);
+}
+
+bool MovieFileWriter::hasPlayablePart() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_output->layout == Layout::fragmented && m_output->wholeEnd > m_output->headerEnd;
+}
+
+QString MovieFileWriter::path() const
+{
+    return m_output->file->currentPath();
 }
 
 void MovieFileWriter::removeFile()
 {
-    if (isStillOwnFile())
-        ::unlink(QFile::encodeName(m_path).constData());
+    m_output->file->remove();
 }
 
 bool MovieFileWriter::moveTo(const QString& destination)
@@ -821,12 +874,8 @@ bool MovieFileWriter::moveTo(const QString& destination)
     const std::lock_guard lock(m_lock);
     if (!m_output->trailerWritten || m_error)
         return false;
-    if (!isStillOwnFile()) {
-        m_error = QStringLiteral("the file was replaced while it was being written");
-        return false;
-    }
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(destination).constData()) != 0) {
-        m_error = systemError(errno);
+    if (const std::optional<QString> refused = m_output->file->place(destination)) {
+        m_error = *refused;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/media/SafeMediaOpen.h"
 
+#include "platform/file/RegularFile.h"
 #include "platform/media/FfmpegSupport.h"
 
 #include <QFile>
@@ -16,13 +17,6 @@ namespace {
 void refuse(const QString& path, const QString& reason)
 {
     throw MediaError(MediaError::Kind::refusedPath, path, reason);
-}
-
-// FFmpeg reports through our own errors; its console chatter stays quiet.
-void quietLibraryLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 } // namespace
@@ -48,6 +42,8 @@ void checkMediaPath(const QString& path)
     // FIFOs and devices would block or never end; folders hold no media.
     if (!S_ISREG(info.st_mode))
         refuse(path, QStringLiteral("not a regular file"));
+    if (files::isReadPermissionRefused(path))
+        throw MediaError(MediaError::Kind::permissionRefused, path);
     if (::access(native.constData(), R_OK) != 0)
         refuse(path, QStringLiteral("not readable"));
 }
@@ -88,7 +84,7 @@ bool allStreamsArePlainPcm(const AVFormatContext* context)
 FormatContextPtr openMediaFile(const QString& path)
 {
     checkMediaPath(path);
-    quietLibraryLog();
+    detail::quietLibraryLog();
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -106,6 +102,8 @@ FormatContextPtr openMediaFile(const QString& path)
         // A format that was recognised but is not on the list reads as EINVAL.
         if (opened == AVERROR(EINVAL))
             throw MediaError(MediaError::Kind::unsupportedFormat, path);
+        if (opened == AVERROR(EACCES) || opened == AVERROR(EPERM))
+            throw MediaError(MediaError::Kind::permissionRefused, path);
         throw MediaError(MediaError::Kind::unreadable, path, detail::errorText(opened));
     }
     FormatContextPtr context(raw);

@@ -7,11 +7,21 @@ UndoManager::UndoManager(QObject* parent) : QObject(parent)
 {
 }
 
+UndoManager::UndoManager(Discarding) : m_discards(true)
+{
+}
+
 UndoManager::~UndoManager() = default;
+
+UndoManager& UndoManager::discarding()
+{
+    static UndoManager none{Discarding{}};
+    return none;
+}
 
 void UndoManager::registerUndo(std::function<void()> action)
 {
-    if (!action)
+    if (!action || m_discards)
         return;
     if (m_state == State::idle && !m_redo.empty()) {
         // A new change makes the undone future unreachable, the saved state with it.
@@ -28,6 +38,8 @@ void UndoManager::registerUndo(std::function<void()> action)
 
 void UndoManager::setActionName(const QString& name)
 {
+    if (m_discards)
+        return;
     if (m_groupingLevel > 0) {
         m_open.name = name;
     } else {
@@ -41,13 +53,16 @@ void UndoManager::setActionName(const QString& name)
 
 void UndoManager::beginUndoGrouping()
 {
+    // Shared by every edit made without a history, so it keeps no level.
+    if (m_discards)
+        return;
     if (m_groupingLevel++ == 0)
         m_open = Step{};
 }
 
 void UndoManager::endUndoGrouping()
 {
-    if (m_groupingLevel == 0)
+    if (m_groupingLevel == 0 || m_discards)
         return;
     if (--m_groupingLevel == 0) {
         closeOpenGroup();
@@ -188,6 +203,8 @@ void UndoManager::markSaved()
 
 void UndoManager::notify()
 {
+    if (m_discards)
+        return;
     Q_EMIT changed();
     const bool edited = isDocumentEdited();
     if (edited != m_lastEdited) {

@@ -19,6 +19,14 @@ public:
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
 
+    // The history of edits made on purpose without one: a set-up that no
+    // window keeps, or an edit that a step made elsewhere already covers.
+    // Every registration is dropped, so it never has a step to undo, never
+    // signals and never counts the document as edited. One for the process
+    // (it holds nothing), for the GUI thread.
+    static UndoManager& discarding();
+    bool isDiscarding() const { return m_discards; }
+
     // Adds an action to the step being built. Outside an explicit group each
     // registration is a step of its own; inside one, every registration up
     // to the outermost end joins one step. A normal registration clears the
@@ -73,6 +81,9 @@ private:
         std::vector<std::function<void()>> actions;
     };
     enum class State { idle, undoing, redoing };
+    struct Discarding {};
+
+    explicit UndoManager(Discarding);
 
     void push(std::vector<Step>& stack, Step step);
     void closeOpenGroup();
@@ -90,4 +101,5 @@ private:
     // The undo depth of the saved state; -1 when it can no longer be reached.
     qsizetype m_cleanDepth = 0;
     bool m_lastEdited = false;
+    bool m_discards = false;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
 // A list with value semantics whose copies share their elements: copying the
-// list copies pointers, and an element is cloned only when a list that shares
-// it changes it. Equality skips elements that both lists share. Lets the
-// document copy and compare a whole project on every edit cheaply.
+// list copies one pointer, the first change to a copy gives it a list of its
+// own (of pointers to the same elements), and an element is cloned only when
+// a list that shares it changes it. Equality skips elements that both lists
+// share, and two copies of one unchanged list compare at once. Lets the
+// document copy and compare a whole project on every edit cheaply, and the
+// panels tell in constant time whether a list changed at all, and by
+// comparing pointers which of its elements did.
 
 #include "platform/hash/Hasher.h"
 
@@ -11,8 +15,84 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace cowvector_detail {
+
+// The pointers of a CowVector, shared between its copies: reading goes to
+// the shared list, anything that may change it (a non-const accessor, an
+// iterator to change through) first makes the list this copy's own.
+template <class Slot>
+class SharedSlots {
+public:
+    using Slots = std::vector<Slot>;
+    using const_iterator = typename Slots::const_iterator;
+    using iterator = typename Slots::iterator;
+
+    SharedSlots() = default;
+    SharedSlots& operator=(Slots slots)
+    {
+        m_data = slots.empty() ? nullptr : std::make_shared<Slots>(std::move(slots));
+        return *this;
+    }
+
+    size_t size() const { return m_data ? m_data->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Slot& operator[](size_t i) const { return (*m_data)[i]; }
+    const Slot& at(size_t i) const { return read().at(i); }
+    const Slot& front() const { return read().front(); }
+    const Slot& back() const { return read().back(); }
+    const_iterator begin() const { return read().cbegin(); }
+    const_iterator end() const { return read().cend(); }
+    const_iterator cbegin() const { return read().cbegin(); }
+    const_iterator cend() const { return read().cend(); }
+
+    Slot& operator[](size_t i) { return own()[i]; }
+    Slot& at(size_t i) { return own().at(i); }
+    iterator begin() { return own().begin(); }
+    iterator end() { return own().end(); }
+    void reserve(size_t n) { own().reserve(n); }
+    void push_back(Slot slot) { own().push_back(std::move(slot)); }
+    iterator insert(const_iterator at, Slot slot) { return own().insert(ownPosition(at), std::move(slot)); }
+    iterator erase(const_iterator at) { return own().erase(ownPosition(at)); }
+    void clear() { m_data.reset(); }
+    // The list to change in place, this copy's own.
+    Slots& own()
+    {
+        if (!m_data) {
+            m_data = std::make_shared<Slots>();
+        } else if (m_data.use_count() > 1) {
+            m_data = std::make_shared<Slots>(*m_data);
+        } else {
+            // The last other copy let go on another thread: what it read
+            // happened before this change.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        }
+        return *m_data;
+    }
+
+    bool sharesWith(const SharedSlots& other) const { return m_data == other.m_data; }
+
+private:
+    const Slots& read() const
+    {
+        static const Slots none;
+        return m_data ? *m_data : none;
+    }
+    // `at`, read before the list was made this copy's own, as a position in it.
+    iterator ownPosition(const_iterator at)
+    {
+        const auto offset = at - read().cbegin();
+        return own().begin() + offset;
+    }
+
+    std::shared_ptr<Slots> m_data;
+};
+
+} // namespace cowvector_detail
 
 template <class T>
 class CowVector {
@@ -89,9 +169,11 @@ public:
     }
     explicit CowVector(std::vector<T> items)
     {
-        m_slots.reserve(items.size());
+        Slots slots;
+        slots.reserve(items.size());
         for (T& item : items)
-            m_slots.push_back(std::make_shared<T>(std::move(item)));
+            slots.push_back(std::make_shared<T>(std::move(item)));
+        m_slots = std::move(slots);
     }
 
     size_t size() const { return m_slots.size(); }
@@ -102,6 +184,19 @@ public:
     const T& back() const { return *m_slots.back(); }
     const_iterator begin() const { return const_iterator(m_slots.cbegin()); }
     const_iterator end() const { return const_iterator(m_slots.cend()); }
+
+    // Whether this list and `other` are copies of one list neither has
+    // changed since: then they are equal, element for element the same.
+    bool sharesStorage(const CowVector& other) const { return m_slots.sharesWith(other.m_slots); }
+    // Whether element `i` here and element `j` of `other` are one shared
+    // element (so equal), not merely equal ones.
+    bool sharesElement(size_t i, const CowVector& other, size_t j) const
+    {
+        return std::as_const(m_slots)[i] == std::as_const(other.m_slots)[j];
+    }
+    // Element `i` itself, kept alive for as long as the caller holds it:
+    // a later sharesElement-like test is then a comparison of pointers.
+    std::shared_ptr<const T> sharedAt(size_t i) const { return std::as_const(m_slots).at(i); }
 
     // The element for changing in place; cloned first if another list shares it.
     T& mutableAt(size_t i)
@@ -117,24 +212,52 @@ public:
     {
         m_slots.insert(m_slots.begin() + std::ptrdiff_t(index), std::make_shared<T>(std::move(item)));
     }
+    // Inserts each item before the element that was at its index (at the
+    // end for an index past it), those for one index in the order given:
+    // every element moves once, however many items go in.
+    void insertAll(std::vector<std::pair<size_t, T>> items)
+    {
+        // Sorted as slots: an element may be dear to move.
+        std::vector<std::pair<size_t, Slot>> inserted;
+        inserted.reserve(items.size());
+        for (auto& [index, item] : items)
+            inserted.emplace_back(index, std::make_shared<T>(std::move(item)));
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        Slots merged;
+        merged.reserve(m_slots.size() + inserted.size());
+        auto next = inserted.begin();
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            for (; next != inserted.end() && next->first <= i; ++next)
+                merged.push_back(std::move(next->second));
+            merged.push_back(std::move(m_slots[i]));
+        }
+        for (; next != inserted.end(); ++next)
+            merged.push_back(std::move(next->second));
+        m_slots = std::move(merged);
+    }
     void erase(size_t index) { m_slots.erase(m_slots.begin() + std::ptrdiff_t(index)); }
     template <class Predicate>
     size_t removeIf(Predicate predicate)
     {
-        return std::erase_if(m_slots, [&](const Slot& slot) { return predicate(std::as_const(*slot)); });
+        if (std::none_of(begin(), end(), predicate))
+            return 0;
+        return std::erase_if(m_slots.own(), [&](const Slot& slot) { return predicate(std::as_const(*slot)); });
     }
     // Moves the element at `from` so that it ends up at index `to`.
     void move(size_t from, size_t to)
     {
-        Slot item = m_slots.at(from);
-        m_slots.erase(m_slots.begin() + std::ptrdiff_t(from));
-        m_slots.insert(m_slots.begin() + std::ptrdiff_t(to), std::move(item));
+        Slots& slots = m_slots.own();
+        Slot item = slots.at(from);
+        slots.erase(slots.begin() + std::ptrdiff_t(from));
+        slots.insert(slots.begin() + std::ptrdiff_t(to), std::move(item));
     }
     // Reorders the elements without copying them; equal elements keep their order.
     template <class Less>
     void stableSort(Less less)
     {
-        std::stable_sort(m_slots.begin(), m_slots.end(),
+        Slots& slots = m_slots.own();
+        std::stable_sort(slots.begin(), slots.end(),
                          [&](const Slot& a, const Slot& b) { return less(std::as_const(*a), std::as_const(*b)); });
     }
     void clear() { m_slots.clear(); }
@@ -144,7 +267,7 @@ public:
     {
         std::vector<T> result;
         result.reserve(m_slots.size());
-        for (const Slot& slot : m_slots)
+        for (const Slot& slot : std::as_const(m_slots))
             result.push_back(*slot);
         return result;
     }
@@ -153,8 +276,12 @@ public:
     {
         if (m_slots.size() != other.m_slots.size())
             return false;
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            if (m_slots[i] != other.m_slots[i] && !(*m_slots[i] == *other.m_slots[i]))
+        if (sharesStorage(other))
+            return true;
+        const auto& mine = std::as_const(m_slots);
+        const auto& theirs = std::as_const(other.m_slots);
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (mine[i] != theirs[i] && !(*mine[i] == *theirs[i]))
                 return false;
         }
         return true;
@@ -163,10 +290,10 @@ public:
     void hashInto(Hasher& h) const
     {
         h.add(quint64(m_slots.size()));
-        for (const Slot& slot : m_slots)
+        for (const Slot& slot : std::as_const(m_slots))
             h.add(*slot);
     }
 
 private:
-    Slots m_slots;
+    cowvector_detail::SharedSlots<Slot> m_slots;
 };

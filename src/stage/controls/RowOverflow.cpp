@@ -51,7 +51,10 @@ namespace {
 // showing or hiding a control invalidates only its widget's top layout: the
 // groups' own layouts inside the row would go on answering with the widths
 // of the controls they held before, so the row would seem to need room for
-// controls already gone, or none for those just back.
+// controls already gone, or none for those just back. Only for fitting,
+// which shows and hides controls itself: a size hint that invalidated the
+// row's layout would have the row's parent ask for it again once the row
+// was laid out, and so on without end.
 void measureAfresh(QLayout& layout)
 {
     for (int i = 0; i < layout.count(); ++i) {
@@ -84,6 +87,8 @@ void RowOverflow::fit()
         for (size_t i = 0; i < m_groups.size() && needed() > width; ++i)
             showGroup(i, false);
     }
+    // The measures the size hints read are those of the row as it is left.
+    measureAfresh(*m_row->layout());
     m_fitting = false;
 }
 
@@ -91,11 +96,12 @@ int RowOverflow::compactWidth() const
 {
     // What the layout needs now, less the groups still in the row, plus the
     // button when it is not shown yet. Counting only the controls' own
-    // least widths leaves the estimate on the safe side.
+    // least widths leaves the estimate on the safe side. The layout's
+    // measures are current: the row's parent asks once the row has been
+    // laid out, and fitting measures afresh.
     QLayout* layout = m_row->layout();
     if (!layout)
         return 0;
-    measureAfresh(*layout);
     int width = layout->minimumSize().width();
     for (size_t i = 0; i < m_groups.size(); ++i) {
         if (m_out[i])
@@ -116,7 +122,6 @@ int RowOverflow::fullWidth() const
     if (!layout)
         return 0;
     const int spacing = std::max(0, layout->spacing());
-    measureAfresh(*layout);
     int width = layout->sizeHint().width();
     for (size_t i = 0; i < m_groups.size(); ++i) {
         if (!m_out[i])

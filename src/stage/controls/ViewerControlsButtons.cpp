@@ -1,5 +1,6 @@
 #include "stage/controls/ViewerControlsButtons.h"
 
+#include "ui/controls/SharedControls.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
 
@@ -26,28 +27,14 @@ QPixmap tintedSymbol(const QString& symbol, int side, qreal devicePixelRatio, co
     return pixmap;
 }
 
-// A fixed-width line in the divider colour.
-class DividerLine final : public QWidget {
-public:
-    DividerLine(int height, QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(1, height);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QMTheme::Palette::divider());
-    }
-};
-
 } // namespace
 
 QWidget* verticalDivider(int height, QWidget* parent)
 {
-    return new DividerLine(height, parent);
+    auto* line = new DividerLine(Qt::Vertical, parent);
+    line->setFixedHeight(height);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return line;
 }
 
 StageIconButton::StageIconButton(const QString& symbol, QWidget* parent)

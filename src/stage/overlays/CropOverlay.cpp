@@ -6,7 +6,6 @@
 #include "render/LayerBounds.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
-#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -50,22 +49,18 @@ QPolygonF polygon(const std::array<QPointF, 4>& quad)
 
 } // namespace
 
-CropOverlay::CropOverlay(WorkspaceContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_passThrough(this)
+CropOverlay::CropOverlay(WorkspaceContext& context, QWidget* parent) : StageOverlay(context, parent)
 {
-    setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    m_tip = applyStatusTip(this, cropTip());
+    // Crop mode's tip stands wherever the pointer is on the stage.
+    showStatusTip(cropTip(), TipOffShapes::own);
 }
 
 CropOverlay::~CropOverlay() = default;
 
 void CropOverlay::setView(const StageView& view)
 {
-    if (view.composition)
-        m_inputs.composition = *view.composition;
-    m_inputs.time = view.time;
-    m_inputs.geometry = view.geometry;
+    takeView(view);
     update();
 }
 
@@ -242,82 +237,35 @@ void CropOverlay::paintEvent(QPaintEvent*)
     }
 }
 
-void CropOverlay::mousePressEvent(QMouseEvent* event)
+bool CropOverlay::takesPointerAt(const QPointF& point) const
 {
-    // A press whose release never came ends before the next one begins.
-    cancelDrag();
-    const QPointF point = event->position();
     const std::optional<Layout> current = layout();
-    const std::optional<Handle> handle = current ? handleAt(point, current->cropQuad) : std::nullopt;
-    if (event->button() == Qt::LeftButton && handle) {
-        m_drag = std::make_unique<CropDrag>(m_context, m_inputs, current->layerID, edges(*handle));
-        m_drag->press(point);
-        event->accept();
-        return;
-    }
-    if (handle || inCropArea(point)) {
-        event->accept();
-        return;
-    }
-    m_passThrough.forward(event);
+    return current && (handleAt(point, current->cropQuad) || inCropArea(point));
 }
 
-void CropOverlay::mouseMoveEvent(QMouseEvent* event)
+std::unique_ptr<OverlayDrag> CropOverlay::pressed(QMouseEvent* event)
 {
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    const QPointF point = event->position();
-    if (m_drag && (event->buttons() & Qt::LeftButton)) {
-        m_drag->move(point, event->modifiers());
-        update();
-        return;
-    }
-    if (!hover(point))
-        m_passThrough.forward(event);
-}
-
-void CropOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && m_drag) {
-        std::unique_ptr<CropDrag> drag = std::move(m_drag);
-        drag->release(event->position(), event->modifiers());
-        update();
-    }
-    hover(event->position());
-}
-
-void CropOverlay::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const QPointF point = event->position();
     const std::optional<Layout> current = layout();
-    const bool onHandle = current && handleAt(point, current->cropQuad);
-    if (!onHandle && event->button() == Qt::LeftButton && inCropArea(point)) {
+    const std::optional<Handle> handle = current ? handleAt(event->position(), current->cropQuad) : std::nullopt;
+    if (event->button() != Qt::LeftButton || !handle)
+        return nullptr;
+    return std::make_unique<CropDrag>(m_context, m_inputs, current->layerID, edges(*handle));
+}
+
+void CropOverlay::doubleClicked(QMouseEvent* event)
+{
+    const std::optional<Layout> current = layout();
+    if (current && handleAt(event->position(), current->cropQuad)) {
+        mousePressEvent(event);
+        return;
+    }
+    // In the crop area.
+    if (event->button() == Qt::LeftButton) {
         m_context.editor().endCropping();
         event->accept();
         return;
     }
-    if (onHandle) {
-        mousePressEvent(event);
-        return;
-    }
-    m_passThrough.forward(event);
-}
-
-void CropOverlay::contextMenuEvent(QContextMenuEvent* event)
-{
-    const std::optional<Layout> current = layout();
-    const QPointF point(event->pos());
-    if (current && (handleAt(point, current->cropQuad) || inCropArea(point))) {
-        event->accept();
-        return;
-    }
-    m_passThrough.forwardContextMenu(event);
+    passThrough().forward(event);
 }
 
 void CropOverlay::keyPressEvent(QKeyEvent* event)
@@ -330,7 +278,7 @@ void CropOverlay::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool CropOverlay::hover(const QPointF& point)
+std::optional<CropOverlay::Pointer> CropOverlay::pointerAt(const QPointF& point)
 {
     const std::optional<Layout> current = layout();
     const std::optional<Handle> handle = current ? handleAt(point, current->cropQuad) : std::nullopt;
@@ -341,9 +289,11 @@ bool CropOverlay::hover(const QPointF& point)
         m_hoveredEdge = edge;
         update();
     }
-    m_tip->setText(handle && isCorner(*handle) ? cornerTip() : cropTip());
-    setCursor(handle ? cursor(*handle) : Qt::ArrowCursor);
-    return handle || inCropArea(point);
+    if (handle)
+        return Pointer{cursor(*handle), isCorner(*handle) ? cornerTip() : cropTip()};
+    if (inCropArea(point))
+        return Pointer{Qt::ArrowCursor, cropTip()};
+    return std::nullopt;
 }
 
 void CropOverlay::leaveEvent(QEvent* event)
@@ -360,26 +310,4 @@ void CropOverlay::showEvent(QShowEvent* event)
     // Esc ends crop mode from the moment it begins.
     setFocus(Qt::OtherFocusReason);
     QWidget::showEvent(event);
-}
-
-void CropOverlay::hideEvent(QHideEvent* event)
-{
-    cancelDrag();
-    m_passThrough.reset();
-    QWidget::hideEvent(event);
-}
-
-bool CropOverlay::event(QEvent* event)
-{
-    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
-        cancelDrag();
-    return QWidget::event(event);
-}
-
-void CropOverlay::cancelDrag()
-{
-    if (std::unique_ptr<CropDrag> drag = std::move(m_drag)) {
-        drag->cancel();
-        update();
-    }
 }

@@ -13,7 +13,7 @@
 
 #include "model/layer/LayerCrop.h"
 #include "stage/gestures/CropDrag.h"
-#include "stage/overlays/StagePointerPassThrough.h"
+#include "stage/overlays/StageOverlay.h"
 
 #include <QPainterPath>
 #include <QWidget>
@@ -22,11 +22,10 @@
 #include <memory>
 #include <optional>
 
-class StatusTipModifier;
 class WorkspaceContext;
 struct StageView;
 
-class CropOverlay : public QWidget {
+class CropOverlay : public StageOverlay<QWidget> {
     Q_OBJECT
 
 public:
@@ -57,7 +56,6 @@ public:
     ~CropOverlay() override;
 
     void setView(const StageView& view);
-    const OverlayInputs& inputs() const { return m_inputs; }
 
     // None while no layer of the composition is cropped or it has no size.
     std::optional<Layout> layout() const;
@@ -76,33 +74,23 @@ public:
     static Qt::CursorShape cursor(Handle handle);
 
     std::optional<LayerCrop::Edge> hoveredEdge() const { return m_hoveredEdge; }
-    const CropDrag* activeDrag() const { return m_drag && m_drag->isActive() ? m_drag.get() : nullptr; }
+    const CropDrag* activeDrag() const { return static_cast<const CropDrag*>(drag()); }
     // Whether the running drag moves `edge`.
     bool isDraggingEdge(LayerCrop::Edge edge) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool takesPointerAt(const QPointF& point) const override;
+    std::unique_ptr<OverlayDrag> pressed(QMouseEvent* event) override;
+    // Follows the hovered edge bar too.
+    std::optional<Pointer> pointerAt(const QPointF& point) override;
+    void doubleClicked(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     bool inCropArea(const QPointF& point) const;
-    // Follows the pointer; whether the overlay takes it there.
-    bool hover(const QPointF& point);
-    void cancelDrag();
 
-    WorkspaceContext& m_context;
-    OverlayInputs m_inputs;
-    StagePointerPassThrough m_passThrough;
-    std::unique_ptr<CropDrag> m_drag;
     std::optional<LayerCrop::Edge> m_hoveredEdge;
-    StatusTipModifier* m_tip = nullptr;
 };

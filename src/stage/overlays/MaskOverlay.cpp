@@ -6,7 +6,6 @@
 #include "render/LayerBounds.h"
 #include "stage/ViewerPanel.h"
 #include "ui/WorkspaceContext.h"
-#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -65,12 +64,9 @@ bool inSquare(const QPointF& point, const QPointF& centre, double side)
 
 } // namespace
 
-MaskOverlay::MaskOverlay(WorkspaceContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_passThrough(this)
+MaskOverlay::MaskOverlay(WorkspaceContext& context, QWidget* parent) : StageOverlay(context, parent)
 {
-    setMouseTracking(true);
-    m_tip = applyStatusTip(this, maskStageTip());
-    m_passThrough.tipFollower = [this](const QString& tip) { m_tip->setText(tip); };
+    showStatusTip(maskStageTip(), TipOffShapes::beneath);
     StageViewState& stage = context.editor().stageView();
     for (const auto changed : {&StageViewState::selectedMaskIDChanged, &StageViewState::selectedMaskVertexIndexChanged,
                                &StageViewState::croppingLayerIDChanged})
@@ -83,10 +79,7 @@ MaskOverlay::~MaskOverlay() = default;
 
 void MaskOverlay::setView(const StageView& view)
 {
-    if (view.composition)
-        m_inputs.composition = *view.composition;
-    m_inputs.time = view.time;
-    m_inputs.geometry = view.geometry;
+    takeView(view);
     // The first mask shown while none is selected becomes the selected one.
     StageViewState& stage = m_context.editor().stageView();
     if (!stage.selectedMaskID()) {
@@ -264,19 +257,19 @@ void MaskOverlay::paintEvent(QPaintEvent*)
     }
 }
 
-void MaskOverlay::mousePressEvent(QMouseEvent* event)
+bool MaskOverlay::takesPointerAt(const QPointF& point) const
 {
-    cancelDrag();
-    const QPointF point = event->position();
-    const std::vector<Item> items = editableMasks();
-    const std::optional<Target> target = targetAt(point, items);
-    if (!target) {
-        m_passThrough.forward(event);
-        return;
-    }
-    event->accept();
+    return targetAt(point, editableMasks()).has_value();
+}
+
+std::unique_ptr<OverlayDrag> MaskOverlay::pressed(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton)
-        return;
+        return nullptr;
+    const std::vector<Item> items = editableMasks();
+    const std::optional<Target> target = targetAt(event->position(), items);
+    if (!target)
+        return nullptr;
     const Item& item = items[target->item];
     if (target->kind == MaskDrag::Kind::vertex) {
         // The single click's selection, run on the first press.
@@ -284,47 +277,15 @@ void MaskOverlay::mousePressEvent(QMouseEvent* event)
         stage.setSelectedMaskID(item.mask.id);
         stage.setSelectedMaskVertexIndex(target->index);
     }
-    m_drag = std::make_unique<MaskDrag>(m_context, m_inputs, item.layerID, item.mask.id, target->kind, target->index,
-                                        item.path, item.mask.path.isAnimated());
-    m_drag->press(point);
+    return std::make_unique<MaskDrag>(m_context, m_inputs, item.layerID, item.mask.id, target->kind, target->index,
+                                      item.path, item.mask.path.isAnimated());
 }
 
-void MaskOverlay::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (m_drag && (event->buttons() & Qt::LeftButton)) {
-        m_drag->move(event->position(), event->modifiers());
-        return;
-    }
-    if (!hover(event->position()))
-        m_passThrough.forward(event);
-}
-
-void MaskOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && m_drag) {
-        std::unique_ptr<MaskDrag> drag = std::move(m_drag);
-        drag->release(event->position(), event->modifiers());
-    }
-    hover(event->position());
-}
-
-void MaskOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+void MaskOverlay::doubleClicked(QMouseEvent* event)
 {
     const std::vector<Item> items = editableMasks();
     const std::optional<Target> target = targetAt(event->position(), items);
-    if (!target) {
-        m_passThrough.forward(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && target->kind == MaskDrag::Kind::vertex) {
+    if (target && event->button() == Qt::LeftButton && target->kind == MaskDrag::Kind::vertex) {
         cancelDrag();
         toggleSharpSmooth(items[target->item], target->index);
         event->accept();
@@ -346,49 +307,17 @@ void MaskOverlay::toggleSharpSmooth(const Item& item, int index)
                                      m_context.undoManager());
 }
 
-void MaskOverlay::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (targetAt(QPointF(event->pos()), editableMasks())) {
-        event->accept();
-        return;
-    }
-    m_passThrough.forwardContextMenu(event);
-}
-
-bool MaskOverlay::hover(const QPointF& point)
+std::optional<MaskOverlay::Pointer> MaskOverlay::pointerAt(const QPointF& point)
 {
     const std::vector<Item> items = editableMasks();
     const std::optional<Target> target = targetAt(point, items);
-    if (!target) {
-        setCursor(Qt::ArrowCursor);
-        return false;
-    }
-    setCursor(Qt::PointingHandCursor);
+    if (!target)
+        return std::nullopt;
     if (target->kind != MaskDrag::Kind::vertex)
-        m_tip->setText(tr("Drag Bezier handle · Alt to break symmetry"));
-    else if (selectedVertex(items[target->item]) == target->index)
-        m_tip->setText(tr("Drag node · double-click for smooth/sharp · drag handles to curve"));
-    else
-        m_tip->setText(tr("Drag to move this point · double-click to switch between sharp and smooth"));
-    return true;
-}
-
-void MaskOverlay::hideEvent(QHideEvent* event)
-{
-    cancelDrag();
-    m_passThrough.reset();
-    QWidget::hideEvent(event);
-}
-
-bool MaskOverlay::event(QEvent* event)
-{
-    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
-        cancelDrag();
-    return QWidget::event(event);
-}
-
-void MaskOverlay::cancelDrag()
-{
-    if (std::unique_ptr<MaskDrag> drag = std::move(m_drag))
-        drag->cancel();
+        return Pointer{Qt::PointingHandCursor, tr("Drag Bezier handle · Alt to break symmetry")};
+    if (selectedVertex(items[target->item]) == target->index)
+        return Pointer{Qt::PointingHandCursor,
+                       tr("Drag node · double-click for smooth/sharp · drag handles to curve")};
+    return Pointer{Qt::PointingHandCursor,
+                   tr("Drag to move this point · double-click to switch between sharp and smooth")};
 }

@@ -14,7 +14,7 @@
 
 #include "model/layer/LayerMask.h"
 #include "stage/gestures/MaskDrag.h"
-#include "stage/overlays/StagePointerPassThrough.h"
+#include "stage/overlays/StageOverlay.h"
 
 #include <QPainterPath>
 #include <QWidget>
@@ -23,11 +23,10 @@
 #include <optional>
 #include <vector>
 
-class StatusTipModifier;
 class WorkspaceContext;
 struct StageView;
 
-class MaskOverlay : public QWidget {
+class MaskOverlay : public StageOverlay<QWidget> {
     Q_OBJECT
 
 public:
@@ -59,7 +58,6 @@ public:
     ~MaskOverlay() override;
 
     void setView(const StageView& view);
-    const OverlayInputs& inputs() const { return m_inputs; }
 
     std::vector<Item> editableMasks() const;
     // The topmost disc whose hit square holds `point`.
@@ -76,28 +74,17 @@ public:
     // smooth; none for an index that is not a vertex.
     static std::optional<MaskPath> toggledSharpSmooth(const MaskPath& path, int index);
 
-    const MaskDrag* activeDrag() const { return m_drag && m_drag->isActive() ? m_drag.get() : nullptr; }
+    const MaskDrag* activeDrag() const { return static_cast<const MaskDrag*>(drag()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
+    bool takesPointerAt(const QPointF& point) const override;
+    std::unique_ptr<OverlayDrag> pressed(QMouseEvent* event) override;
+    std::optional<Pointer> pointerAt(const QPointF& point) override;
+    void doubleClicked(QMouseEvent* event) override;
 
 private:
     bool isSelected(const Item& item) const;
     std::optional<int> selectedVertex(const Item& item) const;
     void toggleSharpSmooth(const Item& item, int index);
-    bool hover(const QPointF& point);
-    void cancelDrag();
-
-    WorkspaceContext& m_context;
-    OverlayInputs m_inputs;
-    StagePointerPassThrough m_passThrough;
-    std::unique_ptr<MaskDrag> m_drag;
-    StatusTipModifier* m_tip = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "stage/gestures/KeyframePathDrag.h"
 #include "stage/gestures/SpatialHandleDrag.h"
 #include "ui/WorkspaceContext.h"
-#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
@@ -47,12 +46,9 @@ QColor pathColour(double opacity = 1)
 
 } // namespace
 
-MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_passThrough(this)
+MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent) : StageOverlay(context, parent)
 {
-    setMouseTracking(true);
-    m_tip = applyStatusTip(this, pathSquareTip());
-    m_passThrough.tipFollower = [this](const QString& tip) { m_tip->setText(tip); };
+    showStatusTip(pathSquareTip(), TipOffShapes::beneath);
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
             qOverload<>(&QWidget::update));
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, this,
@@ -63,10 +59,7 @@ MotionPathOverlay::~MotionPathOverlay() = default;
 
 void MotionPathOverlay::setView(const StageView& view)
 {
-    if (view.composition)
-        m_inputs.composition = *view.composition;
-    m_inputs.time = view.time;
-    m_inputs.geometry = view.geometry;
+    takeView(view);
     if (view.interaction != m_interaction) {
         if (m_interaction)
             disconnect(m_interaction, nullptr, this, nullptr);
@@ -185,8 +178,8 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     for (const auto& mode : EnumTraits<SpatialInterpolation>::cases) {
         const SpatialInterpolation value = mode.value;
         QAction* action =
-            menu->addAction(SymbolIcon::icon(value == control.spatialMode ? QStringLiteral("checkmark")
-                                                                          : QStringLiteral("circle.dotted")),
+            menu->addAction(SymbolIcon::menuIcon(value == control.spatialMode ? QStringLiteral("checkmark")
+                                                                              : QStringLiteral("circle.dotted")),
                             displayName(value));
         connect(action, &QAction::triggered, this, [this, value, ref] {
             m_context.document().setSpatialInterpolation(value, std::vector<KeyframeRef>{ref},
@@ -267,112 +260,42 @@ void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers mod
     }
 }
 
-void MotionPathOverlay::mousePressEvent(QMouseEvent* event)
+bool MotionPathOverlay::takesPointerAt(const QPointF& point) const
 {
-    cancelDrag();
-    const QPointF point = event->position();
-    const std::optional<Target> target = targetAt(point);
-    if (!target) {
-        m_passThrough.forward(event);
-        return;
-    }
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
+    return targetAt(point).has_value();
+}
+
+std::unique_ptr<OverlayDrag> MotionPathOverlay::pressed(QMouseEvent* event)
+{
+    const std::optional<Target> target = targetAt(event->position());
+    if (event->button() != Qt::LeftButton || !target)
+        return nullptr;
     const Control& control = target->control;
     if (target->part == Part::square) {
         // The click's selection, run on the first press.
         clickKeyframe(control.keyframeID, event->modifiers());
-        m_drag = std::make_unique<KeyframePathDrag>(m_context, m_inputs, control.address, control.keyframeID,
-                                                    control.point);
-    } else {
-        m_drag = std::make_unique<SpatialHandleDrag>(
-            m_context, m_inputs, control.address, control.keyframeID,
-            target->part == Part::outHandle ? SpatialHandleDrag::Side::out : SpatialHandleDrag::Side::in);
+        return std::make_unique<KeyframePathDrag>(m_context, m_inputs, control.address, control.keyframeID,
+                                                  control.point);
     }
-    m_drag->press(point);
+    return std::make_unique<SpatialHandleDrag>(
+        m_context, m_inputs, control.address, control.keyframeID,
+        target->part == Part::outHandle ? SpatialHandleDrag::Side::out : SpatialHandleDrag::Side::in);
 }
 
-void MotionPathOverlay::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (m_drag && (event->buttons() & Qt::LeftButton)) {
-        m_drag->move(event->position(), event->modifiers());
-        return;
-    }
-    if (!hover(event->position()))
-        m_passThrough.forward(event);
-}
-
-void MotionPathOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton && m_drag) {
-        std::unique_ptr<OverlayDrag> drag = std::move(m_drag);
-        drag->release(event->position(), event->modifiers());
-    }
-    hover(event->position());
-}
-
-void MotionPathOverlay::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (!targetAt(event->position())) {
-        m_passThrough.forward(event);
-        return;
-    }
-    // A second click on a square or handle is a press of its own.
-    mousePressEvent(event);
-}
-
-void MotionPathOverlay::contextMenuEvent(QContextMenuEvent* event)
+void MotionPathOverlay::menuRequested(QContextMenuEvent* event)
 {
     const std::optional<Target> target = targetAt(QPointF(event->pos()));
-    if (!target) {
-        m_passThrough.forwardContextMenu(event);
-        return;
-    }
-    event->accept();
-    if (target->part != Part::square)
+    if (!target || target->part != Part::square)
         return;
     QMenu* menu = spatialMenu(target->control, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-bool MotionPathOverlay::hover(const QPointF& point)
+std::optional<MotionPathOverlay::Pointer> MotionPathOverlay::pointerAt(const QPointF& point)
 {
     const std::optional<Target> target = targetAt(point);
-    if (!target) {
-        setCursor(Qt::ArrowCursor);
-        return false;
-    }
-    setCursor(Qt::PointingHandCursor);
-    m_tip->setText(target->part == Part::square ? pathSquareTip() : pathHandleTip());
-    return true;
-}
-
-void MotionPathOverlay::hideEvent(QHideEvent* event)
-{
-    cancelDrag();
-    m_passThrough.reset();
-    QWidget::hideEvent(event);
-}
-
-bool MotionPathOverlay::event(QEvent* event)
-{
-    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
-        cancelDrag();
-    return QWidget::event(event);
-}
-
-void MotionPathOverlay::cancelDrag()
-{
-    if (std::unique_ptr<OverlayDrag> drag = std::move(m_drag))
-        drag->cancel();
+    if (!target)
+        return std::nullopt;
+    return Pointer{Qt::PointingHandCursor, target->part == Part::square ? pathSquareTip() : pathHandleTip()};
 }

@@ -18,7 +18,7 @@
 #include "model/animation/AnimatedProperty.h"
 #include "model/animation/FrameRate.h"
 #include "stage/gestures/OverlayDrag.h"
-#include "stage/overlays/StagePointerPassThrough.h"
+#include "stage/overlays/StageOverlay.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,11 +29,10 @@
 
 class QMenu;
 class StageInteraction;
-class StatusTipModifier;
 class WorkspaceContext;
 struct StageView;
 
-class MotionPathOverlay : public QWidget {
+class MotionPathOverlay : public StageOverlay<QWidget> {
     Q_OBJECT
 
 public:
@@ -68,7 +67,6 @@ public:
     ~MotionPathOverlay() override;
 
     void setView(const StageView& view);
-    const OverlayInputs& inputs() const { return m_inputs; }
 
     // The layers that get a path, from the composition with the stage
     // interaction's held values.
@@ -89,27 +87,17 @@ public:
     // "Delete Keyframe".
     QMenu* spatialMenu(const Control& control, QWidget* parent = nullptr);
 
-    const OverlayDrag* activeDrag() const { return m_drag && m_drag->isActive() ? m_drag.get() : nullptr; }
+    const OverlayDrag* activeDrag() const { return drag(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
+    bool takesPointerAt(const QPointF& point) const override;
+    std::unique_ptr<OverlayDrag> pressed(QMouseEvent* event) override;
+    std::optional<Pointer> pointerAt(const QPointF& point) override;
+    void menuRequested(QContextMenuEvent* event) override;
 
 private:
-    bool hover(const QPointF& point);
     void clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers);
-    void cancelDrag();
 
-    WorkspaceContext& m_context;
-    OverlayInputs m_inputs;
     QPointer<StageInteraction> m_interaction;
-    StagePointerPassThrough m_passThrough;
-    std::unique_ptr<OverlayDrag> m_drag;
-    StatusTipModifier* m_tip = nullptr;
 };

@@ -23,10 +23,10 @@ namespace StageMenus {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("StageMenus", text);
-}
+// The menus' texts, translated in the context "StageMenus".
+struct MenuText {
+    Q_DECLARE_TR_FUNCTIONS(StageMenus)
+};
 
 QAction* item(QMenu* menu, const QString& title, std::function<void()> run)
 {
@@ -100,21 +100,21 @@ QMenu* layerMenu(const Layer& clicked, const Composition& composition, Workspace
     const std::vector<QUuid> targets = menuTargets(clicked, composition, context);
 
     menu->addSection(menuItemText(clicked.displayName(document.project())));
-    item(menu, tr("Select"), [&editor, id] { editor.selection().selectLayer(id, false); });
-    item(menu, tr("Duplicate"), [&document, &undo, targets] { document.duplicateLayers(targets, undo); });
+    item(menu, MenuText::tr("Select"), [&editor, id] { editor.selection().selectLayer(id, false); });
+    item(menu, MenuText::tr("Duplicate"), [&document, &undo, targets] { document.duplicateLayers(targets, undo); });
     menu->addSeparator();
     if (clicked.kind() == LayerKind::text) {
-        item(menu, tr("Edit Text on Stage"), [&editor, id] { editor.beginEditingText(id); });
+        item(menu, MenuText::tr("Edit Text on Stage"), [&editor, id] { editor.beginEditingText(id); });
         const bool hasText = TextPasteboard::hasText();
-        item(menu, tr("Paste as Plain Text"), [&document, &undo, id] {
+        item(menu, MenuText::tr("Paste as Plain Text"), [&document, &undo, id] {
             document.pasteText(id, false, undo);
         })->setEnabled(hasText);
-        item(menu, tr("Paste Keeping Line Breaks"), [&document, &undo, id] {
+        item(menu, MenuText::tr("Paste Keeping Line Breaks"), [&document, &undo, id] {
             document.pasteText(id, true, undo);
         })->setEnabled(hasText);
     }
-    item(menu, tr("Crop…"), [&editor, id] { editor.beginCropping(id); });
-    item(menu, tr("Reset Transform"), [&document, &undo, targets] {
+    item(menu, MenuText::tr("Crop…"), [&editor, id] { editor.beginCropping(id); });
+    item(menu, MenuText::tr("Reset Transform"), [&document, &undo, targets] {
         // One step for all targets, as the window's own command makes.
         undo.beginUndoGrouping();
         for (const QUuid& target : targets)
@@ -123,13 +123,13 @@ QMenu* layerMenu(const Layer& clicked, const Composition& composition, Workspace
     });
     const bool flippedH = clicked.transform.flipHorizontally;
     const bool flippedV = clicked.transform.flipVertically;
-    item(menu, tr("Flip Horizontal"),
+    item(menu, MenuText::tr("Flip Horizontal"),
          [&document, &undo, id, flippedH] { document.setFlip(!flippedH, std::nullopt, id, undo); });
-    item(menu, tr("Flip Vertical"),
+    item(menu, MenuText::tr("Flip Vertical"),
          [&document, &undo, id, flippedV] { document.setFlip(std::nullopt, !flippedV, id, undo); });
-    QMenu* masks = menu->addMenu(tr("Add Mask"));
+    QMenu* masks = menu->addMenu(MenuText::tr("Add Mask"));
     for (const MaskShapePreset shape : {MaskShapePreset::rectangle, MaskShapePreset::ellipse}) {
-        item(masks, shape == MaskShapePreset::rectangle ? tr("Rectangle") : tr("Ellipse"),
+        item(masks, shape == MaskShapePreset::rectangle ? MenuText::tr("Rectangle") : MenuText::tr("Ellipse"),
              [&document, &undo, &editor, id, shape] {
                  if (const std::optional<QUuid> mask = document.addMask(shape, id, undo))
                      editor.stageView().setSelectedMaskID(*mask);
@@ -137,7 +137,7 @@ QMenu* layerMenu(const Layer& clicked, const Composition& composition, Workspace
     }
     menu->addSeparator();
 
-    QMenu* arrangeMenu = menu->addMenu(tr("Arrange"));
+    QMenu* arrangeMenu = menu->addMenu(MenuText::tr("Arrange"));
     const qint64 index = layerIndex(clicked, composition);
     const qint64 last = qint64(composition.layers.size()) - 1;
     const std::pair<const char*, qint64> places[] = {
@@ -147,24 +147,24 @@ QMenu* layerMenu(const Layer& clicked, const Composition& composition, Workspace
         {QT_TRANSLATE_NOOP("StageMenus", "Send to Back"), last},
     };
     for (const auto& [title, to] : places) {
-        item(arrangeMenu, tr(title),
+        item(arrangeMenu, MenuText::tr(title),
              [&context, composition, targets, to = to] { arrange(targets, to, composition, context); });
     }
-    QMenu* blend = menu->addMenu(tr("Blend Mode"));
+    QMenu* blend = menu->addMenu(MenuText::tr("Blend Mode"));
     for (const QMBlendMode mode : allCases<QMBlendMode>())
         item(blend, displayName(mode),
              [&document, &undo, targets, mode] { document.setBlendMode(mode, targets, undo); });
-    QMenu* labels = menu->addMenu(tr("Label Colour"));
+    QMenu* labels = menu->addMenu(MenuText::tr("Label Colour"));
     for (const LayerLabelColor colour : allCases<LayerLabelColor>()) {
         item(labels, displayName(colour),
              [&document, &undo, targets, colour] { document.setLabelColor(colour, targets, undo); });
     }
     menu->addSeparator();
-    item(menu, clicked.isEnabled ? tr("Hide") : tr("Show"),
+    item(menu, clicked.isEnabled ? MenuText::tr("Hide") : MenuText::tr("Show"),
          [&document, &undo, targets] { document.toggleVisibility(targets, undo); });
-    item(menu, clicked.isLocked ? tr("Unlock") : tr("Lock"),
+    item(menu, clicked.isLocked ? MenuText::tr("Unlock") : MenuText::tr("Lock"),
          [&document, &undo, targets] { document.toggleLock(targets, undo); });
-    item(menu, tr("Delete"), [&document, &undo, targets] { document.deleteLayers(targets, undo); });
+    item(menu, MenuText::tr("Delete"), [&document, &undo, targets] { document.deleteLayers(targets, undo); });
     return menu;
 }
 
@@ -177,52 +177,57 @@ QMenu* canvasMenu(const Composition& composition, WorkspaceContext& context, QWi
     EditorState& editor = context.editor();
     StageViewState& stage = editor.stageView();
 
-    QMenu* newLayer = menu->addMenu(tr("New Layer"));
-    item(newLayer, tr("Text"), [&document, &undo, &editor, at = composition.playheadTime] {
+    QMenu* newLayer = menu->addMenu(MenuText::tr("New Layer"));
+    item(newLayer, MenuText::tr("Text"), [&document, &undo, &editor, at = composition.playheadTime] {
         if (const std::optional<QUuid> id = document.addTextLayer(at, undo))
             editor.beginEditingText(*id);
     });
     for (const ShapeContent::ShapeType type : {ShapeContent::ShapeType::rectangle, ShapeContent::ShapeType::ellipse}) {
-        item(newLayer, type == ShapeContent::ShapeType::rectangle ? tr("Rectangle") : tr("Ellipse"),
-             [&context, &document, &undo, composition, type] {
-                 addLayer(context, composition,
-                          [&](const QMTime& t) { return document.addShapeLayer(type, t, undo); });
-             });
+        item(
+            newLayer, type == ShapeContent::ShapeType::rectangle ? MenuText::tr("Rectangle") : MenuText::tr("Ellipse"),
+            [&context, &document, &undo, composition, type] {
+                addLayer(context, composition, [&](const QMTime& t) { return document.addShapeLayer(type, t, undo); });
+            });
     }
-    item(newLayer, tr("Solid"), [&context, &document, &undo, composition] {
+    item(newLayer, MenuText::tr("Solid"), [&context, &document, &undo, composition] {
         addLayer(context, composition,
                  [&](const QMTime& t) { return document.addSolidLayer(QMColor(0.2, 0.2, 0.24, 1), t, undo); });
     });
-    item(newLayer, tr("Adjustment"), [&context, &document, &undo, composition] {
+    item(newLayer, MenuText::tr("Adjustment"), [&context, &document, &undo, composition] {
         addLayer(context, composition, [&](const QMTime& t) { return document.addAdjustmentLayer(t, undo); });
     });
     menu->addSeparator();
     std::vector<QUuid> all;
     for (const Layer& layer : composition.layers)
         all.push_back(layer.id);
-    item(menu, tr("Select All Layers"), [&editor, all] { editor.selection().selectLayers(all); });
-    item(menu, tr("Deselect All"), [&editor] {
+    item(menu, MenuText::tr("Select All Layers"), [&editor, all] { editor.selection().selectLayers(all); });
+    item(menu, MenuText::tr("Deselect All"), [&editor] {
         editor.clearLayerSelection();
     })->setEnabled(editor.selection().hasSelection());
     menu->addSeparator();
 
-    QMenu* guides = menu->addMenu(tr("Guides && Overlays"));
+    QMenu* guides = menu->addMenu(MenuText::tr("Guides && Overlays"));
     ViewerControlsSettings& settings = ViewerControlsSettings::shared();
-    toggle(guides, tr("Smart Guides"), settings.smartGuidesEnabled(),
+    toggle(guides, MenuText::tr("Smart Guides"), settings.smartGuidesEnabled(),
            [&settings](bool on) { settings.setSmartGuidesEnabled(on); });
-    toggle(guides, tr("Transform Handles"), stage.showsTransformHandles(),
+    toggle(guides, MenuText::tr("Transform Handles"), stage.showsTransformHandles(),
            [&stage](bool on) { stage.setShowsTransformHandles(on); });
-    toggle(guides, tr("Motion Paths"), stage.showsMotionPaths(), [&stage](bool on) { stage.setShowsMotionPaths(on); });
-    toggle(guides, tr("Mask Paths"), stage.showsMasks(), [&stage](bool on) { stage.setShowsMasks(on); });
+    toggle(guides, MenuText::tr("Motion Paths"), stage.showsMotionPaths(),
+           [&stage](bool on) { stage.setShowsMotionPaths(on); });
+    toggle(guides, MenuText::tr("Mask Paths"), stage.showsMasks(), [&stage](bool on) { stage.setShowsMasks(on); });
     guides->addSeparator();
-    toggle(guides, tr("Grid"), stage.showsGrid(), [&stage](bool on) { stage.setShowsGrid(on); });
-    toggle(guides, tr("Safe Areas"), stage.showsSafeAreas(), [&stage](bool on) { stage.setShowsSafeAreas(on); });
-    toggle(guides, tr("Centre Guides"), stage.showsGuides(), [&stage](bool on) { stage.setShowsGuides(on); });
+    toggle(guides, MenuText::tr("Grid"), stage.showsGrid(), [&stage](bool on) { stage.setShowsGrid(on); });
+    toggle(guides, MenuText::tr("Safe Areas"), stage.showsSafeAreas(),
+           [&stage](bool on) { stage.setShowsSafeAreas(on); });
+    toggle(guides, MenuText::tr("Centre Guides"), stage.showsGuides(),
+           [&stage](bool on) { stage.setShowsGuides(on); });
 
-    QMenu* zoom = menu->addMenu(tr("Zoom"));
-    item(zoom, tr("Fit"), [&stage] { stage.setViewerZoomAutomatic(true); });
-    for (const auto& [title, factor] : {std::pair{"50%", 0.5}, std::pair{"100%", 1.0}, std::pair{"200%", 2.0}})
-        item(zoom, tr(title), [&stage, factor = factor] { stage.setViewerZoom(factor); });
+    QMenu* zoom = menu->addMenu(MenuText::tr("Zoom"));
+    item(zoom, MenuText::tr("Fit"), [&stage] { stage.setViewerZoomAutomatic(true); });
+    for (const auto& [title, factor] : {std::pair{QT_TRANSLATE_NOOP("StageMenus", "50%"), 0.5},
+                                        std::pair{QT_TRANSLATE_NOOP("StageMenus", "100%"), 1.0},
+                                        std::pair{QT_TRANSLATE_NOOP("StageMenus", "200%"), 2.0}})
+        item(zoom, MenuText::tr(title), [&stage, factor = factor] { stage.setViewerZoom(factor); });
     return menu;
 }
 

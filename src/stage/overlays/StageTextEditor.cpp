@@ -95,8 +95,8 @@ Qt::Alignment stageTextAlignment(TextContent::Alignment alignment)
 } // namespace
 
 StageTextEditor::StageTextEditor(WorkspaceContext& context, QWidget* parent)
-    : QGraphicsView(parent), m_context(context), m_passThrough(this), m_scene(new QGraphicsScene(this)),
-      m_frame(new StageTextFrame), m_box(new StageTextField), m_beginTimer(new QTimer(this))
+    : StageOverlay(context, parent), m_scene(new QGraphicsScene(this)), m_frame(new StageTextFrame),
+      m_box(new StageTextField), m_beginTimer(new QTimer(this))
 {
     buttonsDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
     setScene(m_scene);
@@ -157,7 +157,7 @@ std::optional<StageTextEditor::Placement> StageTextEditor::placement() const
 {
     if (!m_layer)
         return std::nullopt;
-    return placement(*m_layer, m_composition, m_context.document().project(), m_time, m_geometry);
+    return placement(*m_layer, m_inputs.composition, m_context.document().project(), m_inputs.time, m_inputs.geometry);
 }
 
 std::optional<StageTextEditorLayout::Layout> StageTextEditor::layout() const
@@ -171,10 +171,7 @@ std::optional<StageTextEditorLayout::Layout> StageTextEditor::layout() const
 
 void StageTextEditor::setView(const StageView& view)
 {
-    if (view.composition)
-        m_composition = *view.composition;
-    m_time = view.time;
-    m_geometry = view.geometry;
+    takeView(view);
     if (view.editedTextLayer)
         m_layer = *view.editedTextLayer;
     place();
@@ -279,53 +276,39 @@ bool StageTextEditor::onBox(const QPoint& point) const
     return m_proxy->isVisible() && itemAt(point) != nullptr;
 }
 
-void StageTextEditor::mousePressEvent(QMouseEvent* event)
+bool StageTextEditor::takesPointerAt(const QPointF& point) const
 {
-    if (onBox(event->position().toPoint())) {
-        QGraphicsView::mousePressEvent(event);
-        return;
-    }
-    m_passThrough.forward(event);
+    return onBox(point.toPoint());
 }
 
-void StageTextEditor::mouseMoveEvent(QMouseEvent* event)
+std::unique_ptr<OverlayDrag> StageTextEditor::pressed(QMouseEvent* event)
 {
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
-    if (event->buttons() == Qt::NoButton && !onBox(event->position().toPoint())) {
-        m_passThrough.forward(event);
-        return;
-    }
+    QGraphicsView::mousePressEvent(event);
+    return nullptr;
+}
+
+bool StageTextEditor::moved(QMouseEvent* event)
+{
+    // With a button down the move belongs to the press in the box.
+    if (event->buttons() == Qt::NoButton && !onBox(event->position().toPoint()))
+        return false;
     QGraphicsView::mouseMoveEvent(event);
+    return true;
 }
 
-void StageTextEditor::mouseReleaseEvent(QMouseEvent* event)
+void StageTextEditor::released(QMouseEvent* event)
 {
-    if (m_passThrough.isForwarding()) {
-        m_passThrough.follow(event);
-        return;
-    }
     QGraphicsView::mouseReleaseEvent(event);
 }
 
-void StageTextEditor::mouseDoubleClickEvent(QMouseEvent* event)
+void StageTextEditor::doubleClicked(QMouseEvent* event)
 {
-    if (onBox(event->position().toPoint())) {
-        QGraphicsView::mouseDoubleClickEvent(event);
-        return;
-    }
-    m_passThrough.forward(event);
+    QGraphicsView::mouseDoubleClickEvent(event);
 }
 
-void StageTextEditor::contextMenuEvent(QContextMenuEvent* event)
+void StageTextEditor::menuRequested(QContextMenuEvent* event)
 {
-    if (onBox(event->pos())) {
-        QGraphicsView::contextMenuEvent(event);
-        return;
-    }
-    m_passThrough.forwardContextMenu(event);
+    QGraphicsView::contextMenuEvent(event);
 }
 
 bool StageTextEditor::event(QEvent* event)
@@ -340,7 +323,7 @@ bool StageTextEditor::event(QEvent* event)
             return true;
         }
     }
-    return QGraphicsView::event(event);
+    return StageOverlay::event(event);
 }
 
 void StageTextEditor::keyPressEvent(QKeyEvent* event)
@@ -373,6 +356,5 @@ void StageTextEditor::hideEvent(QHideEvent* event)
     // hidden window goes with it, so that it is never taken for a window.
     finish();
     m_proxy->setVisible(false);
-    m_passThrough.reset();
-    QGraphicsView::hideEvent(event);
+    StageOverlay::hideEvent(event);
 }

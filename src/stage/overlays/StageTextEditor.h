@@ -13,7 +13,7 @@
 #include "model/layer/Layer.h"
 #include "model/project/Composition.h"
 #include "stage/ViewerGeometry.h"
-#include "stage/overlays/StagePointerPassThrough.h"
+#include "stage/overlays/StageOverlay.h"
 #include "stage/overlays/StageTextEditorLayout.h"
 
 #include <QGraphicsView>
@@ -27,7 +27,7 @@ class QTimer;
 class WorkspaceContext;
 struct StageView;
 
-class StageTextEditor : public QGraphicsView {
+class StageTextEditor : public StageOverlay<QGraphicsView> {
     Q_OBJECT
 
 public:
@@ -64,11 +64,13 @@ public:
     void finish();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The box takes the pointer; the view hands it the events.
+    bool takesPointerAt(const QPointF& point) const override;
+    std::unique_ptr<OverlayDrag> pressed(QMouseEvent* event) override;
+    bool moved(QMouseEvent* event) override;
+    void released(QMouseEvent* event) override;
+    void doubleClicked(QMouseEvent* event) override;
+    void menuRequested(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -83,12 +85,7 @@ private:
     void place();
     bool onBox(const QPoint& point) const;
 
-    WorkspaceContext& m_context;
     std::optional<Layer> m_layer;
-    Composition m_composition;
-    QMTime m_time;
-    ViewerGeometry m_geometry;
-    StagePointerPassThrough m_passThrough;
     QGraphicsScene* m_scene;
     QWidget* m_frame;
     QPlainTextEdit* m_box;

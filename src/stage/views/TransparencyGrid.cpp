@@ -23,14 +23,6 @@ void TransparencyGrid::setGridRect(const QRectF& rect)
     update();
 }
 
-void TransparencyGrid::setSquareSize(double size)
-{
-    if (m_squareSize == size)
-        return;
-    m_squareSize = size;
-    update();
-}
-
 void TransparencyGrid::paintGrid(QPainter& painter, const QRectF& rect, double squareSize,
                                  std::optional<QRectF> exposed)
 {

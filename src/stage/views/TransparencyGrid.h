@@ -21,8 +21,6 @@ public:
     const QRectF& gridRect() const { return m_rect; }
     void setGridRect(const QRectF& rect);
     double squareSize() const { return m_squareSize; }
-    // A size that is not positive draws the plain dark fill.
-    void setSquareSize(double size);
 
     // Draws the checkerboard over `rect` with `painter`, only where it meets
     // `exposed` when that is given.

@@ -54,10 +54,12 @@ void ClipBarDrag::begin(double pressX)
     if (!selection.selectedLayerIDs().contains(m_clipID))
         selection.selectLayer(m_clipID, false);
     m_originStarts.clear();
-    for (const QUuid& id : ClipDragTargets::movingIDs(composition, m_clipID, selection.selectedLayerIDs())) {
+    m_moving = ClipDragTargets::movingIDs(composition, m_clipID, selection.selectedLayerIDs());
+    for (const QUuid& id : m_moving) {
         if (const Layer* layer = composition.layer(id))
             m_originStarts.insert(id, layer->timeRange.start);
     }
+    m_targets = ClipDragTargets::snapTargets(composition, m_moving);
     m_context.document().beginInteraction();
 }
 
@@ -72,9 +74,8 @@ void ClipBarDrag::step(const QPointF& translation)
         return;
     const TimelineMetrics metrics = m_state.metrics();
     const QMTime delta = metrics.timeDelta(translation.x());
-    const std::vector<QUuid> moving =
-        ClipDragTargets::movingIDs(composition, m_clipID, m_context.editor().selection().selectedLayerIDs());
-    const std::vector<TimelineMetrics::SnapTarget> targets = ClipDragTargets::snapTargets(composition, moving);
+    const std::vector<QUuid>& moving = m_moving;
+    const std::vector<TimelineMetrics::SnapTarget>& targets = m_targets;
     const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
     const auto report = [&](const TimelineMetrics::SnapResult& result) {
         m_state.setSnapGuideTime(result.target ? std::optional<QMTime>(result.target->time) : std::nullopt);

@@ -14,12 +14,14 @@
 
 #include "model/animation/QMTime.h"
 #include "timeline/track/ClipBarGeometry.h"
+#include "ui/state/TimelineMetrics.h"
 
 #include <QHash>
 #include <QPointF>
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 class TimelinePanelState;
 class WorkspaceContext;
@@ -56,4 +58,7 @@ private:
     QMTime m_originEnd;
     QHash<QUuid, QMTime> m_originStarts;
     std::optional<size_t> m_originTrackIndex;
+    // The clips the drag moves and what it snaps to.
+    std::vector<QUuid> m_moving;
+    std::vector<TimelineMetrics::SnapTarget> m_targets;
 };

@@ -86,6 +86,27 @@ QString TimelineLayerListHeader::countText(const Composition& composition)
     return n == 1 ? tr("%1 LAYER").arg(n) : tr("%1 LAYERS").arg(n);
 }
 
+std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Layer& layer)
+{
+    std::vector<QMTime> times;
+    for (const GraphCurve& curve : GraphCurve::curves(layer)) {
+        for (const Keyframe& keyframe : curve.keyframes())
+            times.push_back(keyframe.time);
+    }
+    return times;
+}
+
+namespace {
+
+// Ascending, each once: equal as rational times, whatever their timescales.
+void sortUnique(std::vector<QMTime>& times)
+{
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+}
+
+} // namespace
+
 std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Composition& composition,
                                                            const QSet<QUuid>& selectedLayers)
 {
@@ -93,14 +114,10 @@ std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Composition& co
     for (const Layer& layer : composition.layers) {
         if (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.id))
             continue;
-        for (const GraphCurve& curve : GraphCurve::curves(layer)) {
-            for (const Keyframe& keyframe : curve.keyframes())
-                times.push_back(keyframe.time);
-        }
+        const std::vector<QMTime> own = keyframeTimes(layer);
+        times.insert(times.end(), own.begin(), own.end());
     }
-    std::sort(times.begin(), times.end());
-    // Equal as rational times, whatever their timescales.
-    times.erase(std::unique(times.begin(), times.end()), times.end());
+    sortUnique(times);
     return times;
 }
 
@@ -120,15 +137,40 @@ std::optional<QMTime> TimelineLayerListHeader::nextKeyframe(const std::vector<QM
     return *after;
 }
 
-std::vector<QMTime> TimelineLayerListHeader::stops() const
+const std::vector<QMTime>& TimelineLayerListHeader::stops()
 {
-    return keyframeTimes(m_state.composition(), m_context.editor().selection().selectedLayerIDs());
+    const Composition& composition = m_state.composition();
+    const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
+    if (m_stopsLayers && m_stopsLayers->sharesStorage(composition.layers) && m_stopsSelection == selected)
+        return m_stops;
+    // The layers at the same index and unchanged keep their times.
+    const CowVector<Layer>& layers = composition.layers;
+    const bool aligned = m_stopsLayers && m_stopsLayers->size() == layers.size();
+    m_layerTimes.resize(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (aligned && layers.sharesElement(i, *m_stopsLayers, i))
+            continue;
+        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        if (m_layerTimes[i].layer != layer) {
+            m_layerTimes[i].times = keyframeTimes(*layer);
+            m_layerTimes[i].layer = std::move(layer);
+        }
+    }
+    m_stops.clear();
+    for (const LayerTimes& entry : m_layerTimes) {
+        if (!entry.times.empty() && (selected.isEmpty() || selected.contains(entry.layer->id)))
+            m_stops.insert(m_stops.end(), entry.times.begin(), entry.times.end());
+    }
+    sortUnique(m_stops);
+    m_stopsLayers = layers;
+    m_stopsSelection = selected;
+    return m_stops;
 }
 
 void TimelineLayerListHeader::refresh()
 {
     m_count->setText(countText(m_state.composition()));
-    const std::vector<QMTime> times = stops();
+    const std::vector<QMTime>& times = stops();
     const bool navigable = !times.empty();
     m_previous->setVisible(navigable);
     m_glyph->setVisible(navigable);
@@ -145,7 +187,7 @@ void TimelineLayerListHeader::refresh()
 
 void TimelineLayerListHeader::step(bool forward)
 {
-    // Computed again from what holds now, not from the last redraw.
+    // From what holds now, not from the last redraw.
     const std::vector<QMTime> times = stops();
     const QMTime& now = m_context.playback().currentTime();
     const std::optional<QMTime> target = forward ? nextKeyframe(times, now) : previousKeyframe(times, now);

@@ -3,12 +3,16 @@
 // The row over the timeline's left column, level with the ruler: how many
 // layers the composition holds (tracks, for a sequence), arrows that move
 // the playhead to the previous or next keyframe of the selected layers (of
-// every layer when none is selected), and the snapping switch. It keeps no
-// state: everything is derived afresh from the editor state, the
-// composition and the playhead. The arrows seek through the window's
-// seek-to-time callback.
+// every layer when none is selected), and the snapping switch. Everything
+// is derived from the editor state, the composition and the playhead; the
+// keyframe times are kept per layer and found again only for the layers
+// that changed, so that a playhead step or an edit of one layer costs the
+// same for any project. The arrows seek through the window's seek-to-time
+// callback.
 
 #include "model/animation/QMTime.h"
+#include "model/layer/Layer.h"
+#include "platform/value/CowVector.h"
 
 #include <QSet>
 #include <QUuid>
@@ -42,6 +46,8 @@ public:
     static QString countText(const Composition& composition);
     // The keyframe times of the candidate layers' curves, ascending, each once.
     static std::vector<QMTime> keyframeTimes(const Composition& composition, const QSet<QUuid>& selectedLayers);
+    // Those of one layer's curves, in curve order.
+    static std::vector<QMTime> keyframeTimes(const Layer& layer);
     // The last stop strictly before `time`, the first strictly after it.
     static std::optional<QMTime> previousKeyframe(const std::vector<QMTime>& stops, const QMTime& time);
     static std::optional<QMTime> nextKeyframe(const std::vector<QMTime>& stops, const QMTime& time);
@@ -51,7 +57,7 @@ protected:
 
 private:
     void refresh();
-    std::vector<QMTime> stops() const;
+    const std::vector<QMTime>& stops();
     void step(bool forward);
 
     WorkspaceContext& m_context;
@@ -64,4 +70,16 @@ private:
     QGraphicsOpacityEffect* m_previousFade;
     QGraphicsOpacityEffect* m_nextFade;
     IconToggleButton* m_snap;
+
+    // The keyframe times of each layer last seen, by its index, with the
+    // layer value they were found in.
+    struct LayerTimes {
+        std::shared_ptr<const Layer> layer;
+        std::vector<QMTime> times;
+    };
+    std::vector<LayerTimes> m_layerTimes;
+    // The stops for the layers and the selection last seen.
+    std::optional<CowVector<Layer>> m_stopsLayers;
+    QSet<QUuid> m_stopsSelection;
+    std::vector<QMTime> m_stops;
 };

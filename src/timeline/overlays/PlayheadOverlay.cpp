@@ -24,7 +24,11 @@ PlayheadOverlay::PlayheadOverlay(TimelinePanelState& state, PlaybackController& 
     setAttribute(Qt::WA_NoSystemBackground);
     const TimelineViewState& view = state.context().editor().timelineView();
     connect(&playback, &PlaybackController::currentTimeChanged, this, &PlayheadOverlay::follow);
-    connect(&scrub, &TimelineScrub::isScrubbingChanged, this, &PlayheadOverlay::follow);
+    // The mark looks different while scrubbing: drawn again where it is.
+    connect(&scrub, &TimelineScrub::isScrubbingChanged, this, [this] {
+        update(m_paintedRect);
+        follow();
+    });
     connect(&state, &TimelinePanelState::offsetsChanged, this, &PlayheadOverlay::follow);
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, &PlayheadOverlay::follow);
     connect(&view, &TimelineViewState::pixelsPerSecondChanged, this, &PlayheadOverlay::follow);
@@ -58,8 +62,12 @@ void PlayheadOverlay::follow()
     // Only where the mark was and where it is now: a playhead step repaints
     // two narrow strips, whatever the timeline holds.
     const QRect now = markRect(x);
-    update(m_paintedRect.united(now));
+    // A change that leaves the mark where it is (most edits) repaints
+    // nothing: what lies under the strip is drawn again with it.
+    if (now != m_paintedRect || x != m_paintedX)
+        update(m_paintedRect.united(now));
     m_paintedRect = now;
+    m_paintedX = x;
     if (m_grabStrip) {
         const QRect handle(int(std::lround(x - TimelinePlayhead::grabWidth / 2)), 0, int(TimelinePlayhead::grabWidth),
                            int(TimelinePanelState::rulerHeight));

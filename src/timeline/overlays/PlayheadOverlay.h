@@ -41,6 +41,7 @@ private:
     TimelineScrub& m_scrub;
     QWidget* m_grabStrip = nullptr;
     QRect m_paintedRect;
+    double m_paintedX = 0;
 };
 
 // The playhead's handle over the ruler band: pressing it scrubs to the

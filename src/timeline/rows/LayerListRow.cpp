@@ -155,13 +155,9 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     line->addWidget(m_field, 1);
 }
 
-void LayerListRow::setRow(const Layer& layer, int displayIndex, const Composition& composition, bool hasPropertyTracks,
-                          bool propertyTracksExpanded, std::function<void()> onTogglePropertyTracks)
+void LayerListRow::setRow(const Layer& layer, int displayIndex, bool hasPropertyTracks, bool propertyTracksExpanded,
+                          std::function<void()> onTogglePropertyTracks)
 {
-    m_order.clear();
-    m_order.reserve(composition.layers.size());
-    for (const Layer& each : composition.layers)
-        m_order.push_back(each.id);
     m_hasPropertyTracks = hasPropertyTracks;
     m_onToggle = std::move(onTogglePropertyTracks);
 
@@ -211,7 +207,15 @@ bool LayerListRow::isSelected() const
 
 void LayerListRow::click()
 {
-    m_context.editor().selection().click(m_layerID, m_order, ModifierKeys::current());
+    // The stacking order as it is now: a Shift-click selects the run of
+    // layers between the anchor and this one.
+    std::vector<QUuid> order;
+    if (const Composition* composition = m_context.composition()) {
+        order.reserve(composition->layers.size());
+        for (const Layer& each : composition->layers)
+            order.push_back(each.id);
+    }
+    m_context.editor().selection().click(m_layerID, order, ModifierKeys::current());
     if (m_hasPropertyTracks)
         m_context.editor().timelineView().expandPropertyRows(m_layerID);
 }

@@ -62,8 +62,8 @@ public:
 
     const QUuid& layerID() const { return m_layerID; }
     // Shows the layer as it now stands.
-    void setRow(const Layer& layer, int displayIndex, const Composition& composition, bool hasPropertyTracks,
-                bool propertyTracksExpanded, std::function<void()> onTogglePropertyTracks);
+    void setRow(const Layer& layer, int displayIndex, bool hasPropertyTracks, bool propertyTracksExpanded,
+                std::function<void()> onTogglePropertyTracks);
 
     bool isSelected() const;
     // The selection click, as the list reports it (a press and release that
@@ -100,7 +100,6 @@ private:
     WorkspaceContext& m_context;
     QUuid m_layerID;
     LayerRowTransient& m_transient;
-    std::vector<QUuid> m_order;
     bool m_hasPropertyTracks = false;
     std::function<void()> m_onToggle;
     QString m_displayName;

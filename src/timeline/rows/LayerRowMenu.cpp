@@ -13,10 +13,10 @@
 
 namespace {
 
-QString layerMenuText(const char* text)
-{
-    return QCoreApplication::translate("LayerListRow", text);
-}
+// The menu's texts, translated in the context "LayerListRow".
+struct LayerMenuText {
+    Q_DECLARE_TR_FUNCTIONS(LayerListRow)
+};
 
 QAction* addLayerMenuItem(QMenu& menu, const QString& name, const QString& text, std::function<void()> action)
 {
@@ -54,43 +54,44 @@ QMenu* make(WorkspaceContext& context, const QUuid& layerID, std::function<void(
     ProjectDocument& document = context.document();
     UndoManager& undo = context.undoManager();
 
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.rename"), layerMenuText("Rename"), std::move(onRename));
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.duplicate"), layerMenuText("Duplicate"),
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.rename"), LayerMenuText::tr("Rename"), std::move(onRename));
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.duplicate"), LayerMenuText::tr("Duplicate"),
                      [&document, &undo, targets] { document.duplicateLayers(targets(), undo); });
     menu->addSeparator();
     const auto arrange = [&context, layerID, index, count](qint64 to) {
         return [&context, layerID, index, count, to] { LayerRowCommands::move(context, layerID, index, count, to); };
     };
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.bringToFront"), layerMenuText("Bring to Front"), arrange(0));
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.bringForward"), layerMenuText("Bring Forward"),
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.bringToFront"), LayerMenuText::tr("Bring to Front"), arrange(0));
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.bringForward"), LayerMenuText::tr("Bring Forward"),
                      arrange(index - 1));
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.sendBackward"), layerMenuText("Send Backward"),
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.sendBackward"), LayerMenuText::tr("Send Backward"),
                      arrange(index + 1));
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.sendToBack"), layerMenuText("Send to Back"), arrange(count - 1));
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.sendToBack"), LayerMenuText::tr("Send to Back"),
+                     arrange(count - 1));
     menu->addSeparator();
     if (layer->kind() == LayerKind::video) {
         if (layer->usesSourceAudio)
-            addLayerMenuItem(*menu, QStringLiteral("layerMenu.unlinkAudio"), layerMenuText("Unlink Audio"),
+            addLayerMenuItem(*menu, QStringLiteral("layerMenu.unlinkAudio"), LayerMenuText::tr("Unlink Audio"),
                              [&document, &undo, layerID] { document.unlinkAudio(layerID, undo); });
         else
-            addLayerMenuItem(*menu, QStringLiteral("layerMenu.linkAudio"), layerMenuText("Link Audio"),
+            addLayerMenuItem(*menu, QStringLiteral("layerMenu.linkAudio"), LayerMenuText::tr("Link Audio"),
                              [&document, &undo, layerID] { document.relinkAudio(layerID, undo); });
     }
-    QMenu* blend = menu->addMenu(layerMenuText("Blend Mode"));
+    QMenu* blend = menu->addMenu(LayerMenuText::tr("Blend Mode"));
     blend->setObjectName(QStringLiteral("layerMenu.blend"));
     for (const QMBlendMode mode : allCases<QMBlendMode>())
         addLayerMenuItem(*blend, QStringLiteral("layerMenu.blend.") + rawValue(mode),
-                         layerMenuText(enumCase(mode).displayName),
+                         LayerMenuText::tr(enumCase(mode).displayName),
                          [&document, &undo, targets, mode] { document.setBlendMode(mode, targets(), undo); });
-    QMenu* label = menu->addMenu(layerMenuText("Label Colour"));
+    QMenu* label = menu->addMenu(LayerMenuText::tr("Label Colour"));
     label->setObjectName(QStringLiteral("layerMenu.label"));
     for (const LayerLabelColor colour : allCases<LayerLabelColor>())
         addLayerMenuItem(*label, QStringLiteral("layerMenu.label.") + rawValue(colour),
-                         layerMenuText(enumCase(colour).displayName),
+                         LayerMenuText::tr(enumCase(colour).displayName),
                          [&document, &undo, targets, colour] { document.setLabelColor(colour, targets(), undo); });
-    QMenu* parentMenu = menu->addMenu(layerMenuText("Parent"));
+    QMenu* parentMenu = menu->addMenu(LayerMenuText::tr("Parent"));
     parentMenu->setObjectName(QStringLiteral("layerMenu.parent"));
-    addLayerMenuItem(*parentMenu, QStringLiteral("layerMenu.parent.none"), layerMenuText("None"),
+    addLayerMenuItem(*parentMenu, QStringLiteral("layerMenu.parent.none"), LayerMenuText::tr("None"),
                      [&document, &undo, layerID] { document.setParent(layerID, std::nullopt, undo); });
     for (const Layer* candidate : LayerRowCommands::parentCandidates(layerID, *composition)) {
         const QUuid parentID = candidate->id;
@@ -99,7 +100,7 @@ QMenu* make(WorkspaceContext& context, const QUuid& layerID, std::function<void(
                          [&document, &undo, layerID, parentID] { document.setParent(layerID, parentID, undo); });
     }
     menu->addSeparator();
-    addLayerMenuItem(*menu, QStringLiteral("layerMenu.delete"), layerMenuText("Delete"), [&context, targets] {
+    addLayerMenuItem(*menu, QStringLiteral("layerMenu.delete"), LayerMenuText::tr("Delete"), [&context, targets] {
         context.document().deleteLayers(targets(), context.undoManager());
         context.editor().clearLayerSelection();
     });

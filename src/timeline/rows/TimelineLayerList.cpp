@@ -31,8 +31,7 @@ LayerListBlock::LayerListBlock(WorkspaceContext& context, const QUuid& layerID, 
     applyStatusTip(this, tr("Drag up or down to restack this layer"));
 }
 
-void LayerListBlock::setBlock(const Layer& layer, qint64 index, const Composition& composition, double rowHeight,
-                              bool expanded)
+void LayerListBlock::setBlock(const Layer& layer, qint64 index, double rowHeight, bool expanded)
 {
     const std::vector<TimelinePropertyItem> items =
         expanded ? TimelineLayout::propertyItems(layer) : std::vector<TimelinePropertyItem>{};
@@ -40,7 +39,7 @@ void LayerListBlock::setBlock(const Layer& layer, qint64 index, const Compositio
     const bool shown = expanded && !items.empty();
     EditorState& editor = m_context.editor();
     const QUuid id = layer.id;
-    m_row->setRow(layer, int(index + 1), composition, hasTracks, shown,
+    m_row->setRow(layer, int(index + 1), hasTracks, shown,
                   [&editor, id] { editor.timelineView().togglePropertyRows(id); });
     m_rowHeight = rowHeight;
     m_even = index % 2 == 0;
@@ -161,7 +160,8 @@ TimelineLayerList::TimelineLayerList(WorkspaceContext& context, TimelinePanelSta
 
     const TimelineViewState& view = context.editor().timelineView();
     const SelectionState& selection = context.editor().selection();
-    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineLayerList::invalidate);
+    connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineLayerList::documentChanged);
+    m_surroundings.changed(context.document().project(), m_state.composition());
     connect(&view, &TimelineViewState::expandedPropertyRowsChanged, this, &TimelineLayerList::invalidate);
     connect(&view, &TimelineViewState::timelineRowHeightChanged, this, &TimelineLayerList::invalidate);
     connect(&selection, &SelectionState::selectedLayerIDsChanged, this, [this] {
@@ -210,8 +210,40 @@ void TimelineLayerList::invalidate()
 {
     m_topsDirty = true;
     // Blocks in view show the new state.
-    for (LayerListBlock* block : std::as_const(m_blocks))
-        block->setProperty("stale", true);
+    ++m_generation;
+    place();
+}
+
+bool TimelineLayerList::placesChanged(const Composition& composition) const
+{
+    if (m_topsDirty || composition.layers.size() != m_shownLayers.size()
+        || m_tops.size() != composition.layers.size() + 1)
+        return true;
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const double rowHeight = m_state.rowHeight();
+    for (size_t i = 0; i < composition.layers.size(); ++i) {
+        if (composition.layers.sharesElement(i, m_shownLayers, i))
+            continue;
+        const Layer& layer = composition.layers[i];
+        if (layer.id != m_shownLayers[i].id
+            || TimelineLayout::blockHeight(layer, rowHeight, view) != m_tops[i + 1] - m_tops[i])
+            return true;
+    }
+    return false;
+}
+
+void TimelineLayerList::documentChanged()
+{
+    const Composition& composition = m_state.composition();
+    const bool surroundings = m_surroundings.changed(m_context.document().project(), composition);
+    if (surroundings)
+        ++m_generation;
+    else if (composition.layers.sharesStorage(m_shownLayers) && !m_topsDirty)
+        return;
+    if (placesChanged(composition))
+        m_topsDirty = true;
+    else
+        m_shownLayers = composition.layers;
     place();
 }
 
@@ -234,6 +266,7 @@ void TimelineLayerList::ensureTops()
         top += TimelineLayout::blockHeight(layer, rowHeight, view);
     }
     m_tops.push_back(top);
+    m_shownLayers = composition.layers;
     // Rename and hover state of layers that are gone goes with them.
     for (auto it = m_transients.begin(); it != m_transients.end();) {
         if (!m_indexes.contains(it.key()) && !m_blocks.contains(it.key()))
@@ -245,6 +278,11 @@ void TimelineLayerList::ensureTops()
 
 void TimelineLayerList::place()
 {
+    if (isHidden()) {
+        m_placeWhenShown = true;
+        return;
+    }
+    m_placeWhenShown = false;
     ensureTops();
     const Composition& composition = m_state.composition();
     const TimelineViewState& view = m_context.editor().timelineView();
@@ -288,9 +326,10 @@ void TimelineLayerList::place()
             block->installEventFilter(this);
         }
         const double blockHeight = m_tops[i + 1] - m_tops[i];
-        if (fresh || block->property("stale").toBool()) {
-            block->setProperty("stale", false);
-            block->setBlock(layer, qint64(i), composition, rowHeight, view.isPropertyRowsExpanded(layer.id));
+        std::shared_ptr<const Layer> shown = composition.layers.sharedAt(i);
+        if (fresh || !block->shows(shown, qint64(i), m_generation)) {
+            block->setBlock(layer, qint64(i), rowHeight, view.isPropertyRowsExpanded(layer.id));
+            block->shown(std::move(shown), qint64(i), m_generation);
         }
         const bool isDragged = reorder && reorder->isDragging(layer.id);
         const double dy = isDragged ? reorder->translation : 0;
@@ -313,7 +352,11 @@ void TimelineLayerList::place()
         block->raise();
     m_slot->setGeometry(rect());
     m_slot->raise();
-    m_slot->update();
+    // The slot lies over every block: drawing it again draws them all, so
+    // only while a restack shows it (and once more as it ends).
+    if (reorder || std::exchange(m_slotShown, false))
+        m_slot->update();
+    m_slotShown = reorder.has_value();
 }
 
 void TimelineLayerList::resizeEvent(QResizeEvent* event)
@@ -428,6 +471,13 @@ bool TimelineLayerList::event(QEvent* event)
     if (event->type() == QEvent::WindowDeactivate)
         cancelRestack();
     return QWidget::event(event);
+}
+
+void TimelineLayerList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placeWhenShown)
+        place();
 }
 
 void TimelineLayerList::hideEvent(QHideEvent* event)

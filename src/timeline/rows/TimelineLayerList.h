@@ -5,7 +5,11 @@
 // property rows are shown, a section header or label row per property item,
 // at the heights the track area uses so the two columns line up. Blocks are
 // placed at their y less the panel's vertical offset and clipped; only the
-// blocks in view have widgets, kept by layer id as the list scrolls.
+// blocks in view have widgets, kept by layer id as the list scrolls. After
+// an edit only the blocks whose layer changed are set again, and the
+// blocks' places are worked out again only when a layer came, went, moved
+// or changed its height: a step that leaves the layers alone (the playhead's)
+// costs the list nothing.
 //
 // A click that no row takes clears the layer selection. Dragging a block
 // up or down restacks: the dragged blocks follow the pointer, a drop slot
@@ -13,6 +17,8 @@
 // The drag's state is the panel's, which the track area mirrors; a drag
 // that loses the mouse without a release moves nothing.
 
+#include "model/project/Composition.h"
+#include "timeline/RowSurroundings.h"
 #include "timeline/rows/LayerListRow.h"
 
 #include <QHash>
@@ -41,7 +47,19 @@ public:
     const QUuid& layerID() const { return m_row->layerID(); }
     LayerListRow* row() const { return m_row; }
     const std::vector<QWidget*>& propertyRows() const { return m_propertyRows; }
-    void setBlock(const Layer& layer, qint64 index, const Composition& composition, double rowHeight, bool expanded);
+    void setBlock(const Layer& layer, qint64 index, double rowHeight, bool expanded);
+    // Whether the block was last set for this very layer value (by
+    // pointer), at this index and generation; `shown` records that it is.
+    bool shows(const std::shared_ptr<const Layer>& layer, qint64 index, quint64 generation) const
+    {
+        return m_shown == layer && m_shownIndex == index && m_shownGeneration == generation;
+    }
+    void shown(std::shared_ptr<const Layer> layer, qint64 index, quint64 generation)
+    {
+        m_shown = std::move(layer);
+        m_shownIndex = index;
+        m_shownGeneration = generation;
+    }
     void setDragging(bool dragging);
 
 protected:
@@ -58,6 +76,9 @@ private:
     double m_rowHeight = 0;
     bool m_even = true;
     bool m_dragging = false;
+    std::shared_ptr<const Layer> m_shown;
+    qint64 m_shownIndex = -1;
+    quint64 m_shownGeneration = 0;
 };
 
 class TimelineLayerList : public QWidget {
@@ -85,11 +106,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class SlotOverlay;
 
+    // Every block is set again and placed anew (the view changed).
     void invalidate();
+    // The document changed: what changed for the list is shown.
+    void documentChanged();
+    // Whether the layers' count, order or heights differ from the blocks'
+    // places worked out last.
+    bool placesChanged(const Composition& composition) const;
     void place();
     void ensureTops();
     LayerRowTransient& transient(const QUuid& layerID);
@@ -102,10 +130,20 @@ private:
     QHash<QUuid, LayerListBlock*> m_blocks;
     QHash<QUuid, std::shared_ptr<LayerRowTransient>> m_transients;
     SlotOverlay* m_slot;
+    bool m_slotShown = false;
+    // Hidden (a sequence or the graph editor shows in its place), the list
+    // places its blocks once it shows again.
+    bool m_placeWhenShown = false;
 
     bool m_topsDirty = true;
     std::vector<double> m_tops; // one per layer, and the end after the last
     QHash<QUuid, qint64> m_indexes;
+    // The layers the blocks show (a copy of their list), and what else they
+    // show of the project.
+    CowVector<Layer> m_shownLayers;
+    RowSurroundings m_surroundings;
+    // Rises whenever every block must be set again.
+    quint64 m_generation = 1;
 
     // The press on a block.
     struct Press {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -204,7 +205,7 @@ QSize TimelineRuler::minimumSizeHint() const
 
 // ---- Drawing. ----
 
-void TimelineRuler::paintEvent(QPaintEvent*)
+void TimelineRuler::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QMTheme::Palette::panelHeader());
@@ -213,7 +214,7 @@ void TimelineRuler::paintEvent(QPaintEvent*)
     painter.setClipRect(rect());
     painter.translate(-scrollOffset(), 0);
     paintShades(painter, laid);
-    paintTicks(painter, laid);
+    paintTicks(painter, laid, QRectF(event->rect()).translated(scrollOffset(), 0));
     paintMarkers(painter, laid);
     paintWorkAreaBar(painter, laid);
     const QMTimeRange workArea = displayedWorkArea();
@@ -248,13 +249,17 @@ void TimelineRuler::paintShades(QPainter& painter, const TimelineMetrics& metric
         shade(b, contentWidth, rulerShade(0.22));
 }
 
-void TimelineRuler::paintTicks(QPainter& painter, const TimelineMetrics& metrics) const
+void TimelineRuler::paintTicks(QPainter& painter, const TimelineMetrics& metrics, const QRectF& dirty) const
 {
     const double baseline = rulerHeight - barHeight - 1;
     const TickPlan plan = tickPlan(metrics, composition().timecode(), scrollOffset(), width());
     painter.setFont(QMTheme::Typography::value());
     const QFontMetricsF font(painter.font());
     for (const MajorTick& tick : plan.majors) {
+        // A playhead step repaints two narrow strips: labels beside them
+        // are not laid out again.
+        if (tick.x > dirty.right() || tick.x + 4 + font.horizontalAdvance(tick.label) < dirty.left())
+            continue;
         painter.fillRect(QRectF(tick.x, baseline - 8, 1, 8), QMTheme::Palette::textSecondary());
         painter.setPen(QMTheme::Palette::textSecondary());
         painter.drawText(QPointF(tick.x + 4, 3 + font.ascent()), tick.label);

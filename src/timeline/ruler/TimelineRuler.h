@@ -118,11 +118,11 @@ private:
     double scrollOffset() const;
     double contentX(const QPointF& point) const;
     void dragTo(double x);
-    void reportWorkArea(const QMTimeRange& range);
     void updateTip(const QPointF& point);
 
     void paintShades(QPainter& painter, const TimelineMetrics& metrics) const;
-    void paintTicks(QPainter& painter, const TimelineMetrics& metrics) const;
+    // `dirty`: the part being painted, in content coordinates.
+    void paintTicks(QPainter& painter, const TimelineMetrics& metrics, const QRectF& dirty) const;
     void paintMarkers(QPainter& painter, const TimelineMetrics& metrics) const;
     void paintWorkAreaBar(QPainter& painter, const TimelineMetrics& metrics) const;
     void paintBracket(QPainter& painter, double x, bool isStart) const;

@@ -138,12 +138,25 @@ std::vector<KeyframeRef> TimelineToolbar::selectedKeyframeRefs(const Composition
                                                                const QSet<QUuid>& selectedKeyframes,
                                                                const QMTime& playhead)
 {
+    std::vector<TimelinePanelState::LayerCurves> layers;
+    for (size_t i = 0; i < composition.layers.size(); ++i) {
+        if (selectedLayers.isEmpty() || selectedLayers.contains(composition.layers[i].id))
+            layers.push_back({composition.layers.sharedAt(i), GraphCurve::curves(composition.layers[i])});
+    }
+    return selectedKeyframeRefs(layers, selectedLayers, selectedKeyframes, playhead);
+}
+
+std::vector<KeyframeRef>
+TimelineToolbar::selectedKeyframeRefs(const std::vector<TimelinePanelState::LayerCurves>& layers,
+                                      const QSet<QUuid>& selectedLayers, const QSet<QUuid>& selectedKeyframes,
+                                      const QMTime& playhead)
+{
     std::vector<KeyframeRef> refs;
     QSet<QUuid> taken;
-    for (const Layer& layer : composition.layers) {
-        if (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.id))
+    for (const TimelinePanelState::LayerCurves& layer : layers) {
+        if (layer.curves.empty() || (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.layer->id)))
             continue;
-        for (const GraphCurve& curve : GraphCurve::curves(layer)) {
+        for (const GraphCurve& curve : layer.curves) {
             for (const Keyframe& keyframe : curve.keyframes()) {
                 const bool qualifies =
                     selectedKeyframes.isEmpty() ? keyframe.time == playhead : selectedKeyframes.contains(keyframe.id);
@@ -205,7 +218,7 @@ void TimelineToolbar::refreshEasing()
         return;
     const SelectionState& selection = m_context.editor().selection();
     const QMTime playhead = m_context.document().frameSnapped(m_context.playback().currentTime());
-    m_easing->setRefs(selectedKeyframeRefs(m_state.composition(), selection.selectedLayerIDs(),
+    m_easing->setRefs(selectedKeyframeRefs(m_state.curvesByLayer(), selection.selectedLayerIDs(),
                                            selection.selectedKeyframes(), playhead));
 }
 

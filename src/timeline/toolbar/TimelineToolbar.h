@@ -9,6 +9,7 @@
 
 #include "document/PropertyAddress.h"
 #include "model/animation/QMTime.h"
+#include "timeline/TimelinePanelState.h"
 
 #include <QPointer>
 #include <QSet>
@@ -39,6 +40,10 @@ public:
     // those at `playhead` (already aligned to the frame grid); each keyframe
     // once, under the first curve that holds it.
     static std::vector<KeyframeRef> selectedKeyframeRefs(const Composition& composition,
+                                                         const QSet<QUuid>& selectedLayers,
+                                                         const QSet<QUuid>& selectedKeyframes, const QMTime& playhead);
+    // The same from the curves of each layer as the panel keeps them.
+    static std::vector<KeyframeRef> selectedKeyframeRefs(const std::vector<TimelinePanelState::LayerCurves>& layers,
                                                          const QSet<QUuid>& selectedLayers,
                                                          const QSet<QUuid>& selectedKeyframes, const QMTime& playhead);
 

@@ -349,38 +349,46 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
     QColor ink = Qt::white;
     ink.setAlphaF(layer.isEnabled ? 0.95f : 0.5f);
     const QColor shade = QColor::fromRgbF(0, 0, 0, m_isSequence ? 0.8f : 0.0f);
+    const double symbolSide = double(SymbolIcon::pixelSize(8));
+    const int symbols = (layer.isLocked ? 1 : 0) + (layer.isSolo ? 1 : 0);
+    const double textLeft = inner.left() + symbols * (symbolSide + gap);
+    const QFont& font = QMTheme::Typography::label();
+    const double available = inner.right() - textLeft;
+    if (available > 0 && (available != m_elidedWidth || m_elided.isNull())) {
+        // Eliding lays the name out: done again only for another width.
+        const QFontMetricsF metrics(font);
+        m_elidedWidth = available;
+        m_elided = metrics.elidedText(m_name, Qt::ElideMiddle, available);
+        m_elidedAdvance = metrics.horizontalAdvance(m_elided);
+    }
     painter.save();
     painter.setClipRect(band, Qt::IntersectClip);
-    double x = inner.left();
-    const double symbolSide = double(SymbolIcon::pixelSize(8));
-    const auto symbol = [&](const char* name) {
-        const QRectF frame(x, inner.center().y() - symbolSide / 2, symbolSide, symbolSide);
-        SymbolIcon::paint(painter, QLatin1String(name), frame, 8, ink);
-        x += symbolSide + gap;
-    };
-    if (layer.isLocked)
-        symbol("lock.fill");
-    if (layer.isSolo)
-        symbol("headphones");
-    const QFont& font = QMTheme::Typography::label();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const double available = inner.right() - x;
-    if (available > 0) {
-        // Eliding lays the name out: done again only for another width.
-        if (available != m_elidedWidth || m_elided.isNull()) {
-            m_elidedWidth = available;
-            m_elided = metrics.elidedText(m_name, Qt::ElideMiddle, available);
+    // A repaint beside the title (the playhead's strips cross many bars)
+    // lays out no text.
+    const double inkRight = available > 0 ? textLeft + std::min(available, m_elidedAdvance) : textLeft;
+    if (painter.clipBoundingRect().intersects(
+            QRectF(inner.left(), band.top(), inkRight - inner.left(), band.height()))) {
+        double x = inner.left();
+        const auto symbol = [&](const char* name) {
+            const QRectF frame(x, inner.center().y() - symbolSide / 2, symbolSide, symbolSide);
+            SymbolIcon::paint(painter, QLatin1String(name), frame, 8, ink);
+            x += symbolSide + gap;
+        };
+        if (layer.isLocked)
+            symbol("lock.fill");
+        if (layer.isSolo)
+            symbol("headphones");
+        if (available > 0) {
+            painter.setFont(font);
+            const QRectF text(textLeft, inner.top(), available, inner.height());
+            if (shade.alphaF() > 0) {
+                // The title's shadow: a soft dark copy half a point lower.
+                painter.setPen(shade);
+                painter.drawText(text.translated(0, 0.5), Qt::AlignLeft | Qt::AlignVCenter, m_elided);
+            }
+            painter.setPen(ink);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_elided);
         }
-        const QString& name = m_elided;
-        const QRectF text(x, inner.top(), available, inner.height());
-        if (shade.alphaF() > 0) {
-            // The title's shadow: a soft dark copy half a point lower.
-            painter.setPen(shade);
-            painter.drawText(text.translated(0, 0.5), Qt::AlignLeft | Qt::AlignVCenter, name);
-        }
-        painter.setPen(ink);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
     }
     painter.restore();
 }

@@ -144,6 +144,7 @@ private:
     // The title as last elided, and for which width.
     mutable QString m_elided;
     mutable double m_elidedWidth = -1;
+    mutable double m_elidedAdvance = 0;
     mutable PictureKey m_pictureKey;
     mutable QImage m_below;
     mutable QImage m_above;

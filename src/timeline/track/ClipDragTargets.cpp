@@ -35,8 +35,10 @@ std::vector<TimelineMetrics::SnapTarget> snapTargets(const Composition& composit
     targets.push_back({composition.playheadTime, Kind::playhead});
     for (const Marker& marker : composition.markers)
         targets.push_back({marker.time, Kind::marker});
+    std::vector<QUuid> moving = movingIDs;
+    std::sort(moving.begin(), moving.end());
     for (const Layer& layer : composition.layers) {
-        if (std::find(movingIDs.begin(), movingIDs.end(), layer.id) != movingIDs.end())
+        if (std::binary_search(moving.begin(), moving.end(), layer.id))
             continue;
         targets.push_back({layer.timeRange.start, Kind::layerEdge});
         targets.push_back({layer.timeRange.end(), Kind::layerEdge});

@@ -15,10 +15,10 @@ namespace ClipMenu {
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("ClipBar", source);
-}
+// The menu's texts, translated in the context "ClipBar".
+struct ClipText {
+    Q_DECLARE_TR_FUNCTIONS(ClipBar)
+};
 
 } // namespace
 
@@ -46,8 +46,8 @@ QMenu* make(WorkspaceContext& context, const Layer& layer, const Composition& co
     const std::vector<QUuid> targets = targetIDs(clipID, context.editor().selection().selectedLayerIDs());
     // Every command reaches the document through the window, which may be
     // gone by the time a menu's action runs.
-    const auto add = [&](QMenu& into, const char* name, const char* title, auto&& action) {
-        QAction* item = into.addAction(text(title));
+    const auto add = [&](QMenu& into, const char* name, const QString& title, auto&& action) {
+        QAction* item = into.addAction(title);
         item->setObjectName(QLatin1String(name));
         QObject::connect(item, &QAction::triggered, menu, [window, action] {
             if (window && window->documentPointer())
@@ -56,13 +56,14 @@ QMenu* make(WorkspaceContext& context, const Layer& layer, const Composition& co
         return item;
     };
 
-    add(*menu, "clip.split", "Split at Playhead", [targets, playhead](ProjectDocument& document, UndoManager& undo) {
-        document.splitLayers(targets, playhead, undo);
-    });
+    add(*menu, "clip.split", ClipText::tr("Split at Playhead"),
+        [targets, playhead](ProjectDocument& document, UndoManager& undo) {
+            document.splitLayers(targets, playhead, undo);
+        });
     if (composition.isSequence()) {
-        add(*menu, "clip.rippleDelete", "Ripple Delete",
+        add(*menu, "clip.rippleDelete", ClipText::tr("Ripple Delete"),
             [targets](ProjectDocument& document, UndoManager& undo) { document.rippleDeleteLayers(targets, undo); });
-        QMenu* tracks = menu->addMenu(text("Move to Track"));
+        QMenu* tracks = menu->addMenu(ClipText::tr("Move to Track"));
         tracks->setObjectName(QStringLiteral("clip.moveToTrack"));
         for (const SequenceTrack& track : composition.tracks) {
             QAction* entry = tracks->addAction(entryText(track.name));
@@ -75,34 +76,34 @@ QMenu* make(WorkspaceContext& context, const Layer& layer, const Composition& co
             });
         }
     }
-    add(*menu, "clip.trimStart", "Trim Start to Playhead",
+    add(*menu, "clip.trimStart", ClipText::tr("Trim Start to Playhead"),
         [clipID, playhead](ProjectDocument& document, UndoManager& undo) {
             document.trimLayerStart(clipID, playhead, undo);
         });
-    add(*menu, "clip.trimEnd", "Trim End to Playhead",
+    add(*menu, "clip.trimEnd", ClipText::tr("Trim End to Playhead"),
         [clipID, playhead](ProjectDocument& document, UndoManager& undo) {
             document.trimLayerEnd(clipID, playhead, undo);
         });
     menu->addSeparator();
-    QAction* clear =
-        add(*menu, "clip.clearFades", "Clear Fades", [clipID](ProjectDocument& document, UndoManager& undo) {
-            document.beginInteraction();
-            document.setLayerFadeInInteractively(clipID, QMTime::zero);
-            document.setLayerFadeOutInteractively(clipID, QMTime::zero);
-            document.endInteraction(text("Clear Fades"), undo);
-        });
+    QAction* clear = add(*menu, "clip.clearFades", ClipText::tr("Clear Fades"),
+                         [clipID](ProjectDocument& document, UndoManager& undo) {
+                             document.beginInteraction();
+                             document.setLayerFadeInInteractively(clipID, QMTime::zero);
+                             document.setLayerFadeOutInteractively(clipID, QMTime::zero);
+                             document.endInteraction(ClipText::tr("Clear Fades"), undo);
+                         });
     clear->setEnabled(layer.fadeIn.isPositive() || layer.fadeOut.isPositive());
     menu->addSeparator();
-    add(*menu, "clip.moveStart", "Move Start to Playhead",
+    add(*menu, "clip.moveStart", ClipText::tr("Move Start to Playhead"),
         [targets, playhead, clipStart](ProjectDocument& document, UndoManager& undo) {
             document.shiftLayers(targets, playhead - clipStart, undo);
         });
     menu->addSeparator();
     ClipKeyframes::fillMenuSection(*menu, context, layer, playhead);
     menu->addSeparator();
-    QAction* remove = add(*menu, "clip.delete", "Delete", [targets](ProjectDocument& document, UndoManager& undo) {
-        document.deleteLayers(targets, undo);
-    });
+    QAction* remove =
+        add(*menu, "clip.delete", ClipText::tr("Delete"),
+            [targets](ProjectDocument& document, UndoManager& undo) { document.deleteLayers(targets, undo); });
     // Shown as a destructive action.
     remove->setProperty("isDestructive", true);
     return menu;

@@ -7,6 +7,7 @@
 #include "platform/log/StageDiagnostics.h"
 #include "timeline/marks/TimelinePlayhead.h"
 #include "timeline/rows/TimelineDropSlot.h"
+#include "timeline/TimelineLayout.h"
 #include "timeline/TimelinePanelState.h"
 #include "timeline/track/ClipBarItem.h"
 #include "timeline/track/TrackBackground.h"
@@ -56,9 +57,14 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
 
     const TimelineViewState& view = context.editor().timelineView();
     connect(&context.document(), &ProjectDocument::projectChanged, this, &TimelineTrackArea::documentChanged);
-    for (auto signal : {&TimelineViewState::pixelsPerSecondChanged, &TimelineViewState::timelineRowHeightChanged,
-                        &TimelineViewState::expandedPropertyRowsChanged,
-                        &TimelineViewState::isGraphEditorVisibleChanged, &TimelineViewState::hiddenGraphCurvesChanged})
+    for (auto signal : {&TimelineViewState::timelineRowHeightChanged, &TimelineViewState::expandedPropertyRowsChanged,
+                        &TimelineViewState::isGraphEditorVisibleChanged}) {
+        connect(&view, signal, this, [this] {
+            m_layoutStale = true;
+            invalidate();
+        });
+    }
+    for (auto signal : {&TimelineViewState::pixelsPerSecondChanged, &TimelineViewState::hiddenGraphCurvesChanged})
         connect(&view, signal, this, &TimelineTrackArea::invalidate);
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this, [this] {
         if (m_context.editor().timelineView().isGraphEditorVisible())
@@ -103,8 +109,50 @@ QWidget* TimelineTrackArea::graphCanvas()
 TimelineTrackItem* TimelineTrackArea::item(const QString& key)
 {
     ensureBuilt();
+    ensureItemsInView();
+    for (const auto& [itemKey, entry] : m_items) {
+        if (itemKey.text() == key)
+            return entry.item.get();
+    }
+    return nullptr;
+}
+
+TimelineTrackArea::ItemKey TimelineTrackArea::ItemKey::of(const TrackRowSlot& slot)
+{
+    switch (slot.kind) {
+    case TrackRowSlot::Kind::clip:
+        return clip(slot.layerID);
+    case TrackRowSlot::Kind::track:
+        return {slot.kind, slot.trackID, {}};
+    case TrackRowSlot::Kind::propertySection:
+    case TrackRowSlot::Kind::propertyCurve:
+        break;
+    }
+    return {slot.kind, slot.layerID, slot.propertyItem ? slot.propertyItem->id() : QString()};
+}
+
+QString TimelineTrackArea::ItemKey::text() const
+{
+    if (kind == TrackRowSlot::Kind::clip)
+        return TrackRowLayout::clipKey(id);
+    TrackRowSlot slot;
+    slot.kind = kind;
+    slot.layerID = id;
+    slot.trackID = id;
+    if (kind != TrackRowSlot::Kind::track)
+        return QStringLiteral("row:%1:%2").arg(id.toString(QUuid::WithoutBraces), row);
+    return slot.key();
+}
+
+size_t TimelineTrackArea::ItemKeyHash::operator()(const ItemKey& key) const
+{
+    return qHashMulti(0, int(key.kind), key.id, key.row);
+}
+
+const TimelineTrackArea::KeptItem* TimelineTrackArea::kept(const ItemKey& key) const
+{
     const auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : it->second.get();
+    return it == m_items.end() ? nullptr : &it->second;
 }
 
 void TimelineTrackArea::invalidate()
@@ -158,14 +206,65 @@ void TimelineTrackArea::ensureBuilt()
     updateScrollRanges();
 }
 
-TimelineTrackItem* TimelineTrackArea::keep(const QString& key, const TimelinePanelParts::MakeItem& make,
-                                           std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>>& kept)
+bool TimelineTrackArea::updateLayout(const Composition& composition, double rowHeight)
 {
-    auto it = m_items.find(key);
-    std::unique_ptr<TimelineTrackItem> item = it != m_items.end() ? std::move(it->second) : make(m_context, m_state);
-    TimelineTrackItem* raw = item.get();
-    kept.emplace(key, std::move(item));
-    return raw;
+    const TimelineViewState& view = m_context.editor().timelineView();
+    const bool sequence = composition.isSequence();
+    const auto layOutAgain = [&] {
+        TrackRowLayout rows(composition, view, rowHeight);
+        const bool moved =
+            !std::equal(rows.rows().begin(), rows.rows().end(), m_rows.rows().begin(), m_rows.rows().end(),
+                        [](const TrackRowSlot& a, const TrackRowSlot& b) { return a.sameSlot(b); });
+        m_rows = std::move(rows);
+        m_layoutLayers = composition.layers;
+        m_layoutTracks = composition.tracks;
+        m_layoutIsSequence = sequence;
+        m_layoutStale = false;
+        // Every item may show the change (unfolded rows, tall rows).
+        ++m_generation;
+        return moved;
+    };
+    if (m_layoutStale || sequence != m_layoutIsSequence || composition.tracks != m_layoutTracks
+        || composition.layers.size() != m_layoutLayers.size())
+        return layOutAgain();
+    if (composition.layers.sharesStorage(m_layoutLayers))
+        return false;
+    // The same layers in the same places, some of them changed: only what
+    // those changes move is laid out again.
+    std::vector<size_t> movedClips;
+    for (size_t i = 0; i < composition.layers.size(); ++i) {
+        if (composition.layers.sharesElement(i, m_layoutLayers, i))
+            continue;
+        const Layer& now = composition.layers[i];
+        const Layer& before = m_layoutLayers[i];
+        if (now.id != before.id)
+            return layOutAgain();
+        if (sequence) {
+            if (now.trackID != before.trackID
+                || QMTime::compareExact(now.timeRange.start, before.timeRange.start) != 0)
+                movedClips.push_back(i);
+        } else if (view.isPropertyRowsExpanded(now.id)
+                   && !m_rows.refreshPropertyRows(i, TimelineLayout::propertyItems(now))) {
+            return layOutAgain();
+        }
+    }
+    if (!movedClips.empty())
+        m_rows.refreshTrackClips(composition, movedClips);
+    m_layoutLayers = composition.layers;
+    return false;
+}
+
+std::optional<std::pair<size_t, size_t>> TimelineTrackArea::layerRowRange(const QUuid& layerID) const
+{
+    const Composition& composition = m_state.composition();
+    if (composition.isSequence() || m_layoutIsSequence)
+        return std::nullopt;
+    const std::optional<size_t> index = composition.indexOf(layerID);
+    if (!index || *index >= m_layoutLayers.size())
+        return std::nullopt;
+    const size_t first = m_rows.layerRow(*index);
+    const size_t end = *index + 1 < m_layoutLayers.size() ? m_rows.layerRow(*index + 1) : m_rows.rows().size();
+    return std::pair{first, end};
 }
 
 void TimelineTrackArea::rebuild()
@@ -175,30 +274,8 @@ void TimelineTrackArea::rebuild()
     const double rowHeight = m_state.rowHeight();
     m_metrics = m_state.metrics();
     m_contentHeight = m_state.contentHeight();
-    TrackRowLayout rows(composition, view, rowHeight);
-    const Scene scene{
-        m_metrics, rowHeight, m_contentHeight, composition.duration, composition.workArea, composition.layers.empty()};
-    // Where each item was drawn, to repaint only what changed: unless the
-    // rows or what they stand on moved, in which case all of it is.
-    const auto sameSlots = [](const TrackRowSlot& a, const TrackRowSlot& b) {
-        return a.kind == b.kind && a.key == b.key && a.top == b.top && a.height == b.height;
-    };
-    const bool repaintAll =
-        !m_scene || !(*m_scene == scene) || m_graphCanvas || view.isGraphEditorVisible() || m_state.reorder()
-        || !std::equal(rows.rows().begin(), rows.rows().end(), m_rows.rows().begin(), m_rows.rows().end(), sameSlots);
-    m_scene = scene;
-    std::unordered_map<QString, QRectF> drawnBefore;
-    if (!repaintAll) {
-        drawnBefore.reserve(m_items.size());
-        for (const auto& [key, item] : m_items)
-            drawnBefore.emplace(key, item->paintedBounds());
-    }
-    m_rows = std::move(rows);
-    m_layerRows.clear();
+    m_itemsStale = false;
 
-    // Items are kept by key: a row that stays keeps its item.
-    std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> kept;
-    const double width = m_metrics.contentWidth();
     if (view.isGraphEditorVisible()) {
         // The graph takes the place of the rows, in both modes; it takes
         // its own input, so no row keeps a press or the hover.
@@ -211,74 +288,166 @@ void TimelineTrackArea::rebuild()
         m_graphCanvas->setGeometry(viewport()->rect());
         m_graphCanvas->show();
         m_hoveredItem = nullptr;
+        m_pressedItem = nullptr;
         m_items.clear();
+        m_scene.reset();
+        m_layoutStale = true;
         viewport()->update();
         return;
     }
     // Hidden at once, since it would take the rows' input, and deleted
     // later: this may run inside one of its own handlers.
+    const bool leftGraph = m_graphCanvas;
     if (m_graphCanvas) {
         m_graphCanvas->hide();
         m_graphCanvas->deleteLater();
         m_graphCanvas = nullptr;
     }
-    const std::vector<TrackRowSlot>& slots = m_rows.rows();
-    for (size_t index = 0; index < slots.size(); ++index) {
-        const TrackRowSlot& row = slots[index];
+
+    const bool moved = updateLayout(composition, rowHeight);
+    const Scene scene{
+        m_metrics, rowHeight, m_contentHeight, composition.duration, composition.workArea, composition.layers.empty()};
+    const bool sceneChanged = !m_scene || !(*m_scene == scene);
+    m_scene = scene;
+    if (sceneChanged || moved)
+        ++m_generation;
+    if (m_surroundings.changed(m_context.document().project(), composition))
+        ++m_generation;
+    // Where the rows or what they stand on moved, all of it is repainted;
+    // otherwise only the items whose look changed.
+    const bool repaintAll = sceneChanged || moved || leftGraph || m_state.reorder();
+    syncItems(repaintAll);
+    if (repaintAll)
+        viewport()->update();
+}
+
+void TimelineTrackArea::ensureItemsInView()
+{
+    if (m_itemsStale && !m_dirty && !m_graphCanvas)
+        syncItems(true);
+}
+
+void TimelineTrackArea::syncItems(bool repaintAll)
+{
+    m_itemsStale = false;
+    if (m_graphCanvas)
+        return;
+    const Composition& composition = m_state.composition();
+    if (m_layoutLayers.size() != composition.layers.size())
+        return;
+    const double rowHeight = m_state.rowHeight();
+    const double width = m_metrics.contentWidth();
+    // The view and as much again on every side: a short scroll finds its
+    // items made.
+    const QSizeF view(viewport()->size());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF band(offset.x() - view.width(), offset.y() - view.height(), 3 * view.width(), 3 * view.height());
+
+    std::unordered_map<const TimelineTrackItem*, QRectF> drawnBefore;
+    if (!repaintAll) {
+        drawnBefore.reserve(m_items.size());
+        for (const auto& [key, entry] : m_items)
+            drawnBefore.emplace(entry.item.get(), entry.item->paintedBounds());
+    }
+    Items next;
+    std::vector<const TimelineTrackItem*> updated;
+    const auto place = [&](const ItemKey& key, const TimelinePanelParts::MakeItem& make, const QRectF& frame,
+                           size_t layerIndex, const TimelinePropertyItem* propertyItem) {
+        if (next.count(key))
+            return;
+        KeptItem entry;
+        if (auto node = m_items.extract(key))
+            entry = std::move(node.mapped());
+        else
+            entry.item = make(m_context, m_state);
+        std::shared_ptr<const Layer> layer = composition.layers.sharedAt(layerIndex);
+        entry.item->setFrame(frame);
+        if (entry.layer != layer || entry.generation != m_generation || entry.propertyItem != propertyItem
+            || entry.frame != frame) {
+            entry.item->update(TrackRowData{composition, m_metrics, rowHeight, layer.get(), propertyItem});
+            entry.layer = std::move(layer);
+            entry.generation = m_generation;
+            entry.propertyItem = propertyItem;
+            entry.frame = frame;
+            updated.push_back(entry.item.get());
+        }
+        next.emplace(key, std::move(entry));
+    };
+    // The item under a press or the pointer stays, wherever its row went.
+    const auto isHeld = [&](const ItemKey& key) {
+        const KeptItem* entry = kept(key);
+        return entry && entry->item.get()
+            && (entry->item.get() == m_pressedItem || entry->item.get() == m_hoveredItem);
+    };
+    const auto placeRow = [&](size_t index, bool heldOnly) {
+        const TrackRowSlot& row = m_rows.rows()[index];
         const QRectF frame(0, row.top, width, row.height);
         if (row.kind == TrackRowSlot::Kind::track) {
-            for (const QUuid& clipID : m_rows.clipsOnTrack(index)) {
-                const Layer* clip = composition.layer(clipID);
-                TimelineTrackItem* item = keep(TrackRowLayout::clipKey(clipID), m_parts.clipRow, kept);
-                item->setFrame(frame);
-                item->update(TrackRowData{composition, m_metrics, rowHeight, clip});
+            for (const size_t clip : m_rows.clipIndicesOnTrack(index)) {
+                const Layer& layer = composition.layers[clip];
+                const ItemKey key = ItemKey::clip(layer.id);
+                const double start = m_metrics.x(layer.timeRange.start);
+                const bool seen =
+                    start <= band.right() && start + m_metrics.width(layer.timeRange.duration) >= band.left();
+                if (heldOnly ? isHeld(key) : seen)
+                    place(key, m_parts.clipRow, frame, clip, nullptr);
             }
-            continue;
+            return;
         }
-        const Layer& layer = composition.layers[size_t(row.layerIndex)];
-        if (row.kind == TrackRowSlot::Kind::clip)
-            m_layerRows.insert(row.layerID, {index, index + 1});
-        else
-            m_layerRows[row.layerID].second = index + 1;
+        const ItemKey key = ItemKey::of(row);
+        if (heldOnly && !isHeld(key))
+            return;
         const TimelinePanelParts::MakeItem& make = row.kind == TrackRowSlot::Kind::clip ? m_parts.clipRow
                                                  : row.kind == TrackRowSlot::Kind::propertySection
                                                      ? m_parts.propertySectionRow
                                                      : m_parts.propertyKeyframeRow;
-        TimelineTrackItem* item = keep(row.key, make, kept);
-        item->setFrame(frame);
-        item->update(
-            TrackRowData{composition, m_metrics, rowHeight, &layer, row.propertyItem ? &*row.propertyItem : nullptr});
+        place(key, make, frame, size_t(row.layerIndex), row.propertyItem ? &*row.propertyItem : nullptr);
+    };
+    const auto [first, last] = m_rows.rowsIn(band.top(), band.bottom());
+    for (size_t index = first; index < last; ++index)
+        placeRow(index, false);
+    // The blocks of a restack drag are drawn where the pointer takes them.
+    if (const std::optional<LayerReorderState>& reorder = m_state.reorder()) {
+        for (const QUuid& layerID : reorder->layerIDs) {
+            if (const auto range = layerRowRange(layerID)) {
+                for (size_t index = range->first; index < range->second; ++index)
+                    placeRow(index, false);
+            }
+        }
     }
-    if (m_pressedItem && std::none_of(kept.begin(), kept.end(), [&](const auto& entry) {
-            return entry.second.get() == m_pressedItem;
-        }))
+    const auto stays = [&](const TimelineTrackItem* item) {
+        return std::any_of(next.begin(), next.end(), [&](const auto& e) { return e.second.item.get() == item; });
+    };
+    if ((m_pressedItem && !stays(m_pressedItem)) || (m_hoveredItem && !stays(m_hoveredItem))) {
+        for (size_t index = 0; index < m_rows.rows().size(); ++index)
+            placeRow(index, true);
+    }
+    if (m_pressedItem && !stays(m_pressedItem))
         m_pressedItem = nullptr;
-    if (m_hoveredItem && std::none_of(kept.begin(), kept.end(), [&](const auto& entry) {
-            return entry.second.get() == m_hoveredItem;
-        }))
+    if (m_hoveredItem && !stays(m_hoveredItem))
         m_hoveredItem = nullptr;
-    m_items = std::move(kept);
+    Items gone = std::exchange(m_items, std::move(next));
 
-    if (repaintAll) {
-        viewport()->update();
+    if (repaintAll)
         return;
-    }
     // Items gone, items changed (where they were and where they are), items new.
-    for (const auto& [key, item] : m_items) {
-        const auto before = drawnBefore.find(key);
+    for (const auto& [key, entry] : m_items) {
+        const TimelineTrackItem* item = entry.item.get();
+        const QRectF now = item->paintedBounds();
+        const auto before = drawnBefore.find(item);
         if (before == drawnBefore.end()) {
-            repaintContent(item->paintedBounds());
+            repaintContent(now);
             continue;
         }
-        const QRectF now = item->paintedBounds();
-        if (item->lastUpdateChangedLook() || now != before->second) {
+        const bool changed =
+            std::find(updated.begin(), updated.end(), item) != updated.end() && item->lastUpdateChangedLook();
+        if (changed || now != before->second) {
             repaintContent(before->second);
             repaintContent(now);
         }
-        drawnBefore.erase(before);
     }
-    for (const auto& [key, drawn] : drawnBefore)
-        repaintContent(drawn);
+    for (const auto& [key, entry] : gone)
+        repaintContent(drawnBefore[entry.item.get()]);
 }
 
 void TimelineTrackArea::updateScrollRanges()
@@ -302,6 +471,7 @@ void TimelineTrackArea::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_graphCanvas)
         m_graphCanvas->setGeometry(viewport()->rect());
+    m_itemsStale = true;
     reportViewport();
     ensureBuilt();
     updateScrollRanges();
@@ -309,6 +479,7 @@ void TimelineTrackArea::resizeEvent(QResizeEvent* event)
 
 void TimelineTrackArea::scrollContentsBy(int, int)
 {
+    m_itemsStale = true;
     m_state.setOffsets(horizontalScrollBar()->value(), verticalScrollBar()->value());
     viewport()->update();
 }
@@ -327,22 +498,22 @@ double TimelineTrackArea::blockOffset(const QUuid& layerID) const
 void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const
 {
     const TrackRowSlot& row = m_rows.rows()[index];
-    const auto paintItem = [&](const QString& key) {
-        const auto it = m_items.find(key);
-        if (it == m_items.end() || !it->second->frame().intersects(paint.visible))
+    const auto paintItem = [&](const ItemKey& key) {
+        const KeptItem* entry = kept(key);
+        if (!entry || !entry->item->frame().intersects(paint.visible))
             return;
         // Within the bounding rectangle of the region, an item that misses
         // the region itself stays as it is.
-        if (!m_paintRegion.intersects(it->second->paintedBounds().translated(paint.shift).toAlignedRect()))
+        if (!m_paintRegion.intersects(entry->item->paintedBounds().translated(paint.shift).toAlignedRect()))
             return;
-        it->second->paint(painter, paint);
+        entry->item->paint(painter, paint);
     };
     if (row.kind == TrackRowSlot::Kind::track) {
         // Later clips in front of earlier ones.
         for (const QUuid& clipID : m_rows.clipsOnTrack(index))
-            paintItem(TrackRowLayout::clipKey(clipID));
+            paintItem(ItemKey::clip(clipID));
     } else {
-        paintItem(row.key);
+        paintItem(ItemKey::of(row));
     }
     if (row.kind == TrackRowSlot::Kind::clip || row.kind == TrackRowSlot::Kind::track) {
         const QRectF separator = paint.toViewport(QRectF(0, row.bottom() - 1, m_metrics.contentWidth(), 1));
@@ -374,8 +545,8 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
     const TrackPaint moved{visible.translated(0, -reorder->translation), shift + QPointF(0, reorder->translation),
                            view.translated(0, -reorder->translation)};
     for (const QUuid& layerID : reorder->layerIDs) {
-        const auto range = m_layerRows.constFind(layerID);
-        if (range == m_layerRows.constEnd())
+        const auto range = layerRowRange(layerID);
+        if (!range)
             continue;
         for (size_t index = range->first; index < range->second; ++index) {
             if (m_rows.rows()[index].bottom() > moved.visible.top()
@@ -394,6 +565,7 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
 void TimelineTrackArea::paintEvent(QPaintEvent* event)
 {
     ensureBuilt();
+    ensureItemsInView();
     QPainter painter(viewport());
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRectF visible = QRectF(event->rect()).translated(offset);
@@ -431,10 +603,10 @@ void TimelineTrackArea::repaintAsset(const QUuid& assetID)
     }
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect view = viewport()->rect();
-    for (const auto& [key, item] : m_items) {
-        if (!item->showsAsset(assetID))
+    for (const auto& [key, entry] : m_items) {
+        if (!entry.item->showsAsset(assetID))
             continue;
-        const QRect seen = item->paintedBounds().translated(-offset).toAlignedRect().intersected(view);
+        const QRect seen = entry.item->paintedBounds().translated(-offset).toAlignedRect().intersected(view);
         if (!seen.isEmpty())
             viewport()->update(seen);
     }
@@ -444,26 +616,27 @@ TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
 {
     if (m_graphCanvas)
         return nullptr;
+    ensureItemsInView();
     const auto hit = [&](size_t index, double dy) -> TimelineTrackItem* {
         const TrackRowSlot& row = m_rows.rows()[index];
         const QPointF at = content - QPointF(0, dy);
         if (row.kind == TrackRowSlot::Kind::track) {
             const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
             for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
-                const auto item = m_items.find(TrackRowLayout::clipKey(*it));
-                if (item != m_items.end() && item->second->hitTest(at))
-                    return item->second.get();
+                const KeptItem* entry = kept(ItemKey::clip(*it));
+                if (entry && entry->item->hitTest(at))
+                    return entry->item.get();
             }
             return nullptr;
         }
-        const auto item = m_items.find(row.key);
-        return item != m_items.end() && item->second->hitTest(at) ? item->second.get() : nullptr;
+        const KeptItem* entry = kept(ItemKey::of(row));
+        return entry && entry->item->hitTest(at) ? entry->item.get() : nullptr;
     };
     const std::optional<LayerReorderState>& reorder = m_state.reorder();
     if (reorder && !m_state.composition().isSequence()) {
         for (const QUuid& layerID : reorder->layerIDs) {
-            const auto range = m_layerRows.constFind(layerID);
-            if (range == m_layerRows.constEnd())
+            const auto range = layerRowRange(layerID);
+            if (!range)
                 continue;
             for (size_t index = range->first; index < range->second; ++index) {
                 if (TimelineTrackItem* item = hit(index, reorder->translation))
@@ -484,9 +657,20 @@ TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
 void TimelineTrackArea::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
+        // Another button pressed while the left one is held ends what the
+        // left press began, and does nothing else.
+        if ((m_pressedItem || m_emptyRowsScrub.isActive()) && (event->buttons() & Qt::LeftButton)) {
+            cancelGesture();
+            m_skipNextMouseMenu = event->button() == Qt::RightButton;
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    m_skipNextMouseMenu = false;
+    // A press whose release never came ends before the next one begins.
+    cancelGesture();
     ensureBuilt();
     const QPointF content = contentAt(event->position());
     m_pressContent = content;
@@ -555,8 +739,8 @@ void TimelineTrackArea::recordClipFrames()
 {
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QWidget* window = viewport()->window();
-    for (const auto& [key, item] : m_items) {
-        const auto* clip = dynamic_cast<const ClipBarItem*>(item.get());
+    for (const auto& [key, entry] : m_items) {
+        const auto* clip = dynamic_cast<const ClipBarItem*>(entry.item.get());
         if (!clip || clip->layerID().isNull())
             continue;
         const QRectF inViewport = clip->bar().translated(-offset);
@@ -567,6 +751,10 @@ void TimelineTrackArea::recordClipFrames()
 
 void TimelineTrackArea::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse && std::exchange(m_skipNextMouseMenu, false)) {
+        event->accept();
+        return;
+    }
     ensureBuilt();
     // Delivered for the viewport, in its coordinates.
     const QPointF content = contentAt(event->pos());
@@ -598,8 +786,24 @@ void TimelineTrackArea::wheelEvent(QWheelEvent* event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
+bool TimelineTrackArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)
+        cancelGesture();
+    return QAbstractScrollArea::event(event);
+}
+
+void TimelineTrackArea::hideEvent(QHideEvent* event)
+{
+    cancelGesture();
+    QAbstractScrollArea::hideEvent(event);
+}
+
 bool TimelineTrackArea::viewportEvent(QEvent* event)
 {
+    // The viewport holds the press, so it is the one that loses the grab.
+    if (event->type() == QEvent::UngrabMouse)
+        cancelGesture();
     if (event->type() == QEvent::Leave) {
         track(std::nullopt);
     } else if (event->type() == QEvent::ToolTip) {

@@ -7,8 +7,13 @@
 // clips, else each layer's clip row and, for an expanded layer, its
 // property rows, with the blocks of a restack drag following the pointer
 // and the drop slot over them); and the snap guide. Only rows in view are
-// painted; the offsets are the scroll bars' values, reported to the panel
-// state with the visible size.
+// painted, and only they (with a view's margin around them) have items:
+// after an edit the track area compares the layers with those it laid out,
+// pointer by pointer, lays the rows out again only when their order or
+// heights changed, and updates only the items in view whose layer changed,
+// so what a step costs follows the rows on screen, not the project. The
+// offsets are the scroll bars' values, reported to the panel state with the
+// visible size.
 //
 // A press goes to the frontmost row that takes it, else it scrubs the
 // playhead (and a click clears the layer selection). A pinch, or Ctrl and
@@ -17,6 +22,7 @@
 #include "timeline/gestures/EmptyRowsScrub.h"
 #include "timeline/gestures/TimelinePinchZoom.h"
 #include "timeline/TimelinePanelParts.h"
+#include "timeline/RowSurroundings.h"
 #include "timeline/track/TrackRowLayout.h"
 
 #include <QAbstractScrollArea>
@@ -46,12 +52,16 @@ public:
     // The rows as laid out now.
     const TrackRowLayout& rows();
     // The painted item kept under `key` (TrackRowLayout's keys); null when
-    // there is none.
+    // there is none, as for a row far out of view.
     TimelineTrackItem* item(const QString& key);
+    // How many items are kept now.
+    size_t itemCount() const { return m_items.size(); }
     // The graph editor's canvas over the viewport while the graph editor is
     // shown, else null.
     QWidget* graphCanvas();
-    // Ends a gesture that lost the mouse without a release.
+    // Ends a gesture that lost the mouse without a release: on a move
+    // without the button, another button's press, the loss of the mouse
+    // grab, the window's deactivation and on hide.
     void cancelGesture();
 
     static QString statusTipText();
@@ -60,7 +70,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,6 +92,31 @@ private:
         bool operator==(const Scene&) const = default;
     };
 
+    // Which item a row (or a clip of a track row) has.
+    struct ItemKey {
+        TrackRowSlot::Kind kind = TrackRowSlot::Kind::clip;
+        QUuid id;
+        // Property rows: the row's identifier within its layer.
+        QString row;
+
+        bool operator==(const ItemKey&) const = default;
+        static ItemKey of(const TrackRowSlot& slot);
+        static ItemKey clip(const QUuid& layerID) { return {TrackRowSlot::Kind::clip, layerID, {}}; }
+        QString text() const;
+    };
+    struct ItemKeyHash {
+        size_t operator()(const ItemKey& key) const;
+    };
+    // An item and what it was last updated from.
+    struct KeptItem {
+        std::unique_ptr<TimelineTrackItem> item;
+        std::shared_ptr<const Layer> layer;
+        const TimelinePropertyItem* propertyItem = nullptr;
+        quint64 generation = 0;
+        QRectF frame;
+    };
+    using Items = std::unordered_map<ItemKey, KeptItem, ItemKeyHash>;
+
     void invalidate();
     // The document changed: the rows are laid out again, and only the items
     // whose look changed are repainted.
@@ -91,10 +128,21 @@ private:
     void repaintAsset(const QUuid& assetID);
     void ensureBuilt();
     void rebuild();
+    // Lays the rows out again where the layers' order, tracks or heights
+    // changed since the last time; whether any row moved.
+    bool updateLayout(const Composition& composition, double rowHeight);
+    // Makes, keeps and updates the items of the rows in view and drops the
+    // others; repaints what changed unless `repaintAll` (then the caller
+    // repaints everything).
+    void syncItems(bool repaintAll);
+    // After a scroll: the items of the rows come into view, none repainted.
+    void ensureItemsInView();
+    // The rows of a layer, [first, end) in the layout; none for a layer the
+    // layout does not have.
+    std::optional<std::pair<size_t, size_t>> layerRowRange(const QUuid& layerID) const;
     void updateScrollRanges();
     void reportViewport();
-    TimelineTrackItem* keep(const QString& key, const TimelinePanelParts::MakeItem& make,
-                            std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>>& kept);
+    const KeptItem* kept(const ItemKey& key) const;
     QPointF contentAt(const QPointF& viewportPoint) const;
     // The frontmost item that takes a press at `content`, or null.
     TimelineTrackItem* itemAt(const QPointF& content);
@@ -114,22 +162,37 @@ private:
     double m_pinchMagnification = 1;
 
     bool m_dirty = true;
+    // The view changed what the layout shows (unfolded rows, row height,
+    // the graph editor).
+    bool m_layoutStale = true;
+    // Items were made for other offsets or another size than now.
+    bool m_itemsStale = true;
     // The scene the rows were last laid out in.
     std::optional<Scene> m_scene;
+    // What the layout was made from: the layers (a copy of their list, which
+    // tells at once whether they changed), the tracks and the mode.
+    CowVector<Layer> m_layoutLayers;
+    std::vector<SequenceTrack> m_layoutTracks;
+    bool m_layoutIsSequence = false;
+    // What the items show besides their layers.
+    RowSurroundings m_surroundings;
+    // Rises whenever every item must be updated.
+    quint64 m_generation = 0;
     // Where the snap guide was last asked to be drawn.
     std::optional<QMTime> m_snapGuideShown;
     TrackRowLayout m_rows;
     TimelineMetrics m_metrics;
     double m_contentHeight = 0;
-    // Each layer's rows, [first, end) in the layout.
-    QHash<QUuid, std::pair<size_t, size_t>> m_layerRows;
-    std::unordered_map<QString, std::unique_ptr<TimelineTrackItem>> m_items;
+    Items m_items;
     // A child of the viewport, as large as it.
     QPointer<QWidget> m_graphCanvas;
 
     // The item that took the current press.
     TimelineTrackItem* m_pressedItem = nullptr;
     QPointF m_pressContent;
+    // A right press ended a left gesture: the context menu the platform
+    // sends after it is not opened.
+    bool m_skipNextMouseMenu = false;
     // The item under the pointer while no button is held.
     TimelineTrackItem* m_hoveredItem = nullptr;
     std::unique_ptr<RegionStatusTip> m_regionTip;

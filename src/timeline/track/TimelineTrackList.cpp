@@ -12,6 +12,7 @@
 #include "ui/WorkspaceContext.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,12 @@ TimelineTrackList::TimelineTrackList(WorkspaceContext& context, TimelinePanelSta
     m_content->setObjectName(QStringLiteral("trackHeaders"));
 
     const auto queue = [this] {
+        // Hidden (a composition of layers, or the graph editor), the
+        // headers are made once they show again.
+        if (isHidden()) {
+            m_rebuildWhenShown = true;
+            return;
+        }
         if (m_rebuildQueued)
             return;
         m_rebuildQueued = true;
@@ -57,6 +65,13 @@ TimelineTrackList::TimelineTrackList(WorkspaceContext& context, TimelinePanelSta
     connect(&context.editor().timelineView(), &TimelineViewState::timelineRowHeightChanged, this, queue);
     connect(&state, &TimelinePanelState::offsetsChanged, this, &TimelineTrackList::place);
     rebuild();
+}
+
+void TimelineTrackList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_rebuildWhenShown, false))
+        rebuild();
 }
 
 QString TimelineTrackList::clipCountText(qsizetype count)
@@ -76,18 +91,23 @@ void TimelineTrackList::rebuild()
     const Composition& composition = m_state.composition();
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
     Shown shown{composition.tracks, {}, m_renamingID, m_state.rowHeight()};
-    shown.clips.reserve(composition.tracks.size());
-    for (const SequenceTrack& track : composition.tracks) {
-        qsizetype count = 0;
-        bool highlighted = false;
-        for (const Layer& layer : composition.layers) {
-            if (layer.trackID != track.id)
-                continue;
-            ++count;
-            highlighted = highlighted || selected.contains(layer.id);
-        }
-        shown.clips.emplace_back(count, highlighted);
+    // Every track's clips counted in one pass over the clips.
+    QHash<QUuid, std::pair<qsizetype, bool>> onTrack;
+    onTrack.reserve(qsizetype(composition.tracks.size()));
+    for (const SequenceTrack& track : composition.tracks)
+        onTrack.insert(track.id, {0, false});
+    for (const Layer& layer : composition.layers) {
+        if (!layer.trackID)
+            continue;
+        const auto track = onTrack.find(*layer.trackID);
+        if (track == onTrack.end())
+            continue;
+        ++track->first;
+        track->second = track->second || (!selected.isEmpty() && selected.contains(layer.id));
     }
+    shown.clips.reserve(composition.tracks.size());
+    for (const SequenceTrack& track : composition.tracks)
+        shown.clips.push_back(onTrack.value(track.id));
     // Most document changes (a clip moved along its track) change nothing
     // the headers show: they stay as they are.
     if (m_shown && *m_shown == shown && m_addTrack)

@@ -56,6 +56,7 @@ public:
     QWidget* content() const { return m_content; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,4 +86,5 @@ private:
     std::optional<QUuid> m_renamingID;
     QString m_renameDraft;
     bool m_rebuildQueued = false;
+    bool m_rebuildWhenShown = false;
 };

@@ -3,6 +3,8 @@
 #include "model/layer/Layer.h"
 #include "ui/state/TimelineViewState.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -19,31 +21,52 @@ QString TrackRowLayout::clipKey(const QUuid& layerID)
     return QStringLiteral("clip:") + idText(layerID);
 }
 
+QString TrackRowSlot::key() const
+{
+    switch (kind) {
+    case Kind::clip:
+        return TrackRowLayout::clipKey(layerID);
+    case Kind::track:
+        return QStringLiteral("track:") + idText(trackID);
+    case Kind::propertySection:
+    case Kind::propertyCurve:
+        break;
+    }
+    return QStringLiteral("row:%1:%2").arg(idText(layerID), propertyItem ? propertyItem->id() : QString());
+}
+
+bool TrackRowSlot::sameSlot(const TrackRowSlot& other) const
+{
+    if (kind != other.kind || layerID != other.layerID || trackID != other.trackID || top != other.top
+        || height != other.height || propertyItem.has_value() != other.propertyItem.has_value())
+        return false;
+    return !propertyItem || propertyItem->id() == other.propertyItem->id();
+}
+
 TrackRowLayout::TrackRowLayout(const Composition& composition, const TimelineViewState& view, double rowHeight)
 {
     double top = 0;
     if (composition.isSequence()) {
+        m_rows.reserve(composition.tracks.size());
         for (const SequenceTrack& track : composition.tracks) {
             TrackRowSlot row;
             row.kind = TrackRowSlot::Kind::track;
-            row.key = QStringLiteral("track:") + idText(track.id);
             row.trackID = track.id;
             row.top = top;
             row.height = rowHeight;
             top += rowHeight;
             m_rows.push_back(std::move(row));
-            std::vector<QUuid> clips;
-            for (const Layer& clip : composition.layersOnTrack(track.id))
-                clips.push_back(clip.id);
-            m_trackClips.push_back(std::move(clips));
         }
+        findTrackClips(composition);
         return;
     }
+    m_rows.reserve(composition.layers.size());
+    m_layerRows.reserve(composition.layers.size());
     qint64 index = 0;
     for (const Layer& layer : composition.layers) {
+        m_layerRows.push_back(m_rows.size());
         TrackRowSlot clip;
         clip.kind = TrackRowSlot::Kind::clip;
-        clip.key = clipKey(layer.id);
         clip.layerID = layer.id;
         clip.layerIndex = index;
         clip.top = top;
@@ -54,7 +77,6 @@ TrackRowLayout::TrackRowLayout(const Composition& composition, const TimelineVie
             for (TimelinePropertyItem& item : TimelineLayout::propertyItems(layer)) {
                 TrackRowSlot row;
                 row.kind = item.section() ? TrackRowSlot::Kind::propertySection : TrackRowSlot::Kind::propertyCurve;
-                row.key = QStringLiteral("row:%1:%2").arg(idText(layer.id), item.id());
                 row.layerID = layer.id;
                 row.layerIndex = index;
                 row.top = top;
@@ -65,6 +87,91 @@ TrackRowLayout::TrackRowLayout(const Composition& composition, const TimelineVie
             }
         }
         ++index;
+    }
+}
+
+bool TrackRowLayout::refreshPropertyRows(size_t layerIndex, std::vector<TimelinePropertyItem> items)
+{
+    const size_t first = m_layerRows.at(layerIndex) + 1;
+    const size_t end = layerIndex + 1 < m_layerRows.size() ? m_layerRows[layerIndex + 1] : m_rows.size();
+    if (end - first != items.size())
+        return false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TrackRowSlot& row = m_rows[first + i];
+        if (!row.propertyItem || row.propertyItem->id() != items[i].id() || row.height != items[i].height())
+            return false;
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        m_rows[first + i].propertyItem = std::move(items[i]);
+    return true;
+}
+
+void TrackRowLayout::findTrackClips(const Composition& composition)
+{
+    // One pass over the clips, as Composition::layersOnTrack would find
+    // them track by track.
+    QHash<QUuid, std::vector<size_t>> rowsOfTrack;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        std::vector<size_t>& rows = rowsOfTrack[m_rows[row].trackID];
+        m_repeatsTracks = m_repeatsTracks || !rows.empty();
+        rows.push_back(row);
+    }
+    m_trackClipIndices.assign(m_rows.size(), {});
+    for (size_t i = 0; i < composition.layers.size(); ++i) {
+        const std::optional<QUuid>& track = composition.layers[i].trackID;
+        if (!track)
+            continue;
+        const auto rows = rowsOfTrack.constFind(*track);
+        if (rows == rowsOfTrack.constEnd())
+            continue;
+        for (size_t row : *rows)
+            m_trackClipIndices[row].push_back(i);
+    }
+    m_trackClips.assign(m_rows.size(), {});
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        orderTrackClips(composition, row);
+}
+
+void TrackRowLayout::orderTrackClips(const Composition& composition, size_t row)
+{
+    // By start time; clips starting together in their stack order.
+    std::vector<size_t>& clips = m_trackClipIndices[row];
+    std::sort(clips.begin(), clips.end(), [&](size_t a, size_t b) {
+        const std::strong_ordering order =
+            QMTime::compareExact(composition.layers[a].timeRange.start, composition.layers[b].timeRange.start);
+        return order < 0 || (order == 0 && a < b);
+    });
+    std::vector<QUuid>& ids = m_trackClips[row];
+    ids.clear();
+    ids.reserve(clips.size());
+    for (size_t i : clips)
+        ids.push_back(composition.layers[i].id);
+}
+
+void TrackRowLayout::refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved)
+{
+    if (m_repeatsTracks) {
+        findTrackClips(composition);
+        return;
+    }
+    std::vector<bool> touched(m_rows.size(), false);
+    for (const size_t clip : moved) {
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            std::vector<size_t>& clips = m_trackClipIndices[row];
+            const auto at = std::find(clips.begin(), clips.end(), clip);
+            if (at != clips.end()) {
+                clips.erase(at);
+                touched[row] = true;
+            }
+            if (composition.layers[clip].trackID == m_rows[row].trackID) {
+                clips.push_back(clip);
+                touched[row] = true;
+            }
+        }
+    }
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (touched[row])
+            orderTrackClips(composition, row);
     }
 }
 
@@ -81,4 +188,10 @@ const std::vector<QUuid>& TrackRowLayout::clipsOnTrack(size_t row) const
 {
     static const std::vector<QUuid> none;
     return row < m_trackClips.size() ? m_trackClips[row] : none;
+}
+
+const std::vector<size_t>& TrackRowLayout::clipIndicesOnTrack(size_t row) const
+{
+    static const std::vector<size_t> none;
+    return row < m_trackClipIndices.size() ? m_trackClipIndices[row] : none;
 }

@@ -5,8 +5,10 @@
 // clip row per layer followed, when the layer is expanded, by its property
 // rows; in sequence mode one row per track. Each row has a key that stays
 // the same while its layer, track or property exists, which is how the
-// track area keeps its painted items. Finding the rows in view is a binary
-// search, so the cost of a paint follows the visible rows.
+// track area keeps its painted items; it is spelled out only when asked for,
+// since a layout of thousands of layers is made without a string each.
+// Finding the rows in view is a binary search, so the cost of a paint
+// follows the visible rows.
 
 #include "model/project/Composition.h"
 #include "timeline/TimelineLayout.h"
@@ -24,8 +26,6 @@ struct TrackRowSlot {
     enum class Kind { clip, propertySection, propertyCurve, track };
 
     Kind kind = Kind::clip;
-    // "clip:<layer>", "row:<layer>:<property row>" or "track:<track>".
-    QString key;
     // Clip and property rows: the layer, and its index in the composition.
     QUuid layerID;
     qint64 layerIndex = -1;
@@ -37,6 +37,10 @@ struct TrackRowSlot {
     double height = 0;
 
     double bottom() const { return top + height; }
+    // "clip:<layer>", "row:<layer>:<property row>" or "track:<track>".
+    QString key() const;
+    // Whether both are the same row at the same place.
+    bool sameSlot(const TrackRowSlot& other) const;
 };
 
 class TrackRowLayout {
@@ -45,15 +49,35 @@ public:
     TrackRowLayout(const Composition& composition, const TimelineViewState& view, double rowHeight);
 
     const std::vector<TrackRowSlot>& rows() const { return m_rows; }
+    // Layers mode: the row of each layer (by its index in the composition),
+    // its property rows following it.
+    size_t layerRow(size_t layerIndex) const { return m_layerRows.at(layerIndex); }
+    // Gives the property rows of the layer at `layerIndex` (unfolded) the
+    // items of the layer as it is now; false, changing nothing, when they
+    // are not the same rows at the same heights.
+    bool refreshPropertyRows(size_t layerIndex, std::vector<TimelinePropertyItem> items);
+    // Sequence mode: puts the clips at these indices (which moved in time
+    // or between tracks; the layers' order is the layout's) on their tracks
+    // again, in start order.
+    void refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved);
     // The rows that reach into the band from `top` to `bottom`, as an index
     // range [first, last).
     std::pair<size_t, size_t> rowsIn(double top, double bottom) const;
-    // Sequence mode: the clips of each track row, earliest start first.
+    // Sequence mode: the clips of each track row, earliest start first, and
+    // their indices in the composition.
     const std::vector<QUuid>& clipsOnTrack(size_t row) const;
+    const std::vector<size_t>& clipIndicesOnTrack(size_t row) const;
 
     static QString clipKey(const QUuid& layerID);
 
 private:
+    void findTrackClips(const Composition& composition);
+    void orderTrackClips(const Composition& composition, size_t row);
+
     std::vector<TrackRowSlot> m_rows;
+    std::vector<size_t> m_layerRows;
     std::vector<std::vector<QUuid>> m_trackClips;
+    std::vector<std::vector<size_t>> m_trackClipIndices;
+    // Whether two track rows name one track (only a damaged file does).
+    bool m_repeatsTracks = false;
 };

@@ -6,7 +6,14 @@
 
 #include <QString>
 
+class QColor;
+class QFont;
+class QLabel;
 class QMessageBox;
+class QWidget;
+
+// A label in `font` and `color` that shows `text` as it stands.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
 // `name` as the title of a menu item: each "&" doubled, so that it shows.
 QString menuItemText(const QString& name);

@@ -4,7 +4,6 @@
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +60,7 @@ QSize SymbolLabel::sizeHint() const
 void SymbolLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(QMPlainButton::labelOpacity(this));
     const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
     SymbolIcon::paint(painter, m_systemImage, rect(), m_fontSize, color);
 }
@@ -97,25 +97,50 @@ QSize QMPlainButton::sizeHint() const
     return {iconButtonSide(), iconButtonSide()};
 }
 
+void QMPlainButton::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    updatePressedLook();
+}
+
+double QMPlainButton::shownOpacity() const
+{
+    return m_opacity * (isDown() ? pressedOpacity : 1.0);
+}
+
+double QMPlainButton::labelOpacity(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* button = qobject_cast<const QMPlainButton*>(w))
+            return button->label() ? button->shownOpacity() : 1.0;
+        if (w->isWindow())
+            break;
+    }
+    return 1.0;
+}
+
 void QMPlainButton::updatePressedLook()
 {
-    if (m_label) {
-        if (isDown()) {
-            auto* effect = new QGraphicsOpacityEffect(m_label);
-            effect->setOpacity(pressedOpacity);
-            m_label->setGraphicsEffect(effect);
-        } else {
-            m_label->setGraphicsEffect(nullptr);
-        }
-    }
+    shownOpacityChanged();
     update();
+}
+
+void QMPlainButton::shownOpacityChanged()
+{
+    if (!m_label)
+        return;
+    m_label->update();
+    for (QWidget* child : m_label->findChildren<QWidget*>())
+        child->update();
 }
 
 void QMPlainButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isDown() ? pressedOpacity : 1.0);
+    painter.setOpacity(shownOpacity());
     paintLabel(painter);
 }
 

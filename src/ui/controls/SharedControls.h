@@ -52,11 +52,15 @@ private:
 
 // The button look used throughout the program: the label as it is, at
 // opacity 0.6 while pressed, with the whole frame taking clicks and no
-// background, border, hover look or focus ring of its own.
+// background, border, hover look or focus ring of its own. An owner may
+// fade the whole button (a control that has nothing to do at the moment).
 //
 // A subclass paints its label in `paintLabel`; or a widget given with
 // `setLabel` is the label, laid out over the whole button (it takes no
-// mouse events of its own, so clicks anywhere press the button).
+// mouse events of its own, so clicks anywhere press the button). Such a
+// label draws itself at `labelOpacity(this)`: the faded looks are drawn
+// with the painter's opacity, never with graphics effects, which cannot be
+// nested inside a faded card or row without breaking each other's drawing.
 class QMPlainButton : public QAbstractButton {
     Q_OBJECT
 
@@ -68,16 +72,28 @@ public:
     void setLabel(QWidget* label);
     QWidget* label() const { return m_label; }
 
+    // The opacity the button is drawn at when not pressed (1 unless set).
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
+    // The opacity it is drawn at now: `opacity`, times the pressed look's.
+    double shownOpacity() const;
+    // The opacity a label widget of a plain button (or a widget inside one)
+    // draws at; 1 for a widget in no plain button's label.
+    static double labelOpacity(const QWidget* widget);
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void paintLabel(QPainter& painter);
+    // The pressed state or the opacity changed; the label is redrawn.
+    virtual void shownOpacityChanged();
 
 private:
     void updatePressedLook();
 
     QWidget* m_label = nullptr;
+    double m_opacity = 1;
 };
 
 // A 22-pixel square button showing one symbol; `help` is its tooltip and

@@ -4,20 +4,18 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QImage>
-#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 
-namespace exportsheet {
+namespace sheetwidgets {
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
@@ -71,110 +69,12 @@ void applySheetPalette(QWidget* sheet)
     sheet->setPalette(palette);
 }
 
-// ---- ElidedLabel ----
-
-ElidedLabel::ElidedLabel(const QFont& font, const QColor& color, Qt::TextElideMode mode, QWidget* parent)
-    : QWidget(parent), m_color(color), m_mode(mode)
-{
-    setFont(font);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-void ElidedLabel::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
-
-void ElidedLabel::setMaximumLines(int lines)
-{
-    m_maximumLines = std::max(1, lines);
-    QSizePolicy policy = sizePolicy();
-    policy.setHeightForWidth(m_maximumLines > 1);
-    // A fixed height would hold the label to a single line's.
-    policy.setVerticalPolicy(m_maximumLines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
-    setSizePolicy(policy);
-    updateGeometry();
-    update();
-}
-
-QStringList ElidedLabel::linesFor(int width) const
-{
-    const QFontMetrics metrics = fontMetrics();
-    if (m_maximumLines <= 1 || width <= 0)
-        return {metrics.elidedText(m_text, m_mode, width)};
-    QStringList lines;
-    QTextLayout layout(m_text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() + 1 == m_maximumLines) {
-            // The last line shown holds the rest, cut at its end.
-            lines << metrics.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines.isEmpty() ? QStringList{QString()} : lines;
-}
-
-QString ElidedLabel::displayedText() const
-{
-    return linesFor(width()).join(QLatin1Char('\n'));
-}
-
-int ElidedLabel::heightForWidth(int width) const
-{
-    return int(linesFor(width).size()) * fontMetrics().lineSpacing();
-}
-
-QSize ElidedLabel::sizeHint() const
-{
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text) + 1, metrics.height());
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return QSize(0, fontMetrics().height());
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(m_color);
-    painter.setFont(font());
-    const QStringList lines = linesFor(width());
-    if (m_maximumLines == 1) {
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, lines.front());
-        return;
-    }
-    const int step = fontMetrics().lineSpacing();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        painter.drawText(QRect(0, int(i) * step, width(), step), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
-}
-
 // ---- LinkButton ----
 
-LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent) : QMPlainButton(parent)
+LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent)
+    : QMPlainButton(parent), m_color(destructive ? QMTheme::Palette::danger() : QMTheme::Palette::accent())
 {
-    m_text = styledLabel(text, QMTheme::Typography::label(),
-                         destructive ? QMTheme::Palette::danger() : QMTheme::Palette::accent());
+    m_text = styledLabel(text, QMTheme::Typography::label(), m_color);
     setLabel(m_text);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -183,6 +83,14 @@ LinkButton::LinkButton(const QString& text, bool destructive, QWidget* parent) :
 QString LinkButton::text() const
 {
     return m_text->text();
+}
+
+void LinkButton::shownOpacityChanged()
+{
+    // The text is a label of the standard kind: its colour carries the look.
+    if (m_text)
+        setTextColor(m_text, QMTheme::withAlpha(m_color, m_color.alphaF() * shownOpacity()));
+    QMPlainButton::shownOpacityChanged();
 }
 
 // ---- SegmentedPicker ----
@@ -371,8 +279,9 @@ QSize ExportSymbol::sizeHint() const
 void ExportSymbol::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(QMPlainButton::labelOpacity(this));
     const double side = std::min(width(), height());
     paint(painter, m_name, QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_color);
 }
 
-} // namespace exportsheet
+} // namespace sheetwidgets

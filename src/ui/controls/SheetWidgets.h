@@ -1,8 +1,9 @@
 #pragma once
 
-// Small controls the export sheet, its queue list and its status banner are
-// built from: styled and elided text, link buttons, a segmented picker and
-// the status symbols of export jobs. Colours and fonts come from QMTheme.
+// Small controls the sheets (export, recording, assistant settings) and the
+// windows beside them are built from: styled text, the dark sheet
+// palette, link buttons, a segmented picker and the status symbols of export
+// jobs. Colours and fonts come from QMTheme.
 
 #include "ui/controls/SharedControls.h"
 
@@ -19,7 +20,7 @@ class QButtonGroup;
 class QLabel;
 class QProgressBar;
 
-namespace exportsheet {
+namespace sheetwidgets {
 
 // A label in one font and colour.
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
@@ -32,40 +33,6 @@ QProgressBar* thinProgressBar(QWidget* parent = nullptr);
 // Dark dialog colours for a sheet and the standard controls in it.
 void applySheetPalette(QWidget* sheet);
 
-// Text that never asks for more width than it is given: one line by default,
-// or wrapped onto up to `maximumLines`; what does not fit is cut with an
-// ellipsis at the end or in the middle.
-class ElidedLabel : public QWidget {
-    Q_OBJECT
-
-public:
-    ElidedLabel(const QFont& font, const QColor& color, Qt::TextElideMode mode, QWidget* parent = nullptr);
-
-    const QString& text() const { return m_text; }
-    void setText(const QString& text);
-    void setColor(const QColor& color);
-    const QColor& color() const { return m_color; }
-    void setMaximumLines(int lines);
-    // The text as it is drawn at the current width, lines joined by "\n".
-    QString displayedText() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QStringList linesFor(int width) const;
-
-    QString m_text;
-    QColor m_color;
-    Qt::TextElideMode m_mode;
-    int m_maximumLines = 1;
-};
-
 // A button that looks like a link: its text in the accent colour, or in the
 // danger colour for a destructive action.
 class LinkButton : public QMPlainButton {
@@ -75,8 +42,12 @@ public:
     LinkButton(const QString& text, bool destructive = false, QWidget* parent = nullptr);
     QString text() const;
 
+protected:
+    void shownOpacityChanged() override;
+
 private:
-    QLabel* m_text;
+    QLabel* m_text = nullptr;
+    QColor m_color;
 };
 
 // A row of segments of which one is chosen. The picker keeps no choice of
@@ -132,4 +103,4 @@ private:
     QColor m_color;
 };
 
-} // namespace exportsheet
+} // namespace sheetwidgets

@@ -2,7 +2,6 @@
 
 #include "document/ProjectDocument.h"
 #include "ui/theme/SymbolIcon.h"
-#include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QAction>
@@ -11,15 +10,6 @@
 #include <QPointer>
 
 namespace KeyframeEasingMenu {
-
-namespace {
-
-QIcon menuSymbol(const QString& symbolName)
-{
-    return QIcon(SymbolIcon::pixmap(symbolName, 16, QMTheme::Palette::textPrimary()));
-}
-
-} // namespace
 
 void fill(QMenu& menu, WorkspaceContext& context, const std::vector<KeyframeRef>& refs,
           const std::function<void()>& onOpenGraphEditor)
@@ -37,7 +27,7 @@ void fill(QMenu& menu, WorkspaceContext& context, const std::vector<KeyframeRef>
         const bool isShared = shared == mode(preset);
         const QString symbol = isShared ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted");
         // The preset names carry no "&", so no mnemonic slips in.
-        QAction* item = menu.addAction(menuSymbol(symbol), displayName(preset));
+        QAction* item = menu.addAction(SymbolIcon::menuIcon(symbol), displayName(preset));
         item->setObjectName(QStringLiteral("easing.") + id(preset));
         item->setProperty("symbolName", symbol);
         QObject::connect(item, &QAction::triggered, &menu, [window, preset, refs] {

@@ -1,5 +1,6 @@
 #include "ui/keyframes/KeyframeGlyphLegend.h"
 
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/keyframes/KeyframeMarker.h"
@@ -25,9 +26,9 @@ QWidget* entry(InterpolationMode mode, QWidget* parent)
         KeyframeMarker::Look{.mode = mode, .color = QMTheme::Palette::keyframe(), .size = glyphSize}, cell);
     marker->setFixedSize(marker->sizeHint());
     row->addWidget(marker);
-    auto* name = new exportsheet::ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(),
-                                              Qt::ElideRight, cell);
-    name->setText(displayName(mode));
+    auto* name =
+        new ElidedLabel(QMTheme::systemFont(nameSize), QMTheme::Palette::textTertiary(), Qt::ElideRight, cell);
+    name->setFullText(displayName(mode));
     row->addWidget(name, 1);
     return cell;
 }
@@ -45,7 +46,7 @@ KeyframeGlyphLegend::KeyframeGlyphLegend(QWidget* parent) : QWidget(parent)
     QFont headingFont = QMTheme::Typography::panelTitle();
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     QLabel* heading =
-        exportsheet::styledLabel(tr("KEYFRAME SHAPES"), headingFont, QMTheme::Palette::textTertiary(), this);
+        sheetwidgets::styledLabel(tr("KEYFRAME SHAPES"), headingFont, QMTheme::Palette::textTertiary(), this);
     heading->setTextFormat(Qt::PlainText);
     grid->addWidget(heading, 0, 0, 1, columns);
     const std::vector<InterpolationMode> modes = allCases<InterpolationMode>();

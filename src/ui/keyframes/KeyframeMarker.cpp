@@ -1,5 +1,6 @@
 #include "ui/keyframes/KeyframeMarker.h"
 
+#include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
 
 #include <QPainter>
@@ -86,5 +87,6 @@ QSize KeyframeMarker::sizeHint() const
 void KeyframeMarker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(QMPlainButton::labelOpacity(this));
     paint(painter, m_look, QRectF(rect()).center());
 }

@@ -14,6 +14,20 @@ EditorState::EditorState(QObject* parent)
 {
     m_messageTask.setSingleShot(true);
     connect(&m_messageTask, &QTimer::timeout, this, [this] { setStatusMessage(std::nullopt); });
+    // The typing hint is about typing: it goes when typing ends, however that
+    // happens (Esc, a click away, another selection), and leaves any newer
+    // message alone.
+    connect(&m_stageView, &StageViewState::editingTextLayerIDChanged, this, [this] {
+        if (!m_stageView.editingTextLayerID() && m_statusMessage == typingHint()) {
+            m_messageTask.stop();
+            setStatusMessage(std::nullopt);
+        }
+    });
+}
+
+QString EditorState::typingHint()
+{
+    return tr("Type on the stage \u2014 Esc or click away to finish.");
 }
 
 EditorState::~EditorState() = default;
@@ -82,7 +96,7 @@ void EditorState::beginEditingText(const QUuid& layerID)
     m_stageView.setSelectedMaskVertexIndex(std::nullopt);
     m_selection.selectLayer(layerID, false);
     m_stageView.setEditingTextLayerID(layerID);
-    showStatus(tr("Type on the stage \u2014 Esc or click away to finish."));
+    showStatus(typingHint());
 }
 
 void EditorState::setAnimationModeEnabled(bool enabled)

@@ -109,6 +109,9 @@ Q_SIGNALS:
     void errorMessageChanged();
 
 private:
+    // What beginEditingText shows while the user types on the stage.
+    static QString typingHint();
+
     SelectionState m_selection;
     TimelineViewState m_timelineView;
     StageViewState m_stageView;

@@ -22,7 +22,7 @@ const LibraryTabLook& libraryTabLook(LibraryViewState::LeftLibraryTab tab)
          QT_TRANSLATE_NOOP("LibraryViewState", "Tree of compositions, layers and media in this project")},
         {LibraryViewState::LeftLibraryTab::browser, QT_TRANSLATE_NOOP("LibraryViewState", "Files"), "folder",
          QT_TRANSLATE_NOOP("LibraryViewState", "Browse a folder on disk and import files")},
-        {LibraryViewState::LeftLibraryTab::behaviors, QT_TRANSLATE_NOOP("LibraryViewState", "Behaviors"),
+        {LibraryViewState::LeftLibraryTab::behaviors, QT_TRANSLATE_NOOP("LibraryViewState", "Behaviours"),
          "point.topleft.down.to.point.bottomright.curvepath",
          QT_TRANSLATE_NOOP("LibraryViewState", "Motion-graphics behaviour presets")},
     };

@@ -51,6 +51,6 @@ struct EnumTraits<LibraryViewState::LeftLibraryTab> {
         {LibraryViewState::LeftLibraryTab::media, "media", "Media"},
         {LibraryViewState::LeftLibraryTab::project, "project", "Project"},
         {LibraryViewState::LeftLibraryTab::browser, "browser", "Files"},
-        {LibraryViewState::LeftLibraryTab::behaviors, "behaviors", "Behaviors"},
+        {LibraryViewState::LeftLibraryTab::behaviors, "behaviors", "Behaviours"},
     };
 };

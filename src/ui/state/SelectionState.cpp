@@ -114,15 +114,48 @@ void SelectionState::clearAssetSelection()
     setSelectedAssetIDs({});
 }
 
+namespace {
+
+// Whether both lists hold layers with the same identifiers in the same
+// order: a pass over pointers, the layers that changed compared by
+// identifier.
+bool sameIdentifiers(const CowVector<Layer>& a, const CowVector<Layer>& b)
+{
+    if (a.sharesStorage(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a.sharesElement(i, b, i) && a[i].id != b[i].id)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void SelectionState::keepLayersOf(const Composition& composition)
 {
-    QSet<QUuid> existing;
-    for (const Layer& layer : composition.layers)
-        existing.insert(layer.id);
-    const QSet<QUuid> pruned = QSet<QUuid>(m_selectedLayerIDs).intersect(existing);
+    if (m_selectedLayerIDs.isEmpty() && !m_primaryLayerID)
+        return;
+    if (m_prunedLayers && m_prunedSelection == m_selectedLayerIDs && m_prunedPrimary == m_primaryLayerID
+        && sameIdentifiers(*m_prunedLayers, composition.layers))
+        return;
+    QSet<QUuid> kept;
+    bool primaryFound = !m_primaryLayerID;
+    for (const Layer& layer : composition.layers) {
+        if (m_selectedLayerIDs.contains(layer.id))
+            kept.insert(layer.id);
+        primaryFound = primaryFound || layer.id == *m_primaryLayerID;
+        if (primaryFound && kept.size() == m_selectedLayerIDs.size())
+            break;
+    }
     // Pruning runs after every edit: an unchanged selection must not wake the views.
-    if (pruned != m_selectedLayerIDs)
-        setSelectedLayerIDs(pruned);
-    if (m_primaryLayerID && !existing.contains(*m_primaryLayerID))
+    if (kept != m_selectedLayerIDs)
+        setSelectedLayerIDs(kept);
+    if (!primaryFound)
         setPrimaryLayerID(anyMember(m_selectedLayerIDs));
+    m_prunedLayers = composition.layers;
+    m_prunedSelection = m_selectedLayerIDs;
+    m_prunedPrimary = m_primaryLayerID;
 }

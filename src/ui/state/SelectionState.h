@@ -13,6 +13,9 @@
 // stage (clearing the layer selection, selecting an asset or a file, pruning)
 // belong to the editor state itself.
 
+#include "model/layer/Layer.h"
+#include "platform/value/CowVector.h"
+
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -69,7 +72,9 @@ private:
     void setSelectedFileURL(const std::optional<QUrl>& url);
     void setPrimaryLayerID(const std::optional<QUuid>& id);
     // Drops selected layers `composition` no longer has. An unchanged
-    // selection sends no signal.
+    // selection sends no signal. It runs after every edit, so it looks the
+    // layers up again only when their identifiers (or the selection) changed
+    // since the last time.
     void keepLayersOf(const Composition& composition);
 
     QSet<QUuid> m_selectedLayerIDs;
@@ -77,4 +82,9 @@ private:
     std::optional<QUrl> m_selectedFileURL;
     QSet<QUuid> m_selectedKeyframes;
     std::optional<QUuid> m_primaryLayerID;
+
+    // The layers and the selection at the last pruning.
+    std::optional<CowVector<Layer>> m_prunedLayers;
+    QSet<QUuid> m_prunedSelection;
+    std::optional<QUuid> m_prunedPrimary;
 };

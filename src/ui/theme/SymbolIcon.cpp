@@ -1,5 +1,7 @@
 #include "ui/theme/SymbolIcon.h"
 
+#include "ui/theme/Theme.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -320,6 +322,16 @@ QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal d
     result = QPixmap::fromImage(std::move(image));
     result.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, result);
+    return result;
+}
+
+QIcon menuIcon(const QString& symbolName)
+{
+    constexpr int side = 16;
+    QIcon result;
+    result.addPixmap(pixmap(symbolName, side, QMTheme::Palette::textPrimary()), QIcon::Normal);
+    result.addPixmap(pixmap(symbolName, side, QMTheme::Palette::textPrimary()), QIcon::Active);
+    result.addPixmap(pixmap(symbolName, side, QMTheme::Palette::textTertiary()), QIcon::Disabled);
     return result;
 }
 

@@ -38,6 +38,12 @@ int pixelSize(double fontSize);
 // font takes the text colour; null for an unknown name. Cached.
 QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal devicePixelRatio = 1);
 
+// The symbol as a menu item's icon: a 16-pixel glyph in the menu's text
+// colour (the tertiary text colour while the item is disabled), so that
+// the marks of every menu (a check mark, say) look alike whatever the icon
+// theme draws in colour.
+QIcon menuIcon(const QString& symbolName);
+
 // Draws the symbol, sized for a font of `fontSize` pixels and in `color`,
 // centred in `frame`.
 void paint(QPainter& painter, const QString& symbolName, const QRectF& frame, double fontSize, const QColor& color);

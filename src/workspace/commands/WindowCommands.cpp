@@ -101,22 +101,19 @@ const WindowCommands::Table& WindowCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "Camera…"),
          {},
          {Menu::record, 1, 1},
-         [](C& c) { c.showCameraRecord(); },
-         [](const C& c) { return bool(c.m_window->hooks().recordSheet); }},
+         [](C& c) { c.showCameraRecord(); }},
         {"showScreenRecord",
          QT_TRANSLATE_NOOP("MenuCommands", "Screen…"),
          {},
          {Menu::record, 1, 2},
-         [](C& c) { c.showScreenRecord(); },
-         [](const C& c) { return bool(c.m_window->hooks().recordSheet); }},
+         [](C& c) { c.showScreenRecord(); }},
         // The snapshot runs after the command has returned and reports its
         // own outcome.
         {"captureScreenSnapshot",
          QT_TRANSLATE_NOOP("MenuCommands", "Screen Snapshot"),
          {},
          {Menu::record, 1, 3},
-         [](C& c) { QTimer::singleShot(0, &c, [&c] { c.m_window->hooks().captureScreenSnapshot(c.context()); }); },
-         [](const C& c) { return bool(c.m_window->hooks().captureScreenSnapshot); }},
+         [](C& c) { c.m_window->captureScreenSnapshot(); }},
         {"showExport",
          QT_TRANSLATE_NOOP("MenuCommands", "Export..."),
          {keys(ctrl, Qt::Key_E)},
@@ -187,7 +184,7 @@ const WindowCommands::Table& WindowCommands::table()
          {Menu::view, 1, 1},
          [](C& c) { c.toggleMediaBrowser(); }},
         {"toggleBehaviors",
-         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviors"),
+         QT_TRANSLATE_NOOP("MenuCommands", "Toggle Behaviours"),
          {keys(ctrlAlt, Qt::Key_3)},
          {Menu::view, 1, 2},
          [](C& c) { c.toggleBehaviors(); }},
@@ -641,5 +638,5 @@ void WindowCommands::toggleBehaviors()
     }
     library.setMediaBrowserVisible(true);
     library.setLeftLibraryTab(EditorState::LeftLibraryTab::behaviors);
-    editor.showStatus(tr("Behaviors — drag a preset onto a clip, or select a layer and double-click."));
+    editor.showStatus(tr("Behaviours — drag a preset onto a clip, or select a layer and double-click."));
 }

@@ -1,9 +1,11 @@
 #include "workspace/sheets/ExportQueueList.h"
 
 #include "export/ExportQueue.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/theme/ExportStateColor.h"
 #include "ui/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@
 
 #include <map>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 // ---- ExportQueueCard ----
 
@@ -60,9 +62,9 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
 
 void ExportQueueCard::display(const ExportJob& job)
 {
-    m_fileName->setText(job.outputURL.fileName());
+    m_fileName->setFullText(job.outputURL.fileName());
     m_state->setText(job.state.displayName());
-    setTextColor(m_state, ExportQueueList::color(job.state));
+    setTextColor(m_state, QMTheme::exportStateColor(job.state, QMTheme::Palette::textSecondary()));
     const bool rendering = job.state.kind() == ExportJob::State::Kind::rendering;
     m_progress->setVisible(rendering);
     if (rendering)
@@ -103,23 +105,6 @@ ExportQueueList::ExportQueueList(ExportQueue& queue, QWidget* parent) : QWidget(
 
     connect(&m_queue, &ExportQueue::jobsChanged, this, &ExportQueueList::refresh);
     refresh();
-}
-
-QColor ExportQueueList::color(const ExportJob::State& state)
-{
-    using Kind = ExportJob::State::Kind;
-    switch (state.kind()) {
-    case Kind::waiting:
-    case Kind::rendering:
-        return QMTheme::Palette::textSecondary();
-    case Kind::completed:
-        return QMTheme::Palette::success();
-    case Kind::failed:
-        return QMTheme::Palette::danger();
-    case Kind::cancelled:
-        return QMTheme::Palette::warning();
-    }
-    return QMTheme::Palette::textSecondary();
 }
 
 void ExportQueueList::refresh()

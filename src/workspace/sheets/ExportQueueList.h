@@ -11,7 +11,6 @@
 
 #include "export/ExportJob.h"
 
-#include <QColor>
 #include <QUuid>
 #include <QWidget>
 
@@ -22,10 +21,11 @@ class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 
-namespace exportsheet {
 class ElidedLabel;
+
+namespace sheetwidgets {
 class LinkButton;
-} // namespace exportsheet
+} // namespace sheetwidgets
 class IconButton;
 
 // One job's card.
@@ -43,7 +43,7 @@ protected:
 
 private:
     QUuid m_jobID;
-    exportsheet::ElidedLabel* m_fileName;
+    ElidedLabel* m_fileName;
     QLabel* m_state;
     QProgressBar* m_progress;
     QLabel* m_message;
@@ -56,9 +56,6 @@ class ExportQueueList : public QWidget {
 public:
     explicit ExportQueueList(ExportQueue& queue, QWidget* parent = nullptr);
 
-    // The colour of a state's name.
-    static QColor color(const ExportJob::State& state);
-
     // The cards in the queue's order.
     const std::vector<ExportQueueCard*>& cards() const { return m_cards; }
 
@@ -66,7 +63,7 @@ private:
     void refresh();
 
     ExportQueue& m_queue;
-    exportsheet::LinkButton* m_clearFinished;
+    sheetwidgets::LinkButton* m_clearFinished;
     QVBoxLayout* m_stack;
     std::vector<ExportQueueCard*> m_cards;
 };

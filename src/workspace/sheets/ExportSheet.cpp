@@ -21,18 +21,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
-using namespace exportsheet;
+#include <algorithm>
+
+using namespace sheetwidgets;
 
 namespace {
 
 constexpr char sheetUserPresetPrefix[] = "user.";
+// However small the screen, the sheet keeps room for its buttons and a
+// few settings.
+constexpr int minimumSheetHeight = 320;
 
 // The save dialog's filter for the settings' file type.
 QString sheetNameFilter(const QString& extension)
@@ -55,7 +64,9 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     setObjectName(QStringLiteral("exportSheet"));
     setWindowTitle(tr("Export Composition"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(540, 620);
+    // The settings stand in two columns, so that they all show at once on a
+    // laptop's screen; the height follows what the panes show (fitToArea).
+    setFixedSize(sheetWidth, 620);
     applySheetPalette(this);
 
     auto* stack = new QVBoxLayout(this);
@@ -69,17 +80,33 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     const int inset = int(Spacing::medium);
     items->setContentsMargins(inset, inset, inset, inset);
     items->setSpacing(int(Spacing::medium));
-    items->addWidget(makePresetPicker());
-    items->addWidget(new DividerLine);
-    items->addWidget(makeMediaChannelsPane());
-    items->addWidget(new DividerLine);
-    items->addWidget(makeVideoPane());
-    items->addWidget(m_videoDivider = new DividerLine);
-    items->addWidget(makeAudioPane());
-    items->addWidget(m_audioDivider = new DividerLine);
-    items->addWidget(makeRangePane());
-    items->addWidget(new DividerLine);
-    items->addWidget(makeSummaryPane());
+    const auto paneColumn = [] {
+        auto* panes = new QVBoxLayout;
+        panes->setContentsMargins(0, 0, 0, 0);
+        panes->setSpacing(int(Spacing::medium));
+        return panes;
+    };
+    // What the movie is made from on the left, what goes into it on the right.
+    QVBoxLayout* left = paneColumn();
+    left->addWidget(makePresetPicker());
+    left->addWidget(new DividerLine);
+    left->addWidget(makeMediaChannelsPane());
+    left->addWidget(m_videoDivider = new DividerLine);
+    left->addWidget(makeVideoPane());
+    left->addStretch(1);
+    QVBoxLayout* right = paneColumn();
+    right->addWidget(makeAudioPane());
+    right->addWidget(m_audioDivider = new DividerLine);
+    right->addWidget(makeRangePane());
+    right->addWidget(new DividerLine);
+    right->addWidget(makeSummaryPane());
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(int(Spacing::large));
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    items->addLayout(columns);
     items->addWidget(m_queueDivider = new DividerLine);
     items->addWidget(m_queueList = new ExportQueueList(m_queue));
     m_queueList->setObjectName(QStringLiteral("queueList"));
@@ -206,9 +233,63 @@ QWidget* ExportSheet::makeButtonRow()
 void ExportSheet::showEvent(QShowEvent* event)
 {
     // A window coming back from the window system is no new appearance.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        const QWidget* over = parentWidget() ? parentWidget()->window() : this;
+        if (const QScreen* shown = over->screen())
+            m_area = shown->availableGeometry();
         appear();
+    }
     QDialog::showEvent(event);
+}
+
+void ExportSheet::fitToArea(const QRect& available)
+{
+    m_area = available;
+    fit();
+}
+
+void ExportSheet::scheduleFit()
+{
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitScheduled = false;
+        fit();
+    });
+}
+
+void ExportSheet::fit()
+{
+    if (m_area.isEmpty())
+        return;
+    const auto heightOf = [this](QLayoutItem* item) {
+        return item->hasHeightForWidth() ? item->heightForWidth(width()) : item->sizeHint().height();
+    };
+    // Everything around the settings, as it shows now, and the settings at
+    // the sheet's width.
+    int needed = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() != m_scroll && !item->isEmpty())
+            needed += heightOf(item);
+    }
+    QLayout* settings = m_scroll->widget()->layout();
+    settings->activate();
+    needed +=
+        settings->hasHeightForWidth() ? settings->totalHeightForWidth(width()) : settings->totalSizeHint().height();
+    // What the window manager puts around the sheet; before it has been
+    // shown, a title bar and borders.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int decoration =
+        frame.isNull() ? style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8 : frame.top() + frame.bottom();
+    const int height = std::max(minimumSheetHeight, std::min(needed, m_area.height() - decoration));
+    if (height != this->height())
+        setFixedSize(sheetWidth, height);
+    // On screen, moved up as far as it must to stay on it.
+    const int below = frameGeometry().bottom() - m_area.bottom();
+    if (isVisible() && below > 0)
+        move(x(), std::max(m_area.top(), y() - below));
 }
 
 void ExportSheet::appear()
@@ -460,19 +541,31 @@ void ExportSheet::refresh()
     m_exportButton->setEnabled(!m_composition.layers.empty());
     refreshQueueParts();
     m_refreshing = false;
+    scheduleFit();
 }
 
 void ExportSheet::refreshQueueParts()
 {
     const bool hasJobs = !m_queue.jobs().empty();
+    const bool hasBanner = m_queue.activeJob() || m_queue.latestFinishedJob();
+    // A card more or less, or the banner coming or going, changes the height
+    // needed; a progress report does not.
+    if (m_fittedJobCount != m_queue.jobs().size() || m_banner->isVisibleTo(this) != hasBanner) {
+        m_fittedJobCount = m_queue.jobs().size();
+        scheduleFit();
+    }
     m_queueDivider->setVisible(hasJobs);
     m_queueList->setVisible(hasJobs);
-    const bool hasBanner = m_queue.activeJob() || m_queue.latestFinishedJob();
     m_bannerDivider->setVisible(hasBanner);
     m_banner->setVisible(hasBanner);
-    // The queue lowers its running flag only after its last report of a
-    // finished job, so a queue without a pending job counts as idle.
-    m_runningNote->setVisible(m_queue.isExporting() && m_queue.activeJob().has_value());
+    // Only while a job really waits behind the running one: the only export
+    // running has nothing to start after. The queue lowers its running flag
+    // only after its last report of a finished job, so a queue without a
+    // pending job counts as idle.
+    const bool waits = std::any_of(m_queue.jobs().begin(), m_queue.jobs().end(), [](const ExportJob& job) {
+        return job.state.kind() == ExportJob::State::Kind::waiting;
+    });
+    m_runningNote->setVisible(m_queue.isExporting() && waits);
 }
 
 void ExportSheet::refreshPresetPicker()

@@ -20,6 +20,7 @@
 #include "model/project/Composition.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <QUuid>
 
@@ -41,10 +42,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace exportsheet {
+namespace sheetwidgets {
 class LinkButton;
 class SegmentedPicker;
-} // namespace exportsheet
+} // namespace sheetwidgets
 
 class ExportSheet : public QDialog {
     Q_OBJECT
@@ -70,6 +71,8 @@ public:
     static constexpr double fieldMaximum = 100000;
     static constexpr double minimumAudioBitrateKbps = 32;
     static constexpr double maximumShutterAngle = 360;
+    // The sheet's width: two columns of panes.
+    static constexpr int sheetWidth = 860;
 
     ExportSheet(ProjectDocument& document, EditorState& editor, ExportQueue& queue, Composition composition,
                 QWidget* parent = nullptr);
@@ -112,6 +115,12 @@ public:
     // What the byte count reads as in the summary ("12 KB", "1.5 MB").
     static QString byteCountText(qint64 bytes);
 
+    // From now on the sheet is as tall as its panes, the queue and the
+    // banner need, so that nothing scrolls, where `available` (a screen's
+    // area less its panels) is tall enough, and as tall as it is otherwise.
+    // Each appearance takes the area of the sheet's screen.
+    void fitToArea(const QRect& available);
+
     // The appearing steps: saved presets, the recommended preset and its
     // settings, the proposed file name. Run each time the sheet is shown.
     void appear();
@@ -152,6 +161,9 @@ private:
     NumericField* numberField(double value, int decimals, std::function<void(double)> onChange,
                               double maximum = fieldMaximum);
 
+    // Sizes the sheet to the area, once the panes have settled.
+    void scheduleFit();
+    void fit();
     // Shows the current state in every control.
     void refresh();
     void refreshPresetPicker();
@@ -178,11 +190,14 @@ private:
     std::vector<UserExportPreset> m_userPresets;
     QString m_newPresetName;
     bool m_refreshing = false;
+    QRect m_area;
+    bool m_fitScheduled = false;
+    size_t m_fittedJobCount = 0;
 
     QComboBox* m_presetPicker = nullptr;
     QLabel* m_presetDetail = nullptr;
-    exportsheet::LinkButton* m_savePresetButton = nullptr;
-    exportsheet::LinkButton* m_deletePresetButton = nullptr;
+    sheetwidgets::LinkButton* m_savePresetButton = nullptr;
+    sheetwidgets::LinkButton* m_deletePresetButton = nullptr;
     QDialog* m_savePresetAlert = nullptr;
     QLineEdit* m_savePresetNameField = nullptr;
     QPushButton* m_exportButton = nullptr;
@@ -194,7 +209,7 @@ private:
     ExportStatusBanner* m_banner = nullptr;
     QWidget* m_bannerDivider = nullptr;
 
-    exportsheet::SegmentedPicker* m_channelPicker = nullptr;
+    sheetwidgets::SegmentedPicker* m_channelPicker = nullptr;
     QLabel* m_channelDetail = nullptr;
     QLabel* m_noAudioNote = nullptr;
     QWidget* m_videoPane = nullptr;
@@ -218,7 +233,7 @@ private:
     QWidget* m_audioCodecRow = nullptr;
     QLabel* m_audioCodecLabel = nullptr;
     QLabel* m_noAudioTrackNote = nullptr;
-    exportsheet::SegmentedPicker* m_rangePicker = nullptr;
+    sheetwidgets::SegmentedPicker* m_rangePicker = nullptr;
     QLabel* m_rangeLabel = nullptr;
     QLabel* m_rangeHint = nullptr;
     QLineEdit* m_fileNameField = nullptr;

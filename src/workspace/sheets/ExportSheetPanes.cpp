@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include "export/ExportQueue.h"
 #include "model/animation/Rounding.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/theme/ExportStateColor.h"
 #include "ui/theme/Theme.h"
+#include "ui/actions/RevealFile.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -14,7 +17,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-using namespace exportsheet;
+using namespace sheetwidgets;
 
 ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QWidget(parent), m_queue(queue)
 {
@@ -34,7 +37,7 @@ ExportStatusBanner::ExportStatusBanner(ExportQueue& queue, QWidget* parent) : QW
     m_title = new ElidedLabel(Typography::labelStrong(), Palette::textPrimary(), Qt::ElideRight, this);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     row->addWidget(m_title, 1);
-    m_revealButton = new LinkButton(tr("Show in Folder"), false, this);
+    m_revealButton = new LinkButton(RevealFile::title(), false, this);
     m_revealButton->setObjectName(QStringLiteral("revealButton"));
     applyStatusTip(m_revealButton, tr("Reveal the finished file"));
     connect(m_revealButton, &QAbstractButton::clicked, this, &ExportStatusBanner::revealOutput);
@@ -88,19 +91,7 @@ QString ExportStatusBanner::iconName(const ExportJob::State& state)
 
 QColor ExportStatusBanner::color(const ExportJob::State& state)
 {
-    using Kind = ExportJob::State::Kind;
-    switch (state.kind()) {
-    case Kind::waiting:
-    case Kind::rendering:
-        return QMTheme::Palette::accent();
-    case Kind::completed:
-        return QMTheme::Palette::success();
-    case Kind::failed:
-        return QMTheme::Palette::danger();
-    case Kind::cancelled:
-        return QMTheme::Palette::warning();
-    }
-    return QMTheme::Palette::accent();
+    return QMTheme::exportStateColor(state, QMTheme::Palette::accent());
 }
 
 QColor ExportStatusBanner::background(const ExportJob::State& state)
@@ -108,9 +99,9 @@ QColor ExportStatusBanner::background(const ExportJob::State& state)
     using Kind = ExportJob::State::Kind;
     switch (state.kind()) {
     case Kind::completed:
-        return QMTheme::withAlpha(QMTheme::Palette::success(), 0.12);
     case Kind::failed:
-        return QMTheme::withAlpha(QMTheme::Palette::danger(), 0.12);
+        // A tint of the state's own colour.
+        return QMTheme::withAlpha(color(state), 0.12);
     case Kind::waiting:
     case Kind::rendering:
     case Kind::cancelled:
@@ -158,7 +149,7 @@ void ExportStatusBanner::refresh()
     m_outputPath = job->outputURL.toLocalFile();
     m_icon->setName(iconName(job->state));
     m_icon->setColor(color(job->state));
-    m_title->setText(title(*job));
+    m_title->setFullText(title(*job));
     m_revealButton->setVisible(kind == Kind::completed);
     m_progress->setVisible(kind == Kind::rendering);
     m_percentage->setVisible(kind == Kind::rendering);
@@ -169,9 +160,9 @@ void ExportStatusBanner::refresh()
             tr("%1% \u00b7 %2").arg(QString::number(percentage(progress)), job->outputURL.fileName()));
     }
     m_message->setVisible(kind == Kind::failed);
-    m_message->setText(kind == Kind::failed ? job->state.message() : QString());
+    m_message->setFullText(kind == Kind::failed ? job->state.message() : QString());
     m_path->setVisible(kind == Kind::completed);
-    m_path->setText(kind == Kind::completed ? m_outputPath : QString());
+    m_path->setFullText(kind == Kind::completed ? m_outputPath : QString());
     const QColor fill = background(job->state);
     if (fill != m_background) {
         m_background = fill;

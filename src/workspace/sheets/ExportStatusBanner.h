@@ -22,11 +22,12 @@ class ExportQueue;
 class QLabel;
 class QProgressBar;
 
-namespace exportsheet {
 class ElidedLabel;
+
+namespace sheetwidgets {
 class ExportSymbol;
 class LinkButton;
-} // namespace exportsheet
+} // namespace sheetwidgets
 
 class ExportStatusBanner : public QWidget {
     Q_OBJECT
@@ -63,11 +64,11 @@ private:
     FileRevealer::Reveal m_reveal;
     QString m_outputPath;
     QColor m_background;
-    exportsheet::ExportSymbol* m_icon;
-    exportsheet::ElidedLabel* m_title;
-    exportsheet::LinkButton* m_revealButton;
+    sheetwidgets::ExportSymbol* m_icon;
+    ElidedLabel* m_title;
+    sheetwidgets::LinkButton* m_revealButton;
     QProgressBar* m_progress;
     QLabel* m_percentage;
-    exportsheet::ElidedLabel* m_message;
-    exportsheet::ElidedLabel* m_path;
+    ElidedLabel* m_message;
+    ElidedLabel* m_path;
 };

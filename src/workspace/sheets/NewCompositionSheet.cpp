@@ -3,6 +3,8 @@
 #include "document/ProjectDocument.h"
 #include "model/animation/QMTime.h"
 #include "model/animation/Rounding.h"
+#include "ui/controls/PlainText.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
@@ -29,31 +31,6 @@
 #include <limits>
 
 namespace {
-
-QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QFrame* sheetDividerLine(Qt::Orientation orientation)
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QMTheme::Palette::divider());
-    line->setPalette(palette);
-    if (orientation == Qt::Horizontal)
-        line->setFixedHeight(1);
-    else
-        line->setFixedWidth(1);
-    return line;
-}
 
 // A number as the user's locale writes it, grouping included, with at most
 // `maximumDecimals` fraction digits and no trailing zeros among them.
@@ -180,19 +157,19 @@ NewCompositionSheet::NewCompositionSheet(WorkspaceContext& context, QWidget* par
     header->setContentsMargins(QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium,
                                QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
     header->addWidget(
-        sheetLabel(tr("New Composition"), QMTheme::Typography::sectionHeading(), QMTheme::Palette::textPrimary()));
+        plainLabel(tr("New Composition"), QMTheme::Typography::sectionHeading(), QMTheme::Palette::textPrimary()));
     header->addStretch(1);
     stack->addLayout(header);
-    stack->addWidget(sheetDividerLine(Qt::Horizontal));
+    stack->addWidget(new DividerLine(Qt::Horizontal));
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(makePresetList());
-    body->addWidget(sheetDividerLine(Qt::Vertical));
+    body->addWidget(new DividerLine(Qt::Vertical));
     body->addWidget(makeSettingsForm(), 1);
     stack->addLayout(body, 1);
-    stack->addWidget(sheetDividerLine(Qt::Horizontal));
+    stack->addWidget(new DividerLine(Qt::Horizontal));
     stack->addWidget(makeFooter());
 
     showNumbers();
@@ -211,7 +188,7 @@ QWidget* NewCompositionSheet::makePresetList()
         auto* section = new QVBoxLayout;
         section->setSpacing(QMTheme::PixelSpacing::tight);
         QLabel* title =
-            sheetLabel(rawValue(group).toUpper(), QMTheme::Typography::panelTitle(), QMTheme::Palette::textTertiary());
+            plainLabel(rawValue(group).toUpper(), QMTheme::Typography::panelTitle(), QMTheme::Palette::textTertiary());
         title->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
         section->addWidget(title);
         for (const CompositionPreset& preset : presets) {
@@ -244,7 +221,7 @@ QWidget* NewCompositionSheet::labelled(const QString& title, const QString& tip,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(QMTheme::PixelSpacing::small);
-    QLabel* label = sheetLabel(title, QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
+    QLabel* label = plainLabel(title, QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     label->setFixedWidth(78);
     line->addWidget(label);
     content->setFixedWidth(180);
@@ -308,7 +285,7 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     }
     modes->setExclusive(true);
     timelineStack->addLayout(segments);
-    m_modeDetail = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
+    m_modeDetail = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
     m_modeDetail->setWordWrap(true);
     timelineStack->addWidget(m_modeDetail);
     rows->addWidget(labelled(tr("Timeline"), timelineTip, timeline));
@@ -338,7 +315,7 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     m_durationField = makeNumberField(2);
     m_durationField->setObjectName(QStringLiteral("durationField"));
     durationLine->addWidget(m_durationField);
-    durationLine->addWidget(sheetLabel(tr("sec"), QMTheme::Typography::label(), QMTheme::Palette::textSecondary()));
+    durationLine->addWidget(plainLabel(tr("sec"), QMTheme::Typography::label(), QMTheme::Palette::textSecondary()));
     rows->addWidget(labelled(tr("Duration"), tr("Duration"), duration));
 
     for (const auto& [field, target] : {std::pair{m_widthField, &m_width}, std::pair{m_heightField, &m_height},
@@ -352,11 +329,11 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     }
 
     rows->addStretch(1);
-    m_refusalLabel = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::warning());
+    m_refusalLabel = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::warning());
     m_refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
     m_refusalLabel->setWordWrap(true);
     rows->addWidget(m_refusalLabel);
-    m_summaryLabel = sheetLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
+    m_summaryLabel = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     rows->addWidget(m_summaryLabel);
     return form;

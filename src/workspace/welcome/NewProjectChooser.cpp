@@ -1,8 +1,9 @@
 #include "workspace/welcome/NewProjectChooser.h"
 
+#include "ui/controls/PlainText.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
-#include "workspace/welcome/WelcomeElidedText.h"
+#include "workspace/welcome/WelcomeText.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -21,11 +22,7 @@ namespace {
 
 QLabel* chooserLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = plainLabel(text, font, color, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -246,13 +243,14 @@ public:
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         // Names as long as "Instagram Feed (Square)" take a second line.
-        auto* name = new WelcomeElidedText(preset.name, QMTheme::Typography::labelStrong(),
-                                           QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
+        ElidedLabel* name = welcomeText(preset.name, QMTheme::Typography::labelStrong(),
+                                        QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
         name->setObjectName(QStringLiteral("sizeCardName"));
-        name->setMaximumLines(2);
+        // Cards side by side keep one height: each keeps room for two lines.
+        name->setMaximumLines(2, ElidedLabel::LineRoom::always);
         text->addWidget(name);
-        text->addWidget(new WelcomeElidedText(preset.detail, QMTheme::Typography::label(),
-                                              QMTheme::Palette::textTertiary(), Qt::ElideRight, this));
+        text->addWidget(welcomeText(preset.detail, QMTheme::Typography::label(), QMTheme::Palette::textTertiary(),
+                                    Qt::ElideRight, this));
         column->addLayout(text);
         connect(this, &QAbstractButton::clicked, chooser,
                 [chooser, preset] { Q_EMIT chooser->presetChosen(preset, chooser->editingMode()); });

@@ -1,11 +1,13 @@
 #include "workspace/welcome/WelcomeView.h"
 
 #include "model/project/CompositionPreset.h"
+#include "ui/controls/PlainText.h"
+#include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
 #include "workspace/welcome/NewProjectChooser.h"
-#include "workspace/welcome/WelcomeElidedText.h"
 #include "workspace/welcome/WelcomePresenter.h"
+#include "workspace/welcome/WelcomeText.h"
 #include "workspace/welcome/WelcomeSymbols.h"
 
 #include <QAbstractButton>
@@ -24,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* welcomeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The column behind the brand: a gradient from the panel colour at the top
 // to the canvas at the bottom.
@@ -132,11 +124,10 @@ public:
         row->addWidget(icon);
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
-        text->addWidget(new WelcomeElidedText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
-                                              QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
-        text->addWidget(new WelcomeElidedText(WelcomeView::displayFolder(path, QDir::homePath()),
-                                              QMTheme::Typography::label(), QMTheme::Palette::textTertiary(),
-                                              Qt::ElideMiddle, this));
+        text->addWidget(welcomeText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
+                                    QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
+        text->addWidget(welcomeText(WelcomeView::displayFolder(path, QDir::homePath()), QMTheme::Typography::label(),
+                                    QMTheme::Palette::textTertiary(), Qt::ElideMiddle, this));
         row->addLayout(text, 1);
         connect(this, &QAbstractButton::clicked, this, [&presenter, path] { presenter.openRecent(path); });
     }
@@ -183,10 +174,7 @@ WelcomeView::WelcomeView(WelcomePresenter& presenter, QWidget* parent) : QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeLeftColumn());
-    auto* line = new QWidget(this);
-    line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(QMTheme::css(QMTheme::Palette::divider())));
-    row->addWidget(line);
+    row->addWidget(new DividerLine(Qt::Vertical, this));
     m_chooser = new NewProjectChooser(this);
     row->addWidget(m_chooser, 1);
 
@@ -225,10 +213,10 @@ QWidget* WelcomeView::makeLeftColumn()
 
     auto* recents = new QVBoxLayout;
     recents->setSpacing(QMTheme::PixelSpacing::small);
-    recents->addWidget(welcomeLabel(tr("RECENT"), QMTheme::Typography::smallHeading(),
-                                    QMTheme::Palette::textTertiary(), m_leftColumn));
-    m_placeholder = welcomeLabel(tr("Projects you open will be listed here."), QMTheme::Typography::label(),
-                                 QMTheme::Palette::textTertiary(), m_leftColumn);
+    recents->addWidget(
+        plainLabel(tr("RECENT"), QMTheme::Typography::smallHeading(), QMTheme::Palette::textTertiary(), m_leftColumn));
+    m_placeholder = plainLabel(tr("Projects you open will be listed here."), QMTheme::Typography::label(),
+                               QMTheme::Palette::textTertiary(), m_leftColumn);
     m_placeholder->setObjectName(QStringLiteral("recentsPlaceholder"));
     m_placeholder->setContentsMargins(0, QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small);
     recents->addWidget(m_placeholder);
@@ -242,7 +230,7 @@ QWidget* WelcomeView::makeLeftColumn()
     credit->setSpacing(QMTheme::PixelSpacing::tight);
     for (const QString& text : {QStringLiteral("Quorvale"), QStringLiteral("·"), QStringLiteral("quorvale.com")})
         credit->addWidget(
-            welcomeLabel(text, QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), m_leftColumn));
+            plainLabel(text, QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), m_leftColumn));
     credit->addStretch(1);
     column->addLayout(credit);
     return m_leftColumn;
@@ -258,10 +246,10 @@ QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
     auto* title = new QVBoxLayout;
     title->setSpacing(6);
     title->addWidget(new WelcomeWordmark(34, header));
-    title->addWidget(welcomeLabel(tr("Motion graphics, made by hand.\nTitles, edits and effects in one place."),
-                                  QMTheme::systemFont(14, QFont::Medium), QMTheme::Palette::textSecondary(), header));
-    title->addWidget(welcomeLabel(tr("Compositing, motion graphics and editing for Linux."),
-                                  QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), header));
+    title->addWidget(plainLabel(tr("Motion graphics, made by hand.\nTitles, edits and effects in one place."),
+                                QMTheme::systemFont(14, QFont::Medium), QMTheme::Palette::textSecondary(), header));
+    title->addWidget(plainLabel(tr("Compositing, motion graphics and editing for Linux."),
+                                QMTheme::Typography::label(), QMTheme::Palette::textTertiary(), header));
     stack->addLayout(title);
     return header;
 }

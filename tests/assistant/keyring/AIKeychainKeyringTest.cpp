@@ -2,7 +2,7 @@
 // each test in a D-Bus session of its own with an unlocked gnome-keyring and
 // a home folder of its own.
 
-#include "assistant/AIKeychain.h"
+#include "assistant/engine/AIKeychain.h"
 #include "platform/keychain/KeyringSecretStore.h"
 #include "support/EventLoop.h"
 
@@ -17,6 +17,9 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,7 +106,48 @@ TEST_F(AIKeychainKeyringTest, NoKeyIsWrittenOutsideTheKeyring)
     EXPECT_TRUE(QDir(keyrings).exists());
 }
 
-// With no session bus to reach, a read gives no key, and soon.
+TEST_F(AIKeychainKeyringTest, AKeyringTooSlowToAnswerIsNoMissingKey)
+{
+    keychain.setAPIKey(QStringLiteral("sk-ant-stored"), AIProviderKind::claude);
+    // No wait at all: the keyring cannot have answered yet.
+    KeyringSecretStore impatient(QLatin1String(AIKeychain::service), std::chrono::milliseconds(0));
+    EXPECT_EQ(AIKeychain(impatient).lookUpAPIKey(AIProviderKind::claude).outcome(), SecretLookup::Outcome::unanswered);
+    EXPECT_EQ(keychain.lookUpAPIKey(AIProviderKind::claude).outcome(), SecretLookup::Outcome::found);
+    EXPECT_EQ(keychain.lookUpAPIKey(AIProviderKind::openAI).outcome(), SecretLookup::Outcome::missing);
+}
+
+TEST_F(AIKeychainKeyringTest, AReadWithoutWaitingAnswersLaterAndOnce)
+{
+    keychain.setAPIKey(QStringLiteral("sk-ant-stored"), AIProviderKind::claude);
+    QObject receiver;
+    std::vector<SecretLookup> answers;
+    const auto collect = [&answers](SecretLookup lookup) { answers.push_back(std::move(lookup)); };
+    keychain.lookUpAPIKeyAsync(AIProviderKind::claude, &receiver, collect);
+    // Never from inside the call.
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers.front().secret(), QStringLiteral("sk-ant-stored"));
+
+    // A keyring slower than the wait gives no answer, and its own answer
+    // after that is dropped.
+    answers.clear();
+    KeyringSecretStore impatient(QLatin1String(AIKeychain::service), std::chrono::milliseconds(0));
+    AIKeychain(impatient).lookUpAPIKeyAsync(AIProviderKind::claude, &receiver, collect);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers.front().outcome(), SecretLookup::Outcome::unanswered);
+    runEventLoop(std::chrono::milliseconds(500));
+    EXPECT_EQ(answers.size(), 1u);
+
+    // A receiver gone by then hears nothing.
+    answers.clear();
+    auto gone = std::make_unique<QObject>();
+    keychain.lookUpAPIKeyAsync(AIProviderKind::claude, gone.get(), collect);
+    gone.reset();
+    runEventLoop(std::chrono::milliseconds(500));
+    EXPECT_TRUE(answers.empty());
+}
+
+// With no session bus to reach, a read gives no key and no answer, and soon.
 TEST(AIKeychainWithoutBusTest, ReadsAsNoKeyInTime)
 {
     ensureCoreApplication();
@@ -112,7 +156,9 @@ TEST(AIKeychainWithoutBusTest, ReadsAsNoKeyInTime)
         AIKeychain keychain(store);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(keychain.apiKey(AIProviderKind::claude), std::nullopt);
+        const SecretLookup key = keychain.lookUpAPIKey(AIProviderKind::claude);
+        EXPECT_EQ(key.secret(), std::nullopt);
+        EXPECT_EQ(key.outcome(), SecretLookup::Outcome::unanswered);
         EXPECT_LT(clock.elapsed(), 4000);
         return;
     }

@@ -1,6 +1,7 @@
 #include "model/project/ClipFixtures.h"
 
 #include "model/DecodeFailure.h"
+#include "model/project/LayerNames.h"
 
 #include <gtest/gtest.h>
 
@@ -328,9 +329,73 @@ TEST(Composition, UniqueLayerName)
         {{"Title "}, "Title", "Title"},
         {{"\u00e9"}, "e\u0301", "e\u0301 2"}, // canonically the same name
         {{""}, "", " 2"},
+        // Only a number as it is written takes the number's place.
+        {{"Title", "Title 02", "Title 2 ", "Title x", "Title 1"}, "Title", "Title 2"},
+        {{"Title 4", "Title", "Title 2", "Title 3", "Title 6"}, "Title", "Title 5"},
+        {{"e\u0301", "\u00e9 2"}, "\u00e9", "\u00e9 3"},
+        {{"Title 2"}, "Title 2", "Title 2 2"},
     };
-    for (const Case& k : cases)
+    for (const Case& k : cases) {
         EXPECT_EQ(named(k.names).uniqueLayerName(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected)) << k.base;
+        // The names chosen many at a time follow the same rule.
+        EXPECT_EQ(LayerNames(named(k.names)).take(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected)) << k.base;
+    }
+}
+
+// Duplicating several layers at once gives what copying them one at a time,
+// bottom-most first, each right above its source, gives: the same names in
+// the same places.
+TEST(Composition, DuplicateLayersAsEachCopyMadeInTurn)
+{
+    const std::vector<const char*> stack{"Solid", "Text", "Solid 2", "Solid", "e\u0301", "\u00e9 2", "Text 3"};
+    const auto oneAtATime = [](Composition c, const std::vector<QUuid>& ids) {
+        std::vector<std::pair<size_t, QUuid>> order;
+        for (const QUuid& id : ids) {
+            if (const auto index = c.indexOf(id))
+                order.emplace_back(*index, id);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [unused, id] : order) {
+            const size_t index = *c.indexOf(id);
+            Layer copy = c.layers[index];
+            copy.id = QUuid::createUuid();
+            copy.name = c.uniqueLayerName(copy.name);
+            copy.isSolo = false;
+            c.insert(std::move(copy), qint64(index));
+        }
+        return layerNames(c);
+    };
+    // Selections by position in the stack; -1 names no layer.
+    const std::vector<std::vector<int>> selections{
+        {0}, {0, 3}, {3, 0}, {0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {2, 2}, {-1}, {-1, 4}, {},
+    };
+    for (const std::vector<int>& selection : selections) {
+        Composition c = named(stack);
+        c.layers.mutableAt(3).isSolo = true;
+        std::vector<QUuid> ids;
+        for (const int i : selection)
+            ids.push_back(i < 0 ? QUuid::createUuid() : c.layers[size_t(i)].id);
+        const std::vector<QString> expected = oneAtATime(c, ids);
+        const Composition before = c;
+        const std::vector<QUuid> made = c.duplicateLayers(ids);
+        EXPECT_EQ(layerNames(c), expected) << ::testing::PrintToString(selection);
+        ASSERT_EQ(c.layers.size(), before.layers.size() + made.size());
+        for (const QUuid& id : made) {
+            ASSERT_TRUE(c.layer(id));
+            EXPECT_FALSE(before.layer(id));
+            EXPECT_FALSE(c.layer(id)->isSolo);
+        }
+        // The sources are those of before, in their order.
+        std::vector<QUuid> sources;
+        for (const Layer& l : c.layers) {
+            if (before.layer(l.id))
+                sources.push_back(l.id);
+        }
+        std::vector<QUuid> original;
+        for (const Layer& l : before.layers)
+            original.push_back(l.id);
+        EXPECT_EQ(sources, original);
+    }
 }
 
 TEST(Composition, ParentChainsAndCycles)

@@ -1,0 +1,46 @@
+#include "assistant/engine/AIKeychain.h"
+
+#include "platform/keychain/KeyringSecretStore.h"
+
+AIKeychain& AIKeychain::standard()
+{
+    static KeyringSecretStore store{QLatin1String(service)};
+    static AIKeychain keychain(store);
+    return keychain;
+}
+
+namespace {
+
+// An empty stored key is none.
+SecretLookup keyOf(SecretLookup stored)
+{
+    if (stored.secret() && stored.secret()->isEmpty())
+        return SecretLookup::missing();
+    return stored;
+}
+
+} // namespace
+
+SecretLookup AIKeychain::lookUpAPIKey(AIProviderKind provider) const
+{
+    return keyOf(m_store.read(rawValue(provider)));
+}
+
+void AIKeychain::lookUpAPIKeyAsync(AIProviderKind provider, QObject* receiver, SecretStore::LookupHandler done) const
+{
+    m_store.readAsync(rawValue(provider), receiver,
+                      [done = std::move(done)](SecretLookup stored) { done(keyOf(std::move(stored))); });
+}
+
+void AIKeychain::setAPIKey(const QString& key, AIProviderKind provider)
+{
+    const QString trimmed = key.trimmed();
+    deleteAPIKey(provider);
+    if (!trimmed.isEmpty())
+        m_store.write(rawValue(provider), trimmed);
+}
+
+void AIKeychain::deleteAPIKey(AIProviderKind provider)
+{
+    m_store.remove(rawValue(provider));
+}

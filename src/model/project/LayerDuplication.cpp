@@ -1,0 +1,73 @@
+// Duplicating layers: one pass over the stack however many are copied, so
+// that copying thousands of layers costs about as much as reading them.
+
+#include "model/project/Composition.h"
+#include "model/project/LayerNames.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Where each layer is, by identifier: the first layer with it, as indexOf
+// finds.
+QHash<QUuid, size_t> indicesByID(const CowVector<Layer>& layers)
+{
+    QHash<QUuid, size_t> indices;
+    indices.reserve(qsizetype(layers.size()));
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (!indices.contains(layers[i].id))
+            indices.insert(layers[i].id, i);
+    }
+    return indices;
+}
+
+} // namespace
+
+std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
+{
+    // Bottom-most first (the order in which the copies are named, and in
+    // sequence mode placed), as found before anything moves.
+    QHash<QUuid, size_t> indexByID = indicesByID(layers);
+    std::vector<std::pair<size_t, QUuid>> order;
+    order.reserve(ids.size());
+    for (const QUuid& id : ids) {
+        if (const auto found = indexByID.constFind(id); found != indexByID.cend())
+            order.emplace_back(*found, id);
+    }
+    if (order.empty())
+        return {};
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Clips are copied from a stack in sequence order, as placing each
+    // copy leaves it.
+    if (isSequence()) {
+        normalizeSequenceOrder();
+        indexByID = indicesByID(layers);
+    }
+
+    LayerNames names(*this);
+    std::vector<std::pair<size_t, Layer>> copies;
+    copies.reserve(order.size());
+    std::vector<QUuid> made;
+    made.reserve(order.size());
+    for (const auto& [unused, id] : order) {
+        const size_t index = indexByID.value(id);
+        Layer copy = layers[index];
+        copy.id = QUuid::createUuid();
+        copy.name = names.take(copy.name);
+        copy.isSolo = false;
+        made.push_back(copy.id);
+        copies.emplace_back(index, std::move(copy));
+    }
+
+    if (!isSequence()) {
+        layers.insertAll(std::move(copies));
+        return made;
+    }
+    for (auto& [unused, copy] : copies)
+        appendToSequence(std::move(copy));
+    normalizeSequenceOrder();
+    return made;
+}
