@@ -8,14 +8,14 @@
 // project keeps its invariants and saves, and one undo of the "AI Edit"
 // gives back the project as it was.
 
-#include "assistant/AIToolExecutor.h"
-#include "assistant/ClaudeClient.h"
-#include "assistant/OpenAIClient.h"
+#include "assistant/engine/AIEditTarget.h"
+#include "assistant/engine/AIToolExecutor.h"
+#include "assistant/engine/ClaudeClient.h"
+#include "assistant/engine/OpenAIClient.h"
 #include "document/ProjectCodec.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectInvariants.h"
 #include "platform/undo/UndoManager.h"
-#include "ui/state/EditorState.h"
 
 #include <QGuiApplication>
 
@@ -68,6 +68,14 @@ QMProject sampleProject()
     return QMProject::make({.compositions = CowVector<Composition>{composition}, .assets = {clip}});
 }
 
+// The window's layer selection as the tools set it; nothing is checked of it.
+class IgnoredSelection final : public AILayerSelection {
+public:
+    void selectLayers(const std::vector<QUuid>&) override {}
+    void clearLayerSelection() override {}
+    void clearAssetSelection() override {}
+};
+
 void ensureApplication()
 {
     static int argc = 1;
@@ -83,7 +91,7 @@ void ensureApplication()
 void runCalls(const std::vector<AIToolCall>& calls)
 {
     ProjectDocument document(sampleProject());
-    EditorState editor;
+    IgnoredSelection selection;
     UndoManager undo;
     const QMProject before = document.project();
 
@@ -91,7 +99,7 @@ void runCalls(const std::vector<AIToolCall>& calls)
     AIToolExecutor::TurnLimits limits;
     for (const AIToolCall& call : calls) {
         try {
-            (void)AIToolExecutor::execute(call, document, editor, limits);
+            (void)AIToolExecutor::execute(call, {document, selection, limits});
         } catch (const std::exception& error) {
             fail("a tool call let an exception escape:",
                  call.name + QLatin1Char(' ') + QString::fromUtf8(error.what()));
