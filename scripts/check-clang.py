@@ -88,6 +88,13 @@ def in_sources(entry, root, build):
     return any(path.is_relative_to(folder) for folder in (root / "src", build / "src"))
 
 
+def target_of(entry):
+    """The target a unit belongs to: its object's folder."""
+    argv = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    output = entry.get("output") or (argv[argv.index("-o") + 1] if "-o" in argv else entry["file"])
+    return output.split(".dir/")[0]
+
+
 def run(command, directory):
     result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
     return result.returncode, result.stdout + result.stderr
@@ -132,22 +139,41 @@ def main():
         return 1
     entries = sorted((e for e in json.loads(database.read_text()) if in_sources(e, root, build)),
                      key=lambda e: e["file"])
-    if part:
-        entries = entries[part[0] - 1::part[1]]
     if not entries:
         print(f"check-clang: no sources of src/ in {database}", file=sys.stderr)
         return 1
+
+    # The units of one library that share their flags are checked as one
+    # (a file including each): most of a unit's time goes to the headers of
+    # the program it includes, which the library's units share.
+    groups = {}
+    for entry in entries:
+        command, prefix = clang_command(entry)
+        groups.setdefault((target_of(entry), tuple(command), prefix, entry["directory"]), []).append(entry)
+    groups = sorted(groups.items(), key=lambda item: (-len(item[1]), item[0][0]))
+    if part:
+        # Each part takes whole groups, the largest first to the part with
+        # the fewest units so far, so that the parts take about as long.
+        load = [0] * part[1]
+        mine = []
+        for group in groups:
+            least = load.index(min(load))
+            load[least] += len(group[1])
+            if least == part[0] - 1:
+                mine.append(group)
+        groups = mine
+    units = sum(len(members) for _, members in groups)
 
     # gcc's precompiled header cannot serve clang: the header it was made
     # from is precompiled again for each set of definitions and flags
     # (clang refuses one made with other definitions), by each part for
     # itself.
-    units = []
     prefixes = {}
     folder = build / "clang-check"
     folder.mkdir(exist_ok=True)
-    for entry in entries:
-        command, prefix = clang_command(entry)
+    checks = []
+    for (_, command, prefix, directory), members in groups:
+        command = list(command)
         key = None
         if prefix:
             flags = [a for a in command if a.startswith(("-D", "-U", "-std", "-W", "-f"))]
@@ -158,9 +184,27 @@ def main():
                     pch,
                     command
                     + ["-Wno-pragma-system-header-outside-header", "-x", "c++-header", prefix, "-o", str(pch)],
-                    entry["directory"],
+                    directory,
                 )
-        units.append((entry, command, key))
+        checks.append((members, command, key, directory))
+
+    def check_together(members, command, directory):
+        """The failures of `members` checked as one unit. Files of one library
+        may still declare the same name in different units of its unity
+        build: when the whole fails, its halves are checked, down to single
+        units, whose failures are the ones reported."""
+        if len(members) == 1:
+            source = members[0]["file"]
+            code, output = run(command + ["-fsyntax-only", source], directory)
+            return [] if code == 0 else [{"unit": source, "output": output}]
+        paths = [str(pathlib.Path(directory, m["file"])) for m in members]
+        together = folder / (hashlib.sha1("\0".join(paths).encode()).hexdigest()[:16] + ".cpp")
+        together.write_text("".join(f'#include "{path}"\n' for path in paths))
+        code, _ = run(command + ["-fsyntax-only", str(together)], directory)
+        if code == 0:
+            return []
+        half = len(members) // 2
+        return check_together(members[:half], command, directory) + check_together(members[half:], command, directory)
 
     start = time.monotonic()
     failed = []
@@ -171,24 +215,23 @@ def main():
                 failed.append({"unit": f"the precompiled header {prefixes[key][0].name}",
                                "output": " ".join(prefixes[key][1]) + "\n" + output})
 
-        def check(unit):
-            entry, command, key = unit
+        def check(item):
+            members, command, key, directory = item
             if key is not None:
                 if made[key][0] != 0:
-                    return entry["file"], 0, ""
+                    return []
                 command = command + ["-include-pch", str(prefixes[key][0])]
-            return (entry["file"],) + run(command + ["-fsyntax-only", entry["file"]], entry["directory"])
+            return check_together(members, command, directory)
 
-        for path, code, output in pool.map(check, units):
-            if code != 0:
-                failed.append({"unit": path, "output": output})
+        for found in pool.map(check, checks):
+            failed += found
     seconds = time.monotonic() - start
     if results:
         # A part: its findings go to the report, which fails for them.
-        results.write_text(json.dumps({"units": len(units), "failed": failed}))
+        results.write_text(json.dumps({"units": units, "failed": failed}))
     for failure in failed:
         print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
-    print(f"check-clang: {len(units)} units of src/, {len(failed)} failed, {seconds:.0f} s on {jobs} jobs")
+    print(f"check-clang: {units} units of src/, {len(failed)} failed, {seconds:.0f} s on {jobs} jobs")
     return 0 if results or not failed else 1
 
 
