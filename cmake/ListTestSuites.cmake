@@ -23,7 +23,8 @@
 # Arguments: PROGRAM (the test program), OUTPUT (the CTest file to write),
 # ENVIRONMENT (set for every suite), TIMEOUT (seconds allowed for listing),
 # PROGRAM_RUNS (1 for a program whose suites are program runs),
-# SUITES_PER_PROCESS (1 or more).
+# SUITES_PER_PROCESS (1 or more), ALONE (suites, separated by colons, that
+# each run in a process of their own).
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
   TIMEOUT ${TIMEOUT})
@@ -61,9 +62,23 @@ if(PROGRAM_RUNS OR NOT SUITES_PER_PROCESS GREATER 1)
   return()
 endif()
 
+string(REPLACE ":" ";" alone "${ALONE}")
+set(script "")
+set(shared "")
+foreach(suite IN LISTS suites)
+  list(FIND alone "${suite}" own)
+  if(own GREATER -1)
+    string(APPEND script
+      "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${ENVIRONMENT}]==] ${properties})\n")
+  else()
+    list(APPEND shared "${suite}")
+  endif()
+endforeach()
+set(suites ${shared})
+
 get_filename_component(name "${PROGRAM}" NAME)
 get_filename_component(folder "${OUTPUT}" DIRECTORY)
-set(script "")
 set(batch "")
 set(number 0)
 list(LENGTH suites count)
