@@ -8,8 +8,11 @@ option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster co
 set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
 
 # An edit of a test source compiles its whole batch again: 1 compiles test
-# sources one by one, for quicker edits.
-set(QM_TEST_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Test sources per batch in a unity build (1: one by one)")
+# sources one by one, for quicker edits. Most batches stop short of the size
+# where their files' names would clash; 32 lets the larger test programs
+# share their headers over more files, which saves more than a tenth of
+# compiling the tests in a cold build.
+set(QM_TEST_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Test sources per batch in a unity build (1: one by one)")
 
 set(CMAKE_UNITY_BUILD ${QM_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
