@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Layer& layer : document.activeComposition()->layers)
         layers.push_back(layer.id);
     UndoManager undo;
-    document.paste(QMTime::fromSeconds(double(data[0]) / 16), layers, &undo);
+    document.paste(QMTime::fromSeconds(double(data[0]) / 16), layers, undo);
 
     try {
         (void)ProjectCodec::encode(document.project());
