@@ -8,7 +8,8 @@ Composition composition(int layers)
 {
     Composition c = Composition::make({});
     for (int i = 0; i < layers; ++i)
-        c.layers.push_back(Layer(QStringLiteral("Solid %1").arg(i + 1), LayerContent::solid(SolidContent(QMSize{8, 8})),
+        c.layers.push_back(Layer(QStringLiteral("Solid %1").arg(i + 1),
+                                 LayerContent::solid(SolidContent(QMSize{8, 8})),
                                  QMTimeRange(QMTime::zero, QMTime::fromSeconds(1))));
     return c;
 }
