@@ -7,8 +7,22 @@ option(QM_PRECOMPILED_HEADERS "Precompile the Qt, standard library and test fram
 option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster cold builds, slower edits)" OFF)
 set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
 
+# An edit of a test source compiles its whole batch again: 1 compiles test
+# sources one by one, for quicker edits. Most batches stop short of the size
+# where their files' names would clash; 32 lets the larger test programs
+# share their headers over more files, which saves more than a tenth of
+# compiling the tests in a cold build.
+set(QM_TEST_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Test sources per batch in a unity build (1: one by one)")
+
 set(CMAKE_UNITY_BUILD ${QM_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
+if(QM_UNITY_BUILD)
+  # Batching test sources needs their names read (scripts/unity-groups.py);
+  # without Python they are compiled one by one.
+  # The system's interpreter first: it runs once per test program, and a
+  # version manager's wrapper in PATH costs more than the script.
+  find_program(QM_PYTHON NAMES python3 HINTS /usr/bin)
+endif()
 if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every source is an included file, so gcc takes a class using
   # a type from its file's anonymous namespace for one in a header. The
@@ -81,11 +95,17 @@ function(qm_precompile_headers target)
   # Source properties are complete only once the target's folder is read.
   # (A deferred call reads its arguments when it runs, hence the EVAL.)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_separate_sources ${target})")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_automoc_where_needed ${target})")
   get_target_property(links ${target} LINK_LIBRARIES)
   if(links MATCHES "GTest::")
     # Test files are many small programs sharing helper names like `sec` in
-    # their anonymous namespaces; batching them would forbid that.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # their anonymous namespaces: they are batched so that no two of a batch
+    # declare the same name (see qm_test_unity_groups).
+    if(QM_UNITY_BUILD AND QM_PYTHON AND QM_TEST_UNITY_BUILD_BATCH_SIZE GREATER 1)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_test_unity_groups ${target})")
+    else()
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
   endif()
   if(NOT QM_PRECOMPILED_HEADERS)
     return()
@@ -118,4 +138,73 @@ function(qm_separate_sources target)
       set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+endfunction()
+
+# Batches the sources of test program `target` so that no two files of a
+# batch declare the same name at namespace scope, or one defines a macro the
+# other spells: scripts/unity-groups.py reads their names. A source with
+# flags of its own is compiled on its own. The grouping is made again when a
+# test source changes, since a new helper may clash with a neighbour's.
+function(qm_test_unity_groups target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  set(read "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    list(APPEND read "${path}")
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set(own "")
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(value "${source}" ${property})
+      if(value)
+        set(own ON)
+      endif()
+    endforeach()
+    if(NOT own)
+      list(APPEND batched "${path}")
+    endif()
+  endforeach()
+  execute_process(
+    COMMAND ${QM_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py --cache ${CMAKE_BINARY_DIR}/unity-groups.cache
+      ${QM_TEST_UNITY_BUILD_BATCH_SIZE} ${batched}
+    OUTPUT_VARIABLE groups RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(WARNING "Test sources of ${target} are compiled one by one: scripts/unity-groups.py failed:\n${errors}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  string(REPLACE "\n" ";" lines "${groups}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties("${CMAKE_MATCH_2}" PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read})
+endfunction()
+
+# Turns the meta-object compiler off for a target none of whose sources
+# declares a meta-object (most test programs): it would still scan them and
+# compile an empty file with the precompiled header, in every cold build.
+function(qm_automoc_where_needed target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    if(EXISTS "${path}")
+      file(STRINGS "${path}" found LIMIT_COUNT 1
+        REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|#include \"[^\"]*\\.moc\"|#include \"moc_")
+      if(found)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()

@@ -23,7 +23,10 @@ build=${QM_FUZZ_BUILD_DIR:-build/fuzz}
 source scripts/compiler-cache.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_SANITIZE=ON -DQM_BUILD_FUZZERS=ON -DQM_BUILD_TESTS=OFF
-cmake --build "$build" --parallel "$(nproc)"
+# Only the harnesses and what they need; QM_JOBS caps the parallel
+# compiles on a shared machine.
+harnesses=(fuzz_project_decode fuzz_clipboard_paste fuzz_assistant_reply)
+cmake --build "$build" --parallel "${QM_JOBS:-$(nproc)}" --target make_fuzz_seeds "${harnesses[@]}"
 
 # Seeds and a dictionary made by the codec itself, so they follow the format.
 "$build/fuzz/make_fuzz_seeds" "$build/corpus" "$build/project.dict" "$build/clipboard-corpus"
@@ -31,18 +34,22 @@ mkdir -p "$build/artifacts"
 export QT_QPA_PLATFORM=offscreen
 
 # Runs one harness over its corpus for the bounded time; one that fails does
-# not stop the rest.
+# not stop the rest. New inputs go into the first folder; the others (the
+# committed seeds) are only read.
 failed=()
 run() {
-  local name=$1 corpus=$2 max_len=$3
+  local name=$1 dict=$2 max_len=$3
+  shift 3
   echo "== $name ($seconds s)"
-  if ! "$build/fuzz/$name" "$corpus" -dict="$build/project.dict" -max_len="$max_len" -timeout=10 \
+  mkdir -p "$1"
+  if ! "$build/fuzz/$name" "$@" -dict="$dict" -max_len="$max_len" -timeout=10 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-"; then
     failed+=("$name")
   fi
 }
-run fuzz_project_decode "$build/corpus" 32768
-run fuzz_clipboard_paste "$build/clipboard-corpus" 16384
+run fuzz_project_decode "$build/project.dict" 32768 "$build/corpus"
+run fuzz_clipboard_paste "$build/project.dict" 16384 "$build/clipboard-corpus"
+run fuzz_assistant_reply fuzz/assistant-reply.dict 65536 "$build/assistant-corpus" fuzz/seeds/assistant-reply
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "failed: ${failed[*]} (inputs in $build/artifacts)" >&2

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache mold pkg-config git python3 clang-format
+  build-essential cmake ninja-build ccache mold pkg-config git python3 clang-format clang
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
   qt6-image-formats-plugins qtkeychain-qt6-dev libgl-dev qt6-l10n-tools

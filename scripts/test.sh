@@ -17,9 +17,14 @@ export QT_QPA_PLATFORM=offscreen
 # waiting inside it, so they get slots of their own beside one slot per core
 # for the other tests, and overlap with those instead of holding a core.
 cores=$(nproc)
-# Half as many as cores (at least one): the runs that read timings or
-# record the screen still need the processor now and then.
-program_runs=${QM_PROGRAM_RUN_SLOTS:-$(((cores + 1) / 2))}
+# Half as many as cores, and at least two: the runs that read timings or
+# record the screen still need the processor now and then, but one slot
+# would line up every run one after another on a small machine.
+default_runs=$(((cores + 1) / 2))
+if [ "$default_runs" -lt 2 ]; then
+  default_runs=2
+fi
+program_runs=${QM_PROGRAM_RUN_SLOTS:-$default_runs}
 # ctest reads the file after moving into the build folder: an absolute path.
 resources="$(realpath -m "$build")/test-resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "program_runs": [{"id": "0", "slots": %d}]}]}\n' \

@@ -79,7 +79,7 @@ SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
     const auto [p1, a1] = co_await measuredDrag(QStringLiteral("guides-on"));
     if (!context)
         co_return GroupEnd::stop;
-    note([&] {
+    note([&, p1 = p1, a1 = a1] {
         return QStringLiteral("guides: on → moving.y=%1 anchor.y=%2 (expect equal), x moved %3")
             .arg(LogText::number(a1.y()), LogText::number(layerPosition(context->document(), *anchor).y()),
                  LogText::number(a1.x() - p1.x()));
@@ -90,7 +90,7 @@ SelfTestTask<GroupEnd> runSmartGuideGroup(SelfTestRun& run)
     ViewerControlsSettings::shared().setSmartGuidesEnabled(true);
     if (!context)
         co_return GroupEnd::stop;
-    note([&] {
+    note([&, p2 = p2, a2 = a2] {
         return QStringLiteral("guides: off → moving.y=%1 unchanged=%2 (expect true)")
             .arg(LogText::number(a2.y()), LogText::flag(heightUnchanged(p2.y(), a2.y())));
     });

@@ -183,17 +183,6 @@ private:
     std::optional<QString> m_reason;
 };
 
-// Removes the file this run made unless the run keeps it.
-struct PartialFile {
-    media::MovieFileWriter* writer = nullptr;
-    bool keep = false;
-    ~PartialFile()
-    {
-        if (writer && !keep)
-            writer->removeFile();
-    }
-};
-
 void nameThisThread(const char* name)
 {
     pthread_setname_np(pthread_self(), name);
@@ -228,9 +217,52 @@ bool ExportSession::isCancelled() const
     return m_cancelled;
 }
 
-void ExportSession::exportComposition(const Composition& composition, const QMProject& project,
-                                      const ExportSettings& settings, const QString& outputPath,
-                                      const Progress& progress, const std::optional<QString>& projectFile)
+namespace {
+
+// What the checks before anything is made settle: the range within the
+// composition, the encoding, the composition as drawn for the export and
+// its assembly.
+struct ExportPlan {
+    QMTimeRange range;
+    media::VideoEncoding videoEncoding;
+    Composition working;
+    QSize frameSize;
+    AssembledComposition assembled;
+    std::vector<media::AudioMixTrack> audioTracks;
+};
+
+// The movie being made and the mixer that feeds its sound. The file this
+// run made is removed when the output goes, unless the run keeps it.
+struct ExportOutput {
+    std::unique_ptr<media::AudioMixEngine> mixer;
+    std::unique_ptr<media::MovieFileWriter> writer;
+    bool keep = false;
+
+    ExportOutput() = default;
+    ExportOutput(const ExportOutput&) = delete;
+    ExportOutput& operator=(const ExportOutput&) = delete;
+    ~ExportOutput()
+    {
+        if (writer && !keep)
+            writer->removeFile();
+    }
+};
+
+// How the pumps ended: stopped for the cancellation (a cancel that comes
+// after both ended leaves the result alone), or with the first reason the
+// composition could not be read.
+struct PumpOutcome {
+    bool stoppedByCancel = false;
+    std::optional<QString> readFailure;
+};
+
+// Refuses, before anything is made, what cannot be exported: an empty
+// range, bad settings, transparency the encoder cannot keep, nothing to
+// draw or hear, and a destination that is a folder or a file the export
+// reads or the project is stored in.
+ExportPlan validateExport(CompositionAssembler& assembler, const Composition& composition, const QMProject& project,
+                          const ExportSettings& settings, const QString& outputPath,
+                          const std::optional<QString>& projectFile)
 {
     // A work area may reach past the end: only the composition is exported.
     const std::optional<QMTimeRange> clamped = settings.range.intersection(composition.fullRange());
@@ -245,7 +277,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     // Refused before anything is made, rather than writing an opaque file
     // that claims to keep transparency.
     if (settings.includeVideo() && videoEncoding.keepsAlpha && !media::videoEncoderKeepsAlpha(videoEncoding.encoder))
-        throw ExportError::writerFailed(alphaUnavailableMessage());
+        throw ExportError::writerFailed(ExportSession::alphaUnavailableMessage());
 
     Composition working = composition;
     working.frameRate = settings.frameRate;
@@ -259,8 +291,8 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     // A smaller frame is the full-size drawing scaled, its layers drawn in
     // their own pixels as at full size.
     const QSize frameSize(settings.pixelWidth(), settings.pixelHeight());
-    const AssembledComposition assembled =
-        m_assembler.assemble(working, project, fittingScale(composition.size, frameSize), true);
+    AssembledComposition assembled =
+        assembler.assemble(working, project, fittingScale(composition.size, frameSize), true);
 
     const bool hasVideoTrack = std::any_of(assembled.asset.tracks().begin(), assembled.asset.tracks().end(),
                                            [](const auto& track) { return track.kind == media::TrackKind::video; });
@@ -273,17 +305,23 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
 
     checkDestination(outputPath);
     refuseOwnFiles(outputPath, mediaFilesOf(composition, project, assembled), projectFile);
+    return ExportPlan{range,     videoEncoding,        std::move(working),
+                      frameSize, std::move(assembled), std::move(audioTracks)};
+}
 
+// Makes the mixer and the unnamed movie file beside the destination, adds
+// the streams the settings ask for and starts the file. Sound the encoder
+// rejects is left out of a movie that has a picture.
+void openOutput(ExportPlan& plan, const ExportSettings& settings, const QString& outputPath, ExportOutput& output)
+{
     // What reads the composition: the compositor drawing from the
     // timeline's decoded frames, and the mixer.
     const bool readsVideo = settings.includeVideo();
-    std::unique_ptr<media::AudioMixEngine> mixer;
-    if (settings.includeAudio() && hasAudioTrack)
-        mixer = std::make_unique<media::AudioMixEngine>(std::move(audioTracks), audioBlockFrames);
+    if (settings.includeAudio() && !plan.audioTracks.empty())
+        output.mixer = std::make_unique<media::AudioMixEngine>(std::move(plan.audioTracks), audioBlockFrames);
 
-    std::unique_ptr<media::MovieFileWriter> writer;
     try {
-        writer = media::MovieFileWriter::forDestination(outputPath, settings.fileType());
+        output.writer = media::MovieFileWriter::forDestination(outputPath, settings.fileType());
     } catch (const MediaError& error) {
         // The system's reason alone ("Permission denied") does not say where:
         // name the folder the movie was to be made in.
@@ -291,15 +329,15 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
                                             .arg(QDir::toNativeSeparators(QFileInfo(outputPath).absolutePath()),
                                                  error.reason().isEmpty() ? error.description() : error.reason()));
     }
-    PartialFile partial{writer.get()};
-    if (readsVideo && !writer->addVideo(videoEncoding))
+    media::MovieFileWriter* writer = output.writer.get();
+    if (readsVideo && !writer->addVideo(plan.videoEncoding))
         throw ExportError::writerFailed(ExportText::tr("The video encoder rejected these settings."));
-    if (mixer
+    if (output.mixer
         && !writer->addAudio(settings.audioOutputSettings(), media::AudioMixEngine::sampleRate,
                              media::AudioMixEngine::channelCount)) {
         if (!readsVideo)
             throw ExportError::writerFailed(ExportText::tr("The audio encoder rejected these settings."));
-        mixer.reset(); // the picture goes on alone
+        output.mixer.reset(); // the picture goes on alone
     }
     if (!writer->hasVideo() && !writer->hasAudio())
         throw ExportError::nothingToRender();
@@ -307,13 +345,17 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         const QString reason = writer->errorDescription();
         throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("Unknown error.") : reason);
     }
+}
 
-    const double start = range.start.seconds();
-    const double duration = range.duration.seconds();
-    const auto report = [&](double seconds) {
-        if (duration > 0 && progress)
-            progress(clampedFraction((seconds - start) / duration));
-    };
+// The two pumps of one export, each run on a thread of its own until both
+// end, one fails or the export is cancelled, and what they share: the
+// readers of the composition and how the run went.
+struct MoviePumps {
+    const ExportPlan& plan;
+    const ExportSettings& settings;
+    ExportOutput& output;
+    const ExportSession::Progress& progress;
+    const ExportSession& session;
     ReadFailure readFailure;
     // Set by a pump that stopped for the cancellation; a cancel that comes
     // after both pumps ended leaves the result alone.
@@ -330,23 +372,39 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
     // waiting for it on every frame.
     std::shared_ptr<FootageReadAhead> readAhead;
     std::unique_ptr<QMVideoCompositor> compositor;
-    if (writer->hasVideo()) {
-        source = std::make_shared<TimelineFrameSource>(assembled.asset, pool);
-        if (imaging::imagePool().maxThreadCount() > 1)
-            readAhead = std::make_shared<FootageReadAhead>(assembled.asset, FootageReadAhead::FrameSize::stored);
-        compositor = std::make_unique<QMVideoCompositor>();
+
+    MoviePumps(const ExportPlan& plan, const ExportSettings& settings, ExportOutput& output,
+               const ExportSession::Progress& progress, const ExportSession& session)
+        : plan(plan), settings(settings), output(output), progress(progress), session(session)
+    {
+        if (output.writer->hasVideo()) {
+            source = std::make_shared<TimelineFrameSource>(plan.assembled.asset, pool);
+            if (imaging::imagePool().maxThreadCount() > 1)
+                readAhead =
+                    std::make_shared<FootageReadAhead>(plan.assembled.asset, FootageReadAhead::FrameSize::stored);
+            compositor = std::make_unique<QMVideoCompositor>();
+        }
     }
 
-    const auto videoPump = [&] {
+    void report(double seconds) const
+    {
+        const double start = plan.range.start.seconds();
+        const double duration = plan.range.duration.seconds();
+        if (duration > 0 && progress)
+            progress(clampedFraction((seconds - start) / duration));
+    }
+
+    void pumpVideo()
+    {
         nameThisThread("qm.export.video");
-        const VideoComposition& video = assembled.videoComposition;
+        const VideoComposition& video = plan.assembled.videoComposition;
         const FrameFitter fit(
-            frameSize,
-            preservesAlpha(settings.codec) ? std::nullopt : std::optional(composition.backgroundColor.toQColor()),
-            !preservesAlpha(settings.codec) && working.isTransparent);
-        const qint64 frames = frameCount(range.duration, settings.frameRate);
+            plan.frameSize,
+            preservesAlpha(settings.codec) ? std::nullopt : std::optional(plan.working.backgroundColor.toQColor()),
+            !preservesAlpha(settings.codec) && plan.working.isTransparent);
+        const qint64 frames = frameCount(plan.range.duration, settings.frameRate);
         const auto frameTime = [&](qint64 index) {
-            return range.start + QMTime(index * settings.frameRate.denominator, settings.frameRate.numerator);
+            return plan.range.start + QMTime(index * settings.frameRate.denominator, settings.frameRate.numerator);
         };
         const auto instructionAt = [&](const QMTime& t) -> std::shared_ptr<const VideoCompositionInstruction> {
             for (const auto& instruction : video.instructions) {
@@ -359,10 +417,10 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         // range starting between them finds nothing read ahead and decodes
         // each frame when it is drawn.
         const QMTime frameDuration(settings.frameRate.denominator, settings.frameRate.numerator);
-        if (const std::shared_ptr<const VideoCompositionInstruction> first = instructionAt(range.start)) {
+        if (const std::shared_ptr<const VideoCompositionInstruction> first = instructionAt(plan.range.start)) {
             if (const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(first.get())) {
-                const qint64 firstFrame = qint64((__int128(range.start.value) * frameDuration.timescale)
-                                                 / (__int128(range.start.timescale) * frameDuration.value));
+                const qint64 firstFrame = qint64((__int128(plan.range.start.value) * frameDuration.timescale)
+                                                 / (__int128(plan.range.start.timescale) * frameDuration.value));
                 if (readAhead)
                     readAhead->start(firstFrame, frameDuration,
                                      std::shared_ptr<const RenderPlan>(first, &drawn->plan));
@@ -371,7 +429,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
         std::deque<std::pair<QMTime, std::future<DrawnFrame>>> inFlight;
         qint64 next = 0;
         for (;;) {
-            if (isCancelled()) {
+            if (session.isCancelled()) {
                 stoppedByCancel = true;
                 break;
             }
@@ -385,7 +443,7 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             if (inFlight.empty()) {
                 if (readAhead)
                     readAhead->stop();
-                writer->finishVideo();
+                output.writer->finishVideo();
                 return;
             }
             const QMTime t = inFlight.front().first;
@@ -395,32 +453,33 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
                 readFailure.record(drawn.reason);
                 break;
             }
-            if (!writer->appendVideo(fit(drawn.image)))
+            if (!output.writer->appendVideo(fit(drawn.image)))
                 break;
             report(t.seconds());
         }
         compositor->cancelAllPendingVideoCompositionRequests();
         if (readAhead)
             readAhead->stop();
-        writer->abort();
-    };
+        output.writer->abort();
+    }
 
-    const auto audioPump = [&] {
+    void pumpAudio()
+    {
         nameThisThread("qm.export.audio");
-        const qint64 first = media::AudioMixEngine::frameAt(range.start.mediaTime()).value_or(0);
-        const qint64 end = media::AudioMixEngine::frameAt(range.end().mediaTime()).value_or(first);
-        const bool reports = !writer->hasVideo();
+        const qint64 first = media::AudioMixEngine::frameAt(plan.range.start.mediaTime()).value_or(0);
+        const qint64 end = media::AudioMixEngine::frameAt(plan.range.end().mediaTime()).value_or(first);
+        const bool reports = !output.writer->hasVideo();
         std::vector<float> block(size_t(audioBlockFrames) * media::AudioMixEngine::channelCount);
         for (qint64 at = first; at < end;) {
-            if (isCancelled()) {
+            if (session.isCancelled()) {
                 stoppedByCancel = true;
-                writer->abort();
+                output.writer->abort();
                 return;
             }
             const qint64 count = std::min(audioBlockFrames, end - at);
-            mixer->renderFrames(at, count, block.data());
-            if (!writer->appendAudio(block.data(), count)) {
-                writer->abort();
+            output.mixer->renderFrames(at, count, block.data());
+            if (!output.writer->appendAudio(block.data(), count)) {
+                output.writer->abort();
                 return;
             }
             if (reports)
@@ -428,50 +487,74 @@ void ExportSession::exportComposition(const Composition& composition, const QMPr
             at += count;
         }
         // A source that broke off while it was read leaves the sound incomplete.
-        if (const std::vector<MediaError> errors = mixer->errors(); !errors.empty()) {
+        if (const std::vector<MediaError> errors = output.mixer->errors(); !errors.empty()) {
             readFailure.record(errors.front().description());
-            writer->abort();
+            output.writer->abort();
             return;
         }
-        writer->finishAudio();
-    };
-
-    // A pump that throws stops both, as a failure to read.
-    const auto guarded = [&](const auto& pump) {
-        return [&] {
-            try {
-                pump();
-            } catch (const std::exception& error) {
-                readFailure.record(QString::fromLocal8Bit(error.what()));
-                writer->abort();
-            }
-        };
-    };
-    {
-        std::optional<std::thread> videoThread;
-        std::optional<std::thread> audioThread;
-        if (writer->hasVideo())
-            videoThread.emplace(guarded(videoPump));
-        if (writer->hasAudio() && mixer)
-            audioThread.emplace(guarded(audioPump));
-        if (videoThread)
-            videoThread->join();
-        if (audioThread)
-            audioThread->join();
+        output.writer->finishAudio();
     }
-    compositor.reset();
 
-    if (stoppedByCancel)
+    PumpOutcome run()
+    {
+        // A pump that throws stops both, as a failure to read.
+        const auto guarded = [this](void (MoviePumps::*pump)()) {
+            return [this, pump] {
+                try {
+                    (this->*pump)();
+                } catch (const std::exception& error) {
+                    readFailure.record(QString::fromLocal8Bit(error.what()));
+                    output.writer->abort();
+                }
+            };
+        };
+        {
+            std::optional<std::thread> videoThread;
+            std::optional<std::thread> audioThread;
+            if (output.writer->hasVideo())
+                videoThread.emplace(guarded(&MoviePumps::pumpVideo));
+            if (output.writer->hasAudio() && output.mixer)
+                audioThread.emplace(guarded(&MoviePumps::pumpAudio));
+            if (videoThread)
+                videoThread->join();
+            if (audioThread)
+                audioThread->join();
+        }
+        compositor.reset();
+        return PumpOutcome{stoppedByCancel, readFailure.reason()};
+    }
+};
+
+// Ends the export as the pumps left it: cancelled, unreadable, or the file
+// finished and given the destination's name.
+void finishMovie(const PumpOutcome& outcome, ExportOutput& output, const QString& outputPath,
+                 const ExportSession::Progress& progress)
+{
+    if (outcome.stoppedByCancel)
         throw ExportError::cancelled();
-    if (const std::optional<QString> reason = readFailure.reason())
+    if (const std::optional<QString>& reason = outcome.readFailure)
         throw ExportError::readerFailed(reason->isEmpty() ? ExportText::tr("The composition could not be read.")
                                                           : *reason);
+    media::MovieFileWriter* writer = output.writer.get();
     if (writer->hasFailed() || !writer->finish() || !writer->moveTo(outputPath)) {
         const QString reason = writer->errorDescription();
         throw ExportError::writerFailed(reason.isEmpty() ? ExportText::tr("The file could not be finalised.")
                                                          : reason);
     }
-    partial.keep = true;
+    output.keep = true;
     if (progress)
         progress(1.0);
+}
+
+} // namespace
+
+void ExportSession::exportComposition(const Composition& composition, const QMProject& project,
+                                      const ExportSettings& settings, const QString& outputPath,
+                                      const Progress& progress, const std::optional<QString>& projectFile)
+{
+    ExportPlan plan = validateExport(m_assembler, composition, project, settings, outputPath, projectFile);
+    ExportOutput output;
+    openOutput(plan, settings, outputPath, output);
+    const PumpOutcome outcome = MoviePumps(plan, settings, output, progress, *this).run();
+    finishMovie(outcome, output, outputPath, progress);
 }

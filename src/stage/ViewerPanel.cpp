@@ -71,8 +71,8 @@ ViewerPanel::ViewerPanel(WorkspaceContext& context, QWidget* parent)
     header->setFixedHeight(int(headerHeight));
     fill(header, QMTheme::Palette::panelHeader());
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(QMTheme::Metrics::Viewer::headerInset, 0, QMTheme::Metrics::Viewer::headerInset, 0);
+    row->setSpacing(QMTheme::PixelSpacing::snug);
     m_icon = new QLabel(header);
     m_title = new QLabel(header);
     m_title->setFont(QMTheme::systemFont(11, QFont::DemiBold));
@@ -346,7 +346,9 @@ void ViewerPanel::updateHeader()
 {
     m_title->setText(displayName(m_composition.editingMode));
     const QIcon icon = SymbolIcon::icon(symbolName(m_composition.editingMode));
-    m_icon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(12, 12));
+    m_icon->setPixmap(icon.isNull() ? QPixmap()
+                                    : icon.pixmap(QMTheme::Metrics::Viewer::statusSymbolSize,
+                                                  QMTheme::Metrics::Viewer::statusSymbolSize));
     m_icon->setVisible(!icon.isNull());
     QPalette palette = m_icon->palette();
     palette.setColor(QPalette::WindowText, QMTheme::Palette::textSecondary());

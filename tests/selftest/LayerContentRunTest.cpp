@@ -1,7 +1,8 @@
 // The layer-content groups of the self-test (effect presets, sequence
-// tracks, text styling, type-on), each run by the real program on its own,
-// one suite per group. Pixel counts depend on the fonts and the frame size,
-// so they are checked by their relations.
+// tracks, text styling, type-on), run by the real program: the effect
+// presets on their own, the others in the run of every group, whose lines
+// they read. Pixel counts depend on the fonts and the frame size, so they
+// are checked by their relations.
 
 #include "LayerContentExpectations.h"
 #include "SelfTestProgram.h"
@@ -171,28 +172,25 @@ void expectSelectionInTheSequence(const SelfTestOutcome& outcome)
 
 namespace {
 
-TEST(SelfTestSequence, EditsATrackedCompositionAndReadsItBack)
+TEST(SelfTestEveryGroup, EditsATrackedCompositionAndReadsItBack)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SEQUENCE")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectSequenceLines(outcome);
     expectCleanEnd(outcome);
 }
 
-TEST(SelfTestTextStyling, RestylesATextAndCountsItsLightPixels)
+TEST(SelfTestEveryGroup, RestylesATextAndCountsItsLightPixels)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_TEXT")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTextStylingLines(outcome);
     expectCleanEnd(outcome);
 }
 
-TEST(SelfTestTypeOn, TheTypewriterRevealsFromTheLeft)
+TEST(SelfTestEveryGroup, TheTypewriterRevealsFromTheLeft)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_TYPEON")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectTypeOnLines(outcome);
     expectCleanEnd(outcome);

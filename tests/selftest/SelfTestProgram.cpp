@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -22,6 +23,29 @@ QString SelfTestOutcome::first(const QString& prefix) const
 {
     const QStringList found = starting(prefix);
     return found.isEmpty() ? QString() : found.first();
+}
+
+const SelfTestOutcome& sharedRun(const QStringList& switches)
+{
+    static std::map<QStringList, SelfTestOutcome> runs;
+    auto found = runs.find(switches);
+    if (found == runs.end())
+        found = runs.emplace(switches, SelfTestProgram().run(switches)).first;
+    return found->second;
+}
+
+QStringList everyGroupSwitches()
+{
+    return {"QM_SELFTEST_EXPORT",     "QM_SELFTEST_PACKAGE",    "QM_SELFTEST_IMAGES",   "QM_SELFTEST_AI",
+            "QM_SELFTEST_MASK",       "QM_SELFTEST_PRESETS",    "QM_SELFTEST_SEQUENCE", "QM_SELFTEST_TEXT",
+            "QM_SELFTEST_SEQFOOTAGE", "QM_SELFTEST_CLIPFRAMES", "QM_SELFTEST_SELECT",   "QM_SELFTEST_STAGETEXT",
+            "QM_SELFTEST_TYPEON",     "QM_SELFTEST_FADE",       "QM_SELFTEST_TIPS",     "QM_SELFTEST_STAGEUI",
+            "QM_SELFTEST_GUIDES"};
+}
+
+QStringList exportToMaskSwitches()
+{
+    return {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK"};
 }
 
 bool isStopLine(const QString& line)

@@ -41,3 +41,15 @@ private:
 
 // The lines that end a run early.
 bool isStopLine(const QString& line);
+
+// One offscreen run with these switches, made once per test process for all
+// the tests that read it. A run of the real program is the costliest part of
+// the tests, so groups that run chained in one program have their tests read
+// that one run (CTest runs a suite in one process).
+const SelfTestOutcome& sharedRun(const QStringList& switches);
+
+// Every group but the screen recording, in the order they hand their state on.
+QStringList everyGroupSwitches();
+// The export, packaging, still import, assistant tools and mask groups,
+// chained in that order.
+QStringList exportToMaskSwitches();

@@ -1,5 +1,8 @@
-// The self-test run by the real program, one group per suite so that the
-// runs go side by side. Numbers that depend on fonts, rasterisation or the
+// The self-test run by the real program, one run per suite so that the runs
+// go side by side. The groups whose lines read the same after the groups
+// before them are checked in the run of every group (or of the export to the
+// mask), which they share; those that read differently on a fresh program
+// run on their own. Numbers that depend on fonts, rasterisation or the
 // window's size are checked by their relations.
 
 #include "LayerContentExpectations.h"
@@ -199,10 +202,9 @@ void expectStageText(const SelfTestOutcome& outcome)
                   .arg(typedMatch.captured(1)));
 }
 
-TEST(SelfTestStageText, ADoubleClickEditsTheTextAndPasteReachesIt)
+TEST(SelfTestEveryGroup, ADoubleClickEditsTheTextAndPasteReachesIt)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_STAGETEXT")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageText(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
@@ -224,15 +226,7 @@ void expectFade(const SelfTestOutcome& outcome);
 // Every group in one run, each handing its state to the next.
 TEST(SelfTestEveryGroup, RunsToTheFinalLine)
 {
-    QStringList every;
-    for (const char* name :
-         {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK",
-          "QM_SELFTEST_PRESETS", "QM_SELFTEST_SEQUENCE", "QM_SELFTEST_TEXT", "QM_SELFTEST_SEQFOOTAGE",
-          "QM_SELFTEST_CLIPFRAMES", "QM_SELFTEST_SELECT", "QM_SELFTEST_STAGETEXT", "QM_SELFTEST_TYPEON",
-          "QM_SELFTEST_FADE", "QM_SELFTEST_TIPS", "QM_SELFTEST_STAGEUI", "QM_SELFTEST_GUIDES"})
-        every.append(QString::fromLatin1(name));
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run(every);
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectStageDrags(outcome);
     // The sequence groups leave a sequence active, where the selection
@@ -355,10 +349,9 @@ void expectSmartGuides(const SelfTestOutcome& outcome)
     expectSmartGuideLines(outcome, true);
 }
 
-TEST(SelfTestStageUI, TheCropDragRaisesTheBottomInsetAndTheMenusAreWrittenWhole)
+TEST(SelfTestEveryGroup, TheCropDragRaisesTheBottomInsetAndTheMenusAreWrittenWhole)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_STAGEUI")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectCropAndMenus(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
@@ -493,50 +486,45 @@ void expectMask(const SelfTestOutcome& outcome)
              R"(mask: feather=80\.0 alpha across left edge \(mask edge at x=200\): x100=\d x160=\d+ x180=\d+ x200=1[0-4]\d x220=\d+ x240=\d+ x300=25\d)")});
 }
 
-TEST(SelfTestExport, BothAlphaPresetsAreWrittenOrRefused)
+TEST(SelfTestExportToMask, BothAlphaPresetsAreWrittenOrRefused)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_EXPORT")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectExport(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestPackage, TheStillIsPackagedReopenedAndResolved)
+TEST(SelfTestExportToMask, TheStillIsPackagedReopenedAndResolved)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_PACKAGE")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectPackage(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestImages, ThePngAndTheSvgArriveWithTheirTransparency)
+TEST(SelfTestExportToMask, ThePngAndTheSvgArriveWithTheirTransparency)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_IMAGES")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectImages(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestAssistantTools, TenCallsBuildTheAnimatedBall)
+TEST(SelfTestExportToMask, TenCallsBuildTheAnimatedBall)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_AI")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectAssistantTools(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
+TEST(SelfTestExportToMask, FeatherSoftensTheLeftEdge)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_MASK")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectMask(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
@@ -546,10 +534,7 @@ TEST(SelfTestMask, FeatherSoftensTheLeftEdge)
 // The five chained, each handing its project on to the next.
 TEST(SelfTestExportToMask, RunChainedInOrder)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run(
-        {QStringLiteral("QM_SELFTEST_EXPORT"), QStringLiteral("QM_SELFTEST_PACKAGE"),
-         QStringLiteral("QM_SELFTEST_IMAGES"), QStringLiteral("QM_SELFTEST_AI"), QStringLiteral("QM_SELFTEST_MASK")});
+    const SelfTestOutcome& outcome = sharedRun(exportToMaskSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectExport(outcome);
     expectPackage(outcome);
@@ -749,30 +734,27 @@ void expectSelectionAfterClipFrames(const SelfTestOutcome& outcome)
     }
 }
 
-TEST(SelfTestSeqFootage, TrimsByDragCrossfadesAndExportsTheColours)
+TEST(SelfTestEveryGroup, TrimsByDragCrossfadesAndExportsTheColours)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_SEQFOOTAGE")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectFootageSequence(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestClipFrames, TheClipBarsHeadAndTailFramesAreBlue)
+TEST(SelfTestEveryGroup, TheClipBarsHeadAndTailFramesAreBlue)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_CLIPFRAMES")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectClipFrames(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));
     expectNoSanitizerReport(outcome);
 }
 
-TEST(SelfTestFade, TheFadeHandleAndTheLeftEdgeFollowTheMouse)
+TEST(SelfTestEveryGroup, TheFadeHandleAndTheLeftEdgeFollowTheMouse)
 {
-    SelfTestProgram program;
-    const SelfTestOutcome outcome = program.run({QStringLiteral("QM_SELFTEST_FADE")});
+    const SelfTestOutcome& outcome = sharedRun(everyGroupSwitches());
     ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     expectFade(outcome);
     EXPECT_EQ(outcome.last, QStringLiteral("selftest: done; isInteracting=false"));

@@ -396,3 +396,45 @@ TEST(ViewerPanelTest, APausedSceneAndAPlayingCompositionLookAlikeOnTheStage)
     keep(playing, QStringLiteral("stage-playing.png"));
     EXPECT_GT(stagetest::differences(playing.copy(inside), player.copy(inside)).mean, 1.0) << "the star has moved";
 }
+
+// The player's frame is scaled to the stage once: a repaint that shows the
+// same frame again (an overlay above it redrawn) copies the scaled picture,
+// which is the frame as painted in place.
+TEST(ViewerPanelTest, APlayerFrameIsScaledOnceHoweverOftenItIsPainted)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    setup();
+    const Composition composition = titleCard();
+    const QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});
+    TestWorkspace workspace(project, std::make_unique<Player>(nullptr, nullptr));
+    PlaybackController& playback = workspace.playback();
+    ViewerPanel panel(workspace.context);
+    panel.resize(800, 500);
+    panel.show();
+    playback.update(project, composition);
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return !playback.isBuilding() && !playback.player().currentFrame().isNull(); }));
+    auto* view = namedChild<PlayerLayerView>(panel, "playerView");
+    const auto shown = [&] {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage first = shown();
+    const qint64 scaled = view->framesScaled();
+    EXPECT_GE(scaled, 1);
+    EXPECT_EQ(shown(), first);
+    view->update();
+    runEventLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(view->framesScaled(), scaled);
+
+    QImage direct(view->size(), QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    {
+        QPainter painter(&direct);
+        PlayerLayerView::paintFrame(painter, playback.player().currentFrame(), QRectF(view->rect()));
+    }
+    EXPECT_LE(stagetest::differences(first, direct).mean, 0.5);
+}

@@ -658,3 +658,32 @@ TEST(ClipBarTest, AMoveStepRepaintsOnlyWhatMovedAndLooksAsAWholePaint)
     fixture.settle();
     asAWholePaint("after the undo");
 }
+
+TEST(ClipBarTest, ABarDraggedBackToWhereItWasReusesItsPictures)
+{
+    Composition shown = Composition::make({.editingMode = EditingMode::sequence});
+    shown.tracks = {SequenceTrack(QStringLiteral("V1"))};
+    Layer clip = solid(shown, 1, 2);
+    clip.trackID = shown.tracks[0].id;
+    shown.layers.push_back(clip);
+    PanelFixture fixture(shown, QSize(1000, 300));
+    QWidget& viewport = fixture.viewport();
+    fixture.editor().selection().selectLayer(clip.id);
+    fixture.settle();
+
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(135, 17));
+    QTest::mouseMove(&viewport, QPoint(160, 17));
+    fixture.settle();
+    QTest::mouseMove(&viewport, QPoint(187, 17));
+    fixture.settle();
+    const int made = barOf(fixture, clip.id).picturesMade();
+    const QImage there = viewport.grab().toImage();
+    for (const int x : {160, 187, 160, 187}) {
+        QTest::mouseMove(&viewport, QPoint(x, 17));
+        fixture.settle();
+    }
+    EXPECT_EQ(barOf(fixture, clip.id).picturesMade(), made) << "each place was drawn before";
+    EXPECT_EQ(viewport.grab().toImage(), there);
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(187, 17));
+    fixture.settle();
+}

@@ -98,9 +98,12 @@ AIChatRow::AIChatRow(const AIChatDisplayMessage& message, QWidget* parent)
 QRect AIChatRow::bubblePlace(const AIChatBubble& bubble, int width)
 {
     // Never wider than leaves `freeSide` free: the bubble wraps first.
-    const int bubbleWidth = std::max(1, std::min(bubble.sizeHint().width(), width - freeSide));
+    const QSize natural = bubble.sizeHint();
+    const int bubbleWidth = std::max(1, std::min(natural.width(), width - freeSide));
     const int x = bubble.kind() == Kind::user ? width - bubbleWidth : 0;
-    return QRect(x, 0, bubbleWidth, bubble.heightForWidth(bubbleWidth));
+    // At its natural width the height is the one measured for the hint.
+    return QRect(x, 0, bubbleWidth,
+                 bubbleWidth == natural.width() ? natural.height() : bubble.heightForWidth(bubbleWidth));
 }
 
 QRect AIChatRow::bubblePlace(int width) const
@@ -110,6 +113,13 @@ QRect AIChatRow::bubblePlace(int width) const
     m_measuredPlace = bubblePlace(*m_bubble, width);
     m_measuredWidth = width;
     return m_measuredPlace;
+}
+
+void AIChatRow::takeMeasuredSize(int width, QSize bubbleSize)
+{
+    const int x = m_bubble->kind() == Kind::user ? width - bubbleSize.width() : 0;
+    m_measuredPlace = QRect(QPoint(x, 0), bubbleSize);
+    m_measuredWidth = width;
 }
 
 int AIChatRow::heightAt(int width) const

@@ -53,6 +53,9 @@ public:
     // wide that less than `freeSide` stays free, leaning by its kind. The
     // height does not depend on the kind.
     static QRect bubblePlace(const AIChatBubble& bubble, int width);
+    // Takes the size a bubble of the same text measured at `width` was
+    // given, so that the row need not measure its own.
+    void takeMeasuredSize(int width, QSize bubbleSize);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

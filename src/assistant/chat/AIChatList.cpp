@@ -14,6 +14,8 @@ namespace {
 
 constexpr int chatListMargin = QMTheme::PixelSpacing::medium;
 constexpr int chatListSpacing = QMTheme::PixelSpacing::small;
+// The most bubble sizes kept for texts seen before.
+constexpr qsizetype mostRememberedSizes = 4096;
 
 } // namespace
 
@@ -65,7 +67,7 @@ std::vector<AIChatRow*> AIChatList::rows() const
 
 QRect AIChatList::placeOf(const Line& line) const
 {
-    return QRect(chatListMargin, line.top, m_laidOutWidth, line.height);
+    return QRect(chatListMargin, line.top, m_laidOutWidth, line.bubble.height());
 }
 
 void AIChatList::syncTo(const std::vector<AIChatDisplayMessage>& messages)
@@ -95,15 +97,26 @@ void AIChatList::layOutFrom(std::size_t first)
         m_laidOutWidth = width;
         first = 0;
     }
-    int top = first == 0 ? chatListMargin : m_lines[first - 1].top + m_lines[first - 1].height + chatListSpacing;
+    int top =
+        first == 0 ? chatListMargin : m_lines[first - 1].top + m_lines[first - 1].bubble.height() + chatListSpacing;
+    if (first == 0 || m_measured.size() > mostRememberedSizes)
+        m_measured.clear();
     for (std::size_t i = first; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
-        m_measurer->setMessageText(line.message.text);
         line.top = top;
-        line.height = AIChatRow::bubblePlace(*m_measurer, width).height();
-        if (line.row && line.row->geometry() != placeOf(line))
+        // Tool lines repeat ("→ add_text_layer" and its outcome): a text
+        // measured once at this width is not laid out again.
+        auto measured = m_measured.constFind(line.message.text);
+        if (measured == m_measured.cend()) {
+            m_measurer->setMessageText(line.message.text);
+            measured = m_measured.insert(line.message.text, AIChatRow::bubblePlace(*m_measurer, width).size());
+        }
+        line.bubble = *measured;
+        if (line.row && line.row->geometry() != placeOf(line)) {
+            line.row->takeMeasuredSize(width, line.bubble);
             line.row->setGeometry(placeOf(line));
-        top += line.height + chatListSpacing;
+        }
+        top += line.bubble.height() + chatListSpacing;
     }
     m_bottom = m_lines.empty() ? chatListMargin : top - chatListSpacing + chatListMargin;
     if (m_lines.empty() && !m_emptyState->isHidden()) {
@@ -129,8 +142,8 @@ void AIChatList::buildRowsInView()
     const int band = std::max(1, viewport()->height());
     const int bandTop = viewTop - band;
     const int bandBottom = viewTop + 2 * band;
-    const auto begin = std::partition_point(m_lines.begin(), m_lines.end(),
-                                            [&](const Line& line) { return line.top + line.height < bandTop; });
+    const auto begin = std::partition_point(
+        m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.top + line.bubble.height() < bandTop; });
     const auto end =
         std::partition_point(begin, m_lines.end(), [&](const Line& line) { return line.top <= bandBottom; });
     const std::size_t first = std::size_t(begin - m_lines.begin());
@@ -144,6 +157,7 @@ void AIChatList::buildRowsInView()
         if (line.row)
             continue;
         line.row = new AIChatRow(line.message, m_column);
+        line.row->takeMeasuredSize(m_laidOutWidth, line.bubble);
         line.row->setGeometry(placeOf(line));
         line.row->show();
     }

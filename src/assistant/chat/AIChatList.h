@@ -14,6 +14,7 @@
 
 #include "assistant/engine/AIChatDisplayMessage.h"
 
+#include <QHash>
 #include <QScrollArea>
 
 #include <memory>
@@ -50,7 +51,8 @@ private:
     struct Line {
         AIChatDisplayMessage message;
         int top = 0;
-        int height = 0;
+        // The bubble's size at the width laid out at; its height is the line's.
+        QSize bubble = {};
         AIChatRow* row = nullptr;
     };
 
@@ -68,8 +70,10 @@ private:
 
     QWidget* m_column;
     QLabel* m_emptyState;
-    // A bubble off screen that measures the lines without rows.
+    // A bubble off screen that measures the lines without rows, and the
+    // sizes it gave texts at the width laid out at.
     std::unique_ptr<AIChatBubble> m_measurer;
+    QHash<QString, QSize> m_measured;
     std::vector<Line> m_lines;
     // The lines that have rows: [m_builtBegin, m_builtEnd).
     std::size_t m_builtBegin = 0;

@@ -173,7 +173,7 @@ void AIChatPresenter::build(QWidget* view)
     auto* window = new AIAssistantWindow;
     window->host(view);
     window->setMinimumSize(AIChatWindow::minimumWidth, AIChatWindow::minimumHeight);
-    window->resize(420, 560);
+    window->resize(QMTheme::Metrics::Assistant::chatWidth, QMTheme::Metrics::Assistant::chatHeight);
     const QByteArray saved = windowSettings().value(QString::fromLatin1(windowName)).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);

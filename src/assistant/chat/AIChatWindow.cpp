@@ -82,7 +82,7 @@ QWidget* AIChatWindow::buildToolbar()
     row->setContentsMargins(PixelSpacing::medium, PixelSpacing::small, PixelSpacing::medium, PixelSpacing::small);
     row->setSpacing(PixelSpacing::small);
 
-    auto* icon = new SymbolLabel(QStringLiteral("sparkles"), 13, bar);
+    auto* icon = new SymbolLabel(QStringLiteral("sparkles"), QMTheme::Metrics::Symbol::xLarge, bar);
     icon->setObjectName(QStringLiteral("sparkles"));
     icon->setColor(Palette::accent());
     row->addWidget(icon);
@@ -138,7 +138,8 @@ QWidget* AIChatWindow::buildComposer()
 
     m_send = new QMPlainButton(composer);
     m_send->setObjectName(QStringLiteral("send"));
-    m_sendSymbol = new SymbolLabel(QStringLiteral("arrow.up.circle.fill"), 22, m_send);
+    m_sendSymbol =
+        new SymbolLabel(QStringLiteral("arrow.up.circle.fill"), QMTheme::Metrics::Assistant::sendSymbolSize, m_send);
     m_send->setLabel(m_sendSymbol);
     applyStatusTip(m_send, tr("Send"));
     connect(m_send, &QAbstractButton::clicked, &m_session, &AISession::send);

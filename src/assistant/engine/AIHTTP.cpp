@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
@@ -142,19 +143,31 @@ void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker m
               const Limits& limits)
 {
     std::weak_ptr<AICall::State> state = call.state();
-    (void)QtConcurrent::run([state, url, headers, makeBody = std::move(makeBody), done = std::move(done), limits] {
-        auto bytes = std::make_shared<const QByteArray>(QJsonDocument(makeBody()).toJson(QJsonDocument::Compact));
-        AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
-            const std::shared_ptr<AICall::State> alive = state.lock();
-            if (!alive)
-                return;
-            QNetworkRequest request = makeRequest(url, limits);
-            request.setRawHeader("Content-Type", "application/json");
-            for (const auto& [name, value] : headers)
-                request.setRawHeader(name, value);
-            follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
+    (void)QtConcurrent::run(
+        &workerPool(), [state, url, headers, makeBody = std::move(makeBody), done = std::move(done), limits] {
+            auto bytes = std::make_shared<const QByteArray>(QJsonDocument(makeBody()).toJson(QJsonDocument::Compact));
+            AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
+                const std::shared_ptr<AICall::State> alive = state.lock();
+                if (!alive)
+                    return;
+                QNetworkRequest request = makeRequest(url, limits);
+                request.setRawHeader("Content-Type", "application/json");
+                for (const auto& [name, value] : headers)
+                    request.setRawHeader(name, value);
+                follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
+            });
         });
-    });
+}
+
+QThreadPool& workerPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        // A turn has one call at a time; the settings sheet may list models meanwhile.
+        pool->setMaxThreadCount(2);
+    }
+    return *pool;
 }
 
 QUrl appendingPath(const QUrl& base, const QString& path)

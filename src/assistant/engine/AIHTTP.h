@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -50,11 +51,17 @@ void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler 
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
               const Limits& limits = postLimits);
 // The same with the body that `makeBody` builds: it is built and written on
-// the worker pool (a long conversation takes a while), and the request goes
+// the worker pool below (a long conversation takes a while), and the request goes
 // out from the interface thread afterwards unless the call was cancelled.
 using BodyMaker = std::function<QJsonObject()>;
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
               const Limits& limits = postLimits);
+
+// The pool request bodies are built and replies read on: the assistant's
+// own, not the shared one, since the platform's painting shares that pool
+// out for large fills and waits for them, so a long conversation being
+// written there would hold the window still.
+QThreadPool& workerPool();
 
 // `path` appended to the base address as path components: "…/v1" and
 // "models" give "…/v1/models", whatever slash ends the base.
@@ -84,7 +91,7 @@ void parseOffThread(std::weak_ptr<AICall::State> call, QByteArray body, AIOutcom
     // A cancelled call is not worth reading.
     if (const std::shared_ptr<AICall::State> alive = call.lock(); !alive || alive->cancelled)
         return;
-    (void)QtConcurrent::run([body = std::move(body), parse, call, done = std::move(done)]() mutable {
+    (void)QtConcurrent::run(&workerPool(), [body = std::move(body), parse, call, done = std::move(done)]() mutable {
         auto parsed = std::make_shared<AIOutcome<T>>(parse(body));
         AICall::deliverLater(call, [parsed, done = std::move(done)] { done(std::move(*parsed)); });
     });

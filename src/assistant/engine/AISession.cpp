@@ -34,9 +34,10 @@ bool sameIgnoringPlayheads(const QMProject& a, const QMProject& b)
     return withoutPlayheads(a) == withoutPlayheads(b);
 }
 
-// The selection a slice of tool calls leaves, made on the window's selection
-// in at most three steps once the slice's edits are in the document.
-class SliceSelection final : public AILayerSelection {
+// The selection the tool calls of one reply leave, made on the window's
+// selection in at most three steps once the reply's last edits are in the
+// document.
+class ReplySelection final : public AILayerSelection {
 public:
     void selectLayers(const std::vector<QUuid>& layerIDs) override { m_layers = layerIDs; }
     void clearLayerSelection() override
@@ -45,6 +46,13 @@ public:
         m_layers.reset();
     }
     void clearAssetSelection() override { m_assetCleared = true; }
+
+    void forget()
+    {
+        m_layers.reset();
+        m_layersCleared = false;
+        m_assetCleared = false;
+    }
 
     void applyTo(AILayerSelection& selection) const
     {
@@ -82,6 +90,7 @@ struct AISession::Turn {
     std::vector<AIToolCall> toolCalls;
     std::size_t nextToolCall = 0;
     std::vector<AIToolResult> results;
+    ReplySelection selection;
 };
 
 AISession::AISession(AISettings& settings, QObject* parent) : QObject(parent), m_settings(settings), m_client(settings)
@@ -227,12 +236,13 @@ void AISession::runToolCalls()
     QElapsedTimer slice;
     slice.start();
     const std::size_t firstInSlice = turn.nextToolCall;
-    // The calls of a slice edit a copy of the project and note the selection
-    // they ask for; the document, the window's selection and the transcript
-    // take them once, when the slice ends, so that the window and its panels
-    // follow the turn once a slice rather than once a call.
+    // The calls of a slice edit a copy of the project; the document and the
+    // transcript take them once, when the slice ends, so that the window and
+    // its panels follow the turn once a slice rather than once a call. The
+    // selection they ask for is noted and made once, after the reply's last
+    // call: each new selected layer has the inspector build its sections
+    // anew, which no slice should pay for on top of its own work.
     ProjectDocument edited(turn.target.document->project());
-    SliceSelection selection;
     {
         const HeldMessages held(*this);
         while (turn.nextToolCall < runnable) {
@@ -241,7 +251,7 @@ void AISession::runToolCalls()
                 break;
             const AIToolCall& call = turn.toolCalls[turn.nextToolCall++];
             append(Kind::tool, tr("\u2192 %1").arg(call.name));
-            AIToolResult result = AIToolExecutor::execute(call, {edited, selection, turn.limits});
+            AIToolResult result = AIToolExecutor::execute(call, {edited, turn.selection, turn.limits});
             turn.anyToolCallRan = true;
             if (result.isError)
                 append(Kind::error, tr("\u2717 %1: %2").arg(call.name, result.content));
@@ -251,21 +261,31 @@ void AISession::runToolCalls()
         }
         turn.target.document->updateInteraction([&](QMProject& project) { project = edited.project(); });
         // Something that listens to the document may have cancelled the turn.
-        if (!isCurrent(generation))
-            return;
-        if (turn.target.selection)
-            selection.applyTo(*turn.target.selection);
         if (!isCurrent(generation) || !turn.target.document)
             return;
         turn.lastOwnProject = turn.target.document->project();
     }
-    if (turn.nextToolCall < runnable) {
-        QTimer::singleShot(0, this, [this, generation] {
-            if (isCurrent(generation))
-                runToolCalls();
-        });
+    // The next slice, or the selection, once the event loop has turned.
+    QTimer::singleShot(0, this, [this, generation, more = turn.nextToolCall < runnable] {
+        if (!isCurrent(generation))
+            return;
+        if (more)
+            runToolCalls();
+        else
+            selectAfterToolCalls();
+    });
+}
+
+void AISession::selectAfterToolCalls()
+{
+    Turn& turn = *m_turn;
+    const quint64 generation = turn.generation;
+    if (turn.target.selection)
+        turn.selection.applyTo(*turn.target.selection);
+    // Something that listens to the selection may have cancelled the turn.
+    if (!isCurrent(generation))
         return;
-    }
+    turn.selection.forget();
     finishToolCalls();
 }
 

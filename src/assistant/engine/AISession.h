@@ -87,8 +87,10 @@ private:
     void onReply(AIOutcome<AICompletionResponse> reply);
     // Runs the reply's next tool calls for a moment, then lets the event loop
     // turn before the next slice; hands the results on after the last call.
-    // The window sees each slice's edits, selection and lines as one change.
+    // The window sees each slice's edits and lines as one change, and the
+    // selection the reply's calls leave once, after the last slice.
     void runToolCalls();
+    void selectAfterToolCalls();
     void finishToolCalls();
     // The closing step of a turn that was not cancelled.
     void closeTurn(bool stoppedAtRoundLimit = false);

@@ -88,7 +88,7 @@ QWidget* CameraRecordSheet::makeHeader()
     auto* clock = new QHBoxLayout(m_clockRow);
     clock->setContentsMargins(0, 0, 0, 0);
     clock->setSpacing(PixelSpacing::tight);
-    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), 11, m_clockRow);
+    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), QMTheme::Metrics::Symbol::medium, m_clockRow);
     dot->setColor(Palette::danger());
     clock->addWidget(dot, 0, Qt::AlignVCenter);
     m_clockText = new RecordingClockLabel(Typography::labelStrong(), Palette::danger(), m_clockRow);
@@ -114,7 +114,7 @@ QWidget* CameraRecordSheet::makeContent()
     devices->setSpacing(PixelSpacing::medium);
     const auto deviceColumn = [&](const QString& caption, const QString& name, const QString& tip) {
         auto* part = new QVBoxLayout;
-        part->setSpacing(4);
+        part->setSpacing(PixelSpacing::tight);
         part->addWidget(textLabel(caption, Typography::label(), Palette::textTertiary(), false, content));
         auto* menu = new QComboBox(content);
         menu->setObjectName(name);
@@ -140,7 +140,7 @@ QWidget* CameraRecordSheet::makeContent()
 
     auto* area = new QWidget(content);
     area->setObjectName(QStringLiteral("cameraPreviewArea"));
-    area->setMinimumHeight(260);
+    area->setMinimumHeight(Metrics::Capture::cameraPreviewMinHeight);
     auto* stack = new QGridLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
     m_preview = new CameraPreviewView(area);

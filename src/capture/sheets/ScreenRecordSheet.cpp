@@ -57,7 +57,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     items->setContentsMargins(margin, margin, margin, margin);
     items->setSpacing(margin);
     auto* group = new QVBoxLayout;
-    group->setSpacing(4);
+    group->setSpacing(PixelSpacing::tight);
     group->addWidget(textLabel(tr("Display"), Typography::label(), Palette::textTertiary(), false, content));
     m_displayMenu = new QComboBox(content);
     m_displayMenu->setObjectName(QStringLiteral("displayMenu"));

@@ -25,7 +25,7 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     row->setContentsMargins(PixelSpacing::medium, 0, PixelSpacing::medium, 0);
     row->setSpacing(PixelSpacing::small);
 
-    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), 9, this);
+    auto* dot = new SymbolLabel(QStringLiteral("circle.fill"), QMTheme::Metrics::Symbol::small, this);
     dot->setObjectName(QStringLiteral("recordingDot"));
     dot->setColor(Palette::danger());
     row->addWidget(dot, 0, Qt::AlignVCenter);
@@ -53,9 +53,9 @@ RecordingPanelView::RecordingPanelView(ScreenRecordingController& controller, QW
     m_stop = new QPushButton(tr("Stop"), this);
     m_stop->setObjectName(QStringLiteral("recordingStopButton"));
     m_stop->setFont(Typography::labelStrong());
-    m_stop->setIcon(
-        QIcon(SymbolIcon::pixmap(QStringLiteral("stop.fill"), 10, Palette::onAccent(), devicePixelRatioF())));
-    m_stop->setIconSize(QSize(10, 10));
+    m_stop->setIcon(QIcon(SymbolIcon::pixmap(QStringLiteral("stop.fill"), Metrics::Capture::stopSymbolSize,
+                                             Palette::onAccent(), devicePixelRatioF())));
+    m_stop->setIconSize(QSize(Metrics::Capture::stopSymbolSize, Metrics::Capture::stopSymbolSize));
     m_stop->setFocusPolicy(Qt::NoFocus);
     m_stop->setAutoDefault(false);
     m_stop->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"

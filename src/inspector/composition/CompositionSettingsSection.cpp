@@ -67,7 +67,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     auto* section = new InspectorSection(displayName(mode), symbolName(mode));
     section->setObjectName(QStringLiteral("compositionSettingsSection"));
 
-    auto* symbol = new SymbolLabel(symbolName(mode), 10);
+    auto* symbol = new SymbolLabel(symbolName(mode), QMTheme::Metrics::Symbol::standard);
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
@@ -97,7 +97,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("compositionName"));
     m_name->setFont(QMTheme::Typography::label());
-    m_name->setFixedWidth(170);
+    m_name->setFixedWidth(QMTheme::Metrics::Inspector::wideFieldWidth);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_draft.name = text;
         updateButtons();
@@ -108,16 +108,16 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_template->setObjectName(QStringLiteral("templateMenu"));
     m_template->setAutoRaise(true);
     m_template->setPopupMode(QToolButton::InstantPopup);
-    m_template->setFixedWidth(170);
+    m_template->setFixedWidth(QMTheme::Metrics::Inspector::wideFieldWidth);
     m_template->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* templateLayout = new QHBoxLayout(m_template);
-    templateLayout->setContentsMargins(2, 0, 2, 0);
-    templateLayout->setSpacing(4);
+    templateLayout->setContentsMargins(QMTheme::PixelSpacing::minimal, 0, QMTheme::PixelSpacing::minimal, 0);
+    templateLayout->setSpacing(QMTheme::PixelSpacing::tight);
     m_templateTitle = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textPrimary());
     m_templateTitle->setObjectName(QStringLiteral("templateTitle"));
     m_templateTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(m_templateTitle);
-    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), 9);
+    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), QMTheme::Metrics::Symbol::small);
     chevron->setColor(QMTheme::Palette::textTertiary());
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     templateLayout->addWidget(chevron);
@@ -147,19 +147,19 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
         updateButtons();
     });
     m_width->setObjectName(QStringLiteral("compositionWidth"));
-    m_width->setFixedWidth(76);
+    m_width->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
     m_height = draftField(m_draft.height, {16, 16384}, 1.0, 0, std::nullopt, [this](double v) {
         m_draft.height = v;
         updateButtons();
     });
     m_height->setObjectName(QStringLiteral("compositionHeight"));
-    m_height->setFixedWidth(76);
+    m_height->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
     section->addRow(
         new InspectorRow(tr("Size"), SectionParts::leadingRow({m_width, m_height}, QMTheme::PixelSpacing::tight)));
 
     m_frameRate = new QComboBox;
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
-    m_frameRate->setFixedWidth(120);
+    m_frameRate->setFixedWidth(QMTheme::Metrics::Inspector::frameRateWidth);
     for (const FrameRate& rate : FrameRate::standardRates())
         m_frameRate->addItem(rate.displayName());
     connect(m_frameRate, &QComboBox::activated, this, [this](int index) {
@@ -176,7 +176,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
         updateButtons();
     });
     m_duration->setObjectName(QStringLiteral("compositionDuration"));
-    m_duration->setFixedWidth(90);
+    m_duration->setFixedWidth(QMTheme::Metrics::Inspector::durationWidth);
     section->addRow(new InspectorRow(tr("Duration"), m_duration));
 
     m_background = new ColorWheelPicker({[this] { return m_draft.background; },
@@ -256,7 +256,7 @@ QWidget* CompositionSettingsSection::makeMotionBlurSection()
     m_shutter = new NumericField(m_composition.motionBlurShutterAngle, NumericField::Range{1, 360}, 1.0, 0,
                                  QStringLiteral("°"), std::nullopt, std::move(handlers));
     m_shutter->setObjectName(QStringLiteral("shutterAngle"));
-    m_shutter->setFixedWidth(90);
+    m_shutter->setFixedWidth(QMTheme::Metrics::Inspector::durationWidth);
     section->addRow(new InspectorRow(tr("Shutter"), m_shutter));
     QLabel* note = plainLabel(tr("Blurs animated transforms across the shutter angle (export can override)."),
                               QMTheme::Typography::label(), QMTheme::Palette::textTertiary());

@@ -43,7 +43,7 @@ ShapeContentEditor::ShapeContentEditor(WorkspaceContext& context, const QUuid& l
 
     m_type = new QComboBox;
     m_type->setObjectName(QStringLiteral("shapeType"));
-    m_type->setFixedWidth(150);
+    m_type->setFixedWidth(QMTheme::Metrics::Inspector::popUpWidth);
     for (const EnumCase<ShapeType>& c : EnumTraits<ShapeType>::cases)
         m_type->addItem(QString::fromUtf8(c.displayName), int(c.value));
     m_type->setCurrentIndex(int(m_content.type));

@@ -40,7 +40,7 @@ SourceDetailSection::SourceDetailSection(const MediaAsset* asset, const Layer& l
     auto* banner = new QHBoxLayout(m_missing);
     banner->setContentsMargins(0, 0, 0, 0);
     banner->setSpacing(QMTheme::PixelSpacing::tight);
-    auto* symbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
+    auto* symbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QMTheme::Metrics::Symbol::medium);
     symbol->setColor(QMTheme::Palette::warning());
     banner->addWidget(symbol);
     banner->addWidget(plainLabel(tr("File is missing"), QMTheme::Typography::label(), QMTheme::Palette::warning()));

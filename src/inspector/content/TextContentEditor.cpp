@@ -45,7 +45,7 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
     m_text = new LongTextEdit;
     m_text->setObjectName(QStringLiteral("textBox"));
     m_text->setFont(QMTheme::systemFont(12));
-    m_text->setFixedHeight(64);
+    m_text->setFixedHeight(QMTheme::Metrics::Inspector::textBoxHeight);
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: %2px; }")
                               .arg(QMTheme::Palette::panelElevated().name())
@@ -61,7 +61,7 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
                                        write([&name](TextContent& t) { t.fontName = name; });
                                    }});
     m_font->setObjectName(QStringLiteral("textFont"));
-    m_font->setFixedWidth(170);
+    m_font->setFixedWidth(QMTheme::Metrics::Inspector::wideFieldWidth);
     addRow(new InspectorRow(tr("Font"), m_font));
 
     auto field = [&](double value, FieldTuning tuning, double TextContent::*member) {
@@ -86,7 +86,7 @@ TextContentEditor::TextContentEditor(WorkspaceContext& context, const QUuid& lay
 
     auto* alignment = new QWidget;
     alignment->setObjectName(QStringLiteral("textAlignment"));
-    alignment->setFixedWidth(170);
+    alignment->setFixedWidth(QMTheme::Metrics::Inspector::wideFieldWidth);
     auto* alignmentLayout = new QHBoxLayout(alignment);
     alignmentLayout->setContentsMargins(0, 0, 0, 0);
     alignmentLayout->setSpacing(0);

@@ -26,7 +26,7 @@ class EffectsSection;
 class IconToggleButton;
 class InspectorSection;
 class FadeOverlay;
-class QMTime;
+struct QMTime;
 class WorkspaceContext;
 struct EffectDescriptor;
 struct Layer;

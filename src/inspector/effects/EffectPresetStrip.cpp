@@ -135,7 +135,7 @@ EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& lay
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#presetRow { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     m_row = new QHBoxLayout(content);
-    m_row->setContentsMargins(0, 2, 0, 2);
+    m_row->setContentsMargins(0, QMTheme::PixelSpacing::minimal, 0, QMTheme::PixelSpacing::minimal);
     m_row->setSpacing(QMTheme::PixelSpacing::small);
     for (const EffectPreset& preset : descriptor.presets) {
         auto* tile = new PresetTile(preset.name);
@@ -153,7 +153,7 @@ EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& lay
     }
     m_row->addStretch(1);
     scroll->setWidget(content);
-    scroll->setFixedHeight(m_tiles.front()->height() + 4);
+    scroll->setFixedHeight(m_tiles.front()->height() + 2 * QMTheme::PixelSpacing::minimal);
     layout->addWidget(scroll);
 
     // The card hands in the newest layer and effect after each change.

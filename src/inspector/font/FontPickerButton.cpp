@@ -66,12 +66,12 @@ FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
     : QWidget(parent), m_binding(std::move(fontName))
 {
     setObjectName(QStringLiteral("fontPickerButton"));
-    setFixedHeight(22);
+    setFixedHeight(QMTheme::Metrics::Inspector::fontButtonHeight);
     setCursor(Qt::PointingHandCursor);
     applyStatusTip(this, tr("Choose a font — every family is shown in its own typeface"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
+    row->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
+    row->setSpacing(QMTheme::PixelSpacing::tight);
     m_family = plainLabel(this);
     m_family->setObjectName(QStringLiteral("fontFamilyLabel"));
     m_family->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -87,7 +87,7 @@ FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
     m_face->setPalette(tertiary);
     row->addWidget(m_face);
     row->addStretch(0);
-    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), 9, this);
+    auto* chevron = new SymbolLabel(QStringLiteral("chevron.up.chevron.down"), QMTheme::Metrics::Symbol::small, this);
     chevron->setColor(QMTheme::Palette::textTertiary());
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);

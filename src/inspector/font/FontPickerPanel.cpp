@@ -212,7 +212,7 @@ FontPickerPanel::FontPickerPanel(FontNameBinding fontName, std::function<void()>
     const int inset = QMTheme::PixelSpacing::small;
     searchRow->setContentsMargins(inset, inset, inset, inset);
     searchRow->setSpacing(QMTheme::PixelSpacing::small);
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 12, searchBar);
+    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), QMTheme::Metrics::Symbol::large, searchBar);
     glass->setColor(QMTheme::Palette::textTertiary());
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBar);
@@ -256,7 +256,8 @@ FontPickerPanel::FontPickerPanel(FontNameBinding fontName, std::function<void()>
     QPalette headingPalette = heading->palette();
     headingPalette.setColor(QPalette::WindowText, QMTheme::Palette::textTertiary());
     heading->setPalette(headingPalette);
-    heading->setContentsMargins(QMTheme::PixelSpacing::small, 6, QMTheme::PixelSpacing::small, 6);
+    heading->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug,
+                                QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug);
     styleLayout->addWidget(heading);
     m_styleList = makeList("fontStyles", styleColumn);
     m_styleModel = new QStandardItemModel(this);

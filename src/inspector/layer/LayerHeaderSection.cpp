@@ -36,7 +36,7 @@ LayerHeaderSection::LayerHeaderSection(const Layer& layer, const Composition& co
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(QMTheme::PixelSpacing::small);
-    m_symbol = new SymbolLabel(symbolName(layer.kind()), 12, this);
+    m_symbol = new SymbolLabel(symbolName(layer.kind()), QMTheme::Metrics::Symbol::large, this);
     m_symbol->setObjectName(QStringLiteral("layerHeaderSymbol"));
     titleRow->addWidget(m_symbol, 0, Qt::AlignVCenter);
     m_name = new ElidedLabel(this);
@@ -56,7 +56,7 @@ LayerHeaderSection::LayerHeaderSection(const Layer& layer, const Composition& co
     auto* parentLayout = new QHBoxLayout(m_parentRow);
     parentLayout->setContentsMargins(0, 0, 0, 0);
     parentLayout->setSpacing(QMTheme::PixelSpacing::tight);
-    auto* link = new SymbolLabel(QStringLiteral("link"), 11, m_parentRow);
+    auto* link = new SymbolLabel(QStringLiteral("link"), QMTheme::Metrics::Symbol::medium, m_parentRow);
     link->setColor(QMTheme::Palette::textSecondary());
     parentLayout->addWidget(link);
     m_parentName = new QLabel(m_parentRow);

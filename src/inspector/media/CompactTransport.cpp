@@ -23,7 +23,7 @@ QLabel* transportTimeLabel(const QColor& color, Qt::Alignment alignment, const c
     label->setTextFormat(Qt::PlainText);
     label->setFont(Typography::value());
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setMinimumWidth(56);
+    label->setMinimumWidth(QMTheme::Metrics::Inspector::previewTimeWidth);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, color);
     label->setPalette(colours);

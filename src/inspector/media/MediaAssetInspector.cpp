@@ -110,7 +110,8 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     auto* missingLine = new QHBoxLayout(m_missing);
     missingLine->setContentsMargins(0, 0, 0, 0);
     missingLine->setSpacing(QMTheme::PixelSpacing::tight);
-    auto* warningSymbol = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11);
+    auto* warningSymbol =
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QMTheme::Metrics::Symbol::medium);
     warningSymbol->setColor(QMTheme::Palette::warning());
     missingLine->addWidget(warningSymbol);
     missingLine->addWidget(
@@ -140,7 +141,7 @@ MediaAssetInspector::MediaAssetInspector(WorkspaceContext& context, const MediaA
     m_nameField->setObjectName(QStringLiteral("assetNameField"));
     m_nameField->setPlaceholderText(tr("Name"));
     m_nameField->setFont(QMTheme::Typography::label());
-    m_nameField->setMaximumWidth(180);
+    m_nameField->setMaximumWidth(QMTheme::Metrics::Inspector::assetNameWidth);
     connect(m_nameField, &QLineEdit::returnPressed, this, &MediaAssetInspector::commitRename);
     auto* nameRow =
         new InspectorRow(tr("Name"), tr("Project name (alias). Does not rename the file on disk."), m_nameField);

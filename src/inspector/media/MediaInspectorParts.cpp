@@ -57,7 +57,7 @@ Header makeHeader(const QString& prefix, const QString& subtitleName)
     header.lines->setSpacing(QMTheme::PixelSpacing::tight);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(QMTheme::PixelSpacing::small);
-    header.symbol = new SymbolLabel(QStringLiteral("doc"), 12);
+    header.symbol = new SymbolLabel(QStringLiteral("doc"), QMTheme::Metrics::Symbol::large);
     header.symbol->setColor(QMTheme::Palette::accent());
     titleLine->addWidget(header.symbol);
     header.name = new ElidedLabel(Qt::ElideMiddle);

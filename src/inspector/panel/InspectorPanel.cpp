@@ -53,7 +53,7 @@ InspectorPanel::InspectorPanel(WorkspaceContext& context, QWidget* parent) : QWi
     applyStatusTip(m_tabPicker, pickerTip);
     auto* pickerLayout = new QHBoxLayout(m_tabPicker);
     pickerLayout->setContentsMargins(0, 0, 0, 0);
-    pickerLayout->setSpacing(2);
+    pickerLayout->setSpacing(QMTheme::PixelSpacing::minimal);
     m_tabs = new QButtonGroup(m_tabPicker);
     m_tabs->setExclusive(true);
     for (const EnumCase<InspectorTab>& c : EnumTraits<InspectorTab>::cases) {

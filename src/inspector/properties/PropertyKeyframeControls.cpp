@@ -54,7 +54,7 @@ PropertyKeyframeControls::PropertyKeyframeControls(AnimatablePropertyRow& row, Q
     m_stopwatch = new QMPlainButton(this);
     m_stopwatch->setObjectName(QStringLiteral("stopwatch"));
     m_stopwatch->setFixedSize(stopwatchWidth, controlHeight);
-    m_stopwatchSymbol = new SymbolLabel(QStringLiteral("stopwatch"), 10);
+    m_stopwatchSymbol = new SymbolLabel(QStringLiteral("stopwatch"), QMTheme::Metrics::Symbol::standard);
     m_stopwatch->setLabel(m_stopwatchSymbol);
     m_stopwatchTip = applyStatusTip(m_stopwatch, tr("Animate this property"));
     connect(m_stopwatch, &QAbstractButton::clicked, this, [this] { stopwatchClicked(); });

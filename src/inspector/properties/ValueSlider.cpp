@@ -12,8 +12,8 @@ ValueSlider::ValueSlider(double lower, double upper, QWidget* parent)
     : QWidget(parent), m_lower(std::min(lower, upper)), m_upper(std::max(lower, upper)), m_value(m_lower)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMinimumWidth(60);
-    setMaximumWidth(120);
+    setMinimumWidth(QMTheme::Metrics::Inspector::sliderMinWidth);
+    setMaximumWidth(QMTheme::Metrics::Inspector::sliderMaxWidth);
 }
 
 void ValueSlider::setValue(double value)

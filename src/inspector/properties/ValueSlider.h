@@ -6,6 +6,8 @@
 // edit is one `editingBegan` … `editingEnded` bracket around its
 // `valueEdited` reports. The owner passes its value back with `setValue`.
 
+#include "ui/theme/Theme.h"
+
 #include <QWidget>
 
 class ValueSlider : public QWidget {
@@ -24,8 +26,14 @@ public:
     // The value under a point of the slider, x in its own coordinates.
     double valueAt(double x) const;
 
-    QSize sizeHint() const override { return QSize(100, 18); }
-    QSize minimumSizeHint() const override { return QSize(60, 18); }
+    QSize sizeHint() const override
+    {
+        return QSize(QMTheme::Metrics::Inspector::sliderWidth, QMTheme::Metrics::Inspector::sliderHeight);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(QMTheme::Metrics::Inspector::sliderMinWidth, QMTheme::Metrics::Inspector::sliderHeight);
+    }
 
 Q_SIGNALS:
     void editingBegan();

@@ -45,7 +45,7 @@ QComboBox* popUp(const QString& objectName)
 {
     auto* box = new QComboBox;
     box->setObjectName(objectName);
-    box->setFixedWidth(150);
+    box->setFixedWidth(QMTheme::Metrics::Inspector::popUpWidth);
     return box;
 }
 

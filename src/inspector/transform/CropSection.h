@@ -12,7 +12,7 @@
 #include <QWidget>
 
 class InspectorSection;
-class QMTime;
+struct QMTime;
 class QPushButton;
 class WorkspaceContext;
 

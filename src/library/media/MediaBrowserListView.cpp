@@ -216,7 +216,7 @@ void MediaBrowserListView::mouseMoveEvent(QMouseEvent* event)
         m_pressedAsset.reset();
         if (const MediaBrowserEntry* entry = m_model->entry(index)) {
             const MediaBrowserEntry dragged = *entry;
-            startDrag(dragged);
+            startEntryDrag(dragged);
         }
         return;
     }
@@ -341,7 +341,7 @@ void MediaBrowserListView::endHover()
     m_tipToken = 0;
 }
 
-void MediaBrowserListView::startDrag(const MediaBrowserEntry& entry)
+void MediaBrowserListView::startEntryDrag(const MediaBrowserEntry& entry)
 {
     auto* drag = new QDrag(this);
     drag->setMimeData(MediaAssetDrag{entry.asset.id}.mimeData());

@@ -84,7 +84,7 @@ private:
 
     void hover(const QPoint& point);
     void endHover();
-    void startDrag(const MediaBrowserEntry& entry);
+    void startEntryDrag(const MediaBrowserEntry& entry);
     std::optional<QUuid> folderUnder(const QPoint& point) const;
     void endDropTargeting();
     void placeRenameField();

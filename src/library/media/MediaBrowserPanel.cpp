@@ -202,7 +202,8 @@ QWidget* MediaBrowserPanel::makeEmptyState()
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(int(Spacing::medium));
     column->addStretch(1);
-    auto* symbol = new SymbolLabel(QStringLiteral("square.and.arrow.down"), 26, empty);
+    auto* symbol =
+        new SymbolLabel(QStringLiteral("square.and.arrow.down"), QMTheme::Metrics::Symbol::emptyState, empty);
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* hint =
@@ -258,7 +259,8 @@ QWidget* MediaBrowserPanel::makeFooter()
     auto* missingRow = new QHBoxLayout(m_missing);
     missingRow->setContentsMargins(0, 0, 0, 0);
     missingRow->setSpacing(int(Spacing::tight));
-    auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11, m_missing);
+    auto* warning =
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), QMTheme::Metrics::Symbol::medium, m_missing);
     warning->setColor(Palette::warning());
     missingRow->addWidget(warning);
     m_missingText = plainLabel(QString(), Typography::label(), Palette::warning(), m_missing);

@@ -72,7 +72,7 @@ public:
     explicit PlayButton(QWidget* parent) : QMPlainButton(parent)
     {
         setObjectName(QStringLiteral("previewPlayButton"));
-        setFixedSize(28, 28);
+        setFixedSize(Metrics::Library::previewPlayButton, Metrics::Library::previewPlayButton);
         setFocusPolicy(Qt::NoFocus);
     }
     void setPlaying(bool playing)
@@ -161,7 +161,7 @@ QWidget* MediaPreviewWindow::makeHeader()
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(pad);
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(PixelSpacing::minimal);
     m_name = new ElidedLabel(Typography::sectionHeading(), Palette::textPrimary(), Qt::ElideMiddle, header);
     m_name->setObjectName(QStringLiteral("previewName"));
     titles->addWidget(m_name);
@@ -195,7 +195,7 @@ QWidget* MediaPreviewWindow::makeTransport()
     row->setSpacing(int(Spacing::medium));
     m_time = plainLabel(QString(), Typography::timecode(), Palette::textPrimary(), m_transport);
     m_time->setObjectName(QStringLiteral("previewTime"));
-    m_time->setMinimumWidth(96);
+    m_time->setMinimumWidth(Metrics::Library::previewTimeWidth);
     row->addWidget(m_time);
     auto* play = new PlayButton(m_transport);
     m_play = play;

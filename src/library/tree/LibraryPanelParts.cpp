@@ -42,9 +42,10 @@ QWidget* searchRow(QLineEdit* field, const QString& tip)
     outerLayout->setContentsMargins(inset, inset, inset, inset);
     auto* strip = new LibrarySearchStrip(outer);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(inset, 5, inset, 5);
+    row->setContentsMargins(inset, QMTheme::Metrics::Library::searchInset, inset,
+                            QMTheme::Metrics::Library::searchInset);
     row->setSpacing(inset);
-    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), 10, strip);
+    auto* glass = new SymbolLabel(QStringLiteral("magnifyingglass"), QMTheme::Metrics::Symbol::standard, strip);
     glass->setColor(Palette::textTertiary());
     row->addWidget(glass);
     field->setParent(strip);
@@ -70,7 +71,7 @@ QWidget* emptyState(const QString& systemImage, const QString& text)
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(PixelSpacing::medium);
     column->addStretch(1);
-    auto* symbol = new SymbolLabel(systemImage, 26, empty);
+    auto* symbol = new SymbolLabel(systemImage, QMTheme::Metrics::Symbol::emptyState, empty);
     symbol->setColor(Palette::textTertiary());
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* hint = plainLabel(text, Typography::label(), Palette::textTertiary());
@@ -90,7 +91,7 @@ QWidget* footer(QWidget* content)
     strip->setPalette(colours);
     strip->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(PixelSpacing::small, 6, PixelSpacing::small, 6);
+    row->setContentsMargins(PixelSpacing::small, PixelSpacing::snug, PixelSpacing::small, PixelSpacing::snug);
     content->setParent(strip);
     row->addWidget(content);
     row->addStretch(1);

@@ -192,6 +192,13 @@ qint64 QMProject::layerCountUsingAsset(const QUuid& assetID) const
 QHash<QUuid, Composition> QMProject::reachableCompositions(const QUuid& compositionID) const
 {
     QHash<QUuid, Composition> found;
+    // Only another composition can be nested: the layers of the one
+    // composition of a project need no reading.
+    if (compositions.size() <= 1) {
+        if (const Composition* c = composition(compositionID))
+            found.insert(compositionID, *c);
+        return found;
+    }
     std::vector<QUuid> stack{compositionID};
     while (!stack.empty()) {
         const QUuid id = stack.back();

@@ -91,6 +91,58 @@ QHash<QUuid, std::vector<size_t>> clipIndicesByTrack(const CowVector<Layer>& lay
     return byTrack;
 }
 
+// Orders the clips of one track by start, earlier first; clips that start
+// together keep their stack order.
+void sortByStart(const CowVector<Layer>& layers, std::vector<size_t>& indices)
+{
+    std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
+        return QMTime::exactlyLess(layers[a].timeRange.start, layers[b].timeRange.start);
+    });
+}
+
+// Writes the overlap of neighbouring clips of one track (in start order)
+// as their fades, and clears the automatic fades of clips that no longer
+// overlap. Fades the user set are never touched.
+void writeCrossfades(CowVector<Layer>& layers, const std::vector<size_t>& clips)
+{
+    std::vector<ClipSpan> ordered;
+    ordered.reserve(clips.size());
+    for (size_t i : clips) {
+        const Layer& clip = layers[i];
+        ordered.push_back({i, clip.timeRange, clip.crossfadeIn, clip.crossfadeOut});
+    }
+    for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+        const ClipSpan& a = ordered[i];
+        const ClipSpan& b = ordered[i + 1];
+        const QMTime overlap = a.timeRange.end() - b.timeRange.start;
+        // Clips are only written when something changes, so that an
+        // unchanged clip stays shared with earlier copies of the project.
+        if (overlap.isPositive()) {
+            if (!(layers[a.index].crossfadeOut && sameTicks(layers[a.index].fadeOut, overlap))) {
+                Layer& l = layers.mutableAt(a.index);
+                l.fadeOut = overlap;
+                l.crossfadeOut = true;
+            }
+            if (!(layers[b.index].crossfadeIn && sameTicks(layers[b.index].fadeIn, overlap))) {
+                Layer& l = layers.mutableAt(b.index);
+                l.fadeIn = overlap;
+                l.crossfadeIn = true;
+            }
+            continue;
+        }
+        if (a.crossfadeOut) {
+            Layer& l = layers.mutableAt(a.index);
+            l.fadeOut = QMTime::zero;
+            l.crossfadeOut = false;
+        }
+        if (b.crossfadeIn) {
+            Layer& l = layers.mutableAt(b.index);
+            l.fadeIn = QMTime::zero;
+            l.crossfadeIn = false;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Layer> Composition::layersOnTrack(const QUuid& trackID) const
@@ -242,16 +294,24 @@ void Composition::normalizeSequenceOrder()
         if (!trackIndex.contains(tracks[i].id))
             trackIndex.insert(tracks[i].id, i);
     }
-
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const Layer& clip = layers[i];
-        if (!clip.trackID || !trackIndex.contains(*clip.trackID))
-            layers.mutableAt(i).trackID = defaultTrackID(clip);
-    }
-
     const auto rank = [&](const Layer& clip) {
         return clip.trackID ? trackIndex.value(*clip.trackID, tracks.size()) : tracks.size();
     };
+
+    // Each clip's track, looked up once: a clip on no track it may be on
+    // goes to its default one.
+    std::vector<size_t> ranks(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Layer& clip = layers[i];
+        const auto found = clip.trackID ? trackIndex.constFind(*clip.trackID) : trackIndex.constEnd();
+        if (found != trackIndex.constEnd()) {
+            ranks[i] = *found;
+            continue;
+        }
+        layers.mutableAt(i).trackID = defaultTrackID(clip);
+        ranks[i] = rank(layers[i]);
+    }
+
     const auto before = [](size_t ra, const Layer& a, size_t rb, const Layer& b) {
         if (ra != rb)
             return ra < rb;
@@ -260,16 +320,26 @@ void Composition::normalizeSequenceOrder()
     // After an edit of a few clips the stack is nearly always in order
     // already, and a stable sort of an ordered stack leaves it as it is.
     bool ordered = true;
-    size_t previousRank = layers.empty() ? 0 : rank(layers[0]);
-    for (size_t i = 1; ordered && i < layers.size(); ++i) {
-        const size_t r = rank(layers[i]);
-        ordered = !before(r, layers[i], previousRank, layers[i - 1]);
-        previousRank = r;
-    }
-    if (!ordered)
+    for (size_t i = 1; ordered && i < layers.size(); ++i)
+        ordered = !before(ranks[i], layers[i], ranks[i - 1], layers[i - 1]);
+    if (!ordered) {
         layers.stableSort([&](const Layer& a, const Layer& b) { return before(rank(a), a, rank(b), b); });
+        for (size_t i = 0; i < layers.size(); ++i)
+            ranks[i] = rank(layers[i]);
+    }
 
-    applySequenceCrossfades();
+    if (!overlapsCrossfade)
+        return;
+    // The clips of each track, from the ranks at hand.
+    std::vector<std::vector<size_t>> byTrack(tracks.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (ranks[i] < tracks.size())
+            byTrack[ranks[i]].push_back(i);
+    }
+    for (std::vector<size_t>& clips : byTrack) {
+        sortByStart(layers, clips);
+        writeCrossfades(layers, clips);
+    }
 }
 
 void Composition::applySequenceCrossfades()
@@ -278,43 +348,8 @@ void Composition::applySequenceCrossfades()
         return;
     const QHash<QUuid, std::vector<size_t>> byTrack = clipIndicesByTrack(layers);
     for (const SequenceTrack& t : tracks) {
-        std::vector<ClipSpan> ordered;
         const auto clips = byTrack.constFind(t.id);
-        if (clips == byTrack.constEnd())
-            continue;
-        for (size_t i : *clips) {
-            const Layer& clip = layers[i];
-            ordered.push_back({i, clip.timeRange, clip.crossfadeIn, clip.crossfadeOut});
-        }
-        for (size_t i = 0; i + 1 < ordered.size(); ++i) {
-            const ClipSpan& a = ordered[i];
-            const ClipSpan& b = ordered[i + 1];
-            const QMTime overlap = a.timeRange.end() - b.timeRange.start;
-            // Clips are only written when something changes, so that an
-            // unchanged clip stays shared with earlier copies of the project.
-            if (overlap.isPositive()) {
-                if (!(layers[a.index].crossfadeOut && sameTicks(layers[a.index].fadeOut, overlap))) {
-                    Layer& l = layers.mutableAt(a.index);
-                    l.fadeOut = overlap;
-                    l.crossfadeOut = true;
-                }
-                if (!(layers[b.index].crossfadeIn && sameTicks(layers[b.index].fadeIn, overlap))) {
-                    Layer& l = layers.mutableAt(b.index);
-                    l.fadeIn = overlap;
-                    l.crossfadeIn = true;
-                }
-                continue;
-            }
-            if (a.crossfadeOut) {
-                Layer& l = layers.mutableAt(a.index);
-                l.fadeOut = QMTime::zero;
-                l.crossfadeOut = false;
-            }
-            if (b.crossfadeIn) {
-                Layer& l = layers.mutableAt(b.index);
-                l.fadeIn = QMTime::zero;
-                l.crossfadeIn = false;
-            }
-        }
+        if (clips != byTrack.constEnd())
+            writeCrossfades(layers, *clips);
     }
 }

@@ -254,8 +254,9 @@ std::vector<Member> membersOfFamily(const QString& family)
     for (auto& [face, styles] : listFaces(pattern.get())) {
         if (folded(face.family) != folded(family))
             continue;
-        const bool listed = std::any_of(faces.begin(), faces.end(),
-                                        [&](const Face& f) { return f.postScriptName == face.postScriptName; });
+        const bool listed = std::any_of(faces.begin(), faces.end(), [&name = face.postScriptName](const Face& f) {
+            return f.postScriptName == name;
+        });
         if (!listed)
             faces.push_back(face);
     }

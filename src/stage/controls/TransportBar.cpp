@@ -160,7 +160,42 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     row->setContentsMargins(QMTheme::PixelSpacing::medium, 0, QMTheme::PixelSpacing::medium, 0);
     row->setSpacing(QMTheme::PixelSpacing::medium);
 
-    // 1. Timecode.
+    buildTimecode(*row);
+    row->addWidget(verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this), 0, Qt::AlignVCenter);
+    buildPlayControls(*row);
+    buildScrubber(*row);
+    QWidget* workAreaDivider = buildWorkAreaControls(*row);
+    row->addSpacing(QMTheme::PixelSpacing::small);
+    row->addStretch(1);
+    buildModes(*row);
+    buildFrameRate(*row);
+    buildOverflow(*row, workAreaDivider);
+
+    connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
+    connect(m_playback, &PlaybackController::currentTimeChanged, this, &TransportBar::followPlayhead);
+    connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
+    connect(m_playback, &PlaybackController::isLoopingChanged, this, &TransportBar::refreshWorkArea);
+    connect(m_editor, &EditorState::isAnimationModeEnabledChanged, this, &TransportBar::refreshModes);
+    connect(&m_editor->timelineView(), &TimelineViewState::isSnappingEnabledChanged, this,
+            &TransportBar::refreshModes);
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
+        if (key == ViewerControlsSettings::cleanPlaybackKey)
+            refreshPlaybackChoice();
+    });
+
+    m_shownPlayhead = m_playback->currentTime();
+    followComposition();
+    m_timecodeText = m_composition.timecode().stringFor(m_playback->currentTime());
+    m_timecodeField->setText(m_timecodeText);
+    followPlayhead();
+    refreshPlayState();
+    refreshModes();
+    refreshPlaybackChoice();
+}
+
+// The playhead as an editable timecode, and the composition's duration.
+void TransportBar::buildTimecode(QHBoxLayout& row)
+{
     auto* timecodeGroup = new QHBoxLayout;
     timecodeGroup->setContentsMargins(0, 0, 0, 0);
     timecodeGroup->setSpacing(QMTheme::PixelSpacing::small);
@@ -168,9 +203,11 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_timecodeField->setObjectName(QStringLiteral("timecode"));
     m_timecodeField->setFrame(false);
     m_timecodeField->setFont(QMTheme::Typography::timecode());
-    // 96 points, or wider where the font needs it for a whole timecode.
-    m_timecodeField->setFixedWidth(std::max(
-        96, QFontMetrics(QMTheme::Typography::timecode()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 8));
+    // The theme's width, or wider where the font needs it for a whole timecode.
+    m_timecodeField->setFixedWidth(
+        std::max(QMTheme::Metrics::Transport::timecodeWidth,
+                 QFontMetrics(QMTheme::Typography::timecode()).horizontalAdvance(QStringLiteral("00:00:00:00"))
+                     + QMTheme::PixelSpacing::small));
     m_timecodeField->setFocusPolicy(Qt::ClickFocus);
     m_timecodeField->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; }")
                                        .arg(QMTheme::Palette::accent().name()));
@@ -187,17 +224,19 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     timecodeGroup->addWidget(m_timecodeField);
     timecodeGroup->addWidget(m_durationLabel);
-    row->addLayout(timecodeGroup);
+    row.addLayout(timecodeGroup);
+}
 
-    // 2.
-    row->addWidget(verticalDivider(18, this), 0, Qt::AlignVCenter);
-
-    // 3. Transport buttons.
+// The jumps, the frame steps and play, with the play button's long press
+// and its menu of playback choices.
+void TransportBar::buildPlayControls(QHBoxLayout& row)
+{
     auto transportButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
         auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
         button->setObjectName(QString::fromLatin1(symbol));
-        button->setFrameSize(QSize(26, 24));
-        button->setSymbolSize(11);
+        button->setFrameSize(
+            QSize(QMTheme::Metrics::Transport::buttonWidth, QMTheme::Metrics::Transport::buttonHeight));
+        button->setSymbolSize(QMTheme::Metrics::Transport::symbolSize);
         button->setColor(QMTheme::Palette::textSecondary());
         applyStatusTip(button, tip);
         connect(button, &QAbstractButton::clicked, this, std::move(action));
@@ -208,8 +247,9 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         transportButton("backward.frame.fill", tr("Previous frame (Left)"), [this] { m_playback->stepFrames(-1); });
     m_play = new StageIconButton(QStringLiteral("play.fill"), this);
     m_play->setObjectName(QStringLiteral("play"));
-    m_play->setFrameSize(QSize(34, 24));
-    m_play->setSymbolSize(13);
+    m_play->setFrameSize(
+        QSize(QMTheme::Metrics::Transport::playButtonWidth, QMTheme::Metrics::Transport::buttonHeight));
+    m_play->setSymbolSize(QMTheme::Metrics::Transport::playSymbolSize);
     m_play->setColor(QMTheme::Palette::onAccent());
     m_play->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_play->installEventFilter(this);
@@ -220,7 +260,7 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     auto* transport = tightRow();
     for (QWidget* button : {m_goToStart, m_stepBackward, m_play, m_stepForward, m_goToEnd})
         transport->addWidget(button);
-    row->addLayout(transport);
+    row.addLayout(transport);
 
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
@@ -238,13 +278,15 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         choices->addAction(choice);
         connect(choice, &QAction::triggered, this, [this, clean] { setCleanPlayback(clean); });
     }
+}
 
-    // 4. Scrubber.
+void TransportBar::buildScrubber(QHBoxLayout& row)
+{
     auto* scrubber = new ScrubSlider(this);
     m_scrubber = scrubber;
     m_scrubber->setObjectName(QStringLiteral("scrubber"));
-    m_scrubber->setMinimumWidth(80);
-    m_scrubber->setMaximumWidth(220);
+    m_scrubber->setMinimumWidth(QMTheme::Metrics::Transport::scrubberMinWidth);
+    m_scrubber->setMaximumWidth(QMTheme::Metrics::Transport::scrubberMaxWidth);
     m_scrubber->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_scrubber->setAttribute(Qt::WA_MacSmallSize);
     applyStatusTip(m_scrubber, tr("Scrub the playhead"));
@@ -253,27 +295,21 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
         m_playback->scrub(QMTime::fromSeconds(milliseconds / 1000.0, scrubTimescale));
     };
     scrubber->onEnd = [this] { (void)m_playback->endScrub(); };
-    row->addWidget(m_scrubber, 1);
+    row.addWidget(m_scrubber, 1);
+}
 
-    // 5.
-    QWidget* workAreaDivider = verticalDivider(18, this);
+// Looping and the work area, after a divider of their own; returns the
+// divider, which leaves the row with them.
+QWidget* TransportBar::buildWorkAreaControls(QHBoxLayout& row)
+{
+    QWidget* workAreaDivider = verticalDivider(QMTheme::Metrics::Transport::dividerHeight, this);
     workAreaDivider->setObjectName(QStringLiteral("workAreaDivider"));
-    row->addWidget(workAreaDivider, 0, Qt::AlignVCenter);
-
-    // 6. Work area and looping.
-    auto toggleButton = [this](const char* symbol, const QString& tip, std::function<void()> action) {
-        auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
-        button->setObjectName(QString::fromLatin1(symbol));
-        button->setLook(StageIconButton::Look::toggle);
-        applyStatusTip(button, tip);
-        connect(button, &QAbstractButton::clicked, this, std::move(action));
-        return button;
-    };
-    m_loop = toggleButton("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
-    m_inPoint = toggleButton("arrow.left.to.line", tr("Work area start at playhead (B)"),
-                             [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
-    m_outPoint = toggleButton("arrow.right.to.line", tr("Work area end at playhead (N)"),
-                              [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
+    row.addWidget(workAreaDivider, 0, Qt::AlignVCenter);
+    m_loop = makeToggle("repeat", tr("Loop playback"), [this] { m_playback->setLooping(!m_playback->isLooping()); });
+    m_inPoint = makeToggle("arrow.left.to.line", tr("Work area start at playhead (B)"),
+                           [this] { m_document->setWorkAreaStart(m_playback->currentTime(), m_undoManager); });
+    m_outPoint = makeToggle("arrow.right.to.line", tr("Work area end at playhead (N)"),
+                            [this] { m_document->setWorkAreaEnd(m_playback->currentTime(), m_undoManager); });
     m_workAreaButton = linkButton(this);
     m_workAreaButton->setObjectName(QStringLiteral("workArea"));
     connect(m_workAreaButton, &QToolButton::clicked, this, &TransportBar::toggleWorkArea);
@@ -281,36 +317,41 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
     for (QWidget* item : {static_cast<QWidget*>(m_loop), static_cast<QWidget*>(m_inPoint),
                           static_cast<QWidget*>(m_outPoint), static_cast<QWidget*>(m_workAreaButton)})
         workArea->addWidget(item);
-    row->addLayout(workArea);
+    row.addLayout(workArea);
+    return workAreaDivider;
+}
 
-    // 7.
-    row->addSpacing(QMTheme::PixelSpacing::small);
-    row->addStretch(1);
-
-    // 8. Modes.
-    m_animationMode = toggleButton("smallcircle.filled.circle", tr("Animation mode: property edits create keyframes"),
-                                   [this] { m_editor->setAnimationModeEnabled(!m_editor->isAnimationModeEnabled()); });
-    m_snapping = toggleButton("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"), [this] {
+// The animation-mode and snapping switches.
+void TransportBar::buildModes(QHBoxLayout& row)
+{
+    m_animationMode = makeToggle("smallcircle.filled.circle", tr("Animation mode: property edits create keyframes"),
+                                 [this] { m_editor->setAnimationModeEnabled(!m_editor->isAnimationModeEnabled()); });
+    m_snapping = makeToggle("arrow.left.and.right", tr("Snap clips and the playhead to nearby edges"), [this] {
         m_editor->timelineView().setSnappingEnabled(!m_editor->timelineView().isSnappingEnabled());
     });
     auto* modes = tightRow();
     modes->addWidget(m_animationMode);
     modes->addWidget(m_snapping);
-    row->addLayout(modes);
+    row.addLayout(modes);
+}
 
-    // 9. Frame rate.
+void TransportBar::buildFrameRate(QHBoxLayout& row)
+{
     m_frameRate = new QLabel(this);
     m_frameRate->setObjectName(QStringLiteral("frameRate"));
     m_frameRate->setFont(QMTheme::Typography::value());
     m_frameRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_frameRate->setStyleSheet(QStringLiteral("color: %1;").arg(QMTheme::Palette::textTertiary().name()));
     applyStatusTip(m_frameRate, tr("Composition frame rate"));
-    row->addWidget(m_frameRate);
+    row.addWidget(m_frameRate);
+}
 
-    // Whatever the bar's width cannot hold leaves it for the overflow menu,
-    // the frame rate first and the work-area buttons last.
+// Whatever the bar's width cannot hold leaves it for the overflow menu,
+// the frame rate first and the work-area buttons last.
+void TransportBar::buildOverflow(QHBoxLayout& row, QWidget* workAreaDivider)
+{
     m_overflow = new RowOverflow(this);
-    row->addWidget(m_overflow->button());
+    row.addWidget(m_overflow->button());
     const auto infoItem = [](QMenu& menu, const QString& text) { menu.addAction(text)->setEnabled(false); };
     const auto buttonItem = [](QMenu& menu, QAbstractButton* button, const QString& text, bool checkable) {
         QAction* item = menu.addAction(text, button, &QAbstractButton::click);
@@ -334,27 +375,16 @@ TransportBar::TransportBar(WorkspaceContext& context, QWidget* parent)
                               buttonItem(menu, m_inPoint, m_inPoint->toolTip(), false);
                               buttonItem(menu, m_outPoint, m_outPoint->toolTip(), false);
                           }});
+}
 
-    connect(m_document, &ProjectDocument::projectChanged, this, &TransportBar::followComposition);
-    connect(m_playback, &PlaybackController::currentTimeChanged, this, &TransportBar::followPlayhead);
-    connect(m_playback, &PlaybackController::isPlayingChanged, this, &TransportBar::refreshPlayState);
-    connect(m_playback, &PlaybackController::isLoopingChanged, this, &TransportBar::refreshWorkArea);
-    connect(m_editor, &EditorState::isAnimationModeEnabledChanged, this, &TransportBar::refreshModes);
-    connect(&m_editor->timelineView(), &TimelineViewState::isSnappingEnabledChanged, this,
-            &TransportBar::refreshModes);
-    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
-        if (key == ViewerControlsSettings::cleanPlaybackKey)
-            refreshPlaybackChoice();
-    });
-
-    m_shownPlayhead = m_playback->currentTime();
-    followComposition();
-    m_timecodeText = m_composition.timecode().stringFor(m_playback->currentTime());
-    m_timecodeField->setText(m_timecodeText);
-    followPlayhead();
-    refreshPlayState();
-    refreshModes();
-    refreshPlaybackChoice();
+StageIconButton* TransportBar::makeToggle(const char* symbol, const QString& tip, std::function<void()> action)
+{
+    auto* button = new StageIconButton(QString::fromLatin1(symbol), this);
+    button->setObjectName(QString::fromLatin1(symbol));
+    button->setLook(StageIconButton::Look::toggle);
+    applyStatusTip(button, tip);
+    connect(button, &QAbstractButton::clicked, this, std::move(action));
+    return button;
 }
 
 TransportBar::~TransportBar()
@@ -493,7 +523,8 @@ void TransportBar::setShowsPlaybackOptions(bool shows)
         m_popover->adjustSize();
         // Above the play button, pointing down at it.
         const QPoint anchor = m_play->mapToGlobal(QPoint(m_play->width() / 2, 0));
-        m_popover->move(anchor.x() - m_popover->width() / 2, anchor.y() - m_popover->height() - 4);
+        m_popover->move(anchor.x() - m_popover->width() / 2,
+                        anchor.y() - m_popover->height() - QMTheme::PixelSpacing::tight);
         m_popover->show();
     } else if (m_popover) {
         m_popover->close();
@@ -505,7 +536,7 @@ QWidget* TransportBar::makePopover()
     auto* popover = new QFrame(this, Qt::Popup);
     popover->setObjectName(QStringLiteral("playbackOptions"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setMinimumWidth(260);
+    popover->setMinimumWidth(QMTheme::Metrics::Transport::optionsWidth);
     popover->setAutoFillBackground(true);
     QPalette palette = popover->palette();
     palette.setColor(QPalette::Window, QMTheme::Palette::panelElevated());

@@ -18,7 +18,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class EditorState;
+class QHBoxLayout;
 class PlaybackController;
 class ProjectDocument;
 class QLabel;
@@ -69,6 +72,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's builders, one per group of the row, called in the
+    // row's order.
+    void buildTimecode(QHBoxLayout& row);
+    void buildPlayControls(QHBoxLayout& row);
+    void buildScrubber(QHBoxLayout& row);
+    QWidget* buildWorkAreaControls(QHBoxLayout& row);
+    void buildModes(QHBoxLayout& row);
+    void buildFrameRate(QHBoxLayout& row);
+    void buildOverflow(QHBoxLayout& row, QWidget* workAreaDivider);
+    // A switch in the row's toggle look, named for its symbol.
+    StageIconButton* makeToggle(const char* symbol, const QString& tip, std::function<void()> action);
+
     void followComposition();
     void followPlayhead();
     void refreshPlayState();

@@ -151,11 +151,12 @@ SurroundColorSwatch::SurroundColorSwatch(QWidget* parent) : QWidget(parent)
         m_presets->addAction(tr(preset.title), this, [hex] { ViewerControlsSettings::shared().setSurroundHex(hex); });
     }
     // The colour wheel without opacity, as a square swatch in the middle.
-    m_picker =
-        new ColorWheelPicker({[this] { return color(); }, [this](const QMColor& picked) { chooseColor(picked); }},
-                             false, QSize(18, 18), this);
+    m_picker = new ColorWheelPicker(
+        {[this] { return color(); }, [this](const QMColor& picked) { chooseColor(picked); }}, false,
+        QSize(QMTheme::Metrics::Viewer::surroundSwatch, QMTheme::Metrics::Viewer::surroundSwatch), this);
     m_picker->setObjectName(QStringLiteral("surroundPicker"));
-    m_picker->move((width() - 18) / 2, (height() - 18) / 2);
+    m_picker->move((width() - QMTheme::Metrics::Viewer::surroundSwatch) / 2,
+                   (height() - QMTheme::Metrics::Viewer::surroundSwatch) / 2);
     connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, [this](const QString& key) {
         if (key == ViewerControlsSettings::surroundColorKey)
             m_picker->refresh();
@@ -211,22 +212,41 @@ QString ViewerControls::sizeText(const QSizeF& compositionSize)
 ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     : QWidget(parent), m_services(context.services()), m_editor(&context.editor()), m_playback(&context.playback())
 {
-    EditorState* editor = m_editor;
     // As wide as its items: the panel's header places it.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(QMTheme::PixelSpacing::small);
 
-    // 1. The build problem.
+    buildProblem(*row);
+    buildPictureControls(*row);
+    buildDisplaySwitches(*row);
+    QWidget* presentDivider = buildWindowButtons(*row);
+    buildOverflow(*row, presentDivider);
+
+    for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
+                               &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
+                               &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
+        connect(&m_editor->stageView(), changed, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
+    connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
+    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
+    refresh();
+}
+
+// The player's last build problem, elided, with its warning sign.
+void ViewerControls::buildProblem(QHBoxLayout& row)
+{
     m_problem = new QWidget(this);
     m_problem->setObjectName(QStringLiteral("buildProblem"));
     auto* problemRow = new QHBoxLayout(m_problem);
     problemRow->setContentsMargins(0, 0, 0, 0);
-    problemRow->setSpacing(4);
+    problemRow->setSpacing(QMTheme::PixelSpacing::tight);
     auto* problemIcon = new QLabel(m_problem);
     {
-        QPixmap icon = SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill")).pixmap(12, 12);
+        QPixmap icon =
+            SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"))
+                .pixmap(QMTheme::Metrics::Viewer::statusSymbolSize, QMTheme::Metrics::Viewer::statusSymbolSize);
         if (!icon.isNull()) {
             QPainter tint(&icon);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -243,34 +263,42 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
     m_problemText->setPalette(problemPalette);
     m_problemText->setObjectName(QStringLiteral("buildProblemLabel"));
     // Display switches leave the row before the problem shrinks below this.
-    m_problemText->setReadableWidth(120);
+    m_problemText->setReadableWidth(QMTheme::Metrics::Viewer::problemReadableWidth);
     problemRow->addWidget(problemIcon);
     problemRow->addWidget(m_problemText, 1);
-    row->addWidget(m_problem, 1);
+    row.addWidget(m_problem, 1);
+}
 
-    // 2. The composition size.
+// What the picture is: the composition size, the preview resolution, the
+// zoom group and the surround colour.
+void ViewerControls::buildPictureControls(QHBoxLayout& row)
+{
+    // The composition size.
     m_size = themedLabel(QMTheme::Typography::value(), QMTheme::Palette::textTertiary(), this);
     m_size->setObjectName(QStringLiteral("compositionSize"));
-    row->addWidget(m_size);
+    row.addWidget(m_size);
 
-    // 3. The preview resolution.
+    // The preview resolution.
     m_resolution = new ResolutionMenuButton(this);
     m_resolution->setObjectName(QStringLiteral("previewResolution"));
     m_resolution->setMenu(new QMenu(m_resolution));
     buildResolutionMenu();
     applyStatusTip(m_resolution, tr("Preview resolution \u2014 lower for speed while editing; export is always full"));
-    row->addWidget(m_resolution);
+    row.addWidget(m_resolution);
 
-    // 4. Zoom.
-    m_zoom = new ZoomControls(editor, this);
-    row->addWidget(m_zoom);
+    // Zoom.
+    m_zoom = new ZoomControls(m_editor, this);
+    row.addWidget(m_zoom);
 
-    // 5. The surround colour.
+    // The surround colour.
     m_swatch = new SurroundColorSwatch(this);
     m_swatch->setObjectName(QStringLiteral("surroundSwatch"));
-    row->addWidget(m_swatch);
+    row.addWidget(m_swatch);
+}
 
-    // 6–13. The display switches.
+// One switch per entry of the display table, in its order.
+void ViewerControls::buildDisplaySwitches(QHBoxLayout& row)
+{
     for (const ToggleSpec& spec : viewerToggleSpecs) {
         auto* button = new StageIconButton(QString::fromLatin1(spec.symbol), this);
         button->setLook(StageIconButton::Look::toggle);
@@ -278,10 +306,14 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         const Toggle toggle = spec.toggle;
         connect(button, &QAbstractButton::clicked, this, [this, toggle] { flip(toggle); });
         m_toggles.push_back(button);
-        row->addWidget(button);
+        row.addWidget(button);
     }
+}
 
-    // 14. Presentation.
+// Presentation, a divider and the assistant; returns the divider, which
+// leaves the row with them.
+QWidget* ViewerControls::buildWindowButtons(QHBoxLayout& row)
+{
     m_present = new StageIconButton(QStringLiteral("play.rectangle.fill"), this);
     m_present->setObjectName(QStringLiteral("present"));
     applyStatusTip(m_present, tr("Present full screen \u2014 Space pauses, Esc returns (Ctrl+Shift+Return)"));
@@ -289,29 +321,32 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
         if (m_services.canPresent())
             m_services.present();
     });
-    row->addWidget(m_present);
+    row.addWidget(m_present);
 
-    // 15. Divider.
-    QWidget* presentDivider = verticalDivider(14, this);
-    row->addWidget(presentDivider, 0, Qt::AlignVCenter);
+    QWidget* presentDivider = verticalDivider(QMTheme::Metrics::toolbarDividerHeight, this);
+    row.addWidget(presentDivider, 0, Qt::AlignVCenter);
 
-    // 16. The assistant.
+    // The assistant.
     m_assistant = new StageIconButton(QStringLiteral("sparkles"), this);
     m_assistant->setObjectName(QStringLiteral("assistant"));
-    m_assistant->setSymbolSize(11);
+    m_assistant->setSymbolSize(QMTheme::Metrics::Viewer::assistantSymbolSize);
     m_assistant->setColor(QMTheme::Palette::accent());
     applyStatusTip(m_assistant, tr("Open AI Assistant"));
     connect(m_assistant, &QAbstractButton::clicked, this, [this] {
         if (m_services.canShowAssistant())
             m_services.showAssistant();
     });
-    row->addWidget(m_assistant);
+    row.addWidget(m_assistant);
+    return presentDivider;
+}
 
-    // Whatever the header's width cannot hold leaves it for the overflow
-    // menu: the less used display switches first, the composition size last;
-    // the zoom group always stays.
+// Whatever the header's width cannot hold leaves it for the overflow
+// menu: the less used display switches first, the composition size last;
+// the zoom group always stays.
+void ViewerControls::buildOverflow(QHBoxLayout& row, QWidget* presentDivider)
+{
     m_overflow = new RowOverflow(this);
-    row->addWidget(m_overflow->button());
+    row.addWidget(m_overflow->button());
     const auto switchItems = [this](QMenu& menu, std::initializer_list<Toggle> toggles) {
         for (const Toggle toggle : toggles) {
             QAction* item = menu.addAction(toggleTip(toggle), this, [this, toggle] { flip(toggle); });
@@ -348,15 +383,6 @@ ViewerControls::ViewerControls(WorkspaceContext& context, QWidget* parent)
                               menu.addMenu(resolutions);
                           }});
     m_overflow->addGroup({{m_size}, [this](QMenu& menu) { menu.addAction(m_size->text())->setEnabled(false); }});
-
-    for (const auto changed : {&StageViewState::showsGridChanged, &StageViewState::showsSafeAreasChanged,
-                               &StageViewState::showsGuidesChanged, &StageViewState::showsMotionPathsChanged,
-                               &StageViewState::showsMasksChanged, &StageViewState::showsTransformHandlesChanged})
-        connect(&m_editor->stageView(), changed, this, &ViewerControls::refresh);
-    connect(m_playback, &PlaybackController::errorMessageChanged, this, &ViewerControls::refresh);
-    connect(m_playback, &PlaybackController::previewResolutionChanged, this, &ViewerControls::refresh);
-    connect(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed, this, &ViewerControls::refresh);
-    refresh();
 }
 
 QSize ViewerControls::sizeHint() const

@@ -29,6 +29,7 @@ class WindowServices;
 class WorkspaceContext;
 class ColorWheelPicker;
 class ElidedLabel;
+class QHBoxLayout;
 class QLabel;
 class RowOverflow;
 class QMenu;
@@ -105,6 +106,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The constructor's builders, one per group of the row, called in the
+    // row's order.
+    void buildProblem(QHBoxLayout& row);
+    void buildPictureControls(QHBoxLayout& row);
+    void buildDisplaySwitches(QHBoxLayout& row);
+    QWidget* buildWindowButtons(QHBoxLayout& row);
+    void buildOverflow(QHBoxLayout& row, QWidget* presentDivider);
+
     StageIconButton* toggleButton(Toggle toggle) const;
     void refresh();
     void buildResolutionMenu();

@@ -6,6 +6,8 @@
 // owner sets it from the model it shows. Also the thin line between groups of
 // these buttons.
 
+#include "ui/theme/Theme.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
@@ -53,9 +55,9 @@ private:
     bool m_on = false;
     QColor m_color;
     QColor m_fill;
-    qreal m_fillRadius = 4;
-    QSize m_frame{22, 22};
-    int m_symbolSize = 10;
+    qreal m_fillRadius = QMTheme::Radius::small;
+    QSize m_frame{int(QMTheme::Metrics::iconButton), int(QMTheme::Metrics::iconButton)};
+    int m_symbolSize = QMTheme::Metrics::Symbol::standard;
     QPixmap m_pixmap;
     QString m_pixmapKey;
 };

@@ -37,8 +37,8 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(2);
+    row->setContentsMargins(QMTheme::PixelSpacing::tight, 0, QMTheme::PixelSpacing::tight, 0);
+    row->setSpacing(QMTheme::PixelSpacing::minimal);
 
     m_zoomOut = new StageIconButton(QStringLiteral("minus.magnifyingglass"), this);
     m_zoomOut->setObjectName(QStringLiteral("zoomOut"));
@@ -52,7 +52,7 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuButton->setFocusPolicy(Qt::NoFocus);
     m_menuButton->setFont(QMTheme::Typography::value());
-    m_menuButton->setMinimumWidth(52);
+    m_menuButton->setMinimumWidth(QMTheme::Metrics::Viewer::zoomMenuWidth);
     m_menuButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }"
                                                "QToolButton::menu-indicator { image: none; width: 0; }")

@@ -98,9 +98,9 @@ std::vector<MaskOverlay::Item> MaskOverlay::editableMasks() const
     const QSet<QUuid>& selected = editor.selection().selectedLayerIDs();
     const std::optional<QUuid>& selectedMask = editor.stageView().selectedMaskID();
     std::vector<Item> items;
-    for (const Layer& layer : m_inputs.composition.layers) {
-        if (!selected.contains(layer.id) || !layer.isVisual() || layer.isLocked || !layer.isActive(m_inputs.time)
-            || layer.masks.empty())
+    for (const size_t index : m_lookup.indicesOf(m_inputs.composition, selected)) {
+        const Layer& layer = m_inputs.composition.layers[index];
+        if (!layer.isVisual() || layer.isLocked || !layer.isActive(m_inputs.time) || layer.masks.empty())
             continue;
         const std::optional<QSizeF> size = LayerBounds::size(layer, m_context.document().project());
         if (!size)

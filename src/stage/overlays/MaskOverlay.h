@@ -13,6 +13,7 @@
 // handle, the out handle, then the vertex disc.
 
 #include "model/layer/LayerMask.h"
+#include "model/project/LayerLookup.h"
 #include "stage/gestures/MaskDrag.h"
 #include "stage/overlays/StageOverlay.h"
 
@@ -87,4 +88,7 @@ private:
     bool isSelected(const Item& item) const;
     std::optional<int> selectedVertex(const Item& item) const;
     void toggleSharpSmooth(const Item& item, int index);
+
+    // Finds the selected layers without reading the others.
+    mutable LayerLookup m_lookup;
 };

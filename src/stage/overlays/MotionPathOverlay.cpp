@@ -44,6 +44,15 @@ QColor pathColour(double opacity = 1)
     return colour;
 }
 
+// The dots and squares of a path, drawn once per look and copied after.
+enum class Glyph : quint64 { sample, square };
+
+// A dot's or a square's look: its kind and its colour.
+quint64 glyphKey(Glyph glyph, const QColor& colour)
+{
+    return quint64(glyph) << 32 | colour.rgba();
+}
+
 } // namespace
 
 MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent) : StageOverlay(context, parent)
@@ -75,10 +84,11 @@ std::vector<MotionPathOverlay::PathModel> MotionPathOverlay::paths() const
     const Composition live = m_interaction ? m_interaction->applying(m_inputs.composition) : m_inputs.composition;
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
     std::vector<PathModel> result;
-    for (const Layer& layer : live.layers) {
+    for (const size_t index : m_lookup.indicesOf(live, selected)) {
+        const Layer& layer = live.layers[index];
         const AnimatedProperty& position = layer.transform.position;
         // Locked layers keep their paths.
-        if (selected.contains(layer.id) && layer.isVisual() && layer.isEnabled && position.keyframes.size() > 1)
+        if (layer.isVisual() && layer.isEnabled && position.keyframes.size() > 1)
             result.push_back(
                 {layer.id, PropertyAddress::transform(layer.id, LayerTransform::Channel::position), position});
     }
@@ -217,10 +227,15 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawPolyline(line);
             if (!interacting) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(pathColour());
-                for (const QPointF& p : line)
-                    painter.drawEllipse(p, 1.25, 1.25);
+                const QColor dot = pathColour();
+                for (const QPointF& p : line) {
+                    m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
+                        glyph.setRenderHint(QPainter::Antialiasing);
+                        glyph.setPen(Qt::NoPen);
+                        glyph.setBrush(dot);
+                        glyph.drawEllipse(QPointF(), 1.25, 1.25);
+                    });
+                }
             }
         }
         for (const Control& control : controls(path)) {
@@ -235,13 +250,23 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
                 tether.setDashPattern({3, 2});
                 painter.setPen(tether);
                 painter.drawLine(v, h);
-                painter.setPen(QPen(pathColour(), 1.5));
-                painter.setBrush(QMTheme::Palette::panelBackground());
-                painter.drawEllipse(h, handleSize / 2, handleSize / 2);
+                const QColor ring = pathColour();
+                const QColor hole = QMTheme::Palette::panelBackground();
+                const quint64 look = quint64(hole.rgba()) << 32 | ring.rgba();
+                m_handleGlyphs.paint(painter, look, handleSize / 2 + 1, h, [&](QPainter& glyph) {
+                    glyph.setRenderHint(QPainter::Antialiasing);
+                    glyph.setPen(QPen(ring, 1.5));
+                    glyph.setBrush(hole);
+                    glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
+                });
             }
-            painter.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
-            painter.setBrush(selectedKeys.contains(control.keyframeID) ? QColor(Qt::white) : pathColour());
-            painter.drawRoundedRect(QRectF(v - QPointF(keySize / 2, keySize / 2), QSizeF(keySize, keySize)), 1.5, 1.5);
+            const QColor inside = selectedKeys.contains(control.keyframeID) ? QColor(Qt::white) : pathColour();
+            m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
+                glyph.setRenderHint(QPainter::Antialiasing);
+                glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
+                glyph.setBrush(inside);
+                glyph.drawRoundedRect(QRectF(-keySize / 2, -keySize / 2, keySize, keySize), 1.5, 1.5);
+            });
         }
     }
 }

@@ -17,8 +17,10 @@
 #include "document/PropertyAddress.h"
 #include "model/animation/AnimatedProperty.h"
 #include "model/animation/FrameRate.h"
+#include "model/project/LayerLookup.h"
 #include "stage/gestures/OverlayDrag.h"
 #include "stage/overlays/StageOverlay.h"
+#include "ui/views/GlyphSprites.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -100,4 +102,9 @@ private:
     void clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers);
 
     QPointer<StageInteraction> m_interaction;
+    // The dots and squares; the handles, by their colours.
+    GlyphSprites m_glyphs;
+    GlyphSprites m_handleGlyphs;
+    // Finds the selected layers without reading the others.
+    mutable LayerLookup m_lookup;
 };

@@ -119,7 +119,8 @@ StageTextEditor::StageTextEditor(WorkspaceContext& context, QWidget* parent)
     m_box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     static_cast<StageTextField*>(m_box)->onEscape = [this] { finish(); };
     auto* layout = new QVBoxLayout(m_frame);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(QMTheme::PixelSpacing::snug, QMTheme::PixelSpacing::snug, QMTheme::PixelSpacing::snug,
+                               QMTheme::PixelSpacing::snug);
     layout->addWidget(m_box);
     m_frame->setAttribute(Qt::WA_TranslucentBackground);
     m_proxy = m_scene->addWidget(m_frame);

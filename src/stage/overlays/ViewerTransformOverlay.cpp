@@ -75,9 +75,10 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
     const std::optional<QUuid>& cropping = editor.stageView().croppingLayerID();
     const std::optional<QUuid>& typing = editor.stageView().editingTextLayerID();
     std::vector<const Layer*> layers;
-    for (const Layer& layer : composition.layers) {
-        if (selected.contains(layer.id) && layer.isVisual() && !layer.isLocked && layer.isActive(m_session.time)
-            && cropping != layer.id && typing != layer.id)
+    for (const size_t index : m_lookup.indicesOf(composition, selected)) {
+        const Layer& layer = composition.layers[index];
+        if (layer.isVisual() && !layer.isLocked && layer.isActive(m_session.time) && cropping != layer.id
+            && typing != layer.id)
             layers.push_back(&layer);
     }
     return layers;

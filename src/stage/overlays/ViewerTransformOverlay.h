@@ -18,6 +18,7 @@
 #include "stage/gestures/CanvasClick.h"
 #include "stage/gestures/StageDrag.h"
 #include "stage/gestures/StageDragSession.h"
+#include "model/project/LayerLookup.h"
 #include "stage/overlays/SelectionBox.h"
 
 #include <QWidget>
@@ -93,6 +94,8 @@ private:
     WorkspaceContext& m_context;
     StageInteraction& m_interaction;
     StageDragSession m_session;
+    // Finds the selected layers without reading the others.
+    mutable LayerLookup m_lookup;
     Press m_press = Press::none;
     // A right press cancelled the left button's press or drag: the context
     // menu the platform sends for that right press is not opened.

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -350,6 +351,18 @@ void GraphEditorCanvas::paintEvent(QPaintEvent* event)
                                         .size = GraphCanvasLayout::markerSize,
                                         .isSelected = marker.isSelected,
                                         .isFilled = true};
-        KeyframeMarker::paint(painter, look, marker.centre);
+        paintMarker(painter, look, marker.centre);
     }
+}
+
+void GraphEditorCanvas::paintMarker(QPainter& painter, const KeyframeMarker::Look& look, const QPointF& centre)
+{
+    // Everything the look holds; the size in sixteenths of a point.
+    const quint64 key = quint64(look.color.rgba()) | quint64(look.mode) << 32 | quint64(look.color.isValid()) << 40
+                      | quint64(look.isSelected) << 41 | quint64(look.isFilled) << 42
+                      | quint64(std::lround(std::clamp(look.size, 0.0, 1000.0) * 16)) << 43;
+    // The outline's mitred corners reach past the glyph's square.
+    const double reach = look.size / 2 + 6;
+    m_markerSprites.paint(painter, key, reach, centre,
+                          [&look](QPainter& glyph) { KeyframeMarker::paint(glyph, look, QPointF()); });
 }

@@ -16,6 +16,8 @@
 #include "timeline/graph/GraphCanvasLayout.h"
 #include "timeline/graph/GraphCurveLines.h"
 #include "ui/controls/RegionStatusTip.h"
+#include "ui/keyframes/KeyframeMarker.h"
+#include "ui/views/GlyphSprites.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -72,6 +74,7 @@ private:
     // Ends a drag that is under way as a release would, and forgets the press.
     void finishDrag();
     void updateHoverTip(const QPointF& position);
+    void paintMarker(QPainter& painter, const KeyframeMarker::Look& look, const QPointF& centre);
 
     WorkspaceContext& m_context;
     GraphCanvasInputs m_inputs;
@@ -90,6 +93,7 @@ private:
     std::optional<Press> m_press;
 
     GraphCurveLines m_lines;
+    GlyphSprites m_markerSprites;
     QRegion m_pendingRepaint;
     RegionStatusTip m_tip;
 };

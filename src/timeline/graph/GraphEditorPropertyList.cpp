@@ -9,8 +9,11 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <utility>
 
 namespace {
 
@@ -45,16 +48,43 @@ GraphEditorPropertyList::~GraphEditorPropertyList() = default;
 
 void GraphEditorPropertyList::setCurves(std::vector<GraphCurve> curves)
 {
-    m_curves = std::move(curves);
+    const GraphCurveListLayout before = layout();
+    const std::vector<GraphCurve> earlier = std::exchange(m_curves, std::move(curves));
     m_legend->setVisible(!m_curves.empty());
     placeLegend();
-    update();
+    repaintChangedRows(before, earlier);
 }
 
 void GraphEditorPropertyList::setVerticalOffset(double offset)
 {
-    m_verticalOffset = std::max(0.0, offset);
+    const double wanted = std::max(0.0, offset);
+    if (wanted == m_verticalOffset)
+        return;
+    m_verticalOffset = wanted;
     update();
+}
+
+void GraphEditorPropertyList::repaintChangedRows(const GraphCurveListLayout& before,
+                                                 const std::vector<GraphCurve>& earlier)
+{
+    // A drag changes the range of a curve or two at each step: only their
+    // rows are painted again. Anything else paints the whole list.
+    const GraphCurveListLayout after = layout();
+    if (earlier.empty() != m_curves.empty() || before.rows.size() != after.rows.size()) {
+        update();
+        return;
+    }
+    for (size_t i = 0; i < after.rows.size(); ++i) {
+        const GraphCurveListLayout::Row& a = before.rows[i];
+        const GraphCurveListLayout::Row& b = after.rows[i];
+        const bool curveRows =
+            a.kind == GraphCurveListLayout::Row::Kind::curve && b.kind == GraphCurveListLayout::Row::Kind::curve;
+        const bool same = a.kind == b.kind && a.rect == b.rect && a.isVisible == b.isVisible && a.swatch == b.swatch
+                       && a.range == b.range && a.title == b.title
+                       && (!curveRows || earlier.at(a.curve).color == m_curves.at(b.curve).color);
+        if (!same)
+            update(a.rect.united(b.rect).toAlignedRect());
+    }
 }
 
 GraphCurveListLayout GraphEditorPropertyList::layout() const
@@ -157,7 +187,7 @@ void GraphEditorPropertyList::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void GraphEditorPropertyList::paintEvent(QPaintEvent*)
+void GraphEditorPropertyList::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setClipRect(rect());
@@ -176,7 +206,7 @@ void GraphEditorPropertyList::paintEvent(QPaintEvent*)
     const QFontMetricsF rangeMetrics(rangeFont());
     painter.setRenderHint(QPainter::Antialiasing);
     for (const GraphCurveListLayout::Row& row : laid.rows) {
-        if (!row.rect.intersects(rect()))
+        if (!row.rect.intersects(event->rect()))
             continue;
         const QRectF content = row.rect.adjusted(inset, 0, -inset, 0);
         painter.save();

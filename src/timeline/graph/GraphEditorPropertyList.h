@@ -56,6 +56,9 @@ private:
     };
     Target targetAt(const QPointF& point) const;
     void placeLegend();
+    // Asks for the rows that look different from `before` (laid out from
+    // the curves `earlier`) to be painted again.
+    void repaintChangedRows(const GraphCurveListLayout& before, const std::vector<GraphCurve>& earlier);
 
     WorkspaceContext& m_context;
     std::vector<GraphCurve> m_curves;

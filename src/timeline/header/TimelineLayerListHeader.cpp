@@ -49,7 +49,7 @@ TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, Time
     m_previousFade = new QGraphicsOpacityEffect(m_previous);
     m_previous->setGraphicsEffect(m_previousFade);
     row->addWidget(m_previous);
-    m_glyph = new SymbolLabel(QStringLiteral("diamond.fill"), 7, this);
+    m_glyph = new SymbolLabel(QStringLiteral("diamond.fill"), QMTheme::Metrics::Symbol::tiny, this);
     m_glyph->setObjectName(QStringLiteral("timelineKeyframeGlyph"));
     m_glyph->setColor(QMTheme::Palette::accent());
     applyStatusTip(m_glyph, tr("Keyframe navigation"));

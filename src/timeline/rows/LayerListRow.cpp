@@ -29,7 +29,7 @@ public:
     explicit LayerLabelBar(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("layerLabelBar"));
-        setFixedSize(3, 18);
+        setFixedSize(QMTheme::Metrics::Timeline::labelBarWidth, QMTheme::Metrics::Timeline::labelBarHeight);
     }
     void setColor(const QColor& color)
     {
@@ -88,7 +88,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_chevron = new QMPlainButton(m_chevronBox);
     m_chevron->setObjectName(QStringLiteral("layerRowChevron"));
     m_chevron->setGeometry(0, 0, int(chevronWidth), int(chevronHeight));
-    m_chevronSymbol = new SymbolLabel(QStringLiteral("chevron.right"), 8);
+    m_chevronSymbol = new SymbolLabel(QStringLiteral("chevron.right"), QMTheme::Metrics::Symbol::xSmall);
     m_chevronSymbol->setColor(QMTheme::Palette::textTertiary());
     m_chevron->setLabel(m_chevronSymbol);
     connect(m_chevron, &QAbstractButton::clicked, this, [this] {
@@ -108,7 +108,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     auto* switches = new QWidget(this);
     auto* switchLine = new QHBoxLayout(switches);
     switchLine->setContentsMargins(0, 0, 0, 0);
-    switchLine->setSpacing(1);
+    switchLine->setSpacing(QMTheme::PixelSpacing::hairline);
     using LayerRowCommands::Switch;
     for (const Switch which : {Switch::visibility, Switch::audio, Switch::solo, Switch::lock}) {
         auto* button = new IconToggleButton(
@@ -127,10 +127,10 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_labelBar = new LayerLabelBar(this);
     line->addWidget(m_labelBar);
 
-    m_kind = new SymbolLabel(QStringLiteral("square.fill"), 10, this);
+    m_kind = new SymbolLabel(QStringLiteral("square.fill"), QMTheme::Metrics::Symbol::standard, this);
     m_kind->setObjectName(QStringLiteral("layerRowKind"));
     m_kind->setColor(QMTheme::Palette::textSecondary());
-    m_kind->setFixedWidth(14);
+    m_kind->setFixedWidth(QMTheme::Metrics::Timeline::kindSymbolWidth);
     line->addWidget(m_kind);
 
     m_name = new QLabel(this);

@@ -41,7 +41,7 @@ void TimelinePropertySectionHeader::paintBand(QPainter& painter, const QRectF& b
     fill.setAlphaF(0.35);
     painter.fillRect(band, fill);
     paintBottomRule(painter, band);
-    const int side = SymbolIcon::pixelSize(9);
+    const int side = SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::small);
     const double left = band.left() + iconInset;
     SymbolIcon::paint(painter, QStringLiteral("camera.filters"), QRectF(left, band.top(), side, band.height()), 9,
                       QMTheme::Palette::textTertiary());

@@ -24,10 +24,11 @@ QToolButton* TimelineAddLayerMenu::makeButton(WorkspaceContext& context, QWidget
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("timelineAddLayerButton"));
     button->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
-    button->setIconSize(QSize(SymbolIcon::pixelSize(10), SymbolIcon::pixelSize(10)));
+    button->setIconSize(QSize(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard),
+                              SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard)));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setFixedSize(26, int(QMTheme::Metrics::iconButton));
+    button->setFixedSize(QMTheme::Metrics::Timeline::addLayerButtonWidth, int(QMTheme::Metrics::iconButton));
     button->setFocusPolicy(Qt::NoFocus);
     applyStatusTip(button, tr("Add a layer to the composition"));
     auto* menu = new QMenu(button);

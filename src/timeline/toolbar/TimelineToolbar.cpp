@@ -75,7 +75,7 @@ TimelineToolbar::TimelineToolbar(WorkspaceContext& context, TimelinePanelState& 
 
     m_separator = new DividerLine(Qt::Vertical, this);
     m_separator->setObjectName(QStringLiteral("timelineEasingSeparator"));
-    m_separator->setFixedSize(1, 14);
+    m_separator->setFixedSize(QMTheme::PixelSpacing::hairline, QMTheme::Metrics::toolbarDividerHeight);
     row->addWidget(m_separator);
     m_easing = new KeyframeEasingBar(context, this);
     m_easing->setObjectName(QStringLiteral("timelineEasingBar"));
@@ -93,10 +93,11 @@ TimelineToolbar::TimelineToolbar(WorkspaceContext& context, TimelinePanelState& 
     m_rowHeight = new QToolButton(this);
     m_rowHeight->setObjectName(QStringLiteral("timelineRowHeightButton"));
     m_rowHeight->setIcon(SymbolIcon::icon(QStringLiteral("rectangle.grid.1x2")));
-    m_rowHeight->setIconSize(QSize(SymbolIcon::pixelSize(10), SymbolIcon::pixelSize(10)));
+    m_rowHeight->setIconSize(QSize(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard),
+                                   SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::standard)));
     m_rowHeight->setAutoRaise(true);
     m_rowHeight->setPopupMode(QToolButton::InstantPopup);
-    m_rowHeight->setFixedSize(24, int(QMTheme::Metrics::iconButton));
+    m_rowHeight->setFixedSize(QMTheme::Metrics::Timeline::rowHeightButtonWidth, int(QMTheme::Metrics::iconButton));
     m_rowHeight->setFocusPolicy(Qt::NoFocus);
     // The pull-down arrow is left out.
     m_rowHeight->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -109,7 +110,7 @@ TimelineToolbar::TimelineToolbar(WorkspaceContext& context, TimelinePanelState& 
     row->addWidget(m_rowHeight);
 
     auto* zoom = new QHBoxLayout;
-    zoom->setSpacing(2);
+    zoom->setSpacing(QMTheme::PixelSpacing::minimal);
     const auto zoomButton = [&](const char* symbol, const QString& tip, const char* name, std::function<void()> act) {
         auto* button = new IconButton(QString::fromLatin1(symbol), tip, std::move(act), this);
         button->setObjectName(QLatin1String(name));

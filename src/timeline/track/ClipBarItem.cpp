@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using ClipBarGeometry::DragMode;
 using ClipBarGeometry::Region;
 
@@ -71,7 +73,17 @@ void ClipBarItem::update(const TrackRowData& data)
                  || !(data.metrics == m_metrics) || data.rowHeight != m_rowHeight;
     if (!m_lookChanged)
         return;
-    ++m_lookGeneration;
+    // A clip moved along its track, and nothing else of it changed, draws
+    // as it did at its new place: the pictures of its places stay good.
+    const bool sameLook = m_layer && name == m_name && showsVideo == m_showsVideo && lanesOn == m_lanesOn
+                       && propertyRowsOpen == m_propertyRowsOpen && sequence == m_isSequence
+                       && data.metrics == m_metrics && data.rowHeight == m_rowHeight && [&] {
+                              Layer moved = *m_layer;
+                              moved.moveTo(data.layer->timeRange.start);
+                              return moved == *data.layer;
+                          }();
+    if (!sameLook)
+        ++m_lookGeneration;
     m_layer = *data.layer;
     m_name = std::move(name);
     m_elided = QString();
@@ -241,8 +253,12 @@ void ClipBarItem::paintFromPictures(QPainter& painter, const TrackPaint& paint) 
     }
     key.media = ClipMediaStrips::shownMedia(*m_layer, parts.box.size(), m_isSequence, m_context.document().project(),
                                             ClipFrameService::shared(), WaveformService::shared());
-    if (!(key == m_pictureKey) || m_below.isNull()) {
-        m_pictureKey = key;
+    auto kept = std::find_if(m_pictures.begin(), m_pictures.end(),
+                             [&](const Pictures& pictures) { return pictures.key == key; });
+    if (kept == m_pictures.end()) {
+        if (m_pictures.size() >= keptPictures)
+            m_pictures.pop_back();
+        Pictures made{key, QImage(), QImage()};
         const auto make = [&](QImage& picture, const auto& draw) {
             picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
@@ -251,12 +267,17 @@ void ClipBarItem::paintFromPictures(QPainter& painter, const TrackPaint& paint) 
             on.translate(-origin);
             draw(on);
         };
-        make(m_below, [&](QPainter& on) { paintBelowTitle(on, parts, view.translated(paint.shift)); });
-        make(m_above, [&](QPainter& on) { paintAboveTitle(on, parts); });
+        make(made.below, [&](QPainter& on) { paintBelowTitle(on, parts, view.translated(paint.shift)); });
+        make(made.above, [&](QPainter& on) { paintAboveTitle(on, parts); });
+        ++m_picturesMade;
+        m_pictures.insert(m_pictures.begin(), std::move(made));
+    } else if (kept != m_pictures.begin()) {
+        std::rotate(m_pictures.begin(), kept, kept + 1);
     }
-    painter.drawImage(origin, m_below);
+    const Pictures& pictures = m_pictures.front();
+    painter.drawImage(origin, pictures.below);
     paintTitleAndLane(painter, parts.box);
-    painter.drawImage(origin, m_above);
+    painter.drawImage(origin, pictures.above);
 }
 
 void ClipBarItem::paintBelowTitle(QPainter& painter, const Parts& parts, const QRectF& shown) const
@@ -349,7 +370,7 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
     QColor ink = Qt::white;
     ink.setAlphaF(layer.isEnabled ? 0.95f : 0.5f);
     const QColor shade = QColor::fromRgbF(0, 0, 0, m_isSequence ? 0.8f : 0.0f);
-    const double symbolSide = double(SymbolIcon::pixelSize(8));
+    const double symbolSide = double(SymbolIcon::pixelSize(QMTheme::Metrics::Symbol::xSmall));
     const int symbols = (layer.isLocked ? 1 : 0) + (layer.isSolo ? 1 : 0);
     const double textLeft = inner.left() + symbols * (symbolSide + gap);
     const QFont& font = QMTheme::Typography::label();

@@ -70,6 +70,8 @@ public:
     const std::vector<GraphCurve>& curves() const { return m_curves; }
     // How often the bar has been drawn (any part of it in view).
     int paintCount() const { return m_paintCount; }
+    // How often the bar's pictures were drawn afresh (for tests).
+    int picturesMade() const { return m_picturesMade; }
 
     static QString statusTipText();
     static QString toolTipText();
@@ -145,7 +147,14 @@ private:
     mutable QString m_elided;
     mutable double m_elidedWidth = -1;
     mutable double m_elidedAdvance = 0;
-    mutable PictureKey m_pictureKey;
-    mutable QImage m_below;
-    mutable QImage m_above;
+    // The pictures of the bar's last few placements within a pixel, the
+    // latest first: a bar dragged along keeps landing on the same few.
+    struct Pictures {
+        PictureKey key;
+        QImage below;
+        QImage above;
+    };
+    static constexpr size_t keptPictures = 4;
+    mutable std::vector<Pictures> m_pictures;
+    mutable int m_picturesMade = 0;
 };

@@ -144,7 +144,8 @@ void TimelineTrackList::rebuild()
                 window->documentPointer()->addTrack(kind, std::nullopt, std::nullopt, window->undoManager());
         };
     };
-    auto* addVideo = new QAction(QIcon(SymbolIcon::pixmap(QStringLiteral("plus"), 16, QMTheme::Palette::accent())),
+    auto* addVideo = new QAction(QIcon(SymbolIcon::pixmap(QStringLiteral("plus"), QMTheme::Metrics::Symbol::menuIcon,
+                                                          QMTheme::Palette::accent())),
                                  tr("Add Track"), m_addTrack);
     addVideo->setObjectName(QStringLiteral("addTrack.default"));
     connect(addVideo, &QAction::triggered, m_addTrack, adder(ProjectDocument::TrackKind::video));

@@ -76,8 +76,24 @@ void PlayerLayerView::paintEvent(QPaintEvent*)
     const QImage picture = frame();
     if (picture.isNull())
         return;
+    // Scaling a large frame down costs far more than laying down the
+    // result: the frame is scaled once, and every paint until the next
+    // frame (an overlay above redrawn, the playhead moved over a still
+    // picture) copies it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture.cacheKey() != m_scaledFrom || m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
+        m_scaled = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_scaled.setDevicePixelRatio(ratio);
+        m_scaled.fill(Qt::transparent);
+        QPainter scaling(&m_scaled);
+        paintFrame(scaling, picture, rect());
+        m_scaledFrom = picture.cacheKey();
+        ++m_framesScaled;
+    }
     QPainter painter(this);
-    paintFrame(painter, picture, rect(), m_opacity);
+    painter.setOpacity(std::min(1.0, m_opacity));
+    painter.drawImage(QPointF(), m_scaled);
 }
 
 void PlayerLayerView::paintFrame(QPainter& painter, const QImage& frame, const QRectF& bounds, double opacity)

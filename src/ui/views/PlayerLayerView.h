@@ -37,6 +37,10 @@ public:
     // Where a frame of `frameSize` lands in `bounds`: as large as fits,
     // centred.
     static QRectF aspectFitRect(const QSizeF& frameSize, const QRectF& bounds);
+    // How many frames the view has scaled to its size so far (for tests: a
+    // repaint of the frame shown copies the scaled one).
+    qint64 framesScaled() const { return m_framesScaled; }
+
     // Paints `frame` as the view does, fitted into `bounds`.
     static void paintFrame(QPainter& painter, const QImage& frame, const QRectF& bounds, double opacity = 1);
 
@@ -50,4 +54,8 @@ private:
     QPointer<MediaPreviewPlayer> m_previewPlayer;
     QMetaObject::Connection m_frameConnection;
     double m_opacity = 1;
+    // The last frame as scaled into the view, and which frame it was.
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
+    qint64 m_framesScaled = 0;
 };

@@ -1,5 +1,7 @@
 #include "workspace/help/HelpWindow.h"
 
+#include "ui/theme/Theme.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -92,8 +94,8 @@ HelpWindow::HelpWindow(const QString& indexPath, HelpBrowser::ExternalOpener ope
 {
     setWindowTitle(tr("Quillmoor Help"));
     setObjectName(QStringLiteral("HelpWindow"));
-    setMinimumSize(640, 400);
-    resize(1040, 760);
+    setMinimumSize(QMTheme::Metrics::Welcome::helpMinWidth, QMTheme::Metrics::Welcome::helpMinHeight);
+    resize(QMTheme::Metrics::Welcome::helpWidth, QMTheme::Metrics::Welcome::helpHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_browser = new HelpBrowser(QFileInfo(indexPath).path(), std::move(opener), this);

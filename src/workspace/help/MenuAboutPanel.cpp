@@ -27,14 +27,15 @@ QDialog* makeAboutPanel()
     dialog->setWindowTitle(QCoreApplication::translate("AboutPanelPresenter", "About Quillmoor"));
 
     auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(32, 24, 32, 16);
-    layout->setSpacing(8);
+    layout->setContentsMargins(QMTheme::PixelSpacing::xxLarge, QMTheme::PixelSpacing::xLarge,
+                               QMTheme::PixelSpacing::xxLarge, QMTheme::PixelSpacing::large);
+    layout->setSpacing(QMTheme::PixelSpacing::small);
 
     const QIcon icon = AboutPanelPresenter::icon();
     if (!icon.isNull()) {
         auto* picture = new QLabel;
         picture->setObjectName(QStringLiteral("aboutIcon"));
-        picture->setPixmap(icon.pixmap(64, 64));
+        picture->setPixmap(icon.pixmap(QMTheme::Metrics::Welcome::aboutIcon, QMTheme::Metrics::Welcome::aboutIcon));
         picture->setAlignment(Qt::AlignCenter);
         layout->addWidget(picture);
     }

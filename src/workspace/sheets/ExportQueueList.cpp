@@ -28,7 +28,7 @@ ExportQueueCard::ExportQueueCard(ExportQueue& queue, const QUuid& jobID, QWidget
     const int inset = int(Spacing::small);
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(inset, inset, inset, inset);
-    lines->setSpacing(2);
+    lines->setSpacing(QMTheme::PixelSpacing::minimal);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -66,7 +66,7 @@ ExportSheet::ExportSheet(ProjectDocument& document, EditorState& editor, ExportQ
     setWindowModality(Qt::WindowModal);
     // The settings stand in two columns, so that they all show at once on a
     // laptop's screen; the height follows what the panes show (fitToArea).
-    setFixedSize(sheetWidth, 620);
+    setFixedSize(sheetWidth, Metrics::Sheets::exportHeight);
     applySheetPalette(this);
 
     auto* stack = new QVBoxLayout(this);
@@ -163,7 +163,7 @@ QWidget* ExportSheet::makePresetPicker()
     m_presetPicker->setObjectName(QStringLiteral("presetPicker"));
     m_presetPicker->setFont(Typography::label());
     m_presetPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_presetPicker->setMinimumWidth(220);
+    m_presetPicker->setMinimumWidth(QMTheme::Metrics::Sheets::exportPresetMinWidth);
     applyStatusTip(m_presetPicker, tr("Start from a ready-made set of export settings"));
     connect(m_presetPicker, &QComboBox::activated, this, [this](int index) {
         const QString id = m_presetPicker->itemData(index).toString();

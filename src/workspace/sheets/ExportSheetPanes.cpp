@@ -100,7 +100,7 @@ QWidget* ExportSheet::row(const QString& title, const std::optional<QString>& ti
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(int(QMTheme::Spacing::small));
     QLabel* label = styledLabel(title, QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
-    label->setFixedWidth(110);
+    label->setFixedWidth(QMTheme::Metrics::Sheets::exportLabelWidth);
     items->addWidget(label, 0, Qt::AlignVCenter);
     items->addWidget(content, 0, Qt::AlignVCenter);
     items->addStretch(1);
@@ -115,7 +115,7 @@ NumericField* ExportSheet::numberField(double value, int decimals, std::function
     handlers.onChange = std::move(onChange);
     auto* field = new NumericField(value, NumericField::Range{1, maximum}, decimals == 0 ? 1.0 : 0.1, decimals,
                                    std::nullopt, std::nullopt, std::move(handlers));
-    field->setFixedWidth(74);
+    field->setFixedWidth(QMTheme::Metrics::Sheets::exportNumberWidth);
     field->editBox()->installEventFilter(new ReturnCommitsField(field));
     return field;
 }
@@ -265,10 +265,10 @@ QWidget* ExportSheet::makeSummaryPane()
     auto* name = new QWidget;
     auto* nameRow = new QHBoxLayout(name);
     nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(2);
+    nameRow->setSpacing(QMTheme::PixelSpacing::minimal);
     m_fileNameField = new QLineEdit;
     m_fileNameField->setObjectName(QStringLiteral("fileNameField"));
-    m_fileNameField->setFixedWidth(150);
+    m_fileNameField->setFixedWidth(QMTheme::Metrics::Sheets::exportFileNameWidth);
     m_fileNameField->setFont(Typography::label());
     connect(m_fileNameField, &QLineEdit::textEdited, this, [this](const QString& text) { setFileName(text); });
     nameRow->addWidget(m_fileNameField);

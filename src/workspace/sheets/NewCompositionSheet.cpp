@@ -135,7 +135,7 @@ NewCompositionSheet::NewCompositionSheet(WorkspaceContext& context, QWidget* par
     setObjectName(QStringLiteral("newCompositionSheet"));
     setWindowTitle(tr("New Composition"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(660, 420);
+    setFixedSize(QMTheme::Metrics::Sheets::newCompositionWidth, QMTheme::Metrics::Sheets::newCompositionHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QMTheme::Palette::panelBackground());
@@ -207,7 +207,7 @@ QWidget* NewCompositionSheet::makePresetList()
     auto* scroll = new QScrollArea;
     m_presetScroll = scroll;
     scroll->setObjectName(QStringLiteral("presetList"));
-    scroll->setFixedWidth(260);
+    scroll->setFixedWidth(QMTheme::Metrics::Sheets::presetListWidth);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -222,9 +222,9 @@ QWidget* NewCompositionSheet::labelled(const QString& title, const QString& tip,
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(QMTheme::PixelSpacing::small);
     QLabel* label = plainLabel(title, QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
-    label->setFixedWidth(78);
+    label->setFixedWidth(QMTheme::Metrics::Sheets::settingLabelWidth);
     line->addWidget(label);
-    content->setFixedWidth(180);
+    content->setFixedWidth(QMTheme::Metrics::Sheets::settingFieldWidth);
     content->setFont(QMTheme::Typography::value());
     line->addWidget(content);
     line->addStretch(1);
@@ -256,7 +256,7 @@ QWidget* NewCompositionSheet::makeSettingsForm()
     auto* timeline = new QWidget;
     auto* timelineStack = new QVBoxLayout(timeline);
     timelineStack->setContentsMargins(0, 0, 0, 0);
-    timelineStack->setSpacing(4);
+    timelineStack->setSpacing(QMTheme::PixelSpacing::tight);
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);
     // The chosen segment on the accent, the other plain, as one control.

@@ -88,10 +88,10 @@ public:
                                 QMTheme::PixelSpacing::medium, QMTheme::PixelSpacing::medium);
         row->setSpacing(QMTheme::PixelSpacing::medium);
         m_tile = chooserIcon(symbolName(mode), 22, QMTheme::Palette::textSecondary(), this);
-        m_tile->setFixedSize(40, 40);
+        m_tile->setFixedSize(QMTheme::Metrics::Welcome::presetTile, QMTheme::Metrics::Welcome::presetTile);
         row->addWidget(m_tile, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
-        text->setSpacing(4);
+        text->setSpacing(QMTheme::PixelSpacing::tight);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(QMTheme::PixelSpacing::small);
         titleRow->addWidget(chooserLabel(displayName(mode), QMTheme::systemFont(15, QFont::DemiBold),
@@ -196,7 +196,7 @@ public:
         : QWidget(parent), m_chooser(chooser), m_size(preset.size.width, preset.size.height),
           m_highlighted(std::move(highlighted))
     {
-        setFixedHeight(58);
+        setFixedHeight(QMTheme::Metrics::Welcome::presetRowHeight);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -241,7 +241,7 @@ public:
         column->addWidget(new NewProjectSizePreview(
             chooser, preset, [this] { return isHighlighted(); }, this));
         auto* text = new QVBoxLayout;
-        text->setSpacing(2);
+        text->setSpacing(QMTheme::PixelSpacing::minimal);
         // Names as long as "Instagram Feed (Square)" take a second line.
         ElidedLabel* name = welcomeText(preset.name, QMTheme::Typography::labelStrong(),
                                         QMTheme::Palette::textPrimary(), Qt::ElideRight, this);
@@ -302,7 +302,7 @@ NewProjectChooser::NewProjectChooser(QWidget* parent) : QWidget(parent)
     column->setSpacing(QMTheme::PixelSpacing::large);
 
     auto* heading = new QVBoxLayout;
-    heading->setSpacing(4);
+    heading->setSpacing(QMTheme::PixelSpacing::tight);
     heading->addWidget(chooserLabel(tr("Start a new project"), QMTheme::systemFont(20, QFont::DemiBold),
                                     QMTheme::Palette::textPrimary(), this));
     heading->addWidget(chooserLabel(tr("Choose the kind of timeline you want to work in, then a size."),
@@ -393,7 +393,7 @@ QWidget* NewProjectChooser::makeStepLabel(int step, const QString& title)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(QMTheme::PixelSpacing::small);
     auto* badge = new QLabel(QString::number(step), row);
-    badge->setFixedSize(18, 18);
+    badge->setFixedSize(QMTheme::Metrics::Welcome::badge, QMTheme::Metrics::Welcome::badge);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(QMTheme::systemFont(11, QFont::Bold));
     badge->setStyleSheet(

@@ -49,7 +49,7 @@ class WelcomeAppIcon : public QWidget {
 public:
     explicit WelcomeAppIcon(QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(96, 96);
+        setFixedSize(QMTheme::Metrics::Welcome::appIcon, QMTheme::Metrics::Welcome::appIcon);
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setColor(QMTheme::Palette::shadow());
         shadow->setBlurRadius(28);
@@ -66,7 +66,8 @@ protected:
         clip.addRoundedRect(QRectF(rect()), 22, 22);
         painter.setClipPath(clip);
         const qreal ratio = devicePixelRatioF();
-        QPixmap picture = WelcomeView::appIcon().pixmap(QSize(96, 96), ratio);
+        QPixmap picture = WelcomeView::appIcon().pixmap(
+            QSize(QMTheme::Metrics::Welcome::appIcon, QMTheme::Metrics::Welcome::appIcon), ratio);
         painter.drawPixmap(rect(), picture);
     }
 };
@@ -110,20 +111,21 @@ public:
         const QString tip = WelcomeView::tr("Open %1").arg(info.fileName());
         applyStatusTip(this, tip);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 6, 8, 6);
+        row->setContentsMargins(QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug,
+                                QMTheme::PixelSpacing::small, QMTheme::PixelSpacing::snug);
         row->setSpacing(QMTheme::PixelSpacing::small);
         auto* icon = new QLabel(this);
         QIcon fileIcon = QFileIconProvider().icon(info);
         // Project files carry the application's own picture where the
         // desktop has none for them.
-        if (fileIcon.pixmap(28, 28).isNull())
+        if (fileIcon.pixmap(QMTheme::Metrics::Welcome::recentIcon, QMTheme::Metrics::Welcome::recentIcon).isNull())
             fileIcon = WelcomeView::appIcon();
-        icon->setPixmap(fileIcon.pixmap(28, 28));
-        icon->setFixedSize(28, 28);
+        icon->setPixmap(fileIcon.pixmap(QMTheme::Metrics::Welcome::recentIcon, QMTheme::Metrics::Welcome::recentIcon));
+        icon->setFixedSize(QMTheme::Metrics::Welcome::recentIcon, QMTheme::Metrics::Welcome::recentIcon);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
         auto* text = new QVBoxLayout;
-        text->setSpacing(1);
+        text->setSpacing(QMTheme::PixelSpacing::hairline);
         text->addWidget(welcomeText(info.completeBaseName(), QMTheme::Typography::labelStrong(),
                                     QMTheme::Palette::textPrimary(), Qt::ElideRight, this));
         text->addWidget(welcomeText(WelcomeView::displayFolder(path, QDir::homePath()), QMTheme::Typography::label(),
@@ -149,9 +151,9 @@ QPushButton* welcomeActionButton(const QString& objectName, bool prominent, QWid
     button->setObjectName(objectName);
     button->setFont(QMTheme::Typography::labelStrong());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setMinimumHeight(36);
+    button->setMinimumHeight(QMTheme::Metrics::Welcome::buttonMinHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(QSize(QMTheme::Metrics::Welcome::buttonIcon, QMTheme::Metrics::Welcome::buttonIcon));
     const QColor fill = prominent ? QMTheme::Palette::accent() : QMTheme::Palette::panelElevated();
     const QColor border = prominent ? QMTheme::Palette::accent() : QMTheme::Palette::divider();
     button->setStyleSheet(
@@ -168,7 +170,7 @@ QPushButton* welcomeActionButton(const QString& objectName, bool prominent, QWid
 
 WelcomeView::WelcomeView(WelcomePresenter& presenter, QWidget* parent) : QWidget(parent), m_presenter(presenter)
 {
-    setMinimumSize(940, 600);
+    setMinimumSize(QMTheme::Metrics::Welcome::minWidth, QMTheme::Metrics::Welcome::minHeight);
     setAutoFillBackground(false);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +190,7 @@ WelcomeView::WelcomeView(WelcomePresenter& presenter, QWidget* parent) : QWidget
 QWidget* WelcomeView::makeLeftColumn()
 {
     m_leftColumn = new WelcomeLeftColumn(this);
-    m_leftColumn->setFixedWidth(350);
+    m_leftColumn->setFixedWidth(QMTheme::Metrics::Welcome::leftColumnWidth);
     auto* column = new QVBoxLayout(m_leftColumn);
     column->setContentsMargins(QMTheme::PixelSpacing::xLarge,
                                QMTheme::PixelSpacing::xLarge + QMTheme::PixelSpacing::medium,
@@ -221,7 +223,7 @@ QWidget* WelcomeView::makeLeftColumn()
     m_placeholder->setContentsMargins(0, QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small);
     recents->addWidget(m_placeholder);
     m_recentsList = new QVBoxLayout;
-    m_recentsList->setSpacing(2);
+    m_recentsList->setSpacing(QMTheme::PixelSpacing::minimal);
     recents->addLayout(m_recentsList);
     column->addLayout(recents);
     column->addStretch(1);
@@ -244,7 +246,7 @@ QWidget* WelcomeView::makeBrandHeader(QWidget* parent)
     stack->setSpacing(QMTheme::PixelSpacing::large);
     stack->addWidget(new WelcomeAppIcon(header));
     auto* title = new QVBoxLayout;
-    title->setSpacing(6);
+    title->setSpacing(QMTheme::PixelSpacing::snug);
     title->addWidget(new WelcomeWordmark(34, header));
     title->addWidget(plainLabel(tr("Motion graphics, made by hand.\nTitles, edits and effects in one place."),
                                 QMTheme::systemFont(14, QFont::Medium), QMTheme::Palette::textSecondary(), header));

@@ -243,3 +243,35 @@ TEST(AIHTTPTest, ABodyIsBuiltOffTheInterfaceThreadAndACallCancelledMeanwhileSend
     EXPECT_FALSE(never.arrived());
     EXPECT_EQ(server.requests().size(), 1);
 }
+
+TEST(AIHTTPTest, BodiesAreBuiltOffTheSharedPoolThatPaintingWaitsFor)
+{
+    ensureCoreApplication();
+    FakeProviderServer server;
+    server.script(FakeProviderServer::Reply::json("{}"));
+    // The shared pool at its smallest, as on a machine of one core.
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    const int sharedThreads = shared.maxThreadCount();
+    shared.setMaxThreadCount(1);
+    std::atomic<bool> building{false};
+    std::atomic<bool> release{false};
+    Answer<QByteArray> answer;
+    AICall call = AICall::pending();
+    AIHTTP::postJSON(call, server.url(QStringLiteral("/v1/messages")), {}, AIHTTP::BodyMaker([&] {
+                         building = true;
+                         while (!release)
+                             QThread::msleep(1);
+                         return QJsonObject();
+                     }),
+                     answer.handler());
+    ASSERT_TRUE(runEventLoopUntil([&] { return building.load(); }));
+    // Work of the platform's on the shared pool runs while the body is built.
+    std::atomic<bool> ran{false};
+    shared.start([&] { ran = true; });
+    const bool ranMeanwhile = runEventLoopUntil([&] { return ran.load(); }, 2s);
+    release = true;
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_TRUE(answer.wait());
+    shared.waitForDone();
+    shared.setMaxThreadCount(sharedThreads);
+}

@@ -106,6 +106,17 @@ public:
 
 const QString talking = QStringLiteral("status: Talking to Custom (OpenAI-compatible)\u2026");
 
+// A reply of twenty add_text_layer calls, then one of words.
+void scriptTwentyTitles(SessionBench& bench)
+{
+    std::vector<std::pair<QString, QJsonObject>> calls;
+    for (int i = 0; i < 20; ++i)
+        calls.emplace_back(QStringLiteral("add_text_layer"),
+                           QJsonObject{{QStringLiteral("text"), QString::number(i)}});
+    bench.server.script(FakeProviderServer::Reply::json(callsReply(calls)));
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Done."))));
+}
+
 } // namespace
 
 TEST(AISessionTest, RefusedSendsChangeNothingButTheTranscript)
@@ -231,12 +242,7 @@ TEST(AISessionTest, AReplyWithoutToolCallsEndsTheTurnWithoutAStep)
 TEST(AISessionTest, TheWindowHearsOfASliceOfToolCallsAsOneChange)
 {
     SessionBench bench;
-    std::vector<std::pair<QString, QJsonObject>> calls;
-    for (int i = 0; i < 20; ++i)
-        calls.emplace_back(QStringLiteral("add_text_layer"),
-                           QJsonObject{{QStringLiteral("text"), QString::number(i)}});
-    bench.server.script(FakeProviderServer::Reply::json(callsReply(calls)));
-    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Done."))));
+    scriptTwentyTitles(bench);
     // What the transcript ends with whenever the document changes, and how
     // often the selection is set.
     QStringList lastLines;
@@ -253,6 +259,29 @@ TEST(AISessionTest, TheWindowHearsOfASliceOfToolCallsAsOneChange)
     EXPECT_EQ(bench.selection.layers, QSet<QUuid>{bench.document.activeComposition()->layers.front().id});
     EXPECT_LE(bench.selection.changes, lastLines.size());
     EXPECT_EQ(bench.undo.undoActionName(), QStringLiteral("AI Edit"));
+}
+
+TEST(AISessionTest, TheSelectionARepliesCallsLeaveIsMadeOnceAfterItsLastSlice)
+{
+    SessionBench bench;
+    // Twenty new layers, each selected by its call: three slices or more.
+    scriptTwentyTitles(bench);
+    // The selection made while the document takes a slice would have the
+    // inspector build its sections in the same turn of the event loop.
+    int slices = 0;
+    int selectedBeforeLastSlice = -1;
+    QObject::connect(&bench.document, &ProjectDocument::revisionChanged, [&] {
+        ++slices;
+        selectedBeforeLastSlice = bench.selection.changes;
+    });
+    bench.say(QStringLiteral("Add twenty titles"));
+    ASSERT_TRUE(bench.finished());
+
+    ASSERT_EQ(bench.layerCount(), 20u);
+    EXPECT_GE(slices, 3);
+    EXPECT_EQ(selectedBeforeLastSlice, 0);
+    EXPECT_EQ(bench.selection.changes, 1);
+    EXPECT_EQ(bench.selection.layers, QSet<QUuid>{bench.document.activeComposition()->layers.front().id});
 }
 
 TEST(AISessionTest, ToolRoundsBecomeOneAIEditStep)

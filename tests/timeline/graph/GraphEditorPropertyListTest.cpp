@@ -7,6 +7,9 @@
 #include "timeline/graph/GraphCurveListLayout.h"
 #include "ui/keyframes/KeyframeGlyphLegend.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+
 #include <limits>
 #include <stdexcept>
 
@@ -166,6 +169,47 @@ TEST_F(GraphEditorPropertyListTest, RangeBoundsAreWholeNumbersFromAHundredOnElse
         EXPECT_EQ(GraphCurveListLayout::rangeText(entry.range), entry.text) << entry.text.toStdString();
     EXPECT_EQ(GraphCurveListLayout::formatBound(std::numeric_limits<double>::infinity()), QStringLiteral("inf"));
     EXPECT_EQ(row(QStringLiteral("Rotation")).range, QStringLiteral("-12.6\u2013103"));
+}
+
+// Paints of a widget, by the region each covered.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A drag step changes a curve's range: only its row is painted again, and
+// the same curves paint nothing.
+TEST_F(GraphEditorPropertyListTest, AChangedRangeRepaintsOnlyItsRow)
+{
+    QApplication::processEvents();
+    PaintRegions regions;
+    list->installEventFilter(&regions);
+    list->setCurves(list->curves());
+    QApplication::processEvents();
+    EXPECT_EQ(regions.paints, 0);
+
+    const QRectF rotationRow = row("Rotation").rect;
+    const std::vector<Keyframe> rotationKeys = layer(firstID).transform.rotation.keyframes;
+    workspace->document.setKeyframeValue(PropertyValue::fromDouble(300),
+                                         PropertyAddress::transform(firstID, LayerTransform::Channel::rotation),
+                                         rotationKeys[1].id, workspace->undo);
+    QApplication::processEvents();
+    EXPECT_NE(row("Rotation").range, "-12.6\u2013103");
+    EXPECT_GE(regions.paints, 1);
+    EXPECT_TRUE(regions.painted.boundingRect().intersects(rotationRow.toAlignedRect()));
+    EXPECT_TRUE(rotationRow.toAlignedRect().contains(regions.painted.boundingRect()))
+        << "the other rows stay as they are";
 }
 
 TEST_F(GraphEditorPropertyListTest, RowsMoveWithTheOffsetUnderALegendThatStays)

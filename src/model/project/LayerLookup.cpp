@@ -1,0 +1,57 @@
+#include "model/project/LayerLookup.h"
+
+#include <algorithm>
+
+std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const QSet<QUuid>& ids)
+{
+    const CowVector<Layer>& layers = composition.layers;
+    m_visited = 0;
+    std::vector<size_t> found;
+    found.reserve(size_t(ids.size()));
+    QSet<QUuid> unplaced;
+    for (const QUuid& id : ids) {
+        const auto place = m_places.constFind(id);
+        if (place != m_places.constEnd() && *place < layers.size()) {
+            ++m_visited;
+            if (layers[*place].id == id) {
+                found.push_back(*place);
+                continue;
+            }
+        }
+        // Known to be missing from this very list: nothing to look for.
+        if (m_missing.contains(id) && layers.sharesStorage(m_scanned))
+            continue;
+        unplaced.insert(id);
+    }
+    if (!unplaced.isEmpty()) {
+        const bool sameList = layers.sharesStorage(m_scanned);
+        // One pass for all that moved, top down so that the top one of
+        // layers sharing an identifier wins.
+        QSet<QUuid> sought = unplaced;
+        for (size_t i = 0; i < layers.size() && !sought.isEmpty(); ++i) {
+            ++m_visited;
+            if (sought.remove(layers[i].id)) {
+                m_places.insert(layers[i].id, i);
+                found.push_back(i);
+            }
+        }
+        for (const QUuid& id : std::as_const(sought))
+            m_places.remove(id);
+        if (sameList) {
+            m_missing.unite(sought);
+        } else {
+            m_missing = std::move(sought);
+            m_scanned = layers;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // The places of identifiers no longer asked for are let go now and then.
+    if (m_places.size() > 4 * ids.size() + 64) {
+        QHash<QUuid, size_t> kept;
+        for (const size_t index : found)
+            kept.insert(layers[index].id, index);
+        m_places = std::move(kept);
+    }
+    return found;
+}

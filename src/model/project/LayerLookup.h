@@ -1,0 +1,33 @@
+#pragma once
+
+// Finds a few layers of a composition by identifier, remembering where each
+// was found: the next look at a list in which they kept their places (the
+// same list, or one with a layer's values changed, as every step of a drag
+// makes) costs the layers asked for, not the layers the composition holds.
+// A layer that moved or is missing costs one pass over the list, and none
+// more while the list is not changed.
+
+#include "model/project/Composition.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+
+#include <vector>
+
+class LayerLookup {
+public:
+    // The positions in `composition.layers` of the layers with the
+    // identifiers `ids`, top first, once each; none for those missing.
+    std::vector<size_t> indicesOf(const Composition& composition, const QSet<QUuid>& ids);
+
+    // How many layers the last call read (for tests).
+    size_t lastVisited() const { return m_visited; }
+
+private:
+    QHash<QUuid, size_t> m_places;
+    // The list the last full pass read, and the identifiers it did not find.
+    CowVector<Layer> m_scanned;
+    QSet<QUuid> m_missing;
+    size_t m_visited = 0;
+};

@@ -1,0 +1,69 @@
+#include "model/project/LayerLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Composition composition(int layers)
+{
+    Composition c = Composition::make({});
+    for (int i = 0; i < layers; ++i)
+        c.layers.push_back(Layer(QStringLiteral("Solid %1").arg(i + 1),
+                                 LayerContent::solid(SolidContent(QMSize{8, 8})),
+                                 QMTimeRange(QMTime::zero, QMTime::fromSeconds(1))));
+    return c;
+}
+
+QSet<QUuid> idsAt(const Composition& c, std::initializer_list<size_t> indices)
+{
+    QSet<QUuid> ids;
+    for (const size_t i : indices)
+        ids.insert(c.layers[i].id);
+    return ids;
+}
+
+} // namespace
+
+// The layers asked for come top first, once each, wherever they moved; a
+// later look at the same places reads only them.
+TEST(LayerLookupTest, FindsTheLayersAskedForAndThenReadsOnlyThem)
+{
+    Composition c = composition(2000);
+    const QSet<QUuid> ids = idsAt(c, {1500, 3, 700});
+    LayerLookup lookup;
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{3, 700, 1500}));
+
+    // A drag step: one layer's values change, every layer keeps its place.
+    c.update(c.layers[700].id, [](Layer& layer) { layer.name = QStringLiteral("Moved"); });
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{3, 700, 1500}));
+    EXPECT_EQ(lookup.lastVisited(), 3u);
+
+    // Restacked: found again in one pass, then read alone.
+    const QUuid top = c.layers[1500].id;
+    c.move(top, 0);
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{0, 4, 701}));
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{0, 4, 701}));
+    EXPECT_EQ(lookup.lastVisited(), 3u);
+
+    // Removed: gone from the answer.
+    c.remove(top);
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{3, 700}));
+    EXPECT_TRUE(lookup.indicesOf(c, {}).empty());
+}
+
+// An identifier of no layer here costs one pass over the list, and none
+// while the list stays the same.
+TEST(LayerLookupTest, AMissingLayerIsLookedForOncePerList)
+{
+    Composition c = composition(1000);
+    QSet<QUuid> ids = idsAt(c, {10});
+    ids.insert(QUuid::createUuid());
+    LayerLookup lookup;
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{10}));
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{10}));
+    EXPECT_EQ(lookup.lastVisited(), 1u);
+
+    const Composition copy = c;
+    EXPECT_EQ(lookup.indicesOf(copy, ids), (std::vector<size_t>{10}));
+    EXPECT_EQ(lookup.lastVisited(), 1u);
+}
