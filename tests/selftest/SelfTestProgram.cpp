@@ -36,16 +36,22 @@ const SelfTestOutcome& sharedRun(const QStringList& switches)
 
 QStringList everyGroupSwitches()
 {
-    return {"QM_SELFTEST_EXPORT",     "QM_SELFTEST_PACKAGE",    "QM_SELFTEST_IMAGES",   "QM_SELFTEST_AI",
-            "QM_SELFTEST_MASK",       "QM_SELFTEST_PRESETS",    "QM_SELFTEST_SEQUENCE", "QM_SELFTEST_TEXT",
-            "QM_SELFTEST_SEQFOOTAGE", "QM_SELFTEST_CLIPFRAMES", "QM_SELFTEST_SELECT",   "QM_SELFTEST_STAGETEXT",
-            "QM_SELFTEST_TYPEON",     "QM_SELFTEST_FADE",       "QM_SELFTEST_TIPS",     "QM_SELFTEST_STAGEUI",
-            "QM_SELFTEST_GUIDES"};
+    return {QStringLiteral("QM_SELFTEST_EXPORT"),     QStringLiteral("QM_SELFTEST_PACKAGE"),
+            QStringLiteral("QM_SELFTEST_IMAGES"),     QStringLiteral("QM_SELFTEST_AI"),
+            QStringLiteral("QM_SELFTEST_MASK"),       QStringLiteral("QM_SELFTEST_PRESETS"),
+            QStringLiteral("QM_SELFTEST_SEQUENCE"),   QStringLiteral("QM_SELFTEST_TEXT"),
+            QStringLiteral("QM_SELFTEST_SEQFOOTAGE"), QStringLiteral("QM_SELFTEST_CLIPFRAMES"),
+            QStringLiteral("QM_SELFTEST_SELECT"),     QStringLiteral("QM_SELFTEST_STAGETEXT"),
+            QStringLiteral("QM_SELFTEST_TYPEON"),     QStringLiteral("QM_SELFTEST_FADE"),
+            QStringLiteral("QM_SELFTEST_TIPS"),       QStringLiteral("QM_SELFTEST_STAGEUI"),
+            QStringLiteral("QM_SELFTEST_GUIDES")};
 }
 
 QStringList exportToMaskSwitches()
 {
-    return {"QM_SELFTEST_EXPORT", "QM_SELFTEST_PACKAGE", "QM_SELFTEST_IMAGES", "QM_SELFTEST_AI", "QM_SELFTEST_MASK"};
+    return {QStringLiteral("QM_SELFTEST_EXPORT"), QStringLiteral("QM_SELFTEST_PACKAGE"),
+            QStringLiteral("QM_SELFTEST_IMAGES"), QStringLiteral("QM_SELFTEST_AI"),
+            QStringLiteral("QM_SELFTEST_MASK")};
 }
 
 bool isStopLine(const QString& line)

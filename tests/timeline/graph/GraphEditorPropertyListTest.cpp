@@ -199,13 +199,13 @@ TEST_F(GraphEditorPropertyListTest, AChangedRangeRepaintsOnlyItsRow)
     QApplication::processEvents();
     EXPECT_EQ(regions.paints, 0);
 
-    const QRectF rotationRow = row("Rotation").rect;
+    const QRectF rotationRow = row(QStringLiteral("Rotation")).rect;
     const std::vector<Keyframe> rotationKeys = layer(firstID).transform.rotation.keyframes;
     workspace->document.setKeyframeValue(PropertyValue::fromDouble(300),
                                          PropertyAddress::transform(firstID, LayerTransform::Channel::rotation),
                                          rotationKeys[1].id, workspace->undo);
     QApplication::processEvents();
-    EXPECT_NE(row("Rotation").range, "-12.6\u2013103");
+    EXPECT_NE(row(QStringLiteral("Rotation")).range, QStringLiteral("-12.6\u2013103"));
     EXPECT_GE(regions.paints, 1);
     EXPECT_TRUE(regions.painted.boundingRect().intersects(rotationRow.toAlignedRect()));
     EXPECT_TRUE(rotationRow.toAlignedRect().contains(regions.painted.boundingRect()))
