@@ -290,6 +290,10 @@ TEST(AISettingsSheetStateTest, TheConnectionTestSavesFirstAndReportsEachOutcome)
         EXPECT_EQ(bench.fresh.settings.provider(), Kind::openAI);
         EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4.1"));
         EXPECT_EQ(bench.storedKey(Kind::openAI), QStringLiteral("sk-typed"));
+        // The request goes once the keyring has taken the key.
+        EXPECT_TRUE(bench.fake.tests->empty());
+        ASSERT_TRUE(runEventLoopUntil([&] { return !bench.fake.tests->empty(); }));
+        EXPECT_TRUE(bench.state.isTesting());
 
         bench.fake.answerTest(c.outcome);
         EXPECT_EQ(bench.state.status(), c.status);
@@ -383,6 +387,7 @@ TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
     state->appear();
     state->setAPIKey(QStringLiteral("sk"));
     state->testConnection();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !fake.tests->empty(); }));
     state.reset();
     // The test saved the form before it asked; that is what must stay.
     const auto stored = [&] {

@@ -113,6 +113,7 @@ TEST(AISettingsSheetTest, TheKeyIsMaskedAndEnablesTheTestOnlyWhenUsable)
     EXPECT_EQ(test->text(), QStringLiteral("Testing…"));
     EXPECT_FALSE(test->isEnabled());
     EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::custom), QStringLiteral("k"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.sheetService.tests->empty(); }));
     bench.sheetService.answerTest(AIProviderError::httpStatus(401, QStringLiteral("<h1>denied</h1>")));
     EXPECT_EQ(test->text(), QStringLiteral("Test Connection"));
     EXPECT_EQ(open.part<QLabel>("status")->text(), QStringLiteral("API error (401): <h1>denied</h1>"));
@@ -161,7 +162,8 @@ TEST(AISettingsSheetTest, ReturnSavesAndEscapeLeavesOnlyWhatAListingOrTestStored
         open.pickProvider(Kind::openAI);
         QTest::keyClicks(open.part<QLineEdit>("apiKey"), QStringLiteral("sk-openai"));
         QTest::keyClick(open.part<QLineEdit>("apiKey"), Qt::Key_Return);
-        EXPECT_FALSE(open.sheet.isVisible());
+        // Once the keyring has the key.
+        ASSERT_TRUE(runEventLoopUntil([&] { return !open.sheet.isVisible(); }));
         EXPECT_EQ(open.sheet.result(), QDialog::Accepted);
         EXPECT_EQ(bench.fresh.settings.provider(), Kind::openAI);
         EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::openAI), QStringLiteral("sk-openai"));
