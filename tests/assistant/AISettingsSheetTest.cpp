@@ -180,3 +180,37 @@ TEST(AISettingsSheetTest, ReturnSavesAndEscapeLeavesOnlyWhatAListingOrTestStored
         EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4o"));
     }
 }
+
+TEST(AISettingsSheetTest, SaveShowsSavingAndClosesOnlyOnceTheKeyringHasTheKey)
+{
+    ChatBench bench;
+    bench.fresh.keys.changeDelay = std::chrono::milliseconds(150);
+    OpenSheet open(bench);
+    auto* save = open.part<QPushButton>("save");
+    auto* status = open.part<QLabel>("status");
+
+    // A keyring that does not answer: the sheet stays open and says so.
+    bench.fresh.keys.changesFail = true;
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.state().isLoadingKey(); }));
+    auto* key = open.part<QLineEdit>("apiKey");
+    key->selectAll();
+    QTest::keyClicks(key, QStringLiteral("sk-typed"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(open.sheet.isVisible());
+    EXPECT_EQ(save->text(), QStringLiteral("Saving…"));
+    saveSnapshot(open.sheet, QStringLiteral("settings-saving"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.state().isSaving(); }));
+    EXPECT_TRUE(open.sheet.isVisible());
+    EXPECT_EQ(save->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("The system keyring did not answer; try again."));
+    saveSnapshot(open.sheet, QStringLiteral("settings-keyring-unanswered"));
+
+    // Trying again once it answers closes the sheet with the key stored.
+    bench.fresh.keys.changesFail = false;
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(open.sheet.isVisible());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.sheet.isVisible(); }));
+    EXPECT_EQ(open.sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::custom), QStringLiteral("sk-typed"));
+}
