@@ -301,6 +301,10 @@ TEST(AISettingsSheetStateTest, TheConnectionTestSavesFirstAndReportsEachOutcome)
         EXPECT_EQ(bench.fresh.settings.provider(), Kind::openAI);
         EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4.1"));
         EXPECT_EQ(bench.storedKey(Kind::openAI), QStringLiteral("sk-typed"));
+        // The request goes once the keyring has taken the key.
+        EXPECT_TRUE(bench.fake.tests->empty());
+        ASSERT_TRUE(runEventLoopUntil([&] { return !bench.fake.tests->empty(); }));
+        EXPECT_TRUE(bench.state.isTesting());
 
         bench.fake.answerTest(c.outcome);
         EXPECT_EQ(bench.state.status(), c.status);
@@ -386,6 +390,94 @@ TEST(AISettingsSheetStateTest, AKeyringThatAnswersLateHoldsUpOnlyTheKeyField)
     EXPECT_EQ(bench.state.apiKey(), QStringLiteral("sk-typed"));
 }
 
+TEST(AISettingsSheetStateTest, SavingNeverWaitsForTheKeyringAndTellsWhatItAnswered)
+{
+    struct Case {
+        const char* name;
+        bool keyringFails;
+        QString field;
+        QString storedAfter;
+    } cases[] = {
+        {"stored", false, QStringLiteral(" sk-new\n"), QStringLiteral("sk-new")},
+        {"deleted", false, QString(), QStringLiteral("-")},
+        {"not answered", true, QStringLiteral("sk-new"), QStringLiteral("sk-old")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetBench bench;
+        bench.fresh.keychain.setAPIKey(QStringLiteral("sk-old"), Kind::claude);
+        bench.state.appear();
+        ASSERT_TRUE(bench.keyLoaded());
+        std::vector<bool> ends;
+        QObject::connect(&bench.state, &AISettingsSheetState::saveEnded,
+                         [&ends](bool stored) { ends.push_back(stored); });
+        bench.fresh.keys.changeDelay = std::chrono::milliseconds(150);
+        bench.fresh.keys.changesFail = c.keyringFails;
+        bench.state.setAPIKey(c.field);
+        bench.state.save();
+        // The call is back before the keyring has answered; the form is stored.
+        EXPECT_TRUE(bench.state.isSaving());
+        EXPECT_TRUE(ends.empty());
+        EXPECT_EQ(bench.fresh.keys.pendingChanges, 1);
+        EXPECT_EQ(FreshSettings::stored(QStringLiteral("ai.provider")).toString(), QStringLiteral("claude"));
+
+        ASSERT_TRUE(runEventLoopUntil([&] { return !ends.empty(); }));
+        EXPECT_EQ(ends, std::vector<bool>{!c.keyringFails});
+        EXPECT_FALSE(bench.state.isSaving());
+        EXPECT_EQ(bench.storedKey(Kind::claude), c.storedAfter);
+        EXPECT_EQ(bench.state.status(),
+                  c.keyringFails ? std::optional(QStringLiteral("The system keyring did not answer; try again."))
+                                 : std::nullopt);
+        // The field keeps what was typed, for another try.
+        EXPECT_EQ(bench.state.apiKey(), c.field);
+    }
+}
+
+TEST(AISettingsSheetStateTest, AConnectionTestWaitsForItsKeyAndSendsNothingTheKeyringDidNotTake)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "not answered" : "stored");
+        SheetBench bench;
+        bench.state.appear();
+        ASSERT_TRUE(bench.keyLoaded());
+        bench.fresh.keys.changeDelay = std::chrono::milliseconds(100);
+        bench.fresh.keys.changesFail = fails;
+        bench.state.setAPIKey(QStringLiteral("sk-typed"));
+        bench.state.testConnection();
+        EXPECT_TRUE(bench.state.isTesting());
+        EXPECT_TRUE(bench.state.isSaving());
+        // No request reads the key before the keyring has it.
+        EXPECT_TRUE(bench.fake.tests->empty());
+        ASSERT_TRUE(runEventLoopUntil([&] { return !bench.state.isSaving(); }));
+        if (fails) {
+            EXPECT_FALSE(bench.state.isTesting());
+            EXPECT_EQ(bench.state.status(), QStringLiteral("The system keyring did not answer; try again."));
+            runEventLoop(std::chrono::milliseconds(50));
+            EXPECT_TRUE(bench.fake.tests->empty());
+        } else {
+            EXPECT_TRUE(bench.state.isTesting());
+            ASSERT_EQ(bench.fake.tests->size(), 1u);
+            bench.fake.answerTest(QStringLiteral("ok"));
+            EXPECT_EQ(bench.state.status(), QStringLiteral("OK — ok"));
+        }
+    }
+}
+
+TEST(AISettingsSheetStateTest, ASheetClosedMidWriteLosesNothing)
+{
+    FreshSettings fresh;
+    FakeSheetService fake;
+    fresh.keys.changeDelay = std::chrono::milliseconds(100);
+    auto state = std::make_unique<AISettingsSheetState>(fresh.settings, fake.service());
+    state->appear();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !state->isLoadingKey(); }));
+    state->setAPIKey(QStringLiteral("sk-kept"));
+    state->save();
+    state.reset();
+    ASSERT_TRUE(runEventLoopUntil([&] { return fresh.keys.pendingChanges == 0; }));
+    EXPECT_EQ(fresh.keychain.apiKey(Kind::claude), QStringLiteral("sk-kept"));
+}
+
 TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
 {
     FreshSettings fresh;
@@ -394,6 +486,7 @@ TEST(AISettingsSheetStateTest, AnswersAfterTheSheetHasGoneChangeNothing)
     state->appear();
     state->setAPIKey(QStringLiteral("sk"));
     state->testConnection();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !fake.tests->empty(); }));
     state.reset();
     // The test saved the form before it asked; that is what must stay.
     const auto stored = [&] {

@@ -113,6 +113,7 @@ TEST(AISettingsSheetTest, TheKeyIsMaskedAndEnablesTheTestOnlyWhenUsable)
     EXPECT_EQ(test->text(), QStringLiteral("Testing…"));
     EXPECT_FALSE(test->isEnabled());
     EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::custom), QStringLiteral("k"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !bench.sheetService.tests->empty(); }));
     bench.sheetService.answerTest(AIProviderError::httpStatus(401, QStringLiteral("<h1>denied</h1>")));
     EXPECT_EQ(test->text(), QStringLiteral("Test Connection"));
     EXPECT_EQ(open.part<QLabel>("status")->text(), QStringLiteral("API error (401): <h1>denied</h1>"));
@@ -161,7 +162,8 @@ TEST(AISettingsSheetTest, ReturnSavesAndEscapeLeavesOnlyWhatAListingOrTestStored
         open.pickProvider(Kind::openAI);
         QTest::keyClicks(open.part<QLineEdit>("apiKey"), QStringLiteral("sk-openai"));
         QTest::keyClick(open.part<QLineEdit>("apiKey"), Qt::Key_Return);
-        EXPECT_FALSE(open.sheet.isVisible());
+        // Once the keyring has the key.
+        ASSERT_TRUE(runEventLoopUntil([&] { return !open.sheet.isVisible(); }));
         EXPECT_EQ(open.sheet.result(), QDialog::Accepted);
         EXPECT_EQ(bench.fresh.settings.provider(), Kind::openAI);
         EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::openAI), QStringLiteral("sk-openai"));
@@ -177,4 +179,38 @@ TEST(AISettingsSheetTest, ReturnSavesAndEscapeLeavesOnlyWhatAListingOrTestStored
         EXPECT_EQ(bench.fresh.settings.provider(), Kind::openAI);
         EXPECT_EQ(bench.fresh.settings.model(), QStringLiteral("gpt-4o"));
     }
+}
+
+TEST(AISettingsSheetTest, SaveShowsSavingAndClosesOnlyOnceTheKeyringHasTheKey)
+{
+    ChatBench bench;
+    bench.fresh.keys.changeDelay = std::chrono::milliseconds(150);
+    OpenSheet open(bench);
+    auto* save = open.part<QPushButton>("save");
+    auto* status = open.part<QLabel>("status");
+
+    // A keyring that does not answer: the sheet stays open and says so.
+    bench.fresh.keys.changesFail = true;
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.state().isLoadingKey(); }));
+    auto* key = open.part<QLineEdit>("apiKey");
+    key->selectAll();
+    QTest::keyClicks(key, QStringLiteral("sk-typed"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(open.sheet.isVisible());
+    EXPECT_EQ(save->text(), QStringLiteral("Saving…"));
+    saveSnapshot(open.sheet, QStringLiteral("settings-saving"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.state().isSaving(); }));
+    EXPECT_TRUE(open.sheet.isVisible());
+    EXPECT_EQ(save->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("The system keyring did not answer; try again."));
+    saveSnapshot(open.sheet, QStringLiteral("settings-keyring-unanswered"));
+
+    // Trying again once it answers closes the sheet with the key stored.
+    bench.fresh.keys.changesFail = false;
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(open.sheet.isVisible());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !open.sheet.isVisible(); }));
+    EXPECT_EQ(open.sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(bench.fresh.keychain.apiKey(Kind::custom), QStringLiteral("sk-typed"));
 }

@@ -22,6 +22,8 @@ dbus-run-session -- sh -c '
   done
   status=0
   "$@" || status=$?
+  # A test that paused the keyring and did not live to let it go on.
+  kill -CONT "$daemon" 2>/dev/null || true
   kill "$daemon" 2>/dev/null || true
   wait "$daemon" 2>/dev/null || true
   exit "$status"' keyring "$@"

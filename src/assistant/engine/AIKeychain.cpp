@@ -32,15 +32,19 @@ void AIKeychain::lookUpAPIKeyAsync(AIProviderKind provider, QObject* receiver, S
                       [done = std::move(done)](SecretLookup stored) { done(keyOf(std::move(stored))); });
 }
 
-void AIKeychain::setAPIKey(const QString& key, AIProviderKind provider)
+void AIKeychain::setAPIKey(const QString& key, AIProviderKind provider, QObject* receiver,
+                           SecretStore::ChangeHandler done)
 {
     const QString trimmed = key.trimmed();
-    deleteAPIKey(provider);
-    if (!trimmed.isEmpty())
-        m_store.write(rawValue(provider), trimmed);
+    // A write replaces the stored key in one step, so that no moment leaves
+    // the provider without one.
+    if (trimmed.isEmpty())
+        deleteAPIKey(provider, receiver, std::move(done));
+    else
+        m_store.write(rawValue(provider), trimmed, receiver, std::move(done));
 }
 
-void AIKeychain::deleteAPIKey(AIProviderKind provider)
+void AIKeychain::deleteAPIKey(AIProviderKind provider, QObject* receiver, SecretStore::ChangeHandler done)
 {
-    m_store.remove(rawValue(provider));
+    m_store.remove(rawValue(provider), receiver, std::move(done));
 }

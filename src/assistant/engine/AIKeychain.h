@@ -28,9 +28,13 @@ public:
     // no answer.
     std::optional<QString> apiKey(AIProviderKind provider) const { return lookUpAPIKey(provider).secret(); }
     // Stores the key trimmed of white space and line breaks in place of the
-    // provider's key; a blank key only removes the stored one.
-    void setAPIKey(const QString& key, AIProviderKind provider);
-    void deleteAPIKey(AIProviderKind provider);
+    // provider's key; a blank key only removes the stored one. Neither waits
+    // for the keyring: `done` hears later, on the interface thread, whether
+    // the change was made or the keyring gave no answer, unless `receiver`
+    // has gone by then. A lookup asked for afterwards sees the change.
+    void setAPIKey(const QString& key, AIProviderKind provider, QObject* receiver = nullptr,
+                   SecretStore::ChangeHandler done = {});
+    void deleteAPIKey(AIProviderKind provider, QObject* receiver = nullptr, SecretStore::ChangeHandler done = {});
 
 private:
     SecretStore& m_store;

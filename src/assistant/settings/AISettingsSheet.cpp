@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -186,17 +187,25 @@ QWidget* AISettingsSheet::buildFooter()
     cancel->setAutoDefault(false);
     applyStatusTip(cancel, tr("Close without saving these settings"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* save = new QPushButton(tr("Save"), footer);
-    save->setObjectName(QStringLiteral("save"));
-    save->setDefault(true);
-    applyStatusTip(save, tr("Save the provider, model and key to the system keyring"));
-    connect(save, &QPushButton::clicked, this, [this] {
+    m_save = new QPushButton(tr("Save"), footer);
+    m_save->setObjectName(QStringLiteral("save"));
+    m_save->setDefault(true);
+    applyStatusTip(m_save, tr("Save the provider, model and key to the system keyring"));
+    // The sheet closes once the keyring has stored the key, and stays open
+    // with the status line's word when it could not.
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        m_closeWhenSaved = true;
         m_state->save();
-        accept();
+    });
+    connect(m_state, &AISettingsSheetState::saveEnded, this, [this](bool stored) {
+        if (!std::exchange(m_closeWhenSaved, false))
+            return;
+        if (stored)
+            accept();
     });
     row->addWidget(cancel);
     row->addStretch();
-    row->addWidget(save);
+    row->addWidget(m_save);
     return footer;
 }
 
@@ -261,6 +270,7 @@ void AISettingsSheet::refresh()
         m_apiKey->setText(s.apiKey());
     m_test->setText(s.isTesting() ? tr("Testing…") : tr("Test Connection"));
     m_test->setEnabled(!s.isTesting() && hasUsableKey);
+    m_save->setText(s.isSaving() ? tr("Saving…") : tr("Save"));
     m_status->setVisible(s.status().has_value());
     m_status->setText(s.status().value_or(QString()));
     // The height follows the rows shown; the width stays.

@@ -3,8 +3,8 @@
 // "AI Settings": the window-modal sheet over the assistant window in which
 // the provider, the address of a compatible server, the model and the API
 // key are chosen, the model list is fetched and the connection is tested.
-// It shows and drives an AISettingsSheetState; Save writes the form, Cancel
-// (or Escape) only closes.
+// It shows and drives an AISettingsSheetState; Save writes the form and
+// closes once the keyring has the key, Cancel (or Escape) only closes.
 
 #include "assistant/settings/AISettingsSheetState.h"
 
@@ -56,4 +56,7 @@ private:
     QLineEdit* m_apiKey = nullptr;
     QPushButton* m_test = nullptr;
     QLabel* m_status = nullptr;
+    QPushButton* m_save = nullptr;
+    // Save was pressed: the sheet closes when the save has stored the form.
+    bool m_closeWhenSaved = false;
 };

@@ -1,5 +1,7 @@
 #include "assistant/settings/AISettingsSheetState.h"
 
+#include "assistant/engine/AIProviderError.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
@@ -151,10 +153,8 @@ void AISettingsSheetState::refreshModels()
     Q_EMIT changed();
 
     const QString key = m_apiKey.trimmed();
-    if (!key.isEmpty()) {
-        m_settings.keychain().setAPIKey(key, m_provider);
-        m_storedKey = SecretLookup::Outcome::found;
-    }
+    if (!key.isEmpty())
+        storeKey(key);
     m_settings.setProvider(m_provider);
     const QString address = m_baseURL.trimmed();
     m_settings.setBaseURL(address);
@@ -204,6 +204,15 @@ void AISettingsSheetState::testConnection()
     m_isTesting = true;
     m_status.reset();
     Q_EMIT changed();
+    // The request reads the key the save stores: it waits for the keyring.
+    if (m_keyWrite)
+        m_testWaitsForKey = true;
+    else
+        startTest();
+}
+
+void AISettingsSheetState::startTest()
+{
     QPointer<AISettingsSheetState> self(this);
     m_calls.push_back(m_service.testConnection([self](AIOutcome<QString> outcome) {
         if (!self)
@@ -222,10 +231,48 @@ void AISettingsSheetState::save()
     // A field left empty because the keyring gave no answer, or has not
     // answered yet, is no wish to delete the key it may hold.
     const bool keyUnread = !m_storedKey || *m_storedKey == SecretLookup::Outcome::unanswered;
-    if (keyUnread && m_apiKey.trimmed().isEmpty())
+    if (keyUnread && m_apiKey.trimmed().isEmpty()) {
+        // A key write still under way ends this save when it is answered.
+        if (!m_keyWrite)
+            Q_EMIT saveEnded(true);
         return;
-    m_settings.keychain().setAPIKey(m_apiKey, m_provider);
-    m_storedKey = m_apiKey.trimmed().isEmpty() ? SecretLookup::Outcome::missing : SecretLookup::Outcome::found;
+    }
+    storeKey(m_apiKey);
+}
+
+void AISettingsSheetState::storeKey(const QString& key)
+{
+    const quint64 write = ++m_keyWrites;
+    m_keyWrite = write;
+    const AIProviderKind provider = m_provider;
+    m_storedKey = key.trimmed().isEmpty() ? SecretLookup::Outcome::missing : SecretLookup::Outcome::found;
+    m_settings.keychain().setAPIKey(
+        key, provider, this, [this, write, provider](SecretChange outcome) { keyStored(write, provider, outcome); });
+    Q_EMIT changed();
+}
+
+void AISettingsSheetState::keyStored(quint64 write, AIProviderKind provider, SecretChange outcome)
+{
+    // Only the last write tells what the keyring holds.
+    if (write != m_keyWrite)
+        return;
+    m_keyWrite.reset();
+    const bool stored = outcome == SecretChange::made;
+    if (!stored) {
+        m_status = AIProviderError::keyringUnanswered().description();
+        // Whether the keyring took the key after all is not known.
+        if (provider == m_provider)
+            m_storedKey = SecretLookup::Outcome::unanswered;
+    }
+    if (m_testWaitsForKey) {
+        m_testWaitsForKey = false;
+        if (stored)
+            startTest();
+        else
+            m_isTesting = false;
+    }
+    Q_EMIT changed();
+    Q_EMIT saveEnded(stored);
 }
 
 void AISettingsSheetState::loadStoredKey()

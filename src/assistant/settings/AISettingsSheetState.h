@@ -6,9 +6,10 @@
 // through `save()` and the first steps of a model listing; the key goes to
 // the key store alone and is never logged.
 //
-// Listing, testing and reading the stored key run on the interface thread's
-// event loop, the key without waiting for the keyring; their answers land
-// only while this object lives, so a sheet closed meanwhile is left alone.
+// Listing, testing, reading and writing the stored key run on the interface
+// thread's event loop, the key without waiting for the keyring; their answers
+// land only while this object lives, so a sheet closed meanwhile is left
+// alone (a key write asked for goes on in the key store all the same).
 
 #include "assistant/engine/AICall.h"
 #include "assistant/engine/AIProviderClient.h"
@@ -49,6 +50,8 @@ public:
     void setAPIKey(const QString& apiKey);
     const std::optional<QString>& status() const { return m_status; }
     bool isTesting() const { return m_isTesting; }
+    // Whether a key this sheet stored waits for the keyring's answer.
+    bool isSaving() const { return m_keyWrite.has_value(); }
     bool isLoadingModels() const { return m_isLoadingModels; }
     const std::vector<AIModelInfo>& availableModels() const { return m_availableModels; }
     bool useCustomModelID() const { return m_useCustomModelID; }
@@ -77,22 +80,35 @@ public:
     // Stores the provider, trimmed address and a typed key, then lists the
     // service's models into the menu; the outcome goes to `status`.
     void refreshModels();
-    // Saves, then sends a short request; the outcome goes to `status`.
+    // Saves, then, once the keyring has stored the key, sends a short
+    // request; the outcome goes to `status`.
     void testConnection();
     // Writes the form: provider, trimmed model and address, and the key
     // (a blank one deletes the stored key, unless the field is blank because
-    // the keyring gave no answer when it was filled).
+    // the keyring gave no answer when it was filled). The key is written
+    // without waiting for the keyring: `saveEnded` tells when it answers,
+    // and `status` when the key could not be stored.
     void save();
 
 Q_SIGNALS:
     // Any field changed.
     void changed();
+    // The last `save()` has ended: the form is stored, or the keyring gave
+    // no answer and the key is not. Emitted from inside `save()` when no key
+    // was to be written.
+    void saveEnded(bool stored);
 
 private:
     void finishListing(quint64 providerGeneration, AIOutcome<AIModelList> outcome);
     // Empties the key field and asks for the provider's stored key, which
     // fills it once the keyring has answered.
     void loadStoredKey();
+    // Stores `key` (a blank one deletes) for the provider; the answer
+    // arrives in `keyStored`.
+    void storeKey(const QString& key);
+    void keyStored(quint64 write, AIProviderKind provider, SecretChange outcome);
+    // Sends the connection test's request.
+    void startTest();
 
     AISettings& m_settings;
     Service m_service;
@@ -107,6 +123,11 @@ private:
     quint64 m_keyRead = 0;
     // Something was typed into the key field since the last read began.
     bool m_keyTyped = false;
+    // Counts the key writes; the last one while the keyring has not answered it.
+    quint64 m_keyWrites = 0;
+    std::optional<quint64> m_keyWrite;
+    // The connection test waits for the key write of its save.
+    bool m_testWaitsForKey = false;
     std::optional<QString> m_status;
     bool m_isTesting = false;
     bool m_isLoadingModels = false;

@@ -3,14 +3,17 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -18,10 +21,48 @@ using Completion = std::function<void(SecretLookup)>;
 
 QThread* keyringThread = nullptr;
 
+// How long quitting waits for the writes and deletes still running.
+constexpr std::chrono::seconds changesFinishAtQuit{2};
+
+// The writes and deletes handed to the keyring thread and not finished
+// there yet, counted across threads.
+struct RunningChanges {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int count = 0;
+
+    void add()
+    {
+        const std::lock_guard lock(mutex);
+        ++count;
+    }
+    void done()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            --count;
+        }
+        finished.notify_all();
+    }
+};
+
+RunningChanges& runningChanges()
+{
+    static RunningChanges changes;
+    return changes;
+}
+
 void stopKeyringThread()
 {
     if (!keyringThread)
         return;
+    // A key saved just before quitting is kept: the changes under way finish
+    // first, unless the keyring takes too long.
+    {
+        RunningChanges& changes = runningChanges();
+        std::unique_lock lock(changes.mutex);
+        changes.finished.wait_for(lock, changesFinishAtQuit, [&changes] { return changes.count == 0; });
+    }
     keyringThread->quit();
     keyringThread->wait();
 }
@@ -102,18 +143,47 @@ void startRead(const QString& service, const QString& account, const Completion&
 
 } // namespace
 
+// The latest change asked for each account, until it is answered: what a
+// read of the account gives meanwhile. Kept on the interface thread.
+struct KeyringSecretStore::Changes {
+    struct Change {
+        quint64 id;
+        std::optional<QString> secret; // none for a delete
+    };
+
+    std::optional<SecretLookup> pendingFor(const QString& account) const
+    {
+        const auto found = latest.constFind(account);
+        if (found == latest.constEnd())
+            return std::nullopt;
+        return found->secret && !found->secret->isEmpty() ? SecretLookup::found(*found->secret)
+                                                          : SecretLookup::missing();
+    }
+
+    QHash<QString, Change> latest;
+    quint64 lastID = 0;
+};
+
 KeyringSecretStore::KeyringSecretStore(QString service, std::chrono::milliseconds wait)
-    : m_service(std::move(service)), m_wait(wait)
+    : m_service(std::move(service)), m_wait(wait), m_changes(std::make_shared<Changes>())
 {
 }
 
 SecretLookup KeyringSecretStore::read(const QString& account)
 {
+    if (std::optional<SecretLookup> pending = m_changes->pendingFor(account))
+        return std::move(*pending);
     return awaitJob(m_wait, [service = m_service, account](Completion done) { startRead(service, account, done); });
 }
 
 void KeyringSecretStore::readAsync(const QString& account, QObject* receiver, LookupHandler done)
 {
+    // The keyring would take this read after the change, and give what the
+    // change stores.
+    if (std::optional<SecretLookup> pending = m_changes->pendingFor(account)) {
+        QTimer::singleShot(0, receiver, [done = std::move(done), lookup = std::move(*pending)] { done(lookup); });
+        return;
+    }
     // The one answer, kept on the receiver's thread: the keyring's, or none
     // once `m_wait` has passed. Only the time-out owns it, so what the
     // keyring thread holds is a weak reference.
@@ -146,21 +216,75 @@ void KeyringSecretStore::readAsync(const QString& account, QObject* receiver, Lo
         Qt::QueuedConnection);
 }
 
-void KeyringSecretStore::write(const QString& account, const QString& secret)
+void KeyringSecretStore::write(const QString& account, const QString& secret, QObject* receiver, ChangeHandler done)
 {
-    awaitJob(m_wait, [service = m_service, account, secret](Completion done) {
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setKey(account);
-        job->setTextData(secret);
-        runJob(job, done);
-    });
+    change(account, secret, receiver, std::move(done));
 }
 
-void KeyringSecretStore::remove(const QString& account)
+void KeyringSecretStore::remove(const QString& account, QObject* receiver, ChangeHandler done)
 {
-    awaitJob(m_wait, [service = m_service, account](Completion done) {
-        auto* job = new QKeychain::DeletePasswordJob(service);
-        job->setKey(account);
-        runJob(job, done);
-    });
+    change(account, std::nullopt, receiver, std::move(done));
+}
+
+void KeyringSecretStore::change(const QString& account, std::optional<QString> secret, QObject* receiver,
+                                ChangeHandler done)
+{
+    const quint64 id = ++m_changes->lastID;
+    m_changes->latest.insert(account, Changes::Change{id, secret});
+    // The one answer, as for an asynchronous read; with it the account is
+    // read from the keyring again, unless a later change waits.
+    struct Pending {
+        ChangeHandler done;
+        QPointer<QObject> receiver;
+        bool answered = false;
+    };
+    const auto pending = std::make_shared<Pending>(Pending{std::move(done), receiver});
+    const auto answer = [changes = std::weak_ptr<Changes>(m_changes), account, id](
+                            const std::shared_ptr<Pending>& waiting, SecretChange outcome) {
+        if (waiting->answered)
+            return;
+        waiting->answered = true;
+        if (const std::shared_ptr<Changes> alive = changes.lock()) {
+            const auto latest = alive->latest.find(account);
+            if (latest != alive->latest.end() && latest->id == id)
+                alive->latest.erase(latest);
+        }
+        if (waiting->receiver && waiting->done)
+            waiting->done(outcome);
+    };
+    // Kept by the application object, not the receiver: the change ends
+    // for the store whether or not anyone still listens.
+    QTimer::singleShot(m_wait, QCoreApplication::instance(),
+                       [pending, answer] { answer(pending, SecretChange::unanswered); });
+    runningChanges().add();
+    QMetaObject::invokeMethod(
+        keyringWorker(),
+        [service = m_service, account, secret = std::move(secret), weak = std::weak_ptr<Pending>(pending), answer] {
+            const Completion finished = [weak, answer](const SecretLookup& result) {
+                const SecretChange outcome = result.outcome() == SecretLookup::Outcome::unanswered
+                                               ? SecretChange::unanswered
+                                               : SecretChange::made;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [weak, answer, outcome] {
+                        if (const std::shared_ptr<Pending> waiting = weak.lock())
+                            answer(waiting, outcome);
+                    },
+                    Qt::QueuedConnection);
+                runningChanges().done();
+            };
+            if (secret) {
+                // Writing replaces the item: the keyring holds the old key or
+                // the new one at every moment, never none.
+                auto* job = new QKeychain::WritePasswordJob(service);
+                job->setKey(account);
+                job->setTextData(*secret);
+                runJob(job, finished);
+            } else {
+                auto* job = new QKeychain::DeletePasswordJob(service);
+                job->setKey(account);
+                runJob(job, finished);
+            }
+        },
+        Qt::QueuedConnection);
 }
