@@ -89,6 +89,24 @@ void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, co
     updateInteraction([&](QMProject& project) {
         project.updateActiveComposition([&](Composition& c) {
             const FrameRate rate = c.frameRate;
+            // The clips of the tracks the moved clips are on, listed once
+            // for every clip placed (no clip changes track or place in the
+            // stack below).
+            QHash<QUuid, std::vector<size_t>> trackClips;
+            if (c.isSequence()) {
+                for (const QUuid& id : ids) {
+                    const Layer* layer = c.layer(id);
+                    if (layer && layer->trackID)
+                        trackClips.insert(*layer->trackID, {});
+                }
+                for (size_t i = 0; i < c.layers.size() && !trackClips.isEmpty(); ++i) {
+                    const std::optional<QUuid>& track = c.layers[i].trackID;
+                    if (!track)
+                        continue;
+                    if (const auto clips = trackClips.find(*track); clips != trackClips.end())
+                        clips->push_back(i);
+                }
+            }
             for (const QUuid& id : ids) {
                 const auto wanted = wantedStarts.constFind(id);
                 if (wanted == wantedStarts.constEnd())
@@ -97,7 +115,8 @@ void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, co
                 const Layer* layer = c.layer(id);
                 if (c.isSequence() && layer && layer->trackID) {
                     // Where nothing fits, the clip stays where it is.
-                    target = c.fittedStart(layer->timeRange.duration, *wanted, *layer->trackID, id, true)
+                    target = c.fittedStart(layer->timeRange.duration, *wanted, *layer->trackID, id, true,
+                                           *trackClips.constFind(*layer->trackID))
                                  .value_or(layer->timeRange.start);
                 }
                 changeLayer(c, id, [&](Layer& l) {

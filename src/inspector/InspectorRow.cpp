@@ -130,12 +130,24 @@ public:
     QSize minimumSize() const override { return measured(true); }
 
     bool hasHeightForWidth() const override { return true; }
+    // Kept for the last width asked until something in the row changes:
+    // the panel's layout asks every row again after any one of them
+    // changes, and measuring a name's lines takes a text layout.
     int heightForWidth(int width) const override
     {
+        if (width == m_heightWidth)
+            return m_height;
         int height = measured(false).height();
         if (m_items.size() >= 2)
             height = std::max(height, title()->heightFor(widths(width).title));
+        m_heightWidth = width;
+        m_height = height;
         return height;
+    }
+    void invalidate() override
+    {
+        m_heightWidth = -1;
+        QLayout::invalidate();
     }
 
     void setGeometry(const QRect& rect) override
@@ -220,6 +232,9 @@ private:
     InspectorRow* m_row;
     std::vector<QLayoutItem*> m_items;
     bool m_hasLeading = false;
+    // The height at the last width asked (none: -1).
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
 };
 
 } // namespace

@@ -303,26 +303,29 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     const bool reuse = signer && signer->fits(composition, project);
     const QMTime contentEnd = signer ? signer->m_contentEnd.contentEnd(layers) : composition.contentEnd();
     m_head = writer.head(composition, contentEnd);
-    // Layers that moved in the stack are found by their value's address.
+    // Layers that moved in the stack are found by their value's address
+    // (listed at the first layer not in its place: a clip moved along its
+    // track moves the clips between in the stack).
     std::unordered_map<const Layer*, size_t> kept;
     const bool aligned = reuse && signer->m_layers.size() == layers.size();
-    if (reuse && !aligned) {
-        kept.reserve(signer->m_layers.size());
-        for (size_t i = 0; i < signer->m_layers.size(); ++i)
-            kept.emplace(&signer->m_layers[i], i);
-    }
+    const auto keptAt = [&](const Layer& layer) -> const LayerPart* {
+        if (kept.empty()) {
+            kept.reserve(signer->m_layers.size());
+            for (size_t i = 0; i < signer->m_layers.size(); ++i)
+                kept.emplace(&signer->m_layers[i], i);
+        }
+        const auto found = kept.find(&layer);
+        return found != kept.end() ? &signer->m_parts[found->second] : nullptr;
+    };
     std::vector<LayerPart> parts;
     parts.reserve(layers.size());
     m_layers.reserve(layers.size());
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerPart* earlier = nullptr;
-        if (aligned && layers.sharesElement(i, signer->m_layers, i)) {
+        if (aligned && layers.sharesElement(i, signer->m_layers, i))
             earlier = &signer->m_parts[i];
-        } else if (reuse && !aligned) {
-            const auto found = kept.find(&layers[i]);
-            if (found != kept.end())
-                earlier = &signer->m_parts[found->second];
-        }
+        else if (reuse)
+            earlier = keptAt(layers[i]);
         // A part that met the cap, or would meet it now, is written afresh.
         if (earlier && !earlier->capped
             && writer.expansions() + earlier->expansions <= CompositionSignature::maximumNestedExpansions) {

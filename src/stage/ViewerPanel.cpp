@@ -344,6 +344,11 @@ void ViewerPanel::restack()
 
 void ViewerPanel::updateHeader()
 {
+    // The header shows the editing mode alone: the edits between leave it
+    // (and its icon, loaded from its file) as it is.
+    if (m_headerMode == m_composition.editingMode)
+        return;
+    m_headerMode = m_composition.editingMode;
     m_title->setText(displayName(m_composition.editingMode));
     const QIcon icon = SymbolIcon::icon(symbolName(m_composition.editingMode));
     m_icon->setPixmap(icon.isNull() ? QPixmap()

@@ -155,6 +155,8 @@ private:
 
     QLabel* m_icon;
     QLabel* m_title;
+    // The editing mode the header shows (none before the first).
+    std::optional<EditingMode> m_headerMode;
     QHBoxLayout* m_accessory;
     QScrollArea* m_scrollArea;
     QWidget* m_stage;

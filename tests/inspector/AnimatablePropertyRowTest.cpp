@@ -224,6 +224,52 @@ TEST(PropertyKeyframeControls, LooksTipsAndClicks)
     EXPECT_TRUE(button->isHidden());
 }
 
+// Counts the events of one kind a widget receives.
+class EventCount : public QObject {
+public:
+    EventCount(QWidget* watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+TEST(PropertyKeyframeControls, ARefreshThatChangesNothingSetsNothingAgain)
+{
+    // The rows refresh after every edit of the document, a drag's steps
+    // included: what they show stays as it is until it changes.
+    InspectorFixture f;
+    const PropertyAddress scale = f.transform(Channel::scale);
+    auto row = makeRow(f, QStringLiteral("Scale"), scale, PropertyEditorKind::percentPoint(), frameTime(10));
+    auto* stopwatch = namedChild<QMPlainButton>(*row, "stopwatch");
+    auto* button = namedChild<QMPlainButton>(*row, "keyframeButton");
+    stopwatch->click();
+    const EventCount stopwatchTips(stopwatch, QEvent::ToolTipChange);
+    const EventCount keyframeTips(button, QEvent::ToolTipChange);
+    for (int i = 0; i < 3; ++i)
+        row->refresh();
+    EXPECT_EQ(stopwatchTips.count, 0);
+    EXPECT_EQ(keyframeTips.count, 0);
+
+    // A change still shows.
+    row->setTime(frameTime(20));
+    EXPECT_EQ(keyframeTips.count, 1);
+    EXPECT_EQ(button->toolTip(), "Add a keyframe at the playhead");
+    EXPECT_FALSE(button->findChild<KeyframeMarker*>()->look().isFilled);
+    stopwatch->click();
+    EXPECT_EQ(stopwatchTips.count, 1);
+    EXPECT_EQ(stopwatch->toolTip(), "Animate this property");
+    EXPECT_TRUE(button->isHidden());
+}
+
 TEST(PropertyKeyframeControls, MenuContentAndNavigation)
 {
     InspectorFixture f;

@@ -148,6 +148,39 @@ TEST(InspectorRow, AtLeastOnePropertyRowHighAndGrowsWithTheControl)
     EXPECT_EQ(tall->geometry(), QRect(92, 0, 60, 70));
 }
 
+TEST(InspectorRow, AnUnchangedRowIsNotMeasuredAgainAtTheSameWidth)
+{
+    // A control that counts how often it is measured, and grows on demand.
+    class CountedControl : public QWidget {
+    public:
+        QSize sizeHint() const override
+        {
+            ++measures;
+            return QSize(60, height);
+        }
+        void grow(int to)
+        {
+            height = to;
+            updateGeometry();
+        }
+        mutable int measures = 0;
+        int height = 12;
+    };
+    auto* control = new CountedControl;
+    InspectorRow row(QStringLiteral("A name long enough to wrap in a narrow row"), control);
+    const int narrow = row.layout()->heightForWidth(120);
+    const int measured = control->measures;
+    EXPECT_EQ(row.layout()->heightForWidth(120), narrow);
+    EXPECT_EQ(row.layout()->heightForWidth(120), narrow);
+    EXPECT_EQ(control->measures, measured);
+
+    // A new width, or a change in the row, is measured afresh.
+    EXPECT_LE(row.layout()->heightForWidth(600), narrow);
+    EXPECT_GT(control->measures, measured);
+    control->grow(90);
+    EXPECT_EQ(row.layout()->heightForWidth(600), 90);
+}
+
 class InspectorSectionTest : public testing::Test {
 protected:
     std::unique_ptr<InspectorSection> make(bool initiallyExpanded, std::optional<QString> systemImage = std::nullopt)

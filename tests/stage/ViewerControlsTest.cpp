@@ -74,6 +74,29 @@ TEST_F(ViewerControlsTest, WithoutABuildProblemTheRowStartsWithTheTruncatedSize)
     saveSnapshot(controls, QStringLiteral("viewer-controls-toggled"));
 }
 
+TEST_F(ViewerControlsTest, AnUnchangedCompositionSizeLeavesTheRowAsItIs)
+{
+    // The row is told the size after every edit of the document.
+    ViewerControls controls(playback.context());
+    controls.setCompositionSize({1920, 1080});
+    struct TipChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            count += event->type() == QEvent::ToolTipChange;
+            return QObject::eventFilter(watched, event);
+        }
+    } tipChanges;
+    namedChild<StageIconButton>(controls, "grid")->installEventFilter(&tipChanges);
+    for (int i = 0; i < 3; ++i)
+        controls.setCompositionSize({1920, 1080});
+    EXPECT_EQ(tipChanges.count, 0);
+
+    controls.setCompositionSize({1280, 720});
+    EXPECT_EQ(namedChild<QLabel>(controls, "compositionSize")->text(), QString::fromUtf8("1280 × 720"));
+    EXPECT_EQ(controls.zoomControls()->compositionSize(), QSizeF(1280, 720));
+}
+
 TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurrentCase)
 {
     ViewerControls controls(playback.context());

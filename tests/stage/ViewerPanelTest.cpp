@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -117,6 +118,35 @@ TEST(ViewerPanelTest, TheCanvasIsCentredAtTheFitOrZoomAndTheStageScrollsWhereItI
     EXPECT_EQ(namedChild<StagePicture>(v.panel, "stagePicture")->viewerGeometry(), v.panel.viewerGeometry());
     ASSERT_TRUE(v.last);
     EXPECT_EQ(v.last->geometry, v.panel.viewerGeometry());
+}
+
+TEST(ViewerPanelTest, TheHeaderFollowsTheEditingModeAloneAndKeepsItsIconOverOtherEdits)
+{
+    setup();
+    Composition composition = sized(QMSize(1920, 1080));
+    Viewer v(composition);
+    v.panel.setComposition(composition);
+    auto* header = namedChild<QWidget>(v.panel, "viewerHeader");
+    const QList<QLabel*> labels = header->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(labels.size(), 2);
+    QLabel* icon = labels[0];
+    QLabel* title = labels[1];
+    const QString layersTitle = title->text();
+    const qint64 layersIcon = icon->pixmap().cacheKey();
+    ASSERT_FALSE(icon->pixmap().isNull());
+
+    // Edits that leave the mode as it is keep the icon once loaded.
+    for (int i = 0; i < 3; ++i) {
+        composition.duration = QMTime::fromSeconds(2 + i);
+        v.panel.setComposition(composition);
+    }
+    EXPECT_EQ(icon->pixmap().cacheKey(), layersIcon);
+    EXPECT_EQ(title->text(), layersTitle);
+
+    composition.editingMode = EditingMode::sequence;
+    v.panel.setComposition(composition);
+    EXPECT_EQ(title->text(), displayName(EditingMode::sequence));
+    EXPECT_NE(icon->pixmap().cacheKey(), layersIcon);
 }
 
 TEST(ViewerPanelTest, AutomaticZoomDrawsAtTheFitScaleAndStoresItClamped)

@@ -5,6 +5,7 @@
 #include "RecordingApplication.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "support/EventLoop.h"
+#include "stage/controls/ViewerControlsSettings.h"
 #include "support/Snapshot.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/commands/MenuCommands.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -564,9 +566,13 @@ TEST_F(MenuBarTest, SettingTogglesWriteTheStoredValueAndShowChangesMadeElsewhere
         EXPECT_TRUE(action->isEnabled());
         EXPECT_TRUE(action->isCheckable());
         EXPECT_TRUE(action->isChecked()); // never written: on
+        // Every window's viewer hears the switch at once.
+        QSignalSpy told(&ViewerControlsSettings::shared(), &ViewerControlsSettings::changed);
         action->trigger();
         EXPECT_FALSE(action->isChecked());
         EXPECT_EQ(testUserDefaults().value(toggle.key).toString(), QStringLiteral("false"));
+        ASSERT_EQ(told.count(), 1);
+        EXPECT_EQ(told.front().front().toString(), toggle.key);
 
         // Written elsewhere: the menu shows it once it is read again.
         testUserDefaults().setValue(toggle.key, true);

@@ -41,6 +41,14 @@ private:
     std::function<std::unique_ptr<QMenu>()> m_makeMenu;
 };
 
+// Sets a tip only when it says something new: the rows refresh after every
+// edit, and a tooltip set again is sent through its control all the same.
+void retip(StatusTipModifier* tip, const QString& text)
+{
+    if (tip->text() != text)
+        tip->setText(text);
+}
+
 } // namespace
 
 PropertyKeyframeControls::PropertyKeyframeControls(AnimatablePropertyRow& row, QWidget* parent)
@@ -81,19 +89,27 @@ void PropertyKeyframeControls::refresh()
 {
     const std::optional<AnimatedProperty>& property = m_row.property();
     m_isAnimated = property && property->isAnimated();
-    m_stopwatchSymbol->setColor(m_isAnimated ? QMTheme::Palette::accent() : QMTheme::Palette::textTertiary());
-    m_stopwatchTip->setText(m_isAnimated ? tr("Remove animation") : tr("Animate this property"));
-    m_keyframeButton->setVisible(m_isAnimated);
-    m_spacer->setVisible(!m_isAnimated);
+    // The row refreshes after every edit; what did not change is not set
+    // again, since each set repaints and lays out the row once more.
+    if (m_shownAnimated != m_isAnimated) {
+        m_shownAnimated = m_isAnimated;
+        m_stopwatchSymbol->setColor(m_isAnimated ? QMTheme::Palette::accent() : QMTheme::Palette::textTertiary());
+        retip(m_stopwatchTip, m_isAnimated ? tr("Remove animation") : tr("Animate this property"));
+        m_keyframeButton->setVisible(m_isAnimated);
+        m_spacer->setVisible(!m_isAnimated);
+    }
     if (!m_isAnimated)
         return;
     const std::optional<Keyframe> here = m_row.keyframeHere();
     KeyframeMarker::Look look = m_marker->look();
-    look.mode = here ? here->mode : InterpolationMode::linear;
-    look.isFilled = here.has_value();
-    m_marker->setLook(look);
-    m_keyframeTip->setText(here ? tr("Remove this keyframe — right-click to change its easing")
-                                : tr("Add a keyframe at the playhead"));
+    const InterpolationMode mode = here ? here->mode : InterpolationMode::linear;
+    if (look.mode != mode || look.isFilled != here.has_value()) {
+        look.mode = mode;
+        look.isFilled = here.has_value();
+        m_marker->setLook(look);
+    }
+    retip(m_keyframeTip,
+          here ? tr("Remove this keyframe — right-click to change its easing") : tr("Add a keyframe at the playhead"));
 }
 
 void PropertyKeyframeControls::stopwatchClicked()

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AnimatablePropertyRow;
 class KeyframeMarker;
@@ -47,4 +48,6 @@ private:
     StatusTipModifier* m_keyframeTip = nullptr;
     QWidget* m_spacer = nullptr;
     bool m_isAnimated = false;
+    // What the stopwatch shows (none before the first refresh).
+    std::optional<bool> m_shownAnimated;
 };

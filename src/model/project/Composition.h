@@ -137,6 +137,12 @@ struct Composition {
     std::optional<QMTime> fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
                                       const std::optional<QUuid>& excluding = std::nullopt,
                                       bool allowingCrossfade = true) const;
+    // The same, looking only at the layers at `trackClips`: the positions of
+    // the track's clips in `layers`, ascending (or more layers besides), for
+    // a caller that places many clips and lists each track's clips once.
+    std::optional<QMTime> fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
+                                      const std::optional<QUuid>& excluding, bool allowingCrossfade,
+                                      const std::vector<size_t>& trackClips) const;
     // Sequence mode only: installs default tracks when there are none, puts
     // clips without a valid track on their default track, orders the stack by
     // track then by descending start, and refreshes the crossfades.

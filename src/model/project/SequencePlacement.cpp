@@ -188,9 +188,15 @@ QMTime Composition::maximumOverlap(const QMTime& a, const QMTime& b) const
     return QMTime::fromSeconds(shorter(a, b).seconds() / 2);
 }
 
-std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
-                                               const std::optional<QUuid>& excluding, bool allowingCrossfade) const
+namespace {
+
+// Composition::fittedStart over the track's clips at `trackClips`, or over
+// every layer when there is no such list.
+std::optional<QMTime> fittedStartAmong(const Composition& composition, const QMTime& duration, const QMTime& wanted,
+                                       const QUuid& trackID, const std::optional<QUuid>& excluding,
+                                       bool allowingCrossfade, const std::vector<size_t>* trackClips)
 {
+    const CowVector<Layer>& layers = composition.layers;
     // Each other clip blocks the part of the track that a clip of `duration`
     // may not cover: all of it without crossfades, else all but the allowed
     // overlap at each end, and at least one frame at its middle. A block
@@ -203,7 +209,7 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
         QMTime clipStart;
         QMTimeRange range;
     };
-    const QMTime frame = frameRate.frameDuration();
+    const QMTime frame = composition.frameRate.frameDuration();
     // Nearness is judged in seconds with two frames and a share of the
     // times to spare, far more than the rounding of such a comparison, so
     // no clip that matters is missed.
@@ -212,21 +218,28 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
         const double fromSeconds = from.seconds() - spare;
         const double toSeconds = to.seconds() + spare;
         std::vector<Blocking> blocks;
-        for (const Layer& other : layers) {
+        const auto block = [&](const Layer& other) {
             if (other.trackID != trackID || (excluding && other.id == *excluding))
-                continue;
+                return;
             const QMTime& s = other.timeRange.start;
             const QMTime& d = other.timeRange.duration;
             const double startSeconds = s.seconds();
             const double durationSeconds = d.seconds();
             if (durationSeconds >= 0 && (startSeconds > toSeconds || startSeconds + durationSeconds < fromSeconds))
-                continue;
+                return;
             const QMTime e = other.timeRange.end();
-            const QMTime allowance = allowingCrossfade ? maximumOverlap(duration, d) : QMTime::zero;
+            const QMTime allowance = allowingCrossfade ? composition.maximumOverlap(duration, d) : QMTime::zero;
             if (e - allowance > s + allowance)
                 blocks.push_back({s, QMTimeRange::fromStartEnd(s + allowance, e - allowance)});
             else
                 blocks.push_back({s, QMTimeRange(s + QMTime::fromSeconds(d.seconds() / 2), frame)});
+        };
+        if (trackClips) {
+            for (const size_t i : *trackClips)
+                block(layers[i]);
+        } else {
+            for (const Layer& other : layers)
+                block(other);
         }
         return blocks;
     };
@@ -278,6 +291,21 @@ std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMT
         consider(b->range.start - duration);
     }
     return best;
+}
+
+} // namespace
+
+std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
+                                               const std::optional<QUuid>& excluding, bool allowingCrossfade) const
+{
+    return fittedStartAmong(*this, duration, wanted, trackID, excluding, allowingCrossfade, nullptr);
+}
+
+std::optional<QMTime> Composition::fittedStart(const QMTime& duration, const QMTime& wanted, const QUuid& trackID,
+                                               const std::optional<QUuid>& excluding, bool allowingCrossfade,
+                                               const std::vector<size_t>& trackClips) const
+{
+    return fittedStartAmong(*this, duration, wanted, trackID, excluding, allowingCrossfade, &trackClips);
 }
 
 void Composition::normalizeSequenceOrder()

@@ -403,9 +403,12 @@ void ViewerControls::resizeEvent(QResizeEvent* event)
 
 void ViewerControls::setCompositionSize(const QSizeF& compositionSize)
 {
+    // Told after every edit: only the size label and the zoom follow it.
+    if (compositionSize.width() == m_compositionSize.width() && compositionSize.height() == m_compositionSize.height())
+        return;
     m_compositionSize = compositionSize;
     m_zoom->setCompositionSize(compositionSize);
-    refresh();
+    m_size->setText(sizeText(m_compositionSize));
 }
 
 StageIconButton* ViewerControls::toggleButton(Toggle toggle) const

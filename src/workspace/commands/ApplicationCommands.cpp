@@ -32,16 +32,6 @@ bool readMenuSettingFlag(const QString& key)
     return true;
 }
 
-// The stored value is read again, so a change made elsewhere since the menu
-// opened is honoured.
-void flipMenuSettingFlag(const QString& key)
-{
-    const bool on = !readMenuSettingFlag(key);
-    QSettings settings = menuUserDefaults();
-    settings.setValue(key, on);
-    settings.sync();
-}
-
 // The name of the step the window's history would undo (or redo) next;
 // empty when there is no window or no such step.
 QString nextStepName(const ApplicationCommands::Target& target, bool redoing)
@@ -154,7 +144,11 @@ const ApplicationCommands::Table& ApplicationCommands::table()
          QT_TRANSLATE_NOOP("MenuCommands", "GPU Stage Preview"),
          {},
          {Menu::guides, 3, 2},
-         [](T&) { flipMenuSettingFlag(StageSceneBuilder::preferenceKey); },
+         [](T&) {
+             // Through the viewer's settings object, so that every stage and its switch see it at once.
+             ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+             settings.setUsesGPUStagePreview(!settings.usesGPUStagePreview());
+         },
          {},
          [](const T&) { return readMenuSettingFlag(StageSceneBuilder::preferenceKey); }},
 

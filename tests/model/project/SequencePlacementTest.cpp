@@ -200,6 +200,15 @@ TEST(SequencePlacement, FittedStart)
         if (result && k.expected) {
             EXPECT_EQ(*result, *k.expected) << result->description().toStdString();
         }
+        // Given the track's clips, it looks at them alone and finds the same.
+        std::vector<size_t> onTrack;
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            if (c.layers[i].trackID == trackNamed(c, "V1"))
+                onTrack.push_back(i);
+        }
+        EXPECT_EQ(c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt, k.allowingCrossfade,
+                                onTrack),
+                  result);
     }
 
     // The middle frame of a short neighbour blocks a clip at least as long
