@@ -262,11 +262,11 @@ TEST(PropertyKeyframeControls, ARefreshThatChangesNothingSetsNothingAgain)
     // A change still shows.
     row->setTime(frameTime(20));
     EXPECT_EQ(keyframeTips.count, 1);
-    EXPECT_EQ(button->toolTip(), "Add a keyframe at the playhead");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Add a keyframe at the playhead"));
     EXPECT_FALSE(button->findChild<KeyframeMarker*>()->look().isFilled);
     stopwatch->click();
     EXPECT_EQ(stopwatchTips.count, 1);
-    EXPECT_EQ(stopwatch->toolTip(), "Animate this property");
+    EXPECT_EQ(stopwatch->toolTip(), QStringLiteral("Animate this property"));
     EXPECT_TRUE(button->isHidden());
 }
 

@@ -203,11 +203,11 @@ TEST(SequencePlacement, FittedStart)
         // Given the track's clips, it looks at them alone and finds the same.
         std::vector<size_t> onTrack;
         for (size_t i = 0; i < c.layers.size(); ++i) {
-            if (c.layers[i].trackID == trackNamed(c, "V1"))
+            if (c.layers[i].trackID == trackNamed(c, QStringLiteral("V1")))
                 onTrack.push_back(i);
         }
-        EXPECT_EQ(c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, "V1"), std::nullopt, k.allowingCrossfade,
-                                onTrack),
+        EXPECT_EQ(c.fittedStart(sec(k.duration), sec(k.wanted), trackNamed(c, QStringLiteral("V1")), std::nullopt,
+                                k.allowingCrossfade, onTrack),
                   result);
     }
 
