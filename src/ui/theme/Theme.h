@@ -139,8 +139,8 @@ namespace Transport {
 inline constexpr int buttonWidth = 26; // the jumps and frame steps
 inline constexpr int playButtonWidth = 34;
 inline constexpr int buttonHeight = 24;
-inline constexpr int symbolSize = 11;
-inline constexpr int playSymbolSize = 13;
+inline constexpr int symbolSize = Symbol::medium;
+inline constexpr int playSymbolSize = Symbol::xLarge;
 inline constexpr int timecodeWidth = 96; // at least; wider where the font needs it
 inline constexpr int scrubberMinWidth = 80;
 inline constexpr int scrubberMaxWidth = 220;
@@ -150,11 +150,11 @@ inline constexpr int optionsWidth = 260; // the playback-options popover, at lea
 
 // The viewer's header row.
 namespace Viewer {
-inline constexpr int headerInset = 10;      // left and right of the row
-inline constexpr int statusSymbolSize = 12; // the editing mode's symbol, the build problem's triangle
-inline constexpr int surroundSwatch = 18;   // the colour square inside its button
+inline constexpr int headerInset = 10;                 // left and right of the row
+inline constexpr int statusSymbolSize = Symbol::large; // the editing mode's symbol, the build problem's triangle
+inline constexpr int surroundSwatch = 18;              // the colour square inside its button
 inline constexpr int problemReadableWidth = 120;
-inline constexpr int assistantSymbolSize = 11;
+inline constexpr int assistantSymbolSize = Symbol::medium;
 inline constexpr int zoomMenuWidth = 52; // at least
 } // namespace Viewer
 
@@ -189,7 +189,7 @@ inline constexpr int previewTimeWidth = 96; // at least
 } // namespace Library
 
 namespace Capture {
-inline constexpr int stopSymbolSize = 10;
+inline constexpr int stopSymbolSize = Symbol::standard;
 inline constexpr int cameraPreviewMinHeight = 260;
 } // namespace Capture
 
