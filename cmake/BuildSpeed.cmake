@@ -54,6 +54,17 @@ if((QM_SANITIZE OR QM_SANITIZE_THREAD) AND NOT QM_SANITIZE_FULL_DEBUG_INFO)
   endforeach()
 endif()
 
+# gcc checks a null or misaligned pointer at every member access and every
+# reference it binds; in the sanitizer build that one check was a third of
+# the time spent compiling (a test batch: 48 s with it, 35 s without). The
+# address sanitizer already stops at a null dereference with its stack, and
+# x86-64 has no alignment faults, so the test build leaves the two out; the
+# fuzz build (clang) keeps them over the readers that take bytes from files.
+option(QM_SANITIZE_NULL_AND_ALIGNMENT "Keep the undefined-behaviour sanitizer's null and alignment checks with gcc" OFF)
+if(QM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QM_SANITIZE_NULL_AND_ALIGNMENT)
+  add_compile_options(-fno-sanitize=alignment,null)
+endif()
+
 # External headers only: a header of ours in here would rebuild everything
 # whenever it changes.
 set(QM_PCH_HEADERS
