@@ -21,6 +21,8 @@ using capture::ScreenDisplay;
 ScreenCaptureSession::ScreenCaptureSession(std::unique_ptr<capture::ScreenSource> source, QObject* parent)
     : QObject(parent), m_source(source ? std::move(source) : capture::makeSystemScreenSource())
 {
+    connect(&m_outputHandler, &ScreenStreamOutputHandler::writingFailed, this, &ScreenCaptureSession::writingFailed,
+            Qt::QueuedConnection);
 }
 
 ScreenCaptureSession::~ScreenCaptureSession()
@@ -226,15 +228,37 @@ QFuture<QString> ScreenCaptureSession::finishRecording()
         return m_pendingFinish;
     if (!m_isRecording)
         return failedFuture<QString>(CaptureError(CaptureError::Kind::sessionNotRunning));
-    m_recordingContinuation = startedPromise<QString>();
-    m_pendingFinish = m_recordingContinuation->future();
+    awaitFinish();
     QTimer::singleShot(0, this, [this] { stopCaptureAndFinalize(false); });
     return m_pendingFinish;
 }
 
+void ScreenCaptureSession::awaitFinish()
+{
+    m_recordingContinuation = startedPromise<QString>();
+    m_pendingFinish = m_recordingContinuation->future();
+}
+
+void ScreenCaptureSession::writingFailed()
+{
+    // Told after a stop or a cancel began (the failure came with the last
+    // samples): that one ends the movie.
+    if (!m_isRecording || m_recordingContinuation || m_cancelPending)
+        return;
+    // The outcome is kept for whoever asks for it now: nothing captured from
+    // here on would reach the file.
+    awaitFinish();
+    stopCaptureAndFinalize(false);
+    Q_EMIT recordingBrokeOff();
+}
+
 void ScreenCaptureSession::cancel()
 {
-    QTimer::singleShot(0, this, [this] { stopCaptureAndFinalize(true); });
+    m_cancelPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_cancelPending = false;
+        stopCaptureAndFinalize(true);
+    });
 }
 
 void ScreenCaptureSession::streamStopped(const QString& why)

@@ -65,7 +65,8 @@ public:
     // Stops and finishes the movie; its path. Fails with CaptureError
     // (sessionNotRunning, writerFailed), the writer's error, or
     // CaptureCancelled when a cancel overtakes it. A second call while one
-    // waits gets the same outcome.
+    // waits gets the same outcome, and so does a call after the recording
+    // broke off (recordingBrokeOff) while that finish runs.
     QFuture<QString> finishRecording();
     // Stops and throws the movie away; returns at once.
     void cancel();
@@ -88,6 +89,11 @@ Q_SIGNALS:
     void isStoppingChanged();
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
+    // The movie could no longer be written: the session stopped by itself
+    // and finishes what reached the file, as a finishRecording() would; a
+    // finishRecording() now gets that outcome (the failure, and where the
+    // part that plays is kept).
+    void recordingBrokeOff();
 
 private:
     std::optional<capture::ScreenDisplay> selectedDisplay() const;
@@ -96,6 +102,8 @@ private:
     void setLastError(const std::optional<QString>& text);
     void setPermissionDeniedMessage(const std::optional<QString>& text);
     void streamStopped(const QString& why);
+    void writingFailed();
+    void awaitFinish();
     void stopCaptureAndFinalize(bool cancel);
 
     std::shared_ptr<capture::ScreenSource> m_source;
@@ -105,6 +113,7 @@ private:
     bool m_isRecording = false;
     bool m_isStarting = false;
     bool m_isStopping = false;
+    bool m_cancelPending = false;
     std::optional<QString> m_permissionDeniedMessage;
     std::optional<QString> m_lastError;
     std::shared_ptr<capture::ScreenStream> m_stream;

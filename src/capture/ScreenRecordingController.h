@@ -8,7 +8,9 @@
 // from, as a new layer at its playhead.
 //
 // A start while a start or a stop is still in flight is ignored, and a stop
-// forgets only the window it was started for.
+// forgets only the window it was started for. A recording whose movie can no
+// longer be written (the disk full, the folder gone) stops by itself at once,
+// as at the Stop button, and its failure is shown then.
 
 #include "capture/RecordingPanel.h"
 #include "capture/ScreenCaptureSession.h"
@@ -93,6 +95,8 @@ private:
     bool m_isRecording = false;
     bool m_isStarting = false;
     bool m_isStopping = false;
+    // The session broke off while the start was still in flight.
+    bool m_brokeOffWhileStarting = false;
     double m_elapsed = 0;
     QElapsedTimer m_clock;
     QTimer m_timer;
