@@ -63,7 +63,8 @@ public:
     // Stops recording; the movie's path. Fails with CaptureError
     // (sessionNotRunning, writerFailed), the writer's error, or
     // CaptureCancelled when stop() overtakes it. A second call while one
-    // waits gets the same outcome.
+    // waits gets the same outcome, and so does a call after the recording
+    // broke off (recordingBrokeOff) while that finish runs.
     virtual QFuture<QString> finishRecording();
     // Stops recording (the movie is kept) and the devices; a waiting finish
     // is cancelled.
@@ -83,6 +84,11 @@ Q_SIGNALS:
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
     void previewFrameChanged();
+    // The movie could no longer be written (the disk full, the folder gone):
+    // the recording stopped by itself and what reached the file is being
+    // finished, as a finishRecording() would; a finishRecording() now gets
+    // that outcome (the failure, and where the part that plays is kept).
+    void recordingBrokeOff();
 
 protected:
     // What the operations above publish; stand-in sessions in tests publish
@@ -103,6 +109,7 @@ private:
     void startInputs(std::shared_ptr<Inputs> inputs);
     void onSample(capture::CaptureSample&& sample);
     void inputEnded(const QString& why);
+    void writingFailed(const std::weak_ptr<Recorder>& failed);
     QFuture<QString> finalize(std::shared_ptr<Recorder> recorder);
 
     std::shared_ptr<capture::CameraProvider> m_provider;
