@@ -341,14 +341,18 @@ void CameraCaptureSession::onSample(CaptureSample&& sample)
 
 void CameraCaptureSession::writingFailed(const std::weak_ptr<Recorder>& failed)
 {
-    {
-        // A finish or a stop that took the movie meanwhile ends it instead.
+    // A finish or a stop that took the movie meanwhile ends it instead.
+    const auto ending = [&] {
         const std::lock_guard lock(m_shared->lock);
-        if (!m_shared->recorder || m_shared->recorder != failed.lock())
-            return;
-    }
-    finishRecording();
+        return m_shared->recorder && m_shared->recorder == failed.lock();
+    };
+    if (!ending())
+        return;
+    // Whoever drives the recording ends it now as at its own stop, and so
+    // hears the outcome; when nobody does, the session ends it itself.
     Q_EMIT recordingBrokeOff();
+    if (ending())
+        finishRecording();
 }
 
 int CameraCaptureSession::droppedFrames() const

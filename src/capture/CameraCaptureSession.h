@@ -63,8 +63,7 @@ public:
     // Stops recording; the movie's path. Fails with CaptureError
     // (sessionNotRunning, writerFailed), the writer's error, or
     // CaptureCancelled when stop() overtakes it. A second call while one
-    // waits gets the same outcome, and so does a call after the recording
-    // broke off (recordingBrokeOff) while that finish runs.
+    // waits gets the same outcome.
     virtual QFuture<QString> finishRecording();
     // Stops recording (the movie is kept) and the devices; a waiting finish
     // is cancelled.
@@ -84,10 +83,10 @@ Q_SIGNALS:
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
     void previewFrameChanged();
-    // The movie could no longer be written (the disk full, the folder gone):
-    // the recording stopped by itself and what reached the file is being
-    // finished, as a finishRecording() would; a finishRecording() now gets
-    // that outcome (the failure, and where the part that plays is kept).
+    // The movie can no longer be written (the disk full, any write error):
+    // the recording ends now. A finishRecording() called from here gets its
+    // outcome (the failure, and where the part that plays is kept); when
+    // none is, the session finishes the movie itself all the same.
     void recordingBrokeOff();
 
 protected:

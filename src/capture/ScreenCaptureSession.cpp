@@ -228,28 +228,25 @@ QFuture<QString> ScreenCaptureSession::finishRecording()
         return m_pendingFinish;
     if (!m_isRecording)
         return failedFuture<QString>(CaptureError(CaptureError::Kind::sessionNotRunning));
-    awaitFinish();
-    QTimer::singleShot(0, this, [this] { stopCaptureAndFinalize(false); });
-    return m_pendingFinish;
-}
-
-void ScreenCaptureSession::awaitFinish()
-{
     m_recordingContinuation = startedPromise<QString>();
     m_pendingFinish = m_recordingContinuation->future();
+    QTimer::singleShot(0, this, [this] { stopCaptureAndFinalize(false); });
+    return m_pendingFinish;
 }
 
 void ScreenCaptureSession::writingFailed()
 {
     // Told after a stop or a cancel began (the failure came with the last
     // samples): that one ends the movie.
-    if (!m_isRecording || m_recordingContinuation || m_cancelPending)
+    const auto ending = [this] { return m_isRecording && !m_recordingContinuation && !m_cancelPending; };
+    if (!ending())
         return;
-    // The outcome is kept for whoever asks for it now: nothing captured from
-    // here on would reach the file.
-    awaitFinish();
-    stopCaptureAndFinalize(false);
+    // Nothing captured from here on would reach the file. Whoever drives the
+    // recording ends it now as at its own stop, and so hears the outcome;
+    // when nobody does, the session ends it itself.
     Q_EMIT recordingBrokeOff();
+    if (ending())
+        finishRecording();
 }
 
 void ScreenCaptureSession::cancel()

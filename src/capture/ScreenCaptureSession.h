@@ -65,8 +65,7 @@ public:
     // Stops and finishes the movie; its path. Fails with CaptureError
     // (sessionNotRunning, writerFailed), the writer's error, or
     // CaptureCancelled when a cancel overtakes it. A second call while one
-    // waits gets the same outcome, and so does a call after the recording
-    // broke off (recordingBrokeOff) while that finish runs.
+    // waits gets the same outcome.
     QFuture<QString> finishRecording();
     // Stops and throws the movie away; returns at once.
     void cancel();
@@ -89,10 +88,10 @@ Q_SIGNALS:
     void isStoppingChanged();
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
-    // The movie could no longer be written: the session stopped by itself
-    // and finishes what reached the file, as a finishRecording() would; a
-    // finishRecording() now gets that outcome (the failure, and where the
-    // part that plays is kept).
+    // The movie can no longer be written (the disk full, the folder gone):
+    // the recording ends now. A finishRecording() called from here gets its
+    // outcome (the failure, and where the part that plays is kept); when
+    // none is, the session finishes the movie itself all the same.
     void recordingBrokeOff();
 
 private:
@@ -103,7 +102,6 @@ private:
     void setPermissionDeniedMessage(const std::optional<QString>& text);
     void streamStopped(const QString& why);
     void writingFailed();
-    void awaitFinish();
     void stopCaptureAndFinalize(bool cancel);
 
     std::shared_ptr<capture::ScreenSource> m_source;

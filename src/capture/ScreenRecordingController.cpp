@@ -15,8 +15,6 @@
 #include <QMainWindow>
 #include <QWindow>
 
-#include <utility>
-
 using namespace capture_detail;
 
 namespace {
@@ -71,12 +69,10 @@ ScreenRecordingController::ScreenRecordingController(std::unique_ptr<ScreenCaptu
 {
     m_timer.setInterval(250);
     connect(&m_timer, &QTimer::timeout, this, [this] { setElapsed(double(m_clock.elapsed()) / 1000.0); });
-    connect(m_session.get(), &ScreenCaptureSession::recordingBrokeOff, this, [this] {
-        if (m_isStarting)
-            m_brokeOffWhileStarting = true;
-        else
-            stop();
-    });
+    // The session hears of a failed writer through its queue, so only after
+    // the start's completion here has run: a recording that breaks off is
+    // never still starting.
+    connect(m_session.get(), &ScreenCaptureSession::recordingBrokeOff, this, [this] { stop(); });
 }
 
 ScreenRecordingController::~ScreenRecordingController()
@@ -104,7 +100,6 @@ QFuture<void> ScreenRecordingController::start(WorkspaceContext& context)
         return QtFuture::makeReadyFuture();
     m_target = &context;
     m_isStarting = true;
-    m_brokeOffWhileStarting = false;
     m_panel = new RecordingPanel;
     new RecordingPanelView(*this, m_panel);
     m_panel->show();
@@ -132,8 +127,6 @@ QFuture<void> ScreenRecordingController::start(WorkspaceContext& context)
             m_windows.minimize(window);
         }
         promise->finish();
-        if (std::exchange(m_brokeOffWhileStarting, false))
-            stop();
     });
     return promise->future();
 }

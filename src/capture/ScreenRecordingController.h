@@ -95,8 +95,6 @@ private:
     bool m_isRecording = false;
     bool m_isStarting = false;
     bool m_isStopping = false;
-    // The session broke off while the start was still in flight.
-    bool m_brokeOffWhileStarting = false;
     double m_elapsed = 0;
     QElapsedTimer m_clock;
     QTimer m_timer;

@@ -48,7 +48,8 @@ public:
     {
         ++m_settings->camerasOpened;
         if (camera.id == QLatin1String("busy"))
-            throw capture::CaptureOpenError{QStringLiteral("Test Camera could not be opened: Device or resource busy"), EBUSY};
+            throw capture::CaptureOpenError{QStringLiteral("Test Camera could not be opened: Device or resource busy"),
+                                            EBUSY};
         // A device that gives sound where a picture was asked for.
         const QString graph = camera.id == QLatin1String("soundOnly")
                                 ? QStringLiteral("sine")

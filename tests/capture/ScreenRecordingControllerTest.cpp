@@ -249,16 +249,16 @@ TEST_F(ScreenRecordingControllerTest, AWriterThatFailsEndsTheRecordingAtOnceAndS
         {
             const std::optional<FileSizeLimit> limit = c.breakWriting(movie);
             feed(c.written + 2.0);
-            // No Stop: the recording ends by itself as soon as the writer fails.
-            EXPECT_TRUE(
-                runEventLoopUntil([&] { return !controller.isRecording() && !controller.session().isStopping(); },
-                                  std::chrono::seconds(5)));
+            // No Stop: the recording ends by itself as soon as the writer
+            // fails, and says so.
+            ASSERT_TRUE(runEventLoopUntil([&] { return alerts > 0; }, std::chrono::seconds(5)));
         }
         EXPECT_LT(time, c.written + 1.9) << "the pictures went on into a failed writer";
+        EXPECT_FALSE(controller.isRecording());
+        EXPECT_FALSE(controller.session().isRecording() || controller.session().isStopping());
         EXPECT_FALSE(controller.panel());
         EXPECT_EQ(calls,
                   (QStringList{QStringLiteral("minimize"), QStringLiteral("restore"), QStringLiteral("front")}));
-        ASSERT_TRUE(runEventLoopUntil([&] { return alerts > 0; }));
         const QString alert = workspace.editor().errorMessage().value_or(QString());
         if (c.kept) {
             EXPECT_TRUE(alert.startsWith(QStringLiteral("Could not write the recording file: ")))
@@ -286,6 +286,32 @@ TEST_F(ScreenRecordingControllerTest, AWriterThatFailsEndsTheRecordingAtOnceAndS
         workspace.editor().setErrorMessage(std::nullopt);
         QDir().mkpath(recordings);
     }
+}
+
+TEST_F(ScreenRecordingControllerTest, ACancelWhileTheWriterFailsStillThrowsTheMovieAway)
+{
+    const QDir recordings(home.path() + QStringLiteral("/Quillmoor/Recordings"));
+    fake->withSound = false;
+    startRecording();
+    for (int k = 5; k < 60; ++k) {
+        FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+        controller.session().outputHandler().drain();
+    }
+    const QString movie = recordings.filePath(recordings.entryList({QStringLiteral("*.mov")}).value(0));
+    {
+        // The failure is on its way to the session when the user cancels.
+        const FileSizeLimit limit(QFileInfo(movie).size());
+        for (int k = 60; k < 95; ++k) {
+            FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+            controller.session().outputHandler().drain();
+        }
+        controller.cancel();
+        EXPECT_TRUE(runEventLoopUntil(
+            [&] { return !controller.session().isRecording() && !controller.session().isStopping(); }));
+    }
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_FALSE(QFileInfo::exists(movie));
+    EXPECT_EQ(workspace.editor().errorMessage(), std::nullopt);
 }
 
 TEST(RecordingPanelTest, SitsNearTheTopRightOfTheAvailableArea)
