@@ -34,6 +34,8 @@ struct CameraCaptureSession::Recorder {
     std::unique_ptr<media::MovieFileWriter> writer;
     QString path;
     bool started = false;
+    // The writer failed: nothing more is appended.
+    bool failed = false;
     double start = 0;
     // Where the latest sample ends on the movie's timeline.
     double end = 0;
@@ -309,22 +311,48 @@ void CameraCaptureSession::onSample(CaptureSample&& sample)
         }
     }
     Recorder* recorder = m_shared->recorder.get();
-    if (!recorder)
+    if (!recorder || recorder->failed)
         return;
     if (!recorder->started) {
         recorder->start = sample.time;
         recorder->started = true;
     }
     const double time = sample.time - recorder->start;
+    using Append = media::MovieFileWriter::Append;
+    Append appended = Append::appended;
     // What the writer cannot take at once is dropped: a device never waits.
     if (picture) {
-        if (recorder->writer->appendVideoAt(sample.image, time) == media::MovieFileWriter::Append::notReady)
+        appended = recorder->writer->appendVideoAt(sample.image, time);
+        if (appended == Append::notReady)
             ++m_shared->droppedPictures;
         recorder->end = std::max(recorder->end, time);
     } else if (recorder->writer->hasAudio()) {
-        recorder->writer->appendAudioAt(sample.sound.data(), sample.soundFrames(), time);
+        appended = recorder->writer->appendAudioAt(sample.sound.data(), sample.soundFrames(), time);
         recorder->end = std::max(recorder->end, time + double(sample.soundFrames()) / std::max(1, sample.sampleRate));
     }
+    if (appended == Append::failed) {
+        // Said once; the recording then ends on the GUI thread.
+        recorder->failed = true;
+        QMetaObject::invokeMethod(
+            this, [this, failed = std::weak_ptr<Recorder>(m_shared->recorder)] { writingFailed(failed); },
+            Qt::QueuedConnection);
+    }
+}
+
+void CameraCaptureSession::writingFailed(const std::weak_ptr<Recorder>& failed)
+{
+    // A finish or a stop that took the movie meanwhile ends it instead.
+    const auto ending = [&] {
+        const std::lock_guard lock(m_shared->lock);
+        return m_shared->recorder && m_shared->recorder == failed.lock();
+    };
+    if (!ending())
+        return;
+    // Whoever drives the recording ends it now as at its own stop, and so
+    // hears the outcome; when nobody does, the session ends it itself.
+    Q_EMIT recordingBrokeOff();
+    if (ending())
+        finishRecording();
 }
 
 int CameraCaptureSession::droppedFrames() const

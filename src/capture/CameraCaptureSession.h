@@ -83,6 +83,11 @@ Q_SIGNALS:
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
     void previewFrameChanged();
+    // The movie can no longer be written (the disk full, any write error):
+    // the recording ends now. A finishRecording() called from here gets its
+    // outcome (the failure, and where the part that plays is kept); when
+    // none is, the session finishes the movie itself all the same.
+    void recordingBrokeOff();
 
 protected:
     // What the operations above publish; stand-in sessions in tests publish
@@ -103,6 +108,7 @@ private:
     void startInputs(std::shared_ptr<Inputs> inputs);
     void onSample(capture::CaptureSample&& sample);
     void inputEnded(const QString& why);
+    void writingFailed(const std::weak_ptr<Recorder>& failed);
     QFuture<QString> finalize(std::shared_ptr<Recorder> recorder);
 
     std::shared_ptr<capture::CameraProvider> m_provider;

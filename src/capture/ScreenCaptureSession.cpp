@@ -21,6 +21,8 @@ using capture::ScreenDisplay;
 ScreenCaptureSession::ScreenCaptureSession(std::unique_ptr<capture::ScreenSource> source, QObject* parent)
     : QObject(parent), m_source(source ? std::move(source) : capture::makeSystemScreenSource())
 {
+    connect(&m_outputHandler, &ScreenStreamOutputHandler::writingFailed, this, &ScreenCaptureSession::writingFailed,
+            Qt::QueuedConnection);
 }
 
 ScreenCaptureSession::~ScreenCaptureSession()
@@ -232,9 +234,28 @@ QFuture<QString> ScreenCaptureSession::finishRecording()
     return m_pendingFinish;
 }
 
+void ScreenCaptureSession::writingFailed()
+{
+    // Told after a stop or a cancel began (the failure came with the last
+    // samples): that one ends the movie.
+    const auto ending = [this] { return m_isRecording && !m_recordingContinuation && !m_cancelPending; };
+    if (!ending())
+        return;
+    // Nothing captured from here on would reach the file. Whoever drives the
+    // recording ends it now as at its own stop, and so hears the outcome;
+    // when nobody does, the session ends it itself.
+    Q_EMIT recordingBrokeOff();
+    if (ending())
+        finishRecording();
+}
+
 void ScreenCaptureSession::cancel()
 {
-    QTimer::singleShot(0, this, [this] { stopCaptureAndFinalize(true); });
+    m_cancelPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_cancelPending = false;
+        stopCaptureAndFinalize(true);
+    });
 }
 
 void ScreenCaptureSession::streamStopped(const QString& why)

@@ -88,6 +88,11 @@ Q_SIGNALS:
     void isStoppingChanged();
     void permissionDeniedMessageChanged();
     void lastErrorChanged();
+    // The movie can no longer be written (the disk full, the folder gone):
+    // the recording ends now. A finishRecording() called from here gets its
+    // outcome (the failure, and where the part that plays is kept); when
+    // none is, the session finishes the movie itself all the same.
+    void recordingBrokeOff();
 
 private:
     std::optional<capture::ScreenDisplay> selectedDisplay() const;
@@ -96,6 +101,7 @@ private:
     void setLastError(const std::optional<QString>& text);
     void setPermissionDeniedMessage(const std::optional<QString>& text);
     void streamStopped(const QString& why);
+    void writingFailed();
     void stopCaptureAndFinalize(bool cancel);
 
     std::shared_ptr<capture::ScreenSource> m_source;
@@ -105,6 +111,7 @@ private:
     bool m_isRecording = false;
     bool m_isStarting = false;
     bool m_isStopping = false;
+    bool m_cancelPending = false;
     std::optional<QString> m_permissionDeniedMessage;
     std::optional<QString> m_lastError;
     std::shared_ptr<capture::ScreenStream> m_stream;

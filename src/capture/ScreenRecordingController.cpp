@@ -69,6 +69,10 @@ ScreenRecordingController::ScreenRecordingController(std::unique_ptr<ScreenCaptu
 {
     m_timer.setInterval(250);
     connect(&m_timer, &QTimer::timeout, this, [this] { setElapsed(double(m_clock.elapsed()) / 1000.0); });
+    // The session hears of a failed writer through its queue, so only after
+    // the start's completion here has run: a recording that breaks off is
+    // never still starting.
+    connect(m_session.get(), &ScreenCaptureSession::recordingBrokeOff, this, [this] { stop(); });
 }
 
 ScreenRecordingController::~ScreenRecordingController()

@@ -8,7 +8,9 @@
 // from, as a new layer at its playhead.
 //
 // A start while a start or a stop is still in flight is ignored, and a stop
-// forgets only the window it was started for.
+// forgets only the window it was started for. A recording whose movie can no
+// longer be written (the disk full, the folder gone) stops by itself at once,
+// as at the Stop button, and its failure is shown then.
 
 #include "capture/RecordingPanel.h"
 #include "capture/ScreenCaptureSession.h"

@@ -207,7 +207,7 @@ void ScreenStreamOutputHandler::handle(const CaptureSample& sample)
     if (!m_didStartSession) {
         m_startTime = sample.time;
         if (!startWriting()) {
-            m_status = Status::failed;
+            fail(m_error);
             return;
         }
         m_status = Status::writing;
@@ -226,10 +226,15 @@ void ScreenStreamOutputHandler::handle(const CaptureSample& sample)
         appended = m_writer->appendAudioAt(sample.sound.data(), sample.soundFrames(), time);
         m_endTime = std::max(m_endTime, time + double(sample.soundFrames()) / sampleRate);
     }
-    if (appended == media::MovieFileWriter::Append::failed) {
-        m_status = Status::failed;
-        m_error = m_writer->errorDescription();
-    }
+    if (appended == media::MovieFileWriter::Append::failed)
+        fail(m_writer->errorDescription());
+}
+
+void ScreenStreamOutputHandler::fail(const QString& error)
+{
+    m_status = Status::failed;
+    m_error = error;
+    Q_EMIT writingFailed();
 }
 
 QFuture<std::optional<QString>> ScreenStreamOutputHandler::finish(bool cancel)

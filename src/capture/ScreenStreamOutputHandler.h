@@ -73,6 +73,12 @@ public:
     // the queue was full or the writer busy. From any thread.
     int droppedPictures() const { return m_droppedPictures.load(); }
 
+Q_SIGNALS:
+    // The writer failed while samples came in (the disk full, the folder
+    // gone, any write error): nothing more reaches the movie, and finish()
+    // fails with the reason. Sent from the queue, once per movie.
+    void writingFailed();
+
 private:
     enum class Status { unknown, writing, failed };
 
@@ -82,6 +88,7 @@ private:
     void handle(const capture::CaptureSample& sample);
     bool startWriting();
     void reset();
+    void fail(const QString& error);
 
     QThread m_thread;
     QObject m_worker;

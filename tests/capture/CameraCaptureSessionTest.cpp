@@ -1,15 +1,11 @@
 #include "capture/CameraCaptureSession.h"
 
+#include "GeneratedCameraProvider.h"
 #include "capture/CaptureError.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
 #include "support/StderrCapture.h"
-
-extern "C" {
-#include <libavdevice/avdevice.h>
-#include <libavformat/avformat.h>
-}
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,65 +14,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 using capture::CaptureDevice;
-using capture::CaptureOpenError;
-using capture::DeviceReader;
+using capturetest::GeneratedProvider;
 
 namespace {
-
-// Generated sources in place of devices, paced at real time.
-AVFormatContext* openGenerated(const QString& graph)
-{
-    avdevice_register_all();
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, graph.toUtf8().constData(), av_find_input_format("lavfi"), nullptr) < 0)
-        throw CaptureOpenError{QStringLiteral("The test source did not open."), 0};
-    return context;
-}
-
-class GeneratedProvider final : public capture::CameraProvider {
-public:
-    struct Settings {
-        std::vector<CaptureDevice> cameras{
-            {QStringLiteral("cam0"), QStringLiteral("Test Camera"), QStringLiteral("v4l2")},
-            {QStringLiteral("cam1"), QStringLiteral("Second Camera"), QStringLiteral("v4l2")}};
-        std::vector<CaptureDevice> microphones{
-            {QStringLiteral("mic0"), QStringLiteral("Test Mic"), QStringLiteral("pulse")}};
-        bool cameraAccess = true;
-        bool microphoneAccess = true;
-        int camerasOpened = 0;
-    };
-    explicit GeneratedProvider(std::shared_ptr<Settings> settings) : m_settings(std::move(settings)) {}
-
-    std::vector<CaptureDevice> cameras() override { return m_settings->cameras; }
-    std::vector<CaptureDevice> microphones() override { return m_settings->microphones; }
-    bool cameraAccess() override { return m_settings->cameraAccess; }
-    bool microphoneAccess() override { return m_settings->microphoneAccess; }
-    std::unique_ptr<DeviceReader> openCamera(const CaptureDevice& camera) override
-    {
-        ++m_settings->camerasOpened;
-        if (camera.id == QLatin1String("busy"))
-            throw CaptureOpenError{QStringLiteral("Test Camera could not be opened: Device or resource busy"), EBUSY};
-        // A device that gives sound where a picture was asked for.
-        const QString graph = camera.id == QLatin1String("soundOnly")
-                                ? QStringLiteral("sine")
-                                : QStringLiteral("testsrc2=size=320x240:rate=30,realtime");
-        return std::make_unique<DeviceReader>(openGenerated(graph), DeviceReader::Kind::picture);
-    }
-    std::unique_ptr<DeviceReader> openMicrophone(const CaptureDevice&) override
-    {
-        auto reader = std::make_unique<DeviceReader>(
-            openGenerated(QStringLiteral("sine=frequency=440:sample_rate=48000,arealtime")),
-            DeviceReader::Kind::sound);
-        reader->setSampleType(capture::CaptureSample::Type::microphone);
-        return reader;
-    }
-
-private:
-    std::shared_ptr<Settings> m_settings;
-};
 
 class CameraCaptureSessionTest : public ::testing::Test {
 protected:

@@ -1,13 +1,19 @@
 #include "capture/sheets/CameraRecordSheet.h"
 
 #include "FakeCameraSession.h"
+#include "GeneratedCameraProvider.h"
 #include "capture/views/RecordingClockLabel.h"
+#include "platform/media/FrameGrabber.h"
+#include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/NamedChild.h"
 #include "support/StderrCapture.h"
 #include "support/TestWorkspace.h"
+#include "ui/state/EditorState.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -164,6 +170,60 @@ TEST_F(CameraRecordSheetTest, AFailingRecordReachesTheWindowsAlert)
     EXPECT_EQ(workspace.editor().errorMessage(), QStringLiteral("A recording is already in progress."));
     EXPECT_EQ(recordButton()->text(), QStringLiteral("Record"));
     EXPECT_FALSE(clockShown());
+}
+
+TEST_F(CameraRecordSheetTest, ADiskFillingUpEndsTheRecordingAtOnceAndSaysSoOnce)
+{
+    // The real session, on generated sources.
+    auto made = std::make_unique<CameraCaptureSession>(std::make_unique<capturetest::GeneratedProvider>(
+        std::make_shared<capturetest::GeneratedProvider::Settings>()));
+    CameraCaptureSession& real = *made;
+    sheet = std::make_unique<CameraRecordSheet>(workspace.context, nullptr, std::move(made));
+    sheet->show();
+    ASSERT_TRUE(runEventLoopUntil([&] { return real.isSessionRunning(); }));
+    int alerts = 0;
+    QObject::connect(&workspace.editor(), &EditorState::errorMessageChanged, sheet.get(),
+                     [&] { alerts += workspace.editor().errorMessage() ? 1 : 0; });
+
+    recordButton()->click();
+    ASSERT_TRUE(real.isRecording());
+    const QDir recordings(home.path() + QStringLiteral("/Quillmoor/Recordings"));
+    const QString movie = recordings.filePath(recordings.entryList({QStringLiteral("*.mov")}).value(0));
+    // Two whole fragments at least.
+    ASSERT_TRUE(runEventLoopUntil([&] { return QFileInfo(movie).size() > 20000; }));
+    runEventLoop(std::chrono::milliseconds(1200));
+    {
+        // The disk has room for a few more bytes only. No Stop: the
+        // recording ends by itself once a write fails.
+        const FileSizeLimit limit(QFileInfo(movie).size() + 600);
+        EXPECT_TRUE(
+            runEventLoopUntil([&] { return !real.isRecording() && !sheet->isBusy(); }, std::chrono::seconds(5)));
+    }
+    ASSERT_TRUE(runEventLoopUntil([&] { return alerts > 0; }, std::chrono::seconds(5)));
+    const QString alert = workspace.editor().errorMessage().value_or(QString());
+    EXPECT_TRUE(alert.startsWith(QStringLiteral("Could not write the recording file: "))) << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith(QStringLiteral(". The part recorded until then plays and is kept in %1.").arg(movie)))
+        << alert.toStdString();
+
+    // The sheet is ready to record again, the preview still running; the
+    // kept part is not imported, as at "Stop & Add".
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("Record"));
+    EXPECT_TRUE(recordButton()->isEnabled());
+    EXPECT_FALSE(clockShown());
+    EXPECT_FALSE(card()->isVisible());
+    EXPECT_TRUE(workspace.document.project().assets.empty());
+    if (const QString folder = qEnvironmentVariable("QM_UI_SNAPSHOTS"); !folder.isEmpty())
+        sheet->grab().save(QDir(folder).filePath(QStringLiteral("camera-sheet-after-full-disk.png")));
+
+    // What reached the disk before it filled plays.
+    const MediaProbe probe = MediaProbe::probe(movie, MediaProbe::Accuracy::precise);
+    ASSERT_EQ(probe.videoTracks.size(), 1u);
+    EXPECT_GE(probe.duration.seconds(), 0.9);
+    EXPECT_FALSE(FrameGrabber(movie).imageAt(MediaTime::make(1, 2)).image.isNull());
+    // Told once.
+    runEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(alerts, 1);
 }
 
 TEST_F(CameraRecordSheetTest, StopAndAddImportsTheClipAndCloses)

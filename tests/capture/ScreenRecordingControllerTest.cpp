@@ -4,10 +4,15 @@
 #include "FakeScreenSource.h"
 #include "capture/CaptureError.h"
 #include "capture/RecordingPanel.h"
+#include "platform/media/FrameGrabber.h"
+#include "platform/media/MediaProbe.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/StderrCapture.h"
 #include "support/TestWorkspace.h"
+#include "ui/state/EditorState.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +201,117 @@ TEST_F(ScreenRecordingControllerTest, CancelKeepsNothingAndAStartDuringAStopIsIg
     EXPECT_TRUE(runEventLoopUntil([&] { return stopped.isFinished(); }));
     EXPECT_EQ(workspace.editor().errorMessage(), QStringLiteral("Could not write the recording file."));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("minimize"), QStringLiteral("restore"), QStringLiteral("front")}));
+}
+
+TEST_F(ScreenRecordingControllerTest, AWriterThatFailsEndsTheRecordingAtOnceAndSaysSoOnce)
+{
+    const QString recordings = home.path() + QStringLiteral("/Quillmoor/Recordings");
+    struct Case {
+        const char* name;
+        // Breaks the writing after `written` seconds of pictures went in.
+        double written;
+        std::function<std::optional<FileSizeLimit>(const QString& movie)> breakWriting;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"the disk fills up", 2.0,
+         [](const QString& movie) {
+             return std::optional<FileSizeLimit>(std::in_place, QFileInfo(movie).size() + 600);
+         },
+         true},
+        {"the folder goes before the first picture", 0,
+         [&](const QString&) {
+             QDir(recordings).removeRecursively();
+             return std::optional<FileSizeLimit>();
+         },
+         false},
+    };
+    fake->withSound = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        int alerts = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&workspace.editor(), &EditorState::errorMessageChanged,
+                             [&] { alerts += workspace.editor().errorMessage() ? 1 : 0; });
+        ASSERT_EQ(failureOf(controller.start(workspace.context)), QString());
+        double time = 0;
+        const auto feed = [&](double until) {
+            for (; time < until && controller.isRecording(); time += 1 / 30.0) {
+                FakeScreenSource::feed(*fake, capturetest::picture(time));
+                controller.session().outputHandler().drain();
+                QCoreApplication::processEvents();
+            }
+        };
+        feed(c.written);
+        const QStringList before = QDir(recordings).entryList({QStringLiteral("*.mov")});
+        const QString movie = before.isEmpty() ? QString() : recordings + QLatin1Char('/') + before.front();
+        {
+            const std::optional<FileSizeLimit> limit = c.breakWriting(movie);
+            feed(c.written + 2.0);
+            // No Stop: the recording ends by itself as soon as the writer
+            // fails, and says so.
+            ASSERT_TRUE(runEventLoopUntil([&] { return alerts > 0; }, std::chrono::seconds(5)));
+        }
+        EXPECT_LT(time, c.written + 1.9) << "the pictures went on into a failed writer";
+        EXPECT_FALSE(controller.isRecording());
+        EXPECT_FALSE(controller.session().isRecording() || controller.session().isStopping());
+        EXPECT_FALSE(controller.panel());
+        EXPECT_EQ(calls,
+                  (QStringList{QStringLiteral("minimize"), QStringLiteral("restore"), QStringLiteral("front")}));
+        const QString alert = workspace.editor().errorMessage().value_or(QString());
+        if (c.kept) {
+            EXPECT_TRUE(alert.startsWith(QStringLiteral("Could not write the recording file: ")))
+                << alert.toStdString();
+            EXPECT_TRUE(
+                alert.endsWith(QStringLiteral(". The part recorded until then plays and is kept in %1.").arg(movie)))
+                << alert.toStdString();
+            // What reached the disk before it filled plays.
+            const MediaProbe probe = MediaProbe::probe(movie, MediaProbe::Accuracy::precise);
+            ASSERT_EQ(probe.videoTracks.size(), 1u);
+            EXPECT_GE(probe.duration.seconds(), 0.9);
+            EXPECT_FALSE(FrameGrabber(movie).imageAt(MediaTime::make(1, 2)).image.isNull());
+        } else {
+            EXPECT_TRUE(alert.contains(QStringLiteral("Screen-"))) << alert.toStdString();
+            EXPECT_TRUE(QDir(recordings).entryList({QStringLiteral("*.mov")}).isEmpty());
+        }
+        // A kept part is not imported, as at a Stop; a later Stop or Escape
+        // says nothing more.
+        const QFuture<void> later = controller.stop();
+        EXPECT_TRUE(later.isFinished());
+        runEventLoop(std::chrono::milliseconds(50));
+        EXPECT_EQ(alerts, 1);
+        EXPECT_TRUE(workspace.document.project().assets.empty());
+        QObject::disconnect(counting);
+        workspace.editor().setErrorMessage(std::nullopt);
+        QDir().mkpath(recordings);
+    }
+}
+
+TEST_F(ScreenRecordingControllerTest, ACancelWhileTheWriterFailsStillThrowsTheMovieAway)
+{
+    const QDir recordings(home.path() + QStringLiteral("/Quillmoor/Recordings"));
+    fake->withSound = false;
+    startRecording();
+    for (int k = 5; k < 60; ++k) {
+        FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+        controller.session().outputHandler().drain();
+    }
+    const QString movie = recordings.filePath(recordings.entryList({QStringLiteral("*.mov")}).value(0));
+    {
+        // The failure is on its way to the session when the user cancels.
+        const FileSizeLimit limit(QFileInfo(movie).size());
+        for (int k = 60; k < 95; ++k) {
+            FakeScreenSource::feed(*fake, capturetest::picture(k / 30.0));
+            controller.session().outputHandler().drain();
+        }
+        controller.cancel();
+        EXPECT_TRUE(runEventLoopUntil(
+            [&] { return !controller.session().isRecording() && !controller.session().isStopping(); }));
+    }
+    runEventLoop(std::chrono::milliseconds(20));
+    EXPECT_FALSE(QFileInfo::exists(movie));
+    EXPECT_EQ(workspace.editor().errorMessage(), std::nullopt);
 }
 
 TEST(RecordingPanelTest, SitsNearTheTopRightOfTheAvailableArea)

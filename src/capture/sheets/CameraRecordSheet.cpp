@@ -55,6 +55,9 @@ CameraRecordSheet::CameraRecordSheet(WorkspaceContext& context, QWidget* parent,
          {&CameraCaptureSession::isSessionRunningChanged, &CameraCaptureSession::isRecordingChanged,
           &CameraCaptureSession::permissionDeniedMessageChanged, &CameraCaptureSession::lastErrorChanged})
         connect(published, signal, this, &CameraRecordSheet::refresh);
+    // A movie that can no longer be written ends as at "Stop & Add": its
+    // failure is told now, not at a later press.
+    connect(published, &CameraCaptureSession::recordingBrokeOff, this, &CameraRecordSheet::finishRecording);
     connect(published, &CameraCaptureSession::videoDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
     connect(published, &CameraCaptureSession::audioDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
     connect(published, &CameraCaptureSession::selectedVideoIDChanged, this, &CameraRecordSheet::selectionChanged);

@@ -5,7 +5,9 @@
 // which brings the movie into the project as media and as a layer at the
 // playhead. The sheet owns one capture session for as long as it is shown;
 // closing it, by any road, stops that session, and a recording stopped that
-// way stays in the recordings folder without being imported.
+// way stays in the recordings folder without being imported. A recording
+// whose movie can no longer be written ends by itself as at "Stop & Add",
+// and its failure is shown at once.
 
 #include "capture/CameraCaptureSession.h"
 
