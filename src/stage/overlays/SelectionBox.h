@@ -58,6 +58,8 @@ public:
 
     void paint(QPainter& painter) const;
 
+    bool operator==(const SelectionBox&) const = default;
+
 private:
     QUuid m_layerID;
     LayerKind m_kind;

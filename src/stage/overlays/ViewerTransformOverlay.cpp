@@ -65,6 +65,10 @@ void ViewerTransformOverlay::setView(const StageView& view)
         m_session.composition = *view.composition;
     m_session.time = view.time;
     m_session.geometry = view.geometry;
+    // An edit that leaves every box where it was (a keyframe at another
+    // time) paints nothing here, nor what lies beneath.
+    if (m_session.guides().isEmpty() && buildBoxes(false) == m_paintedBoxes)
+        return;
     update();
 }
 
@@ -195,7 +199,8 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
 void ViewerTransformOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    for (const SelectionBox& box : buildBoxes(true))
+    m_paintedBoxes = buildBoxes(true);
+    for (const SelectionBox& box : m_paintedBoxes)
         box.paint(painter);
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
