@@ -39,9 +39,9 @@ Keyframe positionKey(double seconds, double x, double y)
 Layer moving(double y)
 {
     Layer layer = solid(60, y, 20, 20);
-    layer.transform.position = AnimatedProperty(
-        PropertyValue::fromPoint(QMPoint(60, y)),
-        {positionKey(0, 60, y), positionKey(1, 200, y + 10), positionKey(2, 340, y)});
+    layer.transform.position =
+        AnimatedProperty(PropertyValue::fromPoint(QMPoint(60, y)),
+                         {positionKey(0, 60, y), positionKey(1, 200, y + 10), positionKey(2, 340, y)});
     return layer;
 }
 
@@ -86,7 +86,9 @@ TEST(StageOverlayRepaintTest, AnEditThatLeavesAnOverlaysDrawingPaintsNothingTher
     EXPECT_TRUE(paintsOf<ViewerTransformOverlay>(moveSecondLayersLastKeyframe<ViewerTransformOverlay>).empty());
     // Moving a layer moves its box.
     EXPECT_FALSE(paintsOf<ViewerTransformOverlay>([](OverlayStage<ViewerTransformOverlay>& stage) {
-                     stage.edit(0, [](Layer& l) { l.transform.position.keyframes[0].value = PropertyValue::fromPoint({90, 60}); });
+                     stage.edit(0, [](Layer& l) {
+                         l.transform.position.keyframes[0].value = PropertyValue::fromPoint({90, 60});
+                     });
                  }).empty());
 }
 
@@ -99,5 +101,33 @@ TEST(StageOverlayRepaintTest, AMovedKeyframePaintsItsPathAgainAndNotTheOthers)
         // the first about y 230…240.
         EXPECT_LT(rect.bottom(), 150) << "the first layer's path is left alone";
         EXPECT_TRUE(rect.contains(QPoint(335, 300 - 245))) << "the keyframe's old and new places";
+    }
+}
+
+// A part of the motion paths painted alone looks as it does in a whole paint.
+TEST(StageOverlayRepaintTest, APartOfThePathsPaintedAloneLooksAsInAWholePaint)
+{
+    Layer curved = moving(240);
+    for (Keyframe& key : curved.transform.position.keyframes) {
+        key.spatialMode = SpatialInterpolation::bezier;
+        key.spatialHandles = SpatialHandles(QMPoint(-30, 25), QMPoint(30, -25));
+    }
+    OverlayStage<MotionPathOverlay> stage({moving(60), curved});
+    stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
+    stage.refresh();
+    const QSize size = stage.overlay->size();
+    const auto rendered = [&](const QRegion& region) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        stage.overlay->render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return image;
+    };
+    const QImage whole = rendered(QRegion(QRect(QPoint(), size)));
+    for (const QRect& part : {QRect(150, 30, 60, 40), QRect(0, 0, 120, 300), QRect(190, 200, 30, 60)}) {
+        const QImage alone = rendered(part);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                ASSERT_EQ(alone.pixel(x, y), whole.pixel(x, y)) << x << ", " << y;
+        }
     }
 }

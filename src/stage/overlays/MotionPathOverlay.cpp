@@ -271,12 +271,20 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     return menu;
 }
 
-void MotionPathOverlay::paintEvent(QPaintEvent*)
+void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     m_painted = drawn();
+    // What lies beyond the area asked for is not drawn: a glyph whose
+    // centre is farther away than it reaches, a path wholly elsewhere.
+    const double reach = std::max(keySize, handleSize) / 2 + 3;
+    const QRectF near = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
     for (const DrawnPath& path : m_painted) {
+        for (const DrawnControl& control : path.controls)
+            StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
+        if (!near.intersects(path.bounds()))
+            continue;
         if (!path.line.isEmpty()) {
             painter.setPen(QPen(pathColour(0.45), 1.25));
             painter.setBrush(Qt::NoBrush);
@@ -284,6 +292,8 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
             if (path.dots) {
                 const QColor dot = pathColour();
                 for (const QPointF& p : path.line) {
+                    if (!near.contains(p))
+                        continue;
                     m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
                         glyph.setRenderHint(QPainter::Antialiasing);
                         glyph.setPen(Qt::NoPen);
@@ -295,7 +305,18 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
         }
         for (const DrawnControl& control : path.controls) {
             const QPointF v = control.point;
-            StageDiagnostics::recordKeyframe(control.keyframeID, v);
+            // The square, and the tethers out to the handles.
+            double left = v.x(), right = v.x(), top = v.y(), bottom = v.y();
+            for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
+                if (!handle)
+                    continue;
+                left = std::min(left, handle->x());
+                right = std::max(right, handle->x());
+                top = std::min(top, handle->y());
+                bottom = std::max(bottom, handle->y());
+            }
+            if (!near.intersects(QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-1, -1, 1, 1)))
+                continue;
             for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
                 if (!handle)
                     continue;
