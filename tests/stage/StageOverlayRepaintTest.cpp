@@ -104,17 +104,10 @@ TEST(StageOverlayRepaintTest, AMovedKeyframePaintsItsPathAgainAndNotTheOthers)
     }
 }
 
-// A part of the motion paths painted alone looks as it does in a whole paint.
-TEST(StageOverlayRepaintTest, APartOfThePathsPaintedAloneLooksAsInAWholePaint)
+// A part of an overlay painted alone looks as it does in a whole paint.
+template <class Overlay>
+void expectPartsPaintAsTheWhole(OverlayStage<Overlay>& stage, const std::vector<QRect>& parts)
 {
-    Layer curved = moving(240);
-    for (Keyframe& key : curved.transform.position.keyframes) {
-        key.spatialMode = SpatialInterpolation::bezier;
-        key.spatialHandles = SpatialHandles(QMPoint(-30, 25), QMPoint(30, -25));
-    }
-    OverlayStage<MotionPathOverlay> stage({moving(60), curved});
-    stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
-    stage.refresh();
     const QSize size = stage.overlay->size();
     const auto rendered = [&](const QRegion& region) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -123,11 +116,31 @@ TEST(StageOverlayRepaintTest, APartOfThePathsPaintedAloneLooksAsInAWholePaint)
         return image;
     };
     const QImage whole = rendered(QRegion(QRect(QPoint(), size)));
-    for (const QRect& part : {QRect(150, 30, 60, 40), QRect(0, 0, 120, 300), QRect(190, 200, 30, 60)}) {
+    for (const QRect& part : parts) {
         const QImage alone = rendered(part);
         for (int y = part.top(); y <= part.bottom(); ++y) {
             for (int x = part.left(); x <= part.right(); ++x)
                 ASSERT_EQ(alone.pixel(x, y), whole.pixel(x, y)) << x << ", " << y;
         }
     }
+}
+
+TEST(StageOverlayRepaintTest, APartOfThePathsOrBoxesPaintedAloneLooksAsInAWholePaint)
+{
+    Layer curved = moving(240);
+    for (Keyframe& key : curved.transform.position.keyframes) {
+        key.spatialMode = SpatialInterpolation::bezier;
+        key.spatialHandles = SpatialHandles(QMPoint(-30, 25), QMPoint(30, -25));
+    }
+    const std::vector<QRect> parts{QRect(150, 30, 60, 40), QRect(0, 0, 120, 300), QRect(190, 200, 30, 60),
+                                   QRect(45, 225, 12, 12)};
+    OverlayStage<MotionPathOverlay> paths({moving(60), curved});
+    paths.editor().selection().selectLayers({paths.layer(0).id, paths.layer(1).id});
+    paths.refresh();
+    expectPartsPaintAsTheWhole(paths, parts);
+
+    OverlayStage<ViewerTransformOverlay> boxes({moving(60), curved});
+    boxes.editor().selection().selectLayers({boxes.layer(0).id, boxes.layer(1).id});
+    boxes.refresh();
+    expectPartsPaintAsTheWhole(boxes, parts);
 }

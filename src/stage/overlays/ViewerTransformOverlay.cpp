@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -196,12 +197,16 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
     return StageMenus::stageMenu(under, composition, m_context, parent);
 }
 
-void ViewerTransformOverlay::paintEvent(QPaintEvent*)
+void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     m_paintedBoxes = buildBoxes(true);
-    for (const SelectionBox& box : m_paintedBoxes)
-        box.paint(painter);
+    // A box wholly outside the area asked for is not drawn.
+    const QRectF area(event->rect());
+    for (const SelectionBox& box : m_paintedBoxes) {
+        if (area.intersects(box.paintedBounds()))
+            box.paint(painter);
+    }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }
