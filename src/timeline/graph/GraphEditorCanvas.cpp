@@ -25,6 +25,28 @@ constexpr double backgroundOpacity = 0.82;
 constexpr double edgeGridOpacity = 0.7;
 constexpr double innerGridOpacity = 0.35;
 
+// Whether the easing handles draw anything within `area`: their tethers
+// and knobs lie about the anchors and the knobs.
+bool reaches(const GraphEasingHandles& handles, const QRectF& area)
+{
+    const auto& anchors = handles.anchors();
+    if (!anchors)
+        return false;
+    double left = anchors->from.x(), right = left, top = anchors->from.y(), bottom = top;
+    for (const std::optional<QPointF>& p :
+         {std::optional<QPointF>(anchors->to), handles.knobPosition(GraphEasingHandles::Knob::out),
+          handles.knobPosition(GraphEasingHandles::Knob::in)}) {
+        if (!p)
+            continue;
+        left = std::min(left, p->x());
+        right = std::max(right, p->x());
+        top = std::min(top, p->y());
+        bottom = std::max(bottom, p->y());
+    }
+    const double reach = GraphEasingHandles::knobDiameter / 2 + 3;
+    return area.intersects(QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach));
+}
+
 // Ctrl stands for the Command key of other platforms.
 bool isExtending(Qt::KeyboardModifiers modifiers)
 {
@@ -354,9 +376,11 @@ void GraphEditorCanvas::paintEvent(QPaintEvent* event)
                                        }};
     const bool whole = event->rect().contains(rect());
     m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset, whole ? QRectF() : visible, marks,
-                  [&laid](QPainter& on) {
-                      for (const GraphEasingHandles& handles : laid.handles)
-                          handles.paint(on);
+                  [&laid, &visible, whole](QPainter& on) {
+                      for (const GraphEasingHandles& handles : laid.handles) {
+                          if (whole || reaches(handles, visible))
+                              handles.paint(on);
+                      }
                   });
 }
 
