@@ -7,28 +7,13 @@
 #include "stage/overlays/MaskOverlay.h"
 #include "stage/overlays/MotionPathOverlay.h"
 #include "support/EventLoop.h"
-
-#include <QPaintEvent>
+#include "support/PaintLog.h"
 
 #include <gtest/gtest.h>
 
 using namespace stageoverlay;
 
 namespace {
-
-// The rectangles of the paints one widget gets.
-class PaintLog : public QObject {
-public:
-    std::vector<QRect> painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 Keyframe positionKey(double seconds, double x, double y)
 {

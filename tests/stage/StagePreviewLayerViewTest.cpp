@@ -3,6 +3,7 @@
 #include "render/CompositionFixtures.h"
 #include "render/FrameCompositor.h"
 #include "support/EventLoop.h"
+#include "support/PaintLog.h"
 #include "support/StageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,20 +45,6 @@ StageScene sceneOf(std::vector<StageSprite> sprites, std::optional<QMColor> back
     return scene;
 }
 
-// Counts the paints one widget gets.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 // A scene that shows what the view shows already (an edit that left the
@@ -96,15 +83,15 @@ TEST(StagePreviewLayerViewTest, OnlyAChangedSceneIsPaintedAgain)
         view.show();
         view.apply(shown(), 1);
         runEventLoop(std::chrono::milliseconds(1));
-        PaintCount count;
-        view.installEventFilter(&count);
+        PaintLog log;
+        view.installEventFilter(&log);
         StageScene next = shown();
         double zoom = 1;
         c.change(next, zoom);
         view.apply(next, zoom);
         runEventLoop(std::chrono::milliseconds(1));
-        EXPECT_EQ(count.paints > 0, c.paints) << c.what;
-        view.removeEventFilter(&count);
+        EXPECT_EQ(!log.painted.empty(), c.paints) << c.what;
+        view.removeEventFilter(&log);
     }
 }
 

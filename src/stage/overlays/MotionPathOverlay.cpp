@@ -306,16 +306,8 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
         for (const DrawnControl& control : path.controls) {
             const QPointF v = control.point;
             // The square, and the tethers out to the handles.
-            double left = v.x(), right = v.x(), top = v.y(), bottom = v.y();
-            for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
-                if (!handle)
-                    continue;
-                left = std::min(left, handle->x());
-                right = std::max(right, handle->x());
-                top = std::min(top, handle->y());
-                bottom = std::max(bottom, handle->y());
-            }
-            if (!near.intersects(QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-1, -1, 1, 1)))
+            const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
+            if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
                 continue;
             for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
                 if (!handle)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -124,22 +125,15 @@ QString SelectionBox::tip(Part part)
 
 QRectF SelectionBox::paintedBounds() const
 {
-    std::vector<QPointF> points = m_corners;
+    QPolygonF points(m_corners.begin(), m_corners.end());
     if (showsHandles())
-        points.insert(points.end(), {topMid(), rotationPoint(), m_anchor});
-    if (points.empty())
+        points << topMid() << rotationPoint() << m_anchor;
+    if (points.isEmpty())
         return {};
-    double left = points.front().x(), right = left, top = points.front().y(), bottom = top;
-    for (const QPointF& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
     // The handles and the anchor's mark about their points, their outlines
     // and the antialiasing.
     const double reach = std::max({handleSize, anchorCircle, anchorCross}) / 2 + 4;
-    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+    return points.boundingRect().adjusted(-reach, -reach, reach, reach);
 }
 
 void SelectionBox::paint(QPainter& painter) const

@@ -53,33 +53,15 @@ void GraphCurveLines::drawMarks(QPainter& painter, const std::vector<Line>& line
     }
 }
 
-QImage GraphCurveLines::marksPicture(const std::vector<Line>& lines, size_t from, size_t to, const Marks& marks) const
+QImage GraphCurveLines::picture(const std::function<void(QPainter&)>& draw) const
 {
-    const bool none = std::all_of(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to),
-                                  [](const Line& line) { return line.marks.empty(); });
-    if (from >= to || none)
-        return {};
     QImage image(m_size * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-m_offset);
-    drawMarks(painter, lines, from, to, marks, QRectF(m_offset, QSizeF(m_size)));
-    return image;
-}
-
-QImage GraphCurveLines::picture(const std::vector<Line>& lines, size_t from, size_t to) const
-{
-    if (from >= to)
-        return {};
-    QImage image(m_size * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(m_pixelRatio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-m_offset);
-    stroke(painter, lines, from, to);
+    draw(painter);
     return image;
 }
 
@@ -117,10 +99,20 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
         // A view that changed keeps every line in the pictures.
         if (!sameView)
             m_first = m_last = lines.size();
-        m_below = picture(lines, 0, m_first);
-        m_above = picture(lines, m_last, lines.size());
-        m_marksBelow = marksPicture(lines, 0, m_first, marks);
-        m_marksAbove = marksPicture(lines, m_last, lines.size(), marks);
+        // Only runs of lines that draw something get a picture.
+        const auto linesOf = [&](size_t from, size_t to) {
+            return from >= to ? QImage() : picture([&](QPainter& on) { stroke(on, lines, from, to); });
+        };
+        const auto marksOf = [&](size_t from, size_t to) {
+            const bool none = std::all_of(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to),
+                                          [](const Line& line) { return line.marks.empty(); });
+            const QRectF shown(m_offset, QSizeF(m_size));
+            return none ? QImage() : picture([&](QPainter& on) { drawMarks(on, lines, from, to, marks, shown); });
+        };
+        m_below = linesOf(0, m_first);
+        m_above = linesOf(m_last, lines.size());
+        m_marksBelow = marksOf(0, m_first);
+        m_marksAbove = marksOf(m_last, lines.size());
     }
     m_lines = lines;
     painter.save();

@@ -71,8 +71,8 @@ public:
     std::pair<size_t, size_t> changing() const { return {m_first, m_last}; }
 
 private:
-    QImage picture(const std::vector<Line>& lines, size_t from, size_t to) const;
-    QImage marksPicture(const std::vector<Line>& lines, size_t from, size_t to, const Marks& marks) const;
+    // A picture of the view, transparent but for what `draw` paints on it.
+    QImage picture(const std::function<void(QPainter&)>& draw) const;
     static void drawMarks(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to,
                           const Marks& marks, const QRectF& within);
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +33,11 @@ bool reaches(const GraphEasingHandles& handles, const QRectF& area)
     const auto& anchors = handles.anchors();
     if (!anchors)
         return false;
-    double left = anchors->from.x(), right = left, top = anchors->from.y(), bottom = top;
-    for (const std::optional<QPointF>& p :
-         {std::optional<QPointF>(anchors->to), handles.knobPosition(GraphEasingHandles::Knob::out),
-          handles.knobPosition(GraphEasingHandles::Knob::in)}) {
-        if (!p)
-            continue;
-        left = std::min(left, p->x());
-        right = std::max(right, p->x());
-        top = std::min(top, p->y());
-        bottom = std::max(bottom, p->y());
-    }
+    const QPolygonF points{anchors->from, anchors->to,
+                           handles.knobPosition(GraphEasingHandles::Knob::out).value_or(anchors->from),
+                           handles.knobPosition(GraphEasingHandles::Knob::in).value_or(anchors->to)};
     const double reach = GraphEasingHandles::knobDiameter / 2 + 3;
-    return area.intersects(QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach));
+    return area.intersects(points.boundingRect().adjusted(-reach, -reach, reach, reach));
 }
 
 // Ctrl stands for the Command key of other platforms.

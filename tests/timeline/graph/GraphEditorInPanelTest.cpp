@@ -4,6 +4,7 @@
 
 #include "../TimelineFixtures.h"
 
+#include "support/PaintLog.h"
 #include "support/Snapshot.h"
 
 #include "timeline/graph/GraphEditorCanvas.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -58,20 +58,6 @@ struct GraphPanel {
     }
 
     PanelFixture fixture;
-};
-
-// The rectangles of the paints one widget gets.
-class PaintLog : public QObject {
-public:
-    std::vector<QRect> painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 void send(QWidget& widget, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
