@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,6 +297,11 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
 {
 }
 
+CompositionSignature::CompositionSignature(QString head, std::shared_ptr<const std::vector<QString>> layers)
+    : m_head(std::move(head)), m_layers(std::move(layers))
+{
+}
+
 CompositionSignature::CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer)
 {
     SignatureWriter writer(project);
@@ -303,6 +309,15 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     const bool reuse = signer && signer->fits(composition, project);
     const QMTime contentEnd = signer ? signer->m_contentEnd.contentEnd(layers) : composition.contentEnd();
     m_head = writer.head(composition, contentEnd);
+    if (reuse) {
+        if (std::optional<CompositionSignature> same = signer->unchanged(composition, project, m_head)) {
+            *this = std::move(*same);
+            // The parts kept stand for these layers from now on.
+            signer->m_layers = layers;
+            signer->m_compositions = project.compositions;
+            return;
+        }
+    }
     // Layers that moved in the stack are found by their value's address
     // (listed at the first layer not in its place: a clip moved along its
     // track moves the clips between in the stack).
@@ -319,7 +334,9 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     };
     std::vector<LayerPart> parts;
     parts.reserve(layers.size());
-    m_layers.reserve(layers.size());
+    auto texts = std::make_shared<std::vector<QString>>();
+    texts->reserve(layers.size());
+    bool capped = false;
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerPart* earlier = nullptr;
         if (aligned && layers.sharesElement(i, signer->m_layers, i))
@@ -335,8 +352,10 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
             WrittenLayer written = writer.layer(layers[i]);
             parts.push_back(LayerPart{std::move(written.text), written.expansions, written.capped});
         }
-        m_layers.push_back(parts.back().text);
+        capped = capped || parts.back().capped;
+        texts->push_back(parts.back().text);
     }
+    m_layers = std::move(texts);
     if (signer) {
         signer->m_used = true;
         signer->m_compositionID = composition.id;
@@ -344,7 +363,35 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
         signer->m_assets = project.assets;
         signer->m_compositions = project.compositions;
         signer->m_parts = std::move(parts);
+        signer->m_head = m_head;
+        signer->m_texts = m_layers;
+        signer->m_expansions = writer.expansions();
+        signer->m_capped = capped;
     }
+}
+
+std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(const Composition& composition,
+                                                                            const QMProject& project,
+                                                                            const QString& head) const
+{
+    const CowVector<Layer>& layers = composition.layers;
+    // A part that met the cap depends on what came before it.
+    if (!m_texts || m_capped || layers.size() != m_layers.size() || head != m_head)
+        return std::nullopt;
+    // Counting on from every part kept, a layer written again meets the cap
+    // no sooner than it would in a signing from the first layer: one that
+    // does not meet it writes what that signing would.
+    SignatureWriter writer(project);
+    writer.countExpansions(m_expansions);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers.sharesElement(i, m_layers, i))
+            continue;
+        const WrittenLayer written = writer.layer(layers[i]);
+        const LayerPart& earlier = m_parts[i];
+        if (written.capped || written.expansions != earlier.expansions || written.text != earlier.text)
+            return std::nullopt;
+    }
+    return CompositionSignature(m_head, m_texts);
 }
 
 bool CompositionSignature::Signer::fits(const Composition& composition, const QMProject& project) const
@@ -369,11 +416,17 @@ CompositionSignature CompositionSignature::Signer::sign(const Composition& compo
 
 bool CompositionSignature::operator==(const CompositionSignature& other) const
 {
-    if (m_head != other.m_head || m_layers.size() != other.m_layers.size())
+    if (m_head != other.m_head)
         return false;
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        const QString& a = m_layers[i];
-        const QString& b = other.m_layers[i];
+    if (m_layers == other.m_layers)
+        return true;
+    const std::vector<QString>& mine = *m_layers;
+    const std::vector<QString>& theirs = *other.m_layers;
+    if (mine.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const QString& a = mine[i];
+        const QString& b = theirs[i];
         // Parts kept by a signer are one string.
         if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
             return false;
@@ -384,12 +437,12 @@ bool CompositionSignature::operator==(const CompositionSignature& other) const
 QString CompositionSignature::text() const
 {
     qsizetype size = m_head.size();
-    for (const QString& part : m_layers)
+    for (const QString& part : *m_layers)
         size += part.size() + 1;
     QString text;
     text.reserve(size);
     text.append(m_head);
-    for (const QString& part : m_layers) {
+    for (const QString& part : *m_layers) {
         text.append(QLatin1Char('|'));
         text.append(part);
     }

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class CompositionSignature {
@@ -45,7 +47,9 @@ public:
     // that is the very same value as at the last signing (a pointer
     // comparison), among the same media and other compositions, keeps the
     // part written for it. Signing after an edit then costs the layers that
-    // changed; the signatures are those a fresh signing gives.
+    // changed; the signatures are those a fresh signing gives. An edit that
+    // leaves every part as it was (a keyframe moved) gives back the last
+    // signature itself, made and compared without a walk over the parts.
     class Signer {
     public:
         CompositionSignature sign(const Composition& composition, const QMProject& project);
@@ -54,6 +58,10 @@ public:
         friend class CompositionSignature;
         // Whether the parts kept can be taken for `composition` in `project`.
         bool fits(const Composition& composition, const QMProject& project) const;
+        // The last signature again when the layers of `composition` that are
+        // not the very values signed last write the parts they wrote then.
+        std::optional<CompositionSignature> unchanged(const Composition& composition, const QMProject& project,
+                                                      const QString& head) const;
 
         bool m_used = false;
         QUuid m_compositionID;
@@ -62,6 +70,12 @@ public:
         std::vector<MediaAsset> m_assets;
         CowVector<Composition> m_compositions;
         std::vector<LayerPart> m_parts;
+        // The last signature's own parts, and how many nested occurrences
+        // they expanded; whether any of them met the cap.
+        QString m_head;
+        std::shared_ptr<const std::vector<QString>> m_texts;
+        int m_expansions = 0;
+        bool m_capped = false;
     };
 
     bool operator==(const CompositionSignature& other) const;
@@ -72,10 +86,11 @@ public:
 
 private:
     CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer);
+    CompositionSignature(QString head, std::shared_ptr<const std::vector<QString>> layers);
 
     // The composition's own part, then one per layer: two signatures made
     // by one signer share the parts of unchanged layers, and compare them
-    // at once.
+    // at once; a signature given back unchanged shares the list itself.
     QString m_head;
-    std::vector<QString> m_layers;
+    std::shared_ptr<const std::vector<QString>> m_layers;
 };

@@ -73,24 +73,71 @@ bool StageSceneBuilder::canRepresent(const Composition& composition, const Rende
     });
 }
 
+std::uint8_t StageSceneBuilder::flagsOf(const Layer& layer, const QMTime& t)
+{
+    const bool active = layer.isEnabled && layer.timeRange.contains(t);
+    std::uint8_t flags = 0;
+    if (layer.isVisual() && active)
+        flags |= shows;
+    if (layer.isVisual() && layer.isSolo)
+        flags |= soloVisual;
+    if (layer.kind() == LayerKind::adjustment && active)
+        flags |= activeAdjusting;
+    return flags;
+}
+
+void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
+{
+    const CowVector<Layer>& layers = composition.layers;
+    Walk& walk = m_walk;
+    const bool same = walk.t == t && walk.compositionSize == composition.size && walk.layers.size() == layers.size();
+    if (same && walk.layers.sharesStorage(layers))
+        return;
+    if (!same) {
+        walk.flags.assign(layers.size(), 0);
+        walk.signatures.assign(layers.size(), 0);
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (same && layers.sharesElement(i, walk.layers, i))
+            continue;
+        walk.flags[i] = flagsOf(layers[i], t);
+        walk.signatures[i] = 0;
+    }
+    walk.layers = layers;
+    walk.t = t;
+    walk.compositionSize = composition.size;
+}
+
 std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const QMTime& t)
 {
     const Composition& composition = plan.composition;
-    if (!canRepresent(composition, plan, t))
+    if (!plan.videoTrackIDs.empty())
         return std::nullopt;
+    if (composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1.0)
+        return std::nullopt;
+    walk(composition, t);
+    const std::vector<std::uint8_t>& flags = m_walk.flags;
+    // The stage cannot apply a layer's effects to what lies beneath it.
+    if (std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & activeAdjusting; }))
+        return std::nullopt;
+    const bool anySolo = std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & soloVisual; });
     const EffectRenderContext context(composition.size, t, 1.0);
-    const bool anySolo = composition.hasSoloedVisualLayers();
 
     StageScene result;
     std::set<QUuid> visited;
     // The first layer is the top of the stack: the walk starts at the bottom.
-    for (size_t i = composition.layers.size(); i-- > 0;) {
-        const Layer& layer = composition.layers[i];
-        if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
+    for (size_t i = flags.size(); i-- > 0;) {
+        if (!(flags[i] & shows) || (anySolo && !(flags[i] & soloVisual)))
             continue;
+        const Layer& layer = composition.layers[i];
         visited.insert(layer.id);
 
-        const std::uint64_t key = signature(layer, plan, t);
+        // A nested composition's picture and a still's file are the plan's,
+        // which may change while the layer stays the value it was.
+        const bool known =
+            m_walk.signatures[i] != 0 && layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
+        const std::uint64_t key = known ? m_walk.signatures[i] : signature(layer, plan, t);
+        m_walk.signatures[i] = key;
         auto entry = m_cache.find(layer.id);
         if (entry == m_cache.end() || entry->second.signature != key) {
             std::optional<Raster> raster = rasterise(layer, plan, t, context);
@@ -123,6 +170,7 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
 void StageSceneBuilder::clear()
 {
     std::map<QUuid, CachedSprite>().swap(m_cache);
+    m_walk = Walk();
 }
 
 std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan& plan, const QMTime& t)

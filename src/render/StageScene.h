@@ -65,7 +65,10 @@ public:
 
     // The scene of the plan's composition at `t`; none (and the cache left
     // alone) when it cannot be represented. Drops the bitmaps of layers the
-    // scene does not show.
+    // scene does not show. A layer that is the very value (a shared
+    // element) seen at the last scene of the same time is not looked at
+    // again to tell whether it shows: an edit of one layer among thousands
+    // costs that layer and those on show.
     std::optional<StageScene> scene(const RenderPlan& plan, const QMTime& t);
 
     // Forgets every bitmap.
@@ -85,6 +88,21 @@ private:
         QPointF imageOrigin;
         QSizeF layerSize;
     };
+    // What the last scene's walk found of each layer of its composition at
+    // its time, by the layer's index.
+    enum LayerFlag : std::uint8_t {
+        shows = 1,          // visual, enabled and active at the time
+        soloVisual = 2,     // visual and soloed
+        activeAdjusting = 4 // an enabled adjustment layer active at the time
+    };
+    struct Walk {
+        CowVector<Layer> layers;
+        QMTime t;
+        QMSize compositionSize;
+        std::vector<std::uint8_t> flags;
+        // The signature of each layer that shows, 0 where none is known.
+        std::vector<std::uint64_t> signatures;
+    };
 
     StageSceneBuilder() = default;
 
@@ -97,5 +115,11 @@ private:
     // "CIMultiplyBlendMode" -> "multiplyBlendMode".
     static QString compositingFilterName(const QString& filterName);
 
+    // Brings m_walk to `composition` at `t`, looking again only at the
+    // layers that are not the values it holds.
+    void walk(const Composition& composition, const QMTime& t);
+    static std::uint8_t flagsOf(const Layer& layer, const QMTime& t);
+
     std::map<QUuid, CachedSprite> m_cache;
+    Walk m_walk;
 };

@@ -450,6 +450,19 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
         {"nothing", [](Fixture&) {}},
         {"a layer's switch", [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.isEnabled = false; }); }},
         {"a layer's look", [](Fixture& f) { f.edit(f.video, [](Layer& l) { l.name = QStringLiteral("V"); }); }},
+        {"the look of the layer that nests a composition",
+         [](Fixture& f) { f.edit(f.precomposition, [](Layer& l) { l.name = QStringLiteral("P"); }); }},
+        {"a look and a switch at once",
+         [](Fixture& f) {
+             f.editComposition(f.mainID, [&](Composition& c) {
+                 c.update(f.image, [](Layer& l) { l.name = QStringLiteral("I"); });
+                 c.update(f.shape, [](Layer& l) { l.isSolo = true; });
+             });
+         }},
+        {"the composition's length",
+         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.duration = seconds(30); }); }},
+        {"a look again after a change",
+         [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.name = QStringLiteral("T"); }); }},
         {"a layer in the nested composition",
          [](Fixture& f) { f.editLayer(f.nestedID, f.innerVideo, [](Layer& l) { l.sourceStart = seconds(1); }); }},
         {"a media file's path",
@@ -494,4 +507,10 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
     const CompositionSignature capped = wideSigner.sign(*wide.composition(ids[0]), wide);
     EXPECT_TRUE(capped.text().contains(QStringLiteral("!capped")));
     EXPECT_EQ(capped.text(), CompositionSignature(*wide.composition(ids[0]), wide).text());
+    // A look edit after a signing that met the cap is written afresh too.
+    wide.updateComposition(ids[0], [&](Composition& c) {
+        c.update(c.layers[3].id, [](Layer& l) { l.name = QStringLiteral("Renamed"); });
+    });
+    EXPECT_EQ(wideSigner.sign(*wide.composition(ids[0]), wide).text(),
+              CompositionSignature(*wide.composition(ids[0]), wide).text());
 }

@@ -2,13 +2,18 @@
 
 #include "render/CompositionFixtures.h"
 #include "render/FrameCompositor.h"
+#include "support/EventLoop.h"
+#include "support/PaintLog.h"
 #include "support/StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace fixtures;
 
@@ -41,6 +46,54 @@ StageScene sceneOf(std::vector<StageSprite> sprites, std::optional<QMColor> back
 }
 
 } // namespace
+
+// A scene that shows what the view shows already (an edit that left the
+// frame as it was) paints nothing; any change of what it shows paints.
+TEST(StagePreviewLayerViewTest, OnlyAChangedSceneIsPaintedAgain)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    const QImage red = filled({10, 10}, Qt::red), blue = filled({10, 10}, Qt::blue);
+    const auto shown = [&] {
+        return sceneOf({spriteOf(a, red), spriteOf(b, blue, QTransform::fromTranslate(20, 0))});
+    };
+    const struct {
+        const char* what;
+        std::function<void(StageScene&, double&)> change;
+        bool paints;
+    } cases[] = {
+        {"the same scene", [](StageScene&, double&) {}, false},
+        {"the same pictures, copied", [&](StageScene& s, double&) { s.sprites[0].image = QImage(red); }, false},
+        {"a sprite moved", [](StageScene& s, double&) { s.sprites[1].placement.translate(3, 0); }, true},
+        {"an opacity", [](StageScene& s, double&) { s.sprites[0].opacity = 0.5; }, true},
+        {"a blend mode",
+         [](StageScene& s, double&) { s.sprites[0].compositingFilter = QStringLiteral("screenBlendMode"); }, true},
+        {"a new picture",
+         [](StageScene& s, double&) {
+             s.sprites[0].image = filled({10, 10}, Qt::red);
+         },
+         true},
+        {"the order", [](StageScene& s, double&) { std::swap(s.sprites[0], s.sprites[1]); }, true},
+        {"a sprite gone", [](StageScene& s, double&) { s.sprites.pop_back(); }, true},
+        {"the background", [](StageScene& s, double&) { s.backgroundColor = QMColor::white; }, true},
+        {"the zoom", [](StageScene&, double& zoom) { zoom = 2; }, true},
+    };
+    for (const auto& c : cases) {
+        StagePreviewLayerView view;
+        view.resize(200, 100);
+        view.show();
+        view.apply(shown(), 1);
+        runEventLoop(std::chrono::milliseconds(1));
+        PaintLog log;
+        view.installEventFilter(&log);
+        StageScene next = shown();
+        double zoom = 1;
+        c.change(next, zoom);
+        view.apply(next, zoom);
+        runEventLoop(std::chrono::milliseconds(1));
+        EXPECT_EQ(!log.painted.empty(), c.paints) << c.what;
+        view.removeEventFilter(&log);
+    }
+}
 
 TEST(StagePreviewLayerViewTest, SpritesAreReusedAcrossScenesAndOnlyNewPicturesAreRead)
 {

@@ -82,11 +82,12 @@ void MaskOverlay::setView(const StageView& view)
     takeView(view);
     // The first mask shown while none is selected becomes the selected one.
     StageViewState& stage = m_context.editor().stageView();
-    if (!stage.selectedMaskID()) {
-        const std::vector<Item> items = editableMasks();
-        if (!items.empty())
-            stage.setSelectedMaskID(items.front().mask.id);
-    }
+    const std::vector<Item> items = editableMasks();
+    if (!stage.selectedMaskID() && !items.empty())
+        stage.setSelectedMaskID(items.front().mask.id);
+    // Nothing drawn, nothing to draw: what lies beneath is not painted again.
+    if (!m_paintedMasks && items.empty())
+        return;
     update();
 }
 
@@ -233,7 +234,9 @@ void MaskOverlay::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor& accent = QMTheme::Palette::accent();
-    for (const Item& item : editableMasks()) {
+    const std::vector<Item> items = editableMasks();
+    m_paintedMasks = !items.empty();
+    for (const Item& item : items) {
         painter.strokePath(viewSpacePath(item.path, item.placement, m_inputs.geometry),
                            QPen(withOpacity(accent, 0.95), 1.75));
         const std::optional<int> selected = selectedVertex(item);

@@ -91,4 +91,6 @@ private:
 
     // Finds the selected layers without reading the others.
     mutable LayerLookup m_lookup;
+    // Whether the last paint drew any mask.
+    bool m_paintedMasks = false;
 };

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,68 @@ void MotionPathOverlay::setView(const StageView& view)
         if (m_interaction)
             connect(m_interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
     }
-    update();
+    repaintChanged();
+}
+
+QRectF MotionPathOverlay::DrawnPath::bounds() const
+{
+    QRectF area = line.boundingRect();
+    const auto take = [&area](const QPointF& p) {
+        area = area.isNull() ? QRectF(p, QSizeF(0, 0)) : area.united(QRectF(p, QSizeF(0, 0)));
+    };
+    for (const DrawnControl& control : controls) {
+        take(control.point);
+        for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
+            if (handle)
+                take(*handle);
+        }
+    }
+    // The squares, the handles' rings and the antialiasing about them.
+    const double reach = std::max(keySize, handleSize) / 2 + 3;
+    return area.adjusted(-reach, -reach, reach, reach);
+}
+
+std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
+{
+    const ViewerGeometry& geometry = m_inputs.geometry;
+    const bool interacting = m_context.document().isInteracting();
+    const QSet<QUuid>& selectedKeys = m_context.editor().selection().selectedKeyframes();
+    std::vector<DrawnPath> result;
+    for (const PathModel& path : paths()) {
+        DrawnPath shown{path.layerID, {}, !interacting, {}};
+        const std::vector<QMPoint> samples = frameSamples(path.property, m_inputs.composition.frameRate, sampleCap());
+        shown.line.reserve(qsizetype(samples.size()));
+        for (const QMPoint& sample : samples)
+            shown.line << geometry.viewPoint(sample.toPointF());
+        for (const Control& control : controls(path)) {
+            DrawnControl drawn{control.keyframeID, geometry.viewPoint(control.point.toPointF()), std::nullopt,
+                               std::nullopt, selectedKeys.contains(control.keyframeID)};
+            if (control.outHandle)
+                drawn.outHandle = geometry.viewPoint(control.outHandle->toPointF());
+            if (control.inHandle)
+                drawn.inHandle = geometry.viewPoint(control.inHandle->toPointF());
+            shown.controls.push_back(drawn);
+        }
+        result.push_back(std::move(shown));
+    }
+    return result;
+}
+
+void MotionPathOverlay::repaintChanged()
+{
+    const std::vector<DrawnPath> now = drawn();
+    if (now == m_painted)
+        return;
+    if (now.size() != m_painted.size()) {
+        update();
+        return;
+    }
+    QRegion changed;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (!(now[i] == m_painted[i]))
+            changed += m_painted[i].bounds().united(now[i].bounds()).toAlignedRect();
+    }
+    update(changed);
 }
 
 std::vector<MotionPathOverlay::PathModel> MotionPathOverlay::paths() const
@@ -209,26 +271,29 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     return menu;
 }
 
-void MotionPathOverlay::paintEvent(QPaintEvent*)
+void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ViewerGeometry& geometry = m_inputs.geometry;
-    const bool interacting = m_context.document().isInteracting();
-    const QSet<QUuid>& selectedKeys = m_context.editor().selection().selectedKeyframes();
-    for (const PathModel& path : paths()) {
-        const std::vector<QMPoint> samples = frameSamples(path.property, m_inputs.composition.frameRate, sampleCap());
-        if (!samples.empty()) {
-            QPolygonF line;
-            line.reserve(qsizetype(samples.size()));
-            for (const QMPoint& sample : samples)
-                line << geometry.viewPoint(sample.toPointF());
+    m_painted = drawn();
+    // What lies beyond the area asked for is not drawn: a glyph whose
+    // centre is farther away than it reaches, a path wholly elsewhere.
+    const double reach = std::max(keySize, handleSize) / 2 + 3;
+    const QRectF near = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
+    for (const DrawnPath& path : m_painted) {
+        for (const DrawnControl& control : path.controls)
+            StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
+        if (!near.intersects(path.bounds()))
+            continue;
+        if (!path.line.isEmpty()) {
             painter.setPen(QPen(pathColour(0.45), 1.25));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(line);
-            if (!interacting) {
+            painter.drawPolyline(path.line);
+            if (path.dots) {
                 const QColor dot = pathColour();
-                for (const QPointF& p : line) {
+                for (const QPointF& p : path.line) {
+                    if (!near.contains(p))
+                        continue;
                     m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
                         glyph.setRenderHint(QPainter::Antialiasing);
                         glyph.setPen(Qt::NoPen);
@@ -238,13 +303,16 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
                 }
             }
         }
-        for (const Control& control : controls(path)) {
-            const QPointF v = geometry.viewPoint(control.point.toPointF());
-            StageDiagnostics::recordKeyframe(control.keyframeID, v);
-            for (const std::optional<QMPoint>& handle : {control.outHandle, control.inHandle}) {
+        for (const DrawnControl& control : path.controls) {
+            const QPointF v = control.point;
+            // The square, and the tethers out to the handles.
+            const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
+            if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
+                continue;
+            for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
                 if (!handle)
                     continue;
-                const QPointF h = geometry.viewPoint(handle->toPointF());
+                const QPointF h = *handle;
                 QPen tether(pathColour(0.7), 1);
                 // In units of the pen's width: 3 on, 2 off.
                 tether.setDashPattern({3, 2});
@@ -260,7 +328,7 @@ void MotionPathOverlay::paintEvent(QPaintEvent*)
                     glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
                 });
             }
-            const QColor inside = selectedKeys.contains(control.keyframeID) ? QColor(Qt::white) : pathColour();
+            const QColor inside = control.isSelected ? QColor(Qt::white) : pathColour();
             m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
                 glyph.setRenderHint(QPainter::Antialiasing);
                 glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));

@@ -23,6 +23,7 @@
 #include "ui/views/GlyphSprites.h"
 
 #include <QPointer>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <memory>
@@ -99,9 +100,33 @@ protected:
     void menuRequested(QContextMenuEvent* event) override;
 
 private:
+    // What a paint draws of one path, in view points.
+    struct DrawnControl {
+        QUuid keyframeID;
+        QPointF point;
+        std::optional<QPointF> outHandle;
+        std::optional<QPointF> inHandle;
+        bool isSelected = false;
+        bool operator==(const DrawnControl&) const = default;
+    };
+    struct DrawnPath {
+        QUuid layerID;
+        QPolygonF line;
+        bool dots = false;
+        std::vector<DrawnControl> controls;
+        bool operator==(const DrawnPath&) const = default;
+        // Everything it paints lies within.
+        QRectF bounds() const;
+    };
+    std::vector<DrawnPath> drawn() const;
+    // Asks for the paths that look different from those painted last to be
+    // painted again, there only.
+    void repaintChanged();
     void clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers);
 
     QPointer<StageInteraction> m_interaction;
+    // The paths as the last paint drew them.
+    std::vector<DrawnPath> m_painted;
     // The dots and squares; the handles, by their colours.
     GlyphSprites m_glyphs;
     GlyphSprites m_handleGlyphs;

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -119,6 +121,19 @@ QString SelectionBox::tip(Part part)
         break;
     }
     return {};
+}
+
+QRectF SelectionBox::paintedBounds() const
+{
+    QPolygonF points(m_corners.begin(), m_corners.end());
+    if (showsHandles())
+        points << topMid() << rotationPoint() << m_anchor;
+    if (points.isEmpty())
+        return {};
+    // The handles and the anchor's mark about their points, their outlines
+    // and the antialiasing.
+    const double reach = std::max({handleSize, anchorCircle, anchorCross}) / 2 + 4;
+    return points.boundingRect().adjusted(-reach, -reach, reach, reach);
 }
 
 void SelectionBox::paint(QPainter& painter) const

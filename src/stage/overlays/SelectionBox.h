@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 
@@ -57,6 +58,10 @@ public:
     static QString tip(Part part);
 
     void paint(QPainter& painter) const;
+    // Everything paint() draws lies within.
+    QRectF paintedBounds() const;
+
+    bool operator==(const SelectionBox&) const = default;
 
 private:
     QUuid m_layerID;

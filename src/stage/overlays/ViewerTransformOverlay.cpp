@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -65,6 +66,10 @@ void ViewerTransformOverlay::setView(const StageView& view)
         m_session.composition = *view.composition;
     m_session.time = view.time;
     m_session.geometry = view.geometry;
+    // An edit that leaves every box where it was (a keyframe at another
+    // time) paints nothing here, nor what lies beneath.
+    if (m_session.guides().isEmpty() && buildBoxes(false) == m_paintedBoxes)
+        return;
     update();
 }
 
@@ -192,11 +197,16 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
     return StageMenus::stageMenu(under, composition, m_context, parent);
 }
 
-void ViewerTransformOverlay::paintEvent(QPaintEvent*)
+void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    for (const SelectionBox& box : buildBoxes(true))
-        box.paint(painter);
+    m_paintedBoxes = buildBoxes(true);
+    // A box wholly outside the area asked for is not drawn.
+    const QRectF area(event->rect());
+    for (const SelectionBox& box : m_paintedBoxes) {
+        if (area.intersects(box.paintedBounds()))
+            box.paint(painter);
+    }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }

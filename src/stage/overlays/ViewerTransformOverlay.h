@@ -105,4 +105,6 @@ private:
     CanvasClick m_lastCanvasClick;
     std::optional<QPointF> m_hoverPoint;
     StatusTipModifier* m_tip = nullptr;
+    // The boxes as the last paint drew them.
+    std::vector<SelectionBox> m_paintedBoxes;
 };

@@ -17,29 +17,40 @@ StagePreviewLayerView::StagePreviewLayerView(QWidget* parent) : QWidget(parent)
 
 void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
 {
+    // A scene that shows what this view shows already (an edit that did not
+    // change the frame at the playhead) paints nothing again.
+    bool changed = m_backgroundColor != scene.backgroundColor || m_spriteLayers.size() != scene.sprites.size();
     m_backgroundColor = scene.backgroundColor;
     std::set<QUuid> seen;
     int index = 0;
     for (const StageSprite& sprite : scene.sprites) {
         seen.insert(sprite.id);
-        SpriteLayer& layer = m_spriteLayers[sprite.id];
+        const auto [entry, added] = m_spriteLayers.try_emplace(sprite.id);
+        SpriteLayer& layer = entry->second;
+        changed = changed || added;
         // Shared pixels are the same picture: nothing to read again.
         if (layer.contents.isNull() || layer.contents.cacheKey() != sprite.image.cacheKey()) {
             layer.contents = sprite.image;
             layer.fadedContents = QImage();
             ++m_contentsUpdates;
+            changed = true;
         }
-        layer.opacity = sprite.opacity;
-        layer.compositingFilter = sprite.compositingFilter;
-        layer.zPosition = index++;
         // The bitmap's rows run top first: row r covers image-space y from
         // h − r − 1 to h − r. Then the image origin, the placement and the zoom.
         const QTransform rowsUp(1, 0, 0, -1, 0, sprite.image.height());
-        layer.transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
-                        * sprite.placement * QTransform::fromScale(zoom, zoom);
+        const QTransform transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
+                                   * sprite.placement * QTransform::fromScale(zoom, zoom);
+        changed = changed || layer.opacity != sprite.opacity || layer.compositingFilter != sprite.compositingFilter
+               || layer.zPosition != index || layer.transform != transform;
+        layer.opacity = sprite.opacity;
+        layer.compositingFilter = sprite.compositingFilter;
+        layer.zPosition = index++;
+        layer.transform = transform;
     }
-    std::erase_if(m_spriteLayers, [&](const auto& entry) { return !seen.contains(entry.first); });
-    update();
+    changed =
+        std::erase_if(m_spriteLayers, [&](const auto& entry) { return !seen.contains(entry.first); }) > 0 || changed;
+    if (changed)
+        update();
 }
 
 QPainter::CompositionMode StagePreviewLayerView::compositionMode(const std::optional<QString>& filter)

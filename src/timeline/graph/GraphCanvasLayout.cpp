@@ -77,13 +77,14 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
 
     for (size_t c = 0; c < inputs.curves.size(); ++c) {
         const GraphCurve& curve = inputs.curves[c];
-        const GraphValueRange range =
-            frozen && frozen->contains(curve.id()) ? frozen->value(curve.id()) : curve.valueRange();
+        const auto held = frozen ? frozen->constFind(curve.id()) : QHash<QString, GraphValueRange>::const_iterator();
+        const GraphValueRange range = frozen && held != frozen->constEnd() ? *held : curve.valueRange();
         layout.ranges.push_back(range);
         const bool unchanged = sameSamples && c < earlier->inputs.curves.size() && c < earlier->layout.lines.size()
                             && earlier->layout.ranges[c] == range
                             && earlier->inputs.curves[c].component == curve.component
                             && earlier->inputs.curves[c].property == curve.property;
+        layout.keptLines.push_back(unchanged);
         if (unchanged)
             layout.lines.push_back(earlier->layout.lines[c]);
         else
@@ -179,6 +180,9 @@ QRectF GraphCanvasLayout::changedArea(const GraphCanvasLayout& before, const std
                 area = unite(area, after.lines[c].boundingRect());
             continue;
         }
+        // A line taken over as it was has not moved.
+        if (c < after.keptLines.size() && after.keptLines[c])
+            continue;
         const QPainterPath& old = before.lines[c];
         const QPainterPath& now = after.lines[c];
         if (old.elementCount() != now.elementCount()) {

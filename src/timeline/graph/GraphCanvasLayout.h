@@ -76,6 +76,8 @@ struct GraphCanvasLayout {
     // the columns of the lines whose points moved, the markers and knobs
     // that moved or changed; null when nothing did. `colors` gives each
     // curve's colour in either layout, for lines that only changed colour.
+    // `after`'s lines kept as they were are those of `before`: it was made
+    // with `before` as its earlier layout.
     static QRectF changedArea(const GraphCanvasLayout& before, const std::vector<QColor>& colorsBefore,
                               const GraphCanvasLayout& after, const std::vector<QColor>& colorsAfter);
 
@@ -88,6 +90,8 @@ struct GraphCanvasLayout {
     // Per curve: the range it is mapped with and its sampled line.
     std::vector<GraphValueRange> ranges;
     std::vector<QPainterPath> lines;
+    // Per curve: whether its line is the earlier layout's, taken over as it was.
+    std::vector<bool> keptLines;
     std::vector<GraphEasingHandles> handles;
     std::vector<Marker> markers;
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 QPainterPath GraphCurveLines::within(const QPainterPath& path, double left, double right, double margin)
 {
     const int count = path.elementCount();
@@ -39,22 +41,33 @@ void GraphCurveLines::stroke(QPainter& painter, const std::vector<Line>& lines, 
     }
 }
 
-QImage GraphCurveLines::picture(const std::vector<Line>& lines, size_t from, size_t to) const
+void GraphCurveLines::drawMarks(QPainter& painter, const std::vector<Line>& lines, size_t from, size_t to,
+                                const Marks& marks, const QRectF& within)
 {
-    if (from >= to)
-        return {};
+    const QRectF reach = within.adjusted(-marks.reach, -marks.reach, marks.reach, marks.reach);
+    for (size_t i = from; i < to; ++i) {
+        for (const Mark& mark : lines[i].marks) {
+            if (reach.contains(mark.centre))
+                marks.draw(painter, mark);
+        }
+    }
+}
+
+QImage GraphCurveLines::picture(const std::function<void(QPainter&)>& draw) const
+{
     QImage image(m_size * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-m_offset);
-    stroke(painter, lines, from, to);
+    draw(painter);
     return image;
 }
 
 void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, const QSize& size, qreal pixelRatio,
-                            const QPointF& offset, const QRectF& area)
+                            const QPointF& offset, const QRectF& area, const Marks& marks,
+                            const std::function<void(QPainter&)>& between)
 {
     // The run of lines that changed since the last paint; all of them when
     // the view itself changed.
@@ -86,8 +99,20 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
         // A view that changed keeps every line in the pictures.
         if (!sameView)
             m_first = m_last = lines.size();
-        m_below = picture(lines, 0, m_first);
-        m_above = picture(lines, m_last, lines.size());
+        // Only runs of lines that draw something get a picture.
+        const auto linesOf = [&](size_t from, size_t to) {
+            return from >= to ? QImage() : picture([&](QPainter& on) { stroke(on, lines, from, to); });
+        };
+        const auto marksOf = [&](size_t from, size_t to) {
+            const bool none = std::all_of(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to),
+                                          [](const Line& line) { return line.marks.empty(); });
+            const QRectF shown(m_offset, QSizeF(m_size));
+            return none ? QImage() : picture([&](QPainter& on) { drawMarks(on, lines, from, to, marks, shown); });
+        };
+        m_below = linesOf(0, m_first);
+        m_above = linesOf(m_last, lines.size());
+        m_marksBelow = marksOf(0, m_first);
+        m_marksAbove = marksOf(m_last, lines.size());
     }
     m_lines = lines;
     painter.save();
@@ -98,5 +123,12 @@ void GraphCurveLines::paint(QPainter& painter, const std::vector<Line>& lines, c
     stroke(painter, lines, m_first, m_last, area);
     if (!m_above.isNull())
         painter.drawImage(offset, m_above);
+    if (between)
+        between(painter);
+    if (!m_marksBelow.isNull())
+        painter.drawImage(offset, m_marksBelow);
+    drawMarks(painter, lines, m_first, m_last, marks, area.isNull() ? QRectF(offset, QSizeF(size)) : area);
+    if (!m_marksAbove.isNull())
+        painter.drawImage(offset, m_marksAbove);
     painter.restore();
 }

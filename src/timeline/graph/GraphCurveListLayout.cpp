@@ -29,9 +29,11 @@ GraphCurveListLayout GraphCurveListLayout::make(const std::vector<GraphCurve>& c
                                                 const QSet<QString>& hiddenCurves, double width, double verticalOffset)
 {
     GraphCurveListLayout layout;
+    std::vector<bool> hidden;
+    hidden.reserve(curves.size());
     for (const GraphCurve& curve : curves) {
-        if (hiddenCurves.contains(curve.id()))
-            ++layout.hiddenCount;
+        hidden.push_back(!hiddenCurves.isEmpty() && hiddenCurves.contains(curve.id()));
+        layout.hiddenCount += hidden.back() ? 1 : 0;
     }
     if (curves.empty())
         return layout;
@@ -55,7 +57,7 @@ GraphCurveListLayout GraphCurveListLayout::make(const std::vector<GraphCurve>& c
         Row row;
         row.curve = i;
         row.rect = QRectF(0, y, width, rowHeight);
-        row.isVisible = !hiddenCurves.contains(curve.id());
+        row.isVisible = !hidden[i];
         row.title = curve.name();
         row.range = rangeText(curve.valueRange());
         const double inset = QMTheme::Spacing::small;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,20 @@ namespace {
 constexpr double backgroundOpacity = 0.82;
 constexpr double edgeGridOpacity = 0.7;
 constexpr double innerGridOpacity = 0.35;
+
+// Whether the easing handles draw anything within `area`: their tethers
+// and knobs lie about the anchors and the knobs.
+bool reaches(const GraphEasingHandles& handles, const QRectF& area)
+{
+    const auto& anchors = handles.anchors();
+    if (!anchors)
+        return false;
+    const QPolygonF points{anchors->from, anchors->to,
+                           handles.knobPosition(GraphEasingHandles::Knob::out).value_or(anchors->from),
+                           handles.knobPosition(GraphEasingHandles::Knob::in).value_or(anchors->to)};
+    const double reach = GraphEasingHandles::knobDiameter / 2 + 3;
+    return area.intersects(points.boundingRect().adjusted(-reach, -reach, reach, reach));
+}
 
 // Ctrl stands for the Command key of other platforms.
 bool isExtending(Qt::KeyboardModifiers modifiers)
@@ -328,39 +343,51 @@ void GraphEditorCanvas::paintEvent(QPaintEvent* event)
         painter.drawLine(QPointF(left, laid.gridLines[i]), QPointF(right, laid.gridLines[i]));
     }
 
-    // The curves, a later one over an earlier one.
+    // The curves, a later one over an earlier one, then the easing handles,
+    // then the markers on top of everything, so that one wins over a knob
+    // beneath it.
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<GraphCurveLines::Line> lines;
     lines.reserve(laid.lines.size());
     for (size_t c = 0; c < laid.lines.size(); ++c)
-        lines.push_back({laid.lines[c], m_inputs.curves[c].color});
-    const bool whole = event->rect().contains(rect());
-    m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset, whole ? QRectF() : visible);
-
-    for (const GraphEasingHandles& handles : laid.handles)
-        handles.paint(painter);
-
-    // The markers on top of everything, so that one wins over a knob beneath it.
-    const QRectF reach = visible.adjusted(-GraphCanvasLayout::markerSize, -GraphCanvasLayout::markerSize,
-                                          GraphCanvasLayout::markerSize, GraphCanvasLayout::markerSize);
+        lines.push_back({laid.lines[c], m_inputs.curves[c].color, {}});
+    // Each marker as a mark of its curve's line, keyed by its look.
+    QHash<quint64, KeyframeMarker::Look> looks;
     for (const GraphCanvasLayout::Marker& marker : laid.markers) {
-        if (!reach.contains(marker.centre))
-            continue;
         const KeyframeMarker::Look look{.mode = marker.keyframe.mode,
                                         .color = m_inputs.curves[marker.curve].color,
                                         .size = GraphCanvasLayout::markerSize,
                                         .isSelected = marker.isSelected,
                                         .isFilled = true};
-        paintMarker(painter, look, marker.centre);
+        const quint64 key = lookKey(look);
+        looks.insert(key, look);
+        lines[marker.curve].marks.push_back({marker.centre, key});
     }
+    const GraphCurveLines::Marks marks{GraphCanvasLayout::markerSize,
+                                       [this, &looks](QPainter& on, const GraphCurveLines::Mark& mark) {
+                                           paintMarker(on, looks.value(mark.look), mark.centre);
+                                       }};
+    const bool whole = event->rect().contains(rect());
+    m_lines.paint(painter, lines, size(), devicePixelRatioF(), m_inputs.offset, whole ? QRectF() : visible, marks,
+                  [&laid, &visible, whole](QPainter& on) {
+                      for (const GraphEasingHandles& handles : laid.handles) {
+                          if (whole || reaches(handles, visible))
+                              handles.paint(on);
+                      }
+                  });
+}
+
+quint64 GraphEditorCanvas::lookKey(const KeyframeMarker::Look& look)
+{
+    // Everything the look holds; the size in sixteenths of a point.
+    return quint64(look.color.rgba()) | quint64(look.mode) << 32 | quint64(look.color.isValid()) << 40
+         | quint64(look.isSelected) << 41 | quint64(look.isFilled) << 42
+         | quint64(std::lround(std::clamp(look.size, 0.0, 1000.0) * 16)) << 43;
 }
 
 void GraphEditorCanvas::paintMarker(QPainter& painter, const KeyframeMarker::Look& look, const QPointF& centre)
 {
-    // Everything the look holds; the size in sixteenths of a point.
-    const quint64 key = quint64(look.color.rgba()) | quint64(look.mode) << 32 | quint64(look.color.isValid()) << 40
-                      | quint64(look.isSelected) << 41 | quint64(look.isFilled) << 42
-                      | quint64(std::lround(std::clamp(look.size, 0.0, 1000.0) * 16)) << 43;
+    const quint64 key = lookKey(look);
     // The outline's mitred corners reach past the glyph's square.
     const double reach = look.size / 2 + 6;
     m_markerSprites.paint(painter, key, reach, centre,

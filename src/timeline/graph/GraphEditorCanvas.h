@@ -75,6 +75,8 @@ private:
     void finishDrag();
     void updateHoverTip(const QPointF& position);
     void paintMarker(QPainter& painter, const KeyframeMarker::Look& look, const QPointF& centre);
+    // Everything a marker's look holds, as one key.
+    static quint64 lookKey(const KeyframeMarker::Look& look);
 
     WorkspaceContext& m_context;
     GraphCanvasInputs m_inputs;

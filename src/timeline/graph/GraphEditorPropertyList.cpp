@@ -40,15 +40,19 @@ GraphEditorPropertyList::GraphEditorPropertyList(WorkspaceContext& context, QWid
     m_legend->setPalette(legendPalette);
     m_legend->setAutoFillBackground(true);
     m_legend->hide();
-    connect(&context.editor().timelineView(), &TimelineViewState::hiddenGraphCurvesChanged, this,
-            qOverload<>(&QWidget::update));
+    connect(&context.editor().timelineView(), &TimelineViewState::hiddenGraphCurvesChanged, this, [this] {
+        m_layout.reset();
+        update();
+    });
 }
 
 GraphEditorPropertyList::~GraphEditorPropertyList() = default;
 
 void GraphEditorPropertyList::setCurves(std::vector<GraphCurve> curves)
 {
-    const GraphCurveListLayout before = layout();
+    layout();
+    const GraphCurveListLayout before = std::move(*m_layout);
+    m_layout.reset();
     const std::vector<GraphCurve> earlier = std::exchange(m_curves, std::move(curves));
     m_legend->setVisible(!m_curves.empty());
     placeLegend();
@@ -61,6 +65,7 @@ void GraphEditorPropertyList::setVerticalOffset(double offset)
     if (wanted == m_verticalOffset)
         return;
     m_verticalOffset = wanted;
+    m_layout.reset();
     update();
 }
 
@@ -69,7 +74,7 @@ void GraphEditorPropertyList::repaintChangedRows(const GraphCurveListLayout& bef
 {
     // A drag changes the range of a curve or two at each step: only their
     // rows are painted again. Anything else paints the whole list.
-    const GraphCurveListLayout after = layout();
+    const GraphCurveListLayout& after = layout();
     if (earlier.empty() != m_curves.empty() || before.rows.size() != after.rows.size()) {
         update();
         return;
@@ -87,10 +92,13 @@ void GraphEditorPropertyList::repaintChangedRows(const GraphCurveListLayout& bef
     }
 }
 
-GraphCurveListLayout GraphEditorPropertyList::layout() const
+const GraphCurveListLayout& GraphEditorPropertyList::layout() const
 {
-    return GraphCurveListLayout::make(m_curves, m_context.editor().timelineView().hiddenGraphCurves(), width(),
-                                      m_verticalOffset);
+    if (!m_layout) {
+        m_layout = GraphCurveListLayout::make(m_curves, m_context.editor().timelineView().hiddenGraphCurves(), width(),
+                                              m_verticalOffset);
+    }
+    return *m_layout;
 }
 
 void GraphEditorPropertyList::placeLegend()
@@ -101,13 +109,14 @@ void GraphEditorPropertyList::placeLegend()
 
 void GraphEditorPropertyList::resizeEvent(QResizeEvent* event)
 {
+    m_layout.reset();
     placeLegend();
     QWidget::resizeEvent(event);
 }
 
 GraphEditorPropertyList::Target GraphEditorPropertyList::targetAt(const QPointF& point) const
 {
-    const GraphCurveListLayout laid = layout();
+    const GraphCurveListLayout& laid = layout();
     for (size_t i = 0; i < laid.rows.size(); ++i) {
         const GraphCurveListLayout::Row& row = laid.rows[i];
         if (row.rect.contains(point))
@@ -180,6 +189,14 @@ void GraphEditorPropertyList::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+void GraphEditorPropertyList::changeEvent(QEvent* event)
+{
+    // The rows' texts are translated.
+    if (event->type() == QEvent::LanguageChange)
+        m_layout.reset();
+    QWidget::changeEvent(event);
+}
+
 void GraphEditorPropertyList::hideEvent(QHideEvent* event)
 {
     m_pressed.reset();
@@ -201,7 +218,7 @@ void GraphEditorPropertyList::paintEvent(QPaintEvent* event)
                          tr("Select a layer with keyframes to plot its curves."));
         return;
     }
-    const GraphCurveListLayout laid = layout();
+    const GraphCurveListLayout& laid = layout();
     const QFontMetricsF labelMetrics(QMTheme::Typography::label());
     const QFontMetricsF rangeMetrics(rangeFont());
     painter.setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,7 @@
 // One painted widget, its rows moved up by the timeline's vertical scroll
 // offset and cut off at its edges; it does not scroll by itself.
 
+#include "timeline/graph/GraphCurveListLayout.h"
 #include "ui/controls/RegionStatusTip.h"
 #include "ui/keyframes/GraphCurve.h"
 
@@ -20,7 +21,6 @@
 
 class KeyframeGlyphLegend;
 class WorkspaceContext;
-struct GraphCurveListLayout;
 
 class GraphEditorPropertyList : public QWidget {
     Q_OBJECT
@@ -45,9 +45,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    GraphCurveListLayout layout() const;
+    // The rows, laid out when first asked for after anything they show changed.
+    const GraphCurveListLayout& layout() const;
     // What a click at the point would do: the row and whether it hits the swatch.
     struct Target {
         int row = -1;
@@ -65,5 +67,6 @@ private:
     double m_verticalOffset = 0;
     KeyframeGlyphLegend* m_legend;
     std::optional<Target> m_pressed;
+    mutable std::optional<GraphCurveListLayout> m_layout;
     RegionStatusTip m_tip;
 };

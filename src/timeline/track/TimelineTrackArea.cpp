@@ -292,9 +292,20 @@ void TimelineTrackArea::rebuild()
         m_items.clear();
         m_scene.reset();
         m_layoutStale = true;
-        viewport()->update();
+        // Under the canvas lies only the background; the canvas repaints
+        // what changed of the curves itself.
+        const Scene background{m_metrics,
+                               rowHeight,
+                               m_contentHeight,
+                               composition.duration,
+                               composition.workArea,
+                               composition.layers.empty()};
+        if (m_graphBackground != background)
+            viewport()->update();
+        m_graphBackground = background;
         return;
     }
+    m_graphBackground.reset();
     // Hidden at once, since it would take the rows' input, and deleted
     // later: this may run inside one of its own handlers.
     const bool leftGraph = m_graphCanvas;

@@ -169,6 +169,8 @@ private:
     bool m_itemsStale = true;
     // The scene the rows were last laid out in.
     std::optional<Scene> m_scene;
+    // The scene last painted under the graph editor's canvas.
+    std::optional<Scene> m_graphBackground;
     // What the layout was made from: the layers (a copy of their list, which
     // tells at once whether they changed), the tracks and the mode.
     CowVector<Layer> m_layoutLayers;

@@ -1,5 +1,6 @@
-// The curve lines kept as pictures between paints must look exactly as the
-// lines stroked afresh, whichever lines change and whatever the view does.
+// The curve lines and their marks kept as pictures between paints must look
+// exactly as the lines stroked and marked afresh, whichever lines change and
+// whatever the view does.
 
 #include "timeline/graph/GraphCurveLines.h"
 
@@ -21,7 +22,25 @@ GraphCurveLines::Line line(double y, double rise, QColor color)
     path.moveTo(0, y);
     for (int x = 10; x <= 300; x += 10)
         path.lineTo(x, y + rise * ((x / 10) % 3));
-    return {path, color};
+    // A mark of the line's colour every 60 points, on the line.
+    std::vector<GraphCurveLines::Mark> marks;
+    for (int x = 30; x <= 300; x += 60)
+        marks.push_back({QPointF(x, y + rise * ((x / 10) % 3)), quint64(color.rgba())});
+    return {path, color, marks};
+}
+
+// A filled disc of the mark's colour, outlined in white: marks of different
+// lines that overlap show which lies on top.
+const GraphCurveLines::Marks marks{7, [](QPainter& painter, const GraphCurveLines::Mark& mark) {
+                                       painter.setPen(QPen(Qt::white, 1));
+                                       painter.setBrush(QColor::fromRgba(QRgb(mark.look)));
+                                       painter.drawEllipse(mark.centre, 5, 5);
+                                   }};
+
+// The white band each paint lays between the lines and the marks.
+void between(QPainter& painter)
+{
+    painter.fillRect(QRectF(0, 55, 300, 4), Qt::white);
 }
 
 QImage blank(const QSize& size)
@@ -37,7 +56,7 @@ QImage cached(GraphCurveLines& cache, const Lines& lines, const QSize& size, con
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-offset);
-    cache.paint(painter, lines, size, 1, offset);
+    cache.paint(painter, lines, size, 1, offset, QRectF(), marks, between);
     return image;
 }
 
@@ -48,6 +67,11 @@ QImage direct(const Lines& lines, const QSize& size, const QPointF& offset)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-offset);
     GraphCurveLines::stroke(painter, lines, 0, lines.size());
+    between(painter);
+    for (const GraphCurveLines::Line& line : lines) {
+        for (const GraphCurveLines::Mark& mark : line.marks)
+            marks.draw(painter, mark);
+    }
     return image;
 }
 
@@ -85,6 +109,10 @@ TEST(GraphCurveLinesTest, KeptPicturesPaintAsTheLinesStrokedAfresh)
         {"nothing changed", [] {}, {0, 0}},
         {"a middle line moves", [&] { lines[1] = line(45, -20, Qt::green); }, {0, 0}},
         {"it moves again", [&] { lines[1] = line(48, -22, Qt::green); }, {0, 0}},
+        {"only a mark of it moves", [&] { lines[1].marks[2].centre += QPointF(4, 3); }, {0, 0}},
+        {"a mark of a line outside those changing turns",
+         [&] { lines[3].marks[1].look = quint64(QColor(Qt::magenta).rgba()); },
+         {0, 0}},
         {"another line moves", [&] { lines[2] = line(62, 25, Qt::blue); }, {0, 0}},
         {"the first and last move",
          [&] {

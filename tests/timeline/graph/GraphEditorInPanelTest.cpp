@@ -4,6 +4,7 @@
 
 #include "../TimelineFixtures.h"
 
+#include "support/PaintLog.h"
 #include "support/Snapshot.h"
 
 #include "timeline/graph/GraphEditorCanvas.h"
@@ -176,6 +177,52 @@ TEST(GraphEditorInPanelTest, ScrollingMovesTheCanvasAndTheListAndADragMeasuresIn
     EXPECT_EQ(moved.time, frame(39));
     EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Edit Keyframe"));
     EXPECT_EQ(fixture.editor().selection().selectedKeyframes(), QSet<QUuid>{keyframe.id});
+}
+
+// A step of a keyframe drag repaints the columns the keyframe's curve
+// changed in, not the whole canvas, though the panel rebuilds after every
+// edit of the document.
+TEST(GraphEditorInPanelTest, ADragStepRepaintsWhatItChangedOfTheCanvas)
+{
+    Composition shown = composition(2);
+    shown.duration = seconds(10);
+    for (size_t i = 0; i < 2; ++i) {
+        std::vector<Keyframe> keyframes;
+        for (int k = 0; k <= 8; ++k)
+            keyframes.emplace_back(seconds(k), PropertyValue::fromDouble((k * 37 + int(i) * 11) % 100));
+        shown.layers.mutableAt(i).transform.opacity.setKeyframes(keyframes);
+    }
+    GraphPanel graph(shown);
+    PanelFixture& fixture = graph.fixture;
+    GraphEditorCanvas& canvas = *graph.canvas();
+    const QPointF offset = canvas.inputs().offset;
+    const GraphCanvasLayout laid =
+        GraphCanvasLayout::make(canvas.inputs(), {}, std::nullopt, QRectF(offset, QSizeF(canvas.size())));
+    const Keyframe& keyframe = fixture.shown().layers[0].transform.opacity.keyframes[3];
+    std::optional<QPointF> at;
+    for (const GraphCanvasLayout::Marker& marker : laid.markers) {
+        if (marker.keyframe.id == keyframe.id)
+            at = marker.centre - offset;
+    }
+    ASSERT_TRUE(at);
+
+    send(canvas, QEvent::MouseButtonPress, *at, Qt::LeftButton, Qt::LeftButton);
+    send(canvas, QEvent::MouseMove, *at + QPointF(4, 6), Qt::NoButton, Qt::LeftButton);
+    fixture.settle();
+    PaintLog log;
+    canvas.installEventFilter(&log);
+    for (int step = 1; step <= 3; ++step) {
+        send(canvas, QEvent::MouseMove, *at + QPointF(4 + step, 6 + 2 * step), Qt::NoButton, Qt::LeftButton);
+        fixture.settle();
+    }
+    canvas.removeEventFilter(&log);
+    send(canvas, QEvent::MouseButtonRelease, *at + QPointF(7, 12), Qt::LeftButton, Qt::NoButton);
+
+    ASSERT_FALSE(log.painted.empty());
+    for (const QRect& painted : log.painted) {
+        EXPECT_LT(painted.width(), canvas.width() / 2);
+        EXPECT_TRUE(painted.intersects(QRectF(*at, QSizeF(1, 1)).toAlignedRect().adjusted(-12, -12, 12, 12)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+// What an edit of the document repaints of the stage's overlays: an overlay
+// whose drawing the edit did not change paints nothing (nor, since the
+// overlays are see-through, the picture beneath it), and the motion path
+// paints again only about the path that changed.
+
+#include "StageOverlayFixture.h"
+#include "stage/overlays/MaskOverlay.h"
+#include "stage/overlays/MotionPathOverlay.h"
+#include "support/EventLoop.h"
+#include "support/PaintLog.h"
+
+#include <gtest/gtest.h>
+
+using namespace stageoverlay;
+
+namespace {
+
+Keyframe positionKey(double seconds, double x, double y)
+{
+    return Keyframe(QMTime::fromSeconds(seconds), PropertyValue::fromPoint(QMPoint(x, y)));
+}
+
+// A solid moving along a path of three keyframes, 0 s to 2 s, at height `y`.
+Layer moving(double y)
+{
+    Layer layer = solid(60, y, 20, 20);
+    layer.transform.position =
+        AnimatedProperty(PropertyValue::fromPoint(QMPoint(60, y)),
+                         {positionKey(0, 60, y), positionKey(1, 200, y + 10), positionKey(2, 340, y)});
+    return layer;
+}
+
+// Shows the overlay over two selected moving layers, then logs the paints
+// of one edit.
+template <class Overlay>
+std::vector<QRect> paintsOf(const std::function<void(OverlayStage<Overlay>&)>& edit)
+{
+    OverlayStage<Overlay> stage({moving(60), moving(240)});
+    stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
+    stage.overlay->show();
+    stage.refresh();
+    runEventLoop(std::chrono::milliseconds(1));
+    PaintLog log;
+    stage.overlay->installEventFilter(&log);
+    edit(stage);
+    runEventLoop(std::chrono::milliseconds(1));
+    stage.overlay->removeEventFilter(&log);
+    return log.painted;
+}
+
+template <class Overlay>
+void fadeFirstLayer(OverlayStage<Overlay>& stage)
+{
+    stage.edit(0, [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(50); });
+}
+
+template <class Overlay>
+void moveSecondLayersLastKeyframe(OverlayStage<Overlay>& stage)
+{
+    stage.edit(1, [](Layer& l) { l.transform.position.keyframes[2].value = PropertyValue::fromPoint({330, 250}); });
+}
+
+} // namespace
+
+TEST(StageOverlayRepaintTest, AnEditThatLeavesAnOverlaysDrawingPaintsNothingThere)
+{
+    EXPECT_TRUE(paintsOf<ViewerTransformOverlay>(fadeFirstLayer<ViewerTransformOverlay>).empty());
+    EXPECT_TRUE(paintsOf<MotionPathOverlay>(fadeFirstLayer<MotionPathOverlay>).empty());
+    EXPECT_TRUE(paintsOf<MaskOverlay>(fadeFirstLayer<MaskOverlay>).empty()) << "no masks before or after";
+    // A later keyframe leaves the boxes at 0 s where they were.
+    EXPECT_TRUE(paintsOf<ViewerTransformOverlay>(moveSecondLayersLastKeyframe<ViewerTransformOverlay>).empty());
+    // Moving a layer moves its box.
+    EXPECT_FALSE(paintsOf<ViewerTransformOverlay>([](OverlayStage<ViewerTransformOverlay>& stage) {
+                     stage.edit(0, [](Layer& l) {
+                         l.transform.position.keyframes[0].value = PropertyValue::fromPoint({90, 60});
+                     });
+                 }).empty());
+}
+
+TEST(StageOverlayRepaintTest, AMovedKeyframePaintsItsPathAgainAndNotTheOthers)
+{
+    const std::vector<QRect> painted = paintsOf<MotionPathOverlay>(moveSecondLayersLastKeyframe<MotionPathOverlay>);
+    ASSERT_FALSE(painted.empty());
+    for (const QRect& rect : painted) {
+        // View points are (x, 300 − y): the second path lies about y 50…60,
+        // the first about y 230…240.
+        EXPECT_LT(rect.bottom(), 150) << "the first layer's path is left alone";
+        EXPECT_TRUE(rect.contains(QPoint(335, 300 - 245))) << "the keyframe's old and new places";
+    }
+}
+
+// A part of an overlay painted alone looks as it does in a whole paint.
+template <class Overlay>
+void expectPartsPaintAsTheWhole(OverlayStage<Overlay>& stage, const std::vector<QRect>& parts)
+{
+    const QSize size = stage.overlay->size();
+    const auto rendered = [&](const QRegion& region) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        stage.overlay->render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return image;
+    };
+    const QImage whole = rendered(QRegion(QRect(QPoint(), size)));
+    for (const QRect& part : parts) {
+        const QImage alone = rendered(part);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                ASSERT_EQ(alone.pixel(x, y), whole.pixel(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(StageOverlayRepaintTest, APartOfThePathsOrBoxesPaintedAloneLooksAsInAWholePaint)
+{
+    Layer curved = moving(240);
+    for (Keyframe& key : curved.transform.position.keyframes) {
+        key.spatialMode = SpatialInterpolation::bezier;
+        key.spatialHandles = SpatialHandles(QMPoint(-30, 25), QMPoint(30, -25));
+    }
+    const std::vector<QRect> parts{QRect(150, 30, 60, 40), QRect(0, 0, 120, 300), QRect(190, 200, 30, 60),
+                                   QRect(45, 225, 12, 12)};
+    OverlayStage<MotionPathOverlay> paths({moving(60), curved});
+    paths.editor().selection().selectLayers({paths.layer(0).id, paths.layer(1).id});
+    paths.refresh();
+    expectPartsPaintAsTheWhole(paths, parts);
+
+    OverlayStage<ViewerTransformOverlay> boxes({moving(60), curved});
+    boxes.editor().selection().selectLayers({boxes.layer(0).id, boxes.layer(1).id});
+    boxes.refresh();
+    expectPartsPaintAsTheWhole(boxes, parts);
+}
