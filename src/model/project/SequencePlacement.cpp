@@ -370,6 +370,62 @@ void Composition::normalizeSequenceOrder()
     }
 }
 
+std::optional<std::vector<Composition::TrackStretch>> Composition::trackStretches() const
+{
+    if (!isSequence())
+        return std::nullopt;
+    std::vector<TrackStretch> stretches;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const std::optional<QUuid>& trackID = layers[i].trackID;
+        if (i > 0 && trackID == layers[i - 1].trackID) {
+            stretches.back().end = i + 1;
+            continue;
+        }
+        // A new stretch: its track must be known and below the last one
+        // (the first track of an identifier a damaged file repeats wins).
+        const std::optional<size_t> track = trackID ? trackIndexOf(*trackID) : std::nullopt;
+        if (!track || (!stretches.empty() && *track <= stretches.back().track))
+            return std::nullopt;
+        stretches.push_back({*track, i, i + 1});
+    }
+    return stretches;
+}
+
+void Composition::normalizeSequenceOrder(const std::vector<QUuid>& movedOnTracks)
+{
+    if (!isSequence())
+        return;
+    const std::optional<std::vector<TrackStretch>> stretches = tracks.empty() ? std::nullopt : trackStretches();
+    if (!stretches) {
+        normalizeSequenceOrder();
+        return;
+    }
+    // Every other track is as the last whole pass left it. A moved clip that
+    // passed a neighbour reorders the stack, which the whole pass does.
+    std::vector<const TrackStretch*> moved;
+    for (const TrackStretch& stretch : *stretches) {
+        const QUuid& id = tracks[stretch.track].id;
+        if (std::find(movedOnTracks.begin(), movedOnTracks.end(), id) == movedOnTracks.end())
+            continue;
+        for (size_t i = stretch.begin + 1; i < stretch.end; ++i) {
+            if (QMTime::exactlyLess(layers[i - 1].timeRange.start, layers[i].timeRange.start)) {
+                normalizeSequenceOrder();
+                return;
+            }
+        }
+        moved.push_back(&stretch);
+    }
+    if (!overlapsCrossfade)
+        return;
+    for (const TrackStretch* stretch : moved) {
+        std::vector<size_t> clips(stretch->end - stretch->begin);
+        for (size_t i = 0; i < clips.size(); ++i)
+            clips[i] = stretch->begin + i;
+        sortByStart(layers, clips);
+        writeCrossfades(layers, clips);
+    }
+}
+
 void Composition::applySequenceCrossfades()
 {
     if (!isSequence() || !overlapsCrossfade)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(EditingMode, CasesNamesAndStoredForm)
@@ -435,6 +437,100 @@ TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
     EXPECT_EQ(&sorted.layers[0], &scrambled.layers[2]);
     EXPECT_EQ(&sorted.layers[1], &scrambled.layers[1]);
     EXPECT_EQ(&sorted.layers[2], &scrambled.layers[0]);
+}
+
+TEST(SequencePlacement, NormalisingTheMovedTracksMatchesTheWholePass)
+{
+    // V2 holds three clips end to end, V1 two, A1 one; a step moves clips
+    // of V2 (and of V1 where the case says) and then normalises only them.
+    struct Case {
+        const char* what;
+        std::function<void(Composition&)> edit;
+        std::vector<QString> moved;
+    };
+    const auto move = [](Composition& c, const QString& name, double start) {
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            if (c.layers[i].name == name)
+                c.layers.mutableAt(i).moveTo(sec(start));
+        }
+    };
+    const std::vector<Case> cases{
+        {"along its track, into no neighbour",
+         [&](Composition& c) { move(c, QStringLiteral("V2b"), 4.5); },
+         {QStringLiteral("V2")}},
+        {"into a neighbour: a crossfade",
+         [&](Composition& c) { move(c, QStringLiteral("V2b"), 3.5); },
+         {QStringLiteral("V2")}},
+        {"out of a crossfade", [&](Composition& c) { move(c, QStringLiteral("V1b"), 6); }, {QStringLiteral("V1")}},
+        {"past a neighbour: the stack reorders",
+         [&](Composition& c) { move(c, QStringLiteral("V2a"), 9); },
+         {QStringLiteral("V2")}},
+        {"on two tracks",
+         [&](Composition& c) {
+             move(c, QStringLiteral("V2c"), 7.5);
+             move(c, QStringLiteral("V1a"), 0.5);
+         },
+         {QStringLiteral("V2"), QStringLiteral("V1")}},
+        {"a clip on a track that is gone",
+         [&](Composition& c) { c.layers.mutableAt(0).trackID = QUuid::createUuid(); },
+         {QStringLiteral("V2")}},
+        {"a clip on another track's stretch",
+         [&](Composition& c) { c.layers.mutableAt(0).trackID = trackNamed(c, QStringLiteral("A1")); },
+         {QStringLiteral("V2")}},
+        {"nothing moved", [](Composition&) {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c = sequence();
+        place(c, clip(0, 4, LayerKind::video, QStringLiteral("V2a")), QStringLiteral("V2"));
+        place(c, clip(4, 4, LayerKind::video, QStringLiteral("V2b")), QStringLiteral("V2"));
+        place(c, clip(8, 4, LayerKind::video, QStringLiteral("V2c")), QStringLiteral("V2"));
+        place(c, clip(0, 4, LayerKind::video, QStringLiteral("V1a")), QStringLiteral("V1"));
+        place(c, clip(3, 4, LayerKind::video, QStringLiteral("V1b")), QStringLiteral("V1"));
+        place(c, clip(0, 4, LayerKind::audio, QStringLiteral("A1")), QStringLiteral("A1"));
+        c.normalizeSequenceOrder();
+        k.edit(c);
+        std::vector<QUuid> moved;
+        for (const QString& name : k.moved)
+            moved.push_back(trackNamed(c, name));
+        Composition whole = c;
+        whole.normalizeSequenceOrder();
+        Composition part = c;
+        part.normalizeSequenceOrder(moved);
+        EXPECT_EQ(part, whole);
+        EXPECT_EQ(layerNames(part), layerNames(whole));
+    }
+}
+
+TEST(SequencePlacement, NormalisingTheMovedTracksLeavesTheOthersAlone)
+{
+    Composition c = sequence();
+    place(c, clip(0, 4, LayerKind::video, QStringLiteral("V2a")), QStringLiteral("V2"));
+    place(c, clip(0, 4, LayerKind::video, QStringLiteral("V1b")), QStringLiteral("V1"));
+    place(c, clip(5, 4, LayerKind::video, QStringLiteral("V1a")), QStringLiteral("V1"));
+    c.normalizeSequenceOrder();
+    ASSERT_TRUE(c.trackStretches());
+    // A stale crossfade on V1 (as no whole pass would leave it) shows which
+    // tracks the pass looked at.
+    c.layers.mutableAt(1).fadeIn = sec(1);
+    c.layers.mutableAt(1).crossfadeIn = true;
+    c.layers.mutableAt(0).moveTo(sec(2));
+    const Composition before = c;
+    c.normalizeSequenceOrder({trackNamed(c, QStringLiteral("V2"))});
+    EXPECT_EQ(c.layers[0].timeRange.start, sec(2));
+    EXPECT_EQ(fadesOf(c.layers[1]), (FadeState{1, 0, true, false}));
+    for (size_t i = 0; i < c.layers.size(); ++i)
+        EXPECT_EQ(&c.layers[i], &before.layers[i]) << i;
+
+    const auto stretches = c.trackStretches();
+    ASSERT_TRUE(stretches);
+    ASSERT_EQ(stretches->size(), 2u);
+    EXPECT_EQ(c.tracks[(*stretches)[0].track].name, QStringLiteral("V2"));
+    EXPECT_EQ(((*stretches)[0].begin), 0u);
+    EXPECT_EQ(((*stretches)[0].end), 1u);
+    EXPECT_EQ(c.tracks[(*stretches)[1].track].name, QStringLiteral("V1"));
+    EXPECT_EQ(((*stretches)[1].begin), 1u);
+    EXPECT_EQ(((*stretches)[1].end), 3u);
 }
 
 TEST(SequencePlacement, SequenceReadFromAFileIsNormalised)
