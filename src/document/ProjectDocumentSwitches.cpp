@@ -104,33 +104,24 @@ void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, co
                 }
             }
             // The clips of the tracks the moved clips are on, listed once
-            // for every clip placed: the tracks' stretches of a stack in
-            // order, else gathered from the whole stack.
+            // for every clip placed: their stretch of the stack, which is in
+            // order (else every clip of the track, wherever it is).
             QHash<QUuid, std::vector<size_t>> trackClips;
-            std::vector<QUuid> movedTracks;
+            std::vector<size_t> moved;
             if (c.isSequence()) {
                 for (const size_t index : found) {
-                    if (index < c.layers.size() && c.layers[index].trackID
-                        && !trackClips.contains(*c.layers[index].trackID)) {
-                        trackClips.insert(*c.layers[index].trackID, {});
-                        movedTracks.push_back(*c.layers[index].trackID);
-                    }
-                }
-                if (const auto stretches = c.trackStretches()) {
-                    for (const Composition::TrackStretch& stretch : *stretches) {
-                        const auto clips = trackClips.find(c.tracks[stretch.track].id);
-                        if (clips == trackClips.end())
-                            continue;
-                        for (size_t i = stretch.begin; i < stretch.end; ++i)
-                            clips->push_back(i);
-                    }
-                } else {
-                    for (size_t i = 0; i < c.layers.size() && !trackClips.isEmpty(); ++i) {
-                        const std::optional<QUuid>& track = c.layers[i].trackID;
-                        if (!track)
-                            continue;
-                        if (const auto clips = trackClips.find(*track); clips != trackClips.end())
-                            clips->push_back(i);
+                    if (index >= c.layers.size())
+                        continue;
+                    moved.push_back(index);
+                    const std::optional<QUuid>& track = c.layers[index].trackID;
+                    if (!track || trackClips.contains(*track))
+                        continue;
+                    std::vector<size_t>& clips = trackClips[*track];
+                    const std::optional<Composition::TrackStretch> stretch = c.trackStretchAround(index);
+                    for (size_t i = stretch ? stretch->begin : 0; i < (stretch ? stretch->end : c.layers.size());
+                         ++i) {
+                        if (c.layers[i].trackID == track)
+                            clips.push_back(i);
                     }
                 }
             }
@@ -155,7 +146,7 @@ void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, co
                 });
             }
             // Only the moved clips' tracks can have changed order or overlaps.
-            c.normalizeSequenceOrder(movedTracks);
+            c.normalizeSequenceOrder(moved);
         });
     });
 }

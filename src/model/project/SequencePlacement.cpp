@@ -370,57 +370,61 @@ void Composition::normalizeSequenceOrder()
     }
 }
 
-std::optional<std::vector<Composition::TrackStretch>> Composition::trackStretches() const
+std::optional<Composition::TrackStretch> Composition::trackStretchAround(size_t index) const
 {
-    if (!isSequence())
+    if (index >= layers.size() || !layers[index].trackID)
         return std::nullopt;
-    std::vector<TrackStretch> stretches;
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const std::optional<QUuid>& trackID = layers[i].trackID;
-        if (i > 0 && trackID == layers[i - 1].trackID) {
-            stretches.back().end = i + 1;
-            continue;
-        }
-        // A new stretch: its track must be known and below the last one
-        // (the first track of an identifier a damaged file repeats wins).
-        const std::optional<size_t> track = trackID ? trackIndexOf(*trackID) : std::nullopt;
-        if (!track || (!stretches.empty() && *track <= stretches.back().track))
-            return std::nullopt;
-        stretches.push_back({*track, i, i + 1});
-    }
-    return stretches;
+    const QUuid& trackID = *layers[index].trackID;
+    const std::optional<size_t> track = trackIndexOf(trackID);
+    if (!track)
+        return std::nullopt;
+    size_t begin = index;
+    while (begin > 0 && layers[begin - 1].trackID == trackID)
+        --begin;
+    size_t end = index + 1;
+    while (end < layers.size() && layers[end].trackID == trackID)
+        ++end;
+    return TrackStretch{*track, begin, end};
 }
 
-void Composition::normalizeSequenceOrder(const std::vector<QUuid>& movedOnTracks)
+void Composition::normalizeSequenceOrder(const std::vector<size_t>& movedClips)
 {
     if (!isSequence())
         return;
-    const std::optional<std::vector<TrackStretch>> stretches = tracks.empty() ? std::nullopt : trackStretches();
-    if (!stretches) {
-        normalizeSequenceOrder();
-        return;
-    }
-    // Every other track is as the last whole pass left it. A moved clip that
-    // passed a neighbour reorders the stack, which the whole pass does.
-    std::vector<const TrackStretch*> moved;
-    for (const TrackStretch& stretch : *stretches) {
-        const QUuid& id = tracks[stretch.track].id;
-        if (std::find(movedOnTracks.begin(), movedOnTracks.end(), id) == movedOnTracks.end())
+    // Every other track is as the last whole pass left it; so are the moved
+    // tracks' places in the stack, unless a clip passed a neighbour.
+    std::vector<TrackStretch> moved;
+    for (const size_t index : movedClips) {
+        if (std::any_of(moved.begin(), moved.end(),
+                        [&](const TrackStretch& s) { return index >= s.begin && index < s.end; }))
             continue;
-        for (size_t i = stretch.begin + 1; i < stretch.end; ++i) {
-            if (QMTime::exactlyLess(layers[i - 1].timeRange.start, layers[i].timeRange.start)) {
-                normalizeSequenceOrder();
-                return;
-            }
+        const std::optional<TrackStretch> stretch = trackStretchAround(index);
+        const auto rankAt = [&](size_t i) {
+            return layers[i].trackID ? trackIndexOf(*layers[i].trackID) : std::nullopt;
+        };
+        bool inOrder = stretch.has_value();
+        if (inOrder && stretch->begin > 0) {
+            const std::optional<size_t> above = rankAt(stretch->begin - 1);
+            inOrder = above && *above < stretch->track;
         }
-        moved.push_back(&stretch);
+        if (inOrder && stretch->end < layers.size()) {
+            const std::optional<size_t> below = rankAt(stretch->end);
+            inOrder = below && *below > stretch->track;
+        }
+        for (size_t i = inOrder ? stretch->begin + 1 : 0; inOrder && i < stretch->end; ++i)
+            inOrder = !QMTime::exactlyLess(layers[i - 1].timeRange.start, layers[i].timeRange.start);
+        if (!inOrder) {
+            normalizeSequenceOrder();
+            return;
+        }
+        moved.push_back(*stretch);
     }
     if (!overlapsCrossfade)
         return;
-    for (const TrackStretch* stretch : moved) {
-        std::vector<size_t> clips(stretch->end - stretch->begin);
+    for (const TrackStretch& stretch : moved) {
+        std::vector<size_t> clips(stretch.end - stretch.begin);
         for (size_t i = 0; i < clips.size(); ++i)
-            clips[i] = stretch->begin + i;
+            clips[i] = stretch.begin + i;
         sortByStart(layers, clips);
         writeCrossfades(layers, clips);
     }
