@@ -230,6 +230,57 @@ TEST(TimelineTrackAreaTest, SequencesShowOneRowPerTrackWithItsClipsInStartOrder)
     EXPECT_EQ(fixture.trackArea().item(TrackRowLayout::clipKey(early.id)), nullptr);
 }
 
+TEST(TimelineTrackAreaTest, ClipsMovedAlongAndBetweenTracksKeepTheRowsAFreshLayoutWouldMake)
+{
+    // Four one-second clips a track, two seconds apart: from 10 s on the
+    // top track, from 0 s on the two below it.
+    Composition shown = composition(0, EditingMode::sequence);
+    ASSERT_GE(shown.tracks.size(), 3u);
+    std::vector<QUuid> ids;
+    for (size_t track = 0; track < 3; ++track) {
+        for (int i = 0; i < 4; ++i) {
+            const double start = (track == 0 ? 10 : 0) + 2 * i;
+            Layer clip = solid(shown, start, start + 1);
+            clip.trackID = shown.tracks[track].id;
+            ids.push_back(clip.id);
+            shown.layers.push_back(clip);
+        }
+    }
+    PanelFixture fixture(shown);
+    ProjectDocument& document = fixture.workspace.document;
+    const auto expectFresh = [&](const char* when) {
+        const TrackRowLayout fresh(fixture.shown(), fixture.editor().timelineView(), fixture.state().rowHeight());
+        const TrackRowLayout& kept = fixture.trackArea().rows();
+        ASSERT_EQ(kept.rows().size(), fresh.rows().size()) << when;
+        for (size_t row = 0; row < fresh.rows().size(); ++row) {
+            EXPECT_EQ(kept.clipsOnTrack(row), fresh.clipsOnTrack(row)) << when << ", row " << row;
+            EXPECT_EQ(kept.clipIndicesOnTrack(row), fresh.clipIndicesOnTrack(row)) << when << ", row " << row;
+        }
+    };
+    document.beginInteraction();
+    // Along their tracks, the stack as it was; one into a crossfade.
+    document.shiftLayersInteractively({ids[5], ids[10]}, {{ids[5], seconds(2.5)}, {ids[10], seconds(5.5)}});
+    fixture.settle();
+    expectFresh("moved along");
+    // The top track's earliest clip becomes the latest of the track below:
+    // its place in the stack stays.
+    const size_t place = *fixture.shown().indexOf(ids[0]);
+    document.moveLayerToTrackInteractively(ids[0], shown.tracks[1].id);
+    fixture.settle();
+    ASSERT_EQ(fixture.shown().indexOf(ids[0]), place);
+    ASSERT_EQ(fixture.shown().layers[place].trackID, shown.tracks[1].id);
+    expectFresh("moved to the next track");
+    // Past a neighbour: the stack reorders.
+    document.shiftLayersInteractively({ids[8]}, {{ids[8], seconds(7.5)}});
+    fixture.settle();
+    expectFresh("moved past a neighbour");
+    document.endInteraction(QStringLiteral("Move"), fixture.workspace.undo);
+    fixture.settle();
+    fixture.workspace.undo.undo();
+    fixture.settle();
+    expectFresh("undone");
+}
+
 TEST(TimelineTrackAreaTest, OffsetsComeFromTheScrollBarsAndAreNeverNegative)
 {
     PanelFixture fixture(composition(12));

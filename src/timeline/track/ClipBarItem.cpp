@@ -85,8 +85,10 @@ void ClipBarItem::update(const TrackRowData& data)
     if (!sameLook)
         ++m_lookGeneration;
     m_layer = *data.layer;
+    // The elided title follows the name and the width only.
+    if (name != m_name)
+        m_elided = QString();
     m_name = std::move(name);
-    m_elided = QString();
     m_showsVideo = showsVideo;
     m_isSequence = sequence;
     m_metrics = data.metrics;

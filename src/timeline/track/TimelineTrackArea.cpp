@@ -249,7 +249,7 @@ bool TimelineTrackArea::updateLayout(const Composition& composition, double rowH
         }
     }
     if (!movedClips.empty())
-        m_rows.refreshTrackClips(composition, movedClips);
+        m_rows.refreshTrackClips(composition, m_layoutLayers, movedClips);
     m_layoutLayers = composition.layers;
     return false;
 }

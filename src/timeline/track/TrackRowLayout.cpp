@@ -148,25 +148,36 @@ void TrackRowLayout::orderTrackClips(const Composition& composition, size_t row)
         ids.push_back(composition.layers[i].id);
 }
 
-void TrackRowLayout::refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved)
+void TrackRowLayout::refreshTrackClips(const Composition& composition, const CowVector<Layer>& before,
+                                       const std::vector<size_t>& moved)
 {
-    if (m_repeatsTracks) {
+    if (m_repeatsTracks || before.size() != composition.layers.size()) {
         findTrackClips(composition);
         return;
     }
+    // Each track has one row: a clip is on the row of the track it names.
+    const auto rowOf = [&](const std::optional<QUuid>& track) -> std::optional<size_t> {
+        if (!track)
+            return std::nullopt;
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].kind == TrackRowSlot::Kind::track && m_rows[row].trackID == *track)
+                return row;
+        }
+        return std::nullopt;
+    };
     std::vector<bool> touched(m_rows.size(), false);
     for (const size_t clip : moved) {
-        for (size_t row = 0; row < m_rows.size(); ++row) {
-            std::vector<size_t>& clips = m_trackClipIndices[row];
+        if (const std::optional<size_t> left = rowOf(before[clip].trackID)) {
+            std::vector<size_t>& clips = m_trackClipIndices[*left];
             const auto at = std::find(clips.begin(), clips.end(), clip);
             if (at != clips.end()) {
                 clips.erase(at);
-                touched[row] = true;
+                touched[*left] = true;
             }
-            if (composition.layers[clip].trackID == m_rows[row].trackID) {
-                clips.push_back(clip);
-                touched[row] = true;
-            }
+        }
+        if (const std::optional<size_t> joined = rowOf(composition.layers[clip].trackID)) {
+            m_trackClipIndices[*joined].push_back(clip);
+            touched[*joined] = true;
         }
     }
     for (size_t row = 0; row < m_rows.size(); ++row) {

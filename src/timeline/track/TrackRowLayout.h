@@ -57,9 +57,11 @@ public:
     // are not the same rows at the same heights.
     bool refreshPropertyRows(size_t layerIndex, std::vector<TimelinePropertyItem> items);
     // Sequence mode: puts the clips at these indices (which moved in time
-    // or between tracks; the layers' order is the layout's) on their tracks
-    // again, in start order.
-    void refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved);
+    // or between tracks; the layers' order is the layout's, `before` the
+    // layers it was made from) on their tracks again, in start order. Only
+    // the tracks they left and joined are looked at.
+    void refreshTrackClips(const Composition& composition, const CowVector<Layer>& before,
+                           const std::vector<size_t>& moved);
     // The rows that reach into the band from `top` to `bottom`, as an index
     // range [first, last).
     std::pair<size_t, size_t> rowsIn(double top, double bottom) const;
