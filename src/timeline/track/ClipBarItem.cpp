@@ -258,11 +258,18 @@ void ClipBarItem::paintFromPictures(QPainter& painter, const TrackPaint& paint) 
     auto kept = std::find_if(m_pictures.begin(), m_pictures.end(),
                              [&](const Pictures& pictures) { return pictures.key == key; });
     if (kept == m_pictures.end()) {
-        if (m_pictures.size() >= keptPictures)
+        // The oldest pair makes way; its images are drawn over again where
+        // they have the size (a bar whose look changes at every step of a
+        // drag makes no new images, nor painters' engines for them).
+        Pictures made;
+        if (m_pictures.size() >= keptPictures) {
+            made = std::move(m_pictures.back());
             m_pictures.pop_back();
-        Pictures made{key, QImage(), QImage()};
+        }
+        made.key = key;
         const auto make = [&](QImage& picture, const auto& draw) {
-            picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            if (picture.size() != pixels.size() || picture.devicePixelRatio() != ratio)
+                picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
             QPainter on(&picture);
