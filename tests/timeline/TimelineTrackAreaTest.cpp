@@ -281,6 +281,74 @@ TEST(TimelineTrackAreaTest, ClipsMovedAlongAndBetweenTracksKeepTheRowsAFreshLayo
     expectFresh("undone");
 }
 
+TEST(TimelineTrackAreaTest, ASequenceDragKeepsTheItemsAWholePassWouldMake)
+{
+    // Six tracks of one-second clips end to end, far wider than the band
+    // of items kept around the view; the top two end at 10 s.
+    Composition shown = composition(0, EditingMode::sequence);
+    shown.tracks.clear();
+    for (int t = 0; t < 6; ++t)
+        shown.tracks.push_back(SequenceTrack(QStringLiteral("V%1").arg(6 - t)));
+    for (size_t t = 0; t < shown.tracks.size(); ++t) {
+        for (int i = 0; i < (t < 2 ? 10 : 60); ++i) {
+            Layer clip = solid(shown, i, i + 1);
+            clip.trackID = shown.tracks[t].id;
+            shown.layers.push_back(clip);
+        }
+    }
+    PanelFixture fixture(shown);
+    TimelineTrackArea& area = fixture.trackArea();
+    QWidget& viewport = fixture.viewport();
+    // The second and third clips of the top two tracks.
+    const auto onTrack = [&](size_t t, int i) {
+        for (const Layer& l : fixture.shown().layers) {
+            if (l.trackID == shown.tracks[t].id && l.timeRange.start == seconds(i))
+                return l.id;
+        }
+        return QUuid();
+    };
+    const std::vector<QUuid> dragged{onTrack(0, 1), onTrack(0, 2), onTrack(1, 1), onTrack(1, 2)};
+    fixture.editor().selection().selectLayers(dragged);
+    fixture.settle();
+    const auto items = [&] {
+        std::vector<std::pair<QUuid, QRectF>> kept;
+        for (const Layer& l : fixture.shown().layers) {
+            if (const auto* bar = dynamic_cast<const ClipBarItem*>(area.item(TrackRowLayout::clipKey(l.id))))
+                kept.emplace_back(l.id, bar->paintedBounds());
+        }
+        return kept;
+    };
+    const auto expectAWholePass = [&](const char* when) {
+        const auto stepped = items();
+        // A scroll there and back makes every item again.
+        area.horizontalScrollBar()->setValue(40);
+        area.horizontalScrollBar()->setValue(0);
+        EXPECT_EQ(stepped, items()) << when;
+    };
+
+    const int pressX = int(fixture.state().metrics().x(seconds(1.5)));
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(pressX, 17));
+    for (const int by : {20, 45, 70}) {
+        QTest::mouseMove(&viewport, QPoint(pressX + by, 17));
+        fixture.settle();
+        expectAWholePass("along the tracks");
+    }
+    // Far beyond the band: the dragged clips' items go, but for the one
+    // under the pointer.
+    const double far = fixture.state().metrics().x(seconds(40)) - pressX;
+    ASSERT_GT(far, 3 * viewport.width());
+    QTest::mouseMove(&viewport, QPoint(pressX + int(far), 17));
+    fixture.settle();
+    EXPECT_NE(area.item(TrackRowLayout::clipKey(dragged[0])), nullptr);
+    EXPECT_EQ(area.item(TrackRowLayout::clipKey(dragged[3])), nullptr);
+    QTest::mouseMove(&viewport, QPoint(pressX + 30, 17));
+    fixture.settle();
+    expectAWholePass("back into view");
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(pressX + 30, 17));
+    fixture.settle();
+    expectAWholePass("released");
+}
+
 TEST(TimelineTrackAreaTest, OffsetsComeFromTheScrollBarsAndAreNeverNegative)
 {
     PanelFixture fixture(composition(12));
