@@ -349,6 +349,48 @@ TEST(TimelineTrackAreaTest, ASequenceDragKeepsTheItemsAWholePassWouldMake)
     expectAWholePass("released");
 }
 
+TEST(TimelineTrackAreaTest, APaintLooksUpOnlyTheClipsThatReachIntoIt)
+{
+    // On the top track, at 100 points a second: a long clip with a short
+    // one inside it, one after it, and one a hundredth of a second long
+    // (drawn 3 points wide).
+    Composition shown = composition(0, EditingMode::sequence);
+    const auto add = [&](double start, double end) {
+        Layer clip = solid(shown, start, end);
+        clip.trackID = shown.tracks[0].id;
+        shown.layers.push_back(clip);
+        return clip.id;
+    };
+    const QUuid tiny = add(20, 20.01);
+    const QUuid after = add(12, 13);
+    const QUuid inside = add(2, 3);
+    const QUuid longest = add(0, 10);
+    TestWorkspace workspace(projectWith(shown));
+    const TrackRowLayout rows(shown, workspace.editor().timelineView(), 34);
+    ASSERT_EQ(rows.clipsOnTrack(0), (std::vector<QUuid>{longest, inside, after, tiny}));
+    struct Case {
+        double left, right;
+        std::vector<QUuid> reaching;
+    };
+    const std::vector<Case> cases{
+        {250, 260, {longest, inside}},
+        {1030, 1100, {}},
+        // A clip inside a longer one is looked at with it.
+        {1010, 1100, {longest, inside}},
+        {1100, 1180, {}},
+        {1100, 1195, {after}},
+        {2010, 2020, {tiny}},
+        {2030, 2100, {}},
+        {0, 3000, {longest, inside, after, tiny}},
+    };
+    for (const Case& k : cases) {
+        const auto [first, last] = rows.clipsReaching(0, k.left, k.right, 100, 7);
+        const std::vector<QUuid>& clips = rows.clipsOnTrack(0);
+        EXPECT_EQ(std::vector<QUuid>(clips.begin() + qsizetype(first), clips.begin() + qsizetype(last)), k.reaching)
+            << k.left << " to " << k.right;
+    }
+}
+
 TEST(TimelineTrackAreaTest, OffsetsComeFromTheScrollBarsAndAreNeverNegative)
 {
     PanelFixture fixture(composition(12));

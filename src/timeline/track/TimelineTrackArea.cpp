@@ -31,6 +31,10 @@
 
 namespace {
 
+// How far beyond its span a clip bar may draw, in points: half a fade
+// handle or keyframe glyph with its outline, and more to spare.
+constexpr double clipReach = 24;
+
 // Scroll bar values are whole points.
 int scrollMaximum(double content, double visible)
 {
@@ -591,9 +595,14 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
         entry->item->paint(painter, paint);
     };
     if (row.kind == TrackRowSlot::Kind::track) {
-        // Later clips in front of earlier ones.
-        for (const QUuid& clipID : m_rows.clipsOnTrack(index))
-            paintItem(ItemKey::clip(clipID));
+        // Later clips in front of earlier ones; only those that may reach
+        // into what is painted are looked up (a bar draws its handles and
+        // glyphs a few points beyond its ends).
+        const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
+        const auto [first, last] = m_rows.clipsReaching(index, paint.visible.left(), paint.visible.right(),
+                                                        m_metrics.pixelsPerSecond, clipReach);
+        for (size_t i = first; i < last; ++i)
+            paintItem(ItemKey::clip(clips[i]));
     } else {
         paintItem(ItemKey::of(row));
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -128,6 +129,7 @@ void TrackRowLayout::findTrackClips(const Composition& composition)
             m_trackClipIndices[row].push_back(i);
     }
     m_trackClips.assign(m_rows.size(), {});
+    m_trackClipSpans.assign(m_rows.size(), {});
     for (size_t row = 0; row < m_rows.size(); ++row)
         orderTrackClips(composition, row);
 }
@@ -142,10 +144,37 @@ void TrackRowLayout::orderTrackClips(const Composition& composition, size_t row)
         return order < 0 || (order == 0 && a < b);
     });
     std::vector<QUuid>& ids = m_trackClips[row];
+    std::vector<std::pair<double, double>>& spans = m_trackClipSpans[row];
     ids.clear();
     ids.reserve(clips.size());
-    for (size_t i : clips)
-        ids.push_back(composition.layers[i].id);
+    spans.clear();
+    spans.reserve(clips.size());
+    double latestEnd = -std::numeric_limits<double>::infinity();
+    for (size_t i : clips) {
+        const Layer& clip = composition.layers[i];
+        ids.push_back(clip.id);
+        latestEnd = std::max(latestEnd, clip.timeRange.end().seconds());
+        spans.emplace_back(clip.timeRange.start.seconds(), latestEnd);
+    }
+}
+
+std::pair<size_t, size_t> TrackRowLayout::clipsReaching(size_t row, double left, double right, double pixelsPerSecond,
+                                                        double margin) const
+{
+    if (row >= m_trackClipSpans.size())
+        return {0, 0};
+    const std::vector<std::pair<double, double>>& spans = m_trackClipSpans[row];
+    if (!(pixelsPerSecond > 0) || spans.size() != clipsOnTrack(row).size())
+        return {0, clipsOnTrack(row).size()};
+    // A bar is at least 3 points wide, however short its clip; a point to
+    // spare besides for the rounding of the seconds.
+    const double before = (left - margin - 4) / pixelsPerSecond;
+    const double after = (right + margin + 1) / pixelsPerSecond;
+    const auto first = std::partition_point(spans.begin(), spans.end(),
+                                            [&](const std::pair<double, double>& s) { return s.second < before; });
+    const auto last =
+        std::partition_point(first, spans.end(), [&](const std::pair<double, double>& s) { return s.first <= after; });
+    return {size_t(first - spans.begin()), size_t(last - spans.begin())};
 }
 
 void TrackRowLayout::refreshTrackClips(const Composition& composition, const CowVector<Layer>& before,
