@@ -234,8 +234,8 @@ bool TimelineTrackArea::updateLayout(const Composition& composition, double rowH
         || composition.layers.size() != m_layoutLayers.size())
         return layOutAgain();
     if (composition.layers.sharesStorage(m_layoutLayers)) {
-        if (sequence)
-            changedClips.emplace();
+        // No layer changed (the playhead moved, say): no item either.
+        changedClips.emplace();
         return false;
     }
     // The same layers in the same places, some of them changed: only what
@@ -331,10 +331,10 @@ void TimelineTrackArea::rebuild()
     // Where the rows or what they stand on moved, all of it is repainted;
     // otherwise only the items whose look changed.
     const bool repaintAll = sceneChanged || moved || leftGraph || m_state.reorder();
-    // A sequence whose rows, scene and view stayed: only the items of the
-    // clips that changed (a drag's moved clips and the neighbours whose
-    // crossfades followed) are looked at, whatever the band around the view
-    // holds.
+    // Where the rows, the scene and the view stayed: in a sequence only the
+    // items of the clips that changed (a drag's moved clips and the
+    // neighbours whose crossfades followed) are looked at, whatever the band
+    // around the view holds; with no layer changed, none.
     if (!repaintAll && changedClips && !itemsStale && m_generation == generation && m_scene)
         syncClips(composition, *changedClips);
     else

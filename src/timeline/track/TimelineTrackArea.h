@@ -130,8 +130,9 @@ private:
     void rebuild();
     // Lays the rows out again where the layers' order, tracks or heights
     // changed since the last time; whether any row moved.
-    // In a sequence laid out in place, `changedClips` lists the clips that
-    // changed (none when the layers are the same); unset otherwise.
+    // `changedClips` lists the clips that changed in a sequence laid out in
+    // place, and is empty for layers that are the same in either mode;
+    // unset otherwise.
     bool updateLayout(const Composition& composition, double rowHeight,
                       std::optional<std::vector<size_t>>& changedClips);
     // Makes, keeps and updates the items of the rows in view and drops the
