@@ -551,7 +551,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // --save-window=<file.png> writes the window over 2,000 layers with the
     // graph editor's drag under way, and beside it (<file>-sequence.png) the
-    // sequence of 1,000 clips with 20 selected, to look at.
+    // sequence of 1,000 clips with 20 selected and (<file>-sequence-move.png)
+    // a move of them under way, to look at.
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--save-window=", 14) != 0)
             continue;
@@ -570,6 +571,20 @@ int main(int argc, char** argv)
         s.window->editor().selection().selectLayers(twentyClips(s));
         s.settle();
         saved = s.window->grab().save(sequenceFile) && saved;
+        // The same a few steps into a move of the 20 clips, as they run into
+        // their neighbours (<file>-sequence-move.png).
+        QString moveFile = file;
+        moveFile.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-sequence-move"));
+        QWidget* viewport = s.trackArea->viewport();
+        const QPointF press = secondClip(s);
+        s.send(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 12; ++i) {
+            s.send(viewport, QEvent::MouseMove, press + QPointF(3.0 * i, 0), Qt::NoButton, Qt::LeftButton);
+            s.settle();
+        }
+        saved = s.window->grab().save(moveFile) && saved;
+        s.send(viewport, QEvent::MouseButtonRelease, press + QPointF(36, 0), Qt::LeftButton, Qt::NoButton);
+        s.settle();
         madeWindows().clear();
         return saved ? 0 : 1;
     }

@@ -89,44 +89,64 @@ void ProjectDocument::shiftLayersInteractively(const std::vector<QUuid>& ids, co
     updateInteraction([&](QMProject& project) {
         project.updateActiveComposition([&](Composition& c) {
             const FrameRate rate = c.frameRate;
-            // The clips of the tracks the moved clips are on, listed once
-            // for every clip placed (no clip changes track or place in the
-            // stack below).
-            QHash<QUuid, std::vector<size_t>> trackClips;
-            if (c.isSequence()) {
-                for (const QUuid& id : ids) {
-                    const Layer* layer = c.layer(id);
-                    if (layer && layer->trackID)
-                        trackClips.insert(*layer->trackID, {});
+            // Where the clips are, found in one walk down the stack that
+            // stops at the last of them (no clip changes place in the stack
+            // below).
+            QHash<QUuid, size_t> found;
+            found.reserve(qsizetype(ids.size()));
+            for (const QUuid& id : ids)
+                found.insert(id, c.layers.size());
+            for (size_t i = 0, left = size_t(found.size()); i < c.layers.size() && left > 0; ++i) {
+                const auto it = found.find(c.layers[i].id);
+                if (it != found.end() && *it == c.layers.size()) {
+                    *it = i;
+                    --left;
                 }
-                for (size_t i = 0; i < c.layers.size() && !trackClips.isEmpty(); ++i) {
-                    const std::optional<QUuid>& track = c.layers[i].trackID;
-                    if (!track)
+            }
+            // The clips of the tracks the moved clips are on, listed once
+            // for every clip placed: their stretch of the stack, which is in
+            // order (else every clip of the track, wherever it is).
+            QHash<QUuid, std::vector<size_t>> trackClips;
+            std::vector<size_t> moved;
+            if (c.isSequence()) {
+                for (const size_t index : found) {
+                    if (index >= c.layers.size())
                         continue;
-                    if (const auto clips = trackClips.find(*track); clips != trackClips.end())
-                        clips->push_back(i);
+                    moved.push_back(index);
+                    const std::optional<QUuid>& track = c.layers[index].trackID;
+                    if (!track || trackClips.contains(*track))
+                        continue;
+                    std::vector<size_t>& clips = trackClips[*track];
+                    const std::optional<Composition::TrackStretch> stretch = c.trackStretchAround(index);
+                    for (size_t i = stretch ? stretch->begin : 0; i < (stretch ? stretch->end : c.layers.size());
+                         ++i) {
+                        if (c.layers[i].trackID == track)
+                            clips.push_back(i);
+                    }
                 }
             }
             for (const QUuid& id : ids) {
                 const auto wanted = wantedStarts.constFind(id);
-                if (wanted == wantedStarts.constEnd())
+                const size_t index = found.value(id, c.layers.size());
+                if (wanted == wantedStarts.constEnd() || index >= c.layers.size())
                     continue;
                 QMTime target = *wanted;
-                const Layer* layer = c.layer(id);
-                if (c.isSequence() && layer && layer->trackID) {
+                const Layer& layer = c.layers[index];
+                if (c.isSequence() && layer.trackID) {
                     // Where nothing fits, the clip stays where it is.
-                    target = c.fittedStart(layer->timeRange.duration, *wanted, *layer->trackID, id, true,
-                                           *trackClips.constFind(*layer->trackID))
-                                 .value_or(layer->timeRange.start);
+                    target = c.fittedStart(layer.timeRange.duration, *wanted, *layer.trackID, id, true,
+                                           *trackClips.constFind(*layer.trackID))
+                                 .value_or(layer.timeRange.start);
                 }
-                changeLayer(c, id, [&](Layer& l) {
+                changeLayerAt(c, index, [&](Layer& l) {
                     if (l.isLocked)
                         return;
                     l.moveTo(rate.snapped(target < QMTime::zero ? QMTime::zero : target));
                     l.alignKeyframes(rate);
                 });
             }
-            c.normalizeSequenceOrder();
+            // Only the moved clips' tracks can have changed order or overlaps.
+            c.normalizeSequenceOrder(moved);
         });
     });
 }

@@ -687,3 +687,43 @@ TEST(ClipBarTest, ABarDraggedBackToWhereItWasReusesItsPictures)
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(187, 17));
     fixture.settle();
 }
+
+TEST(ClipBarTest, ABarWhoseCrossfadeGrowsKeepsThePictureBelowItsTitle)
+{
+    Composition shown = Composition::make({.editingMode = EditingMode::sequence});
+    shown.tracks = {SequenceTrack(QStringLiteral("V1"))};
+    Layer a = solid(shown, 1, 3);
+    Layer b = solid(shown, 3, 5);
+    a.trackID = b.trackID = shown.tracks[0].id;
+    shown.layers = {b, a};
+    PanelFixture fixture(shown, QSize(1000, 300));
+    QWidget& viewport = fixture.viewport();
+    fixture.editor().selection().selectLayer(a.id);
+    fixture.settle();
+
+    const double pressX = fixture.state().metrics().x(seconds(2));
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(int(pressX), 17));
+    QTest::mouseMove(&viewport, QPoint(int(pressX) + 20, 17));
+    fixture.settle();
+    ASSERT_TRUE(fixture.shown().layer(a.id)->crossfadeOut);
+    const int made = barOf(fixture, a.id).picturesMade();
+    const int belowMade = barOf(fixture, a.id).picturesBelowMade();
+    QMTime fade = fixture.shown().layer(a.id)->fadeOut;
+    for (const int by : {35, 50, 65}) {
+        QTest::mouseMove(&viewport, QPoint(int(pressX) + by, 17));
+        fixture.settle();
+        const QMTime now = fixture.shown().layer(a.id)->fadeOut;
+        EXPECT_GT(now, fade) << by;
+        fade = now;
+    }
+    EXPECT_EQ(barOf(fixture, a.id).picturesMade(), made + 3) << "the fade is drawn anew at each step";
+    EXPECT_EQ(barOf(fixture, a.id).picturesBelowMade(), belowMade) << "what is below the title is the same";
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(int(pressX) + 65, 17));
+    fixture.settle();
+
+    // As a panel that draws every picture afresh shows it.
+    PanelFixture fresh(fixture.shown(), QSize(1000, 300));
+    fresh.editor().selection().selectLayer(a.id);
+    fresh.settle();
+    EXPECT_EQ(viewport.grab().toImage(), fresh.viewport().grab().toImage());
+}

@@ -230,6 +230,167 @@ TEST(TimelineTrackAreaTest, SequencesShowOneRowPerTrackWithItsClipsInStartOrder)
     EXPECT_EQ(fixture.trackArea().item(TrackRowLayout::clipKey(early.id)), nullptr);
 }
 
+TEST(TimelineTrackAreaTest, ClipsMovedAlongAndBetweenTracksKeepTheRowsAFreshLayoutWouldMake)
+{
+    // Four one-second clips a track, two seconds apart: from 10 s on the
+    // top track, from 0 s on the two below it.
+    Composition shown = composition(0, EditingMode::sequence);
+    ASSERT_GE(shown.tracks.size(), 3u);
+    std::vector<QUuid> ids;
+    for (size_t track = 0; track < 3; ++track) {
+        for (int i = 0; i < 4; ++i) {
+            const double start = (track == 0 ? 10 : 0) + 2 * i;
+            Layer clip = solid(shown, start, start + 1);
+            clip.trackID = shown.tracks[track].id;
+            ids.push_back(clip.id);
+            shown.layers.push_back(clip);
+        }
+    }
+    PanelFixture fixture(shown);
+    ProjectDocument& document = fixture.workspace.document;
+    const auto expectFresh = [&](const char* when) {
+        const TrackRowLayout fresh(fixture.shown(), fixture.editor().timelineView(), fixture.state().rowHeight());
+        const TrackRowLayout& kept = fixture.trackArea().rows();
+        ASSERT_EQ(kept.rows().size(), fresh.rows().size()) << when;
+        for (size_t row = 0; row < fresh.rows().size(); ++row) {
+            EXPECT_EQ(kept.clipsOnTrack(row), fresh.clipsOnTrack(row)) << when << ", row " << row;
+            EXPECT_EQ(kept.clipIndicesOnTrack(row), fresh.clipIndicesOnTrack(row)) << when << ", row " << row;
+        }
+    };
+    document.beginInteraction();
+    // Along their tracks, the stack as it was; one into a crossfade.
+    document.shiftLayersInteractively({ids[5], ids[10]}, {{ids[5], seconds(2.5)}, {ids[10], seconds(5.5)}});
+    fixture.settle();
+    expectFresh("moved along");
+    // The top track's earliest clip becomes the latest of the track below:
+    // its place in the stack stays.
+    const size_t place = *fixture.shown().indexOf(ids[0]);
+    document.moveLayerToTrackInteractively(ids[0], shown.tracks[1].id);
+    fixture.settle();
+    ASSERT_EQ(fixture.shown().indexOf(ids[0]), place);
+    ASSERT_EQ(fixture.shown().layers[place].trackID, shown.tracks[1].id);
+    expectFresh("moved to the next track");
+    // Past a neighbour: the stack reorders.
+    document.shiftLayersInteractively({ids[8]}, {{ids[8], seconds(7.5)}});
+    fixture.settle();
+    expectFresh("moved past a neighbour");
+    document.endInteraction(QStringLiteral("Move"), fixture.workspace.undo);
+    fixture.settle();
+    fixture.workspace.undo.undo();
+    fixture.settle();
+    expectFresh("undone");
+}
+
+TEST(TimelineTrackAreaTest, ASequenceDragKeepsTheItemsAWholePassWouldMake)
+{
+    // Six tracks of one-second clips end to end, far wider than the band
+    // of items kept around the view; the top two end at 10 s.
+    Composition shown = composition(0, EditingMode::sequence);
+    shown.tracks.clear();
+    for (int t = 0; t < 6; ++t)
+        shown.tracks.push_back(SequenceTrack(QStringLiteral("V%1").arg(6 - t)));
+    for (size_t t = 0; t < shown.tracks.size(); ++t) {
+        for (int i = 0; i < (t < 2 ? 10 : 60); ++i) {
+            Layer clip = solid(shown, i, i + 1);
+            clip.trackID = shown.tracks[t].id;
+            shown.layers.push_back(clip);
+        }
+    }
+    PanelFixture fixture(shown);
+    TimelineTrackArea& area = fixture.trackArea();
+    QWidget& viewport = fixture.viewport();
+    // The second and third clips of the top two tracks.
+    const auto onTrack = [&](size_t t, int i) {
+        for (const Layer& l : fixture.shown().layers) {
+            if (l.trackID == shown.tracks[t].id && l.timeRange.start == seconds(i))
+                return l.id;
+        }
+        return QUuid();
+    };
+    const std::vector<QUuid> dragged{onTrack(0, 1), onTrack(0, 2), onTrack(1, 1), onTrack(1, 2)};
+    fixture.editor().selection().selectLayers(dragged);
+    fixture.settle();
+    const auto items = [&] {
+        std::vector<std::pair<QUuid, QRectF>> kept;
+        for (const Layer& l : fixture.shown().layers) {
+            if (const auto* bar = dynamic_cast<const ClipBarItem*>(area.item(TrackRowLayout::clipKey(l.id))))
+                kept.emplace_back(l.id, bar->paintedBounds());
+        }
+        return kept;
+    };
+    const auto expectAWholePass = [&](const char* when) {
+        const auto stepped = items();
+        // A scroll there and back makes every item again.
+        area.horizontalScrollBar()->setValue(40);
+        area.horizontalScrollBar()->setValue(0);
+        EXPECT_EQ(stepped, items()) << when;
+    };
+
+    const int pressX = int(fixture.state().metrics().x(seconds(1.5)));
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, QPoint(pressX, 17));
+    for (const int by : {20, 45, 70}) {
+        QTest::mouseMove(&viewport, QPoint(pressX + by, 17));
+        fixture.settle();
+        expectAWholePass("along the tracks");
+    }
+    // Far beyond the band: the dragged clips' items go, but for the one
+    // under the pointer.
+    const double far = fixture.state().metrics().x(seconds(40)) - pressX;
+    ASSERT_GT(far, 3 * viewport.width());
+    QTest::mouseMove(&viewport, QPoint(pressX + int(far), 17));
+    fixture.settle();
+    EXPECT_NE(area.item(TrackRowLayout::clipKey(dragged[0])), nullptr);
+    EXPECT_EQ(area.item(TrackRowLayout::clipKey(dragged[3])), nullptr);
+    QTest::mouseMove(&viewport, QPoint(pressX + 30, 17));
+    fixture.settle();
+    expectAWholePass("back into view");
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, QPoint(pressX + 30, 17));
+    fixture.settle();
+    expectAWholePass("released");
+}
+
+TEST(TimelineTrackAreaTest, APaintLooksUpOnlyTheClipsThatReachIntoIt)
+{
+    // On the top track, at 100 points a second: a long clip with a short
+    // one inside it, one after it, and one a hundredth of a second long
+    // (drawn 3 points wide).
+    Composition shown = composition(0, EditingMode::sequence);
+    const auto add = [&](double start, double end) {
+        Layer clip = solid(shown, start, end);
+        clip.trackID = shown.tracks[0].id;
+        shown.layers.push_back(clip);
+        return clip.id;
+    };
+    const QUuid tiny = add(20, 20.01);
+    const QUuid after = add(12, 13);
+    const QUuid inside = add(2, 3);
+    const QUuid longest = add(0, 10);
+    TestWorkspace workspace(projectWith(shown));
+    const TrackRowLayout rows(shown, workspace.editor().timelineView(), 34);
+    ASSERT_EQ(rows.clipsOnTrack(0), (std::vector<QUuid>{longest, inside, after, tiny}));
+    struct Case {
+        double left, right;
+        std::vector<QUuid> reaching;
+    };
+    const std::vector<Case> cases{
+        {250, 260, {longest, inside}},
+        {1030, 1100, {}},
+        // A clip inside a longer one is looked at with it.
+        {1010, 1100, {longest, inside}},
+        {1100, 1180, {}},
+        {1100, 1195, {after}},
+        {2010, 2020, {tiny}},
+        {2030, 2100, {}},
+        {0, 3000, {longest, inside, after, tiny}},
+    };
+    for (const Case& k : cases) {
+        const auto [first, last] = rows.clipsReaching(0, k.left, k.right, 100, 7);
+        const std::vector<QUuid>& clips = rows.clipsOnTrack(0);
+        EXPECT_EQ(std::vector<QUuid>(clips.begin() + qsizetype(first), clips.begin() + qsizetype(last)), k.reaching)
+            << k.left << " to " << k.right;
+    }
+}
+
 TEST(TimelineTrackAreaTest, OffsetsComeFromTheScrollBarsAndAreNeverNegative)
 {
     PanelFixture fixture(composition(12));

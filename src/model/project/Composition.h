@@ -147,6 +147,24 @@ struct Composition {
     // clips without a valid track on their default track, orders the stack by
     // track then by descending start, and refreshes the crossfades.
     void normalizeSequenceOrder();
+    // The same after an edit that only moved the clips at `movedClips` along
+    // their tracks (no clip changed track, came or went), in a stack that
+    // was in order before: only those tracks' clips are checked and their
+    // crossfades refreshed, with the outcome of the whole pass, so that a
+    // drag's step costs what its tracks hold. A stack found otherwise (a
+    // moved clip past a neighbour, on no known track, its track's clips not
+    // between the tracks above and below) gets the whole pass.
+    void normalizeSequenceOrder(const std::vector<size_t>& movedClips);
+    // The stretch [begin, end) of `layers` around the clip at `index` that
+    // holds the clips of its track, in a sequence's stack kept in order
+    // (each track's clips together, the top track's first); `track` is the
+    // track's index. None for a clip on no known track.
+    struct TrackStretch {
+        size_t track = 0;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    std::optional<TrackStretch> trackStretchAround(size_t index) const;
     // Sequence mode with crossfades on: writes the overlap of neighbouring
     // clips as their fades, and clears the automatic fades of clips that no
     // longer overlap. Fades the user set are never touched.

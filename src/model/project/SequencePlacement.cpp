@@ -370,6 +370,66 @@ void Composition::normalizeSequenceOrder()
     }
 }
 
+std::optional<Composition::TrackStretch> Composition::trackStretchAround(size_t index) const
+{
+    if (index >= layers.size() || !layers[index].trackID)
+        return std::nullopt;
+    const QUuid& trackID = *layers[index].trackID;
+    const std::optional<size_t> track = trackIndexOf(trackID);
+    if (!track)
+        return std::nullopt;
+    size_t begin = index;
+    while (begin > 0 && layers[begin - 1].trackID == trackID)
+        --begin;
+    size_t end = index + 1;
+    while (end < layers.size() && layers[end].trackID == trackID)
+        ++end;
+    return TrackStretch{*track, begin, end};
+}
+
+void Composition::normalizeSequenceOrder(const std::vector<size_t>& movedClips)
+{
+    if (!isSequence())
+        return;
+    // Every other track is as the last whole pass left it; so are the moved
+    // tracks' places in the stack, unless a clip passed a neighbour.
+    std::vector<TrackStretch> moved;
+    for (const size_t index : movedClips) {
+        if (std::any_of(moved.begin(), moved.end(),
+                        [&](const TrackStretch& s) { return index >= s.begin && index < s.end; }))
+            continue;
+        const std::optional<TrackStretch> stretch = trackStretchAround(index);
+        const auto rankAt = [&](size_t i) {
+            return layers[i].trackID ? trackIndexOf(*layers[i].trackID) : std::nullopt;
+        };
+        bool inOrder = stretch.has_value();
+        if (inOrder && stretch->begin > 0) {
+            const std::optional<size_t> above = rankAt(stretch->begin - 1);
+            inOrder = above && *above < stretch->track;
+        }
+        if (inOrder && stretch->end < layers.size()) {
+            const std::optional<size_t> below = rankAt(stretch->end);
+            inOrder = below && *below > stretch->track;
+        }
+        for (size_t i = inOrder ? stretch->begin + 1 : 0; inOrder && i < stretch->end; ++i)
+            inOrder = !QMTime::exactlyLess(layers[i - 1].timeRange.start, layers[i].timeRange.start);
+        if (!inOrder) {
+            normalizeSequenceOrder();
+            return;
+        }
+        moved.push_back(*stretch);
+    }
+    if (!overlapsCrossfade)
+        return;
+    for (const TrackStretch& stretch : moved) {
+        std::vector<size_t> clips(stretch.end - stretch.begin);
+        for (size_t i = 0; i < clips.size(); ++i)
+            clips[i] = stretch.begin + i;
+        sortByStart(layers, clips);
+        writeCrossfades(layers, clips);
+    }
+}
+
 void Composition::applySequenceCrossfades()
 {
     if (!isSequence() || !overlapsCrossfade)

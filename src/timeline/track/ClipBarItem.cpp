@@ -75,18 +75,32 @@ void ClipBarItem::update(const TrackRowData& data)
         return;
     // A clip moved along its track, and nothing else of it changed, draws
     // as it did at its new place: the pictures of its places stay good.
-    const bool sameLook = m_layer && name == m_name && showsVideo == m_showsVideo && lanesOn == m_lanesOn
-                       && propertyRowsOpen == m_propertyRowsOpen && sequence == m_isSequence
-                       && data.metrics == m_metrics && data.rowHeight == m_rowHeight && [&] {
-                              Layer moved = *m_layer;
-                              moved.moveTo(data.layer->timeRange.start);
-                              return moved == *data.layer;
-                          }();
+    // One whose fades changed besides (a crossfade growing as it moves)
+    // keeps what is drawn below its title, which shows no fade.
+    const bool sameSetting = m_layer && name == m_name && showsVideo == m_showsVideo && lanesOn == m_lanesOn
+                          && propertyRowsOpen == m_propertyRowsOpen && sequence == m_isSequence
+                          && data.metrics == m_metrics && data.rowHeight == m_rowHeight;
+    const auto sameMoved = [&](bool fadesAside) {
+        Layer moved = *m_layer;
+        moved.moveTo(data.layer->timeRange.start);
+        if (fadesAside) {
+            moved.fadeIn = data.layer->fadeIn;
+            moved.fadeOut = data.layer->fadeOut;
+            moved.crossfadeIn = data.layer->crossfadeIn;
+            moved.crossfadeOut = data.layer->crossfadeOut;
+        }
+        return moved == *data.layer;
+    };
+    const bool sameLook = sameSetting && sameMoved(false);
     if (!sameLook)
         ++m_lookGeneration;
+    if (!sameLook && !(sameSetting && sameMoved(true)))
+        ++m_fillGeneration;
     m_layer = *data.layer;
+    // The elided title follows the name and the width only.
+    if (name != m_name)
+        m_elided = QString();
     m_name = std::move(name);
-    m_elided = QString();
     m_showsVideo = showsVideo;
     m_isSequence = sequence;
     m_metrics = data.metrics;
@@ -256,18 +270,41 @@ void ClipBarItem::paintFromPictures(QPainter& painter, const TrackPaint& paint) 
     auto kept = std::find_if(m_pictures.begin(), m_pictures.end(),
                              [&](const Pictures& pictures) { return pictures.key == key; });
     if (kept == m_pictures.end()) {
-        if (m_pictures.size() >= keptPictures)
+        // What lies below the title shows neither the selection, the
+        // handles, the keyframes nor the fades.
+        PictureKey belowKey = key;
+        belowKey.look = m_fillGeneration;
+        belowKey.isSelected = false;
+        belowKey.showsHandles = false;
+        belowKey.selectedMarkers.clear();
+        const auto sameBelow = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                            [&](const Pictures& pictures) { return pictures.belowKey == belowKey; });
+        const QImage keptBelow = sameBelow != m_pictures.end() ? sameBelow->below : QImage();
+        // The oldest pair makes way; its images are drawn over again where
+        // they have the size (a bar whose look changes at every step of a
+        // drag makes no new images, nor painters' engines for them).
+        Pictures made;
+        if (m_pictures.size() >= keptPictures) {
+            made = std::move(m_pictures.back());
             m_pictures.pop_back();
-        Pictures made{key, QImage(), QImage()};
+        }
+        made.key = key;
+        made.belowKey = belowKey;
         const auto make = [&](QImage& picture, const auto& draw) {
-            picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            if (picture.size() != pixels.size() || picture.devicePixelRatio() != ratio)
+                picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
             QPainter on(&picture);
             on.translate(-origin);
             draw(on);
         };
-        make(made.below, [&](QPainter& on) { paintBelowTitle(on, parts, view.translated(paint.shift)); });
+        if (keptBelow.isNull()) {
+            make(made.below, [&](QPainter& on) { paintBelowTitle(on, parts, view.translated(paint.shift)); });
+            ++m_picturesBelowMade;
+        } else {
+            made.below = keptBelow;
+        }
         make(made.above, [&](QPainter& on) { paintAboveTitle(on, parts); });
         ++m_picturesMade;
         m_pictures.insert(m_pictures.begin(), std::move(made));

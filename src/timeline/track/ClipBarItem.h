@@ -70,8 +70,10 @@ public:
     const std::vector<GraphCurve>& curves() const { return m_curves; }
     // How often the bar has been drawn (any part of it in view).
     int paintCount() const { return m_paintCount; }
-    // How often the bar's pictures were drawn afresh (for tests).
+    // How often the bar's pictures were drawn afresh, and of them the one
+    // below the title (for tests).
     int picturesMade() const { return m_picturesMade; }
+    int picturesBelowMade() const { return m_picturesBelowMade; }
 
     static QString statusTipText();
     static QString toolTipText();
@@ -125,8 +127,10 @@ private:
     QString m_name;
     bool m_showsVideo = false;
     bool m_lookChanged = true;
-    // Counts the updates that changed the look.
+    // Counts the updates that changed the look, and those that changed
+    // what is drawn below the title.
     quint64 m_lookGeneration = 0;
+    quint64 m_fillGeneration = 0;
     QUuid m_noLayer;
     bool m_isSequence = false;
     TimelineMetrics m_metrics;
@@ -151,10 +155,13 @@ private:
     // latest first: a bar dragged along keeps landing on the same few.
     struct Pictures {
         PictureKey key;
+        // What the picture below the title shows (of the key).
+        PictureKey belowKey;
         QImage below;
         QImage above;
     };
     static constexpr size_t keptPictures = 4;
     mutable std::vector<Pictures> m_pictures;
     mutable int m_picturesMade = 0;
+    mutable int m_picturesBelowMade = 0;
 };

@@ -31,6 +31,10 @@
 
 namespace {
 
+// How far beyond its span a clip bar may draw, in points: half a fade
+// handle or keyframe glyph with its outline, and more to spare.
+constexpr double clipReach = 24;
+
 // Scroll bar values are whole points.
 int scrollMaximum(double content, double visible)
 {
@@ -206,8 +210,10 @@ void TimelineTrackArea::ensureBuilt()
     updateScrollRanges();
 }
 
-bool TimelineTrackArea::updateLayout(const Composition& composition, double rowHeight)
+bool TimelineTrackArea::updateLayout(const Composition& composition, double rowHeight,
+                                     std::optional<std::vector<size_t>>& changedClips)
 {
+    changedClips.reset();
     const TimelineViewState& view = m_context.editor().timelineView();
     const bool sequence = composition.isSequence();
     const auto layOutAgain = [&] {
@@ -227,11 +233,15 @@ bool TimelineTrackArea::updateLayout(const Composition& composition, double rowH
     if (m_layoutStale || sequence != m_layoutIsSequence || composition.tracks != m_layoutTracks
         || composition.layers.size() != m_layoutLayers.size())
         return layOutAgain();
-    if (composition.layers.sharesStorage(m_layoutLayers))
+    if (composition.layers.sharesStorage(m_layoutLayers)) {
+        // No layer changed (the playhead moved, say): no item either.
+        changedClips.emplace();
         return false;
+    }
     // The same layers in the same places, some of them changed: only what
     // those changes move is laid out again.
     std::vector<size_t> movedClips;
+    std::vector<size_t> changed;
     for (size_t i = 0; i < composition.layers.size(); ++i) {
         if (composition.layers.sharesElement(i, m_layoutLayers, i))
             continue;
@@ -239,6 +249,7 @@ bool TimelineTrackArea::updateLayout(const Composition& composition, double rowH
         const Layer& before = m_layoutLayers[i];
         if (now.id != before.id)
             return layOutAgain();
+        changed.push_back(i);
         if (sequence) {
             if (now.trackID != before.trackID
                 || QMTime::compareExact(now.timeRange.start, before.timeRange.start) != 0)
@@ -249,8 +260,10 @@ bool TimelineTrackArea::updateLayout(const Composition& composition, double rowH
         }
     }
     if (!movedClips.empty())
-        m_rows.refreshTrackClips(composition, movedClips);
+        m_rows.refreshTrackClips(composition, m_layoutLayers, movedClips);
     m_layoutLayers = composition.layers;
+    if (sequence)
+        changedClips = std::move(changed);
     return false;
 }
 
@@ -274,7 +287,8 @@ void TimelineTrackArea::rebuild()
     const double rowHeight = m_state.rowHeight();
     m_metrics = m_state.metrics();
     m_contentHeight = m_state.contentHeight();
-    m_itemsStale = false;
+    const bool itemsStale = std::exchange(m_itemsStale, false);
+    const quint64 generation = m_generation;
 
     if (view.isGraphEditorVisible()) {
         // The graph takes the place of the rows, in both modes; it takes
@@ -315,7 +329,8 @@ void TimelineTrackArea::rebuild()
         m_graphCanvas = nullptr;
     }
 
-    const bool moved = updateLayout(composition, rowHeight);
+    std::optional<std::vector<size_t>> changedClips;
+    const bool moved = updateLayout(composition, rowHeight, changedClips);
     const Scene scene{
         m_metrics, rowHeight, m_contentHeight, composition.duration, composition.workArea, composition.layers.empty()};
     const bool sceneChanged = !m_scene || !(*m_scene == scene);
@@ -327,9 +342,84 @@ void TimelineTrackArea::rebuild()
     // Where the rows or what they stand on moved, all of it is repainted;
     // otherwise only the items whose look changed.
     const bool repaintAll = sceneChanged || moved || leftGraph || m_state.reorder();
-    syncItems(repaintAll);
+    // Where the rows, the scene and the view stayed: in a sequence only the
+    // items of the clips that changed (a drag's moved clips and the
+    // neighbours whose crossfades followed) are looked at, whatever the band
+    // around the view holds; with no layer changed, none.
+    if (!repaintAll && changedClips && !itemsStale && m_generation == generation && m_scene)
+        syncClips(composition, *changedClips);
+    else
+        syncItems(repaintAll);
     if (repaintAll)
         viewport()->update();
+}
+
+QRectF TimelineTrackArea::itemBand() const
+{
+    // The view and as much again on every side: a short scroll finds its
+    // items made.
+    const QSizeF view(viewport()->size());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(offset.x() - view.width(), offset.y() - view.height(), 3 * view.width(), 3 * view.height());
+}
+
+void TimelineTrackArea::syncClips(const Composition& composition, const std::vector<size_t>& changed)
+{
+    const QRectF band = itemBand();
+    const double rowHeight = m_state.rowHeight();
+    const double width = m_metrics.contentWidth();
+    const auto [first, last] = m_rows.rowsIn(band.top(), band.bottom());
+    for (const size_t index : changed) {
+        const Layer& layer = composition.layers[index];
+        const ItemKey key = ItemKey::clip(layer.id);
+        const auto it = m_items.find(key);
+        // The clip's track row, if it has one reaching into the band.
+        std::optional<size_t> row;
+        for (size_t r = first; r < last && layer.trackID; ++r) {
+            if (m_rows.rows()[r].kind == TrackRowSlot::Kind::track && m_rows.rows()[r].trackID == *layer.trackID)
+                row = r;
+        }
+        const double start = m_metrics.x(layer.timeRange.start);
+        const bool seen =
+            row && start <= band.right() && start + m_metrics.width(layer.timeRange.duration) >= band.left();
+        const bool held =
+            it != m_items.end() && (it->second.item.get() == m_pressedItem || it->second.item.get() == m_hoveredItem);
+        if (!seen && !held) {
+            if (it != m_items.end()) {
+                repaintContent(it->second.item->paintedBounds());
+                m_items.erase(it);
+            }
+            continue;
+        }
+        if (!row) {
+            // Held, but its track is out of the band: the whole pass knows
+            // where it goes.
+            syncItems(false);
+            return;
+        }
+        const TrackRowSlot& slot = m_rows.rows()[*row];
+        const QRectF frame(0, slot.top, width, slot.height);
+        KeptItem& entry = m_items[key];
+        const bool made = !entry.item;
+        if (made)
+            entry.item = m_parts.clipRow(m_context, m_state);
+        const QRectF before = made ? QRectF() : entry.item->paintedBounds();
+        std::shared_ptr<const Layer> shared = composition.layers.sharedAt(index);
+        entry.item->setFrame(frame);
+        if (!made && entry.layer == shared && entry.frame == frame)
+            continue;
+        entry.item->update(TrackRowData{composition, m_metrics, rowHeight, shared.get(), nullptr});
+        entry.layer = std::move(shared);
+        entry.generation = m_generation;
+        entry.propertyItem = nullptr;
+        entry.frame = frame;
+        const QRectF now = entry.item->paintedBounds();
+        if (made || entry.item->lastUpdateChangedLook() || now != before) {
+            if (!made)
+                repaintContent(before);
+            repaintContent(now);
+        }
+    }
 }
 
 void TimelineTrackArea::ensureItemsInView()
@@ -348,11 +438,7 @@ void TimelineTrackArea::syncItems(bool repaintAll)
         return;
     const double rowHeight = m_state.rowHeight();
     const double width = m_metrics.contentWidth();
-    // The view and as much again on every side: a short scroll finds its
-    // items made.
-    const QSizeF view(viewport()->size());
-    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRectF band(offset.x() - view.width(), offset.y() - view.height(), 3 * view.width(), 3 * view.height());
+    const QRectF band = itemBand();
 
     std::unordered_map<const TimelineTrackItem*, QRectF> drawnBefore;
     if (!repaintAll) {
@@ -520,9 +606,14 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
         entry->item->paint(painter, paint);
     };
     if (row.kind == TrackRowSlot::Kind::track) {
-        // Later clips in front of earlier ones.
-        for (const QUuid& clipID : m_rows.clipsOnTrack(index))
-            paintItem(ItemKey::clip(clipID));
+        // Later clips in front of earlier ones; only those that may reach
+        // into what is painted are looked up (a bar draws its handles and
+        // glyphs a few points beyond its ends).
+        const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
+        const auto [first, last] = m_rows.clipsReaching(index, paint.visible.left(), paint.visible.right(),
+                                                        m_metrics.pixelsPerSecond, clipReach);
+        for (size_t i = first; i < last; ++i)
+            paintItem(ItemKey::clip(clips[i]));
     } else {
         paintItem(ItemKey::of(row));
     }

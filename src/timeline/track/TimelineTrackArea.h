@@ -130,11 +130,20 @@ private:
     void rebuild();
     // Lays the rows out again where the layers' order, tracks or heights
     // changed since the last time; whether any row moved.
-    bool updateLayout(const Composition& composition, double rowHeight);
+    // `changedClips` lists the clips that changed in a sequence laid out in
+    // place, and is empty for layers that are the same in either mode;
+    // unset otherwise.
+    bool updateLayout(const Composition& composition, double rowHeight,
+                      std::optional<std::vector<size_t>>& changedClips);
     // Makes, keeps and updates the items of the rows in view and drops the
     // others; repaints what changed unless `repaintAll` (then the caller
     // repaints everything).
     void syncItems(bool repaintAll);
+    // The same for the items of the clips at `changed` alone, the rows and
+    // the band as they were: what a step of a sequence's drag changed.
+    void syncClips(const Composition& composition, const std::vector<size_t>& changed);
+    // Where items are kept: the view and as much again on every side.
+    QRectF itemBand() const;
     // After a scroll: the items of the rows come into view, none repainted.
     void ensureItemsInView();
     // The rows of a layer, [first, end) in the layout; none for a layer the

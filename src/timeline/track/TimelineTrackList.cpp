@@ -86,11 +86,35 @@ QString TimelineTrackList::headerTip(const QString& trackName)
     return tr("Track %1 \u2014 double-click the name to rename, right-click for options").arg(trackName);
 }
 
-void TimelineTrackList::rebuild()
+std::vector<std::pair<qsizetype, bool>> TimelineTrackList::countClips(const Composition& composition,
+                                                                      const QSet<QUuid>& selected)
 {
-    const Composition& composition = m_state.composition();
-    const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
-    Shown shown{composition.tracks, {}, m_renamingID, m_state.rowHeight()};
+    std::vector<QUuid> trackIDs;
+    trackIDs.reserve(composition.tracks.size());
+    for (const SequenceTrack& track : composition.tracks)
+        trackIDs.push_back(track.id);
+    // The same clips on the same tracks (a move along them, a trim, a fade)
+    // count as before: only the clips that changed are looked at.
+    const auto unchanged = [&] {
+        if (!m_counted || m_counted->tracks != trackIDs || m_counted->selected != selected
+            || m_counted->layers.size() != composition.layers.size())
+            return false;
+        if (composition.layers.sharesStorage(m_counted->layers))
+            return true;
+        for (size_t i = 0; i < composition.layers.size(); ++i) {
+            if (composition.layers.sharesElement(i, m_counted->layers, i))
+                continue;
+            const Layer& now = composition.layers[i];
+            const Layer& before = m_counted->layers[i];
+            if (now.id != before.id || now.trackID != before.trackID)
+                return false;
+        }
+        return true;
+    };
+    if (unchanged()) {
+        m_counted->layers = composition.layers;
+        return m_counted->clips;
+    }
     // Every track's clips counted in one pass over the clips.
     QHash<QUuid, std::pair<qsizetype, bool>> onTrack;
     onTrack.reserve(qsizetype(composition.tracks.size()));
@@ -105,9 +129,19 @@ void TimelineTrackList::rebuild()
         ++track->first;
         track->second = track->second || (!selected.isEmpty() && selected.contains(layer.id));
     }
-    shown.clips.reserve(composition.tracks.size());
+    std::vector<std::pair<qsizetype, bool>> clips;
+    clips.reserve(composition.tracks.size());
     for (const SequenceTrack& track : composition.tracks)
-        shown.clips.push_back(onTrack.value(track.id));
+        clips.push_back(onTrack.value(track.id));
+    m_counted = Counted{composition.layers, std::move(trackIDs), selected, clips};
+    return clips;
+}
+
+void TimelineTrackList::rebuild()
+{
+    const Composition& composition = m_state.composition();
+    const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
+    Shown shown{composition.tracks, countClips(composition, selected), m_renamingID, m_state.rowHeight()};
     // Most document changes (a clip moved along its track) change nothing
     // the headers show: they stay as they are.
     if (m_shown && *m_shown == shown && m_addTrack)

@@ -10,8 +10,10 @@
 // document edit with the window's undo manager; the column keeps only the
 // open rename field of its own.
 
+#include "model/project/Composition.h"
 #include "model/project/SequenceTrack.h"
 
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -78,9 +80,21 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
+    // Each track's clip count and whether it holds a selected clip, counted
+    // over all clips; counted again only where a clip changed its track.
+    std::vector<std::pair<qsizetype, bool>> countClips(const Composition& composition, const QSet<QUuid>& selected);
+
     WorkspaceContext& m_context;
     TimelinePanelState& m_state;
     std::optional<Shown> m_shown;
+    // What the counts were last made from.
+    struct Counted {
+        CowVector<Layer> layers;
+        std::vector<QUuid> tracks;
+        QSet<QUuid> selected;
+        std::vector<std::pair<qsizetype, bool>> clips;
+    };
+    std::optional<Counted> m_counted;
     QWidget* m_content = nullptr;
     QToolButton* m_addTrack = nullptr;
     std::optional<QUuid> m_renamingID;

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -128,6 +129,7 @@ void TrackRowLayout::findTrackClips(const Composition& composition)
             m_trackClipIndices[row].push_back(i);
     }
     m_trackClips.assign(m_rows.size(), {});
+    m_trackClipSpans.assign(m_rows.size(), {});
     for (size_t row = 0; row < m_rows.size(); ++row)
         orderTrackClips(composition, row);
 }
@@ -142,31 +144,69 @@ void TrackRowLayout::orderTrackClips(const Composition& composition, size_t row)
         return order < 0 || (order == 0 && a < b);
     });
     std::vector<QUuid>& ids = m_trackClips[row];
+    std::vector<std::pair<double, double>>& spans = m_trackClipSpans[row];
     ids.clear();
     ids.reserve(clips.size());
-    for (size_t i : clips)
-        ids.push_back(composition.layers[i].id);
+    spans.clear();
+    spans.reserve(clips.size());
+    double latestEnd = -std::numeric_limits<double>::infinity();
+    for (size_t i : clips) {
+        const Layer& clip = composition.layers[i];
+        ids.push_back(clip.id);
+        latestEnd = std::max(latestEnd, clip.timeRange.end().seconds());
+        spans.emplace_back(clip.timeRange.start.seconds(), latestEnd);
+    }
 }
 
-void TrackRowLayout::refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved)
+std::pair<size_t, size_t> TrackRowLayout::clipsReaching(size_t row, double left, double right, double pixelsPerSecond,
+                                                        double margin) const
 {
-    if (m_repeatsTracks) {
+    if (row >= m_trackClipSpans.size())
+        return {0, 0};
+    const std::vector<std::pair<double, double>>& spans = m_trackClipSpans[row];
+    if (!(pixelsPerSecond > 0) || spans.size() != clipsOnTrack(row).size())
+        return {0, clipsOnTrack(row).size()};
+    // A bar is at least 3 points wide, however short its clip; a point to
+    // spare besides for the rounding of the seconds.
+    const double before = (left - margin - 4) / pixelsPerSecond;
+    const double after = (right + margin + 1) / pixelsPerSecond;
+    const auto first = std::partition_point(spans.begin(), spans.end(),
+                                            [&](const std::pair<double, double>& s) { return s.second < before; });
+    const auto last =
+        std::partition_point(first, spans.end(), [&](const std::pair<double, double>& s) { return s.first <= after; });
+    return {size_t(first - spans.begin()), size_t(last - spans.begin())};
+}
+
+void TrackRowLayout::refreshTrackClips(const Composition& composition, const CowVector<Layer>& before,
+                                       const std::vector<size_t>& moved)
+{
+    if (m_repeatsTracks || before.size() != composition.layers.size()) {
         findTrackClips(composition);
         return;
     }
+    // Each track has one row: a clip is on the row of the track it names.
+    const auto rowOf = [&](const std::optional<QUuid>& track) -> std::optional<size_t> {
+        if (!track)
+            return std::nullopt;
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].kind == TrackRowSlot::Kind::track && m_rows[row].trackID == *track)
+                return row;
+        }
+        return std::nullopt;
+    };
     std::vector<bool> touched(m_rows.size(), false);
     for (const size_t clip : moved) {
-        for (size_t row = 0; row < m_rows.size(); ++row) {
-            std::vector<size_t>& clips = m_trackClipIndices[row];
+        if (const std::optional<size_t> left = rowOf(before[clip].trackID)) {
+            std::vector<size_t>& clips = m_trackClipIndices[*left];
             const auto at = std::find(clips.begin(), clips.end(), clip);
             if (at != clips.end()) {
                 clips.erase(at);
-                touched[row] = true;
+                touched[*left] = true;
             }
-            if (composition.layers[clip].trackID == m_rows[row].trackID) {
-                clips.push_back(clip);
-                touched[row] = true;
-            }
+        }
+        if (const std::optional<size_t> joined = rowOf(composition.layers[clip].trackID)) {
+            m_trackClipIndices[*joined].push_back(clip);
+            touched[*joined] = true;
         }
     }
     for (size_t row = 0; row < m_rows.size(); ++row) {

@@ -57,9 +57,11 @@ public:
     // are not the same rows at the same heights.
     bool refreshPropertyRows(size_t layerIndex, std::vector<TimelinePropertyItem> items);
     // Sequence mode: puts the clips at these indices (which moved in time
-    // or between tracks; the layers' order is the layout's) on their tracks
-    // again, in start order.
-    void refreshTrackClips(const Composition& composition, const std::vector<size_t>& moved);
+    // or between tracks; the layers' order is the layout's, `before` the
+    // layers it was made from) on their tracks again, in start order. Only
+    // the tracks they left and joined are looked at.
+    void refreshTrackClips(const Composition& composition, const CowVector<Layer>& before,
+                           const std::vector<size_t>& moved);
     // The rows that reach into the band from `top` to `bottom`, as an index
     // range [first, last).
     std::pair<size_t, size_t> rowsIn(double top, double bottom) const;
@@ -67,6 +69,12 @@ public:
     // their indices in the composition.
     const std::vector<QUuid>& clipsOnTrack(size_t row) const;
     const std::vector<size_t>& clipIndicesOnTrack(size_t row) const;
+    // The clips of a track row that may reach into [left, right] (content
+    // points at `pixelsPerSecond`) when drawn up to `margin` points beyond
+    // their span, as a range [first, last) of clipsOnTrack(row): found by a
+    // binary search, so that a paint costs the clips in view, not the track.
+    std::pair<size_t, size_t> clipsReaching(size_t row, double left, double right, double pixelsPerSecond,
+                                            double margin) const;
 
     static QString clipKey(const QUuid& layerID);
 
@@ -78,6 +86,9 @@ private:
     std::vector<size_t> m_layerRows;
     std::vector<std::vector<QUuid>> m_trackClips;
     std::vector<std::vector<size_t>> m_trackClipIndices;
+    // Of each track row's clips, in the same order: the start, and the
+    // latest end among it and the clips before it (both in seconds).
+    std::vector<std::vector<std::pair<double, double>>> m_trackClipSpans;
     // Whether two track rows name one track (only a damaged file does).
     bool m_repeatsTracks = false;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 TEST(EditingMode, CasesNamesAndStoredForm)
@@ -435,6 +438,95 @@ TEST(SequencePlacement, NormalisingANormalSequenceCopiesNoClip)
     EXPECT_EQ(&sorted.layers[0], &scrambled.layers[2]);
     EXPECT_EQ(&sorted.layers[1], &scrambled.layers[1]);
     EXPECT_EQ(&sorted.layers[2], &scrambled.layers[0]);
+}
+
+TEST(SequencePlacement, NormalisingTheMovedClipsMatchesTheWholePass)
+{
+    // In stack order: V2c@8, V2b@4, V2a@0 end to end, V1b@3 over V1a@0
+    // (a crossfade), A1@0. A step moves clips and then normalises only
+    // their tracks.
+    struct Case {
+        const char* what;
+        std::function<void(Composition&)> edit;
+        std::vector<size_t> moved;
+    };
+    const auto move = [](Composition& c, size_t index, double start) { c.layers.mutableAt(index).moveTo(sec(start)); };
+    const std::vector<Case> cases{
+        {"along its track, into no neighbour", [&](Composition& c) { move(c, 1, 4.5); }, {1}},
+        {"into a neighbour: a crossfade", [&](Composition& c) { move(c, 1, 3.5); }, {1}},
+        {"out of a crossfade", [&](Composition& c) { move(c, 3, 6); }, {3}},
+        {"past a neighbour: the stack reorders", [&](Composition& c) { move(c, 2, 9); }, {2}},
+        {"on two tracks, one listed twice",
+         [&](Composition& c) {
+             move(c, 0, 7.5);
+             move(c, 1, 3.5);
+             move(c, 4, 0.5);
+         },
+         {0, 4, 1}},
+        {"a moved clip on a track that is gone",
+         [&](Composition& c) { c.layers.mutableAt(1).trackID = QUuid::createUuid(); },
+         {1}},
+        {"a moved clip on a track below its place",
+         [&](Composition& c) { c.layers.mutableAt(0).trackID = trackNamed(c, QStringLiteral("A1")); },
+         {0}},
+        {"a moved clip on a track above its place",
+         [&](Composition& c) { c.layers.mutableAt(5).trackID = trackNamed(c, QStringLiteral("V3")); },
+         {5}},
+        {"nothing moved", [](Composition&) {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composition c = sequence();
+        place(c, clip(0, 4, LayerKind::video, QStringLiteral("V2a")), QStringLiteral("V2"));
+        place(c, clip(4, 4, LayerKind::video, QStringLiteral("V2b")), QStringLiteral("V2"));
+        place(c, clip(8, 4, LayerKind::video, QStringLiteral("V2c")), QStringLiteral("V2"));
+        place(c, clip(0, 4, LayerKind::video, QStringLiteral("V1a")), QStringLiteral("V1"));
+        place(c, clip(3, 4, LayerKind::video, QStringLiteral("V1b")), QStringLiteral("V1"));
+        place(c, clip(0, 4, LayerKind::audio, QStringLiteral("A1")), QStringLiteral("A1"));
+        c.normalizeSequenceOrder();
+        ASSERT_EQ(layerNames(c),
+                  (std::vector<QString>{QStringLiteral("V2c"), QStringLiteral("V2b"), QStringLiteral("V2a"),
+                                        QStringLiteral("V1b"), QStringLiteral("V1a"), QStringLiteral("A1")}));
+        k.edit(c);
+        Composition whole = c;
+        whole.normalizeSequenceOrder();
+        Composition part = c;
+        part.normalizeSequenceOrder(k.moved);
+        EXPECT_EQ(part, whole);
+        EXPECT_EQ(layerNames(part), layerNames(whole));
+    }
+}
+
+TEST(SequencePlacement, NormalisingTheMovedClipsLeavesTheOtherTracksAlone)
+{
+    Composition c = sequence();
+    place(c, clip(0, 4, LayerKind::video, QStringLiteral("V2a")), QStringLiteral("V2"));
+    place(c, clip(0, 4, LayerKind::video, QStringLiteral("V1b")), QStringLiteral("V1"));
+    place(c, clip(5, 4, LayerKind::video, QStringLiteral("V1a")), QStringLiteral("V1"));
+    c.normalizeSequenceOrder();
+    // A stale crossfade on V1 (as no whole pass would leave it) shows which
+    // tracks the pass looked at.
+    c.layers.mutableAt(1).fadeIn = sec(1);
+    c.layers.mutableAt(1).crossfadeIn = true;
+    c.layers.mutableAt(0).moveTo(sec(2));
+    const Composition before = c;
+    c.normalizeSequenceOrder(std::vector<size_t>{0});
+    EXPECT_EQ(c.layers[0].timeRange.start, sec(2));
+    EXPECT_EQ(fadesOf(c.layers[1]), (FadeState{1, 0, true, false}));
+    for (size_t i = 0; i < c.layers.size(); ++i)
+        EXPECT_EQ(&c.layers[i], &before.layers[i]) << i;
+
+    for (const auto& [index, track, begin, end] : std::vector<std::tuple<size_t, const char*, size_t, size_t>>{
+             {0, "V2", 0, 1}, {1, "V1", 1, 3}, {2, "V1", 1, 3}}) {
+        const std::optional<Composition::TrackStretch> stretch = c.trackStretchAround(index);
+        ASSERT_TRUE(stretch) << index;
+        EXPECT_EQ(c.tracks[stretch->track].name, QString::fromUtf8(track)) << index;
+        EXPECT_EQ(stretch->begin, begin) << index;
+        EXPECT_EQ(stretch->end, end) << index;
+    }
+    c.layers.mutableAt(0).trackID = QUuid::createUuid();
+    EXPECT_FALSE(c.trackStretchAround(0));
+    EXPECT_FALSE(c.trackStretchAround(3));
 }
 
 TEST(SequencePlacement, SequenceReadFromAFileIsNormalised)
