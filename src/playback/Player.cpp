@@ -91,6 +91,8 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
     m_endReported = false;
     m_time = QMTime::zero;
     setFrame({}, std::nullopt);
+    m_stillInstruction.reset();
+    m_still.reset();
 
     if (!m_item) {
         if (m_playing) {
@@ -116,6 +118,10 @@ void Player::setVideoComposition(VideoComposition composition)
 {
     if (!m_item)
         return;
+    // The frame on screen shows the old look.
+    m_frameInstruction.reset();
+    m_stillInstruction.reset();
+    m_still.reset();
     // While playing, a look that draws frames of the same size at the same
     // rate reaches the frames asked for from now on, while those drawn or
     // being drawn with the old one are shown in their time, and the footage
@@ -453,17 +459,52 @@ void Player::startSeekRequest()
     // The end of the item shows its last frame.
     const QMTime time = std::min(m_pendingSeek->time, lastFrameTime());
     const quint64 serial = m_pendingSeek->serial;
-    startFrameRequest(time, [this, serial, time](QImage image) { onSeekFrame(serial, time, std::move(image)); });
+    std::shared_ptr<const VideoCompositionInstruction> instruction = instructionAt(time);
+    if (showsSamePicture(instruction, time)) {
+        // Shown again for the new time without drawing it, from the event
+        // loop as a drawn frame would be.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, time, instruction = std::move(instruction), frame = currentFrame()]() mutable {
+                onSeekFrame(serial, time, std::move(frame), std::move(instruction));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    startFrameRequest(time, [this, serial, time, instruction = std::move(instruction)](QImage image) {
+        onSeekFrame(serial, time, std::move(image), instruction);
+    });
 }
 
-void Player::onSeekFrame(quint64 serial, QMTime time, QImage image)
+void Player::onSeekFrame(quint64 serial, QMTime time, QImage image,
+                         std::shared_ptr<const VideoCompositionInstruction> instruction)
 {
     if (!m_pendingSeek || m_pendingSeek->serial != serial)
         return;
     const bool drawn = !image.isNull();
-    if (drawn)
+    if (drawn) {
         setFrame(std::move(image), time);
+        m_frameInstruction = std::move(instruction);
+        m_frameRenderSize = m_videoComposition.renderSize;
+    }
     resolvePendingSeek(drawn);
+}
+
+bool Player::showsSamePicture(const std::shared_ptr<const VideoCompositionInstruction>& instruction,
+                              const QMTime& time)
+{
+    if (m_playing || !instruction || instruction != m_frameInstruction
+        || m_frameRenderSize != m_videoComposition.renderSize)
+        return false;
+    const std::optional<QMTime> shown = currentFrameTime();
+    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(instruction.get());
+    if (!shown || !drawn)
+        return false;
+    if (m_stillInstruction != instruction) {
+        m_still.emplace(drawn->plan);
+        m_stillInstruction = instruction;
+    }
+    return m_still->samePicture(*shown, time);
 }
 
 QMTime Player::lastFrameTime() const
@@ -583,6 +624,7 @@ void Player::stopAudio()
 
 void Player::setFrame(QImage image, std::optional<QMTime> time)
 {
+    m_frameInstruction.reset();
     {
         const std::lock_guard lock(m_frameLock);
         m_frame = std::move(image);

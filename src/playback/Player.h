@@ -11,6 +11,7 @@
 #include "playback/AudioOutput.h"
 #include "playback/PlaybackClock.h"
 #include "render/CompositionAssembler.h"
+#include "render/StillPicture.h"
 
 #include <QFuture>
 #include <QImage>
@@ -162,7 +163,12 @@ private:
     void startFrameRequest(const QMTime& time, std::function<void(QImage)> onMainThread, bool inSequence = false);
     void onAheadFrame(quint64 generation, QMTime time, QImage image);
     void startSeekRequest();
-    void onSeekFrame(quint64 serial, QMTime time, QImage image);
+    void onSeekFrame(quint64 serial, QMTime time, QImage image,
+                     std::shared_ptr<const VideoCompositionInstruction> instruction);
+    // Whether the frame on screen is, for sure, the picture `instruction`
+    // draws at `time`: paused, drawn by the same instruction at the same
+    // size, and nothing of what it draws changes between the two times.
+    bool showsSamePicture(const std::shared_ptr<const VideoCompositionInstruction>& instruction, const QMTime& time);
     // The start of the item's last frame.
     QMTime lastFrameTime() const;
     void showLastFrame();
@@ -247,6 +253,14 @@ private:
     };
     std::map<TimeObserverToken, Observer> m_observers;
     TimeObserverToken m_nextToken = 1;
+
+    // The instruction and size a seek's frame on screen was drawn with (none
+    // for any other frame), and what the last instruction asked about says
+    // of its times. Main thread only.
+    std::shared_ptr<const VideoCompositionInstruction> m_frameInstruction;
+    QSize m_frameRenderSize;
+    std::shared_ptr<const VideoCompositionInstruction> m_stillInstruction;
+    std::optional<StillPicture> m_still;
 
     mutable std::mutex m_frameLock; // the frame on screen, read from any thread
     QImage m_frame;

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -177,6 +178,67 @@ TEST(PlayerTest, PausedSeeksShowTheComposedFrameAtTheTime)
     }
     // Red before half a second, blue after: the frames differ.
     EXPECT_NE(expectedFrame(plan, at(0.2)), expectedFrame(plan, at(0.7)));
+}
+
+// A paused seek to a time that draws the picture on screen shows it again
+// without drawing; a layer starting, a new look or anything keyframed draws.
+TEST(PlayerTest, PausedSeeksWithinAStillPictureShowItWithoutDrawing)
+{
+    PlayerSetup setup;
+    Player& player = *setup.player;
+    player.replaceCurrentItem(solidsItem());
+    const RenderPlan& plan = player.currentItem()->plan;
+    const auto seekTo = [&](double t) {
+        const QFuture<bool> seek = player.seek(at(t));
+        return settled(seek) && seek.result();
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> step;
+        double shownAt;
+        bool draws;
+    } steps[] = {
+        {"the first seek", [&] { return seekTo(0.2); }, 0.2, true},
+        {"on within the red", [&] { return seekTo(0.4); }, 0.4, false},
+        {"back within the red", [&] { return seekTo(0.1); }, 0.1, false},
+        {"across the start of the blue", [&] { return seekTo(0.7); }, 0.7, true},
+        {"a new look at the same time",
+         [&] {
+             player.setVideoComposition(CompositionAssembler::makeVideoComposition(plan, at(1)));
+             return seekTo(0.7);
+         },
+         0.7, true},
+        {"within the blue after the new look", [&] { return seekTo(0.9); }, 0.9, false},
+    };
+    for (const auto& s : steps) {
+        const qint64 drawnBefore = player.frameCounts().drawn;
+        const qint64 keyBefore = player.currentFrame().cacheKey();
+        ASSERT_TRUE(s.step()) << s.what;
+        runEventLoop(std::chrono::milliseconds(5));
+        EXPECT_EQ(player.currentFrameTime(), at(s.shownAt)) << s.what;
+        EXPECT_EQ(player.currentFrame(), expectedFrame(plan, at(s.shownAt))) << s.what;
+        EXPECT_EQ(player.frameCounts().drawn - drawnBefore, s.draws ? 1 : 0) << s.what;
+        EXPECT_EQ(player.currentFrame().cacheKey() == keyBefore, !s.draws) << s.what;
+    }
+
+    // A keyframed layer draws every time.
+    useTemporaryCacheFolder();
+    Layer moving = solidLayer(QMColor(1, 0, 0, 1), QMSize(16, 16), QPointF(8, 8));
+    moving.timeRange = QMTimeRange(QMTime::zero, at(1));
+    moving.transform.position =
+        AnimatedProperty(PropertyValue::fromPoint({8, 8}),
+                         {Keyframe(QMTime::zero, PropertyValue::fromPoint({8, 8}), InterpolationMode::linear),
+                          Keyframe(at(1), PropertyValue::fromPoint({56, 8}), InterpolationMode::linear)});
+    Composition animated = compositionOf(QMSize(64, 48), {moving});
+    animated.duration = at(1);
+    player.replaceCurrentItem(std::make_shared<const AssembledComposition>(
+        CompositionAssembler().assemble(animated, QMProject::make({.compositions = {animated}}))));
+    for (const double t : {0.2, 0.4}) {
+        const qint64 drawnBefore = player.frameCounts().drawn;
+        ASSERT_TRUE(seekTo(t)) << t;
+        EXPECT_EQ(player.frameCounts().drawn - drawnBefore, 1) << t;
+        EXPECT_EQ(player.currentFrame(), expectedFrame(player.currentItem()->plan, at(t))) << t;
+    }
 }
 
 TEST(PlayerTest, NewerSeeksAndItemsSupersedeAPendingSeek)
