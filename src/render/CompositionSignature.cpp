@@ -378,6 +378,10 @@ std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(cons
     // A part that met the cap depends on what came before it.
     if (!m_texts || m_capped || layers.size() != m_layers.size() || head != m_head)
         return std::nullopt;
+    // The very layers signed last (the playhead moved, or a setting outside
+    // the parts changed): nothing to look at.
+    if (layers.sharesStorage(m_layers))
+        return CompositionSignature(m_head, m_texts);
     // Counting on from every part kept, a layer written again meets the cap
     // no sooner than it would in a signing from the first layer: one that
     // does not meet it writes what that signing would.

@@ -216,6 +216,11 @@ imaging::Image composeWithMotionBlur(const RenderPlan& plan, const QMTime& t, co
 
 double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
 {
+    // A track no footage layer plays (the blank canvas) needs no walk over
+    // every layer of the composition.
+    if (std::none_of(plan.videoTrackIDs.begin(), plan.videoTrackIDs.end(),
+                     [&](const auto& entry) { return entry.second == track; }))
+        return 1;
     const Composition& composition = plan.composition;
     for (const Layer& layer : composition.layers) {
         if (layer.content.kind() != LayerKind::video)

@@ -448,6 +448,8 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
     };
     const Step steps[] = {
         {"nothing", [](Fixture&) {}},
+        {"the playhead",
+         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.playheadTime = seconds(2); }); }},
         {"a layer's switch", [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.isEnabled = false; }); }},
         {"a layer's look", [](Fixture& f) { f.edit(f.video, [](Layer& l) { l.name = QStringLiteral("V"); }); }},
         {"the look of the layer that nests a composition",

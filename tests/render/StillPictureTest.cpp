@@ -40,10 +40,9 @@ TEST(StillPictureTest, SolidsDrawTheSamePictureUntilALayerStartsOrEnds)
         double a, b;
         bool same;
     } cases[] = {
-        {0, 0.9, true}, {1.2, 2.9, true}, {3, 9, true},
-        {0.9, 1, false}, // the late one starts at 1
-        {2.9, 3, false}, // and ends at 3
-        {0.5, 4, true},  // hidden at both times, whatever it showed between
+        {0, 0.9, true},  {1.2, 2.9, true}, {3, 9, true}, {0.9, 1, false}, // the late one starts at 1
+        {2.9, 3, false},                                                  // and ends at 3
+        {0.5, 4, true}, // hidden at both times, whatever it showed between
     };
     for (const auto& c : cases) {
         EXPECT_EQ(still.samePicture(at(c.a), at(c.b)), c.same) << c.a << " " << c.b;
@@ -67,23 +66,27 @@ TEST(StillPictureTest, AnythingThatChangesWithTimeIsNeverStill)
          [](RenderPlan& p) {
              p.composition.update(p.composition.layers[0].id, [](Layer& l) {
                  LayerMask mask(MaskPath::rectangle(QMSize(10, 10)));
-                 mask.feather = AnimatedProperty(PropertyValue::fromDouble(0),
-                                                 {Keyframe(at(0), PropertyValue::fromDouble(0), InterpolationMode::linear),
-                                                  Keyframe(at(1), PropertyValue::fromDouble(5), InterpolationMode::linear)});
+                 mask.feather =
+                     AnimatedProperty(PropertyValue::fromDouble(0),
+                                      {Keyframe(at(0), PropertyValue::fromDouble(0), InterpolationMode::linear),
+                                       Keyframe(at(1), PropertyValue::fromDouble(5), InterpolationMode::linear)});
                  l.masks.push_back(mask);
              });
          },
          false},
         {"an effect",
          [](RenderPlan& p) {
-             p.composition.update(p.composition.layers[0].id, [](Layer& l) {
-                 l.effects = {EffectInstance(QStringLiteral("blur.gaussian"))};
-             });
+             p.composition.update(p.composition.layers[0].id,
+                                  [](Layer& l) { l.effects = {EffectInstance(QStringLiteral("blur.gaussian"))}; });
          },
          false},
-        {"a fade in", [](RenderPlan& p) { p.composition.update(p.composition.layers[0].id, [](Layer& l) { l.fadeIn = at(0.5); }); },
+        {"a fade in",
+         [](RenderPlan& p) { p.composition.update(p.composition.layers[0].id, [](Layer& l) { l.fadeIn = at(0.5); }); },
          false},
-        {"a fade out", [](RenderPlan& p) { p.composition.update(p.composition.layers[1].id, [](Layer& l) { l.fadeOut = at(0.5); }); },
+        {"a fade out",
+         [](RenderPlan& p) {
+             p.composition.update(p.composition.layers[1].id, [](Layer& l) { l.fadeOut = at(0.5); });
+         },
          false},
         {"motion blur", [](RenderPlan& p) { p.composition.motionBlurEnabled = true; }, false},
         {"footage", [](RenderPlan& p) { p.videoTrackIDs.emplace(p.composition.layers[0].id, 2); }, false},
