@@ -40,13 +40,23 @@ int titleMeasures(const QWidget& panel)
     return measures;
 }
 
+// The inspector in a window of its own, showing the fixture's layer.
+struct ShownInspector {
+    ShownInspector() : panel(f.workspace.context)
+    {
+        panel.resize(300, 900);
+        panel.show();
+        f.workspace.editor().selection().selectLayer(f.layerID());
+    }
+    InspectorFixture f;
+    InspectorPanel panel;
+};
+
 TEST(InspectorRefreshLayout, ValuesOfTheSameSizeLeaveTheLayoutAsItWas)
 {
-    InspectorFixture f;
-    InspectorPanel panel(f.workspace.context);
-    panel.resize(300, 900);
-    panel.show();
-    f.workspace.editor().selection().selectLayer(f.layerID());
+    ShownInspector shown;
+    InspectorFixture& f = shown.f;
+    InspectorPanel& panel = shown.panel;
     ProjectDocument& document = f.workspace.document;
     const PropertyAddress rotation = f.transform(LayerTransform::Channel::rotation);
     // Animated already, as in a drag of its keyframes.
@@ -81,11 +91,9 @@ TEST(InspectorRefreshLayout, ValuesOfTheSameSizeLeaveTheLayoutAsItWas)
 
 TEST(InspectorRefreshLayout, TheSummaryTakesTheRoomItsTextNeeds)
 {
-    InspectorFixture f;
-    InspectorPanel panel(f.workspace.context);
-    panel.resize(300, 900);
-    panel.show();
-    f.workspace.editor().selection().selectLayer(f.layerID());
+    ShownInspector shown;
+    InspectorFixture& f = shown.f;
+    InspectorPanel& panel = shown.panel;
     runEventLoop(20ms);
     auto* summary = namedChild<QLabel>(panel, "layerHeaderSummary");
     EXPECT_EQ(summary->size(), summary->sizeHint());
