@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -34,14 +35,59 @@ public:
 
     QSize sizeHint() const override { return QSize(InspectorRow::titleIdealWidth, fontMetrics().height()); }
     QSize minimumSizeHint() const override { return QSize(InspectorRow::titleMinimumWidth, fontMetrics().height()); }
-    int textWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))); }
+    // Measured once per font, as the lines are.
+    int textWidth() const
+    {
+        if (m_textWidth < 0)
+            m_textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)));
+        return m_textWidth;
+    }
     int heightFor(int width) const
     {
         return int(lines(width).size()) * fontMetrics().lineSpacing() - fontMetrics().leading();
     }
 
-    // The name as drawn at `width`, line by line.
+    // The name as drawn at `width`, line by line. Kept for the last width
+    // asked until the font changes: the panel's layout, the row's own and
+    // its painting all ask for the lines at the same width, and breaking a
+    // name into lines takes a text layout.
     QStringList lines(int width) const
+    {
+        if (width != m_linesWidth) {
+            m_lines = measuredLines(width);
+            m_linesWidth = width;
+            ++m_measures;
+        }
+        return m_lines;
+    }
+    int measures() const { return m_measures; }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            m_linesWidth = noWidth;
+            m_textWidth = -1;
+        }
+        QWidget::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QMTheme::Palette::textSecondary());
+        const QStringList shown = lines(width());
+        const int step = fontMetrics().lineSpacing();
+        const int top = (height() - heightFor(width())) / 2;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            painter.drawText(QRect(0, top + int(i) * step, width(), fontMetrics().height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, shown[i]);
+    }
+
+private:
+    static constexpr int noWidth = std::numeric_limits<int>::min();
+
+    QStringList measuredLines(int width) const
     {
         const QFontMetrics metrics = fontMetrics();
         if (width <= 0 || metrics.horizontalAdvance(m_text) <= width)
@@ -65,21 +111,11 @@ public:
         return shown;
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QMTheme::Palette::textSecondary());
-        const QStringList shown = lines(width());
-        const int step = fontMetrics().lineSpacing();
-        const int top = (height() - heightFor(width())) / 2;
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            painter.drawText(QRect(0, top + int(i) * step, width(), fontMetrics().height()),
-                             Qt::AlignLeft | Qt::AlignVCenter, shown[i]);
-    }
-
-private:
     QString m_text;
+    mutable int m_textWidth = -1; // -1: not measured yet
+    mutable int m_linesWidth = noWidth;
+    mutable QStringList m_lines;
+    mutable int m_measures = 0;
 };
 
 // Places the widgets left to right. Width is taken from the name column
@@ -265,6 +301,11 @@ int InspectorRow::titleColumnWidth() const
 {
     const int longest = m_section ? std::max(m_section->titleColumnWidth(), titleTextWidth()) : titleTextWidth();
     return std::min(longest, titleIdealWidth);
+}
+
+int InspectorRow::titleMeasures() const
+{
+    return static_cast<const InspectorRowTitle*>(m_titleLabel)->measures();
 }
 
 void InspectorRow::titleColumnChanged()

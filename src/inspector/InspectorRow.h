@@ -46,6 +46,9 @@ public:
     int titleColumnWidth() const;
     // The section's column changed: the line is laid out again.
     void titleColumnChanged();
+    // How many times the name was broken into lines; for the tests of what a
+    // refresh costs.
+    int titleMeasures() const;
 
 protected:
     bool event(QEvent* event) override;

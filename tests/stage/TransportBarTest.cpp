@@ -3,6 +3,7 @@
 #include "platform/undo/UndoManager.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
+#include "support/LayoutRequests.h"
 #include "support/NamedChild.h"
 #include "support/Snapshot.h"
 #include "support/StageControlsFixtures.h"
@@ -432,4 +433,33 @@ TEST_F(TransportBarTest, PlaybackChoiceIsStoredAndSwitchesThePlayButtonsTip)
     EXPECT_TRUE(choices[0]->isChecked());
     bar.setShowsPlaybackOptions(false);
     EXPECT_EQ(popover(bar), nullptr);
+}
+
+TEST_F(TransportBarTest, ARevisionThatChangesNothingShownLeavesTheRowAsItWasLaidOut)
+{
+    QWidget window;
+    window.resize(1200, 60);
+    auto& bar = *new TransportBar(playback.context(), &window);
+    window.show();
+    settle();
+    const QUuid solid = playback.document->activeComposition()->layers.front().id;
+    {
+        LayoutRequests requests(bar);
+        playback.document->renameLayer(solid, QStringLiteral("Renamed"), undo);
+        playback.document->addCompositionMarker(frame(3), QString(), undo);
+        settle();
+        EXPECT_EQ(requests.count(), 0) << requests.receivers().toStdString();
+    }
+
+    // What the bar shows still follows the composition, and the row is fitted
+    // to it: a narrow bar sends the new rate to the overflow menu as before.
+    const Composition& shown = *playback.document->activeComposition();
+    playback.document->updateCompositionSettings(QString(), shown.size, FrameRate::fps25, QMTime::fromSeconds(100),
+                                                 shown.backgroundColor, shown.isTransparent, undo);
+    EXPECT_EQ(namedChild<QLabel>(bar, "frameRate")->text(), FrameRate::fps25.displayName());
+    EXPECT_TRUE(namedChild<QLabel>(bar, "duration")
+                    ->text()
+                    .endsWith(playback.document->activeComposition()->timecode().stringFor(QMTime::fromSeconds(100))));
+    bar.resize(bar.minimumSizeHint().width(), bar.height());
+    EXPECT_TRUE(namedChild<QWidget>(bar, "frameRate")->isHidden());
 }

@@ -285,3 +285,52 @@ TEST(TimelineToolbar, HeaderRowToolbarAndMenusForAPersonToLookAt)
     saveSnapshot(*heights, QStringLiteral("timeline-row-height-menu"));
     EXPECT_EQ(heights->actions().size(), 3);
 }
+
+TEST(TimelineToolbar, TheEasingBarIsHandedItsKeyframesOnlyWhenTheyChange)
+{
+    // Three keyed layers; the first and last are selected.
+    Composition shown = composition(3);
+    shown.layers.mutableAt(0).transform.opacity = keyedAt({1, 2});
+    shown.layers.mutableAt(1).transform.opacity = keyedAt({1});
+    shown.layers.mutableAt(2).transform.rotation = keyedAt({1, 3});
+    ToolbarFixture t(shown);
+    PanelFixture& fixture = t.fixture;
+    ProjectDocument& document = fixture.workspace.document;
+    fixture.editor().timelineView().setGraphEditorVisible(true);
+    const std::vector<QUuid> ids = t.layerIDs();
+    // Selected in the other order: the keyframes still come top layer first.
+    fixture.editor().selection().selectLayers({ids[2], ids[0]});
+    t.seek(seconds(1));
+    auto& easing = *namedChild<KeyframeEasingBar>(*fixture.panel, "timelineEasingBar");
+    const auto expected = [&] {
+        return TimelineToolbar::selectedKeyframeRefs(fixture.shown(), fixture.editor().selection().selectedLayerIDs(),
+                                                     fixture.editor().selection().selectedKeyframes(), seconds(1));
+    };
+    ASSERT_EQ(easing.refs().size(), 2u);
+    EXPECT_EQ(easing.refs(), expected());
+
+    // Edits that leave the keyframes in question as they were, among them a
+    // live one of a selected layer's other keyframe, hand the bar nothing.
+    const KeyframeRef* handed = easing.refs().data();
+    document.renameLayer(ids[1], QStringLiteral("Other"), fixture.workspace.undo);
+    document.beginInteraction();
+    document.setPropertyValueInteractively(PropertyValue::fromDouble(0.5),
+                                           PropertyAddress::transform(ids[0], LayerTransform::Channel::opacity),
+                                           seconds(2), true);
+    document.endInteraction(QStringLiteral("Set Opacity"), fixture.workspace.undo);
+    EXPECT_EQ(easing.refs().data(), handed);
+
+    // A new easing shows at once; a new keyframe in question is handed over.
+    document.applyEasing(EasingPreset::hold, easing.refs(), fixture.workspace.undo);
+    EXPECT_TRUE(t.button<IconToggleButton>("easing.hold").isOn());
+    EXPECT_FALSE(t.button<IconToggleButton>("easing.linear").isOn());
+    document.setPropertyValue(PropertyValue::fromDouble(0.25),
+                              PropertyAddress::transform(ids[2], LayerTransform::Channel::opacity), seconds(1), true,
+                              fixture.workspace.undo);
+    ASSERT_EQ(easing.refs().size(), 3u);
+    EXPECT_EQ(easing.refs(), expected());
+    EXPECT_FALSE(t.button<IconToggleButton>("easing.hold").isOn()) << "the new keyframe eases otherwise";
+    fixture.editor().selection().selectLayers({ids[1]});
+    EXPECT_EQ(easing.refs(), expected());
+    EXPECT_EQ(easing.refs().size(), 1u);
+}

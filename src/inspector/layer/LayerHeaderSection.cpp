@@ -7,6 +7,7 @@
 #include "ui/controls/SharedControls.h"
 #include "ui/theme/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +25,36 @@ void colourLabel(QLabel* label, const QFont& font, const QColor& color)
 }
 
 } // namespace
+
+// One line of text sized to it. A text of the same size leaves the header's
+// layout as it is: the summary's timecodes change at every step of a drag of
+// the layer, and their width seldom does. Fixed at its text's size, the label
+// sends its changes of text no further than itself; in its place, aligned to
+// the left, it shows as a label spanning the header would.
+class LayerHeaderSection::SummaryLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void showText(const QString& text)
+    {
+        if (text == this->text())
+            return;
+        setText(text);
+        fit();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    // A size that did not change asks nothing of the layout.
+    void fit() { setFixedSize(sizeHint()); }
+};
 
 LayerHeaderSection::LayerHeaderSection(const Layer& layer, const Composition& composition, QWidget* parent)
     : QWidget(parent)
@@ -46,10 +77,10 @@ LayerHeaderSection::LayerHeaderSection(const Layer& layer, const Composition& co
     titleRow->addWidget(m_name, 1, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    m_summary = new QLabel(this);
+    m_summary = new SummaryLabel(this);
     m_summary->setObjectName(QStringLiteral("layerHeaderSummary"));
     colourLabel(m_summary, QMTheme::Typography::label(), QMTheme::Palette::textTertiary());
-    column->addWidget(m_summary);
+    column->addWidget(m_summary, 0, Qt::AlignLeft);
 
     m_parentRow = new QWidget(this);
     m_parentRow->setObjectName(QStringLiteral("layerHeaderParent"));
@@ -80,7 +111,7 @@ void LayerHeaderSection::setLayer(const Layer& layer, const Composition& composi
     m_symbol->setSystemImage(symbolName(layer.kind()));
     m_symbol->setColor(::color(layer.labelColor).toQColor());
     m_name->setFullText(layer.name);
-    m_summary->setText(summary(layer, composition));
+    m_summary->showText(summary(layer, composition));
     const Layer* parent = layer.parentLayerID ? composition.layer(*layer.parentLayerID) : nullptr;
     if (parent)
         m_parentName->setText(tr("Parented to %1").arg(parent->name));

@@ -32,9 +32,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    class SummaryLabel;
+
     SymbolLabel* m_symbol = nullptr;
     ElidedLabel* m_name = nullptr;
-    QLabel* m_summary = nullptr;
+    SummaryLabel* m_summary = nullptr;
     QWidget* m_parentRow = nullptr;
     QLabel* m_parentName = nullptr;
 };

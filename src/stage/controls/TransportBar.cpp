@@ -137,6 +137,16 @@ QHBoxLayout* tightRow()
     return row;
 }
 
+// Shows `text` in a label or a button; whether it differs from what was shown.
+template <class Shows>
+bool showText(Shows& widget, const QString& text)
+{
+    if (widget.text() == text)
+        return false;
+    widget.setText(text);
+    return true;
+}
+
 const char* cleanChoiceTitle()
 {
     return QT_TRANSLATE_NOOP("TransportBar", "Clean playback \u2014 hide handles and guides");
@@ -420,16 +430,19 @@ void TransportBar::followComposition()
     const Composition* active = m_document->activeComposition();
     m_composition = active ? *active : Composition::make({.duration = QMTime::zero});
     const Timecode timecode = m_composition.timecode();
-    m_durationLabel->setText(tr("of %1").arg(timecode.stringFor(m_composition.duration)));
-    m_frameRate->setText(m_composition.frameRate.displayName());
+    bool resized = showText(*m_durationLabel, tr("of %1").arg(timecode.stringFor(m_composition.duration)));
+    resized |= showText(*m_frameRate, m_composition.frameRate.displayName());
     const qint64 durationMs = std::max<qint64>(1, millisecondsOf(m_composition.duration));
     {
         const QSignalBlocker quiet(m_scrubber);
         m_scrubber->setRange(0, int(std::min<qint64>(durationMs, std::numeric_limits<int>::max())));
         m_scrubber->setValue(int(millisecondsOf(m_playback->currentTime())));
     }
-    refreshWorkArea();
-    m_overflow->fit();
+    resized |= showWorkArea();
+    // Only a changed text can change what the row needs: a revision that
+    // leaves every text as it was is not fitted again.
+    if (resized)
+        m_overflow->fit();
 }
 
 void TransportBar::followPlayhead()
@@ -471,15 +484,19 @@ void TransportBar::refreshPlayState()
 
 void TransportBar::refreshWorkArea()
 {
+    if (showWorkArea() && m_overflow)
+        m_overflow->fit();
+}
+
+bool TransportBar::showWorkArea()
+{
     const bool hasWorkArea = m_composition.workArea.has_value();
     m_loop->setOn(m_playback->isLooping());
     m_inPoint->setOn(hasWorkArea);
     m_outPoint->setOn(hasWorkArea);
-    m_workAreaButton->setText(hasWorkArea ? tr("Clear Work Area") : tr("Enable Work Area"));
     applyStatusTip(m_workAreaButton, hasWorkArea ? tr("Play and export the whole composition again")
                                                  : tr("Limit playback and export to a range you choose"));
-    if (m_overflow)
-        m_overflow->fit();
+    return showText(*m_workAreaButton, hasWorkArea ? tr("Clear Work Area") : tr("Enable Work Area"));
 }
 
 void TransportBar::toggleWorkArea()

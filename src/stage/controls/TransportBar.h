@@ -88,6 +88,8 @@ private:
     void followPlayhead();
     void refreshPlayState();
     void refreshWorkArea();
+    // Shows the work area's state; whether the button's text changed.
+    bool showWorkArea();
     void refreshModes();
     void refreshPlaybackChoice();
     void toggleWorkArea();

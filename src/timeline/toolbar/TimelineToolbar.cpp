@@ -147,6 +147,26 @@ std::vector<KeyframeRef> TimelineToolbar::selectedKeyframeRefs(const Composition
     return selectedKeyframeRefs(layers, selectedLayers, selectedKeyframes, playhead);
 }
 
+namespace {
+
+// The keyframes of one layer's curves the presets act on, each once.
+void addEasingRefs(const TimelinePanelState::LayerCurves& layer, const QSet<QUuid>& selectedKeyframes,
+                   const QMTime& playhead, QSet<QUuid>& taken, std::vector<KeyframeRef>& refs)
+{
+    for (const GraphCurve& curve : layer.curves) {
+        for (const Keyframe& keyframe : curve.keyframes()) {
+            const bool qualifies =
+                selectedKeyframes.isEmpty() ? keyframe.time == playhead : selectedKeyframes.contains(keyframe.id);
+            if (!qualifies || taken.contains(keyframe.id))
+                continue;
+            taken.insert(keyframe.id);
+            refs.emplace_back(curve.address, keyframe.id);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<KeyframeRef>
 TimelineToolbar::selectedKeyframeRefs(const std::vector<TimelinePanelState::LayerCurves>& layers,
                                       const QSet<QUuid>& selectedLayers, const QSet<QUuid>& selectedKeyframes,
@@ -155,18 +175,9 @@ TimelineToolbar::selectedKeyframeRefs(const std::vector<TimelinePanelState::Laye
     std::vector<KeyframeRef> refs;
     QSet<QUuid> taken;
     for (const TimelinePanelState::LayerCurves& layer : layers) {
-        if (layer.curves.empty() || (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.layer->id)))
+        if (!selectedLayers.isEmpty() && !selectedLayers.contains(layer.layer->id))
             continue;
-        for (const GraphCurve& curve : layer.curves) {
-            for (const Keyframe& keyframe : curve.keyframes()) {
-                const bool qualifies =
-                    selectedKeyframes.isEmpty() ? keyframe.time == playhead : selectedKeyframes.contains(keyframe.id);
-                if (!qualifies || taken.contains(keyframe.id))
-                    continue;
-                taken.insert(keyframe.id);
-                refs.emplace_back(curve.address, keyframe.id);
-            }
-        }
+        addEasingRefs(layer, selectedKeyframes, playhead, taken, refs);
     }
     return refs;
 }
@@ -219,8 +230,24 @@ void TimelineToolbar::refreshEasing()
         return;
     const SelectionState& selection = m_context.editor().selection();
     const QMTime playhead = m_context.document().frameSnapped(m_context.playback().currentTime());
-    m_easing->setRefs(selectedKeyframeRefs(m_state.curvesByLayer(), selection.selectedLayerIDs(),
-                                           selection.selectedKeyframes(), playhead));
+    const std::vector<TimelinePanelState::LayerCurves>& curves = m_state.curvesByLayer();
+    std::vector<KeyframeRef> refs;
+    if (selection.selectedLayerIDs().isEmpty()) {
+        refs = selectedKeyframeRefs(curves, {}, selection.selectedKeyframes(), playhead);
+    } else {
+        // Only the selected layers' curves, found where they stood: a step of
+        // a drag costs the layers in question, not the composition's.
+        QSet<QUuid> taken;
+        for (const size_t index : m_selectedLayers.indicesOf(m_state.composition(), selection.selectedLayerIDs())) {
+            if (index < curves.size())
+                addEasingRefs(curves[index], selection.selectedKeyframes(), playhead, taken, refs);
+        }
+    }
+    // The bar reads the keyframes' shared easing again after every change of
+    // the document by itself; it is handed the keyframes only when they are
+    // others.
+    if (refs != m_easing->refs())
+        m_easing->setRefs(std::move(refs));
 }
 
 void TimelineToolbar::fillRowHeightMenu(QMenu& menu)

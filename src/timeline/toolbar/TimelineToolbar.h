@@ -9,6 +9,7 @@
 
 #include "document/PropertyAddress.h"
 #include "model/animation/QMTime.h"
+#include "model/project/LayerLookup.h"
 #include "timeline/TimelinePanelState.h"
 
 #include <QPointer>
@@ -74,4 +75,6 @@ private:
     IconToggleButton* m_graph;
     QToolButton* m_rowHeight;
     QPointer<QAction> m_splitCommand;
+    // Where the selected layers stand, for the easing presets' keyframes.
+    LayerLookup m_selectedLayers;
 };

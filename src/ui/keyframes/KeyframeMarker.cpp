@@ -29,8 +29,12 @@ KeyframeMarker::KeyframeMarker(const Look& look, QWidget* parent) : QWidget(pare
 
 void KeyframeMarker::setLook(const Look& look)
 {
+    // Only a new size asks the layout for room: a marker that turns filled
+    // or hollow as the playhead passes keeps its place.
+    const bool resized = look.size != m_look.size;
     m_look = withDefaultColor(look);
-    updateGeometry();
+    if (resized)
+        updateGeometry();
     update();
 }
 
