@@ -597,6 +597,12 @@ public:
     {
         setKeyframeComponent(value, component, at, id, EditStep::live());
     }
+    // One move of a keyframe drag as a live step: the keyframe moved to `to`
+    // as by moveKeyframe, then its component set as by setKeyframeComponent
+    // (a value refused there leaves the move standing), written in one step
+    // so that the project is copied and compared once, not once for each.
+    void dragKeyframeInteractively(const PropertyAddress& at, const QUuid& id, const QMTime& to, double value,
+                                   GraphComponent component);
 
     // ---- Flips, blend mode and transform and crop resets
     // (ProjectDocumentLayerLook.cpp). ----

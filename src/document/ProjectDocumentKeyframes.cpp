@@ -118,6 +118,26 @@ void ProjectDocument::moveKeyframe(const PropertyAddress& at, const QUuid& id, c
     });
 }
 
+void ProjectDocument::dragKeyframeInteractively(const PropertyAddress& at, const QUuid& id, const QMTime& to,
+                                                double value, GraphComponent component)
+{
+    // Moving leaves the keyframe's value as it is: the component replaces
+    // one of the value read now.
+    const std::optional<Keyframe> dragged = keyframe(KeyframeRef(at, id));
+    if (!dragged)
+        return;
+    const QHash<QUuid, QMTime> target{{id, frameSnapped(to)}};
+    const std::optional<PropertyValue> replaced = replacing(dragged->value, component, value);
+    updateInteraction([&](QMProject& project) {
+        writeProperty(project, at, [&](AnimatedProperty& property) { moveWithin(property, target); });
+        if (replaced) {
+            writeProperty(project, at, [&](AnimatedProperty& property) {
+                property.updateKeyframe(id, [&](Keyframe& keyframe) { keyframe.value = *replaced; });
+            });
+        }
+    });
+}
+
 void ProjectDocument::moveKeyframes(const QHash<KeyframeRef, QMTime>& targets, const EditStep& step)
 {
     if (targets.isEmpty())

@@ -131,23 +131,24 @@ void ProjectDocument::writeProperty(QMProject& project, const PropertyAddress& a
                                     const std::function<void(AnimatedProperty&)>& change)
 {
     const Composition* active = project.activeComposition();
-    const Layer* current = active ? active->layer(at.layerID()) : nullptr;
-    if (!current)
+    const std::optional<size_t> index = active ? active->indexOf(at.layerID()) : std::nullopt;
+    if (!index)
         return;
+    const Layer& current = active->layers[*index];
     // Edit a copy, so that a refused result leaves nothing behind (not even
     // a newly added effect parameter) and an unchanged layer stays shared
-    // with earlier copies of the project.
-    Layer edited = *current;
+    // with earlier copies of the project. The copy then takes the layer's
+    // place, rather than being copied once more into a clone of it.
+    Layer edited = current;
     bool finite = true;
     mutateProperty(edited, at, [&](AnimatedProperty& property) {
         change(property);
         finite = isFinite(property);
     });
-    if (!finite || edited == *current)
+    if (!finite || edited == current)
         return;
-    project.updateActiveComposition([&](Composition& composition) {
-        composition.update(at.layerID(), [&](Layer& layer) { layer = std::move(edited); });
-    });
+    project.updateActiveComposition(
+        [&](Composition& composition) { composition.layers.replace(*index, std::move(edited)); });
 }
 
 void ProjectDocument::setPropertyValue(const PropertyValue& value, const PropertyAddress& at, const QMTime& time,

@@ -124,32 +124,35 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
     const CowVector<Layer>& layers = composition().layers;
     if (m_curvesLayers && m_curvesLayers->sharesStorage(layers))
         return m_layerCurves;
-    std::vector<LayerCurves> earlier = std::move(m_layerCurves);
-    const bool aligned = m_curvesLayers && m_curvesLayers->size() == layers.size() && earlier.size() == layers.size();
-    // Layers that came or went shift the others: those are found by value.
-    std::unordered_map<const Layer*, size_t> byValue;
-    if (!aligned) {
-        byValue.reserve(earlier.size());
-        for (size_t i = 0; i < earlier.size(); ++i)
-            byValue.emplace(earlier[i].layer.get(), i);
+    const auto curvesOf = [&](size_t i) {
+        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        std::vector<GraphCurve> curves = GraphCurve::curves(*layer);
+        return LayerCurves{std::move(layer), std::move(curves)};
+    };
+    // The same stack with some layers edited: only their entries are
+    // replaced, the others stay where they are.
+    if (m_curvesLayers && m_curvesLayers->size() == layers.size() && m_layerCurves.size() == layers.size()) {
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (!layers.sharesElement(i, *m_curvesLayers, i))
+                m_layerCurves[i] = curvesOf(i);
+        }
+        m_curvesLayers = layers;
+        return m_layerCurves;
     }
+    // Layers that came or went shift the others: those are found by value.
+    std::vector<LayerCurves> earlier = std::move(m_layerCurves);
+    std::unordered_map<const Layer*, size_t> byValue;
+    byValue.reserve(earlier.size());
+    for (size_t i = 0; i < earlier.size(); ++i)
+        byValue.emplace(earlier[i].layer.get(), i);
     m_layerCurves.clear();
     m_layerCurves.reserve(layers.size());
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (aligned && layers.sharesElement(i, *m_curvesLayers, i)) {
-            m_layerCurves.push_back(std::move(earlier[i]));
-            continue;
-        }
-        if (!aligned) {
-            const auto found = byValue.find(&layers[i]);
-            if (found != byValue.end() && earlier[found->second].layer) {
-                m_layerCurves.push_back(std::move(earlier[found->second]));
-                continue;
-            }
-        }
-        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
-        std::vector<GraphCurve> curves = GraphCurve::curves(*layer);
-        m_layerCurves.push_back(LayerCurves{std::move(layer), std::move(curves)});
+        const auto found = byValue.find(&layers[i]);
+        if (found != byValue.end() && earlier[found->second].layer)
+            m_layerCurves.push_back(std::move(earlier[found->second]));
+        else
+            m_layerCurves.push_back(curvesOf(i));
     }
     m_curvesLayers = layers;
     return m_layerCurves;

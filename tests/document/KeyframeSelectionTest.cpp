@@ -271,4 +271,47 @@ TEST_F(KeyframeSelectionTest, LiveValueEditsBecomeTheInteractionsOneStep)
     EXPECT_FALSE(undo.canUndo());
 }
 
+// A drag's move writes the time and the component as one live step: the
+// same layer as moving and then setting the component, in one revision; a
+// value refused, or a component the value lacks, leaves the move standing.
+TEST_F(KeyframeSelectionTest, DragWritesTheMoveAndTheComponentAsOneStep)
+{
+    struct Case {
+        const char* what;
+        bool onOpacity;
+        int keyframe;
+        double to;
+        double value;
+        GraphComponent component;
+    };
+    const Case cases[] = {
+        {"a point's y", false, 0, 1.5, 44, GraphComponent::y},
+        {"onto another keyframe", true, 0, 1, 30, GraphComponent::scalar},
+        {"a value refused", true, 2, 2.5, std::numeric_limits<double>::infinity(), GraphComponent::scalar},
+        {"a component the value lacks", true, 1, 0.5, 7, GraphComponent::y},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PropertyAddress at = c.onOpacity ? opacity() : position();
+        const QUuid id = (c.onOpacity ? opacityKeys() : positionKeys())[size_t(c.keyframe)].id;
+        document->beginInteraction();
+        document->moveKeyframeInteractively(at, id, seconds(c.to));
+        document->setKeyframeComponentInteractively(c.value, c.component, at, id);
+        const Layer twoSteps = layerAt(0);
+        document->cancelInteraction();
+
+        const qint64 revision = document->revision();
+        document->beginInteraction();
+        document->dragKeyframeInteractively(at, id, seconds(c.to), c.value, c.component);
+        EXPECT_EQ(layerAt(0), twoSteps);
+        EXPECT_EQ(document->revision(), revision + 1);
+        document->cancelInteraction();
+    }
+    const qint64 revision = document->revision();
+    document->beginInteraction();
+    document->dragKeyframeInteractively(opacity(), QUuid::createUuid(), seconds(1), 5, GraphComponent::scalar);
+    EXPECT_EQ(document->revision(), revision);
+    document->cancelInteraction();
+}
+
 } // namespace

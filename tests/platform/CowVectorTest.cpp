@@ -13,6 +13,7 @@ struct Counted {
     QString name;
     explicit Counted(QString n) : name(std::move(n)) {}
     Counted(const Counted& other) : name(other.name) { ++copies; }
+    Counted(Counted&&) = default;
     Counted& operator=(const Counted&) = default;
     bool operator==(const Counted& other) const { return name == other.name; }
 };
@@ -36,6 +37,24 @@ TEST(CowVector, CopiesShareUntilOneSideChanges)
     b.mutableAt(1).name = QStringLiteral("b");
     EXPECT_EQ(Counted::copies, 1); // no longer shared: changed in place
     EXPECT_EQ(a, b);               // equal by value once more
+}
+
+// Replacing puts the new element in place without cloning the old one; a
+// copy sharing the list keeps the old element, and the others stay shared.
+TEST(CowVector, ReplacingClonesNothing)
+{
+    CowVector<Counted> a;
+    for (const char* n : {"a", "b", "c"})
+        a.push_back(Counted(QString::fromLatin1(n)));
+    const CowVector<Counted> before = a;
+    Counted::copies = 0;
+    a.replace(1, Counted(QStringLiteral("B")));
+    EXPECT_EQ(Counted::copies, 0);
+    EXPECT_EQ(a[1].name, QStringLiteral("B"));
+    EXPECT_EQ(before[1].name, QStringLiteral("b"));
+    EXPECT_TRUE(a.sharesElement(0, before, 0));
+    EXPECT_FALSE(a.sharesElement(1, before, 1));
+    EXPECT_TRUE(a.sharesElement(2, before, 2));
 }
 
 TEST(CowVector, EditingOperationsKeepOrder)

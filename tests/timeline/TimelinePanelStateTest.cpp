@@ -103,3 +103,47 @@ TEST(TimelinePanelStateTest, GraphCurvesComeFromTheSelectionElseEveryLayer)
     EXPECT_EQ(visible[0].id(), curves[0].id());
     EXPECT_EQ(visible[1].id(), curves[2].id());
 }
+
+// The curves follow each edit: an edit that keeps the stack replaces only
+// the edited layer's entry and leaves the others where they were; a restack
+// or a removal finds the rest by value.
+TEST(TimelinePanelStateTest, CurvesByLayerFollowOnlyTheEditedLayers)
+{
+    Composition shown = composition(3);
+    animate(shown.layers.mutableAt(0));
+    animate(shown.layers.mutableAt(2));
+    Unshown panel(shown);
+    ProjectDocument& document = panel.workspace.document;
+    const auto expectFresh = [&] {
+        const CowVector<Layer>& layers = document.activeComposition()->layers;
+        const auto& found = panel.state.curvesByLayer();
+        ASSERT_EQ(found.size(), layers.size());
+        for (size_t i = 0; i < layers.size(); ++i) {
+            EXPECT_EQ(found[i].layer.get(), &layers[i]) << i;
+            const std::vector<GraphCurve> fresh = GraphCurve::curves(layers[i]);
+            ASSERT_EQ(found[i].curves.size(), fresh.size()) << i;
+            for (size_t c = 0; c < fresh.size(); ++c) {
+                EXPECT_EQ(found[i].curves[c].id(), fresh[c].id()) << i;
+                EXPECT_EQ(found[i].curves[c].property, fresh[c].property) << i;
+            }
+        }
+    };
+    expectFresh();
+    const TimelinePanelState::LayerCurves* kept = &panel.state.curvesByLayer()[0];
+    const std::vector<GraphCurve>* keptCurves = &kept->curves;
+    const GraphCurve* keptFirst = kept->curves.data();
+
+    const QUuid middle = shown.layers[1].id;
+    document.setPropertyValue(PropertyValue::fromDouble(30),
+                              PropertyAddress::transform(middle, LayerTransform::Channel::opacity), seconds(1), true,
+                              panel.workspace.undo);
+    expectFresh();
+    EXPECT_EQ(&panel.state.curvesByLayer()[0], kept);
+    EXPECT_EQ(&panel.state.curvesByLayer()[0].curves, keptCurves);
+    EXPECT_EQ(panel.state.curvesByLayer()[0].curves.data(), keptFirst);
+
+    document.moveLayer(shown.layers[2].id, 0, panel.workspace.undo);
+    expectFresh();
+    document.deleteLayers({middle}, panel.workspace.undo);
+    expectFresh();
+}

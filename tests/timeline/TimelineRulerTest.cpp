@@ -1,5 +1,7 @@
 #include "TimelineFixtures.h"
 
+#include "support/PaintLog.h"
+
 #include "timeline/ruler/TimelineRuler.h"
 #include "timeline/ruler/TimelineRulerCallbacks.h"
 
@@ -427,4 +429,47 @@ TEST(TimelineRulerInPanel, ABracketDragIsOneUndoStep)
     EXPECT_EQ(fixture.workspace.undo.undoActionName(), QStringLiteral("Set Work Area"));
     fixture.workspace.undo.undo();
     EXPECT_EQ(fixture.shown().workArea, std::nullopt);
+}
+
+// A project change repaints the ruler only when it changes what the ruler
+// draws: its marks, its work area or the time it spans, not a layer's look
+// or place in the stack.
+TEST(TimelineRulerInPanel, RepaintsOnlyForWhatItDraws)
+{
+    PanelFixture fixture(composition(3), QSize(1200, 340));
+    auto* ruler = fixture.panel->findChild<TimelineRuler*>(QLatin1String(TimelinePartNames::ruler));
+    ASSERT_NE(ruler, nullptr);
+    ProjectDocument& document = fixture.workspace.document;
+    UndoManager& undo = fixture.workspace.undo;
+    const auto layer = [&](size_t i) { return fixture.shown().layers[i].id; };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"an opacity",
+         [&] {
+             document.setPropertyValue(PropertyValue::fromDouble(40),
+                                       PropertyAddress::transform(layer(0), LayerTransform::Channel::opacity),
+                                       seconds(0), false, undo);
+         },
+         false},
+        {"a rename", [&] { document.renameLayer(layer(1), QStringLiteral("Other"), undo); }, false},
+        {"a restack", [&] { document.moveLayer(layer(2), 0, undo); }, false},
+        {"a marker", [&] { document.addCompositionMarker(seconds(2), QString(), undo); }, true},
+        {"a work area", [&] { document.setWorkArea(QMTimeRange::fromStartEnd(seconds(1), seconds(3)), undo); }, true},
+        {"a layer past the end", [&] { document.trimLayerEnd(layer(0), seconds(14), undo); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 revision = document.revision();
+        PaintLog log;
+        ruler->installEventFilter(&log);
+        c.edit();
+        fixture.settle();
+        ruler->removeEventFilter(&log);
+        ASSERT_GT(document.revision(), revision);
+        EXPECT_EQ(!log.painted.empty(), c.repaints);
+    }
 }

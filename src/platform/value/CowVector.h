@@ -207,6 +207,8 @@ public:
         return *slot;
     }
 
+    // Puts `item` in the place of element `i`, which is not cloned first.
+    void replace(size_t i, T item) { m_slots.at(i) = std::make_shared<T>(std::move(item)); }
     void push_back(T item) { m_slots.push_back(std::make_shared<T>(std::move(item))); }
     void insert(size_t index, T item)
     {

@@ -148,7 +148,17 @@ TimelineRuler::TimelineRuler(TimelinePanelState& state, TimelineRulerCallbacks& 
     connect(&state, &TimelinePanelState::offsetsChanged, this, repaint);
     connect(&state, &TimelinePanelState::viewportSizeChanged, this, repaint);
     connect(&state.context().editor().timelineView(), &TimelineViewState::pixelsPerSecondChanged, this, repaint);
-    connect(&state.context().document(), &ProjectDocument::projectChanged, this, repaint);
+    // Most edits (a keyframe dragged, a layer moved) change nothing drawn here.
+    connect(&state.context().document(), &ProjectDocument::projectChanged, this, [this] {
+        if (drawnState() != m_painted)
+            update();
+    });
+}
+
+TimelineRuler::DrawnState TimelineRuler::drawnState() const
+{
+    const Composition& shown = composition();
+    return DrawnState{metrics(), shown.duration, shown.workArea, shown.markers};
 }
 
 TimelineRuler::~TimelineRuler() = default;
@@ -207,9 +217,10 @@ QSize TimelineRuler::minimumSizeHint() const
 
 void TimelineRuler::paintEvent(QPaintEvent* event)
 {
+    m_painted = drawnState();
     QPainter painter(this);
     painter.fillRect(rect(), QMTheme::Palette::panelHeader());
-    const TimelineMetrics laid = metrics();
+    const TimelineMetrics laid = m_painted.metrics;
     painter.save();
     painter.setClipRect(rect());
     painter.translate(-scrollOffset(), 0);

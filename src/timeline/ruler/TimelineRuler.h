@@ -19,6 +19,7 @@
 
 #include "model/animation/FrameRate.h"
 #include "model/animation/QMTime.h"
+#include "model/layer/Marker.h"
 #include "ui/controls/RegionStatusTip.h"
 #include "ui/state/TimelineMetrics.h"
 
@@ -127,8 +128,20 @@ private:
     void paintWorkAreaBar(QPainter& painter, const TimelineMetrics& metrics) const;
     void paintBracket(QPainter& painter, double x, bool isStart) const;
 
+    // What of the project the ruler draws, as of its last paint: a project
+    // change that leaves it as it was repaints nothing.
+    struct DrawnState {
+        TimelineMetrics metrics;
+        QMTime duration;
+        std::optional<QMTimeRange> workArea;
+        std::vector<Marker> markers;
+        bool operator==(const DrawnState&) const = default;
+    };
+    DrawnState drawnState() const;
+
     TimelinePanelState& m_state;
     TimelineRulerCallbacks& m_callbacks;
+    DrawnState m_painted;
     RegionStatusTip m_tip;
 
     // The gesture under way, if any, and where it was pressed (content x).

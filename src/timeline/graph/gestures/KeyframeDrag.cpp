@@ -35,12 +35,10 @@ void KeyframeDrag::change(const QPointF& translation)
     // Both from the start of the drag and the whole translation, so that
     // nothing accumulates from one change to the next.
     const QMTime time = QMTime::clamp(m_startTime + m_plot.timeDelta(translation.x()), QMTime::zero, m_latest);
-    // The time and the value are one change for the views.
-    const ProjectDocument::ChangeBatch batch(*document);
-    document->moveKeyframeInteractively(m_address, m_keyframeID, time);
+    // The time and the value are one change.
     const double startY = m_plot.y(*m_startValue, m_range);
     const double value = m_plot.value(startY + translation.y(), m_range);
-    document->setKeyframeComponentInteractively(value, m_component, m_address, m_keyframeID);
+    document->dragKeyframeInteractively(m_address, m_keyframeID, time, value, m_component);
 }
 
 void KeyframeDrag::end()
