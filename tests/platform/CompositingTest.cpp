@@ -88,6 +88,29 @@ TEST(Compositing, InPlaceEqualsTheNewImageAndLeavesSharersAlone)
     EXPECT_EQ(backdrop.toQImage(), before);
 }
 
+TEST(Compositing, LayersOverAPlainBackgroundGiveTheNewImage)
+{
+    // A frame's background is one colour: a small layer over it is written
+    // into a filled bitmap, one that covers most of it in one pass over
+    // both; either way the pixels are those of the new image. Odd widths and
+    // offsets put the layer's edges off the filled rows' alignment.
+    const QRect frame(3, 1, 101, 37);
+    const Image background = Image::constant(makePixel(20, 40, 60, 255)).cropped(frame);
+    const Image translucent = Image::constant(makePixel(0, 0, 0, 0)).cropped(frame);
+    for (const QRect& at : {QRect(10, 5, 9, 7), QRect(3, 1, 1, 1), QRect(5, 2, 95, 33)}) {
+        const Image layer = noise(at, 7);
+        for (const Image& under : {background, translucent}) {
+            Image drawn = under;
+            sourceOverInto(drawn, layer);
+            EXPECT_EQ(drawn.extent(), frame);
+            EXPECT_EQ(drawn.toQImage(), sourceOverCompositing(layer, under).toQImage()) << at.x() << ", " << at.y();
+            Image summed = under;
+            additionInto(summed, layer);
+            EXPECT_EQ(summed.toQImage(), additionCompositing(layer, under).toQImage());
+        }
+    }
+}
+
 TEST(Compositing, OpaqueRowsCoverWhatIsUnderThemAndOthersStillBlend)
 {
     // Rows of a layer that are wholly opaque, opaque but for one pixel,

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace imaging {
 
 namespace {
@@ -30,6 +34,34 @@ Image runOverRegion(const QRect& region, RowFunction rowFunction)
 Pixel colorOf(const Image& image)
 {
     return image.constantColour();
+}
+
+// `count` pixels set to `colour`, written past the caches: a frame's worth
+// of background is far larger than they are, and is read next by whatever
+// draws over it only where something is drawn. Half the memory traffic of
+// ordinary stores, which first read every line they write.
+void fillStreaming(Pixel* out, int count, Pixel colour)
+{
+#if defined(__SSE2__)
+    int i = 0;
+    for (; i < count && reinterpret_cast<quintptr>(out + i) % 16 != 0; ++i)
+        out[i] = colour;
+    const __m128i four = _mm_set1_epi32(int(colour));
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), four);
+    for (; i < count; ++i)
+        out[i] = colour;
+#else
+    std::fill_n(out, count, colour);
+#endif
+}
+
+// Makes the streamed pixels of this thread visible before it hands them on.
+void finishStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Channels viewed as bytes, so that the loops below vectorise.
@@ -225,6 +257,24 @@ void compositeInto(Image& b, const Image& a, CompositingKernel kernel)
     if (a.isEmpty())
         return;
     const QRect region = a.extent();
+    // A layer over a plain background (a composition's first layer): the
+    // background is laid down as one fill and the kernel runs under the
+    // layer alone, instead of running over the whole frame. Where the layer
+    // covers most of it, one pass over both is cheaper than the fill.
+    if (b.kind() == Image::Kind::Constant && !b.isInfinite() && !a.isInfinite() && b.extent().contains(region)
+        && qint64(region.width()) * region.height() * 2 < qint64(b.extent().width()) * b.extent().height()) {
+        const QRect whole = b.extent();
+        PixelBuffer filled(whole);
+        if (!filled.isNull()) {
+            const Pixel colour = colorOf(b);
+            forEachBand(whole.height(), whole.width() / 8, [&](int first, int end) {
+                for (int y = whole.y() + first; y < whole.y() + end; ++y)
+                    fillStreaming(filled.row(y), whole.width(), colour);
+                finishStreaming();
+            });
+            b = filled.image();
+        }
+    }
     if (b.kind() != Image::Kind::Bitmap || a.isInfinite() || !b.extent().contains(region)) {
         b = applyCompositingKernel(a, b, kernel);
         return;

@@ -83,8 +83,11 @@ void PlayerLayerView::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (picture.cacheKey() != m_scaledFrom || m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
-        m_scaled = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_scaled.setDevicePixelRatio(ratio);
+        // The picture of the last frame is drawn over when its size holds.
+        if (m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
+            m_scaled = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scaled.setDevicePixelRatio(ratio);
+        }
         m_scaled.fill(Qt::transparent);
         QPainter scaling(&m_scaled);
         paintFrame(scaling, picture, rect());
