@@ -320,14 +320,18 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     }
     // Layers that moved in the stack are found by their value's address
     // (listed at the first layer not in its place: a clip moved along its
-    // track moves the clips between in the stack).
+    // track moves the clips between in the stack). In a list of the same
+    // length, a layer that moved left a place whose value changed: only
+    // those places are listed.
     std::unordered_map<const Layer*, size_t> kept;
     const bool aligned = reuse && signer->m_layers.size() == layers.size();
+    bool listed = false;
     const auto keptAt = [&](const Layer& layer) -> const LayerPart* {
-        if (kept.empty()) {
-            kept.reserve(signer->m_layers.size());
+        if (!listed) {
+            listed = true;
             for (size_t i = 0; i < signer->m_layers.size(); ++i)
-                kept.emplace(&signer->m_layers[i], i);
+                if (!aligned || !layers.sharesElement(i, signer->m_layers, i))
+                    kept.emplace(&signer->m_layers[i], i);
         }
         const auto found = kept.find(&layer);
         return found != kept.end() ? &signer->m_parts[found->second] : nullptr;
