@@ -11,6 +11,7 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/PolylineStroke.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -60,9 +61,9 @@ MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent)
 {
     showStatusTip(pathSquareTip(), TipOffShapes::beneath);
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
-            qOverload<>(&QWidget::update));
+            &MotionPathOverlay::inputsChanged);
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, this,
-            qOverload<>(&QWidget::update));
+            &MotionPathOverlay::inputsChanged);
 }
 
 MotionPathOverlay::~MotionPathOverlay() = default;
@@ -75,9 +76,23 @@ void MotionPathOverlay::setView(const StageView& view)
             disconnect(m_interaction, nullptr, this, nullptr);
         m_interaction = view.interaction;
         if (m_interaction)
-            connect(m_interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+            connect(m_interaction, &StageInteraction::editsChanged, this, &MotionPathOverlay::inputsChanged);
     }
+    m_current.reset();
     repaintChanged();
+}
+
+void MotionPathOverlay::inputsChanged()
+{
+    m_current.reset();
+    update();
+}
+
+void MotionPathOverlay::showEvent(QShowEvent* event)
+{
+    // What changed while hidden is drawn afresh.
+    m_current.reset();
+    StageOverlay::showEvent(event);
 }
 
 QRectF MotionPathOverlay::DrawnPath::bounds() const
@@ -103,13 +118,26 @@ std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
     const ViewerGeometry& geometry = m_inputs.geometry;
     const bool interacting = m_context.document().isInteracting();
     const QSet<QUuid>& selectedKeys = m_context.editor().selection().selectedKeyframes();
+    const FrameRate& frameRate = m_inputs.composition.frameRate;
+    const int cap = sampleCap();
     std::vector<DrawnPath> result;
+    // The lines of the layers that still have a path are kept.
+    QHash<QUuid, SampledLine> lines;
     for (const PathModel& path : paths()) {
         DrawnPath shown{path.layerID, {}, !interacting, {}};
-        const std::vector<QMPoint> samples = frameSamples(path.property, m_inputs.composition.frameRate, sampleCap());
-        shown.line.reserve(qsizetype(samples.size()));
-        for (const QMPoint& sample : samples)
-            shown.line << geometry.viewPoint(sample.toPointF());
+        auto kept = m_lines.find(path.layerID);
+        if (kept != m_lines.end() && kept->sampleCap == cap && kept->frameRate == frameRate
+            && kept->geometry == geometry && kept->position == path.property) {
+            shown.line = kept->line;
+            lines.insert(path.layerID, std::move(*kept));
+        } else {
+            const std::vector<QMPoint> samples = frameSamples(path.property, frameRate, cap);
+            shown.line.reserve(qsizetype(samples.size()));
+            for (const QMPoint& sample : samples)
+                shown.line << geometry.viewPoint(sample.toPointF());
+            lines.insert(path.layerID, SampledLine{path.property, frameRate, cap, geometry, shown.line});
+            ++m_linesSampled;
+        }
         for (const Control& control : controls(path)) {
             DrawnControl drawn{control.keyframeID, geometry.viewPoint(control.point.toPointF()), std::nullopt,
                                std::nullopt, selectedKeys.contains(control.keyframeID)};
@@ -121,12 +149,23 @@ std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
         }
         result.push_back(std::move(shown));
     }
+    m_lines = std::move(lines);
     return result;
+}
+
+const std::vector<MotionPathOverlay::DrawnPath>& MotionPathOverlay::current() const
+{
+    const bool interacting = m_context.document().isInteracting();
+    if (!m_current || m_currentWhileInteracting != interacting) {
+        m_current = drawn();
+        m_currentWhileInteracting = interacting;
+    }
+    return *m_current;
 }
 
 void MotionPathOverlay::repaintChanged()
 {
-    const std::vector<DrawnPath> now = drawn();
+    const std::vector<DrawnPath>& now = current();
     if (now == m_painted)
         return;
     if (now.size() != m_painted.size()) {
@@ -275,7 +314,7 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_painted = drawn();
+    m_painted = current();
     // What lies beyond the area asked for is not drawn: a glyph whose
     // centre is farther away than it reaches, a path wholly elsewhere.
     const double reach = std::max(keySize, handleSize) / 2 + 3;
@@ -288,7 +327,7 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
         if (!path.line.isEmpty()) {
             painter.setPen(QPen(pathColour(0.45), 1.25));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(path.line);
+            PolylineStroke::drawNear(painter, path.line, QRectF(event->rect()));
             if (path.dots) {
                 const QColor dot = pathColour();
                 for (const QPointF& p : path.line) {

@@ -205,7 +205,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     const QRectF area(event->rect());
     for (const SelectionBox& box : m_paintedBoxes) {
         if (area.intersects(box.paintedBounds()))
-            box.paint(painter);
+            box.paint(painter, area);
     }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);

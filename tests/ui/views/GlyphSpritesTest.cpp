@@ -106,3 +106,24 @@ TEST(GlyphSpritesTest, ALookIsDrawnOncePerPlacementWithinAPixel)
     EXPECT_EQ(sprites.spritesMade(), 3);
     EXPECT_EQ(drawn, 4);
 }
+
+// The painter a glyph is copied through keeps its mapping for what follows,
+// with a view transform (a window onto the device) or without.
+TEST(GlyphSpritesTest, APaintLeavesThePaintersMappingAsItWas)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "with a window" : "world transform alone");
+        QImage image = canvas();
+        QPainter painter(&image);
+        if (window)
+            painter.setWindow(0, 0, 30, 20);
+        painter.translate(3.5, 2);
+        painter.scale(1.5, 1.5);
+        const QTransform before = painter.deviceTransform();
+        GlyphSprites sprites;
+        sprites.paint(painter, 1, 6, QPointF(10, 10), [](QPainter& glyph) { diamond(glyph, Qt::red); });
+        EXPECT_EQ(painter.deviceTransform(), before);
+        EXPECT_EQ(painter.worldMatrixEnabled(), true);
+        EXPECT_EQ(painter.viewTransformEnabled(), window);
+    }
+}
