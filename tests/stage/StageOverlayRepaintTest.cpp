@@ -97,16 +97,20 @@ TEST(StageOverlayRepaintTest, AMovedKeyframeSamplesItsPathAloneAgain)
     stage.refresh();
     runEventLoop(std::chrono::milliseconds(1));
     const qint64 before = stage.overlay->linesSampled();
-    // A paint of the picture beneath samples nothing.
+    const qint64 drawnBefore = stage.overlay->picturesDrawn();
+    // A paint of the picture beneath samples and draws nothing afresh.
     stage.overlay->repaint();
     EXPECT_EQ(stage.overlay->linesSampled(), before);
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore);
     moveSecondLayersLastKeyframe(stage);
     runEventLoop(std::chrono::milliseconds(1));
     EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
-    // An edit elsewhere keeps both lines.
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore + 1);
+    // An edit elsewhere keeps both lines and both pictures.
     fadeFirstLayer(stage);
-    runEventLoop(std::chrono::milliseconds(1));
+    stage.overlay->repaint();
     EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore + 1);
 }
 
 // A part of an overlay painted alone looks as it does in a whole paint.

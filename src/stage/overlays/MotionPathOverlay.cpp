@@ -310,72 +310,130 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     return menu;
 }
 
+void MotionPathOverlay::paintPath(QPainter& painter, const DrawnPath& path, const QRectF& area)
+{
+    // What lies beyond the area asked for is not drawn: a glyph whose
+    // centre is farther away than it reaches, a path wholly elsewhere.
+    const double reach = std::max(keySize, handleSize) / 2 + 3;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    if (!path.line.isEmpty()) {
+        painter.setPen(QPen(pathColour(0.45), 1.25));
+        painter.setBrush(Qt::NoBrush);
+        PolylineStroke::drawNear(painter, path.line, area);
+        if (path.dots) {
+            const QColor dot = pathColour();
+            for (const QPointF& p : path.line) {
+                if (!near.contains(p))
+                    continue;
+                m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
+                    glyph.setRenderHint(QPainter::Antialiasing);
+                    glyph.setPen(Qt::NoPen);
+                    glyph.setBrush(dot);
+                    glyph.drawEllipse(QPointF(), 1.25, 1.25);
+                });
+            }
+        }
+    }
+    for (const DrawnControl& control : path.controls) {
+        const QPointF v = control.point;
+        // The square, and the tethers out to the handles.
+        const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
+        if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
+            continue;
+        for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
+            if (!handle)
+                continue;
+            const QPointF h = *handle;
+            QPen tether(pathColour(0.7), 1);
+            // In units of the pen's width: 3 on, 2 off.
+            tether.setDashPattern({3, 2});
+            painter.setPen(tether);
+            painter.drawLine(v, h);
+            const QColor ring = pathColour();
+            const QColor hole = QMTheme::Palette::panelBackground();
+            const quint64 look = quint64(hole.rgba()) << 32 | ring.rgba();
+            m_handleGlyphs.paint(painter, look, handleSize / 2 + 1, h, [&](QPainter& glyph) {
+                glyph.setRenderHint(QPainter::Antialiasing);
+                glyph.setPen(QPen(ring, 1.5));
+                glyph.setBrush(hole);
+                glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
+            });
+        }
+        const QColor inside = control.isSelected ? QColor(Qt::white) : pathColour();
+        m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
+            glyph.setRenderHint(QPainter::Antialiasing);
+            glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
+            glyph.setBrush(inside);
+            glyph.drawRoundedRect(QRectF(-keySize / 2, -keySize / 2, keySize, keySize), 1.5, 1.5);
+        });
+    }
+}
+
+const QImage* MotionPathOverlay::picture(const DrawnPath& path, const QRect& area, double ratio,
+                                         QHash<QUuid, Picture>& kept)
+{
+    auto found = m_pictures.find(path.layerID);
+    if (found != m_pictures.end() && found->ratio == ratio && found->area == area && found->path == path) {
+        const auto placed = kept.insert(path.layerID, std::move(*found));
+        return &placed->image;
+    }
+    Picture made{path, area, ratio, QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied)};
+    made.image.setDevicePixelRatio(ratio);
+    made.image.fill(Qt::transparent);
+    {
+        QPainter painter(&made.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-QPointF(area.topLeft()));
+        paintPath(painter, path, QRectF(area));
+    }
+    ++m_picturesDrawn;
+    const auto placed = kept.insert(path.layerID, std::move(made));
+    return &placed->image;
+}
+
 void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     m_painted = current();
-    // What lies beyond the area asked for is not drawn: a glyph whose
-    // centre is farther away than it reaches, a path wholly elsewhere.
-    const double reach = std::max(keySize, handleSize) / 2 + 3;
-    const QRectF near = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
+    const QRectF area(event->rect());
+    // Each path's picture is kept while it looks the same, so that a paint
+    // about the one path that changed draws that path alone and copies the
+    // others. Kept while they fit a few times over the overlay, and where a
+    // picture's pixels meet the device's one for one.
+    const double ratio = devicePixelRatioF();
+    qint64 pixels = 0;
+    std::vector<QRect> areas;
+    areas.reserve(m_painted.size());
     for (const DrawnPath& path : m_painted) {
+        const QRect bounds = path.bounds().toAlignedRect();
+        areas.push_back(bounds);
+        pixels += qint64(bounds.width()) * bounds.height();
+    }
+    const bool keep = ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone
+                   && pixels <= 4 * qint64(width()) * height();
+    QHash<QUuid, Picture> kept;
+    for (size_t i = 0; i < m_painted.size(); ++i) {
+        const DrawnPath& path = m_painted[i];
         for (const DrawnControl& control : path.controls)
             StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
-        if (!near.intersects(path.bounds()))
+        if (!area.intersects(QRectF(areas[i])))
             continue;
-        if (!path.line.isEmpty()) {
-            painter.setPen(QPen(pathColour(0.45), 1.25));
-            painter.setBrush(Qt::NoBrush);
-            PolylineStroke::drawNear(painter, path.line, QRectF(event->rect()));
-            if (path.dots) {
-                const QColor dot = pathColour();
-                for (const QPointF& p : path.line) {
-                    if (!near.contains(p))
-                        continue;
-                    m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
-                        glyph.setRenderHint(QPainter::Antialiasing);
-                        glyph.setPen(Qt::NoPen);
-                        glyph.setBrush(dot);
-                        glyph.drawEllipse(QPointF(), 1.25, 1.25);
-                    });
-                }
+        if (keep)
+            painter.drawImage(areas[i].topLeft(), *picture(path, areas[i], ratio, kept));
+        else
+            paintPath(painter, path, area);
+    }
+    // The pictures of paths outside this paint stay for the next.
+    if (keep) {
+        for (const DrawnPath& path : m_painted) {
+            if (!kept.contains(path.layerID)) {
+                if (auto found = m_pictures.find(path.layerID); found != m_pictures.end())
+                    kept.insert(path.layerID, std::move(*found));
             }
-        }
-        for (const DrawnControl& control : path.controls) {
-            const QPointF v = control.point;
-            // The square, and the tethers out to the handles.
-            const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
-            if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
-                continue;
-            for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
-                if (!handle)
-                    continue;
-                const QPointF h = *handle;
-                QPen tether(pathColour(0.7), 1);
-                // In units of the pen's width: 3 on, 2 off.
-                tether.setDashPattern({3, 2});
-                painter.setPen(tether);
-                painter.drawLine(v, h);
-                const QColor ring = pathColour();
-                const QColor hole = QMTheme::Palette::panelBackground();
-                const quint64 look = quint64(hole.rgba()) << 32 | ring.rgba();
-                m_handleGlyphs.paint(painter, look, handleSize / 2 + 1, h, [&](QPainter& glyph) {
-                    glyph.setRenderHint(QPainter::Antialiasing);
-                    glyph.setPen(QPen(ring, 1.5));
-                    glyph.setBrush(hole);
-                    glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
-                });
-            }
-            const QColor inside = control.isSelected ? QColor(Qt::white) : pathColour();
-            m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
-                glyph.setRenderHint(QPainter::Antialiasing);
-                glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
-                glyph.setBrush(inside);
-                glyph.drawRoundedRect(QRectF(-keySize / 2, -keySize / 2, keySize, keySize), 1.5, 1.5);
-            });
         }
     }
+    m_pictures = std::move(kept);
 }
 
 void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers)
