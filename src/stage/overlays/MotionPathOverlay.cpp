@@ -369,28 +369,6 @@ void MotionPathOverlay::paintPath(QPainter& painter, const DrawnPath& path, cons
     }
 }
 
-const QImage* MotionPathOverlay::picture(const DrawnPath& path, const QRect& area, double ratio,
-                                         QHash<QUuid, Picture>& kept)
-{
-    auto found = m_pictures.find(path.layerID);
-    if (found != m_pictures.end() && found->ratio == ratio && found->area == area && found->path == path) {
-        const auto placed = kept.insert(path.layerID, std::move(*found));
-        return &placed->image;
-    }
-    Picture made{path, area, ratio, QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied)};
-    made.image.setDevicePixelRatio(ratio);
-    made.image.fill(Qt::transparent);
-    {
-        QPainter painter(&made.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-QPointF(area.topLeft()));
-        paintPath(painter, path, QRectF(area));
-    }
-    ++m_picturesDrawn;
-    const auto placed = kept.insert(path.layerID, std::move(made));
-    return &placed->image;
-}
-
 void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -399,41 +377,35 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
     const QRectF area(event->rect());
     // Each path's picture is kept while it looks the same, so that a paint
     // about the one path that changed draws that path alone and copies the
-    // others. Kept while they fit a few times over the overlay, and where a
-    // picture's pixels meet the device's one for one.
+    // others.
     const double ratio = devicePixelRatioF();
+    std::vector<QRect> bounds;
+    bounds.reserve(m_painted.size());
     qint64 pixels = 0;
-    std::vector<QRect> areas;
-    areas.reserve(m_painted.size());
     for (const DrawnPath& path : m_painted) {
-        const QRect bounds = path.bounds().toAlignedRect();
-        areas.push_back(bounds);
-        pixels += qint64(bounds.width()) * bounds.height();
+        bounds.push_back(path.bounds().toAlignedRect());
+        pixels += qint64(bounds.back().width()) * bounds.back().height();
     }
-    const bool keep = ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone
-                   && pixels <= 4 * qint64(width()) * height();
-    QHash<QUuid, Picture> kept;
+    const bool keep = KeptPictures<DrawnPath>::usable(painter, ratio, size(), pixels);
+    std::vector<QUuid> shown;
     for (size_t i = 0; i < m_painted.size(); ++i) {
         const DrawnPath& path = m_painted[i];
+        shown.push_back(path.layerID);
         for (const DrawnControl& control : path.controls)
             StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
-        if (!area.intersects(QRectF(areas[i])))
+        if (!area.intersects(QRectF(bounds[i])))
             continue;
-        if (keep)
-            painter.drawImage(areas[i].topLeft(), *picture(path, areas[i], ratio, kept));
-        else
+        if (keep) {
+            m_pictures.paint(painter, path.layerID, path, bounds[i], ratio,
+                             [&](QPainter& picture) { paintPath(picture, path, QRectF(bounds[i])); });
+        } else {
             paintPath(painter, path, area);
-    }
-    // The pictures of paths outside this paint stay for the next.
-    if (keep) {
-        for (const DrawnPath& path : m_painted) {
-            if (!kept.contains(path.layerID)) {
-                if (auto found = m_pictures.find(path.layerID); found != m_pictures.end())
-                    kept.insert(path.layerID, std::move(*found));
-            }
         }
     }
-    m_pictures = std::move(kept);
+    if (keep)
+        m_pictures.keepOnly(shown);
+    else
+        m_pictures.clear();
 }
 
 void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers)

@@ -21,9 +21,9 @@
 #include "stage/gestures/OverlayDrag.h"
 #include "stage/overlays/StageOverlay.h"
 #include "ui/views/GlyphSprites.h"
+#include "ui/views/KeptPictures.h"
 
 #include <QHash>
-#include <QImage>
 #include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
@@ -98,7 +98,7 @@ public:
     // whose position did not change keeps its line).
     qint64 linesSampled() const { return m_linesSampled; }
     // How many times a path was drawn into its kept picture so far.
-    qint64 picturesDrawn() const { return m_picturesDrawn; }
+    qint64 picturesDrawn() const { return m_pictures.made(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -140,17 +140,6 @@ private:
     void clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers);
     // Draws one path as far as it reaches into `area`.
     void paintPath(QPainter& painter, const DrawnPath& path, const QRectF& area);
-    // A path drawn alone into a picture of `area` (whole points, its
-    // bounds), at the device's pixel ratio.
-    struct Picture {
-        DrawnPath path;
-        QRect area;
-        double ratio = 1;
-        QImage image;
-    };
-    // The picture of `path`: the kept one while it looks the same, else
-    // drawn afresh; moved into `kept`.
-    const QImage* picture(const DrawnPath& path, const QRect& area, double ratio, QHash<QUuid, Picture>& kept);
 
     QPointer<StageInteraction> m_interaction;
     // The paths as the last paint drew them.
@@ -171,8 +160,7 @@ private:
     mutable QHash<QUuid, SampledLine> m_lines;
     mutable qint64 m_linesSampled = 0;
     // The paths' pictures as the last paint had them.
-    QHash<QUuid, Picture> m_pictures;
-    qint64 m_picturesDrawn = 0;
+    KeptPictures<DrawnPath> m_pictures;
     // The dots and squares; the handles, by their colours.
     GlyphSprites m_glyphs;
     GlyphSprites m_handleGlyphs;

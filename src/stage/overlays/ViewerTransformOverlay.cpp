@@ -203,10 +203,29 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     m_paintedBoxes = buildBoxes(true);
     // A box wholly outside the area asked for is not drawn.
     const QRectF area(event->rect());
+    const double ratio = devicePixelRatioF();
+    std::vector<QRect> bounds;
+    qint64 pixels = 0;
     for (const SelectionBox& box : m_paintedBoxes) {
-        if (area.intersects(box.paintedBounds()))
+        bounds.push_back(box.paintedBounds().toAlignedRect());
+        pixels += qint64(bounds.back().width()) * bounds.back().height();
+    }
+    const bool keep = KeptPictures<SelectionBox>::usable(painter, ratio, size(), pixels);
+    std::vector<QUuid> shown;
+    for (size_t i = 0; i < m_paintedBoxes.size(); ++i) {
+        const SelectionBox& box = m_paintedBoxes[i];
+        shown.push_back(box.layerID());
+        if (!area.intersects(QRectF(bounds[i])))
+            continue;
+        if (keep)
+            m_boxPictures.paint(painter, box.layerID(), box, bounds[i], ratio, [&box](QPainter& p) { box.paint(p); });
+        else
             box.paint(painter, area);
     }
+    if (keep)
+        m_boxPictures.keepOnly(shown);
+    else
+        m_boxPictures.clear();
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }
