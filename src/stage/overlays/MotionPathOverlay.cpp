@@ -129,13 +129,13 @@ std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
         if (kept != m_lines.end() && kept->sampleCap == cap && kept->frameRate == frameRate
             && kept->geometry == geometry && kept->position == path.property) {
             shown.line = kept->line;
-            lines.insert(path.layerID, std::move(*kept));
+            lines.emplace(path.layerID, std::move(*kept));
         } else {
             const std::vector<QMPoint> samples = frameSamples(path.property, frameRate, cap);
             shown.line.reserve(qsizetype(samples.size()));
             for (const QMPoint& sample : samples)
                 shown.line << geometry.viewPoint(sample.toPointF());
-            lines.insert(path.layerID, SampledLine{path.property, frameRate, cap, geometry, shown.line});
+            lines.emplace(path.layerID, SampledLine{path.property, frameRate, cap, geometry, shown.line});
             ++m_linesSampled;
         }
         for (const Control& control : controls(path)) {

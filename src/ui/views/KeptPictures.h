@@ -51,7 +51,7 @@ public:
                 draw(picture);
             }
             ++m_made;
-            found = m_kept.insert(id, std::move(made));
+            found = m_kept.emplace(id, std::move(made));
         }
         painter.drawImage(bounds.topLeft(), found->image);
     }
@@ -64,7 +64,7 @@ public:
         QHash<QUuid, Picture> kept;
         for (const QUuid& id : ids) {
             if (auto found = m_kept.find(id); found != m_kept.end())
-                kept.insert(id, std::move(*found));
+                kept.emplace(id, std::move(*found));
         }
         m_kept = std::move(kept);
     }
