@@ -1,5 +1,7 @@
 #include "ui/views/GlyphSprites.h"
 
+#include "ImageDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -30,20 +32,6 @@ QImage canvas(double ratio = 1)
     image.setDevicePixelRatio(ratio);
     image.fill(QColor(30, 40, 50));
     return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
 }
 
 } // namespace
