@@ -380,13 +380,9 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
     // others.
     const double ratio = devicePixelRatioF();
     std::vector<QRect> bounds;
-    bounds.reserve(m_painted.size());
-    qint64 pixels = 0;
-    for (const DrawnPath& path : m_painted) {
+    for (const DrawnPath& path : m_painted)
         bounds.push_back(path.bounds().toAlignedRect());
-        pixels += qint64(bounds.back().width()) * bounds.back().height();
-    }
-    const bool keep = KeptPictures<DrawnPath>::usable(painter, ratio, size(), pixels);
+    const bool keep = KeptPictures<DrawnPath>::usable(painter, ratio, size(), bounds);
     std::vector<QUuid> shown;
     for (size_t i = 0; i < m_painted.size(); ++i) {
         const DrawnPath& path = m_painted[i];

@@ -205,12 +205,9 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     const QRectF area(event->rect());
     const double ratio = devicePixelRatioF();
     std::vector<QRect> bounds;
-    qint64 pixels = 0;
-    for (const SelectionBox& box : m_paintedBoxes) {
+    for (const SelectionBox& box : m_paintedBoxes)
         bounds.push_back(box.paintedBounds().toAlignedRect());
-        pixels += qint64(bounds.back().width()) * bounds.back().height();
-    }
-    const bool keep = KeptPictures<SelectionBox>::usable(painter, ratio, size(), pixels);
+    const bool keep = KeptPictures<SelectionBox>::usable(painter, ratio, size(), bounds);
     std::vector<QUuid> shown;
     for (size_t i = 0; i < m_paintedBoxes.size(); ++i) {
         const SelectionBox& box = m_paintedBoxes[i];

@@ -20,17 +20,22 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 template <class Look>
 class KeptPictures {
 public:
     // Whether a paint through `painter` of a view of `viewSize` at `ratio`
     // can copy pictures: their pixels meet the device's one for one, and
-    // the parts' bounds (`area`, summed) stay within a few times the view.
-    static bool usable(const QPainter& painter, double ratio, const QSize& viewSize, qint64 area)
+    // the parts' `bounds` together stay within a few times the view.
+    static bool usable(const QPainter& painter, double ratio, const QSize& viewSize, const std::vector<QRect>& bounds)
     {
-        return ratio > 0 && ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone
-            && area <= 4 * qint64(viewSize.width()) * viewSize.height();
+        if (!(ratio > 0 && ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone))
+            return false;
+        qint64 area = 0;
+        for (const QRect& part : bounds)
+            area += qint64(part.width()) * part.height();
+        return area <= 4 * qint64(viewSize.width()) * viewSize.height();
     }
 
     // Paints the part `id` within `bounds` (whole points): its kept

@@ -52,7 +52,7 @@ TEST(KeptPicturesTest, APartIsDrawnOncePerLookAndCopiedAsPaintedInPlace)
             {
                 QPainter painter(&copied);
                 painter.setRenderHint(QPainter::Antialiasing);
-                ASSERT_TRUE(KeptPictures<int>::usable(painter, ratio, QSize(80, 40), 36 * 24));
+                ASSERT_TRUE(KeptPictures<int>::usable(painter, ratio, QSize(80, 40), {bounds}));
                 pictures.paint(painter, id, look, bounds, ratio, [look](QPainter& p) { part(p, look); });
             }
             EXPECT_LE(largestDifference(copied, inPlace), 2);
@@ -72,9 +72,11 @@ TEST(KeptPicturesTest, PicturesAreKeptOnlyWherePixelsMeetTheDevicesOneForOne)
 {
     QImage image = backdrop(1);
     QPainter painter(&image);
-    EXPECT_TRUE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), 4 * 80 * 40));
-    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), 4 * 80 * 40 + 1)) << "too large";
-    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1.5, QSize(80, 40), 100)) << "a fractional pixel ratio";
+    EXPECT_TRUE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 160, 40), QRect(0, 0, 160, 40)}));
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 160, 80), QRect(0, 0, 1, 1)}))
+        << "too large";
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1.5, QSize(80, 40), {QRect(0, 0, 10, 10)}))
+        << "a fractional pixel ratio";
     painter.scale(2, 2);
-    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), 100)) << "a scaling painter";
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 10, 10)})) << "a scaling painter";
 }
