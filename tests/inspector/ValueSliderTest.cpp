@@ -3,6 +3,9 @@
 
 #include "inspector/properties/ValueSlider.h"
 
+#include "support/EventLoop.h"
+#include "support/PaintLog.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -43,4 +46,24 @@ TEST(ValueSliderTest, AValueBeyondTheRangeIsDrawnAtTheRangesEnd)
     // Inside the range the thumb moves along the groove.
     EXPECT_NE(drawn(slider, 50), lowest);
     EXPECT_NE(drawn(slider, 50), highest);
+}
+
+// The inspector sets every slider on each edit of the document: the value it
+// shows already (or one clamped to it) paints nothing.
+TEST(ValueSliderTest, SettingTheValueShownPaintsNothing)
+{
+    ValueSlider slider(0, 100);
+    slider.resize(100, 18);
+    slider.setValue(100);
+    slider.show();
+    runEventLoop(std::chrono::milliseconds(5));
+    PaintLog log;
+    slider.installEventFilter(&log);
+    slider.setValue(100);
+    slider.setValue(250);
+    runEventLoop(std::chrono::milliseconds(5));
+    EXPECT_TRUE(log.painted.empty());
+    slider.setValue(40);
+    runEventLoop(std::chrono::milliseconds(5));
+    EXPECT_FALSE(log.painted.empty());
 }

@@ -89,6 +89,30 @@ TEST(StageOverlayRepaintTest, AMovedKeyframePaintsItsPathAgainAndNotTheOthers)
     }
 }
 
+TEST(StageOverlayRepaintTest, AMovedKeyframeSamplesItsPathAloneAgain)
+{
+    OverlayStage<MotionPathOverlay> stage({moving(60), moving(240)});
+    stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
+    stage.overlay->show();
+    stage.refresh();
+    runEventLoop(std::chrono::milliseconds(1));
+    const qint64 before = stage.overlay->linesSampled();
+    const qint64 drawnBefore = stage.overlay->picturesDrawn();
+    // A paint of the picture beneath samples and draws nothing afresh.
+    stage.overlay->repaint();
+    EXPECT_EQ(stage.overlay->linesSampled(), before);
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore);
+    moveSecondLayersLastKeyframe(stage);
+    runEventLoop(std::chrono::milliseconds(1));
+    EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore + 1);
+    // An edit elsewhere keeps both lines and both pictures.
+    fadeFirstLayer(stage);
+    stage.overlay->repaint();
+    EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore + 1);
+}
+
 // A part of an overlay painted alone looks as it does in a whole paint.
 template <class Overlay>
 void expectPartsPaintAsTheWhole(OverlayStage<Overlay>& stage, const std::vector<QRect>& parts)

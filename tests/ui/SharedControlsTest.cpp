@@ -1,8 +1,10 @@
 #include "ui/controls/SharedControls.h"
 
+#include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/theme/Theme.h"
 
 #include "support/EventLoop.h"
+#include "support/PaintLog.h"
 #include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,67 @@ TEST(SharedControlsTest, ViewColoursConvertBackToModelColours)
     const QMColor fromHsv = qmColor(QColor::fromHsvF(0, 1, 1));
     EXPECT_NEAR(fromHsv.red, 1, 1e-4);
     EXPECT_NEAR(fromHsv.green, 0, 1e-4);
+}
+
+// A panel refreshes its controls with the values they already show on every
+// edit of the document (a keyframe dragged elsewhere): such a refresh paints
+// nothing, and a real change still paints.
+TEST(SharedControlsTest, SettingTheValueShownPaintsNothing)
+{
+    QMColor colour = QMColor(0.2, 0.4, 0.6, 1);
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        std::function<void(QWidget*)> same;
+        std::function<void(QWidget*)> changed;
+    } cases[] = {
+        {"toggle on", [](QWidget* host) { return new IconToggleButton(QStringLiteral("lock"), true, {}, {}, host); },
+         [](QWidget* w) { static_cast<IconToggleButton*>(w)->setOn(true); },
+         [](QWidget* w) { static_cast<IconToggleButton*>(w)->setOn(false); }},
+        {"toggle symbol",
+         [](QWidget* host) { return new IconToggleButton(QStringLiteral("lock"), false, {}, {}, host); },
+         [](QWidget* w) { static_cast<IconToggleButton*>(w)->setSystemImage(QStringLiteral("lock")); },
+         [](QWidget* w) { static_cast<IconToggleButton*>(w)->setSystemImage(QStringLiteral("eye")); }},
+        {"symbol and colour",
+         [](QWidget* host) {
+             auto* label = new SymbolLabel(QStringLiteral("square.fill"), 12, host);
+             label->setColor(Qt::red);
+             return label;
+         },
+         [](QWidget* w) {
+             static_cast<SymbolLabel*>(w)->setSystemImage(QStringLiteral("square.fill"));
+             static_cast<SymbolLabel*>(w)->setColor(Qt::red);
+         },
+         [](QWidget* w) { static_cast<SymbolLabel*>(w)->setColor(Qt::green); }},
+        {"colour swatch",
+         [&colour](QWidget* host) {
+             auto* picker = new ColorWheelPicker({[&colour] { return colour; }, [](const QMColor&) {}}, true,
+                                                 ColorWheelPicker::defaultSwatchSize, host);
+             return picker;
+         },
+         [](QWidget* w) { static_cast<ColorWheelPicker*>(w)->refresh(); },
+         [&colour](QWidget* w) {
+             colour = QMColor(0.9, 0.1, 0.1, 1);
+             static_cast<ColorWheelPicker*>(w)->refresh();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(80, 40);
+        QWidget* widget = c.make(&host);
+        host.show();
+        runEventLoop(std::chrono::milliseconds(5));
+        PaintLog log;
+        widget->installEventFilter(&log);
+        c.same(widget);
+        runEventLoop(std::chrono::milliseconds(5));
+        EXPECT_TRUE(log.painted.empty());
+        c.changed(widget);
+        runEventLoop(std::chrono::milliseconds(5));
+        EXPECT_FALSE(log.painted.empty());
+        widget->removeEventFilter(&log);
+    }
 }
 
 } // namespace

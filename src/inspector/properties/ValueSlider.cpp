@@ -20,7 +20,10 @@ void ValueSlider::setValue(double value)
 {
     if (!std::isfinite(value))
         value = m_lower;
-    m_value = std::clamp(value, m_lower, m_upper);
+    value = std::clamp(value, m_lower, m_upper);
+    if (value == m_value)
+        return;
+    m_value = value;
     update();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
+#include "ui/views/PolylineStroke.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -60,9 +61,9 @@ MotionPathOverlay::MotionPathOverlay(WorkspaceContext& context, QWidget* parent)
 {
     showStatusTip(pathSquareTip(), TipOffShapes::beneath);
     connect(&context.editor().selection(), &SelectionState::selectedLayerIDsChanged, this,
-            qOverload<>(&QWidget::update));
+            &MotionPathOverlay::inputsChanged);
     connect(&context.editor().selection(), &SelectionState::selectedKeyframesChanged, this,
-            qOverload<>(&QWidget::update));
+            &MotionPathOverlay::inputsChanged);
 }
 
 MotionPathOverlay::~MotionPathOverlay() = default;
@@ -75,9 +76,23 @@ void MotionPathOverlay::setView(const StageView& view)
             disconnect(m_interaction, nullptr, this, nullptr);
         m_interaction = view.interaction;
         if (m_interaction)
-            connect(m_interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+            connect(m_interaction, &StageInteraction::editsChanged, this, &MotionPathOverlay::inputsChanged);
     }
+    m_current.reset();
     repaintChanged();
+}
+
+void MotionPathOverlay::inputsChanged()
+{
+    m_current.reset();
+    update();
+}
+
+void MotionPathOverlay::showEvent(QShowEvent* event)
+{
+    // What changed while hidden is drawn afresh.
+    m_current.reset();
+    StageOverlay::showEvent(event);
 }
 
 QRectF MotionPathOverlay::DrawnPath::bounds() const
@@ -103,13 +118,26 @@ std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
     const ViewerGeometry& geometry = m_inputs.geometry;
     const bool interacting = m_context.document().isInteracting();
     const QSet<QUuid>& selectedKeys = m_context.editor().selection().selectedKeyframes();
+    const FrameRate& frameRate = m_inputs.composition.frameRate;
+    const int cap = sampleCap();
     std::vector<DrawnPath> result;
+    // The lines of the layers that still have a path are kept.
+    QHash<QUuid, SampledLine> lines;
     for (const PathModel& path : paths()) {
         DrawnPath shown{path.layerID, {}, !interacting, {}};
-        const std::vector<QMPoint> samples = frameSamples(path.property, m_inputs.composition.frameRate, sampleCap());
-        shown.line.reserve(qsizetype(samples.size()));
-        for (const QMPoint& sample : samples)
-            shown.line << geometry.viewPoint(sample.toPointF());
+        auto kept = m_lines.find(path.layerID);
+        if (kept != m_lines.end() && kept->sampleCap == cap && kept->frameRate == frameRate
+            && kept->geometry == geometry && kept->position == path.property) {
+            shown.line = kept->line;
+            lines.emplace(path.layerID, std::move(*kept));
+        } else {
+            const std::vector<QMPoint> samples = frameSamples(path.property, frameRate, cap);
+            shown.line.reserve(qsizetype(samples.size()));
+            for (const QMPoint& sample : samples)
+                shown.line << geometry.viewPoint(sample.toPointF());
+            lines.emplace(path.layerID, SampledLine{path.property, frameRate, cap, geometry, shown.line});
+            ++m_linesSampled;
+        }
         for (const Control& control : controls(path)) {
             DrawnControl drawn{control.keyframeID, geometry.viewPoint(control.point.toPointF()), std::nullopt,
                                std::nullopt, selectedKeys.contains(control.keyframeID)};
@@ -121,12 +149,23 @@ std::vector<MotionPathOverlay::DrawnPath> MotionPathOverlay::drawn() const
         }
         result.push_back(std::move(shown));
     }
+    m_lines = std::move(lines);
     return result;
+}
+
+const std::vector<MotionPathOverlay::DrawnPath>& MotionPathOverlay::current() const
+{
+    const bool interacting = m_context.document().isInteracting();
+    if (!m_current || m_currentWhileInteracting != interacting) {
+        m_current = drawn();
+        m_currentWhileInteracting = interacting;
+    }
+    return *m_current;
 }
 
 void MotionPathOverlay::repaintChanged()
 {
-    const std::vector<DrawnPath> now = drawn();
+    const std::vector<DrawnPath>& now = current();
     if (now == m_painted)
         return;
     if (now.size() != m_painted.size()) {
@@ -271,72 +310,98 @@ QMenu* MotionPathOverlay::spatialMenu(const Control& control, QWidget* parent)
     return menu;
 }
 
+void MotionPathOverlay::paintPath(QPainter& painter, const DrawnPath& path, const QRectF& area)
+{
+    // What lies beyond the area asked for is not drawn: a glyph whose
+    // centre is farther away than it reaches, a path wholly elsewhere.
+    const double reach = std::max(keySize, handleSize) / 2 + 3;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    if (!path.line.isEmpty()) {
+        painter.setPen(QPen(pathColour(0.45), 1.25));
+        painter.setBrush(Qt::NoBrush);
+        PolylineStroke::drawNear(painter, path.line, area);
+        if (path.dots) {
+            const QColor dot = pathColour();
+            for (const QPointF& p : path.line) {
+                if (!near.contains(p))
+                    continue;
+                m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
+                    glyph.setRenderHint(QPainter::Antialiasing);
+                    glyph.setPen(Qt::NoPen);
+                    glyph.setBrush(dot);
+                    glyph.drawEllipse(QPointF(), 1.25, 1.25);
+                });
+            }
+        }
+    }
+    for (const DrawnControl& control : path.controls) {
+        const QPointF v = control.point;
+        // The square, and the tethers out to the handles.
+        const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
+        if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
+            continue;
+        for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
+            if (!handle)
+                continue;
+            const QPointF h = *handle;
+            QPen tether(pathColour(0.7), 1);
+            // In units of the pen's width: 3 on, 2 off.
+            tether.setDashPattern({3, 2});
+            painter.setPen(tether);
+            painter.drawLine(v, h);
+            const QColor ring = pathColour();
+            const QColor hole = QMTheme::Palette::panelBackground();
+            const quint64 look = quint64(hole.rgba()) << 32 | ring.rgba();
+            m_handleGlyphs.paint(painter, look, handleSize / 2 + 1, h, [&](QPainter& glyph) {
+                glyph.setRenderHint(QPainter::Antialiasing);
+                glyph.setPen(QPen(ring, 1.5));
+                glyph.setBrush(hole);
+                glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
+            });
+        }
+        const QColor inside = control.isSelected ? QColor(Qt::white) : pathColour();
+        m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
+            glyph.setRenderHint(QPainter::Antialiasing);
+            glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
+            glyph.setBrush(inside);
+            glyph.drawRoundedRect(QRectF(-keySize / 2, -keySize / 2, keySize, keySize), 1.5, 1.5);
+        });
+    }
+}
+
 void MotionPathOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_painted = drawn();
-    // What lies beyond the area asked for is not drawn: a glyph whose
-    // centre is farther away than it reaches, a path wholly elsewhere.
-    const double reach = std::max(keySize, handleSize) / 2 + 3;
-    const QRectF near = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
-    for (const DrawnPath& path : m_painted) {
+    m_painted = current();
+    const QRectF area(event->rect());
+    // Each path's picture is kept while it looks the same, so that a paint
+    // about the one path that changed draws that path alone and copies the
+    // others.
+    const double ratio = devicePixelRatioF();
+    std::vector<QRect> bounds;
+    for (const DrawnPath& path : m_painted)
+        bounds.push_back(path.bounds().toAlignedRect());
+    const bool keep = KeptPictures<DrawnPath>::usable(painter, ratio, size(), bounds);
+    std::vector<QUuid> shown;
+    for (size_t i = 0; i < m_painted.size(); ++i) {
+        const DrawnPath& path = m_painted[i];
+        shown.push_back(path.layerID);
         for (const DrawnControl& control : path.controls)
             StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
-        if (!near.intersects(path.bounds()))
+        if (!area.intersects(QRectF(bounds[i])))
             continue;
-        if (!path.line.isEmpty()) {
-            painter.setPen(QPen(pathColour(0.45), 1.25));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(path.line);
-            if (path.dots) {
-                const QColor dot = pathColour();
-                for (const QPointF& p : path.line) {
-                    if (!near.contains(p))
-                        continue;
-                    m_glyphs.paint(painter, glyphKey(Glyph::sample, dot), 2, p, [&dot](QPainter& glyph) {
-                        glyph.setRenderHint(QPainter::Antialiasing);
-                        glyph.setPen(Qt::NoPen);
-                        glyph.setBrush(dot);
-                        glyph.drawEllipse(QPointF(), 1.25, 1.25);
-                    });
-                }
-            }
-        }
-        for (const DrawnControl& control : path.controls) {
-            const QPointF v = control.point;
-            // The square, and the tethers out to the handles.
-            const QPolygonF reaches{v, control.outHandle.value_or(v), control.inHandle.value_or(v)};
-            if (!near.intersects(reaches.boundingRect().adjusted(-1, -1, 1, 1)))
-                continue;
-            for (const std::optional<QPointF>& handle : {control.outHandle, control.inHandle}) {
-                if (!handle)
-                    continue;
-                const QPointF h = *handle;
-                QPen tether(pathColour(0.7), 1);
-                // In units of the pen's width: 3 on, 2 off.
-                tether.setDashPattern({3, 2});
-                painter.setPen(tether);
-                painter.drawLine(v, h);
-                const QColor ring = pathColour();
-                const QColor hole = QMTheme::Palette::panelBackground();
-                const quint64 look = quint64(hole.rgba()) << 32 | ring.rgba();
-                m_handleGlyphs.paint(painter, look, handleSize / 2 + 1, h, [&](QPainter& glyph) {
-                    glyph.setRenderHint(QPainter::Antialiasing);
-                    glyph.setPen(QPen(ring, 1.5));
-                    glyph.setBrush(hole);
-                    glyph.drawEllipse(QPointF(), handleSize / 2, handleSize / 2);
-                });
-            }
-            const QColor inside = control.isSelected ? QColor(Qt::white) : pathColour();
-            m_glyphs.paint(painter, glyphKey(Glyph::square, inside), keySize / 2 + 1, v, [&inside](QPainter& glyph) {
-                glyph.setRenderHint(QPainter::Antialiasing);
-                glyph.setPen(QPen(QColor(0, 0, 0, qRound(0.7 * 255)), 1));
-                glyph.setBrush(inside);
-                glyph.drawRoundedRect(QRectF(-keySize / 2, -keySize / 2, keySize, keySize), 1.5, 1.5);
-            });
+        if (keep) {
+            m_pictures.paint(painter, path.layerID, path, bounds[i], ratio,
+                             [&](QPainter& picture) { paintPath(picture, path, QRectF(bounds[i])); });
+        } else {
+            paintPath(painter, path, area);
         }
     }
+    if (keep)
+        m_pictures.keepOnly(shown);
+    else
+        m_pictures.clear();
 }
 
 void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers)

@@ -21,7 +21,9 @@
 #include "stage/gestures/OverlayDrag.h"
 #include "stage/overlays/StageOverlay.h"
 #include "ui/views/GlyphSprites.h"
+#include "ui/views/KeptPictures.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
@@ -92,8 +94,15 @@ public:
 
     const OverlayDrag* activeDrag() const { return drag(); }
 
+    // How many times a path's line was sampled so far (for tests: a path
+    // whose position did not change keeps its line).
+    qint64 linesSampled() const { return m_linesSampled; }
+    // How many times a path was drawn into its kept picture so far.
+    qint64 picturesDrawn() const { return m_pictures.made(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool takesPointerAt(const QPointF& point) const override;
     std::unique_ptr<OverlayDrag> pressed(QMouseEvent* event) override;
     std::optional<Pointer> pointerAt(const QPointF& point) override;
@@ -119,14 +128,39 @@ private:
         QRectF bounds() const;
     };
     std::vector<DrawnPath> drawn() const;
+    // What the current inputs draw: made once after they change and kept
+    // for the paints between (the picture beneath asking for one).
+    const std::vector<DrawnPath>& current() const;
+    // The inputs changed where the viewer does not tell: the selection, the
+    // held values.
+    void inputsChanged();
     // Asks for the paths that look different from those painted last to be
     // painted again, there only.
     void repaintChanged();
     void clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers);
+    // Draws one path as far as it reaches into `area`.
+    void paintPath(QPainter& painter, const DrawnPath& path, const QRectF& area);
 
     QPointer<StageInteraction> m_interaction;
     // The paths as the last paint drew them.
     std::vector<DrawnPath> m_painted;
+    // What the inputs draw, and whether it was made during an interaction
+    // (which lowers the sample cap and hides the dots).
+    mutable std::optional<std::vector<DrawnPath>> m_current;
+    mutable bool m_currentWhileInteracting = false;
+    // Each path's line in view points, kept while what it follows stays:
+    // the drag of one keyframe samples that layer's path alone again.
+    struct SampledLine {
+        AnimatedProperty position;
+        FrameRate frameRate;
+        int sampleCap = 0;
+        ViewerGeometry geometry;
+        QPolygonF line;
+    };
+    mutable QHash<QUuid, SampledLine> m_lines;
+    mutable qint64 m_linesSampled = 0;
+    // The paths' pictures as the last paint had them.
+    KeptPictures<DrawnPath> m_pictures;
     // The dots and squares; the handles, by their colours.
     GlyphSprites m_glyphs;
     GlyphSprites m_handleGlyphs;

@@ -138,6 +138,17 @@ QRectF SelectionBox::paintedBounds() const
 
 void SelectionBox::paint(QPainter& painter) const
 {
+    paint(painter, paintedBounds());
+}
+
+void SelectionBox::paint(QPainter& painter, const QRectF& area) const
+{
+    // Whether a mark reaching `reach` about `centre` (its outline and the
+    // antialiasing included) touches the area.
+    const auto reaches = [&area](const QPointF& centre, double reach) {
+        return area.intersects(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    };
+    const double handleReach = SelectionBox::handleSize / 2 + 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -147,18 +158,26 @@ void SelectionBox::paint(QPainter& painter) const
         QColor stem = QMTheme::Palette::accent();
         stem.setAlphaF(0.7f);
         painter.setPen(QPen(stem, 1));
-        painter.drawLine(topMid(), rotationPoint());
-        paintHandle(painter, rotationPoint(), true);
-        for (const QPointF& corner : m_corners)
-            paintHandle(painter, corner, false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QMTheme::Palette::workArea(), 1.5));
-        painter.drawEllipse(m_anchor, anchorCircle / 2, anchorCircle / 2);
-        painter.setPen(QPen(QMTheme::Palette::workArea(), 1));
-        painter.drawLine(QPointF(m_anchor.x() - anchorCross / 2, m_anchor.y()),
-                         QPointF(m_anchor.x() + anchorCross / 2, m_anchor.y()));
-        painter.drawLine(QPointF(m_anchor.x(), m_anchor.y() - anchorCross / 2),
-                         QPointF(m_anchor.x(), m_anchor.y() + anchorCross / 2));
+        const QPointF top = topMid();
+        const QPointF rotation = rotationPoint();
+        if (area.intersects(QRectF(top, rotation).normalized().adjusted(-2, -2, 2, 2)))
+            painter.drawLine(top, rotation);
+        if (reaches(rotation, handleReach))
+            paintHandle(painter, rotation, true);
+        for (const QPointF& corner : m_corners) {
+            if (reaches(corner, handleReach))
+                paintHandle(painter, corner, false);
+        }
+        if (reaches(m_anchor, std::max(anchorCircle, anchorCross) / 2 + 2)) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QMTheme::Palette::workArea(), 1.5));
+            painter.drawEllipse(m_anchor, anchorCircle / 2, anchorCircle / 2);
+            painter.setPen(QPen(QMTheme::Palette::workArea(), 1));
+            painter.drawLine(QPointF(m_anchor.x() - anchorCross / 2, m_anchor.y()),
+                             QPointF(m_anchor.x() + anchorCross / 2, m_anchor.y()));
+            painter.drawLine(QPointF(m_anchor.x(), m_anchor.y() - anchorCross / 2),
+                             QPointF(m_anchor.x(), m_anchor.y() + anchorCross / 2));
+        }
     }
     painter.restore();
 }

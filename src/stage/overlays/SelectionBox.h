@@ -58,6 +58,9 @@ public:
     static QString tip(Part part);
 
     void paint(QPainter& painter) const;
+    // Paints what reaches into `area`, leaving out the handles and marks
+    // wholly outside it.
+    void paint(QPainter& painter, const QRectF& area) const;
     // Everything paint() draws lies within.
     QRectF paintedBounds() const;
 

@@ -20,6 +20,7 @@
 #include "stage/gestures/StageDragSession.h"
 #include "model/project/LayerLookup.h"
 #include "stage/overlays/SelectionBox.h"
+#include "ui/views/KeptPictures.h"
 
 #include <QWidget>
 
@@ -107,4 +108,7 @@ private:
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
     std::vector<SelectionBox> m_paintedBoxes;
+    // The boxes' pictures, kept while each box stays where it was: the
+    // boxes beneath a motion path that moved are copied, not drawn.
+    KeptPictures<SelectionBox> m_boxPictures;
 };

@@ -41,12 +41,16 @@ SymbolLabel::SymbolLabel(const QString& systemImage, double fontSize, QWidget* p
 
 void SymbolLabel::setSystemImage(const QString& systemImage)
 {
+    if (systemImage == m_systemImage)
+        return;
     m_systemImage = systemImage;
     update();
 }
 
 void SymbolLabel::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }
@@ -198,12 +202,16 @@ IconToggleButton::IconToggleButton(const QString& systemImage, bool isOn, const 
 
 void IconToggleButton::setSystemImage(const QString& systemImage)
 {
+    if (systemImage == m_systemImage)
+        return;
     m_systemImage = systemImage;
     update();
 }
 
 void IconToggleButton::setOn(bool isOn)
 {
+    if (isOn == m_isOn)
+        return;
     m_isOn = isOn;
     update();
 }

@@ -22,16 +22,30 @@ void GlyphSprites::paint(QPainter& painter, quint64 look, double reach, const QP
     const QPointF at = toDevice.map(centre);
     // What remains of the painter's mapping without its own transform (the
     // device's pixel ratio and where the view lies in it): a sprite is
-    // copied through it pixel for pixel.
-    painter.save();
-    painter.resetTransform();
+    // copied through it pixel for pixel. Without a window or viewport the
+    // world transform is all the painter's own; setting it aside is far
+    // cheaper than saving and restoring the whole state.
+    const bool worldOnly = painter.worldMatrixEnabled() && !painter.viewTransformEnabled();
+    const QTransform world = painter.worldTransform();
+    if (worldOnly) {
+        painter.setWorldTransform(QTransform());
+    } else {
+        painter.save();
+        painter.resetTransform();
+    }
+    const auto putBack = [&] {
+        if (worldOnly)
+            painter.setWorldTransform(world);
+        else
+            painter.restore();
+    };
     const QTransform base = painter.deviceTransform();
     const double ratio = base.m11();
     const bool plain = toDevice.type() <= QTransform::TxScale && scale > 0 && scale == toDevice.m22()
                     && base.type() <= QTransform::TxScale && ratio > 0 && ratio == base.m22() && std::isfinite(reach)
                     && reach >= 0 && reach * scale < 256 && std::isfinite(at.x()) && std::isfinite(at.y());
     if (!plain) {
-        painter.restore();
+        putBack();
         painter.save();
         painter.translate(centre);
         draw(painter);
@@ -73,5 +87,5 @@ void GlyphSprites::paint(QPainter& painter, quint64 look, double reach, const QP
         found = m_sprites.insert(key, std::move(sprite));
     }
     painter.drawImage(base.inverted().map(QPointF(x - pad, y - pad)), *found);
-    painter.restore();
+    putBack();
 }

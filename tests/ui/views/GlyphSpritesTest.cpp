@@ -1,5 +1,7 @@
 #include "ui/views/GlyphSprites.h"
 
+#include "ImageDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -30,20 +32,6 @@ QImage canvas(double ratio = 1)
     image.setDevicePixelRatio(ratio);
     image.fill(QColor(30, 40, 50));
     return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
 }
 
 } // namespace
@@ -105,4 +93,25 @@ TEST(GlyphSpritesTest, ALookIsDrawnOncePerPlacementWithinAPixel)
     paint(1, QPointF(20, 20));
     EXPECT_EQ(sprites.spritesMade(), 3);
     EXPECT_EQ(drawn, 4);
+}
+
+// The painter a glyph is copied through keeps its mapping for what follows,
+// with a view transform (a window onto the device) or without.
+TEST(GlyphSpritesTest, APaintLeavesThePaintersMappingAsItWas)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "with a window" : "world transform alone");
+        QImage image = canvas();
+        QPainter painter(&image);
+        if (window)
+            painter.setWindow(0, 0, 30, 20);
+        painter.translate(3.5, 2);
+        painter.scale(1.5, 1.5);
+        const QTransform before = painter.deviceTransform();
+        GlyphSprites sprites;
+        sprites.paint(painter, 1, 6, QPointF(10, 10), [](QPainter& glyph) { diamond(glyph, Qt::red); });
+        EXPECT_EQ(painter.deviceTransform(), before);
+        EXPECT_EQ(painter.worldMatrixEnabled(), true);
+        EXPECT_EQ(painter.viewTransformEnabled(), window);
+    }
 }

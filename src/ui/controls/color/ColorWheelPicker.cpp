@@ -72,6 +72,12 @@ ColorWheelPicker::~ColorWheelPicker()
         delete m_dialog.data();
 }
 
+void ColorWheelPicker::refresh()
+{
+    if (!m_paintedColor.isValid() || swatchColor(m_binding.get()) != m_paintedColor)
+        update();
+}
+
 void ColorWheelPicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -87,7 +93,8 @@ void ColorWheelPicker::paintEvent(QPaintEvent*)
     painter.setClipPath(rounded);
     painter.fillPath(ColorMath::checkerboardPath(frame), ColorMath::checkerboardColor());
     painter.restore();
-    painter.fillPath(rounded, swatchColor(m_binding.get()));
+    m_paintedColor = swatchColor(m_binding.get());
+    painter.fillPath(rounded, m_paintedColor);
     painter.setPen(QPen(QMTheme::Palette::divider(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);

@@ -34,8 +34,9 @@ public:
 
     bool supportsOpacity() const { return m_supportsOpacity; }
     QMColor color() const { return m_binding.get(); }
-    // The owner's colour changed: the swatch repaints.
-    void refresh() { update(); }
+    // The owner's colour may have changed: the swatch repaints when the
+    // colour it shows differs from the one it painted last.
+    void refresh();
 
     bool isPresented() const { return m_popup != nullptr; }
     // What a click does: opens the popup, or closes it when open.
@@ -63,6 +64,8 @@ private:
     bool m_supportsOpacity;
     QSize m_swatchSize;
     bool m_pressed = false;
+    // The swatch colour of the last paint; invalid before the first.
+    QColor m_paintedColor;
     QPointer<QFrame> m_popup;
     QPointer<ColorWheelPanel> m_panel;
     QPointer<QColorDialog> m_dialog;

@@ -1,0 +1,82 @@
+#include "ui/views/KeptPictures.h"
+
+#include "ImageDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A see-through ring and a dot over it, as a part of a view draws them.
+void part(QPainter& painter, int look)
+{
+    painter.setPen(QPen(QColor(40, 120, 220, 140), 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(30 + look, 20), 9, 7);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 250, 250, 200));
+    painter.drawEllipse(QPointF(36 + look, 20), 3, 3);
+}
+
+QImage backdrop(double ratio)
+{
+    QImage image(int(80 * ratio), int(40 * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(30, 40, 50));
+    return image;
+}
+
+} // namespace
+
+// A part is drawn once per look and copied after; a copy looks as the part
+// painted in place, but for a rounding step where its own strokes overlap.
+TEST(KeptPicturesTest, APartIsDrawnOncePerLookAndCopiedAsPaintedInPlace)
+{
+    const QUuid id = QUuid::createUuid();
+    const QRect bounds(16, 8, 36, 24);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        KeptPictures<int> pictures;
+        for (const int look : {0, 0, 4, 4}) {
+            QImage inPlace = backdrop(ratio);
+            {
+                QPainter painter(&inPlace);
+                painter.setRenderHint(QPainter::Antialiasing);
+                part(painter, look);
+            }
+            QImage copied = backdrop(ratio);
+            {
+                QPainter painter(&copied);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ASSERT_TRUE(KeptPictures<int>::usable(painter, ratio, QSize(80, 40), {bounds}));
+                pictures.paint(painter, id, look, bounds, ratio, [look](QPainter& p) { part(p, look); });
+            }
+            EXPECT_LE(largestDifference(copied, inPlace), 2);
+            pictures.keepOnly(std::vector<QUuid>{id});
+        }
+        EXPECT_EQ(pictures.made(), 2);
+        // A part no longer shown lets its picture go.
+        pictures.keepOnly(std::vector<QUuid>{});
+        QImage again = backdrop(ratio);
+        QPainter painter(&again);
+        pictures.paint(painter, id, 4, bounds, ratio, [](QPainter& p) { part(p, 4); });
+        EXPECT_EQ(pictures.made(), 3);
+    }
+}
+
+TEST(KeptPicturesTest, PicturesAreKeptOnlyWherePixelsMeetTheDevicesOneForOne)
+{
+    QImage image = backdrop(1);
+    QPainter painter(&image);
+    EXPECT_TRUE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 160, 40), QRect(0, 0, 160, 40)}));
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 160, 80), QRect(0, 0, 1, 1)}))
+        << "too large";
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1.5, QSize(80, 40), {QRect(0, 0, 10, 10)}))
+        << "a fractional pixel ratio";
+    painter.scale(2, 2);
+    EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 10, 10)})) << "a scaling painter";
+}
