@@ -40,6 +40,26 @@ bool reaches(const GraphEasingHandles& handles, const QRectF& area)
     return area.intersects(points.boundingRect().adjusted(-reach, -reach, reach, reach));
 }
 
+// Qt's raster engine hands a translucent fill of many rows to its pool
+// threads, waking them for what takes one thread a few microseconds; a
+// fill in bands of fewer rows stays on this one and paints the same
+// pixels. The bands are cut at whole device rows, so none overlaps another.
+constexpr int fillBandRows = 64;
+
+void fillInBands(QPainter& painter, const QRectF& area, const QColor& color, const QPointF& offset, qreal pixelRatio)
+{
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1;
+    double top = area.top();
+    while (top < area.bottom()) {
+        // The next cut on a whole multiple of the band in the widget's own device rows.
+        const double row = (top - offset.y()) * ratio;
+        const double cut = (std::floor(row / fillBandRows + 1e-9) + 1) * fillBandRows / ratio + offset.y();
+        const double bottom = std::min(area.bottom(), cut);
+        painter.fillRect(QRectF(area.left(), top, area.width(), bottom - top), color);
+        top = bottom;
+    }
+}
+
 // Ctrl stands for the Command key of other platforms.
 bool isExtending(Qt::KeyboardModifiers modifiers)
 {
@@ -332,8 +352,9 @@ void GraphEditorCanvas::paintEvent(QPaintEvent* event)
 
     // The background and the grid, over the whole content.
     const QRectF content(0, 0, m_inputs.width, m_inputs.height);
-    painter.fillRect(content.intersected(visible),
-                     QMTheme::withAlpha(QMTheme::Palette::graphBackground(), backgroundOpacity));
+    fillInBands(painter, content.intersected(visible),
+                QMTheme::withAlpha(QMTheme::Palette::graphBackground(), backgroundOpacity), m_inputs.offset,
+                devicePixelRatioF());
     const double left = std::max(0.0, visible.left());
     const double right = std::min(m_inputs.width, visible.right());
     for (size_t i = 0; i < laid.gridLines.size(); ++i) {
