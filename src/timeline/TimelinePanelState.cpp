@@ -161,13 +161,19 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
 std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
 {
     const SelectionState& selection = editor().selection();
+    const std::vector<LayerCurves>& byLayer = curvesByLayer();
+    const CowVector<Layer>& layers = composition().layers;
+    if (m_available && m_available->layers.sharesStorage(layers)
+        && m_available->selection == selection.selectedLayerIDs())
+        return m_available->curves;
     std::vector<GraphCurve> curves;
-    for (const LayerCurves& layer : curvesByLayer()) {
+    for (const LayerCurves& layer : byLayer) {
         if (layer.curves.empty()
             || (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.layer->id)))
             continue;
         curves.insert(curves.end(), layer.curves.begin(), layer.curves.end());
     }
+    m_available = AvailableMemo{layers, selection.selectedLayerIDs(), curves};
     return curves;
 }
 
@@ -175,6 +181,10 @@ std::vector<GraphCurve> TimelinePanelState::visibleGraphCurves() const
 {
     std::vector<GraphCurve> curves = availableGraphCurves();
     const TimelineViewState& view = editor().timelineView();
+    // A curve's id is written out from its address; with nothing hidden
+    // there is nothing to look up.
+    if (view.hiddenGraphCurves().isEmpty())
+        return curves;
     curves.erase(std::remove_if(curves.begin(), curves.end(),
                                 [&](const GraphCurve& curve) { return !view.isGraphCurveVisible(curve.id()); }),
                  curves.end());

@@ -22,6 +22,8 @@
 #include "ui/theme/Theme.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 #include <QSizeF>
 
 #include <memory>
@@ -121,6 +123,15 @@ private:
     mutable std::optional<HeightMemo> m_heightMemo;
     mutable std::optional<CowVector<Layer>> m_curvesLayers;
     mutable std::vector<LayerCurves> m_layerCurves;
+    // The available curves last worked out, with the layers and the layer
+    // selection they were worked out from: the timeline's curve list and
+    // canvas both ask for them after one change.
+    struct AvailableMemo {
+        CowVector<Layer> layers;
+        QSet<QUuid> selection;
+        std::vector<GraphCurve> curves;
+    };
+    mutable std::optional<AvailableMemo> m_available;
     // Counts the changes to the unfolded property rows.
     quint64 m_unfoldings = 0;
 };
