@@ -123,12 +123,19 @@ private:
     mutable std::optional<HeightMemo> m_heightMemo;
     mutable std::optional<CowVector<Layer>> m_curvesLayers;
     mutable std::vector<LayerCurves> m_layerCurves;
+    // The entries of m_layerCurves replaced since the available curves were
+    // last worked out, unless the stack itself changed.
+    mutable std::vector<size_t> m_replacedCurves;
+    mutable bool m_restackedCurves = true;
     // The available curves last worked out, with the layers and the layer
-    // selection they were worked out from: the timeline's curve list and
-    // canvas both ask for them after one change.
+    // selection they were worked out from and the indices of the layers
+    // that give curves, ascending: the timeline's curve list and canvas both
+    // ask for them after one change, and an edit of one layer changes at
+    // most its own place among them.
     struct AvailableMemo {
         CowVector<Layer> layers;
         QSet<QUuid> selection;
+        std::vector<size_t> givers;
         std::vector<GraphCurve> curves;
     };
     mutable std::optional<AvailableMemo> m_available;

@@ -145,6 +145,12 @@ TEST(TimelinePanelStateTest, GraphCurvesAskedAgainFollowEditsAndTheSelection)
     expectFresh("a keyframe added to the selected layer");
     selection.selectLayers({});
     expectFresh("no selection");
+    document.setPropertyValue(PropertyValue::fromDouble(50),
+                              PropertyAddress::transform(shown.layers[1].id, LayerTransform::Channel::opacity),
+                              seconds(1), true, panel.workspace.undo);
+    expectFresh("a layer between the others that gains curves");
+    panel.workspace.undo.undo();
+    expectFresh("and loses them");
 }
 
 // The curves follow each edit: an edit that keeps the stack replaces only
