@@ -167,7 +167,7 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
     return m_layerCurves;
 }
 
-std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
+const std::vector<GraphCurve>& TimelinePanelState::availableGraphCurves() const
 {
     const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
     const std::vector<LayerCurves>& byLayer = curvesByLayer();
@@ -201,8 +201,8 @@ std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
     std::vector<GraphCurve> curves;
     for (const size_t i : givers)
         curves.insert(curves.end(), byLayer[i].curves.begin(), byLayer[i].curves.end());
-    m_available = AvailableMemo{layers, selected, std::move(givers), curves};
-    return curves;
+    m_available = AvailableMemo{layers, selected, std::move(givers), std::move(curves)};
+    return m_available->curves;
 }
 
 std::vector<GraphCurve> TimelinePanelState::visibleGraphCurves() const

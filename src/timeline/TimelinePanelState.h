@@ -80,8 +80,9 @@ public:
         std::vector<GraphCurve> curves;
     };
     const std::vector<LayerCurves>& curvesByLayer() const;
-    // The curves of the selected layers, else of every layer, top layer first.
-    std::vector<GraphCurve> availableGraphCurves() const;
+    // The curves of the selected layers, else of every layer, top layer
+    // first; valid until the next call or edit.
+    const std::vector<GraphCurve>& availableGraphCurves() const;
     // Those the user has not hidden in the graph editor's list.
     std::vector<GraphCurve> visibleGraphCurves() const;
     // The later of the duration and the last layer's end.
