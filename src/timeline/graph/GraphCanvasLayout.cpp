@@ -80,6 +80,10 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
     layout.selectedKeyframes = selectedKeyframes;
     layout.handleStarts.reserve(inputs.curves.size() + 1);
     layout.markerStarts.reserve(inputs.curves.size() + 1);
+    if (earlier) {
+        layout.handles.reserve(earlier->layout.handles.size());
+        layout.markers.reserve(earlier->layout.markers.size());
+    }
     for (size_t c = 0; c < inputs.curves.size(); ++c) {
         const GraphCurve& curve = inputs.curves[c];
         const GraphCurve* before = earlier && c < earlier->inputs.curves.size() && c < earlier->layout.ranges.size()
