@@ -4,6 +4,7 @@
 #include "timeline/header/TimelineLayerListHeader.h"
 #include "ui/controls/SharedControls.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
@@ -210,4 +211,32 @@ TEST(TimelineLayerListHeader, StopsFollowEachEditAsIfFoundAfresh)
         EXPECT_EQ(walked(), expected) << edit.name;
     }
     EXPECT_EQ(walked(), (std::vector<QMTime>{seconds(3), seconds(4), seconds(5)})) << "the end as expected";
+}
+
+// An edit of the project that changes nothing the header shows paints none
+// of it again.
+TEST(TimelineLayerListHeader, AnEditThatChangesNothingShownPaintsNothing)
+{
+    Composition shown = composition(2);
+    shown.layers.mutableAt(0).transform.opacity = keyedOpacity({1, 3});
+    HeaderFixture fixture(shown);
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return QObject::eventFilter(watched, event);
+        }
+    } counter;
+    fixture.header.installEventFilter(&counter);
+    for (QWidget* child : fixture.header.findChildren<QWidget*>())
+        child->installEventFilter(&counter);
+    const QUuid plain = fixture.workspace.document.activeComposition()->layers[1].id;
+    fixture.workspace.document.setPropertyValue(PropertyValue::fromDouble(0.5),
+                                                PropertyAddress::transform(plain, LayerTransform::Channel::opacity),
+                                                QMTime::zero, false, fixture.workspace.undo);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
 }

@@ -205,7 +205,10 @@ void TimelineLayerListHeader::refresh()
     m_previousFade->setOpacity(hasPrevious ? 1 : disabledOpacity);
     m_next->setEnabled(hasNext);
     m_nextFade->setOpacity(hasNext ? 1 : disabledOpacity);
-    m_snap->setOn(m_context.editor().timelineView().isSnappingEnabled());
+    // Setting the switch paints it again; every edit of the project passes here.
+    const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
+    if (m_snap->isOn() != snapping)
+        m_snap->setOn(snapping);
 }
 
 void TimelineLayerListHeader::step(bool forward)
