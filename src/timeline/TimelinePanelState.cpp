@@ -133,12 +133,21 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
     // replaced, the others stay where they are.
     if (m_curvesLayers && m_curvesLayers->size() == layers.size() && m_layerCurves.size() == layers.size()) {
         for (size_t i = 0; i < layers.size(); ++i) {
-            if (!layers.sharesElement(i, *m_curvesLayers, i))
+            if (!layers.sharesElement(i, *m_curvesLayers, i)) {
                 m_layerCurves[i] = curvesOf(i);
+                m_replacedCurves.push_back(i);
+            }
+        }
+        // Nobody asked for the available curves for long: they start afresh.
+        if (m_replacedCurves.size() > layers.size()) {
+            m_replacedCurves.clear();
+            m_restackedCurves = true;
         }
         m_curvesLayers = layers;
         return m_layerCurves;
     }
+    m_replacedCurves.clear();
+    m_restackedCurves = true;
     // Layers that came or went shift the others: those are found by value.
     std::vector<LayerCurves> earlier = std::move(m_layerCurves);
     std::unordered_map<const Layer*, size_t> byValue;
@@ -158,23 +167,52 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
     return m_layerCurves;
 }
 
-std::vector<GraphCurve> TimelinePanelState::availableGraphCurves() const
+const std::vector<GraphCurve>& TimelinePanelState::availableGraphCurves() const
 {
-    const SelectionState& selection = editor().selection();
-    std::vector<GraphCurve> curves;
-    for (const LayerCurves& layer : curvesByLayer()) {
-        if (layer.curves.empty()
-            || (selection.hasSelection() && !selection.selectedLayerIDs().contains(layer.layer->id)))
-            continue;
-        curves.insert(curves.end(), layer.curves.begin(), layer.curves.end());
+    const QSet<QUuid>& selected = editor().selection().selectedLayerIDs();
+    const std::vector<LayerCurves>& byLayer = curvesByLayer();
+    const CowVector<Layer>& layers = composition().layers;
+    if (m_available && m_available->layers.sharesStorage(layers) && m_available->selection == selected)
+        return m_available->curves;
+    const auto gives = [&](size_t i) {
+        return !byLayer[i].curves.empty() && (selected.isEmpty() || selected.contains(byLayer[i].layer->id));
+    };
+    std::vector<size_t> givers;
+    if (m_available && !m_restackedCurves && m_available->selection == selected) {
+        // The same stack and selection: only the replaced layers may have
+        // come or gone.
+        givers = std::move(m_available->givers);
+        for (const size_t i : m_replacedCurves) {
+            const auto at = std::lower_bound(givers.begin(), givers.end(), i);
+            const bool listed = at != givers.end() && *at == i;
+            if (gives(i) && !listed)
+                givers.insert(at, i);
+            else if (!gives(i) && listed)
+                givers.erase(at);
+        }
+    } else {
+        for (size_t i = 0; i < byLayer.size(); ++i) {
+            if (gives(i))
+                givers.push_back(i);
+        }
     }
-    return curves;
+    m_replacedCurves.clear();
+    m_restackedCurves = false;
+    std::vector<GraphCurve> curves;
+    for (const size_t i : givers)
+        curves.insert(curves.end(), byLayer[i].curves.begin(), byLayer[i].curves.end());
+    m_available = AvailableMemo{layers, selected, std::move(givers), std::move(curves)};
+    return m_available->curves;
 }
 
 std::vector<GraphCurve> TimelinePanelState::visibleGraphCurves() const
 {
     std::vector<GraphCurve> curves = availableGraphCurves();
     const TimelineViewState& view = editor().timelineView();
+    // A curve's id is written out from its address; with nothing hidden
+    // there is nothing to look up.
+    if (view.hiddenGraphCurves().isEmpty())
+        return curves;
     curves.erase(std::remove_if(curves.begin(), curves.end(),
                                 [&](const GraphCurve& curve) { return !view.isGraphCurveVisible(curve.id()); }),
                  curves.end());

@@ -22,6 +22,8 @@
 #include "ui/theme/Theme.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 #include <QSizeF>
 
 #include <memory>
@@ -78,8 +80,9 @@ public:
         std::vector<GraphCurve> curves;
     };
     const std::vector<LayerCurves>& curvesByLayer() const;
-    // The curves of the selected layers, else of every layer, top layer first.
-    std::vector<GraphCurve> availableGraphCurves() const;
+    // The curves of the selected layers, else of every layer, top layer
+    // first; valid until the next call or edit.
+    const std::vector<GraphCurve>& availableGraphCurves() const;
     // Those the user has not hidden in the graph editor's list.
     std::vector<GraphCurve> visibleGraphCurves() const;
     // The later of the duration and the last layer's end.
@@ -121,6 +124,22 @@ private:
     mutable std::optional<HeightMemo> m_heightMemo;
     mutable std::optional<CowVector<Layer>> m_curvesLayers;
     mutable std::vector<LayerCurves> m_layerCurves;
+    // The entries of m_layerCurves replaced since the available curves were
+    // last worked out, unless the stack itself changed.
+    mutable std::vector<size_t> m_replacedCurves;
+    mutable bool m_restackedCurves = true;
+    // The available curves last worked out, with the layers and the layer
+    // selection they were worked out from and the indices of the layers
+    // that give curves, ascending: the timeline's curve list and canvas both
+    // ask for them after one change, and an edit of one layer changes at
+    // most its own place among them.
+    struct AvailableMemo {
+        CowVector<Layer> layers;
+        QSet<QUuid> selection;
+        std::vector<size_t> givers;
+        std::vector<GraphCurve> curves;
+    };
+    mutable std::optional<AvailableMemo> m_available;
     // Counts the changes to the unfolded property rows.
     quint64 m_unfoldings = 0;
 };

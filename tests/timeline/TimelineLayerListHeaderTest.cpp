@@ -4,6 +4,7 @@
 #include "timeline/header/TimelineLayerListHeader.h"
 #include "ui/controls/SharedControls.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
@@ -148,4 +149,94 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
     QTest::mouseClick(snap, Qt::LeftButton);
     EXPECT_FALSE(fixture.workspace.editor().timelineView().isSnappingEnabled());
     EXPECT_FALSE(snap->isOn());
+}
+
+// The stops are kept up to date one layer at a time: after every kind of
+// edit they are those worked out afresh from the whole composition.
+TEST(TimelineLayerListHeader, StopsFollowEachEditAsIfFoundAfresh)
+{
+    Composition shown = composition(4);
+    shown.layers.mutableAt(0).transform.opacity = keyedOpacity({1, 3});
+    shown.layers.mutableAt(2).transform.opacity = keyedOpacity({3, 5});
+    HeaderFixture fixture(shown);
+    ProjectDocument& document = fixture.workspace.document;
+    UndoManager& undo = fixture.workspace.undo;
+    const auto layerID = [&](size_t i) { return document.activeComposition()->layers[i].id; };
+    const auto opacity = [&](size_t i) {
+        return PropertyAddress::transform(layerID(i), LayerTransform::Channel::opacity);
+    };
+    // Every stop the arrows reach, walking forward from zero.
+    const auto walked = [&] {
+        std::vector<QMTime> stops;
+        fixture.seek(QMTime::zero);
+        while (fixture.arrow(true).isVisible() && fixture.arrow(true).isEnabled()) {
+            QTest::mouseClick(&fixture.arrow(true), Qt::LeftButton);
+            stops.push_back(fixture.seeks.back());
+            fixture.seek(stops.back());
+        }
+        return stops;
+    };
+    const auto afresh = [&] {
+        return TimelineLayerListHeader::keyframeTimes(*document.activeComposition(),
+                                                      fixture.workspace.editor().selection().selectedLayerIDs());
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a keyframe moved where another layer has one",
+         [&] {
+             document.moveKeyframe(opacity(0),
+                                   document.activeComposition()->layers[0].transform.opacity.keyframes[0].id,
+                                   seconds(5), undo);
+         }},
+        {"a keyframe added to a layer without any", [&] { document.addKeyframe(opacity(1), seconds(2), undo); }},
+        {"the only keyframe at a time removed", [&] { document.removeKeyframe(opacity(1), seconds(2), undo); }},
+        {"two layers selected",
+         [&] {
+             fixture.workspace.editor().selection().selectLayers({layerID(0), layerID(1)});
+         }},
+        {"a keyframe added to a layer outside the selection",
+         [&] { document.addKeyframe(opacity(3), seconds(4), undo); }},
+        {"a keyframe added to a selected layer", [&] { document.addKeyframe(opacity(1), seconds(4), undo); }},
+        {"the selection cleared", [&] { fixture.workspace.editor().selection().selectLayers({}); }},
+        {"a layer with keyframes removed", [&] { document.deleteLayers({layerID(2)}, undo); }},
+        {"undone", [&] { undo.undo(); }},
+    };
+    EXPECT_EQ(walked(), afresh());
+    for (const auto& edit : edits) {
+        edit.edit();
+        const std::vector<QMTime> expected = afresh();
+        EXPECT_EQ(walked(), expected) << edit.name;
+    }
+    EXPECT_EQ(walked(), (std::vector<QMTime>{seconds(3), seconds(4), seconds(5)})) << "the end as expected";
+}
+
+// An edit of the project that changes nothing the header shows paints none
+// of it again.
+TEST(TimelineLayerListHeader, AnEditThatChangesNothingShownPaintsNothing)
+{
+    Composition shown = composition(2);
+    shown.layers.mutableAt(0).transform.opacity = keyedOpacity({1, 3});
+    HeaderFixture fixture(shown);
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return QObject::eventFilter(watched, event);
+        }
+    } counter;
+    fixture.header.installEventFilter(&counter);
+    for (QWidget* child : fixture.header.findChildren<QWidget*>())
+        child->installEventFilter(&counter);
+    const QUuid plain = fixture.workspace.document.activeComposition()->layers[1].id;
+    fixture.workspace.document.setPropertyValue(PropertyValue::fromDouble(0.5),
+                                                PropertyAddress::transform(plain, LayerTransform::Channel::opacity),
+                                                QMTime::zero, false, fixture.workspace.undo);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
 }

@@ -104,6 +104,55 @@ TEST(TimelinePanelStateTest, GraphCurvesComeFromTheSelectionElseEveryLayer)
     EXPECT_EQ(visible[1].id(), curves[2].id());
 }
 
+// The curves asked for again after a change are those of the change, not
+// those worked out before it.
+TEST(TimelinePanelStateTest, GraphCurvesAskedAgainFollowEditsAndTheSelection)
+{
+    Composition shown = composition(3);
+    animate(shown.layers.mutableAt(0));
+    animate(shown.layers.mutableAt(2));
+    Unshown panel(shown);
+    ProjectDocument& document = panel.workspace.document;
+    SelectionState& selection = panel.workspace.editor().selection();
+    const auto expectFresh = [&](const char* name) {
+        std::vector<GraphCurve> fresh;
+        for (const Layer& layer : document.activeComposition()->layers) {
+            if (!selection.hasSelection() || selection.selectedLayerIDs().contains(layer.id)) {
+                for (GraphCurve& curve : GraphCurve::curves(layer))
+                    fresh.push_back(std::move(curve));
+            }
+        }
+        for (const std::vector<GraphCurve>& curves :
+             {panel.state.availableGraphCurves(), panel.state.availableGraphCurves(),
+              panel.state.visibleGraphCurves()}) {
+            ASSERT_EQ(curves.size(), fresh.size()) << name;
+            for (size_t c = 0; c < fresh.size(); ++c) {
+                EXPECT_EQ(curves[c].id(), fresh[c].id()) << name;
+                EXPECT_EQ(curves[c].property, fresh[c].property) << name;
+            }
+        }
+    };
+    expectFresh("at first");
+    document.setPropertyValue(PropertyValue::fromDouble(30),
+                              PropertyAddress::transform(shown.layers[0].id, LayerTransform::Channel::opacity),
+                              seconds(1), true, panel.workspace.undo);
+    expectFresh("an edited keyframe");
+    selection.selectLayer(shown.layers[2].id);
+    expectFresh("a selection");
+    document.setPropertyValue(PropertyValue::fromDouble(40),
+                              PropertyAddress::transform(shown.layers[2].id, LayerTransform::Channel::opacity),
+                              seconds(2), true, panel.workspace.undo);
+    expectFresh("a keyframe added to the selected layer");
+    selection.selectLayers({});
+    expectFresh("no selection");
+    document.setPropertyValue(PropertyValue::fromDouble(50),
+                              PropertyAddress::transform(shown.layers[1].id, LayerTransform::Channel::opacity),
+                              seconds(1), true, panel.workspace.undo);
+    expectFresh("a layer between the others that gains curves");
+    panel.workspace.undo.undo();
+    expectFresh("and loses them");
+}
+
 // The curves follow each edit: an edit that keeps the stack replaces only
 // the edited layer's entry and leaves the others where they were; a restack
 // or a removal finds the rest by value.

@@ -75,21 +75,61 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
     const auto sampleTime = [&](int i) { return start + QMTime::fromSeconds(span * (double(i) / layout.samples)); };
     const auto x = [&](const QMTime& time) { return plot.x(time); };
 
+    const bool samePlot =
+        earlier && earlier->layout.plot == plot && earlier->layout.selectedKeyframes == selectedKeyframes;
+    layout.selectedKeyframes = selectedKeyframes;
+    layout.handleStarts.reserve(inputs.curves.size() + 1);
+    layout.markerStarts.reserve(inputs.curves.size() + 1);
+    if (earlier) {
+        layout.handles.reserve(earlier->layout.handles.size());
+        layout.markers.reserve(earlier->layout.markers.size());
+    }
     for (size_t c = 0; c < inputs.curves.size(); ++c) {
         const GraphCurve& curve = inputs.curves[c];
-        const auto held = frozen ? frozen->constFind(curve.id()) : QHash<QString, GraphValueRange>::const_iterator();
-        const GraphValueRange range = frozen && held != frozen->constEnd() ? *held : curve.valueRange();
+        const GraphCurve* before = earlier && c < earlier->inputs.curves.size() && c < earlier->layout.ranges.size()
+                                     ? &earlier->inputs.curves[c]
+                                     : nullptr;
+        // A curve of the same id keeps the range held for it; finding the
+        // id is dearer than the rest of the curve's layout.
+        const bool sameID = before && before->address == curve.address && before->component == curve.component;
+        bool held = false;
+        GraphValueRange range;
+        if (frozen && sameID && c < earlier->layout.heldRanges.size() && earlier->layout.heldRanges[c]) {
+            held = true;
+            range = earlier->layout.ranges[c];
+        } else if (const auto found =
+                       frozen ? frozen->constFind(curve.id()) : QHash<QString, GraphValueRange>::const_iterator();
+                   frozen && found != frozen->constEnd()) {
+            held = true;
+            range = *found;
+        } else {
+            range = curve.valueRange();
+        }
         layout.ranges.push_back(range);
-        const bool unchanged = sameSamples && c < earlier->inputs.curves.size() && c < earlier->layout.lines.size()
-                            && earlier->layout.ranges[c] == range
-                            && earlier->inputs.curves[c].component == curve.component
-                            && earlier->inputs.curves[c].property == curve.property;
+        layout.heldRanges.push_back(held);
+        const bool sameCurve = sameID && c < earlier->layout.lines.size() && earlier->layout.ranges[c] == range
+                            && before->property == curve.property;
+        const bool unchanged = sameSamples && sameCurve;
         layout.keptLines.push_back(unchanged);
         if (unchanged)
             layout.lines.push_back(earlier->layout.lines[c]);
         else
             layout.lines.push_back(curve.path(sampleTime(first), sampleTime(last), last - first, x,
                                               [&](double value) { return plot.y(value, range); }));
+        layout.handleStarts.push_back(layout.handles.size());
+        layout.markerStarts.push_back(layout.markers.size());
+        // The same keyframes in the same plot and range sit where they sat.
+        if (samePlot && sameCurve && before->color == curve.color && c + 1 < earlier->layout.markerStarts.size()
+            && c + 1 < earlier->layout.handleStarts.size()) {
+            const GraphCanvasLayout& was = earlier->layout;
+            layout.handles.insert(layout.handles.end(), was.handles.begin() + std::ptrdiff_t(was.handleStarts[c]),
+                                  was.handles.begin() + std::ptrdiff_t(was.handleStarts[c + 1]));
+            for (size_t m = was.markerStarts[c]; m < was.markerStarts[c + 1]; ++m) {
+                layout.markers.push_back(was.markers[m]);
+                layout.markers.back().curve = c;
+            }
+            continue;
+        }
         for (GraphSegment& segment : editableSegments(curve, selectedKeyframes))
             layout.handles.emplace_back(curve, std::move(segment), range, plot);
         for (const Keyframe& keyframe : curve.keyframes()) {
@@ -100,6 +140,8 @@ GraphCanvasLayout GraphCanvasLayout::make(const GraphCanvasInputs& inputs, const
             }
         }
     }
+    layout.handleStarts.push_back(layout.handles.size());
+    layout.markerStarts.push_back(layout.markers.size());
     return layout;
 }
 

@@ -58,9 +58,11 @@ struct GraphCanvasLayout {
     // The segments whose handles show: from a selected Bézier keyframe to the next.
     static std::vector<GraphSegment> editableSegments(const GraphCurve& curve, const QSet<QUuid>& selected);
 
-    // A layout made before, with the inputs it was made from: the line of a
-    // curve whose keyframes, component and range are as they were, over the
-    // same samples, is taken from it rather than sampled again.
+    // A layout made before, with the inputs it was made from and the same
+    // held ranges: the line of a curve whose keyframes, component and range
+    // are as they were, over the same samples, is taken from it rather than
+    // sampled again, and so are its markers and easing handles in the same
+    // plot and selection, and the held range of a curve of the same id.
     struct Earlier {
         const GraphCanvasInputs& inputs;
         const GraphCanvasLayout& layout;
@@ -92,8 +94,16 @@ struct GraphCanvasLayout {
     std::vector<QPainterPath> lines;
     // Per curve: whether its line is the earlier layout's, taken over as it was.
     std::vector<bool> keptLines;
+    // Per curve: whether its range is one of the held ranges.
+    std::vector<bool> heldRanges;
     std::vector<GraphEasingHandles> handles;
     std::vector<Marker> markers;
+    // Where each curve's handles and markers begin, and one past the last
+    // curve's: those of curve c are [starts[c], starts[c + 1]).
+    std::vector<size_t> handleStarts;
+    std::vector<size_t> markerStarts;
+    // The selected keyframes it was made with.
+    QSet<QUuid> selectedKeyframes;
 
     // The topmost marker whose square holds the point.
     const Marker* markerAt(const QPointF& point) const;

@@ -40,6 +40,28 @@ bool reaches(const GraphEasingHandles& handles, const QRectF& area)
     return area.intersects(points.boundingRect().adjusted(-reach, -reach, reach, reach));
 }
 
+// Qt's raster engine hands a translucent fill of more than about a hundred
+// rows, and a one-pixel line of more than about a hundred pixels, to its
+// pool threads, waking them for what takes this thread a few microseconds.
+// Painted in bands of fewer rows or columns, the same pixels stay on this
+// thread. The bands are cut at whole device pixels, so none overlaps
+// another.
+constexpr int bandPixels = 64;
+
+// The cuts of `from` … `to` (content coordinates along one axis, whose
+// device pixels start at `origin`) into bands: from, the cuts, to.
+std::vector<double> bandCuts(double from, double to, double origin, qreal pixelRatio)
+{
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1;
+    std::vector<double> cuts{from};
+    while (cuts.back() < to) {
+        const double pixel = (cuts.back() - origin) * ratio;
+        const double cut = (std::floor(pixel / bandPixels + 1e-9) + 1) * bandPixels / ratio + origin;
+        cuts.push_back(std::min(to, cut));
+    }
+    return cuts;
+}
+
 // Ctrl stands for the Command key of other platforms.
 bool isExtending(Qt::KeyboardModifiers modifiers)
 {
@@ -332,15 +354,28 @@ void GraphEditorCanvas::paintEvent(QPaintEvent* event)
 
     // The background and the grid, over the whole content.
     const QRectF content(0, 0, m_inputs.width, m_inputs.height);
-    painter.fillRect(content.intersected(visible),
-                     QMTheme::withAlpha(QMTheme::Palette::graphBackground(), backgroundOpacity));
+    const QRectF backdrop = content.intersected(visible);
+    const QColor background = QMTheme::withAlpha(QMTheme::Palette::graphBackground(), backgroundOpacity);
+    // The pixels of what is painted on, which may be an image of its own.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const std::vector<double> rows = bandCuts(backdrop.top(), backdrop.bottom(), m_inputs.offset.y(), ratio);
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        painter.fillRect(QRectF(backdrop.left(), rows[i], backdrop.width(), rows[i + 1] - rows[i]), background);
     const double left = std::max(0.0, visible.left());
     const double right = std::min(m_inputs.width, visible.right());
-    for (size_t i = 0; i < laid.gridLines.size(); ++i) {
-        const bool edge = i == 0 || i + 1 == laid.gridLines.size();
-        painter.setPen(
-            QPen(QMTheme::withAlpha(QMTheme::Palette::graphGrid(), edge ? edgeGridOpacity : innerGridOpacity), 1));
-        painter.drawLine(QPointF(left, laid.gridLines[i]), QPointF(right, laid.gridLines[i]));
+    // The columns cover the whole area, so that the lines' square caps are cut only where they were.
+    const std::vector<double> columns = bandCuts(visible.left(), visible.right(), m_inputs.offset.x(), ratio);
+    for (size_t c = 0; c + 1 < columns.size(); ++c) {
+        painter.save();
+        painter.setClipRect(QRectF(columns[c], visible.top(), columns[c + 1] - columns[c], visible.height()),
+                            Qt::IntersectClip);
+        for (size_t i = 0; i < laid.gridLines.size(); ++i) {
+            const bool edge = i == 0 || i + 1 == laid.gridLines.size();
+            painter.setPen(
+                QPen(QMTheme::withAlpha(QMTheme::Palette::graphGrid(), edge ? edgeGridOpacity : innerGridOpacity), 1));
+            painter.drawLine(QPointF(left, laid.gridLines[i]), QPointF(right, laid.gridLines[i]));
+        }
+        painter.restore();
     }
 
     // The curves, a later one over an earlier one, then the easing handles,

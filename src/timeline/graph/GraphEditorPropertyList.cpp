@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -48,12 +49,44 @@ GraphEditorPropertyList::GraphEditorPropertyList(WorkspaceContext& context, QWid
 
 GraphEditorPropertyList::~GraphEditorPropertyList() = default;
 
-void GraphEditorPropertyList::setCurves(std::vector<GraphCurve> curves)
+namespace {
+
+// Whether two lists hold the same curves (the same ids, names and colours)
+// in the same order, whatever their keyframes.
+bool sameCurves(const std::vector<GraphCurve>& a, const std::vector<GraphCurve>& b)
 {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GraphCurve& x, const GraphCurve& y) {
+        return x.address == y.address && x.component == y.component && x.label == y.label && x.color == y.color;
+    });
+}
+
+} // namespace
+
+void GraphEditorPropertyList::setCurves(const std::vector<GraphCurve>& curves)
+{
+    // The same curves with other keyframes (a drag): the rows stay as they
+    // are but for the range of a curve whose keyframes changed, and only
+    // those curves are taken anew.
+    if (m_layout && sameCurves(m_curves, curves)) {
+        for (GraphCurveListLayout::Row& row : m_layout->rows) {
+            if (row.kind != GraphCurveListLayout::Row::Kind::curve
+                || m_curves[row.curve].property == curves[row.curve].property)
+                continue;
+            m_curves[row.curve].property = curves[row.curve].property;
+            QString range = GraphCurveListLayout::rangeText(m_curves[row.curve].valueRange());
+            if (range != row.range) {
+                row.range = std::move(range);
+                update(row.rect.toAlignedRect());
+            }
+        }
+        return;
+    }
+    // Copied first: `curves` may be the list's own.
+    std::vector<GraphCurve> given = curves;
     layout();
     const GraphCurveListLayout before = std::move(*m_layout);
     m_layout.reset();
-    const std::vector<GraphCurve> earlier = std::exchange(m_curves, std::move(curves));
+    const std::vector<GraphCurve> earlier = std::exchange(m_curves, std::move(given));
     m_legend->setVisible(!m_curves.empty());
     placeLegend();
     repaintChangedRows(before, earlier);

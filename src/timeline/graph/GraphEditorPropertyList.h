@@ -32,7 +32,7 @@ public:
     // The curves of the selected layers (of every layer when none is), hidden
     // ones included, in the order the timeline lists them.
     const std::vector<GraphCurve>& curves() const { return m_curves; }
-    void setCurves(std::vector<GraphCurve> curves);
+    void setCurves(const std::vector<GraphCurve>& curves);
     // How far the timeline's rows are scrolled down, never negative.
     double verticalOffset() const { return m_verticalOffset; }
     void setVerticalOffset(double offset);

@@ -143,25 +143,48 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
     if (m_stopsLayers && m_stopsLayers->sharesStorage(composition.layers) && m_stopsSelection == selected)
         return m_stops;
-    // The layers at the same index and unchanged keep their times.
+    const auto isCandidate = [&selected](const LayerTimes& entry) {
+        return !entry.times.empty() && (selected.isEmpty() || selected.contains(entry.layer->id));
+    };
+    const auto count = [this](const std::vector<QMTime>& times, int by) {
+        for (const QMTime& time : times) {
+            const auto at = m_stopCounts.try_emplace(time, 0).first;
+            if ((at->second += by) <= 0)
+                m_stopCounts.erase(at);
+        }
+    };
+    // The layers at the same index and unchanged keep their times; with the
+    // same selection, only the changed layers' times are counted again.
     const CowVector<Layer>& layers = composition.layers;
-    const bool aligned = m_stopsLayers && m_stopsLayers->size() == layers.size();
+    const bool aligned =
+        m_stopsLayers && m_stopsLayers->size() == layers.size() && m_layerTimes.size() == layers.size();
+    const bool recount = !aligned || m_stopsSelection != selected;
     m_layerTimes.resize(layers.size());
     for (size_t i = 0; i < layers.size(); ++i) {
         if (aligned && layers.sharesElement(i, *m_stopsLayers, i))
             continue;
         std::shared_ptr<const Layer> layer = layers.sharedAt(i);
-        if (m_layerTimes[i].layer != layer) {
-            m_layerTimes[i].times = keyframeTimes(*layer);
-            m_layerTimes[i].layer = std::move(layer);
+        LayerTimes& entry = m_layerTimes[i];
+        if (entry.layer == layer)
+            continue;
+        if (!recount && entry.layer && isCandidate(entry))
+            count(entry.times, -1);
+        entry.times = keyframeTimes(*layer);
+        entry.layer = std::move(layer);
+        if (!recount && isCandidate(entry))
+            count(entry.times, 1);
+    }
+    if (recount) {
+        m_stopCounts.clear();
+        for (const LayerTimes& entry : m_layerTimes) {
+            if (isCandidate(entry))
+                count(entry.times, 1);
         }
     }
     m_stops.clear();
-    for (const LayerTimes& entry : m_layerTimes) {
-        if (!entry.times.empty() && (selected.isEmpty() || selected.contains(entry.layer->id)))
-            m_stops.insert(m_stops.end(), entry.times.begin(), entry.times.end());
-    }
-    sortUnique(m_stops);
+    m_stops.reserve(m_stopCounts.size());
+    for (const auto& [time, keyframes] : m_stopCounts)
+        m_stops.push_back(time);
     m_stopsLayers = layers;
     m_stopsSelection = selected;
     return m_stops;
@@ -182,7 +205,10 @@ void TimelineLayerListHeader::refresh()
     m_previousFade->setOpacity(hasPrevious ? 1 : disabledOpacity);
     m_next->setEnabled(hasNext);
     m_nextFade->setOpacity(hasNext ? 1 : disabledOpacity);
-    m_snap->setOn(m_context.editor().timelineView().isSnappingEnabled());
+    // Setting the switch paints it again; every edit of the project passes here.
+    const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
+    if (m_snap->isOn() != snapping)
+        m_snap->setOn(snapping);
 }
 
 void TimelineLayerListHeader::step(bool forward)

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -78,8 +79,11 @@ private:
         std::vector<QMTime> times;
     };
     std::vector<LayerTimes> m_layerTimes;
-    // The stops for the layers and the selection last seen.
+    // The stops for the layers and the selection last seen, and how many
+    // of the candidate layers' keyframes lie at each, so that an edit of
+    // one layer changes only its own.
     std::optional<CowVector<Layer>> m_stopsLayers;
     QSet<QUuid> m_stopsSelection;
+    std::map<QMTime, int> m_stopCounts;
     std::vector<QMTime> m_stops;
 };

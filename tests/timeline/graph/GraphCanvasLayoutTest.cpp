@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -86,6 +87,86 @@ TEST(GraphCanvasLayoutTest, HandlesShowForSelectedBezierKeyframesWithAFollowingK
     // The linear keyframe and the last one start no segment.
     EXPECT_EQ(segmentStarts({k[0].id, k[1].id, k[2].id, k[3].id}), (std::vector<QUuid>{k[0].id, k[2].id}));
     EXPECT_EQ(segmentStarts({k[2].id}), std::vector<QUuid>{k[2].id});
+}
+
+// A layout made from an earlier one takes over what did not change and is
+// the layout made afresh, whatever changed: one curve's keyframes, its
+// colour, the selection, the held ranges or the plot.
+TEST(GraphCanvasLayoutTest, ALayoutFromAnEarlierOneIsTheLayoutMadeAfresh)
+{
+    const auto curve = [](std::vector<double> values, QColor color) {
+        return GraphCurve(PropertyAddress::audioVolume(QUuid::createUuid()), GraphComponent::scalar,
+                          keyframefixtures::numbers(values, InterpolationMode::bezier), color);
+    };
+    GraphCanvasInputs inputs;
+    inputs.curves = {curve({0, 100, 50}, Qt::red), curve({10, 20, 30}, Qt::green), curve({5, 5, 80}, Qt::blue)};
+    inputs.pixelsPerSecond = 100;
+    inputs.plotRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(3));
+    inputs.width = 300;
+    inputs.height = 200;
+    const QRectF visible(0, 0, 300, 200);
+    QSet<QUuid> selected{inputs.curves[1].keyframes()[0].id, inputs.curves[2].keyframes()[1].id};
+    std::optional<QHash<QString, GraphValueRange>> held;
+
+    const auto expectSame = [](const GraphCanvasLayout& a, const GraphCanvasLayout& b, const char* name) {
+        EXPECT_EQ(a.ranges, b.ranges) << name;
+        ASSERT_EQ(a.lines.size(), b.lines.size()) << name;
+        for (size_t c = 0; c < a.lines.size(); ++c)
+            EXPECT_EQ(a.lines[c], b.lines[c]) << name << " line " << c;
+        ASSERT_EQ(a.markers.size(), b.markers.size()) << name;
+        for (size_t m = 0; m < a.markers.size(); ++m) {
+            EXPECT_EQ(a.markers[m].curve, b.markers[m].curve) << name;
+            EXPECT_EQ(a.markers[m].keyframe, b.markers[m].keyframe) << name;
+            EXPECT_EQ(a.markers[m].centre, b.markers[m].centre) << name;
+            EXPECT_EQ(a.markers[m].isSelected, b.markers[m].isSelected) << name;
+        }
+        ASSERT_EQ(a.handles.size(), b.handles.size()) << name;
+        for (size_t h = 0; h < a.handles.size(); ++h) {
+            EXPECT_EQ(a.handles[h].address(), b.handles[h].address()) << name;
+            EXPECT_EQ(a.handles[h].segment().from, b.handles[h].segment().from) << name;
+            EXPECT_EQ(a.handles[h].knobPosition(GraphEasingHandles::Knob::out),
+                      b.handles[h].knobPosition(GraphEasingHandles::Knob::out))
+                << name;
+            EXPECT_EQ(a.handles[h].knobPosition(GraphEasingHandles::Knob::in),
+                      b.handles[h].knobPosition(GraphEasingHandles::Knob::in))
+                << name;
+        }
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<bool> kept;
+    } steps[] = {
+        {"a keyframe of the middle curve moved",
+         [&] { inputs.curves[1].property.keyframes[1].value = PropertyValue::fromDouble(25); },
+         {true, false, true}},
+        {"nothing changed", [] {}, {true, true, true}},
+        {"ranges held, then a keyframe moved past them",
+         [&] {
+             held = QHash<QString, GraphValueRange>{{inputs.curves[2].id(), GraphValueRange{0, 200}}};
+             inputs.curves[2].property.keyframes[2].value = PropertyValue::fromDouble(300);
+         },
+         {true, true, false}},
+        {"the held range kept while its curve moves on",
+         [&] { inputs.curves[2].property.keyframes[0].value = PropertyValue::fromDouble(-40); },
+         {true, true, false}},
+        {"a colour changed", [&] { inputs.curves[0].color = Qt::yellow; }, {true, true, true}},
+        {"the selection changed", [&] { selected = {inputs.curves[0].keyframes()[1].id}; }, {true, true, true}},
+        {"a curve gone", [&] { inputs.curves.erase(inputs.curves.begin()); }, {false, false}},
+        {"a taller plot", [&] { inputs.height = 260; }, {false, false}},
+    };
+    GraphCanvasInputs before = inputs;
+    GraphCanvasLayout earlier = GraphCanvasLayout::make(inputs, selected, held, visible);
+    for (const auto& step : steps) {
+        step.change();
+        const GraphCanvasLayout made =
+            GraphCanvasLayout::make(inputs, selected, held, visible, GraphCanvasLayout::Earlier{before, earlier});
+        expectSame(made, GraphCanvasLayout::make(inputs, selected, held, visible), step.name);
+        EXPECT_EQ(made.keptLines, step.kept) << step.name;
+        before = inputs;
+        earlier = made;
+    }
 }
 
 TEST(GraphCanvasLayoutTest, HugeFiniteValuesStayInsideThePlot)

@@ -309,4 +309,42 @@ TEST_F(GraphEditorCanvasTest, ADragStepRepaintsOnlyWhatMovedAndLooksAsAWholePain
     EXPECT_LE(most, 4);
 }
 
+// The backdrop is painted in bands; its pixels are those of one fill and
+// one line per grid line, at any scroll offset and pixel ratio.
+TEST_F(GraphEditorCanvasTest, TheBackdropInBandsPaintsAsOneFillAndOneLinePerGridLine)
+{
+    GraphCanvasInputs inputs;
+    inputs.pixelsPerSecond = 100;
+    inputs.plotRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
+    inputs.width = 1000;
+    inputs.height = 240;
+    for (const QPointF offset : {QPointF(0, 0), QPointF(37, 0), QPointF(129, 40)}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            inputs.offset = offset;
+            canvas->setInputs(inputs);
+            QImage painted(canvas->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(ratio);
+            QImage expected = painted;
+            // A backdrop unlike the background, so that a band painted twice shows.
+            painted.fill(Qt::white);
+            expected.fill(Qt::white);
+            canvas->render(&painted, {}, {}, QWidget::DrawChildren);
+
+            QPainter painter(&expected);
+            painter.translate(-offset);
+            const QRectF shown(offset, QSizeF(canvas->size()));
+            painter.fillRect(QRectF(0, 0, inputs.width, inputs.height).intersected(shown),
+                             QMTheme::withAlpha(QMTheme::Palette::graphBackground(), 0.82));
+            const std::vector<double> grid = layout().gridLines;
+            for (size_t i = 0; i < grid.size(); ++i) {
+                const bool edge = i == 0 || i + 1 == grid.size();
+                painter.setPen(QPen(QMTheme::withAlpha(QMTheme::Palette::graphGrid(), edge ? 0.7 : 0.35), 1));
+                painter.drawLine(QPointF(shown.left(), grid[i]), QPointF(shown.right(), grid[i]));
+            }
+            painter.end();
+            EXPECT_EQ(painted, expected) << "offset " << offset.x() << ", " << offset.y() << " at " << ratio;
+        }
+    }
+}
+
 } // namespace

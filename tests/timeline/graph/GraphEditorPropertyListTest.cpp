@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -210,6 +211,54 @@ TEST_F(GraphEditorPropertyListTest, AChangedRangeRepaintsOnlyItsRow)
     EXPECT_TRUE(regions.painted.boundingRect().intersects(rotationRow.toAlignedRect()));
     EXPECT_TRUE(rotationRow.toAlignedRect().contains(regions.painted.boundingRect()))
         << "the other rows stay as they are";
+}
+
+// A list that keeps its rows across changes of its curves' keyframes shows
+// what a list given the same curves at once shows, and a change of which
+// curves are listed lays the rows out again.
+TEST_F(GraphEditorPropertyListTest, RowsKeptAcrossEditsShowWhatAFreshListShows)
+{
+    const auto expectAsFresh = [&](const char* name) {
+        QApplication::processEvents();
+        GraphEditorPropertyList fresh(workspace->context);
+        fresh.resize(list->size());
+        fresh.setCurves(list->curves());
+        fresh.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list->grab().toImage(), fresh.grab().toImage()) << name;
+    };
+    const PropertyAddress rotation = PropertyAddress::transform(firstID, LayerTransform::Channel::rotation);
+    const PropertyAddress position = PropertyAddress::transform(firstID, LayerTransform::Channel::position);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a range that widens",
+         [&] {
+             workspace->document.setKeyframeValue(PropertyValue::fromDouble(300), rotation,
+                                                  layer(firstID).transform.rotation.keyframes[1].id, workspace->undo);
+         }},
+        {"both curves of a point",
+         [&] {
+             workspace->document.setKeyframeValue(PropertyValue::fromPoint({-500, 900}), position,
+                                                  layer(firstID).transform.position.keyframes[0].id, workspace->undo);
+         }},
+        {"a keyframe that keeps the range",
+         [&] { workspace->document.addKeyframe(rotation, QMTime::fromSeconds(0.5), workspace->undo); }},
+        {"a curve that comes",
+         [&] {
+             workspace->document.addKeyframe(PropertyAddress::transform(secondID, LayerTransform::Channel::rotation),
+                                             QMTime::fromSeconds(1), workspace->undo);
+         }},
+        {"undone", [&] { workspace->undo.undo(); }},
+    };
+    expectAsFresh("at first");
+    for (const auto& edit : edits) {
+        edit.edit();
+        feed();
+        expectAsFresh(edit.name);
+    }
+    EXPECT_TRUE(titles().contains(QStringLiteral("Rotation")));
 }
 
 TEST_F(GraphEditorPropertyListTest, RowsMoveWithTheOffsetUnderALegendThatStays)
