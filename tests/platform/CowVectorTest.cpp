@@ -142,4 +142,111 @@ TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
     EXPECT_EQ(&a[5], &before[2]);
 }
 
+// A list long enough to span several shared parts: every edit gives what a
+// plain vector gives, and the lists it was copied from keep their values.
+TEST(CowVector, LongListsEditLikeAPlainVector)
+{
+    const size_t n = 5 * CowVector<int>::partSize + 7;
+    std::vector<int> plain;
+    CowVector<int> list;
+    for (size_t i = 0; i < n; ++i) {
+        plain.push_back(int(i));
+        list.push_back(int(i));
+    }
+    std::vector<std::pair<CowVector<int>, std::vector<int>>> earlier;
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(list.size(), plain.size());
+        EXPECT_EQ(list.toVector(), plain);
+        EXPECT_TRUE(std::equal(list.begin(), list.end(), plain.begin(), plain.end()));
+        for (const auto& [copy, values] : earlier)
+            EXPECT_EQ(copy.toVector(), values);
+        earlier.emplace_back(list, plain);
+    };
+    check("built");
+    list.mutableAt(70) = -1;
+    plain[70] = -1;
+    check("changed one");
+    list.replace(n - 1, -2);
+    plain[n - 1] = -2;
+    check("replaced the last");
+    list.insert(3, 100);
+    plain.insert(plain.begin() + 3, 100);
+    check("inserted near the front");
+    list.erase(200);
+    plain.erase(plain.begin() + 200);
+    check("erased in the middle");
+    list.move(10, 300);
+    std::rotate(plain.begin() + 10, plain.begin() + 11, plain.begin() + 301);
+    check("moved down");
+    list.move(250, 1);
+    std::rotate(plain.begin() + 1, plain.begin() + 250, plain.begin() + 251);
+    check("moved up");
+    list.insertAll({{n + 50, 7}, {130, 8}, {64, 9}, {130, 10}});
+    plain.insert(plain.begin() + 130, {8, 10});
+    plain.insert(plain.begin() + 64, 9);
+    plain.push_back(7);
+    check("inserted several");
+    EXPECT_EQ(list.removeIf([](int x) { return x % 3 == 0; }),
+              size_t(std::erase_if(plain, [](int x) { return x % 3 == 0; })));
+    check("removed some");
+    list.stableSort([](int a, int b) { return a % 7 < b % 7; });
+    std::stable_sort(plain.begin(), plain.end(), [](int a, int b) { return a % 7 < b % 7; });
+    check("sorted");
+    while (list.size() > 1) {
+        list.erase(list.size() / 2);
+        plain.erase(plain.begin() + std::ptrdiff_t(plain.size() / 2));
+    }
+    check("emptied to one");
+    EXPECT_THROW(list.erase(1), std::out_of_range);
+    EXPECT_THROW(list.sharedAt(1), std::out_of_range);
+}
+
+// Changing one element of a long copy clones that element and leaves every
+// part it does not hold shared with the original: a walk over both lists
+// skips all of them at once and stops only in the changed part.
+TEST(CowVector, AChangeLeavesTheOtherPartsShared)
+{
+    const size_t part = CowVector<Counted>::partSize;
+    CowVector<Counted> a;
+    for (size_t i = 0; i < 4 * part + 3; ++i)
+        a.push_back(Counted(QString::number(i)));
+    CowVector<Counted> b = a;
+    Counted::copies = 0;
+    b.mutableAt(part + 5).name = QStringLiteral("changed");
+    EXPECT_EQ(Counted::copies, 1);
+    EXPECT_EQ(a[part + 5].name, QString::number(part + 5));
+
+    std::vector<size_t> visited;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (const size_t run = b.sharedRun(i, a)) {
+            i += run - 1;
+            continue;
+        }
+        visited.push_back(i);
+    }
+    ASSERT_EQ(visited.size(), part); // the changed part, element by element
+    EXPECT_EQ(visited.front(), part);
+    for (const size_t i : visited)
+        EXPECT_EQ(b.sharesElement(i, a, i), i != part + 5);
+    EXPECT_EQ(b.sharedRun(4 * part + 1, a), 2u); // the short last part
+    EXPECT_EQ(b.sharedRun(b.size(), a), 0u);
+
+    // An element inserted at the front moves every element after it: none
+    // of the parts stay aligned, but the elements stay shared.
+    CowVector<Counted> c = a;
+    c.insert(0, Counted(QStringLiteral("first")));
+    EXPECT_EQ(Counted::copies, 1);
+    EXPECT_EQ(c.sharedRun(1, a), 0u);
+    EXPECT_TRUE(c.sharesElement(4 * part + 3, a, 4 * part + 2));
+    // An edit at the end leaves the full parts before it alone.
+    CowVector<Counted> d = a;
+    d.push_back(Counted(QStringLiteral("last")));
+    EXPECT_EQ(d.sharedRun(0, a), part);
+    EXPECT_EQ(d.sharedRun(3 * part, a), part);
+    EXPECT_NE(a, b);
+    b.mutableAt(part + 5).name = QString::number(part + 5);
+    EXPECT_EQ(a, b);
+}
+
 } // namespace
