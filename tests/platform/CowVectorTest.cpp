@@ -249,4 +249,67 @@ TEST(CowVector, AChangeLeavesTheOtherPartsShared)
     EXPECT_EQ(a, b);
 }
 
+// A question asked of a shared list again after an edit tests the elements
+// of the changed part alone, and answers as a plain search would through
+// every kind of edit.
+TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
+{
+    const size_t part = CowVector<int>::partSize;
+    CowVector<int> list;
+    for (size_t i = 0; i < 4 * part; ++i)
+        list.push_back(int(i));
+    size_t tested = 0;
+    const auto negative = [&](int x) {
+        ++tested;
+        return x < 0;
+    };
+    const auto ask = [&](const CowVector<int>& l) {
+        tested = 0;
+        const bool answer = l.anyOf(0, negative);
+        EXPECT_EQ(answer, std::any_of(l.begin(), l.end(), [](int x) { return x < 0; }));
+        return answer;
+    };
+    CowVector<int> shown = list; // as a document and a player hold it
+    EXPECT_FALSE(ask(shown));
+    EXPECT_EQ(tested, list.size());
+    EXPECT_FALSE(ask(shown));
+    EXPECT_EQ(tested, 0u);
+
+    CowVector<int> edited = shown;
+    edited.mutableAt(2 * part + 3) = -1;
+    const CowVector<int> held = edited;
+    EXPECT_TRUE(ask(held));
+    EXPECT_EQ(tested, 4u); // up to the changed element of its part
+    edited.mutableAt(2 * part + 3) = 5;
+    EXPECT_FALSE(ask(edited));
+    EXPECT_TRUE(ask(held));
+
+    // Answers kept while another list shared the parts, which are then
+    // changed in place once this list is their only holder.
+    CowVector<int> own;
+    for (size_t i = 0; i < 2 * part; ++i)
+        own.push_back(1);
+    const auto askShared = [&](const CowVector<int>& l) {
+        const CowVector<int> sharing = l;
+        return ask(l);
+    };
+    EXPECT_FALSE(askShared(own));
+    own.mutableAt(3) = -3;
+    EXPECT_TRUE(askShared(own));
+    own.replace(3, 3);
+    EXPECT_FALSE(askShared(own));
+    own.erase(own.size() - 1);
+    EXPECT_FALSE(askShared(own));
+    own.push_back(-4);
+    EXPECT_TRUE(askShared(own));
+    own.erase(own.size() - 1);
+    EXPECT_FALSE(askShared(own));
+    own.insert(part, -5);
+    EXPECT_TRUE(askShared(own));
+    EXPECT_EQ(own.removeIf([](int x) { return x < 0; }), 1u);
+    EXPECT_FALSE(askShared(own));
+    // Another question keeps its own answers.
+    EXPECT_TRUE(own.anyOf(1, [](int x) { return x == 1; }));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -45,7 +46,16 @@ bool soleOwner(const std::shared_ptr<P>& owner)
 template <class T>
 struct Storage {
     using Slot = std::shared_ptr<T>;
-    using Part = std::vector<Slot>;
+    // A part's slots, with the answers to the questions asked of it (see
+    // CowVector::anyOf) while its elements stay as they are: a copy, made
+    // to be changed, knows none of them.
+    struct Part : std::vector<Slot> {
+        Part() = default;
+        Part(const Part& other) : std::vector<Slot>(other) {}
+        Part& operator=(const Part&) = delete;
+        // Two bits a question: whether it was answered, and the answer.
+        mutable std::atomic<std::uint32_t> answers{0};
+    };
     static constexpr size_t partSize = 64;
 
     // items[i] is (*parts[i / partSize])[i % partSize].get(); every part but
@@ -62,6 +72,8 @@ struct Storage {
         std::shared_ptr<Part>& part = parts[i / partSize];
         if (!soleOwner(part))
             part = std::make_shared<Part>(*part);
+        else
+            part->answers.store(0, std::memory_order_relaxed);
         return (*part)[i % partSize];
     }
 
@@ -76,6 +88,8 @@ struct Storage {
             part->reserve(partSize);
             part->insert(part->end(), parts.back()->begin(), parts.back()->end());
             parts.back() = std::move(part);
+        } else {
+            parts.back()->answers.store(0, std::memory_order_relaxed);
         }
         parts.back()->push_back(std::move(slot));
     }
@@ -235,6 +249,36 @@ public:
             return 0;
         return p * partSize + m_data->parts[p]->size() - i;
     }
+    // Whether any element passes `test`. `question` (below 16) names the
+    // test: each caller asking one question gives it its own number. The
+    // answer for each part of a list that is shared is kept with the part
+    // while its elements stay the same, so that asking again after an edit
+    // tests the elements of the parts the edit changed.
+    template <class Test>
+    bool anyOf(unsigned question, Test test) const
+    {
+        if (empty())
+            return false;
+        const std::uint32_t answered = 1u << (2 * question);
+        const std::uint32_t yes = answered << 1;
+        // A part no other list shares may still be changed in place by this
+        // list's owner: its answer is not kept.
+        const bool sharedStorage = m_data.use_count() > 1;
+        for (const std::shared_ptr<typename Storage::Part>& part : m_data->parts) {
+            std::uint32_t answers = part->answers.load(std::memory_order_relaxed);
+            if (!(answers & answered)) {
+                const bool any = std::any_of(part->begin(), part->end(),
+                                             [&](const Slot& slot) { return test(std::as_const(*slot)); });
+                answers = answered | (any ? yes : 0);
+                if (sharedStorage || part.use_count() > 1)
+                    part->answers.fetch_or(answers, std::memory_order_relaxed);
+            }
+            if (answers & yes)
+                return true;
+        }
+        return false;
+    }
+
     // Element `i` itself, kept alive for as long as the caller holds it:
     // a later sharesElement-like test is then a comparison of pointers.
     std::shared_ptr<const T> sharedAt(size_t i) const
