@@ -4,6 +4,7 @@
 
 #include "document/FiniteValues.h"
 #include "effects/EffectCatalog.h"
+#include "model/project/LayerLookup.h"
 
 #include <algorithm>
 
@@ -27,6 +28,17 @@ auto findEffect(Effects& effects, const QUuid& id)
     return std::find_if(effects.begin(), effects.end(), [&](const EffectInstance& e) { return e.id == id; });
 }
 
+// Where the addressed layer stands in the composition. A drag reads and
+// writes one layer's properties step after step: its place, remembered, is
+// found again at once however many layers there are. The document keeps
+// layer identifiers unique, so the remembered place is the one a search
+// from the top would find.
+std::optional<size_t> layerIndex(const Composition& composition, const QUuid& id)
+{
+    thread_local LayerLookup places;
+    return places.indexOf(composition, id);
+}
+
 } // namespace
 
 QMTime ProjectDocument::frameSnapped(const QMTime& time) const
@@ -38,9 +50,10 @@ QMTime ProjectDocument::frameSnapped(const QMTime& time) const
 std::optional<AnimatedProperty> ProjectDocument::property(const PropertyAddress& at) const
 {
     const Composition* active = activeComposition();
-    const Layer* layer = active ? active->layer(at.layerID()) : nullptr;
-    if (!layer)
+    const std::optional<size_t> index = active ? layerIndex(*active, at.layerID()) : std::nullopt;
+    if (!index)
         return std::nullopt;
+    const Layer* layer = &active->layers[*index];
     switch (at.kind()) {
     case PropertyAddress::Kind::transform:
         return layer->transform[*at.channel()];
@@ -131,7 +144,7 @@ void ProjectDocument::writeProperty(QMProject& project, const PropertyAddress& a
                                     const std::function<void(AnimatedProperty&)>& change)
 {
     const Composition* active = project.activeComposition();
-    const std::optional<size_t> index = active ? active->indexOf(at.layerID()) : std::nullopt;
+    const std::optional<size_t> index = active ? layerIndex(*active, at.layerID()) : std::nullopt;
     if (!index)
         return;
     const Layer& current = active->layers[*index];

@@ -392,6 +392,10 @@ std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(cons
     SignatureWriter writer(project);
     writer.countExpansions(m_expansions);
     for (size_t i = 0; i < layers.size(); ++i) {
+        if (const size_t run = layers.sharedRun(i, m_layers)) {
+            i += run - 1;
+            continue;
+        }
         if (layers.sharesElement(i, m_layers, i))
             continue;
         const WrittenLayer written = writer.layer(layers[i]);

@@ -91,16 +91,34 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
     const CowVector<Layer>& layers = composition.layers;
     Walk& walk = m_walk;
     const bool same = walk.t == t && walk.compositionSize == composition.size && walk.layers.size() == layers.size();
+    walk.visited = 0;
     if (same && walk.layers.sharesStorage(layers))
         return;
     if (!same) {
         walk.flags.assign(layers.size(), 0);
         walk.signatures.assign(layers.size(), 0);
+        walk.soloVisualCount = 0;
+        walk.activeAdjustingCount = 0;
     }
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (same && layers.sharesElement(i, walk.layers, i))
-            continue;
-        walk.flags[i] = flagsOf(layers[i], t);
+        if (same) {
+            if (const size_t run = layers.sharedRun(i, walk.layers)) {
+                i += run - 1;
+                continue;
+            }
+            ++walk.visited;
+            if (layers.sharesElement(i, walk.layers, i))
+                continue;
+        } else {
+            ++walk.visited;
+        }
+        const std::uint8_t before = walk.flags[i];
+        const std::uint8_t after = flagsOf(layers[i], t);
+        walk.soloVisualCount += bool(after & soloVisual);
+        walk.soloVisualCount -= bool(before & soloVisual);
+        walk.activeAdjustingCount += bool(after & activeAdjusting);
+        walk.activeAdjustingCount -= bool(before & activeAdjusting);
+        walk.flags[i] = after;
         walk.signatures[i] = 0;
     }
     walk.layers = layers;
@@ -118,9 +136,9 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
     walk(composition, t);
     const std::vector<std::uint8_t>& flags = m_walk.flags;
     // The stage cannot apply a layer's effects to what lies beneath it.
-    if (std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & activeAdjusting; }))
+    if (m_walk.activeAdjustingCount > 0)
         return std::nullopt;
-    const bool anySolo = std::any_of(flags.begin(), flags.end(), [](std::uint8_t f) { return f & soloVisual; });
+    const bool anySolo = m_walk.soloVisualCount > 0;
     const EffectRenderContext context(composition.size, t, 1.0);
 
     StageScene result;

@@ -100,6 +100,11 @@ private:
         QMTime t;
         QMSize compositionSize;
         std::vector<std::uint8_t> flags;
+        // How many of the flags hold soloVisual, and activeAdjusting.
+        size_t soloVisualCount = 0;
+        size_t activeAdjustingCount = 0;
+        // How many layers the last walk looked at one by one (for tests).
+        size_t visited = 0;
         // The signature of each layer that shows, 0 where none is known.
         std::vector<std::uint64_t> signatures;
     };
@@ -116,7 +121,8 @@ private:
     static QString compositingFilterName(const QString& filterName);
 
     // Brings m_walk to `composition` at `t`, looking again only at the
-    // layers that are not the values it holds.
+    // layers that are not the values it holds (skipping the parts of the
+    // list it shares with them at once).
     void walk(const Composition& composition, const QMTime& t);
     static std::uint8_t flagsOf(const Layer& layer, const QMTime& t);
 

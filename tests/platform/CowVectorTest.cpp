@@ -142,4 +142,174 @@ TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
     EXPECT_EQ(&a[5], &before[2]);
 }
 
+// A list long enough to span several shared parts: every edit gives what a
+// plain vector gives, and the lists it was copied from keep their values.
+TEST(CowVector, LongListsEditLikeAPlainVector)
+{
+    const size_t n = 5 * CowVector<int>::partSize + 7;
+    std::vector<int> plain;
+    CowVector<int> list;
+    for (size_t i = 0; i < n; ++i) {
+        plain.push_back(int(i));
+        list.push_back(int(i));
+    }
+    std::vector<std::pair<CowVector<int>, std::vector<int>>> earlier;
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(list.size(), plain.size());
+        EXPECT_EQ(list.toVector(), plain);
+        EXPECT_TRUE(std::equal(list.begin(), list.end(), plain.begin(), plain.end()));
+        for (const auto& [copy, values] : earlier)
+            EXPECT_EQ(copy.toVector(), values);
+        earlier.emplace_back(list, plain);
+    };
+    check("built");
+    list.mutableAt(70) = -1;
+    plain[70] = -1;
+    check("changed one");
+    list.replace(n - 1, -2);
+    plain[n - 1] = -2;
+    check("replaced the last");
+    list.insert(3, 100);
+    plain.insert(plain.begin() + 3, 100);
+    check("inserted near the front");
+    list.erase(200);
+    plain.erase(plain.begin() + 200);
+    check("erased in the middle");
+    list.move(10, 300);
+    std::rotate(plain.begin() + 10, plain.begin() + 11, plain.begin() + 301);
+    check("moved down");
+    list.move(250, 1);
+    std::rotate(plain.begin() + 1, plain.begin() + 250, plain.begin() + 251);
+    check("moved up");
+    list.insertAll({{n + 50, 7}, {130, 8}, {64, 9}, {130, 10}});
+    plain.insert(plain.begin() + 130, {8, 10});
+    plain.insert(plain.begin() + 64, 9);
+    plain.push_back(7);
+    check("inserted several");
+    EXPECT_EQ(list.removeIf([](int x) { return x % 3 == 0; }),
+              size_t(std::erase_if(plain, [](int x) { return x % 3 == 0; })));
+    check("removed some");
+    list.stableSort([](int a, int b) { return a % 7 < b % 7; });
+    std::stable_sort(plain.begin(), plain.end(), [](int a, int b) { return a % 7 < b % 7; });
+    check("sorted");
+    while (list.size() > 1) {
+        list.erase(list.size() / 2);
+        plain.erase(plain.begin() + std::ptrdiff_t(plain.size() / 2));
+    }
+    check("emptied to one");
+    EXPECT_THROW(list.erase(1), std::out_of_range);
+    EXPECT_THROW(list.sharedAt(1), std::out_of_range);
+}
+
+// Changing one element of a long copy clones that element and leaves every
+// part it does not hold shared with the original: a walk over both lists
+// skips all of them at once and stops only in the changed part.
+TEST(CowVector, AChangeLeavesTheOtherPartsShared)
+{
+    const size_t part = CowVector<Counted>::partSize;
+    CowVector<Counted> a;
+    for (size_t i = 0; i < 4 * part + 3; ++i)
+        a.push_back(Counted(QString::number(i)));
+    CowVector<Counted> b = a;
+    Counted::copies = 0;
+    b.mutableAt(part + 5).name = QStringLiteral("changed");
+    EXPECT_EQ(Counted::copies, 1);
+    EXPECT_EQ(a[part + 5].name, QString::number(part + 5));
+
+    std::vector<size_t> visited;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (const size_t run = b.sharedRun(i, a)) {
+            i += run - 1;
+            continue;
+        }
+        visited.push_back(i);
+    }
+    ASSERT_EQ(visited.size(), part); // the changed part, element by element
+    EXPECT_EQ(visited.front(), part);
+    for (const size_t i : visited)
+        EXPECT_EQ(b.sharesElement(i, a, i), i != part + 5);
+    EXPECT_EQ(b.sharedRun(4 * part + 1, a), 2u); // the short last part
+    EXPECT_EQ(b.sharedRun(b.size(), a), 0u);
+
+    // An element inserted at the front moves every element after it: none
+    // of the parts stay aligned, but the elements stay shared.
+    CowVector<Counted> c = a;
+    c.insert(0, Counted(QStringLiteral("first")));
+    EXPECT_EQ(Counted::copies, 1);
+    EXPECT_EQ(c.sharedRun(1, a), 0u);
+    EXPECT_TRUE(c.sharesElement(4 * part + 3, a, 4 * part + 2));
+    // An edit at the end leaves the full parts before it alone.
+    CowVector<Counted> d = a;
+    d.push_back(Counted(QStringLiteral("last")));
+    EXPECT_EQ(d.sharedRun(0, a), part);
+    EXPECT_EQ(d.sharedRun(3 * part, a), part);
+    EXPECT_NE(a, b);
+    b.mutableAt(part + 5).name = QString::number(part + 5);
+    EXPECT_EQ(a, b);
+}
+
+// A question asked of a shared list again after an edit tests the elements
+// of the changed part alone, and answers as a plain search would through
+// every kind of edit.
+TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
+{
+    const size_t part = CowVector<int>::partSize;
+    CowVector<int> list;
+    for (size_t i = 0; i < 4 * part; ++i)
+        list.push_back(int(i));
+    size_t tested = 0;
+    const auto negative = [&](int x) {
+        ++tested;
+        return x < 0;
+    };
+    const auto ask = [&](const CowVector<int>& l) {
+        tested = 0;
+        const bool answer = l.anyOf(0, negative);
+        EXPECT_EQ(answer, std::any_of(l.begin(), l.end(), [](int x) { return x < 0; }));
+        return answer;
+    };
+    CowVector<int> shown = list; // as a document and a player hold it
+    EXPECT_FALSE(ask(shown));
+    EXPECT_EQ(tested, list.size());
+    EXPECT_FALSE(ask(shown));
+    EXPECT_EQ(tested, 0u);
+
+    CowVector<int> edited = shown;
+    edited.mutableAt(2 * part + 3) = -1;
+    const CowVector<int> held = edited;
+    EXPECT_TRUE(ask(held));
+    EXPECT_EQ(tested, 4u); // up to the changed element of its part
+    edited.mutableAt(2 * part + 3) = 5;
+    EXPECT_FALSE(ask(edited));
+    EXPECT_TRUE(ask(held));
+
+    // Answers kept while another list shared the parts, which are then
+    // changed in place once this list is their only holder.
+    CowVector<int> own;
+    for (size_t i = 0; i < 2 * part; ++i)
+        own.push_back(1);
+    const auto askShared = [&](const CowVector<int>& l) {
+        const CowVector<int> sharing = l;
+        return ask(l);
+    };
+    EXPECT_FALSE(askShared(own));
+    own.mutableAt(3) = -3;
+    EXPECT_TRUE(askShared(own));
+    own.replace(3, 3);
+    EXPECT_FALSE(askShared(own));
+    own.erase(own.size() - 1);
+    EXPECT_FALSE(askShared(own));
+    own.push_back(-4);
+    EXPECT_TRUE(askShared(own));
+    own.erase(own.size() - 1);
+    EXPECT_FALSE(askShared(own));
+    own.insert(part, -5);
+    EXPECT_TRUE(askShared(own));
+    EXPECT_EQ(own.removeIf([](int x) { return x < 0; }), 1u);
+    EXPECT_FALSE(askShared(own));
+    // Another question keeps its own answers.
+    EXPECT_TRUE(own.anyOf(1, [](int x) { return x == 1; }));
+}
+
 } // namespace

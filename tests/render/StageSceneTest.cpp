@@ -26,6 +26,7 @@ struct StageSceneBuilderProbe {
         return entry->second.signature;
     }
     static size_t cacheSize(const StageSceneBuilder& builder) { return builder.m_cache.size(); }
+    static size_t walkVisited(const StageSceneBuilder& builder) { return builder.m_walk.visited; }
     static std::optional<std::pair<QImage, QPointF>> bitmapOf(const GeneratedImage& picture)
     {
         const auto raster = StageSceneBuilder::bitmapOf(picture);
@@ -373,60 +374,99 @@ TEST_F(StageSceneTest, CacheKeepsOnlyTheLayersOfTheLastScene)
 // the same time, is the scene a builder that kept nothing makes.
 TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
 {
-    Layer adjustment(QStringLiteral("Adjust"), LayerContent::adjustment(QMSize(40, 40)),
-                     QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
-    adjustment.isEnabled = false;
-    Layer later = solidLayer(QMColor(1, 1, 0, 1), QMSize(10, 10), {5, 35}, QStringLiteral("Later"));
-    later.timeRange = QMTimeRange(QMTime::fromSeconds(3), QMTime::fromSeconds(1));
-    std::vector<Layer> layers{adjustment, later};
-    for (int i = 0; i < 6; ++i)
-        layers.push_back(
-            solidLayer(QMColor(0.1 * i, 0.5, 0.2, 1), QMSize(8, 8), {5.0 * i + 5, 10}, QStringLiteral("S%1").arg(i)));
-    const auto id = [&](size_t i) { return layers[i].id; };
-    const struct {
-        const char* what;
-        std::function<void(Composition&)> edit;
-    } edits[] = {
-        {"a layer's colour",
-         [&](Composition& c) {
-             c.update(id(4), [](Layer& l) {
-                 l.content = LayerContent::solid(SolidContent(QMColor(0, 0, 1, 1), QMSize(8, 8)));
-             });
-         }},
-        {"a layer moved",
-         [&](Composition& c) {
-             c.update(id(5), [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(30, 30); });
-         }},
-        {"a layer moved off the time",
-         [&](Composition& c) { c.update(id(6), [](Layer& l) { l.timeRange.start = QMTime::fromSeconds(2); }); }},
-        {"a layer moved onto the time",
-         [&](Composition& c) { c.update(id(1), [](Layer& l) { l.timeRange.start = QMTime::zero; }); }},
-        {"a layer switched off", [&](Composition& c) { c.update(id(3), [](Layer& l) { l.isEnabled = false; }); }},
-        {"a layer soloed", [&](Composition& c) { c.update(id(7), [](Layer& l) { l.isSolo = true; }); }},
-        {"the solo taken back", [&](Composition& c) { c.update(id(7), [](Layer& l) { l.isSolo = false; }); }},
-        {"a layer removed", [&](Composition& c) { c.remove(id(2)); }},
-        {"a layer restacked", [&](Composition& c) { c.move(id(5), 1); }},
-        {"the adjustment layer on", [&](Composition& c) { c.update(id(0), [](Layer& l) { l.isEnabled = true; }); }},
-        {"the adjustment layer off again",
-         [&](Composition& c) { c.update(id(0), [](Layer& l) { l.isEnabled = false; }); }},
-    };
-    Composition composition = compositionOf(QMSize(40, 40), layers);
-    sceneOf(RenderPlan(composition));
-    for (const auto& step : edits) {
-        step.edit(composition);
-        const std::optional<StageScene> kept = builder().scene(RenderPlan(composition), t1);
-        builder().clear();
-        const std::optional<StageScene> fresh = builder().scene(RenderPlan(composition), t1);
-        ASSERT_EQ(kept.has_value(), fresh.has_value()) << step.what;
-        if (!fresh)
-            continue;
-        ASSERT_EQ(kept->sprites.size(), fresh->sprites.size()) << step.what;
-        for (size_t i = 0; i < fresh->sprites.size(); ++i) {
-            EXPECT_EQ(kept->sprites[i].id, fresh->sprites[i].id) << step.what;
-            EXPECT_EQ(kept->sprites[i].placement, fresh->sprites[i].placement) << step.what;
-            EXPECT_EQ(kept->sprites[i].image, fresh->sprites[i].image) << step.what;
+    for (const size_t padding : {size_t(0), size_t(150)}) {
+        Layer adjustment(QStringLiteral("Adjust"), LayerContent::adjustment(QMSize(40, 40)),
+                         QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
+        adjustment.isEnabled = false;
+        Layer later = solidLayer(QMColor(1, 1, 0, 1), QMSize(10, 10), {5, 35}, QStringLiteral("Later"));
+        later.timeRange = QMTimeRange(QMTime::fromSeconds(3), QMTime::fromSeconds(1));
+        // Behind layers that never show, the edits reach later parts of a
+        // long list.
+        std::vector<Layer> layers;
+        for (size_t i = 0; i < padding; ++i) {
+            Layer hidden = solidLayer(QMColor(0, 0, 0, 1), QMSize(4, 4), {2, 2}, QStringLiteral("Off %1").arg(i));
+            hidden.timeRange = QMTimeRange(QMTime::fromSeconds(4), QMTime::fromSeconds(1));
+            layers.push_back(hidden);
+        }
+        layers.push_back(adjustment);
+        layers.push_back(later);
+        for (int i = 0; i < 6; ++i)
+            layers.push_back(solidLayer(QMColor(0.1 * i, 0.5, 0.2, 1), QMSize(8, 8), {5.0 * i + 5, 10},
+                                        QStringLiteral("S%1").arg(i)));
+        const auto id = [&](size_t i) { return layers[padding + i].id; };
+        const struct {
+            const char* what;
+            std::function<void(Composition&)> edit;
+        } edits[] = {
+            {"a layer's colour",
+             [&](Composition& c) {
+                 c.update(id(4), [](Layer& l) {
+                     l.content = LayerContent::solid(SolidContent(QMColor(0, 0, 1, 1), QMSize(8, 8)));
+                 });
+             }},
+            {"a layer moved",
+             [&](Composition& c) {
+                 c.update(id(5), [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(30, 30); });
+             }},
+            {"a layer moved off the time",
+             [&](Composition& c) { c.update(id(6), [](Layer& l) { l.timeRange.start = QMTime::fromSeconds(2); }); }},
+            {"a layer moved onto the time",
+             [&](Composition& c) { c.update(id(1), [](Layer& l) { l.timeRange.start = QMTime::zero; }); }},
+            {"a layer switched off", [&](Composition& c) { c.update(id(3), [](Layer& l) { l.isEnabled = false; }); }},
+            {"a layer soloed", [&](Composition& c) { c.update(id(7), [](Layer& l) { l.isSolo = true; }); }},
+            {"the solo taken back", [&](Composition& c) { c.update(id(7), [](Layer& l) { l.isSolo = false; }); }},
+            {"a layer removed", [&](Composition& c) { c.remove(id(2)); }},
+            {"a layer restacked", [&](Composition& c) { c.move(id(5), qint64(padding) + 1); }},
+            {"the adjustment layer on",
+             [&](Composition& c) { c.update(id(0), [](Layer& l) { l.isEnabled = true; }); }},
+            {"the adjustment layer off again",
+             [&](Composition& c) { c.update(id(0), [](Layer& l) { l.isEnabled = false; }); }},
+        };
+        Composition composition = compositionOf(QMSize(40, 40), layers);
+        sceneOf(RenderPlan(composition));
+        for (const auto& step : edits) {
+            step.edit(composition);
+            const std::optional<StageScene> kept = builder().scene(RenderPlan(composition), t1);
+            builder().clear();
+            const std::optional<StageScene> fresh = builder().scene(RenderPlan(composition), t1);
+            ASSERT_EQ(kept.has_value(), fresh.has_value()) << step.what << " behind " << padding;
+            if (!fresh)
+                continue;
+            ASSERT_EQ(kept->sprites.size(), fresh->sprites.size()) << step.what << " behind " << padding;
+            for (size_t i = 0; i < fresh->sprites.size(); ++i) {
+                EXPECT_EQ(kept->sprites[i].id, fresh->sprites[i].id) << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].placement, fresh->sprites[i].placement)
+                    << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].image, fresh->sprites[i].image) << step.what << " behind " << padding;
+            }
         }
     }
+}
+
+// An edit of one layer among many looks again at the part of the list that
+// holds it, not at every layer; a scene at another time looks at them all.
+TEST_F(StageSceneTest, AnEditIsWalkedThroughItsPartOfTheList)
+{
+    std::vector<Layer> layers;
+    for (int i = 0; i < 400; ++i)
+        layers.push_back(
+            solidLayer(QMColor(0.2, 0.4, 0.6, 1), QMSize(4, 4), {2.0 + i % 30, 10}, QStringLiteral("S%1").arg(i)));
+    Composition composition = compositionOf(QMSize(40, 40), layers);
+    sceneOf(RenderPlan(composition));
+    EXPECT_EQ(StageSceneBuilderProbe::walkVisited(builder()), 400u);
+
+    composition.update(layers[300].id, [](Layer& l) { l.isSolo = true; });
+    const StageScene soloed = sceneOf(RenderPlan(composition));
+    EXPECT_LE(StageSceneBuilderProbe::walkVisited(builder()), CowVector<Layer>::partSize);
+    ASSERT_EQ(soloed.sprites.size(), 1u);
+    EXPECT_EQ(soloed.sprites[0].id, layers[300].id);
+
+    composition.update(layers[300].id, [](Layer& l) { l.isSolo = false; });
+    EXPECT_EQ(sceneOf(RenderPlan(composition)).sprites.size(), 400u);
+    EXPECT_LE(StageSceneBuilderProbe::walkVisited(builder()), CowVector<Layer>::partSize);
+
+    sceneOf(RenderPlan(composition), QMTime::fromSeconds(2));
+    EXPECT_EQ(StageSceneBuilderProbe::walkVisited(builder()), 400u);
 }
 
 TEST_F(StageSceneTest, BitmapsCoverTheImageOrThreeTimesTheLayerWhenUnbounded)

@@ -55,3 +55,23 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
     }
     return found;
 }
+
+std::optional<size_t> LayerLookup::indexOf(const Composition& composition, const QUuid& id)
+{
+    const CowVector<Layer>& layers = composition.layers;
+    if (const auto place = m_places.constFind(id); place != m_places.constEnd() && *place < layers.size()) {
+        m_visited = 1;
+        if (layers[*place].id == id)
+            return *place;
+    }
+    const std::optional<size_t> index = composition.indexOf(id);
+    m_visited = index ? *index + 1 : layers.size();
+    // A few places are kept, those of the layers edited lately.
+    if (m_places.size() >= 64)
+        m_places.clear();
+    if (index)
+        m_places.insert(id, *index);
+    else
+        m_places.remove(id);
+    return index;
+}

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <optional>
 #include <vector>
 
 class LayerLookup {
@@ -20,6 +21,12 @@ public:
     // The positions in `composition.layers` of the layers with the
     // identifiers `ids`, top first, once each; none for those missing.
     std::vector<size_t> indicesOf(const Composition& composition, const QSet<QUuid>& ids);
+
+    // The position of the layer with the identifier `id`: where it was found
+    // last, when it is still there, else the first with it from the top.
+    // Where identifiers are unique, as in a document's compositions, that
+    // is always composition.indexOf(id).
+    std::optional<size_t> indexOf(const Composition& composition, const QUuid& id);
 
     // How many layers the last call read (for tests).
     size_t lastVisited() const { return m_visited; }

@@ -1,103 +1,140 @@
 #pragma once
 
 // A list with value semantics whose copies share their elements: copying the
-// list copies one pointer, the first change to a copy gives it a list of its
-// own (of pointers to the same elements), and an element is cloned only when
-// a list that shares it changes it. Equality skips elements that both lists
-// share, and two copies of one unchanged list compare at once. Lets the
+// list copies one pointer, the first change to a copy gives it storage of its
+// own, and an element is cloned only when a list that shares it changes it.
+// The storage holds the elements in parts of a fixed size that copies share
+// too, so that changing one element of a long list costs one part and the
+// table of parts, not a step per element. Equality skips elements that both
+// lists share, and two copies of one unchanged list compare at once. Lets the
 // document copy and compare a whole project on every edit cheaply, and the
 // panels tell in constant time whether a list changed at all, and by
-// comparing pointers which of its elements did.
+// comparing pointers (or whole parts at once) which of its elements did.
 
 #include "platform/hash/Hasher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace cowvector_detail {
 
-// The pointers of a CowVector, shared between its copies: reading goes to
-// the shared list, anything that may change it (a non-const accessor, an
-// iterator to change through) first makes the list this copy's own.
-template <class Slot>
-class SharedSlots {
-public:
-    using Slots = std::vector<Slot>;
-    using const_iterator = typename Slots::const_iterator;
-    using iterator = typename Slots::iterator;
+// Whether `owner` is the only holder of what it points to, so that it may be
+// changed in place. When the last other holder let go on another thread,
+// what that thread read happened before this change.
+template <class P>
+bool soleOwner(const std::shared_ptr<P>& owner)
+{
+    if (owner.use_count() > 1)
+        return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
 
-    SharedSlots() = default;
-    SharedSlots& operator=(Slots slots)
+// The storage of a CowVector. The elements are owned in parts of a fixed
+// size, shared between storages, so that a copy changed in one element
+// copies that element's part and the table of parts; beside them a plain
+// array of the elements' addresses, copied without touching a reference
+// count, lets reading go straight to an element as in a flat array.
+template <class T>
+struct Storage {
+    using Slot = std::shared_ptr<T>;
+    // A part's slots, with the answers to the questions asked of it (see
+    // CowVector::anyOf) while its elements stay as they are: a copy, made
+    // to be changed, knows none of them.
+    struct Part : std::vector<Slot> {
+        Part() = default;
+        Part(const Part& other) : std::vector<Slot>(other) {}
+        Part& operator=(const Part&) = delete;
+        // Two bits a question: whether it was answered, and the answer.
+        mutable std::atomic<std::uint32_t> answers{0};
+    };
+    static constexpr size_t partSize = 64;
+
+    // items[i] is (*parts[i / partSize])[i % partSize].get(); every part but
+    // the last is full, and none is empty.
+    std::vector<T*> items;
+    std::vector<std::shared_ptr<Part>> parts;
+
+    size_t size() const { return items.size(); }
+    const Slot& slot(size_t i) const { return (*parts[i / partSize])[i % partSize]; }
+
+    // The slot of element `i` for changing, in a part of this storage's own.
+    Slot& ownSlot(size_t i)
     {
-        m_data = slots.empty() ? nullptr : std::make_shared<Slots>(std::move(slots));
-        return *this;
+        std::shared_ptr<Part>& part = parts[i / partSize];
+        if (!soleOwner(part))
+            part = std::make_shared<Part>(*part);
+        else
+            part->answers.store(0, std::memory_order_relaxed);
+        return (*part)[i % partSize];
     }
 
-    size_t size() const { return m_data ? m_data->size() : 0; }
-    bool empty() const { return size() == 0; }
-    const Slot& operator[](size_t i) const { return (*m_data)[i]; }
-    const Slot& at(size_t i) const { return read().at(i); }
-    const Slot& front() const { return read().front(); }
-    const Slot& back() const { return read().back(); }
-    const_iterator begin() const { return read().cbegin(); }
-    const_iterator end() const { return read().cend(); }
-    const_iterator cbegin() const { return read().cbegin(); }
-    const_iterator cend() const { return read().cend(); }
-
-    Slot& operator[](size_t i) { return own()[i]; }
-    Slot& at(size_t i) { return own().at(i); }
-    iterator begin() { return own().begin(); }
-    iterator end() { return own().end(); }
-    void reserve(size_t n) { own().reserve(n); }
-    void push_back(Slot slot) { own().push_back(std::move(slot)); }
-    iterator insert(const_iterator at, Slot slot) { return own().insert(ownPosition(at), std::move(slot)); }
-    iterator erase(const_iterator at) { return own().erase(ownPosition(at)); }
-    void clear() { m_data.reset(); }
-    // The list to change in place, this copy's own.
-    Slots& own()
+    void push_back(Slot slot)
     {
-        if (!m_data) {
-            m_data = std::make_shared<Slots>();
-        } else if (m_data.use_count() > 1) {
-            m_data = std::make_shared<Slots>(*m_data);
+        items.push_back(slot.get());
+        if (parts.empty() || parts.back()->size() == partSize) {
+            parts.push_back(std::make_shared<Part>());
+            parts.back()->reserve(partSize);
+        } else if (!soleOwner(parts.back())) {
+            auto part = std::make_shared<Part>();
+            part->reserve(partSize);
+            part->insert(part->end(), parts.back()->begin(), parts.back()->end());
+            parts.back() = std::move(part);
         } else {
-            // The last other copy let go on another thread: what it read
-            // happened before this change.
-            std::atomic_thread_fence(std::memory_order_acquire);
+            parts.back()->answers.store(0, std::memory_order_relaxed);
         }
-        return *m_data;
+        parts.back()->push_back(std::move(slot));
     }
 
-    bool sharesWith(const SharedSlots& other) const { return m_data == other.m_data; }
+    // The index of the first element of the part holding element `first`:
+    // a structural change at `first` rewrites the list from there.
+    static size_t partStart(size_t first) { return first - first % partSize; }
 
-private:
-    const Slots& read() const
+    // Takes the slots from partStart(first) to the end out of the storage,
+    // which keeps the parts before it as they are (still shared).
+    std::vector<Slot> takeFrom(size_t first)
     {
-        static const Slots none;
-        return m_data ? *m_data : none;
+        const size_t start = partStart(first);
+        std::vector<Slot> tail;
+        tail.reserve(items.size() - std::min(start, items.size()));
+        for (size_t p = start / partSize; p < parts.size(); ++p) {
+            Part& part = *parts[p];
+            if (soleOwner(parts[p]))
+                std::move(part.begin(), part.end(), std::back_inserter(tail));
+            else
+                tail.insert(tail.end(), part.begin(), part.end());
+        }
+        parts.resize(std::min(parts.size(), start / partSize));
+        items.resize(std::min(items.size(), start));
+        return tail;
     }
-    // `at`, read before the list was made this copy's own, as a position in it.
-    iterator ownPosition(const_iterator at)
+    // Appends `slots` after the last element (which ends a full part, as
+    // takeFrom leaves it).
+    void append(std::vector<Slot> slots)
     {
-        const auto offset = at - read().cbegin();
-        return own().begin() + offset;
+        items.reserve(items.size() + slots.size());
+        parts.reserve(parts.size() + (slots.size() + partSize - 1) / partSize);
+        for (Slot& slot : slots)
+            push_back(std::move(slot));
     }
-
-    std::shared_ptr<Slots> m_data;
 };
 
 } // namespace cowvector_detail
 
 template <class T>
 class CowVector {
-    using Slot = std::shared_ptr<T>;
+    using Storage = cowvector_detail::Storage<T>;
+    using Slot = typename Storage::Slot;
     using Slots = std::vector<Slot>;
+    using Items = std::vector<T*>;
 
 public:
     using value_type = T;
@@ -112,10 +149,10 @@ public:
         using reference = const T&;
 
         const_iterator() = default;
-        explicit const_iterator(typename Slots::const_iterator it) : m_it(it) {}
+        explicit const_iterator(typename Items::const_iterator it) : m_it(it) {}
 
         reference operator*() const { return **m_it; }
-        pointer operator->() const { return m_it->get(); }
+        pointer operator->() const { return *m_it; }
         reference operator[](difference_type n) const { return *m_it[n]; }
         const_iterator& operator++()
         {
@@ -157,9 +194,12 @@ public:
         friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_it <=> b.m_it; }
 
     private:
-        typename Slots::const_iterator m_it;
+        typename Items::const_iterator m_it;
     };
     using iterator = const_iterator;
+
+    // How many elements one shared part holds (see sharedRun).
+    static constexpr size_t partSize = Storage::partSize;
 
     CowVector() = default;
     CowVector(std::initializer_list<T> items)
@@ -169,120 +209,211 @@ public:
     }
     explicit CowVector(std::vector<T> items)
     {
+        if (items.empty())
+            return;
         Slots slots;
         slots.reserve(items.size());
         for (T& item : items)
             slots.push_back(std::make_shared<T>(std::move(item)));
-        m_slots = std::move(slots);
+        own().append(std::move(slots));
     }
 
-    size_t size() const { return m_slots.size(); }
-    bool empty() const { return m_slots.empty(); }
-    const T& operator[](size_t i) const { return *m_slots[i]; }
-    const T& at(size_t i) const { return *m_slots.at(i); }
-    const T& front() const { return *m_slots.front(); }
-    const T& back() const { return *m_slots.back(); }
-    const_iterator begin() const { return const_iterator(m_slots.cbegin()); }
-    const_iterator end() const { return const_iterator(m_slots.cend()); }
+    size_t size() const { return m_data ? m_data->items.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const T& operator[](size_t i) const { return *m_data->items[i]; }
+    const T& at(size_t i) const { return *items().at(i); }
+    const T& front() const { return *items().front(); }
+    const T& back() const { return *items().back(); }
+    const_iterator begin() const { return const_iterator(items().cbegin()); }
+    const_iterator end() const { return const_iterator(items().cend()); }
 
     // Whether this list and `other` are copies of one list neither has
     // changed since: then they are equal, element for element the same.
-    bool sharesStorage(const CowVector& other) const { return m_slots.sharesWith(other.m_slots); }
+    bool sharesStorage(const CowVector& other) const { return m_data == other.m_data; }
     // Whether element `i` here and element `j` of `other` are one shared
     // element (so equal), not merely equal ones.
     bool sharesElement(size_t i, const CowVector& other, size_t j) const
     {
-        return std::as_const(m_slots)[i] == std::as_const(other.m_slots)[j];
+        return m_data->items[i] == other.m_data->items[j];
     }
+    // How many elements from `i` on are shared, each with the element at the
+    // same index of `other`, as one part both lists hold: a walk comparing
+    // two lists may skip them. Zero when the part differs (its elements may
+    // still be shared one by one) or `i` is past either list.
+    size_t sharedRun(size_t i, const CowVector& other) const
+    {
+        if (i >= size() || i >= other.size())
+            return 0;
+        const size_t p = i / partSize;
+        if (m_data->parts[p] != other.m_data->parts[p])
+            return 0;
+        return p * partSize + m_data->parts[p]->size() - i;
+    }
+    // Whether any element passes `test`. `question` (below 16) names the
+    // test: each caller asking one question gives it its own number. The
+    // answer for each part of a list that is shared is kept with the part
+    // while its elements stay the same, so that asking again after an edit
+    // tests the elements of the parts the edit changed.
+    template <class Test>
+    bool anyOf(unsigned question, Test test) const
+    {
+        if (empty())
+            return false;
+        const std::uint32_t answered = 1u << (2 * question);
+        const std::uint32_t yes = answered << 1;
+        // A part no other list shares may still be changed in place by this
+        // list's owner: its answer is not kept.
+        const bool sharedStorage = m_data.use_count() > 1;
+        for (const std::shared_ptr<typename Storage::Part>& part : m_data->parts) {
+            std::uint32_t answers = part->answers.load(std::memory_order_relaxed);
+            if (!(answers & answered)) {
+                const bool any = std::any_of(part->begin(), part->end(),
+                                             [&](const Slot& slot) { return test(std::as_const(*slot)); });
+                answers = answered | (any ? yes : 0);
+                if (sharedStorage || part.use_count() > 1)
+                    part->answers.fetch_or(answers, std::memory_order_relaxed);
+            }
+            if (answers & yes)
+                return true;
+        }
+        return false;
+    }
+
     // Element `i` itself, kept alive for as long as the caller holds it:
     // a later sharesElement-like test is then a comparison of pointers.
-    std::shared_ptr<const T> sharedAt(size_t i) const { return std::as_const(m_slots).at(i); }
+    std::shared_ptr<const T> sharedAt(size_t i) const
+    {
+        if (i >= size())
+            throw std::out_of_range("CowVector::sharedAt");
+        return m_data->slot(i);
+    }
 
     // The element for changing in place; cloned first if another list shares it.
     T& mutableAt(size_t i)
     {
-        Slot& slot = m_slots.at(i);
-        if (slot.use_count() > 1)
+        Storage& storage = ownChecked(i);
+        Slot& slot = storage.ownSlot(i);
+        if (!cowvector_detail::soleOwner(slot)) {
             slot = std::make_shared<T>(std::as_const(*slot));
+            storage.items[i] = slot.get();
+        }
         return *slot;
     }
 
     // Puts `item` in the place of element `i`, which is not cloned first.
-    void replace(size_t i, T item) { m_slots.at(i) = std::make_shared<T>(std::move(item)); }
-    void push_back(T item) { m_slots.push_back(std::make_shared<T>(std::move(item))); }
+    void replace(size_t i, T item)
+    {
+        Storage& storage = ownChecked(i);
+        Slot& slot = storage.ownSlot(i);
+        slot = std::make_shared<T>(std::move(item));
+        storage.items[i] = slot.get();
+    }
+    void push_back(T item) { own().push_back(std::make_shared<T>(std::move(item))); }
     void insert(size_t index, T item)
     {
-        m_slots.insert(m_slots.begin() + std::ptrdiff_t(index), std::make_shared<T>(std::move(item)));
+        rewriteFrom(index, [&](Slots& tail, size_t start) {
+            tail.insert(tail.begin() + std::ptrdiff_t(index - start), std::make_shared<T>(std::move(item)));
+        });
     }
     // Inserts each item before the element that was at its index (at the
     // end for an index past it), those for one index in the order given:
     // every element moves once, however many items go in.
     void insertAll(std::vector<std::pair<size_t, T>> items)
     {
+        if (items.empty())
+            return;
         // Sorted as slots: an element may be dear to move.
         std::vector<std::pair<size_t, Slot>> inserted;
         inserted.reserve(items.size());
         for (auto& [index, item] : items)
-            inserted.emplace_back(index, std::make_shared<T>(std::move(item)));
+            inserted.emplace_back(std::min(index, size()), std::make_shared<T>(std::move(item)));
         std::stable_sort(inserted.begin(), inserted.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        Slots merged;
-        merged.reserve(m_slots.size() + inserted.size());
-        auto next = inserted.begin();
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            for (; next != inserted.end() && next->first <= i; ++next)
+        rewriteFrom(inserted.front().first, [&](Slots& tail, size_t start) {
+            Slots merged;
+            merged.reserve(tail.size() + inserted.size());
+            auto next = inserted.begin();
+            for (size_t i = 0; i < tail.size(); ++i) {
+                for (; next != inserted.end() && next->first <= start + i; ++next)
+                    merged.push_back(std::move(next->second));
+                merged.push_back(std::move(tail[i]));
+            }
+            for (; next != inserted.end(); ++next)
                 merged.push_back(std::move(next->second));
-            merged.push_back(std::move(m_slots[i]));
-        }
-        for (; next != inserted.end(); ++next)
-            merged.push_back(std::move(next->second));
-        m_slots = std::move(merged);
+            tail = std::move(merged);
+        });
     }
-    void erase(size_t index) { m_slots.erase(m_slots.begin() + std::ptrdiff_t(index)); }
+    void erase(size_t index)
+    {
+        if (index >= size())
+            throw std::out_of_range("CowVector::erase");
+        rewriteFrom(index,
+                    [&](Slots& tail, size_t start) { tail.erase(tail.begin() + std::ptrdiff_t(index - start)); });
+    }
     template <class Predicate>
     size_t removeIf(Predicate predicate)
     {
-        if (std::none_of(begin(), end(), predicate))
+        const auto first = std::find_if(begin(), end(), predicate);
+        if (first == end())
             return 0;
-        return std::erase_if(m_slots.own(), [&](const Slot& slot) { return predicate(std::as_const(*slot)); });
+        size_t removed = 0;
+        rewriteFrom(size_t(first - begin()), [&](Slots& tail, size_t) {
+            removed = std::erase_if(tail, [&](const Slot& slot) { return predicate(std::as_const(*slot)); });
+        });
+        return removed;
     }
     // Moves the element at `from` so that it ends up at index `to`.
     void move(size_t from, size_t to)
     {
-        Slots& slots = m_slots.own();
-        Slot item = slots.at(from);
-        slots.erase(slots.begin() + std::ptrdiff_t(from));
-        slots.insert(slots.begin() + std::ptrdiff_t(to), std::move(item));
+        if (from >= size() || to >= size())
+            throw std::out_of_range("CowVector::move");
+        rewriteFrom(std::min(from, to), [&](Slots& tail, size_t start) {
+            Slot item = std::move(tail[from - start]);
+            tail.erase(tail.begin() + std::ptrdiff_t(from - start));
+            tail.insert(tail.begin() + std::ptrdiff_t(to - start), std::move(item));
+        });
     }
     // Reorders the elements without copying them; equal elements keep their order.
     template <class Less>
     void stableSort(Less less)
     {
-        Slots& slots = m_slots.own();
-        std::stable_sort(slots.begin(), slots.end(),
-                         [&](const Slot& a, const Slot& b) { return less(std::as_const(*a), std::as_const(*b)); });
+        if (empty())
+            return;
+        rewriteFrom(0, [&](Slots& slots, size_t) {
+            std::stable_sort(slots.begin(), slots.end(),
+                             [&](const Slot& a, const Slot& b) { return less(std::as_const(*a), std::as_const(*b)); });
+        });
     }
-    void clear() { m_slots.clear(); }
-    void reserve(size_t n) { m_slots.reserve(n); }
+    void clear() { m_data.reset(); }
+    void reserve(size_t n)
+    {
+        Storage& storage = own();
+        storage.items.reserve(n);
+        storage.parts.reserve((n + partSize - 1) / partSize);
+    }
 
     std::vector<T> toVector() const
     {
         std::vector<T> result;
-        result.reserve(m_slots.size());
-        for (const Slot& slot : std::as_const(m_slots))
-            result.push_back(*slot);
+        result.reserve(size());
+        for (const T* item : items())
+            result.push_back(*item);
         return result;
     }
 
     bool operator==(const CowVector& other) const
     {
-        if (m_slots.size() != other.m_slots.size())
+        if (size() != other.size())
             return false;
-        if (sharesStorage(other))
+        if (sharesStorage(other) || empty())
             return true;
-        const auto& mine = std::as_const(m_slots);
-        const auto& theirs = std::as_const(other.m_slots);
+        const Items& mine = m_data->items;
+        const Items& theirs = other.m_data->items;
         for (size_t i = 0; i < mine.size(); ++i) {
+            if (const size_t run = sharedRun(i, other)) {
+                i += run - 1;
+                continue;
+            }
             if (mine[i] != theirs[i] && !(*mine[i] == *theirs[i]))
                 return false;
         }
@@ -291,11 +422,46 @@ public:
 
     void hashInto(Hasher& h) const
     {
-        h.add(quint64(m_slots.size()));
-        for (const Slot& slot : std::as_const(m_slots))
-            h.add(*slot);
+        h.add(quint64(size()));
+        for (const T* item : items())
+            h.add(*item);
     }
 
 private:
-    cowvector_detail::SharedSlots<Slot> m_slots;
+    const Items& items() const
+    {
+        static const Items none;
+        return m_data ? m_data->items : none;
+    }
+    // The storage to change in place, this list's own.
+    Storage& own()
+    {
+        if (!m_data)
+            m_data = std::make_shared<Storage>();
+        else if (!cowvector_detail::soleOwner(m_data))
+            m_data = std::make_shared<Storage>(*m_data);
+        return *m_data;
+    }
+    Storage& ownChecked(size_t i)
+    {
+        if (i >= size())
+            throw std::out_of_range("CowVector: index out of range");
+        return own();
+    }
+    // Applies `change` to the slots from the start of the part holding
+    // element `first` to the end (given with the index of the first of
+    // them); the parts before stay shared.
+    template <class Change>
+    void rewriteFrom(size_t first, Change&& change)
+    {
+        if (first > size())
+            throw std::out_of_range("CowVector: index out of range");
+        Storage& storage = own();
+        const size_t start = Storage::partStart(first);
+        Slots tail = storage.takeFrom(first);
+        change(tail, start);
+        storage.append(std::move(tail));
+    }
+
+    std::shared_ptr<Storage> m_data;
 };

@@ -34,3 +34,30 @@ TEST(ContentEndTrackerTest, FollowsTheLayersThroughTheirEdits)
             << tracker.contentEnd(composition.layers).seconds() << " against " << composition.contentEnd().seconds();
     }
 }
+
+// In a long list an edit is read through the part of the list that holds
+// it; the end still moves to a layer in another part when the latest one
+// is shortened.
+TEST(ContentEndTrackerTest, AnEditIsReadThroughItsPartOfTheList)
+{
+    Composition composition = Composition::make({});
+    for (int i = 0; i < 400; ++i)
+        composition.layers.push_back(clip(i % 50, 2));
+    ContentEndTracker tracker;
+    const auto expectFresh = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(QMTime::compareExact(tracker.contentEnd(composition.layers), composition.contentEnd()) == 0);
+    };
+    expectFresh("first look");
+    const std::vector<std::function<void(CowVector<Layer>&)>> edits = {
+        [](CowVector<Layer>& l) { l.mutableAt(310).timeRange.duration = sec(90); },
+        [](CowVector<Layer>& l) { l.mutableAt(20).timeRange.duration = sec(80); },
+        [](CowVector<Layer>& l) { l.mutableAt(310).timeRange.duration = sec(1); },
+        [](CowVector<Layer>& l) { l.mutableAt(399).timeRange.start = sec(100); },
+    };
+    for (const auto& edit : edits) {
+        edit(composition.layers);
+        expectFresh("an edit of one layer");
+        EXPECT_LE(tracker.lastVisited(), CowVector<Layer>::partSize);
+    }
+}

@@ -67,3 +67,32 @@ TEST(LayerLookupTest, AMissingLayerIsLookedForOncePerList)
     EXPECT_EQ(lookup.indicesOf(copy, ids), (std::vector<size_t>{10}));
     EXPECT_EQ(lookup.lastVisited(), 1u);
 }
+
+// One layer looked up step after step, as a drag's edits do: found once,
+// then read alone while it keeps its place, found again when it moves.
+TEST(LayerLookupTest, OneLayerIsReadAloneWhileItKeepsItsPlace)
+{
+    Composition c = composition(3000);
+    const QUuid id = c.layers[2500].id;
+    LayerLookup lookup;
+    EXPECT_EQ(lookup.indexOf(c, id), 2500u);
+    c.update(id, [](Layer& layer) { layer.name = QStringLiteral("Edited"); });
+    EXPECT_EQ(lookup.indexOf(c, id), 2500u);
+    EXPECT_EQ(lookup.lastVisited(), 1u);
+
+    c.move(id, 10);
+    EXPECT_EQ(lookup.indexOf(c, id), 10u);
+    EXPECT_EQ(lookup.indexOf(c, id), 10u);
+    EXPECT_EQ(lookup.lastVisited(), 1u);
+
+    // Another layer now stands where it was remembered: found afresh.
+    const QUuid other = c.layers[20].id;
+    EXPECT_EQ(lookup.indexOf(c, other), 20u);
+    c.move(other, 0);
+    EXPECT_EQ(lookup.indexOf(c, other), 0u);
+    EXPECT_EQ(lookup.indexOf(c, id), 11u);
+
+    c.remove(id);
+    EXPECT_EQ(lookup.indexOf(c, id), std::nullopt);
+    EXPECT_EQ(lookup.indexOf(c, QUuid::createUuid()), std::nullopt);
+}
