@@ -10,7 +10,10 @@
 #include "render/PlacedPictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace FrameCompositor {
@@ -255,6 +258,81 @@ double footageScale(const RenderPlan& plan, std::int32_t track, const QMTime& t)
     return 1;
 }
 
+namespace {
+
+// When the layers of each shared part of a composition's layer list can
+// show: the earliest start and the latest end, in seconds, of its visual
+// layers that are switched on. A frame's walk over the stack skips the
+// parts whose span does not hold its time, so that a long list costs the
+// parts that show, not every layer. The spans of the last two lists each
+// thread drew are kept (with the lists, whose parts they describe) and made
+// again only for the parts an edit changed.
+class PartSpans {
+public:
+    using Span = std::pair<double, double>;
+
+    // A copy: drawing a nested composition may make the spans of another.
+    static std::vector<Span> of(const Composition& composition)
+    {
+        thread_local std::array<Entry, 2> kept;
+        thread_local size_t next = 0;
+        Entry* entry = nullptr;
+        for (Entry& candidate : kept)
+            if (candidate.id == composition.id && !candidate.id.isNull())
+                entry = &candidate;
+        if (!entry) {
+            entry = &kept[next];
+            next = (next + 1) % kept.size();
+            *entry = Entry();
+            entry->id = composition.id;
+        }
+        entry->update(composition.layers);
+        return entry->spans;
+    }
+
+    // Times are compared in whole ticks of the finer of two timescales, so
+    // a span is widened well past what rounding between them can move.
+    static bool holds(const Span& span, double at) { return at >= span.first - margin && at < span.second + margin; }
+
+private:
+    static constexpr double margin = 1.0;
+
+    struct Entry {
+        QUuid id;
+        CowVector<Layer> layers;
+        std::vector<Span> spans;
+
+        void update(const CowVector<Layer>& now)
+        {
+            if (!spans.empty() && layers.sharesStorage(now))
+                return;
+            constexpr size_t part = CowVector<Layer>::partSize;
+            std::vector<Span> made((now.size() + part - 1) / part);
+            for (size_t p = 0; p < made.size(); ++p) {
+                const size_t first = p * part;
+                const size_t end = std::min(now.size(), first + part);
+                if (p < spans.size() && first + now.sharedRun(first, layers) >= end) {
+                    made[p] = spans[p];
+                    continue;
+                }
+                Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+                for (size_t i = first; i < end; ++i) {
+                    const Layer& layer = now[i];
+                    if (!layer.isVisual() || !layer.isEnabled)
+                        continue;
+                    span.first = std::min(span.first, layer.timeRange.start.seconds());
+                    span.second = std::max(span.second, layer.timeRange.end().seconds());
+                }
+                made[p] = span;
+            }
+            layers = now;
+            spans = std::move(made);
+        }
+    };
+};
+
+} // namespace
+
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames)
 {
     const Composition& composition = drawing.composition;
@@ -263,8 +341,15 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
     const EffectRenderContext context(composition.size, t, drawing.renderScale);
     const bool anySolo = composition.hasSoloedVisualLayers();
 
+    const std::vector<PartSpans::Span> spans = PartSpans::of(composition);
+    const double at = t.seconds();
     // The first layer is the top of the stack: draw from the last one up.
     for (size_t i = composition.layers.size(); i-- > 0;) {
+        const size_t part = i / CowVector<Layer>::partSize;
+        if (!PartSpans::holds(spans[part], at)) {
+            i = part * CowVector<Layer>::partSize;
+            continue;
+        }
         const Layer& layer = composition.layers[i];
         if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
             continue;

@@ -149,6 +149,45 @@ TEST(FrameCompositorTest, StackOrderSoloAndSwitches)
     EXPECT_TRUE(near(colourAt(draw(timed, 3), 18, 15), rgba(blue), 0));
 }
 
+TEST(FrameCompositorTest, ALongStackDrawsWhatShowsAfterEachEdit)
+{
+    // Three hundred layers, most of them later in time: the frame's walk
+    // passes over the parts of the list where nothing shows, and after an
+    // edit looks again at the part it changed.
+    const QMColor red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), black(0, 0, 0, 1);
+    std::vector<Layer> layers;
+    for (int i = 0; i < 300; ++i) {
+        Layer layer = solidLayer(QMColor(1, 1, 1, 1), QMSize(40, 30), QPointF(20, 15));
+        layer.timeRange = QMTimeRange(QMTime::fromSeconds(5 + (i % 7) * 0.1), QMTime::fromSeconds(1));
+        layers.push_back(layer);
+    }
+    layers[10] = solidLayer(red, QMSize(10, 30), QPointF(5, 15));
+    layers[200] = solidLayer(green, QMSize(10, 30), QPointF(35, 15));
+    Composition composition = compositionOf(QMSize(40, 30), layers);
+    const QUuid hidden = composition.layers[130].id;
+    const QUuid right = composition.layers[200].id;
+    const auto shows = [](const imaging::Image& frame, const std::array<int, 4>& left,
+                          const std::array<int, 4>& middle, const std::array<int, 4>& rightSide) {
+        return near(colourAt(frame, 5, 15), left, 0) && near(colourAt(frame, 20, 15), middle, 0)
+            && near(colourAt(frame, 35, 15), rightSide, 0);
+    };
+    EXPECT_TRUE(shows(draw(composition), rgba(red), rgba(black), rgba(green)));
+
+    // A layer of a part where nothing showed is moved to the frame's time.
+    composition.update(hidden, [&](Layer& l) {
+        l = solidLayer(blue, QMSize(10, 30), QPointF(20, 15));
+        l.id = hidden;
+    });
+    EXPECT_TRUE(shows(draw(composition), rgba(red), rgba(blue), rgba(green)));
+    // One that showed is switched off; the rest of the list is as it was.
+    composition.update(right, [](Layer& l) { l.isEnabled = false; });
+    EXPECT_TRUE(shows(draw(composition), rgba(red), rgba(blue), rgba(black)));
+    // Later, the layers of every part show over them, and then go.
+    const std::array<int, 4> white = rgba(QMColor(1, 1, 1, 1));
+    EXPECT_TRUE(shows(draw(composition, 5.65), white, white, white));
+    EXPECT_TRUE(shows(draw(composition, 6.7), rgba(red), rgba(blue), rgba(black)));
+}
+
 TEST(FrameCompositorTest, OpacityBelowTheThresholdOnly)
 {
     const QMColor white(1, 1, 1, 1);
