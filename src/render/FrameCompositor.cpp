@@ -6,6 +6,7 @@
 #include "platform/image/Compositing.h"
 #include "platform/image/Opacity.h"
 #include "platform/image/ParallelRows.h"
+#include "platform/value/PartValues.h"
 #include "render/FrameDrawing.h"
 #include "render/PlacedPictures.h"
 
@@ -286,8 +287,18 @@ public:
             *entry = Entry();
             entry->id = composition.id;
         }
-        entry->update(composition.layers);
-        return entry->spans;
+        const CowVector<Layer>& layers = composition.layers;
+        return entry->spans.of(layers, [&](size_t first, size_t end) {
+            Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+            for (size_t i = first; i < end; ++i) {
+                const Layer& layer = layers[i];
+                if (!layer.isVisual() || !layer.isEnabled)
+                    continue;
+                span.first = std::min(span.first, layer.timeRange.start.seconds());
+                span.second = std::max(span.second, layer.timeRange.end().seconds());
+            }
+            return span;
+        });
     }
 
     // Times are compared in whole ticks of the finer of two timescales, so
@@ -299,35 +310,7 @@ private:
 
     struct Entry {
         QUuid id;
-        CowVector<Layer> layers;
-        std::vector<Span> spans;
-
-        void update(const CowVector<Layer>& now)
-        {
-            if (!spans.empty() && layers.sharesStorage(now))
-                return;
-            constexpr size_t part = CowVector<Layer>::partSize;
-            std::vector<Span> made((now.size() + part - 1) / part);
-            for (size_t p = 0; p < made.size(); ++p) {
-                const size_t first = p * part;
-                const size_t end = std::min(now.size(), first + part);
-                if (p < spans.size() && first + now.sharedRun(first, layers) >= end) {
-                    made[p] = spans[p];
-                    continue;
-                }
-                Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-                for (size_t i = first; i < end; ++i) {
-                    const Layer& layer = now[i];
-                    if (!layer.isVisual() || !layer.isEnabled)
-                        continue;
-                    span.first = std::min(span.first, layer.timeRange.start.seconds());
-                    span.second = std::max(span.second, layer.timeRange.end().seconds());
-                }
-                made[p] = span;
-            }
-            layers = now;
-            spans = std::move(made);
-        }
+        PartValues<Layer, Span> spans;
     };
 };
 

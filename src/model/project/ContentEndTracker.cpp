@@ -1,7 +1,6 @@
 #include "model/project/ContentEndTracker.h"
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -25,27 +24,14 @@ QMTime latestOf(const Ends& ends)
 QMTime ContentEndTracker::contentEnd(const CowVector<Layer>& layers)
 {
     m_visited = 0;
-    if (m_layers && m_layers->sharesStorage(layers))
-        return m_end;
-    const bool aligned = m_layers && m_layers->size() == layers.size();
-    constexpr size_t part = CowVector<Layer>::partSize;
-    m_ends.resize(layers.size());
-    m_partEnds.resize((layers.size() + part - 1) / part);
-    for (size_t p = 0; p * part < layers.size(); ++p) {
-        const size_t first = p * part;
-        // A part both versions hold keeps its layers' ends.
-        if (aligned && layers.sharedRun(first, *m_layers) > 0)
-            continue;
-        const size_t last = std::min(first + part, layers.size());
-        for (size_t i = first; i < last; ++i) {
-            ++m_visited;
-            if (!aligned || !layers.sharesElement(i, *m_layers, i))
-                m_ends[i] = layers[i].timeRange.end();
-        }
-        m_partEnds[p] = latestOf(std::span(m_ends).subspan(first, last - first));
-    }
+    const std::vector<QMTime>& partEnds = m_partEnds.of(layers, [&](size_t first, size_t end) {
+        m_visited += end - first;
+        std::vector<QMTime> ends;
+        ends.reserve(end - first);
+        for (size_t i = first; i < end; ++i)
+            ends.push_back(layers[i].timeRange.end());
+        return latestOf(ends);
+    });
     // The latest of the parts' latest is the first latest of all.
-    m_layers = layers;
-    m_end = latestOf(m_partEnds);
-    return m_end;
+    return latestOf(partEnds);
 }

@@ -2,15 +2,15 @@
 
 // The end of a composition's content (the latest end of its layers, as
 // Composition::contentEnd gives it) followed across versions of the layers:
-// each layer's end is kept, and a new version of the list reads only the
-// layers that are not the same values as in the version before (a pointer
-// comparison), so that after an edit of a few layers finding the end costs
-// the parts of the list the edit changed, not a visit to every layer.
+// the latest end of each part of the list is kept, and a new version of the
+// list reads only the parts it does not share with the version before, so
+// that after an edit of a few layers finding the end costs the parts of the
+// list the edit changed, not a visit to every layer.
 
 #include "model/layer/Layer.h"
 #include "platform/value/CowVector.h"
+#include "platform/value/PartValues.h"
 
-#include <optional>
 #include <vector>
 
 class ContentEndTracker {
@@ -21,10 +21,7 @@ public:
     size_t lastVisited() const { return m_visited; }
 
 private:
-    std::optional<CowVector<Layer>> m_layers;
-    std::vector<QMTime> m_ends;
-    // The latest end of each part of the list (CowVector::partSize layers).
-    std::vector<QMTime> m_partEnds;
+    // The latest end of each part of the list.
+    PartValues<Layer, QMTime> m_partEnds;
     size_t m_visited = 0;
-    QMTime m_end;
 };
