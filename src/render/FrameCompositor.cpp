@@ -373,14 +373,6 @@ imaging::Image backgroundImage(const Composition& composition, const QRect& rect
     return imaging::Image::constant(colour).cropped(rect);
 }
 
-imaging::Image applyAdjustment(const Layer& layer, const imaging::Image& accumulated,
-                               const EffectRenderContext& context, const QRect& renderRect)
-{
-    imaging::Image result = accumulated;
-    adjustInPlace(layer, result, context, renderRect);
-    return result;
-}
-
 imaging::Image blend(const imaging::Image& image, const imaging::Image& accumulated, QMBlendMode mode)
 {
     if (mode == QMBlendMode::add)
@@ -393,11 +385,6 @@ imaging::Image blend(const imaging::Image& image, const imaging::Image& accumula
 imaging::Image applyOpacity(double factor, const imaging::Image& image)
 {
     return imaging::withOpacity(image, factor);
-}
-
-imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& sum)
-{
-    return imaging::additionCompositing(image, sum);
 }
 
 } // namespace FrameCompositor

@@ -44,15 +44,10 @@ imaging::Image composeWithMotionBlur(const RenderPlan& plan, const QMTime& t, co
 
 // The composition's background colour over `rect`; nothing when it is transparent.
 imaging::Image backgroundImage(const Composition& composition, const QRect& rect);
-// The adjustment layer's effects applied to what lies under its rectangle.
-imaging::Image applyAdjustment(const Layer& layer, const imaging::Image& accumulated,
-                               const EffectRenderContext& context, const QRect& renderRect);
 // `image` drawn over `accumulated` in `mode`.
 imaging::Image blend(const imaging::Image& image, const imaging::Image& accumulated, QMBlendMode mode);
 // Every channel of the premultiplied image scaled by `factor`.
 imaging::Image applyOpacity(double factor, const imaging::Image& image);
-// The channels of both images added, limited to 1.
-imaging::Image additiveBlend(const imaging::Image& image, const imaging::Image& sum);
 
 // The share of its stored size (above 0, at most 1) at which the frames of
 // video track `track` must be decoded for the frame of `plan` at `t` to show
