@@ -189,15 +189,6 @@ std::vector<LayerListBlock*> TimelineLayerList::blocks() const
     return std::vector<LayerListBlock*>(m_blocks.begin(), m_blocks.end());
 }
 
-std::optional<double> TimelineLayerList::blockTop(const QUuid& layerID)
-{
-    ensureTops();
-    const auto it = m_indexes.constFind(layerID);
-    if (it == m_indexes.constEnd())
-        return std::nullopt;
-    return m_tops[size_t(*it)];
-}
-
 LayerRowTransient& TimelineLayerList::transient(const QUuid& layerID)
 {
     std::shared_ptr<LayerRowTransient>& kept = m_transients[layerID];

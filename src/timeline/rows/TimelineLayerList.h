@@ -93,8 +93,6 @@ public:
     // The block of a layer, when it is in view.
     LayerListBlock* block(const QUuid& layerID) const;
     std::vector<LayerListBlock*> blocks() const;
-    // The content y of a layer's block (before the vertical offset).
-    std::optional<double> blockTop(const QUuid& layerID);
     // Ends a restack drag that lost the mouse: nothing is moved.
     void cancelRestack();
 

@@ -586,12 +586,6 @@ QPointF TimelineTrackArea::contentAt(const QPointF& viewportPoint) const
     return viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
-double TimelineTrackArea::blockOffset(const QUuid& layerID) const
-{
-    const std::optional<LayerReorderState>& reorder = m_state.reorder();
-    return reorder && reorder->isDragging(layerID) ? reorder->translation : 0;
-}
-
 void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const
 {
     const TrackRowSlot& row = m_rows.rows()[index];

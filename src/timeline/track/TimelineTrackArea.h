@@ -155,7 +155,6 @@ private:
     QPointF contentAt(const QPointF& viewportPoint) const;
     // The frontmost item that takes a press at `content`, or null.
     TimelineTrackItem* itemAt(const QPointF& content);
-    double blockOffset(const QUuid& layerID) const;
     void paintRows(QPainter& painter, const QRectF& visible, const QPointF& shift);
     void paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const;
     // The pointer without a button: hover, pointer shape and status tip of
