@@ -122,11 +122,6 @@ void AIChatRow::takeMeasuredSize(int width, QSize bubbleSize)
     m_measuredWidth = width;
 }
 
-int AIChatRow::heightAt(int width) const
-{
-    return bubblePlace(width).height();
-}
-
 void AIChatRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -47,8 +47,6 @@ public:
     const QUuid& messageID() const { return m_id; }
     AIChatBubble* bubble() const { return m_bubble; }
 
-    // The row's height at `width`, measured once per width and text.
-    int heightAt(int width) const;
     // Where `bubble` goes in a row of `width`: as wide as its text, never so
     // wide that less than `freeSide` stays free, leaning by its kind. The
     // height does not depend on the kind.
