@@ -11,18 +11,6 @@ bool matches(const MediaAsset& asset, const QString& searchText)
     return asset.name.contains(searchText, Qt::CaseInsensitive);
 }
 
-std::vector<MediaAsset> matchingAssets(const QMProject& project, const QString& searchText)
-{
-    if (searchText.isEmpty())
-        return project.assets;
-    std::vector<MediaAsset> found;
-    for (const MediaAsset& asset : project.assets) {
-        if (matches(asset, searchText))
-            found.push_back(asset);
-    }
-    return found;
-}
-
 MainArea mainArea(const QMProject& project, const QString& searchText)
 {
     if (project.assets.empty() && project.mediaFolders.empty())

@@ -58,7 +58,6 @@ enum class MainArea {
 
 // Whether the asset's name holds the search text, ignoring case.
 bool matches(const MediaAsset& asset, const QString& searchText);
-std::vector<MediaAsset> matchingAssets(const QMProject& project, const QString& searchText);
 
 MainArea mainArea(const QMProject& project, const QString& searchText);
 
