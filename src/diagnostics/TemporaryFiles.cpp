@@ -16,14 +16,6 @@ std::optional<QString> selfTestFolder()
     return folder;
 }
 
-std::optional<QString> selfTestFilePath(const QString& name)
-{
-    const std::optional<QString> folder = selfTestFolder();
-    if (!folder)
-        return std::nullopt;
-    return *folder + QLatin1Char('/') + name;
-}
-
 bool writeSelfTestFile(const QString& path, const QByteArray& data)
 {
     try {

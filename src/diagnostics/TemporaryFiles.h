@@ -17,9 +17,6 @@ namespace StageDiagnostics {
 // The folder's path; none when it cannot be made or is not this user's alone.
 std::optional<QString> selfTestFolder();
 
-// `name` in the private folder; none without the folder.
-std::optional<QString> selfTestFilePath(const QString& name);
-
 // Replaces the file at `path` with `data`; whether it was written.
 bool writeSelfTestFile(const QString& path, const QByteArray& data);
 
