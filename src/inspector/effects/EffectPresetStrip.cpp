@@ -163,17 +163,6 @@ EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& lay
 
 EffectPresetStrip::~EffectPresetStrip() = default;
 
-void EffectPresetStrip::setThumbnails(const ThumbnailService& thumbnails)
-{
-    if (m_thumbnails == &thumbnails)
-        return;
-    disconnect(m_thumbnails, nullptr, this, nullptr);
-    m_thumbnails = &thumbnails;
-    if (!m_descriptor.presets.empty())
-        connect(m_thumbnails, &ThumbnailService::thumbnailsChanged, this, &EffectPresetStrip::refresh);
-    refresh();
-}
-
 void EffectPresetStrip::setLayer(const Layer& layer, const EffectInstance& effect)
 {
     m_layer = layer;

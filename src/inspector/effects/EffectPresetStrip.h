@@ -48,8 +48,6 @@ public:
     // The newest copies; starts a run when the key changed.
     void setLayer(const Layer& layer, const EffectInstance& effect);
     void setTime(const QMTime& time);
-    // Where the thumbnails come from; the shared service unless replaced.
-    void setThumbnails(const ThumbnailService& thumbnails);
 
     bool isCurrent(const EffectPreset& preset) const;
     void apply(const EffectPreset& preset);
