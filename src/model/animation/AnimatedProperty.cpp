@@ -79,11 +79,6 @@ QMPoint AnimatedProperty::pointValueAt(const QMTime& t, QMPoint fallback) const
     return valueAt(t).pointValue().value_or(fallback);
 }
 
-QMSize AnimatedProperty::sizeValueAt(const QMTime& t, QMSize fallback) const
-{
-    return valueAt(t).sizeValue().value_or(fallback);
-}
-
 QMColor AnimatedProperty::colorValueAt(const QMTime& t, QMColor fallback) const
 {
     return valueAt(t).colorValue().value_or(fallback);

@@ -36,7 +36,6 @@ struct AnimatedProperty {
     PropertyValue valueAt(const QMTime& t) const;
     double doubleValueAt(const QMTime& t, double fallback = 0) const;
     QMPoint pointValueAt(const QMTime& t, QMPoint fallback = QMPoint::zero) const;
-    QMSize sizeValueAt(const QMTime& t, QMSize fallback = QMSize::zero) const;
     QMColor colorValueAt(const QMTime& t, QMColor fallback = QMColor::white) const;
     bool boolValueAt(const QMTime& t, bool fallback = false) const;
 
