@@ -374,34 +374,17 @@ void MotionPathOverlay::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     m_painted = current();
-    const QRectF area(event->rect());
+    for (const DrawnPath& path : m_painted) {
+        for (const DrawnControl& control : path.controls)
+            StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
+    }
     // Each path's picture is kept while it looks the same, so that a paint
     // about the one path that changed draws that path alone and copies the
     // others.
-    const double ratio = devicePixelRatioF();
-    std::vector<QRect> bounds;
-    for (const DrawnPath& path : m_painted)
-        bounds.push_back(path.bounds().toAlignedRect());
-    const bool keep = KeptPictures<DrawnPath>::usable(painter, ratio, size(), bounds);
-    std::vector<QUuid> shown;
-    for (size_t i = 0; i < m_painted.size(); ++i) {
-        const DrawnPath& path = m_painted[i];
-        shown.push_back(path.layerID);
-        for (const DrawnControl& control : path.controls)
-            StageDiagnostics::recordKeyframe(control.keyframeID, control.point);
-        if (!area.intersects(QRectF(bounds[i])))
-            continue;
-        if (keep) {
-            m_pictures.paint(painter, path.layerID, path, bounds[i], ratio,
-                             [&](QPainter& picture) { paintPath(picture, path, QRectF(bounds[i])); });
-        } else {
-            paintPath(painter, path, area);
-        }
-    }
-    if (keep)
-        m_pictures.keepOnly(shown);
-    else
-        m_pictures.clear();
+    m_pictures.paintParts(
+        painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_painted,
+        [](const DrawnPath& path) { return path.layerID; }, [](const DrawnPath& path) { return path.bounds(); },
+        [this](QPainter& p, const DrawnPath& path, const QRectF& area) { paintPath(p, path, area); });
 }
 
 void MotionPathOverlay::clickKeyframe(const QUuid& id, Qt::KeyboardModifiers modifiers)

@@ -136,11 +136,6 @@ QRectF SelectionBox::paintedBounds() const
     return points.boundingRect().adjusted(-reach, -reach, reach, reach);
 }
 
-void SelectionBox::paint(QPainter& painter) const
-{
-    paint(painter, paintedBounds());
-}
-
 void SelectionBox::paint(QPainter& painter, const QRectF& area) const
 {
     // Whether a mark reaching `reach` about `centre` (its outline and the

@@ -57,11 +57,10 @@ public:
     static Qt::CursorShape cursor(const Hit& hit, bool active);
     static QString tip(Part part);
 
-    void paint(QPainter& painter) const;
     // Paints what reaches into `area`, leaving out the handles and marks
     // wholly outside it.
     void paint(QPainter& painter, const QRectF& area) const;
-    // Everything paint() draws lies within.
+    // Everything paint draws lies within.
     QRectF paintedBounds() const;
 
     bool operator==(const SelectionBox&) const = default;

@@ -202,27 +202,11 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_paintedBoxes = buildBoxes(true);
     // A box wholly outside the area asked for is not drawn.
-    const QRectF area(event->rect());
-    const double ratio = devicePixelRatioF();
-    std::vector<QRect> bounds;
-    for (const SelectionBox& box : m_paintedBoxes)
-        bounds.push_back(box.paintedBounds().toAlignedRect());
-    const bool keep = KeptPictures<SelectionBox>::usable(painter, ratio, size(), bounds);
-    std::vector<QUuid> shown;
-    for (size_t i = 0; i < m_paintedBoxes.size(); ++i) {
-        const SelectionBox& box = m_paintedBoxes[i];
-        shown.push_back(box.layerID());
-        if (!area.intersects(QRectF(bounds[i])))
-            continue;
-        if (keep)
-            m_boxPictures.paint(painter, box.layerID(), box, bounds[i], ratio, [&box](QPainter& p) { box.paint(p); });
-        else
-            box.paint(painter, area);
-    }
-    if (keep)
-        m_boxPictures.keepOnly(shown);
-    else
-        m_boxPictures.clear();
+    m_boxPictures.paintParts(
+        painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
+        [](const SelectionBox& box) { return box.layerID(); },
+        [](const SelectionBox& box) { return box.paintedBounds(); },
+        [](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area); });
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QUuid>
 
 #include <cmath>
@@ -59,6 +61,41 @@ public:
             found = m_kept.emplace(id, std::move(made));
         }
         painter.drawImage(bounds.topLeft(), found->image);
+    }
+
+    // One paint of a view's `parts` through `painter`, leaving out those
+    // wholly outside `area`: each part's kept picture where pictures can be
+    // used (see usable), else each part drawn in place, and afterwards only
+    // the pictures of the parts shown kept. `idOf(part)` names a part,
+    // `boundsOf(part)` holds all it draws, and `draw(painter, part, area)`
+    // draws it, free to leave out what lies wholly outside `area`.
+    template <class IdOf, class BoundsOf, class Draw>
+    void paintParts(QPainter& painter, double ratio, const QSize& viewSize, const QRectF& area,
+                    const std::vector<Look>& parts, IdOf idOf, BoundsOf boundsOf, Draw draw)
+    {
+        std::vector<QRect> bounds;
+        bounds.reserve(parts.size());
+        for (const Look& part : parts)
+            bounds.push_back(boundsOf(part).toAlignedRect());
+        const bool keep = usable(painter, ratio, viewSize, bounds);
+        std::vector<QUuid> shown;
+        shown.reserve(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Look& part = parts[i];
+            shown.push_back(idOf(part));
+            const QRectF partArea(bounds[i]);
+            if (!area.intersects(partArea))
+                continue;
+            if (keep)
+                paint(painter, shown.back(), part, bounds[i], ratio,
+                      [&](QPainter& picture) { draw(picture, part, partArea); });
+            else
+                draw(painter, part, area);
+        }
+        if (keep)
+            keepOnly(shown);
+        else
+            clear();
     }
 
     // Keeps the pictures of the parts `ids` still shown (those the paint

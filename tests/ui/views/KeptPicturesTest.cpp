@@ -80,3 +80,64 @@ TEST(KeptPicturesTest, PicturesAreKeptOnlyWherePixelsMeetTheDevicesOneForOne)
     painter.scale(2, 2);
     EXPECT_FALSE(KeptPictures<int>::usable(painter, 1, QSize(80, 40), {QRect(0, 0, 10, 10)})) << "a scaling painter";
 }
+
+// A view's paint copies the kept pictures of the parts the area meets; a
+// part beyond the area keeps its picture, a part no longer shown lets it go,
+// and a painter whose pixels do not meet the device's draws every part in
+// place and keeps nothing.
+TEST(KeptPicturesTest, AViewsPaintKeepsThePicturesOfThePartsItShows)
+{
+    struct Shape {
+        QUuid id;
+        int look = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    const Shape left{QUuid::createUuid(), 0};
+    const Shape right{QUuid::createUuid(), 30};
+    const QRectF whole(0, 0, 80, 40);
+    KeptPictures<Shape> pictures;
+    int draws = 0;
+    const auto paintView = [&](QImage& image, const QRectF& area, const std::vector<Shape>& shapes, bool scaled) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (scaled)
+            painter.scale(1.5, 1.5);
+        pictures.paintParts(
+            painter, 1, QSize(80, 40), area, shapes, [](const Shape& shape) { return shape.id; },
+            [](const Shape& shape) { return QRectF(16 + shape.look, 8, 36, 24); },
+            [&](QPainter& on, const Shape& shape, const QRectF&) {
+                ++draws;
+                part(on, shape.look);
+            });
+    };
+
+    QImage inPlace = backdrop(1);
+    {
+        QPainter painter(&inPlace);
+        painter.setRenderHint(QPainter::Antialiasing);
+        part(painter, left.look);
+        part(painter, right.look);
+    }
+    QImage copied = backdrop(1);
+    paintView(copied, whole, {left, right}, false);
+    EXPECT_LE(largestDifference(copied, inPlace), 2);
+    EXPECT_EQ(pictures.made(), 2);
+
+    // An area beside the right part: the left one is copied, the right one
+    // neither drawn nor forgotten.
+    QImage image = backdrop(1);
+    paintView(image, QRectF(0, 0, 40, 40), {left, right}, false);
+    paintView(image, whole, {left, right}, false);
+    EXPECT_EQ(pictures.made(), 2);
+    EXPECT_EQ(draws, 2);
+
+    paintView(image, whole, {left}, false);
+    paintView(image, whole, {left, right}, false);
+    EXPECT_EQ(pictures.made(), 3) << "the right part was drawn again";
+
+    paintView(image, whole, {left, right}, true);
+    EXPECT_EQ(draws, 5) << "both drawn in place";
+    EXPECT_EQ(pictures.made(), 3);
+    paintView(image, whole, {left, right}, false);
+    EXPECT_EQ(pictures.made(), 5) << "no picture outlives a paint in place";
+}
