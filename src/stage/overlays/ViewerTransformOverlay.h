@@ -14,6 +14,10 @@
 // its stage interaction; the drags show their steps through it and write
 // them when they end. Losing the mouse mid-drag (the grab lost, the window
 // deactivated, the overlay hidden) ends the drag as a release would.
+//
+// It routes its own events rather than standing on StageOverlay: it takes
+// the pointer everywhere, the empty canvas included, so nothing is handed on
+// to a member beneath.
 
 #include "stage/gestures/CanvasClick.h"
 #include "stage/gestures/StageDrag.h"
