@@ -1,6 +1,7 @@
 #include "inspector/sections/SectionParts.h"
 
 #include "ui/controls/SharedControls.h"
+#include "ui/controls/ToolButtonLook.h"
 #include "ui/theme/SymbolIcon.h"
 #include "ui/theme/Theme.h"
 
@@ -66,12 +67,9 @@ QToolButton* menuButton(const QString& text, const QString& systemImage, const Q
     button->setText(text);
     button->setIcon(SymbolIcon::icon(systemImage));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
     button->setFont(font);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 0px; }"
-                                         "QToolButton::menu-indicator { image: none; width: 0px; }")
-                              .arg(QMTheme::css(QMTheme::Palette::textPrimary())));
+    ToolButtonLook::apply(button, QMTheme::Palette::textPrimary(), 2, 0);
     return button;
 }
 

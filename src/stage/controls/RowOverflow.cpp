@@ -1,6 +1,7 @@
 #include "stage/controls/RowOverflow.h"
 
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/ToolButtonLook.h"
 #include "ui/theme/Theme.h"
 
 #include <QBoxLayout>
@@ -14,15 +15,12 @@ RowOverflow::RowOverflow(QWidget* row) : QObject(row), m_row(row)
     m_button = new QToolButton(row);
     m_button->setObjectName(QStringLiteral("overflow"));
     m_button->setText(QStringLiteral("\u00BB"));
-    m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setFont(QMTheme::Typography::value());
     m_button->setFixedSize(int(QMTheme::Metrics::iconButton), int(QMTheme::Metrics::iconButton));
-    m_button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }"
-                                           "QToolButton::menu-indicator { image: none; width: 0; }")
-                                .arg(QMTheme::Palette::textSecondary().name()));
+    ToolButtonLook::apply(m_button, QMTheme::Palette::textSecondary());
     applyStatusTip(m_button, tr("More controls"));
     m_menu = new QMenu(m_button);
     m_menu->setObjectName(QStringLiteral("overflowMenu"));

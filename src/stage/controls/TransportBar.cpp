@@ -6,6 +6,7 @@
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/ToolButtonLook.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
@@ -118,14 +119,12 @@ private:
 QToolButton* linkButton(QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(QMTheme::Typography::label());
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }").arg(QMTheme::Palette::accent().name()));
+    ToolButtonLook::apply(button, QMTheme::Palette::accent());
     return button;
 }
 

@@ -7,6 +7,7 @@
 #include "stage/controls/ZoomControls.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/ToolButtonLook.h"
 #include "ui/controls/color/ColorWheelPicker.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/SymbolIcon.h"
@@ -94,14 +95,11 @@ class ResolutionMenuButton final : public QToolButton {
 public:
     explicit ResolutionMenuButton(QWidget* parent) : QToolButton(parent)
     {
-        setAutoRaise(true);
         setPopupMode(QToolButton::InstantPopup);
         setToolButtonStyle(Qt::ToolButtonTextOnly);
         setFocusPolicy(Qt::NoFocus);
         setFont(QMTheme::Typography::value());
-        setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 4px; }"
-                                     "QToolButton::menu-indicator { image: none; width: 0; }")
-                          .arg(QMTheme::Palette::textSecondary().name()));
+        ToolButtonLook::apply(this, QMTheme::Palette::textSecondary(), 2, 4);
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/ViewerGeometry.h"
 #include "ui/controls/StatusTip.h"
+#include "ui/controls/ToolButtonLook.h"
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
@@ -47,16 +48,13 @@ ZoomControls::ZoomControls(EditorState* editor, QWidget* parent) : QWidget(paren
 
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("zoomMenu"));
-    m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuButton->setFocusPolicy(Qt::NoFocus);
     m_menuButton->setFont(QMTheme::Typography::value());
     m_menuButton->setMinimumWidth(QMTheme::Metrics::Viewer::zoomMenuWidth);
     m_menuButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }"
-                                               "QToolButton::menu-indicator { image: none; width: 0; }")
-                                    .arg(QMTheme::Palette::textSecondary().name()));
+    ToolButtonLook::apply(m_menuButton, QMTheme::Palette::textSecondary(), 0, 2);
     applyStatusTip(m_menuButton, tr("Stage zoom"));
     auto* menu = new QMenu(m_menuButton);
     for (double factor : zoomPresets)
