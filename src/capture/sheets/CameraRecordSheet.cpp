@@ -8,6 +8,7 @@
 #include "capture/views/CameraPreviewView.h"
 #include "capture/views/RecordingClockLabel.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/import/CaptureImport.h"
@@ -212,12 +213,12 @@ void CameraRecordSheet::refresh()
         // The "&" is shown, not taken for a mnemonic.
         m_record->setText(menuItemText(tr("Stop & Add")));
         applyStatusTip(m_record, tr("Stop recording and add the clip to Project Media"));
-        makeProminent(m_record, Palette::danger());
+        PushButtonLook::makeProminent(m_record, Palette::danger());
         m_record->setEnabled(!m_isBusy);
     } else {
         m_record->setText(tr("Record"));
         applyStatusTip(m_record, tr("Start recording the camera and microphone"));
-        makeProminent(m_record, Palette::accent());
+        PushButtonLook::makeProminent(m_record, Palette::accent());
         m_record->setEnabled(!m_isBusy && m_session->isSessionRunning());
     }
 }

@@ -2,7 +2,6 @@
 
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
-#include "ui/theme/Theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -26,21 +25,6 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, b
     label->setWordWrap(wraps);
     sheetwidgets::setTextColor(label, color);
     return label;
-}
-
-void makeProminent(QPushButton* button, const QColor& tint)
-{
-    using namespace QMTheme;
-    button->setDefault(true);
-    button->setAutoDefault(true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                       " padding: 4px 14px; }"
-                       "QPushButton:pressed { background: %4; }"
-                       "QPushButton:disabled { background: %5; color: %6; }")
-            .arg(css(tint), css(Palette::onAccent()))
-            .arg(int(Radius::small))
-            .arg(css(tint.darker(125)), css(Palette::buttonBackground()), css(Palette::textTertiary())));
 }
 
 QPushButton* cancelButton(QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pieces both record sheets are built from: the dark sheet look, labels in
-// one font and colour and the prominent default button.
+// one font and colour and the cancel button.
 
 #include <QColor>
 #include <QFont>
@@ -18,8 +18,6 @@ void setUpSheet(QWidget* sheet, int width, int height);
 // A plain-text label; `wraps` lets it take as many lines as it needs.
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, bool wraps = false,
                   QWidget* parent = nullptr);
-// The filled default button (Return) in `tint`.
-void makeProminent(QPushButton* button, const QColor& tint);
 // "Cancel", the reject button (Escape).
 QPushButton* cancelButton(QWidget* parent);
 

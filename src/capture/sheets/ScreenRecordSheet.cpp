@@ -5,6 +5,7 @@
 #include "capture/ScreenCaptureSession.h"
 #include "capture/ScreenRecordingController.h"
 #include "capture/sheets/RecordSheetParts.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -88,7 +89,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     footerRow->addStretch(1);
     m_record = new QPushButton(tr("Record"), footer);
     m_record->setObjectName(QStringLiteral("recordButton"));
-    makeProminent(m_record, Palette::accent());
+    PushButtonLook::makeProminent(m_record, Palette::accent());
     applyStatusTip(m_record, tr("Start recording — Quillmoor minimises until you press Stop or Esc"));
     connect(m_record, &QPushButton::clicked, this, &ScreenRecordSheet::beginRecording);
     footerRow->addWidget(m_record);

@@ -25,4 +25,19 @@ void apply(QPushButton* button, Size size)
                  css(Palette::segmentBackground()), css(Palette::focusRing())));
 }
 
+void makeProminent(QPushButton* button, const QColor& tint)
+{
+    using namespace QMTheme;
+    button->setDefault(true);
+    button->setAutoDefault(true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                       " padding: 4px 14px; }"
+                       "QPushButton:pressed { background: %4; }"
+                       "QPushButton:disabled { background: %5; color: %6; }")
+            .arg(css(tint), css(Palette::onAccent()))
+            .arg(int(Radius::small))
+            .arg(css(tint.darker(125)), css(Palette::buttonBackground()), css(Palette::textTertiary())));
+}
+
 } // namespace PushButtonLook

@@ -7,8 +7,9 @@
 // program (a desktop's own style may draw buttons in its light colours and
 // ignore the program's palette), so a button never stands out light on a
 // dark panel. The mini size is as wide as its title, for buttons inside a
-// row.
+// row. A prominent button is the default one, filled with a tint.
 
+class QColor;
 class QPushButton;
 
 namespace PushButtonLook {
@@ -16,5 +17,7 @@ namespace PushButtonLook {
 enum class Size { regular, mini };
 
 void apply(QPushButton* button, Size size = Size::regular);
+// The filled default button (Return) in `tint`.
+void makeProminent(QPushButton* button, const QColor& tint);
 
 } // namespace PushButtonLook
