@@ -83,8 +83,7 @@ QWidget* CameraRecordSheet::makeHeader()
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium, PixelSpacing::medium);
-    row->addWidget(
-        textLabel(tr("Record Camera"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
+    row->addWidget(plainLabel(tr("Record Camera"), Typography::sectionHeading(), Palette::textPrimary(), header));
     row->addStretch(1);
 
     m_clockRow = new QWidget(header);
@@ -119,7 +118,7 @@ QWidget* CameraRecordSheet::makeContent()
     const auto deviceColumn = [&](const QString& caption, const QString& name, const QString& tip) {
         auto* part = new QVBoxLayout;
         part->setSpacing(PixelSpacing::tight);
-        part->addWidget(textLabel(caption, Typography::label(), Palette::textTertiary(), false, content));
+        part->addWidget(plainLabel(caption, Typography::label(), Palette::textTertiary(), content));
         auto* menu = new QComboBox(content);
         menu->setObjectName(name);
         menu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -149,7 +148,8 @@ QWidget* CameraRecordSheet::makeContent()
     stack->setContentsMargins(0, 0, 0, 0);
     m_preview = new CameraPreviewView(area);
     stack->addWidget(m_preview, 0, 0);
-    m_card = textLabel({}, Typography::label(), Palette::textPrimary(), true, area);
+    m_card = plainLabel({}, Typography::label(), Palette::textPrimary(), area);
+    m_card->setWordWrap(true);
     m_card->setObjectName(QStringLiteral("cameraMessageCard"));
     m_card->setAlignment(Qt::AlignCenter);
     m_card->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; padding: %3px; }")

@@ -4,7 +4,6 @@
 #include "ui/controls/StatusTip.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPushButton>
 
 namespace recordsheet {
@@ -13,18 +12,6 @@ void setUpSheet(QWidget* sheet, int width, int height)
 {
     sheet->setFixedSize(width, height);
     sheetwidgets::applySheetPalette(sheet);
-}
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    // Device names and the system's messages are shown as they are.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setWordWrap(wraps);
-    sheetwidgets::setTextColor(label, color);
-    return label;
 }
 
 QPushButton* cancelButton(QWidget* parent)

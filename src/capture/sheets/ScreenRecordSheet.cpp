@@ -5,6 +5,7 @@
 #include "capture/ScreenCaptureSession.h"
 #include "capture/ScreenRecordingController.h"
 #include "capture/sheets/RecordSheetParts.h"
+#include "ui/controls/PlainText.h"
 #include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
@@ -48,7 +49,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(margin, margin, margin, margin);
     headerRow->addWidget(
-        textLabel(tr("Record Screen"), Typography::sectionHeading(), Palette::textPrimary(), false, header));
+        plainLabel(tr("Record Screen"), Typography::sectionHeading(), Palette::textPrimary(), header));
     headerRow->addStretch(1);
     column->addWidget(header);
     column->addWidget(new DividerLine(Qt::Horizontal, this));
@@ -59,7 +60,7 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     items->setSpacing(margin);
     auto* group = new QVBoxLayout;
     group->setSpacing(PixelSpacing::tight);
-    group->addWidget(textLabel(tr("Display"), Typography::label(), Palette::textTertiary(), false, content));
+    group->addWidget(plainLabel(tr("Display"), Typography::label(), Palette::textTertiary(), content));
     m_displayMenu = new QComboBox(content);
     m_displayMenu->setObjectName(QStringLiteral("displayMenu"));
     m_displayMenu->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -67,13 +68,15 @@ ScreenRecordSheet::ScreenRecordSheet(WorkspaceContext& context, QWidget* parent,
     group->addWidget(m_displayMenu);
     items->addLayout(group);
     auto* explanation =
-        textLabel(tr("Recording includes the cursor and system audio when available. Quillmoor minimises while you "
-                     "record; press Stop on the floating panel or Esc to finish, and the clip is added to Project "
-                     "Media and the timeline."),
-                  Typography::label(), Palette::textSecondary(), true, content);
+        plainLabel(tr("Recording includes the cursor and system audio when available. Quillmoor minimises while you "
+                      "record; press Stop on the floating panel or Esc to finish, and the clip is added to Project "
+                      "Media and the timeline."),
+                   Typography::label(), Palette::textSecondary(), content);
+    explanation->setWordWrap(true);
     explanation->setObjectName(QStringLiteral("screenRecordExplanation"));
     items->addWidget(explanation);
-    m_message = textLabel({}, Typography::label(), Palette::warning(), true, content);
+    m_message = plainLabel({}, Typography::label(), Palette::warning(), content);
+    m_message->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("screenRecordMessage"));
     items->addWidget(m_message);
     items->addStretch(1);
