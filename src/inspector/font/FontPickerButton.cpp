@@ -6,40 +6,13 @@
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
-
-// The popup frame; closing it (a click outside, Escape) tells the button.
-class FontPopupFrame : public QFrame {
-public:
-    explicit FontPopupFrame(std::function<void()> onClose) : QFrame(nullptr, Qt::Popup), m_onClose(std::move(onClose))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setObjectName(QStringLiteral("fontPickerPopup"));
-        setFrameShape(QFrame::StyledPanel);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (m_onClose)
-            m_onClose();
-        QFrame::closeEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClose;
-};
 
 QLabel* plainLabel(QWidget* parent)
 {
@@ -63,11 +36,10 @@ std::optional<FontPickerButton::Resolved> FontPickerButton::resolve(const QStrin
 }
 
 FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
-    : QWidget(parent), m_binding(std::move(fontName))
+    : PopupToggle(parent), m_binding(std::move(fontName))
 {
     setObjectName(QStringLiteral("fontPickerButton"));
     setFixedHeight(QMTheme::Metrics::Inspector::fontButtonHeight);
-    setCursor(Qt::PointingHandCursor);
     applyStatusTip(this, tr("Choose a font — every family is shown in its own typeface"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(QMTheme::PixelSpacing::small, 0, QMTheme::PixelSpacing::small, 0);
@@ -94,11 +66,7 @@ FontPickerButton::FontPickerButton(FontNameBinding fontName, QWidget* parent)
     refresh();
 }
 
-FontPickerButton::~FontPickerButton()
-{
-    if (m_popup)
-        delete m_popup.data();
-}
+FontPickerButton::~FontPickerButton() = default;
 
 void FontPickerButton::refresh()
 {
@@ -134,61 +102,32 @@ void FontPickerButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_pressed)
+    if (isPressed())
         painter.setOpacity(QMPlainButton::pressedOpacity);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), QMTheme::Radius::small, QMTheme::Radius::small);
     painter.fillPath(shape, QMTheme::Palette::panelElevated());
 }
 
-void FontPickerButton::mousePressEvent(QMouseEvent* event)
+void FontPickerButton::fillPopup(QFrame& popup)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        update();
-    }
-}
-
-void FontPickerButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        togglePresented();
-}
-
-void FontPickerButton::togglePresented()
-{
-    if (m_popup) {
-        m_popup->close();
-        return;
-    }
-    auto* popup = new FontPopupFrame([this] {
-        m_popup = nullptr;
-        m_panel = nullptr;
-    });
-    auto* layout = new QVBoxLayout(popup);
+    popup.setObjectName(QStringLiteral("fontPickerPopup"));
+    auto* layout = new QVBoxLayout(&popup);
     layout->setContentsMargins(0, 0, 0, 0);
     m_panel = new FontPickerPanel(
-        m_binding, [this] { refresh(); }, popup);
+        m_binding, [this] { refresh(); }, &popup);
     layout->addWidget(m_panel);
-    popup->setFixedSize(popupWidth, popupHeight);
-    m_popup = popup;
+    popup.setFixedSize(popupWidth, popupHeight);
+}
 
-    const QPoint trailing = mapToGlobal(QPoint(width(), height() / 2));
-    QPoint topLeft(trailing.x() + 4, trailing.y() - popupHeight / 2);
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (topLeft.x() + popupWidth > available.right())
-            topLeft.setX(mapToGlobal(QPoint(0, 0)).x() - popupWidth - 4);
-        topLeft.setY(
-            std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - popupHeight)));
-    }
-    popup->move(topLeft);
-    popup->show();
+void FontPickerButton::popupShown()
+{
     // The lists take their size before the selected family is centred.
-    layout->activate();
+    popup()->layout()->activate();
     m_panel->selectInitialFamily();
+}
+
+void FontPickerButton::popupClosed()
+{
+    m_panel = nullptr;
 }

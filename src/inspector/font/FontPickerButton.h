@@ -12,10 +12,11 @@
 // Children by object name: "fontFamilyLabel", "fontFaceLabel"; in the popup
 // "fontPickerPopup": "fontSearch", "fontCount", "fontFamilies", "fontStyles".
 
+#include "ui/controls/PopupToggle.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -28,7 +29,7 @@ struct FontNameBinding {
     std::function<void(const QString&)> set;
 };
 
-class FontPickerButton : public QWidget {
+class FontPickerButton : public PopupToggle {
     Q_OBJECT
 
 public:
@@ -44,10 +45,7 @@ public:
     // The face name shown beside the family; empty when none is shown.
     QString faceText() const;
 
-    bool isPresented() const { return m_popup != nullptr; }
-    void togglePresented();
     FontPickerPanel* panel() const { return m_panel; }
-    QWidget* popup() const { return m_popup; }
 
     // The family and face of an installed font by name, as the label and the
     // panel read them; none when nothing installed answers to it.
@@ -60,14 +58,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void fillPopup(QFrame& popup) override;
+    void popupShown() override;
+    void popupClosed() override;
 
 private:
     FontNameBinding m_binding;
     QLabel* m_family = nullptr;
     QLabel* m_face = nullptr;
-    bool m_pressed = false;
-    QPointer<QWidget> m_popup;
     QPointer<FontPickerPanel> m_panel;
 };

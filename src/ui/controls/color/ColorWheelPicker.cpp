@@ -10,41 +10,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// The popup frame; closing it (a click outside, Escape) tells the picker.
-class ColorPopupFrame : public QFrame {
-public:
-    ColorPopupFrame(std::function<void()> onClose) : QFrame(nullptr, Qt::Popup), m_onClose(std::move(onClose))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setObjectName(QStringLiteral("colorWheelPopup"));
-        setFrameShape(QFrame::StyledPanel);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QMTheme::Palette::panelElevated());
-        setPalette(p);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (m_onClose)
-            m_onClose();
-        QFrame::closeEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClose;
-};
 
 QColor swatchColor(const QMColor& color)
 {
@@ -57,17 +29,14 @@ QColor swatchColor(const QMColor& color)
 } // namespace
 
 ColorWheelPicker::ColorWheelPicker(ColorBinding color, bool supportsOpacity, QSize swatchSize, QWidget* parent)
-    : QWidget(parent), m_binding(std::move(color)), m_supportsOpacity(supportsOpacity), m_swatchSize(swatchSize)
+    : PopupToggle(parent), m_binding(std::move(color)), m_supportsOpacity(supportsOpacity), m_swatchSize(swatchSize)
 {
     setFixedSize(swatchSize);
-    setCursor(Qt::PointingHandCursor);
     applyStatusTip(this, tr("Click for the colour wheel — hue, saturation, brightness, opacity and hex"));
 }
 
 ColorWheelPicker::~ColorWheelPicker()
 {
-    if (m_popup)
-        delete m_popup.data();
     if (m_dialog)
         delete m_dialog.data();
 }
@@ -82,7 +51,7 @@ void ColorWheelPicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_pressed)
+    if (isPressed())
         painter.setOpacity(QMPlainButton::pressedOpacity);
     else if (!isEnabled())
         painter.setOpacity(0.4);
@@ -100,35 +69,14 @@ void ColorWheelPicker::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }
 
-void ColorWheelPicker::mousePressEvent(QMouseEvent* event)
+void ColorWheelPicker::fillPopup(QFrame& popup)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        update();
-    }
-}
-
-void ColorWheelPicker::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        togglePresented();
-}
-
-void ColorWheelPicker::togglePresented()
-{
-    if (m_popup) {
-        dismiss();
-        return;
-    }
-    auto* popup = new ColorPopupFrame([this] {
-        m_panel = nullptr;
-        m_popup = nullptr;
-    });
-    auto* layout = new QVBoxLayout(popup);
+    popup.setObjectName(QStringLiteral("colorWheelPopup"));
+    popup.setAutoFillBackground(true);
+    QPalette p = popup.palette();
+    p.setColor(QPalette::Window, QMTheme::Palette::panelElevated());
+    popup.setPalette(p);
+    auto* layout = new QVBoxLayout(&popup);
     const int padding = QMTheme::PixelSpacing::medium;
     layout->setContentsMargins(padding, padding, padding, padding);
     ColorBinding binding{m_binding.get, [this](const QMColor& c) {
@@ -136,34 +84,21 @@ void ColorWheelPicker::togglePresented()
                              update();
                          }};
     m_panel = new ColorWheelPanel(
-        binding, m_supportsOpacity, [this] { openSystemPanel(); }, popup);
+        binding, m_supportsOpacity, [this] { openSystemPanel(); }, &popup);
     layout->addWidget(m_panel);
-    popup->setFixedWidth(popupWidth);
-    popup->adjustSize();
-    m_popup = popup;
+    popup.setFixedWidth(popupWidth);
+    popup.adjustSize();
+}
 
-    // At the swatch's trailing edge, vertically centred on it, kept on screen.
-    const QPoint trailing = mapToGlobal(QPoint(width(), height() / 2));
-    QPoint topLeft(trailing.x() + 4, trailing.y() - popup->height() / 2);
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (topLeft.x() + popup->width() > available.right())
-            topLeft.setX(mapToGlobal(QPoint(0, 0)).x() - popup->width() - 4);
-        topLeft.setY(
-            std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - popup->height())));
-    }
-    popup->move(topLeft);
-    popup->show();
+void ColorWheelPicker::popupShown()
+{
     // The keyboard goes to the hex field, so a colour can be typed at once.
     if (auto* hex = m_panel->findChild<QLineEdit*>(QStringLiteral("hexField")))
         hex->setFocus(Qt::PopupFocusReason);
 }
 
-void ColorWheelPicker::dismiss()
+void ColorWheelPicker::popupClosed()
 {
-    if (m_popup)
-        m_popup->close();
-    m_popup = nullptr;
     m_panel = nullptr;
 }
 

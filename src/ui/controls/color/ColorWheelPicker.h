@@ -10,16 +10,16 @@
 // the picker, so it outlives the popup: every colour it reports is written
 // through the binding and, while the popup is open, re-syncs the panel.
 
+#include "ui/controls/PopupToggle.h"
 #include "ui/controls/color/ColorWheelPanel.h"
 
 #include <QColorDialog>
-#include <QFrame>
 #include <QPointer>
 #include <QSize>
 
 #include <memory>
 
-class ColorWheelPicker : public QWidget {
+class ColorWheelPicker : public PopupToggle {
     Q_OBJECT
 
 public:
@@ -38,13 +38,8 @@ public:
     // colour it shows differs from the one it painted last.
     void refresh();
 
-    bool isPresented() const { return m_popup != nullptr; }
-    // What a click does: opens the popup, or closes it when open.
-    void togglePresented();
-    void dismiss();
     // The open popup's panel; none while closed.
     ColorWheelPanel* panel() const { return m_panel; }
-    QFrame* popup() const { return m_popup; }
     // The system colour panel, made on first use.
     QColorDialog* systemPanel();
     void openSystemPanel();
@@ -54,8 +49,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void fillPopup(QFrame& popup) override;
+    void popupShown() override;
+    void popupClosed() override;
 
 private:
     void systemColorChosen(const QColor& color);
@@ -63,10 +59,8 @@ private:
     ColorBinding m_binding;
     bool m_supportsOpacity;
     QSize m_swatchSize;
-    bool m_pressed = false;
     // The swatch colour of the last paint; invalid before the first.
     QColor m_paintedColor;
-    QPointer<QFrame> m_popup;
     QPointer<ColorWheelPanel> m_panel;
     QPointer<QColorDialog> m_dialog;
 };
