@@ -45,7 +45,7 @@ public:
     // The face name shown beside the family; empty when none is shown.
     QString faceText() const;
 
-    FontPickerPanel* panel() const { return m_panel; }
+    FontPickerPanel* panel() const;
 
     // The family and face of an installed font by name, as the label and the
     // panel read them; none when nothing installed answers to it.
