@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -242,8 +243,15 @@ void StageTextEditor::tryBegin()
         return;
     }
     m_beginTimer->stop();
-    m_context.document().beginInteraction();
+    // A session rather than a gesture's interaction: the person may do other
+    // things while the box is open, and a step made meanwhile ends the typing
+    // first instead of being undone with it.
     m_didBegin = true;
+    m_context.document().beginSession(tr("Edit Text"), m_context.undoManager(),
+                                      [editor = QPointer<StageTextEditor>(this)] {
+                                          if (editor)
+                                              editor->finish();
+                                      });
     // The view takes the focus and hands its keys to the field: focusing
     // the embedded field itself would activate the proxy's hidden window
     // instead of the stage's.
@@ -268,7 +276,9 @@ void StageTextEditor::finish()
     if (!m_didBegin)
         return;
     m_didBegin = false;
-    m_context.document().endInteraction(QStringLiteral("Edit Text"), m_context.undoManager());
+    // Ended by the document (a step made meanwhile), the session is over
+    // already and this only leaves the mode.
+    m_context.document().endSession();
     m_context.editor().stageView().endEditingText();
 }
 
