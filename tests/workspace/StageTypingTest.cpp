@@ -279,3 +279,56 @@ TEST_F(StageTypingTest, UndoWithNothingTypedEndsTheTypingAndUndoesTheStepBefore)
     menus.refresh();
     EXPECT_EQ(item("redo")->text(), QStringLiteral("Redo Add Text Layer"));
 }
+
+// Editing in the inspector ends the typing as a click away does: the box
+// leaves the stage (so the picture under the title shows again) and the
+// typing so far is one "Edit Text" step. A click on a layer on the stage
+// only selects it and leaves the box open.
+TEST_F(StageTypingTest, EditingInTheInspectorEndsTheTypingAsAClickAwayDoes)
+{
+    const QUuid footage = addFootage();
+    choose("addTextLayer");
+    StageTextEditor* view = typing();
+    ASSERT_TRUE(view);
+    const QUuid text = layerOfKind(LayerKind::text)->id;
+    view->box()->selectAll();
+    QTest::keyClicks(view, QStringLiteral("Hi"));
+    runEventLoop(std::chrono::milliseconds(50));
+    saveSnapshot(*window, QStringLiteral("typing-box-open"));
+
+    const QRectF box = view->proxy()->sceneBoundingRect();
+    const QPoint beside = (box.center() + QPointF(box.width() / 2 + 24, 0)).toPoint();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, beside);
+    runEventLoop(std::chrono::milliseconds(0));
+    EXPECT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{footage});
+    EXPECT_TRUE(boxOnStage());
+    EXPECT_EQ(editor().stageView().editingTextLayerID(), std::optional(text));
+
+    // The text's own field in the inspector, once the title is inspected again.
+    editor().selection().selectLayers(std::vector<QUuid>{text});
+    QPlainTextEdit* field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            field = window->findChild<QPlainTextEdit*>(QStringLiteral("textBox"));
+            return field && field->isVisible();
+        },
+        2000));
+    ASSERT_TRUE(boxOnStage());
+    QTest::mouseClick(field->viewport(), Qt::LeftButton);
+    runEventLoop(std::chrono::milliseconds(0));
+    EXPECT_FALSE(editor().stageView().editingTextLayerID());
+    EXPECT_FALSE(boxOnStage());
+    EXPECT_FALSE(document->isInteracting());
+    EXPECT_EQ(undoItemText(), QStringLiteral("Undo Edit Text"));
+    if (qEnvironmentVariableIsSet("QM_UI_SNAPSHOTS")) {
+        // Once the stage has drawn the frame with the typed title.
+        runEventLoop(std::chrono::milliseconds(500));
+        saveSnapshot(*window, QStringLiteral("typing-ended-by-inspector"));
+    }
+
+    // The inspector's own typing is a step of its own after the stage's.
+    QTest::keyClick(field, Qt::Key_Exclam);
+    EXPECT_EQ(textOf(text), QStringLiteral("Hi!"));
+    choose("undo");
+    EXPECT_EQ(textOf(text), QStringLiteral("Hi"));
+}

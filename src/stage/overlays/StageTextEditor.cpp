@@ -11,8 +11,8 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -133,6 +133,13 @@ StageTextEditor::StageTextEditor(WorkspaceContext& context, QWidget* parent)
     m_beginTimer->setInterval(20);
     connect(m_beginTimer, &QTimer::timeout, this, &StageTextEditor::tryBegin);
     connect(m_box, &QPlainTextEdit::textChanged, this, &StageTextEditor::draftChanged);
+    // Editing elsewhere in the window (the inspector, the timeline) ends the
+    // typing as a click away does, so the box never stays over the picture
+    // while the person works on something else.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_didBegin && now && isEditingElsewhere(*now))
+            finish();
+    });
 }
 
 StageTextEditor::~StageTextEditor() = default;
@@ -280,6 +287,22 @@ void StageTextEditor::finish()
     // already and this only leaves the mode.
     m_context.document().endSession();
     m_context.editor().stageView().endEditingText();
+}
+
+bool StageTextEditor::isEditingElsewhere(const QWidget& focus) const
+{
+    // Another window (a dialog, a popup) gives the keys back when it goes;
+    // the stage's own panel (a click on a layer, its zoom) keeps the typing.
+    if (focus.window() != window())
+        return false;
+    const QWidget* stage = parentWidget();
+    for (const QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const ViewerPanel*>(up)) {
+            stage = up;
+            break;
+        }
+    }
+    return stage && &focus != stage && !stage->isAncestorOf(&focus);
 }
 
 bool StageTextEditor::onBox(const QPoint& point) const
