@@ -113,16 +113,22 @@ void ProjectDocument::finishUntracked(const QMProject& before)
     raiseRevision();
 }
 
-void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager)
+void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager,
+                                   bool apart)
 {
     // The history may outlive the document (and the other way round): a step
     // whose document is gone does nothing.
-    undoManager.registerUndo([document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
-                              manager = QPointer<UndoManager>(&undoManager)] {
+    std::function<void()> step = [document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
+                                  manager = QPointer<UndoManager>(&undoManager)] {
         // The history runs its own steps, so it is alive here.
         if (document && manager)
             document->runUndoStep(state, actionName, *manager);
-    });
+    };
+    if (apart) {
+        undoManager.registerStep(std::move(step), actionName);
+        return;
+    }
+    undoManager.registerUndo(std::move(step));
     undoManager.setActionName(actionName);
 }
 
@@ -193,37 +199,129 @@ void ProjectDocument::openInteraction(bool drivenByMouse)
 
 void ProjectDocument::endInteraction(const QString& actionName, UndoManager& undoManager)
 {
+    endSessionInside();
+    closeInteraction(actionName, undoManager, false);
+}
+
+void ProjectDocument::endSessionInside()
+{
+    // A session whose own level is the innermost open lies inside the
+    // interaction being closed (an assistant's turn): it ends first, so that
+    // each level closes its own and none is left open without an owner.
+    if (m_session && m_interactionDepth == m_session->depth)
+        closeSession();
+}
+
+void ProjectDocument::closeInteraction(const QString& actionName, UndoManager& undoManager, bool apart)
+{
     m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
     StageDiagnostics::note([&] {
         return QStringLiteral("endInteraction ") + actionName + QStringLiteral(" depth=")
              + QString::number(m_interactionDepth);
     });
+    const std::function<void()> sessionEnded = takeClosedSession();
+    const auto tell = [&] {
+        if (sessionEnded)
+            sessionEnded();
+    };
     if (m_interactionDepth > 0)
-        return;
+        return tell();
     setInteracting(false);
     if (!m_interactionSnapshot)
-        return;
+        return tell();
     QMProject snapshot = std::move(*m_interactionSnapshot);
     m_interactionSnapshot.reset();
+    registerInteractionStep(std::move(snapshot), actionName, undoManager, apart);
+    tell();
+}
+
+void ProjectDocument::registerInteractionStep(QMProject snapshot, const QString& actionName, UndoManager& undoManager,
+                                              bool apart)
+{
     if (m_project == snapshot)
         return;
     // Every live step already raised the revision; closing only stamps.
     m_project.modifiedAt = QDateTime::currentDateTimeUtc();
     Q_EMIT projectChanged();
-    registerUndo(std::move(snapshot), actionName, undoManager);
+    registerUndo(std::move(snapshot), actionName, undoManager, apart);
 }
 
 void ProjectDocument::cancelInteraction()
 {
+    endSessionInside();
     m_interactionDepth = std::max<qint64>(0, m_interactionDepth - 1);
-    if (m_interactionDepth > 0)
-        return;
-    setInteracting(false);
-    if (!m_interactionSnapshot)
-        return;
-    m_project = std::move(*m_interactionSnapshot);
-    m_interactionSnapshot.reset();
-    raiseRevision();
+    const std::function<void()> sessionEnded = takeClosedSession();
+    if (m_interactionDepth == 0) {
+        setInteracting(false);
+        if (m_interactionSnapshot) {
+            m_project = std::move(*m_interactionSnapshot);
+            m_interactionSnapshot.reset();
+            raiseRevision();
+        }
+    }
+    if (sessionEnded)
+        sessionEnded();
+}
+
+void ProjectDocument::beginSession(const QString& actionName, UndoManager& undoManager, std::function<void()> ended)
+{
+    endSession();
+    openInteraction(false);
+    m_session = Session{actionName, QPointer<UndoManager>(&undoManager), std::move(ended), m_interactionDepth};
+}
+
+void ProjectDocument::endSession()
+{
+    closeSession();
+}
+
+bool ProjectDocument::closeSession()
+{
+    if (!m_session)
+        return false;
+    Session session = std::move(*m_session);
+    m_session.reset();
+    UndoManager& undoManager = session.undoManager ? *session.undoManager : UndoManager::discarding();
+    // Its step stands apart from a group of steps being built, which the
+    // step that ends the session may have opened: that group lands above it.
+    const bool gestureGoesOn = session.depth == 1 && m_interactionDepth > 1 && m_interactionSnapshot;
+    if (gestureGoesOn) {
+        // A gesture inside it is still open: what changed so far is the
+        // session's step, and the gesture goes on from here as the only
+        // interaction.
+        --m_interactionDepth;
+        StageDiagnostics::note([&] {
+            return QStringLiteral("endInteraction ") + session.actionName + QStringLiteral(" depth=")
+                 + QString::number(m_interactionDepth);
+        });
+        QMProject snapshot = std::move(*m_interactionSnapshot);
+        registerInteractionStep(std::move(snapshot), session.actionName, undoManager, true);
+        m_interactionSnapshot = m_project;
+        m_interactionBeganWithMouse = anyMouseButtonPressed();
+    } else {
+        closeInteraction(session.actionName, undoManager, true);
+    }
+    if (session.ended)
+        session.ended();
+    return gestureGoesOn;
+}
+
+QString ProjectDocument::openSessionStepName() const
+{
+    // Only the outermost level holds a snapshot; a session nested in
+    // another interaction (an assistant's turn) registers nothing of its own.
+    if (!m_session || m_session->depth != 1 || !m_interactionSnapshot || m_project == *m_interactionSnapshot)
+        return {};
+    return m_session->actionName;
+}
+
+std::function<void()> ProjectDocument::takeClosedSession()
+{
+    if (!m_session || m_interactionDepth >= m_session->depth)
+        return {};
+    std::function<void()> ended = std::move(m_session->ended);
+    m_session.reset();
+    return ended;
 }
 
 void ProjectDocument::recoverOrphanedInteraction(UndoManager& undoManager)

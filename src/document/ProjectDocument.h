@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -78,12 +79,19 @@ public:
     // A body that changes nothing leaves no trace; otherwise the project is
     // stamped as modified, `revision` rises, and one undo step is registered
     // with `undoManager`.
+    // An open session ends first (see `beginSession`), so that this step
+    // is one of its own after the session's.
     template <class F>
     void perform(const QString& actionName, UndoManager& undoManager, F&& body)
     {
+        const bool gestureGoesOn = closeSession();
         QMProject before = m_project;
         applyRestoringOnThrow(before, std::forward<F>(body));
         finishPerform(std::move(before), actionName, undoManager);
+        // The gesture that was open inside the session goes on from after
+        // this step, which is not its to undo.
+        if (gestureGoesOn && m_interactionSnapshot)
+            m_interactionSnapshot = m_project;
     }
 
     // A change step that is never undone and stamps nothing; `revision`
@@ -122,6 +130,25 @@ public:
     }
     void endInteraction(const QString& actionName, UndoManager& undoManager);
     void cancelInteraction();
+    // A session: an interaction that a person holds open while they may do
+    // other things in the window (typing on the stage). It becomes at most
+    // one step named `actionName` in `undoManager` when it ends, as any
+    // interaction does, and it also ends by itself before any one-shot step
+    // (`perform`) made while it is open, so that such a step is one of its
+    // own after the session's instead of being undone with it (the window
+    // ends it too before it undoes or redoes). A gesture made inside it (a
+    // drag on the stage) nests and joins its step. No mouse gesture drives
+    // it, so the interaction watchdog never closes it. `ended` tells the
+    // owner that it is over, however it ended. One session at a time:
+    // beginning one ends the one open.
+    void beginSession(const QString& actionName, UndoManager& undoManager, std::function<void()> ended);
+    // Ends the open session, if any: its interaction closes as one step
+    // when it changed the project, then its owner is told.
+    void endSession();
+    bool hasOpenSession() const { return m_session.has_value(); }
+    // The name of the step that ending the open session would register now;
+    // empty when none is open or it has changed nothing.
+    QString openSessionStepName() const;
     // While one lives, the change signals wait: the edits made meanwhile
     // (the live writes of one pointer move) reach the views as one change,
     // sent when the last batch open ends. Nests.
@@ -867,11 +894,25 @@ private:
     // Drops the asset's previews and, given an asset, asks for new ones; on
     // the document's thread, after the work it is doing now.
     void invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh);
-    void registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager);
+    void registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager, bool apart = false);
+    // Ends the open session; true when a gesture made inside it is still
+    // open, now as the only interaction, from a snapshot taken here.
+    bool closeSession();
+    // Before another owner's level closes: ends a session nested inside it.
+    void endSessionInside();
+    // Drops the session whose interaction level has just closed, and hands
+    // back whom to tell.
+    std::function<void()> takeClosedSession();
     void runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager);
     void raiseRevision();
     void setInteracting(bool interacting);
     void openInteraction(bool drivenByMouse);
+    // Closes one interaction level; `apart`: the outermost's step stands
+    // apart from a group of steps being built.
+    void closeInteraction(const QString& actionName, UndoManager& undoManager, bool apart);
+    // The step of an interaction that made the project from `snapshot`;
+    // none when it is unchanged.
+    void registerInteractionStep(QMProject snapshot, const QString& actionName, UndoManager& undoManager, bool apart);
     bool anyMouseButtonPressed() const;
 
     QMProject m_project;
@@ -883,6 +924,14 @@ private:
     std::optional<QMProject> m_interactionSnapshot;
     qint64 m_interactionDepth = 0;
     bool m_interactionBeganWithMouse = false;
+    struct Session {
+        QString actionName;
+        QPointer<UndoManager> undoManager;
+        std::function<void()> ended;
+        // The interaction depth its own level opened at.
+        qint64 depth = 0;
+    };
+    std::optional<Session> m_session;
     MouseButtonsQuery m_mouseButtonsQuery;
     FolderPrompt m_folderPrompt;
     std::vector<MediaPreviewService> m_previewServices;

@@ -186,8 +186,12 @@ WorkspaceWindow::~WorkspaceWindow()
 {
     m_closed = true;
     handOverLastActive();
-    if (ProjectDocument* document = m_context->documentPointer())
+    if (ProjectDocument* document = m_context->documentPointer()) {
+        // Typing still open on the stage becomes its step while every panel
+        // that follows the document is still here.
+        document->endSession();
         document->setFolderPrompt(nullptr);
+    }
 }
 
 QList<WorkspaceWindow*> WorkspaceWindow::openWindows()

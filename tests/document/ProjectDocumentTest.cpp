@@ -209,6 +209,114 @@ TEST_F(ProjectDocumentTest, NestedInteractionsBecomeOneUndoStep)
     EXPECT_EQ(document.revision(), 3);
 }
 
+// A one-shot step made while a session is open ends the session first, so
+// that undo walks back the session's step and the one-shot step one at a
+// time: made on its own, inside a group of steps, or while a gesture inside
+// the session is still open (which then goes on as an interaction of its own).
+TEST_F(ProjectDocumentTest, AOneShotStepEndsAnOpenSessionFirst)
+{
+    enum class Way { alone, inAGroup, duringAGesture };
+    for (const Way way : {Way::alone, Way::inAGroup, Way::duringAGesture}) {
+        SCOPED_TRACE(int(way));
+        UndoManager history;
+        ProjectDocument typed{sampleProject()};
+        const QUuid id = typed.activeComposition()->layers[0].id;
+        const auto opacity = [&] { return opacityOf(typed.activeComposition()->layers[0]); };
+        const auto live = [&](double value) {
+            typed.updateInteraction([&](QMProject& p) {
+                p.updateActiveComposition(
+                    [&](Composition& c) { c.update(id, [&](Layer& l) { setOpacity(l, value); }); });
+            });
+        };
+        int ended = 0;
+        typed.beginSession(QStringLiteral("Edit Text"), history, [&] { ++ended; });
+        EXPECT_TRUE(typed.hasOpenSession());
+        EXPECT_EQ(typed.openSessionStepName(), QString());
+        live(50);
+        EXPECT_EQ(typed.openSessionStepName(), QStringLiteral("Edit Text"));
+        if (way == Way::duringAGesture) {
+            typed.beginInteraction();
+            live(40);
+        }
+
+        if (way == Way::inAGroup)
+            history.beginUndoGrouping();
+        typed.perform(QStringLiteral("Rename Project"), history,
+                      [](QMProject& p) { p.name = QStringLiteral("Film"); });
+        if (way == Way::inAGroup)
+            history.endUndoGrouping();
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(typed.hasOpenSession());
+        EXPECT_EQ(typed.isInteracting(), way == Way::duringAGesture);
+        if (way == Way::duringAGesture) {
+            live(30);
+            typed.endInteraction(QStringLiteral("Set Opacity"), history);
+            EXPECT_EQ(history.undoActionName(), QStringLiteral("Set Opacity"));
+            history.undo();
+            EXPECT_EQ(opacity(), 40);
+            EXPECT_EQ(typed.project().name, QStringLiteral("Film"));
+        }
+
+        EXPECT_EQ(history.undoActionName(), QStringLiteral("Rename Project"));
+        history.undo();
+        EXPECT_NE(typed.project().name, QStringLiteral("Film"));
+        EXPECT_EQ(opacity(), way == Way::duringAGesture ? 40 : 50);
+        EXPECT_EQ(history.undoActionName(), QStringLiteral("Edit Text"));
+        history.undo();
+        EXPECT_EQ(opacity(), 100);
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_EQ(ended, 1);
+    }
+}
+
+// A session tells its owner once however it ends: by the owner, by a
+// one-shot step, by the end of an interaction it is nested in, or by a new
+// session. Nested, its changes are the outer interaction's.
+TEST_F(ProjectDocumentTest, ASessionEndsOnceHoweverItEnds)
+{
+    int ended = 0;
+    document.beginSession(QStringLiteral("Edit Text"), undo, [&] { ++ended; });
+    document.endSession();
+    document.endSession();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(document.isInteracting());
+    EXPECT_FALSE(undo.canUndo()); // nothing changed
+
+    document.beginProgrammaticInteraction();
+    document.beginSession(QStringLiteral("Edit Text"), undo, [&] { ++ended; });
+    dragOpacity(layerID(0), 20);
+    EXPECT_EQ(document.openSessionStepName(), QString());
+    document.perform(QStringLiteral("Rename Project"), undo, [](QMProject& p) { p.name = QStringLiteral("Film"); });
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(document.isInteracting());
+    document.endInteraction(QStringLiteral("AI Edit"), undo);
+    EXPECT_FALSE(document.isInteracting());
+
+    // The outer interaction closing first ends the session inside it, and
+    // nothing is left open.
+    for (const bool cancelled : {false, true}) {
+        document.beginProgrammaticInteraction();
+        document.beginSession(QStringLiteral("Edit Text"), undo, [&] { ++ended; });
+        if (cancelled)
+            document.cancelInteraction();
+        else
+            document.endInteraction(QStringLiteral("AI Edit"), undo);
+        EXPECT_FALSE(document.hasOpenSession());
+        EXPECT_FALSE(document.isInteracting());
+    }
+    EXPECT_EQ(ended, 4);
+
+    // A new session ends the one open.
+    document.beginSession(QStringLiteral("First"), undo, [&] { ++ended; });
+    dragOpacity(layerID(1), 30);
+    document.beginSession(QStringLiteral("Second"), undo, [&] { ++ended; });
+    EXPECT_EQ(ended, 5);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("First"));
+    document.endSession();
+    EXPECT_EQ(ended, 6);
+    EXPECT_FALSE(document.isInteracting());
+}
+
 TEST_F(ProjectDocumentTest, ADragReturnedToItsStartLeavesNoUndoStep)
 {
     const QUuid id = layerID(1);

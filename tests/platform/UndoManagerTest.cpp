@@ -102,6 +102,37 @@ TEST(UndoManager, AGroupIsOneStepUndoneInReverseOrder)
     EXPECT_FALSE(undo.canRedo());
 }
 
+// A step registered on its own while a group is being built lies below the
+// group, which lands on top when it closes; without a group it is an
+// ordinary named step, and a new change drops the redo side either way.
+TEST(UndoManager, AStepOfItsOwnGoesBelowTheOpenGroup)
+{
+    UndoManager undo;
+    Editable doc{undo};
+    doc.set(1, QStringLiteral("A"));
+    undo.undo();
+    ASSERT_TRUE(undo.canRedo());
+
+    std::vector<int> order;
+    undo.beginUndoGrouping();
+    undo.registerStep([&] { order.push_back(1); }, QStringLiteral("Apart"));
+    EXPECT_FALSE(undo.canRedo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Apart"));
+    undo.registerUndo([&] { order.push_back(2); });
+    undo.setActionName(QStringLiteral("Group"));
+    undo.endUndoGrouping();
+    undo.registerStep([&] { order.push_back(3); }, QStringLiteral("Alone"));
+
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Alone"));
+    undo.undo();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Group"));
+    undo.undo();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Apart"));
+    undo.undo();
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+    EXPECT_FALSE(undo.canUndo());
+}
+
 TEST(UndoManager, EmptyAndUnbalancedGroupsLeaveNoStep)
 {
     UndoManager undo;

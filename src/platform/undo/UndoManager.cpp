@@ -23,16 +23,36 @@ void UndoManager::registerUndo(std::function<void()> action)
 {
     if (!action || m_discards)
         return;
-    if (m_state == State::idle && !m_redo.empty()) {
-        // A new change makes the undone future unreachable, the saved state with it.
-        if (m_cleanDepth > qsizetype(m_undo.size()))
-            m_cleanDepth = -1;
-        m_redo.clear();
-    }
+    if (m_state == State::idle)
+        dropRedoSteps();
     if (m_groupingLevel > 0)
         m_open.actions.push_back(std::move(action));
     else
         push(m_state == State::undoing ? m_redo : m_undo, Step{QString(), {std::move(action)}});
+    notify();
+}
+
+void UndoManager::dropRedoSteps()
+{
+    if (m_redo.empty())
+        return;
+    // The saved state goes with the undone future when it lay there.
+    if (m_cleanDepth > qsizetype(m_undo.size()))
+        m_cleanDepth = -1;
+    m_redo.clear();
+}
+
+void UndoManager::registerStep(std::function<void()> action, const QString& name)
+{
+    if (!action || m_discards)
+        return;
+    if (m_state != State::idle || m_groupingLevel == 0) {
+        registerUndo(std::move(action));
+        setActionName(name);
+        return;
+    }
+    dropRedoSteps();
+    push(m_undo, Step{name, {std::move(action)}});
     notify();
 }
 

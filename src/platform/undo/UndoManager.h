@@ -36,6 +36,11 @@ public:
     // Names the step being built, or else the step last registered (the redo
     // step while undoing). The Edit menu shows it.
     void setActionName(const QString& name);
+    // A step of its own, named, registered while a group may be open: it
+    // goes onto the history at once, below the group being built, which
+    // lands above it when it closes. While undoing or redoing (and outside a
+    // group) it is an ordinary registration followed by its name.
+    void registerStep(std::function<void()> action, const QString& name);
 
     void beginUndoGrouping();
     // Closes one level; the outermost end turns the group into one step (an
@@ -86,6 +91,8 @@ private:
     explicit UndoManager(Discarding);
 
     void push(std::vector<Step>& stack, Step step);
+    // A new change makes the undone future unreachable.
+    void dropRedoSteps();
     void closeOpenGroup();
     void closeAllGroups();
     void runTop(std::vector<Step>& from, State state);

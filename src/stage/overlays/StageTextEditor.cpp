@@ -11,11 +11,12 @@
 #include "ui/state/EditorState.h"
 #include "ui/theme/Theme.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -132,6 +133,13 @@ StageTextEditor::StageTextEditor(WorkspaceContext& context, QWidget* parent)
     m_beginTimer->setInterval(20);
     connect(m_beginTimer, &QTimer::timeout, this, &StageTextEditor::tryBegin);
     connect(m_box, &QPlainTextEdit::textChanged, this, &StageTextEditor::draftChanged);
+    // Editing elsewhere in the window (the inspector, the timeline) ends the
+    // typing as a click away does, so the box never stays over the picture
+    // while the person works on something else.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_didBegin && now && isEditingElsewhere(*now))
+            finish();
+    });
 }
 
 StageTextEditor::~StageTextEditor() = default;
@@ -242,8 +250,15 @@ void StageTextEditor::tryBegin()
         return;
     }
     m_beginTimer->stop();
-    m_context.document().beginInteraction();
+    // A session rather than a gesture's interaction: the person may do other
+    // things while the box is open, and a step made meanwhile ends the typing
+    // first instead of being undone with it.
     m_didBegin = true;
+    m_context.document().beginSession(tr("Edit Text"), m_context.undoManager(),
+                                      [editor = QPointer<StageTextEditor>(this)] {
+                                          if (editor)
+                                              editor->finish();
+                                      });
     // The view takes the focus and hands its keys to the field: focusing
     // the embedded field itself would activate the proxy's hidden window
     // instead of the stage's.
@@ -268,8 +283,26 @@ void StageTextEditor::finish()
     if (!m_didBegin)
         return;
     m_didBegin = false;
-    m_context.document().endInteraction(QStringLiteral("Edit Text"), m_context.undoManager());
+    // Ended by the document (a step made meanwhile), the session is over
+    // already and this only leaves the mode.
+    m_context.document().endSession();
     m_context.editor().stageView().endEditingText();
+}
+
+bool StageTextEditor::isEditingElsewhere(const QWidget& focus) const
+{
+    // Another window (a dialog, a popup) gives the keys back when it goes;
+    // the stage's own panel (a click on a layer, its zoom) keeps the typing.
+    if (focus.window() != window())
+        return false;
+    const QWidget* stage = parentWidget();
+    for (const QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const ViewerPanel*>(up)) {
+            stage = up;
+            break;
+        }
+    }
+    return stage && &focus != stage && !stage->isAncestorOf(&focus);
 }
 
 bool StageTextEditor::onBox(const QPoint& point) const

@@ -3,12 +3,13 @@
 // The box in which a text layer's text is typed on the stage: laid over the
 // layer where it is drawn, turned with its bottom edge, in the layer's font,
 // colour and alignment at about its on-screen size. Every change of the
-// text is written at once as a live step of one interaction that opens when
-// the box appears (once no mouse button is down, so that the interaction
-// watchdog leaves it open) and closes as one "Edit Text" step when Esc is
-// pressed in the box or the box leaves the stage. A change of the layer's
-// text made elsewhere is shown without being written back. Outside the box
-// the pointer reaches the stage members beneath.
+// text is written at once as a live step of one session that opens when the
+// box appears (once no mouse button is down) and closes as one "Edit Text"
+// step when Esc is pressed in the box, when the box leaves the stage, when
+// the person edits elsewhere in the window, or before a step of its own is
+// made meanwhile. A change of the layer's text made elsewhere is shown
+// without being written back. Outside the box the pointer reaches the stage
+// members beneath.
 
 #include "model/layer/Layer.h"
 #include "model/project/Composition.h"
@@ -84,6 +85,9 @@ private:
     void draftChanged();
     void place();
     bool onBox(const QPoint& point) const;
+    // Whether the keys going to `focus` mean the person edits outside the
+    // stage.
+    bool isEditingElsewhere(const QWidget& focus) const;
 
     std::optional<Layer> m_layer;
     QGraphicsScene* m_scene;

@@ -32,17 +32,15 @@ bool readMenuSettingFlag(const QString& key)
     return true;
 }
 
-// The name of the step the window's history would undo (or redo) next;
-// empty when there is no window or no such step.
+// The name of the step the window would undo (or redo) next: the typing
+// on the stage, else the history's; empty when there is no window or no
+// such step.
 QString nextStepName(const ApplicationCommands::Target& target, bool redoing)
 {
-    // While the stage's text editor has the keys the items undo its typing.
-    if (!target.window || target.window->commands().editsText())
+    if (!target.window)
         return {};
-    const UndoManager& history = target.window->context().undoManager();
-    if (redoing)
-        return history.canRedo() ? history.redoActionName() : QString();
-    return history.canUndo() ? history.undoActionName() : QString();
+    const WindowCommands& commands = target.window->commands();
+    return redoing ? commands.redoStepName() : commands.undoStepName();
 }
 
 } // namespace

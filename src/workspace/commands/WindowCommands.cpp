@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -442,27 +443,66 @@ void WindowCommands::selectAllLayers()
 
 void WindowCommands::undo()
 {
-    // The stage's text editor keeps its typing step open while it is shown:
-    // a step of the project is never undone from underneath it; its own
-    // typing is, as the chord does there.
-    if (!forwardToTextEditing(QStringLiteral("undo:"), true))
-        undoManager().undo();
+    // The typing in the stage's text editor first, as the chord does there.
+    if (typingCanUndo(false) && forwardToTextEditing(QStringLiteral("undo:"), true))
+        return;
+    // A step of the project is never undone from underneath open typing:
+    // the typing ends first, as a step of its own when it changed anything,
+    // and undo takes the history's top step from there.
+    document().endSession();
+    undoManager().undo();
 }
 
 void WindowCommands::redo()
 {
-    if (!forwardToTextEditing(QStringLiteral("redo:"), true))
-        undoManager().redo();
+    if (typingCanUndo(true) && forwardToTextEditing(QStringLiteral("redo:"), true))
+        return;
+    // Typing that ends as a step clears what there was to redo.
+    if (!canRedo())
+        return;
+    document().endSession();
+    undoManager().redo();
 }
 
 bool WindowCommands::canUndo() const
 {
-    return editsText() || undoManager().canUndo();
+    return !undoStepName().isEmpty() || undoManager().canUndo();
 }
 
 bool WindowCommands::canRedo() const
 {
-    return editsText() || undoManager().canRedo();
+    return typingCanUndo(true) || (document().openSessionStepName().isEmpty() && undoManager().canRedo());
+}
+
+QString WindowCommands::undoStepName() const
+{
+    if (typingCanUndo(false))
+        return tr("Typing");
+    if (const QString session = document().openSessionStepName(); !session.isEmpty())
+        return session;
+    return undoManager().canUndo() ? undoManager().undoActionName() : QString();
+}
+
+QString WindowCommands::redoStepName() const
+{
+    if (typingCanUndo(true))
+        return tr("Typing");
+    return canRedo() ? undoManager().redoActionName() : QString();
+}
+
+bool WindowCommands::typingCanUndo(bool redoing)
+{
+    const QWidget* field = focusedTextTarget(true);
+    const QTextDocument* text = nullptr;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
+        text = plain->document();
+    else if (const auto* rich = qobject_cast<const QTextEdit*>(field))
+        text = rich->document();
+    if (text)
+        return redoing ? text->isRedoAvailable() : text->isUndoAvailable();
+    if (const auto* line = qobject_cast<const QLineEdit*>(field))
+        return redoing ? line->isRedoAvailable() : line->isUndoAvailable();
+    return false;
 }
 
 bool WindowCommands::editsText() const

@@ -74,12 +74,18 @@ public:
     void duplicateSelection();
     void deleteSelection();
     void selectAllLayers();
-    // The window's history, or the typing of the stage's text editor while
-    // it has the keys: there the menu items do what their chords do.
+    // The typing of the stage's text editor while it has the keys and has
+    // typing to undo (or redo): there the items do what their chords do.
+    // Otherwise the window's history, an open typing session becoming a
+    // step of its own first.
     void undo();
     void redo();
     bool canUndo() const;
     bool canRedo() const;
+    // What undo (redo) would undo: "Typing" for the stage editor's own, else
+    // the name of the history's next step; empty when there is none.
+    QString undoStepName() const;
+    QString redoStepName() const;
     // Whether a text field shown inside a view of the key window (the
     // stage's text editor) takes the keys.
     bool editsText() const;
@@ -144,6 +150,9 @@ private:
     // The focused text widget of the key window that takes the edit
     // commands, if any (with `embeddedOnly`, one inside a view).
     static QWidget* focusedTextTarget(bool embeddedOnly);
+    // Whether the field the stage's text editor hands its keys to has typing
+    // to undo (or redo).
+    static bool typingCanUndo(bool redoing);
     void restoreMinimisedWindow() const;
     // Shows a clipboard failure's description in the window's alert.
     void showClipboardError(const QString& description) const;
