@@ -326,6 +326,9 @@ void WorkspaceWindow::onLatestFinishedJobChanged()
     using State = WorkspaceExportQueue::FinishedJob::State;
     switch (job->state) {
     case State::failed:
+        // The job's "queued" line no longer holds once the alert says it failed.
+        if (editor().statusMessage() == ExportSheet::queuedMessage(QFileInfo(job->outputPath).fileName()))
+            editor().setStatusMessage(std::nullopt);
         editor().showError(tr("Export failed: %1").arg(job->failureMessage));
         break;
     case State::completed:
