@@ -244,6 +244,11 @@ std::optional<QString> AutosaveService::runWriteJob(const QMProject& project,
         files::writePrivateFile(snapshotPath(project.id), ProjectCodec::encode(project));
         const Manifest manifest{project.id, project.name, QDateTime::currentDateTimeUtc(), originalPath};
         files::writePrivateFile(manifestPath(project.id), ProjectCodec::makeEncoder().encode(toJson(manifest)));
+    } catch (const FileError& error) {
+        SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + error.description());
+        // The snapshot's file is named by the project's identifier, which
+        // tells a person nothing: the system's reason alone.
+        return error.reason();
     } catch (...) {
         // Nothing may escape a job: it would end the process.
         const QString reason = describeCurrentException();

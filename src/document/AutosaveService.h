@@ -113,10 +113,11 @@ public:
 
 Q_SIGNALS:
     // A snapshot of the project could not be written (a full disk, the
-    // support folder unusable); `reason` says why. Sent on the GUI thread
-    // once, when the first write fails after one that worked (or after the
-    // start), and not again for the failures that follow until a snapshot of
-    // the project has been written.
+    // support folder unusable); `reason` says why in a person's words (for a
+    // file, the system's reason without the snapshot's name). Sent on the GUI
+    // thread once, when the first write fails after one that worked (or after
+    // the start), and not again for the failures that follow until a snapshot
+    // of the project has been written.
     void snapshotFailed(const QUuid& projectID, const QString& reason);
 
 private:

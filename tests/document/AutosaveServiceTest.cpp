@@ -357,7 +357,8 @@ TEST_F(AutosaveServiceTest, AFailedSnapshotIsToldOnceUntilOneIsWrittenAgain)
     write({project}, true);
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].first, project.id);
-    EXPECT_TRUE(told[0].second.contains(QLatin1String("could not be saved"))) << told[0].second.toStdString();
+    // The system's reason, without the snapshot's file name.
+    EXPECT_EQ(told[0].second, QStringLiteral("File too large"));
     EXPECT_EQ(told[1].first, other.id);
 
     // A snapshot written ends the failure: the next one is told again.

@@ -205,8 +205,7 @@ TEST_F(WorkspaceWindowTest, AFailedAutosaveIsToldOnceInTheStatusBar)
     const QString told = QStringLiteral("Autosave failed: ");
 
     edit(true);
-    EXPECT_TRUE(status().startsWith(told)) << status().toStdString();
-    EXPECT_TRUE(status().contains(QLatin1String("could not be saved"))) << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Autosave failed: File too large"));
     edit(true);
     EXPECT_EQ(editor().statusMessage(), std::nullopt);
 
