@@ -52,8 +52,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // Work the user put off at an earlier launch is offered again.
     for (RecoveryRecord& record : RecoveryStore::deferredRecords())
         records.push_back(std::move(record));
-    if (!records.empty() && !selfTestRequested()) {
-        QTimer::singleShot(0, this, [this, records] { RecoveryPresenter::present(records, m_recoveryHooks); });
+    if (!selfTestRequested()) {
+        // One question after the other: a recovered project is open by the
+        // time its recordings are offered to it.
+        QTimer::singleShot(0, this, [this, records] {
+            RecoveryPresenter::present(records, m_recoveryHooks);
+            offerKeptRecordings();
+        });
     }
 
     qApp->installEventFilter(this);
@@ -70,6 +75,14 @@ void AppDelegate::applicationDidFinishLaunching()
                 m_welcome.createNewProject();
         });
     }
+}
+
+void AppDelegate::offerKeptRecordings()
+{
+    KeptRecordingsPresenter::findKept().then(this, [this](const KeptRecordingsPresenter::Found& found) {
+        if (!m_terminated)
+            KeptRecordingsPresenter::present(found, m_keptRecordingHooks);
+    });
 }
 
 void AppDelegate::applicationWillTerminate()

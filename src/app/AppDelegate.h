@@ -3,13 +3,15 @@
 // What happens at launch, on reopening and at quit. At launch, in order: the
 // software-update hook is made, the autosave session begins (handing back the
 // work a crashed run left, with what the user put off earlier), recovery is
-// offered (not during the self-test), and the welcome window is shown when
-// no document is open. From then on the welcome window comes back a moment
+// offered and then the recordings such a run cut short are mentioned (neither
+// during the self-test), and the welcome window is shown when no document is
+// open. From then on the welcome window comes back a moment
 // after any window closes while no document is open, and hides while one
 // is. The application never opens an untitled document by itself and keeps
 // running without windows. At termination the autosave session ends (its
 // lock is removed) and all file access is released.
 
+#include "app/KeptRecordingsPresenter.h"
 #include "app/RecoveryPresenter.h"
 
 #include <QObject>
@@ -33,6 +35,8 @@ public:
 
     void setRecoveryHooks(RecoveryPresenter::Hooks hooks) { m_recoveryHooks = std::move(hooks); }
     const RecoveryPresenter::Hooks& recoveryHooks() const { return m_recoveryHooks; }
+    void setKeptRecordingHooks(KeptRecordingsPresenter::Hooks hooks) { m_keptRecordingHooks = std::move(hooks); }
+    const KeptRecordingsPresenter::Hooks& keptRecordingHooks() const { return m_keptRecordingHooks; }
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
@@ -52,9 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Mentions the recordings the last run cut short, once their movies
+    // have been looked at.
+    void offerKeptRecordings();
+
     DocumentController& m_documents;
     WelcomePresenter& m_welcome;
     RecoveryPresenter::Hooks m_recoveryHooks;
+    KeptRecordingsPresenter::Hooks m_keptRecordingHooks;
     bool m_observingCloses = false;
     bool m_terminated = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/controls/ChooserFolders.h"
 #include "ui/controls/PlainText.h"
+#include "workspace/FileRevealer.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -117,6 +118,45 @@ RecoveryPresenter::Hooks recoveryHooks()
         showAsPlainText(box);
         sizeAlertToText(box);
         box.exec();
+    };
+    return hooks;
+}
+
+KeptRecordingsPresenter::Hooks keptRecordingHooks()
+{
+    using Response = KeptRecordingsPresenter::Response;
+    KeptRecordingsPresenter::Hooks hooks;
+    hooks.ask = [](const QString& message, const QString& informative, bool offerAdding) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Quillmoor"), message, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setInformativeText(informative);
+        showAsPlainText(box);
+        sizeAlertToText(box);
+        QPushButton* add = nullptr;
+        if (offerAdding)
+            add = box.addButton(QCoreApplication::translate("DialogPrompter", "Add to Project"),
+                                QMessageBox::AcceptRole);
+        QPushButton* show =
+            box.addButton(QCoreApplication::translate("DialogPrompter", "Show in Folder"), QMessageBox::ActionRole);
+        QPushButton* close =
+            box.addButton(QCoreApplication::translate("DialogPrompter", "Close"), QMessageBox::RejectRole);
+        box.setDefaultButton(add ? add : show);
+        box.setEscapeButton(close);
+        box.exec();
+        if (add && box.clickedButton() == add)
+            return Response::addToProject;
+        if (box.clickedButton() == show)
+            return Response::showInFolder;
+        return Response::close;
+    };
+    hooks.reveal = [](const QString& path) {
+        FileRevealer::reveal(path, [](const QString& message) {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Quillmoor"), message, QMessageBox::Ok,
+                            QApplication::activeWindow());
+            showAsPlainText(box);
+            sizeAlertToText(box);
+            box.exec();
+        });
     };
     return hooks;
 }

@@ -362,6 +362,20 @@ void E2EDriver::installChoosers()
     };
     m_app.delegate().setRecoveryHooks(std::move(recovery));
 
+    KeptRecordingsPresenter::Hooks kept = m_app.delegate().keptRecordingHooks();
+    auto askKept = kept.ask;
+    kept.ask = [this, askKept](const QString& message, const QString& informative, bool offerAdding) {
+        record(QStringLiteral("keptRecording"), message + QLatin1Char('\n') + informative);
+        return askKept ? askKept(message, informative, offerAdding) : KeptRecordingsPresenter::Response::close;
+    };
+    auto reveal = kept.reveal;
+    kept.reveal = [this, reveal](const QString& path) {
+        record(QStringLiteral("reveal"), path);
+        if (reveal)
+            reveal(path);
+    };
+    m_app.delegate().setKeptRecordingHooks(std::move(kept));
+
     WorkspaceWindowHooks& hooks = m_app.windowHooks();
     hooks.chooseExportDestination = [this](QWidget*, const ExportSheet::SaveRequest&) {
         return nextAnswer(QStringLiteral("export"));

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "capture/ScreenRecordingController.h"
 #include "document/AutosaveService.h"
+#include "ui/import/CaptureImport.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/help/HelpPresenter.h"
 #include "workspace/SoftwareUpdateHook.h"
@@ -54,6 +55,14 @@ QuillmoorApp::QuillmoorApp(SingleInstance* instance, QObject* parent)
     recovery.open = [this](const QString& path) { return m_documents.openFile(path); };
     m_delegate.setRecoveryHooks(std::move(recovery));
 
+    KeptRecordingsPresenter::Hooks kept = DialogPrompter::keptRecordingHooks();
+    kept.isOpen = [this](const QUuid& projectID) { return windowOfProject(projectID) != nullptr; };
+    kept.add = [this](const QUuid& projectID, const QString& moviePath, const QString& label) {
+        if (WorkspaceWindow* window = windowOfProject(projectID))
+            CaptureImport::importCapture(QUrl::fromLocalFile(moviePath), window->context(), label);
+    };
+    m_delegate.setKeptRecordingHooks(std::move(kept));
+
     if (m_instance) {
         connect(m_instance, &SingleInstance::filesReceived, this, [this](const QStringList& files) {
             if (files.isEmpty())
@@ -82,6 +91,17 @@ WelcomePresenter::Actions QuillmoorApp::welcomeActions()
     actions.recentDocuments = [this] { return m_documents.recentDocuments().paths(); };
     actions.showError = &DialogPrompter::showError;
     return actions;
+}
+
+WorkspaceWindow* QuillmoorApp::windowOfProject(const QUuid& projectID) const
+{
+    for (ProjectDocument* document : m_documents.documents()) {
+        if (document->project().id == projectID) {
+            if (auto* window = qobject_cast<WorkspaceWindow*>(m_documents.window(document)))
+                return window;
+        }
+    }
+    return nullptr;
 }
 
 DocumentController::WindowFactory QuillmoorApp::workspaceWindowFactory()

@@ -84,6 +84,9 @@ private:
     void stopScreenRecording() override;
 
     WelcomePresenter::Actions welcomeActions();
+    // The open window of the project with this identifier; the first when it
+    // is open twice, none when it is not open.
+    WorkspaceWindow* windowOfProject(const QUuid& projectID) const;
 
     // Built in this order and taken down in reverse: the welcome window,
     // then the menus, then the document windows, then the assistant window

@@ -422,6 +422,7 @@ void CameraCaptureSession::beginRecording()
         m_shared->recorder = recorder;
         m_shared->droppedPictures = 0;
     }
+    Q_EMIT movieMade(path);
     setRecording(true);
 }
 

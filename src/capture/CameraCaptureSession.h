@@ -88,6 +88,9 @@ Q_SIGNALS:
     // outcome (the failure, and where the part that plays is kept); when
     // none is, the session finishes the movie itself all the same.
     void recordingBrokeOff();
+    // The recording's movie file is made, at `path`; sent by
+    // beginRecording() before it returns.
+    void movieMade(const QString& path);
 
 protected:
     // What the operations above publish; stand-in sessions in tests publish

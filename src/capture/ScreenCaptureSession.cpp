@@ -23,6 +23,8 @@ ScreenCaptureSession::ScreenCaptureSession(std::unique_ptr<capture::ScreenSource
 {
     connect(&m_outputHandler, &ScreenStreamOutputHandler::writingFailed, this, &ScreenCaptureSession::writingFailed,
             Qt::QueuedConnection);
+    connect(&m_outputHandler, &ScreenStreamOutputHandler::movieMade, this, &ScreenCaptureSession::movieMade,
+            Qt::QueuedConnection);
 }
 
 ScreenCaptureSession::~ScreenCaptureSession()

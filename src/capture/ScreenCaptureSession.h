@@ -93,6 +93,8 @@ Q_SIGNALS:
     // outcome (the failure, and where the part that plays is kept); when
     // none is, the session finishes the movie itself all the same.
     void recordingBrokeOff();
+    // The recording's movie file is made, at `path`.
+    void movieMade(const QString& path);
 
 private:
     std::optional<capture::ScreenDisplay> selectedDisplay() const;

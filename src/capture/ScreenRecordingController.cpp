@@ -3,8 +3,10 @@
 #include "capture/CaptureError.h"
 #include "capture/DroppedFrames.h"
 #include "capture/FutureSupport.h"
+#include "capture/RecordingIndex.h"
 #include "capture/RecordingPanel.h"
 #include "capture/views/RecordingPanelView.h"
+#include "document/ProjectDocument.h"
 #include "ui/import/CaptureImport.h"
 #include "ui/state/EditorState.h"
 #include "ui/WorkspaceContext.h"
@@ -14,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QWindow>
+
+#include <utility>
 
 using namespace capture_detail;
 
@@ -73,6 +77,7 @@ ScreenRecordingController::ScreenRecordingController(std::unique_ptr<ScreenCaptu
     // the start's completion here has run: a recording that breaks off is
     // never still starting.
     connect(m_session.get(), &ScreenCaptureSession::recordingBrokeOff, this, [this] { stop(); });
+    connect(m_session.get(), &ScreenCaptureSession::movieMade, this, &ScreenRecordingController::listMovie);
 }
 
 ScreenRecordingController::~ScreenRecordingController()
@@ -112,6 +117,7 @@ QFuture<void> ScreenRecordingController::start(WorkspaceContext& context)
             begun.waitForFinished();
         } catch (...) {
             delete m_panel;
+            unlistMovie();
             promise->setException(std::current_exception());
             promise->finish();
             return;
@@ -158,6 +164,23 @@ void ScreenRecordingController::tearDownControls()
     delete m_panel;
 }
 
+void ScreenRecordingController::listMovie(const QString& path)
+{
+    // A movie made after its recording was dealt with is no concern of ours.
+    if (!(m_isStarting || m_isRecording || m_isStopping) || !m_target)
+        return;
+    const QMProject& project = m_target->document().project();
+    RecordingIndex::add(
+        {path, RecordingIndex::Kind::screen, project.id, project.name, QDateTime::currentDateTimeUtc()});
+    m_listedMovie = path;
+}
+
+void ScreenRecordingController::unlistMovie()
+{
+    if (const std::optional<QString> listed = std::exchange(m_listedMovie, std::nullopt))
+        RecordingIndex::remove(*listed);
+}
+
 void ScreenRecordingController::restoreEditor()
 {
     if (QWidget* window = m_minimizedWindow.data()) {
@@ -178,6 +201,8 @@ QFuture<void> ScreenRecordingController::stop()
     const QPointer<WorkspaceContext> target = m_target;
     auto promise = startedPromise<void>();
     const auto done = [this, target, promise] {
+        // Imported, or its failure told: nothing is left to mention later.
+        unlistMovie();
         if (m_target == target)
             m_target.clear();
         m_isStopping = false;
@@ -218,6 +243,7 @@ void ScreenRecordingController::cancel()
         return;
     tearDownControls();
     m_session->cancel();
+    unlistMovie();
     restoreEditor();
     m_target.clear();
 }

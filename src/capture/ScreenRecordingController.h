@@ -10,7 +10,9 @@
 // A start while a start or a stop is still in flight is ignored, and a stop
 // forgets only the window it was started for. A recording whose movie can no
 // longer be written (the disk full, the folder gone) stops by itself at once,
-// as at the Stop button, and its failure is shown then.
+// as at the Stop button, and its failure is shown then. From the moment its
+// file is made until the stop or cancel has dealt with it, the movie is in
+// the recording index, so that a run that ends meanwhile leaves word of it.
 
 #include "capture/RecordingPanel.h"
 #include "capture/ScreenCaptureSession.h"
@@ -89,6 +91,10 @@ private:
     void setElapsed(double seconds);
     void tearDownControls();
     void restoreEditor();
+    // Lists the movie the session made in the recording index, for the
+    // window it is recorded for; forgets it again once dealt with.
+    void listMovie(const QString& path);
+    void unlistMovie();
 
     std::unique_ptr<ScreenCaptureSession> m_session;
     WindowOperations m_windows;
@@ -102,4 +108,5 @@ private:
     QPointer<RecordingPanel> m_panel;
     QPointer<QWidget> m_minimizedWindow;
     QPointer<WorkspaceContext> m_target;
+    std::optional<QString> m_listedMovie;
 };

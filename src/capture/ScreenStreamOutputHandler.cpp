@@ -180,6 +180,7 @@ bool ScreenStreamOutputHandler::startWriting()
             }
             m_writer = std::move(writer);
             m_outputPath = path;
+            Q_EMIT movieMade(path);
             return true;
         } catch (const MediaError& error) {
             if (QFileInfo::exists(path))

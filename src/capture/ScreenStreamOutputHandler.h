@@ -78,6 +78,10 @@ Q_SIGNALS:
     // gone, any write error): nothing more reaches the movie, and finish()
     // fails with the reason. Sent from the queue, once per movie.
     void writingFailed();
+    // The movie's file is made, at `path` (the name handed out, or the next
+    // free one when that was taken meanwhile). Sent from the queue, once per
+    // movie.
+    void movieMade(const QString& path);
 
 private:
     enum class Status { unknown, writing, failed };

@@ -75,12 +75,13 @@ AutosaveService& AutosaveService::shared()
 {
     // Never destroyed: a write still running at exit is left to end with the
     // process, which the atomic writes make harmless.
-    static AutosaveService* const service = new AutosaveService(debounceInterval);
+    static AutosaveService* const service = new AutosaveService(debounceInterval, maximumWait);
     return *service;
 }
 
-AutosaveService::AutosaveService(std::chrono::milliseconds quietTime, QObject* parent)
-    : QObject(parent), m_quietTime(quietTime)
+AutosaveService::AutosaveService(std::chrono::milliseconds quietTime,
+                                 std::optional<std::chrono::milliseconds> longestWait, QObject* parent)
+    : QObject(parent), m_quietTime(quietTime), m_longestWait(longestWait.value_or(quietTime))
 {
     m_queue.setObjectName(QStringLiteral("com.quorvale.quillmoor.autosave"));
     m_queue.setMaxThreadCount(1);
@@ -162,57 +163,99 @@ std::vector<AutosaveService::RecoveryRecord> AutosaveService::beginSession()
 
 void AutosaveService::endSession()
 {
-    for (QTimer* timer : std::as_const(m_pendingTimers)) {
-        timer->stop();
-        timer->deleteLater();
+    for (const PendingSnapshot& pending : std::as_const(m_pending)) {
+        pending.timer->stop();
+        pending.timer->deleteLater();
     }
-    m_pendingTimers.clear();
+    m_pending.clear();
     QFile::remove(sessionLockPath());
 }
 
 void AutosaveService::cancelTimer(const QUuid& projectID)
 {
-    if (QTimer* timer = m_pendingTimers.take(projectID)) {
-        timer->stop();
-        // It may be the timer whose timeout is running now.
-        timer->deleteLater();
-    }
+    const auto found = m_pending.constFind(projectID);
+    if (found == m_pending.constEnd())
+        return;
+    QTimer* timer = found->timer;
+    m_pending.erase(found);
+    timer->stop();
+    // It may be the timer whose timeout is running now.
+    timer->deleteLater();
 }
 
 void AutosaveService::scheduleSnapshot(const QMProject& project, const std::optional<QString>& originalPath)
 {
-    cancelTimer(project.id);
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    // A coarse timer may fire a little early; the quiet time is a promise.
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(m_quietTime);
-    connect(timer, &QTimer::timeout, this, [this, project, originalPath] { writeSnapshot(project, originalPath); });
-    m_pendingTimers.insert(project.id, timer);
-    timer->start();
+    PendingSnapshot& pending = m_pending[project.id];
+    if (!pending.timer) {
+        // The first change the snapshot on disk does not hold: the longest
+        // wait starts now, and later calls do not move it.
+        pending.latest = QDeadlineTimer(m_longestWait, Qt::PreciseTimer);
+        pending.timer = new QTimer(this);
+        pending.timer->setSingleShot(true);
+        // A coarse timer may fire a little early; the quiet time is a promise.
+        pending.timer->setTimerType(Qt::PreciseTimer);
+        connect(pending.timer, &QTimer::timeout, this, [this, id = project.id] {
+            const auto found = m_pending.constFind(id);
+            if (found == m_pending.constEnd())
+                return;
+            // Copies: writing forgets the wait that holds them.
+            const QMProject value = found->project;
+            const std::optional<QString> path = found->originalPath;
+            writeSnapshot(value, path);
+        });
+    }
+    pending.project = project;
+    pending.originalPath = originalPath;
+    const std::chrono::milliseconds left(std::max<qint64>(pending.latest.remainingTime(), 0));
+    pending.timer->start(std::min(m_quietTime, left));
 }
 
 void AutosaveService::writeSnapshot(const QMProject& project, const std::optional<QString>& originalPath)
 {
     cancelTimer(project.id);
-    // The job holds values only, never the service.
-    PoolHandOver::start(
-        m_queue, [project, originalPath, notice = m_offNotice] { runWriteJob(project, originalPath, *notice); });
+    // The job touches nothing of the service: its outcome comes back to the
+    // GUI thread as a queued call. The service outlives its jobs (it waits
+    // for them as it goes), and a call still queued then goes with it.
+    PoolHandOver::start(m_queue, [this, project, originalPath, notice = m_offNotice] {
+        const std::optional<QString> failure = runWriteJob(project, originalPath, *notice);
+        QMetaObject::invokeMethod(
+            this, [this, id = project.id, failure] { noteWriteOutcome(id, failure); }, Qt::QueuedConnection);
+    });
 }
 
-void AutosaveService::runWriteJob(const QMProject& project, const std::optional<QString>& originalPath,
-                                  OffNotice& notice)
+void AutosaveService::noteWriteOutcome(const QUuid& projectID, const std::optional<QString>& failure)
 {
-    if (ensureDirectories(notice))
+    if (!failure) {
+        m_failing.remove(projectID);
         return;
+    }
+    if (m_failing.contains(projectID))
+        return;
+    m_failing.insert(projectID);
+    Q_EMIT snapshotFailed(projectID, *failure);
+}
+
+std::optional<QString> AutosaveService::runWriteJob(const QMProject& project,
+                                                    const std::optional<QString>& originalPath, OffNotice& notice)
+{
+    if (std::optional<QString> off = ensureDirectories(notice))
+        return off;
     try {
         files::writePrivateFile(snapshotPath(project.id), ProjectCodec::encode(project));
         const Manifest manifest{project.id, project.name, QDateTime::currentDateTimeUtc(), originalPath};
         files::writePrivateFile(manifestPath(project.id), ProjectCodec::makeEncoder().encode(toJson(manifest)));
+    } catch (const FileError& error) {
+        SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + error.description());
+        // The snapshot's file is named by the project's identifier, which
+        // tells a person nothing: the system's reason alone.
+        return error.reason();
     } catch (...) {
         // Nothing may escape a job: it would end the process.
-        SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + describeCurrentException());
+        const QString reason = describeCurrentException();
+        SystemLog::write(QStringLiteral("Quillmoor autosave failed: ") + reason);
+        return reason;
     }
+    return std::nullopt;
 }
 
 void AutosaveService::discardSnapshot(const QUuid& projectID)

@@ -203,6 +203,9 @@ QString readmeText(const QMProject& project, const QString& name, const std::vec
             "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
         QCoreApplication::translate("ProjectPackager", "  2. Double-click %1 (or File \u25B8 Open in Quillmoor).")
             .arg(projectFileName),
+        QCoreApplication::translate(
+            "ProjectPackager", "  3. If a double-click in the file manager opens another program, right-click the"),
+        QCoreApplication::translate("ProjectPackager", "     .quillmoor file and choose Open With \u25B8 Quillmoor."),
         QString(),
         QCoreApplication::translate("ProjectPackager", "CONTENTS"),
         QCoreApplication::translate("ProjectPackager",

@@ -79,9 +79,11 @@ WorkspaceWindowHooks withBuiltInHooks(WorkspaceWindowHooks hooks)
             return restoreAccess(MediaAccessManager::shared(), project);
         };
     }
+    if (!hooks.autosave)
+        hooks.autosave = &AutosaveService::shared();
     if (!hooks.scheduleAutosave) {
-        hooks.scheduleAutosave = [](const QMProject& project) {
-            AutosaveService::shared().scheduleSnapshot(project, std::nullopt);
+        hooks.scheduleAutosave = [autosave = hooks.autosave](const QMProject& project) {
+            autosave->scheduleSnapshot(project, std::nullopt);
         };
     }
     if (!hooks.chooseFolder) {
@@ -170,6 +172,7 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
                 syncPlayback();
         },
         Qt::QueuedConnection);
+    connect(m_hooks.autosave, &AutosaveService::snapshotFailed, this, &WorkspaceWindow::onSnapshotFailed);
     connect(&editor(), &EditorState::errorMessageChanged, this, &WorkspaceWindow::onErrorMessageChanged);
     connect(&editor(), &EditorState::capturePresentationChanged, this, &WorkspaceWindow::onCapturePresentationChanged);
     connect(m_context, &WorkspaceContext::exportQueueChanged, this, &WorkspaceWindow::observeExportQueue);
@@ -288,6 +291,16 @@ void WorkspaceWindow::syncPlayback()
         m_hooks.scheduleAutosave(document().project());
 }
 
+void WorkspaceWindow::onSnapshotFailed(const QUuid& projectID, const QString& reason)
+{
+    // The service tells a failure once, however often the writes after it
+    // fail, until a snapshot is written again.
+    const ProjectDocument* document = m_context->documentPointer();
+    if (!document || document->project().id != projectID)
+        return;
+    editor().showStatus(tr("Autosave failed: %1").arg(reason), autosaveFailureSeconds);
+}
+
 // ---- Export completion. ----
 
 void WorkspaceWindow::observeExportQueue()
@@ -317,6 +330,9 @@ void WorkspaceWindow::onLatestFinishedJobChanged()
     using State = WorkspaceExportQueue::FinishedJob::State;
     switch (job->state) {
     case State::failed:
+        // The job's "queued" line no longer holds once the alert says it failed.
+        if (editor().statusMessage() == ExportSheet::queuedMessage(QFileInfo(job->outputPath).fileName()))
+            editor().setStatusMessage(std::nullopt);
         editor().showError(tr("Export failed: %1").arg(job->failureMessage));
         break;
     case State::completed:

@@ -55,6 +55,8 @@ public:
     static constexpr int defaultHeight = 920;
     static constexpr int minimumWidth = 960;
     static constexpr int minimumHeight = 660;
+    // How long the status bar tells of a failed autosave.
+    static constexpr double autosaveFailureSeconds = 8;
 
     using Options = WorkspaceWindowOptions;
 
@@ -119,6 +121,7 @@ private:
     void start();
     void syncPlayback();
     void reportMissingMedia();
+    void onSnapshotFailed(const QUuid& projectID, const QString& reason);
     void observeExportQueue();
     void onLatestFinishedJobChanged();
     void onErrorMessageChanged();

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class AutosaveService;
 class PlaybackController;
 class QWidget;
 class WorkspaceContext;
@@ -32,10 +33,13 @@ struct WorkspaceWindowHooks {
     // Plays the composition full screen. Built in: the presentation window.
     std::function<void(PlaybackController& playback)> present;
 
-    // Services. Built in: the shared media access manager and the shared
-    // autosave service.
+    // Services. Built in: the shared media access manager and the autosave
+    // service below.
     std::function<std::vector<MediaAsset>(const QMProject& project)> restoreMediaAccess;
     std::function<void(const QMProject& project)> scheduleAutosave;
+    // The autosave service whose failed snapshots of this window's project
+    // the status bar tells of. Built in: the shared one.
+    AutosaveService* autosave = nullptr;
 
     // The desktop. Built in: a folder dialog (packaging's destination; the
     // folder of a packaged project's media), the media picker, the export's

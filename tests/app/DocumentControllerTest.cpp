@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -379,6 +380,31 @@ TEST_F(DocumentControllerTest, AReopenedProjectComesBackWhereItsWindowWasClosed)
     const QString copy = folders.file(QStringLiteral("Copy.quillmoor"));
     ASSERT_TRUE(QFile::copy(first, copy));
     EXPECT_EQ(controller.window(controller.openDocument(copy))->geometry().size(), opened.size());
+}
+
+// The frames of the fifty projects closed last are kept, no more: the
+// fifty-first project closed pushes out the one closed first.
+TEST_F(DocumentControllerTest, TheFramesOfTheFiftyProjectsClosedLastAreKept)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect kept(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+    QStringList paths;
+    for (int i = 0; i < 51; ++i) {
+        paths << projectFile(QStringLiteral("Project %1.quillmoor").arg(i));
+        ProjectDocument* document = controller.openDocument(paths.back());
+        ASSERT_TRUE(document);
+        ASSERT_NE(controller.window(document)->geometry(), kept);
+        controller.window(document)->setGeometry(kept);
+        ASSERT_TRUE(controller.closeDocument(document));
+    }
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                             QStringLiteral("Quillmoor"));
+    EXPECT_EQ(settings.value(QStringLiteral("documents.frames")).toList().size(), 50);
+
+    ProjectDocument* first = controller.openDocument(paths[0]);
+    EXPECT_NE(controller.window(first)->geometry(), kept) << "the frame of the project closed first was kept";
+    ProjectDocument* second = controller.openDocument(paths[1]);
+    EXPECT_EQ(controller.window(second)->geometry(), kept);
 }
 
 TEST_F(DocumentControllerTest, RevertReadsTheSavedFileAgainAfterAsking)

@@ -2,6 +2,8 @@
 
 #include "FakeCameraSession.h"
 #include "GeneratedCameraProvider.h"
+#include "capture/RecordingIndex.h"
+#include "capture/RecordingStorage.h"
 #include "capture/views/RecordingClockLabel.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
@@ -290,6 +292,34 @@ TEST_F(CameraRecordSheetTest, EscapeWhileRecordingClosesAndStopsAtOnce)
     EXPECT_FALSE(session->isRecording());
     EXPECT_FALSE(session->isSessionRunning());
     EXPECT_TRUE(workspace.document.project().assets.empty());
+}
+
+// Until the sheet has dealt with it, the recording's movie is in the
+// recording index with the project it is recorded for.
+TEST_F(CameraRecordSheetTest, TheMovieIsListedUntilTheSheetHasDealtWithIt)
+{
+    for (const bool added : {true, false}) {
+        SCOPED_TRACE(added ? "Stop & Add" : "Escape");
+        script->movie = RecordingStorage::recordingsDirectory() + QStringLiteral("/Webcam-20240501-120000.mov");
+        open();
+        recordButton()->click();
+        const std::vector<RecordingIndex::Entry> listed = RecordingIndex::entries();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].moviePath, *script->movie);
+        EXPECT_EQ(listed[0].kind, RecordingIndex::Kind::camera);
+        EXPECT_EQ(listed[0].projectID, workspace.document.project().id);
+
+        if (added) {
+            recordButton()->click();
+            session->finishWith(writtenClip());
+            ASSERT_TRUE(runEventLoopUntil([&] { return !sheet->isVisible(); }));
+        } else {
+            QTest::keyClick(sheet.get(), Qt::Key_Escape);
+            EXPECT_FALSE(sheet->isVisible());
+        }
+        EXPECT_TRUE(RecordingIndex::entries().empty());
+        sheet.reset();
+    }
 }
 
 TEST_F(CameraRecordSheetTest, ReturnOnADisabledRecordDoesNothing)

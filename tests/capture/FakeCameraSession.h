@@ -24,6 +24,8 @@ public:
         std::optional<QString> permission;
         std::optional<QString> error;
         std::optional<CaptureError::Kind> beginFailure;
+        // The movie a recording says it made; none says nothing.
+        std::optional<QString> movie;
         int prepares = 0;
         int applies = 0;
         int begins = 0;
@@ -56,6 +58,8 @@ public:
         ++m_script->begins;
         if (m_script->beginFailure)
             throw CaptureError(*m_script->beginFailure);
+        if (m_script->movie)
+            Q_EMIT movieMade(*m_script->movie);
         setRecording(true);
     }
     QFuture<QString> finishRecording() override

@@ -1,17 +1,25 @@
 // A recording program killed with SIGKILL five seconds into a screen or a
 // camera recording must leave a movie that plays for at least three seconds,
-// picture and sound. The program is this test binary, run again with only
-// the recording part switched on.
+// picture and sound, and the movie still in the recording index with the
+// project it was recorded for, for the next start to mention. The program is
+// this test binary, run again with only the recording part switched on: the
+// screen recorder or the camera sheet of a window's context.
 
 #include "capture/CameraCaptureSession.h"
+#include "capture/RecordingIndex.h"
 #include "capture/ScreenCaptureSession.h"
+#include "capture/ScreenRecordingController.h"
+#include "capture/sheets/CameraRecordSheet.h"
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/DeviceReader.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/PcmReader.h"
 #include "support/EventLoop.h"
+#include "support/NamedChild.h"
+#include "support/StderrCapture.h"
 #include "support/TestChild.h"
+#include "support/TestWorkspace.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -21,6 +29,7 @@ extern "C" {
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -113,30 +122,53 @@ public:
     }
 };
 
+// The project the killed recordings are made for.
+const QUuid killTestProjectID(QStringLiteral("{3F6A2C1E-8B4D-4E7A-9C21-5D0B7E64A913}"));
+
+// Leaves the document window alone: the recording program has none.
+ScreenRecordingController::WindowOperations noWindow()
+{
+    ScreenRecordingController::WindowOperations operations;
+    operations.documentWindow = []() -> QWidget* { return nullptr; };
+    operations.isMinimized = [](QWidget*) { return false; };
+    operations.minimize = [](QWidget*) {};
+    operations.restore = [](QWidget*) {};
+    operations.bringToFront = [](QWidget*) {};
+    return operations;
+}
+
 class KilledRecordingTest : public ::testing::TestWithParam<const char*> {};
 
 // The recording program: records until it is killed, and says on its
-// output when the recording runs.
+// output when the recording runs and its movie is listed.
 TEST_P(KilledRecordingTest, DISABLED_RecordsUntilKilled)
 {
     ensureCoreApplication();
     const QByteArray kind = GetParam();
-    std::unique_ptr<ScreenCaptureSession> screen;
-    std::unique_ptr<CameraCaptureSession> camera;
+    QMProject project = QMProject::starter();
+    project.id = killTestProjectID;
+    project.name = QStringLiteral("Killed");
+    TestWorkspace workspace(project);
+    std::unique_ptr<ScreenRecordingController> screen;
+    std::unique_ptr<CameraRecordSheet> camera;
     if (kind == "screen") {
-        screen = std::make_unique<ScreenCaptureSession>(std::make_unique<KillTestScreenSource>());
-        screen->prepare();
-        QFuture<void> begun = screen->beginRecording();
+        screen = std::make_unique<ScreenRecordingController>(
+            std::make_unique<ScreenCaptureSession>(std::make_unique<KillTestScreenSource>()), noWindow());
+        screen->session().prepare();
+        QFuture<void> begun = screen->start(workspace.context);
         ASSERT_TRUE(runEventLoopUntil([&] { return begun.isFinished(); }));
         begun.waitForFinished();
         ASSERT_TRUE(screen->isRecording());
     } else {
-        camera = std::make_unique<CameraCaptureSession>(std::make_unique<KillTestCameras>());
-        QFuture<void> prepared = camera->prepare();
-        ASSERT_TRUE(runEventLoopUntil([&] { return prepared.isFinished(); }));
-        ASSERT_TRUE(camera->isSessionRunning()) << camera->lastError().value_or(QString()).toStdString();
-        camera->beginRecording();
+        camera = std::make_unique<CameraRecordSheet>(
+            workspace.context, nullptr, std::make_unique<CameraCaptureSession>(std::make_unique<KillTestCameras>()));
+        camera->show();
+        ASSERT_TRUE(runEventLoopUntil([&] { return camera->session().isSessionRunning(); }))
+            << camera->session().lastError().value_or(QString()).toStdString();
+        namedChild<QPushButton>(*camera, "recordButton")->click();
+        ASSERT_TRUE(camera->session().isRecording());
     }
+    ASSERT_TRUE(runEventLoopUntil([] { return !RecordingIndex::entries().empty(); }));
     std::printf("recording\n");
     std::fflush(stdout);
     runEventLoopUntil([] { return false; }, std::chrono::seconds(120));
@@ -182,6 +214,16 @@ TEST_P(KilledRecordingTest, KeepsAllButItsLastSecondAndPlaysPictureAndSound)
     while (sound.readNext(buffer))
         frames += buffer.frameCount;
     EXPECT_GE(frames, 3 * 48000);
+
+    // Still listed, for the next start to mention.
+    const ScopedEnv listedHere("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    const std::vector<RecordingIndex::Entry> listed = RecordingIndex::entries();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].moviePath, movie);
+    EXPECT_EQ(listed[0].kind,
+              QByteArray(GetParam()) == "screen" ? RecordingIndex::Kind::screen : RecordingIndex::Kind::camera);
+    EXPECT_EQ(listed[0].projectID, killTestProjectID);
+    EXPECT_EQ(listed[0].projectName, QStringLiteral("Killed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenAndCamera, KilledRecordingTest, ::testing::Values("screen", "camera"),

@@ -3,6 +3,7 @@
 #include "CaptureSamples.h"
 #include "FakeScreenSource.h"
 #include "capture/CaptureError.h"
+#include "capture/RecordingIndex.h"
 #include "capture/RecordingPanel.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaProbe.h"
@@ -312,6 +313,37 @@ TEST_F(ScreenRecordingControllerTest, ACancelWhileTheWriterFailsStillThrowsTheMo
     runEventLoop(std::chrono::milliseconds(20));
     EXPECT_FALSE(QFileInfo::exists(movie));
     EXPECT_EQ(workspace.editor().errorMessage(), std::nullopt);
+}
+
+// From its file's making until the stop or cancel has dealt with it, the
+// movie is in the recording index with the project it is recorded for: what
+// a run that ends meanwhile leaves for the next start to mention.
+TEST_F(ScreenRecordingControllerTest, TheMovieIsListedUntilTheRecordingIsDealtWith)
+{
+    const QDir recordings(home.path() + QStringLiteral("/Quillmoor/Recordings"));
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "stopped");
+        startRecording();
+        ASSERT_TRUE(runEventLoopUntil([] { return !RecordingIndex::entries().empty(); }));
+        const std::vector<RecordingIndex::Entry> listed = RecordingIndex::entries();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].kind, RecordingIndex::Kind::screen);
+        EXPECT_EQ(listed[0].projectID, workspace.document.project().id);
+        EXPECT_EQ(listed[0].projectName, workspace.document.project().name);
+        EXPECT_TRUE(QFileInfo(listed[0].moviePath).isFile());
+        EXPECT_EQ(QFileInfo(listed[0].moviePath).absolutePath(), recordings.absolutePath());
+
+        if (cancelled) {
+            controller.cancel();
+            ASSERT_TRUE(runEventLoopUntil(
+                [&] { return !controller.session().isRecording() && !controller.session().isStopping(); }));
+        } else {
+            const QFuture<void> stopped = controller.stop();
+            ASSERT_TRUE(runEventLoopUntil([&] { return stopped.isFinished(); }));
+            ASSERT_EQ(workspace.document.project().assets.size(), 1u);
+        }
+        EXPECT_TRUE(RecordingIndex::entries().empty());
+    }
 }
 
 TEST(RecordingPanelTest, SitsNearTheTopRightOfTheAvailableArea)

@@ -23,7 +23,11 @@ TEST_F(PackageGroup, PackagesTheStillReopensThePackageAndResolvesItsCopy)
                 R"(^package: copied=1 missing=0 paths=\["Media/selftest-still.png"\] readmeLines=(\d+) at (.*)$)"))
             .match(lines[0]);
     ASSERT_TRUE(first.hasMatch()) << lines[0].toStdString();
-    EXPECT_GT(first.captured(1).toInt(), 3);
+    // The read-me's lines that hold text: the heading and its rule, the date,
+    // "HOW TO OPEN" with its three steps (the third on two lines), "CONTENTS"
+    // with its three entries, "COMPOSITIONS" with one line each, "MEDIA" with
+    // the still, and the closing line.
+    EXPECT_EQ(first.captured(1).toInt(), 16 + qsizetype(workspace.document.project().compositions.size()));
     EXPECT_EQ(first.captured(2), package);
     EXPECT_EQ(lines[1], QStringLiteral("package: reopened hasPackagedMedia=true"));
     EXPECT_EQ(lines[2], QStringLiteral("package: resolved paths=[\"%1/Media/selftest-still.png\"] readable=[true] "

@@ -63,6 +63,7 @@ QDateTime utc(const char* text)
 class AutosaveServiceTest : public testing::Test {
 protected:
     static constexpr std::chrono::milliseconds quietTime = 400ms;
+    static constexpr std::chrono::milliseconds longestWait = 1200ms;
 
     AutosaveServiceTest() { ensureCoreApplication(); }
 
@@ -88,7 +89,7 @@ protected:
 
     QTemporaryDir dataHome;
     ScopedEnv xdg{"XDG_DATA_HOME", QFile::encodeName(dataHome.path())};
-    AutosaveService service{quietTime};
+    AutosaveService service{quietTime, longestWait};
 };
 
 TEST_F(AutosaveServiceTest, BeginSessionOffersSnapshotsOnlyAfterAnUncleanEnd)
@@ -297,6 +298,75 @@ TEST_F(AutosaveServiceTest, SchedulingWritesTheLastValueOnceAfterTheQuietTime)
     runEventLoop(quietTime + 100ms);
     service.waitForPendingWrites();
     EXPECT_EQ(contentOf(snapshot), written);
+}
+
+TEST_F(AutosaveServiceTest, SteadyChangesAreSnapshottedWithinTheLongestWait)
+{
+    // Changes every quarter of the quiet time, so the quiet time never
+    // passes: each round of them still gets its snapshot, the longest wait
+    // after its first change, holding the latest value. Only lower bounds of
+    // when timers fire are relied on; the rounds just end much later without
+    // the longest wait.
+    QMProject project = projectNamed(QStringLiteral("Change 0"));
+    const QString manifest = AutosaveService::manifestPath(project.id);
+    int changes = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(manifest);
+        QElapsedTimer sinceFirstChange;
+        sinceFirstChange.start();
+        while (!QFileInfo::exists(manifest) && sinceFirstChange.elapsed() < 5 * longestWait.count()) {
+            project.name = QStringLiteral("Change %1").arg(++changes);
+            service.scheduleSnapshot(project);
+            runEventLoop(quietTime / 4);
+            service.waitForPendingWrites();
+        }
+        const qint64 writtenAfter = sinceFirstChange.elapsed();
+        ASSERT_TRUE(QFileInfo::exists(manifest)) << "steady changes were never snapshotted";
+        EXPECT_GE(writtenAfter, longestWait.count());
+        EXPECT_EQ(ProjectCodec::read(AutosaveService::snapshotPath(project.id)).name,
+                  QStringLiteral("Change %1").arg(changes));
+    }
+}
+
+TEST_F(AutosaveServiceTest, AFailedSnapshotIsToldOnceUntilOneIsWrittenAgain)
+{
+    QMProject project = projectNamed(QStringLiteral("Trip"), 40);
+    const QMProject other = projectNamed(QStringLiteral("Other"), 40);
+    std::vector<std::pair<QUuid, QString>> told;
+    QObject::connect(&service, &AutosaveService::snapshotFailed,
+                     [&](const QUuid& id, const QString& reason) { told.emplace_back(id, reason); });
+    const auto write = [&](const std::vector<QMProject>& projects, bool fullDisk) {
+        stderrLinesOf([&] {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fullDisk)
+                limit = std::make_unique<FileSizeLimit>(2048);
+            for (const QMProject& each : projects)
+                service.writeSnapshot(each);
+            service.waitForPendingWrites();
+        });
+        // The outcomes come back to this thread as queued calls.
+        runEventLoop(20ms);
+    };
+
+    write({project}, false);
+    EXPECT_TRUE(told.empty());
+
+    // Told once per project, however often the writes fail.
+    write({project, project, other}, true);
+    write({project}, true);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, project.id);
+    // The system's reason, without the snapshot's file name.
+    EXPECT_EQ(told[0].second, QStringLiteral("File too large"));
+    EXPECT_EQ(told[1].first, other.id);
+
+    // A snapshot written ends the failure: the next one is told again.
+    write({project}, false);
+    EXPECT_EQ(told.size(), 2u);
+    write({project, other}, true);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2].first, project.id);
 }
 
 TEST_F(AutosaveServiceTest, DiscardingRemovesWhatAQueuedWriteLeaves)

@@ -420,6 +420,8 @@ TEST_F(ProjectPackagerTest, ReadmeDescribesThePackage)
         QStringLiteral(
             "  1. Keep this folder together \u2014 the project finds its media in the Media folder next to it."),
         QStringLiteral("  2. Double-click Cafe\u0301 \U0001D11E.quillmoor (or File \u25B8 Open in Quillmoor)."),
+        QStringLiteral("  3. If a double-click in the file manager opens another program, right-click the"),
+        QStringLiteral("     .quillmoor file and choose Open With \u25B8 Quillmoor."),
         QString(),
         QStringLiteral("CONTENTS"),
         QStringLiteral(

@@ -3,7 +3,12 @@
 
 #include "RunningProgram.h"
 
+#include "capture/RecordingIndex.h"
+#include "capture/RecordingStorage.h"
 #include "document/ProjectDocument.h"
+#include "support/EventLoop.h"
+#include "support/StderrCapture.h"
+#include "support/TestMedia.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -138,6 +143,79 @@ TEST_F(DesktopRoadTest, AProjectOpensWhereItsWindowLastClosed)
     EXPECT_EQ(frames.front().toMap().value(QStringLiteral("frame")).toRect().size(), kept.size());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+// A run killed during a screen recording keeps the movie recorded so far
+// and its entry in the recording index; the next start says so in its own
+// alert, and adds the movie to the project it was made for.
+TEST_F(DesktopRoadTest, ARecordingCutShortIsAddedToItsProjectAtTheNextStart)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "needs the ffmpeg command to make a movie";
+    QMProject project = QMProject::starter();
+    project.name = QStringLiteral("Trip");
+    const QString path = home.work(QStringLiteral("Trip.quillmoor"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ProjectDocument::fileContents(project));
+    }
+    {
+        const ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(home.dataFolder()));
+        const QString movie = RecordingStorage::recordingsDirectory() + QStringLiteral("/Screen-20240501-120000.mov");
+        ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("testsrc2=size=64x48:rate=30"), QStringLiteral("-t"),
+                                     QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                     QStringLiteral("-movflags"), QStringLiteral("frag_keyframe+empty_moov"),
+                                     QStringLiteral("-f"), QStringLiteral("mov"), movie}),
+                  QString());
+        RecordingIndex::add(
+            {movie, RecordingIndex::Kind::screen, project.id, project.name, QDateTime::currentDateTimeUtc()});
+    }
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RunningProgram program(home, watchdog);
+        ASSERT_TRUE(program.start({path})) << program.failure().toStdString();
+        ASSERT_TRUE(program.waitForWindow(QStringLiteral("WorkspaceWindow"))) << program.lastWindows().toStdString();
+        const auto lastEdit = [&] {
+            const QJsonArray items = program
+                                         .send({{QStringLiteral("cmd"), QStringLiteral("items")},
+                                                {QStringLiteral("window"), QStringLiteral("WorkspaceWindow")},
+                                                {QStringLiteral("path"), QJsonArray{QStringLiteral("Edit")}}})
+                                         .value(QStringLiteral("items"))
+                                         .toArray();
+            return items.isEmpty() ? QString() : items.first().toObject().value(QStringLiteral("title")).toString();
+        };
+        if (start == 0) {
+            ASSERT_TRUE(program.waitForWindow(QStringLiteral("QMessageBox"))) << program.lastWindows().toStdString();
+            const QJsonObject alert = program.send({{QStringLiteral("cmd"), QStringLiteral("text")},
+                                                    {QStringLiteral("window"), QStringLiteral("QMessageBox")},
+                                                    {QStringLiteral("name"), QStringLiteral("qt_msgbox_label")}});
+            EXPECT_EQ(alert.value(QStringLiteral("text")).toString(), QStringLiteral("A screen recording was kept"));
+            ASSERT_TRUE(program.ok({{QStringLiteral("cmd"), QStringLiteral("click")},
+                                    {QStringLiteral("window"), QStringLiteral("QMessageBox")},
+                                    {QStringLiteral("text"), QStringLiteral("Add to Project")}}));
+            ASSERT_TRUE(program.waitUntil(QStringLiteral("the movie is added"), [&] {
+                return lastEdit() == QStringLiteral("Undo Add Screen-20240501-120000");
+            })) << lastEdit().toStdString();
+            ASSERT_TRUE(
+                program.ok({{QStringLiteral("cmd"), QStringLiteral("action")},
+                            {QStringLiteral("path"), QJsonArray{QStringLiteral("File"), QStringLiteral("Save")}}}));
+            ASSERT_TRUE(program.waitUntil(QStringLiteral("the project is saved"), [&] {
+                const std::unique_ptr<ProjectDocument> saved = ProjectDocument::openFile(path);
+                return saved && saved->project().assets.size() == 1;
+            }));
+        } else {
+            // Answered once: nothing more is said of it.
+            runEventLoop(std::chrono::milliseconds(1500));
+            EXPECT_FALSE(program.window(QStringLiteral("QMessageBox"))) << program.lastWindows().toStdString();
+            for (const QJsonValue& event : program.events())
+                EXPECT_NE(event.toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("keptRecording"));
+        }
+        ASSERT_TRUE(program.sendSignal(SIGTERM));
+        EXPECT_EQ(program.waitForExit(15s), 0) << program.standardError().toStdString();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/Snapshot.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SheetWidgets.h"
+#include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
 #include "workspace/sheets/ExportQueueList.h"
 #include "workspace/sheets/ExportStatusBanner.h"
@@ -201,9 +202,20 @@ TEST_F(ExportSheetTest, FieldsStoreOnlyWhatTheExportAccepts)
     type(namedChild<NumericField>(sheet, "heightField"), QStringLiteral("99999"));
     EXPECT_EQ(sheet.settings()->size.height, 16384);
 
-    // The rows' status tips are their titles.
+    // The rows' status tips are their titles; the sides' fields say where
+    // they stop, and why, under the pointer.
     EXPECT_EQ(namedChild<QWidget>(sheet, "shutterAngleRow")->toolTip(), QLatin1String("Shutter Angle"));
     EXPECT_EQ(namedChild<QWidget>(sheet, "videoBitrateRow")->toolTip(), QLatin1String("Bitrate"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    for (const auto& [name, tip] :
+         {std::pair{"widthField", "Width in pixels, at most 16384 \u2014 no encoder here writes wider frames"},
+          std::pair{"heightField", "Height in pixels, at most 16384 \u2014 no encoder here writes taller frames"}}) {
+        QWidget* box = namedChild<NumericField>(sheet, name)->editBox();
+        QTest::mouseMove(&sheet, QPoint(1, 1));
+        QTest::mouseMove(box, box->rect().center());
+        EXPECT_EQ(StatusTipController::forWidget(box)->tip(), QString::fromUtf8(tip)) << name;
+        EXPECT_EQ(namedChild<NumericField>(sheet, name)->toolTip(), QString::fromUtf8(tip)) << name;
+    }
 
     // Turning motion blur off hides the angle but keeps it.
     namedChild<QCheckBox>(sheet, "motionBlurSwitch")->click();

@@ -56,3 +56,47 @@ TEST_F(ExportSheetWindowTest, TheExportCommandOpensTheSheetOnTheWindowsQueue)
     settle();
     EXPECT_FALSE(window->isShowingExport());
 }
+
+// A failed export's alert is the last word on it: the status bar no longer
+// says the file is queued, while a line about another file waiting stays.
+TEST_F(ExportSheetWindowTest, AFailedExportTakesItsQueuedLineOffTheStatusBar)
+{
+    ScratchSettings settings;
+    addSolid();
+    WorkspaceWindowHooks hooks;
+    std::vector<QString> destinations{QStringLiteral("/tmp/first.mp4"), QStringLiteral("/tmp/second.mp4"),
+                                      QStringLiteral("/tmp/third.mp4")};
+    hooks.chooseExportDestination = [&](QWidget*, const ExportSheet::SaveRequest&) {
+        const QString next = destinations.front();
+        destinations.erase(destinations.begin());
+        return std::optional<QString>(next);
+    };
+    open(std::nullopt, hooks);
+    auto* adapter = qobject_cast<ExportQueueAdapter*>(window->context().exportQueue());
+    ASSERT_NE(adapter, nullptr);
+    ScriptedExports exports;
+    adapter->queue().setExportRunner(exports.runner());
+    adapter->queue().setAnnouncer([](const ExportJob&) {});
+    run("showExport");
+    auto* sheet = window->findChild<ExportSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    auto* exportButton = namedChild<QPushButton>(*sheet, "exportButton");
+
+    exportButton->click();
+    EXPECT_EQ(status(), QStringLiteral("Export queued: first.mp4"));
+    exports.fail(QStringLiteral("first.mp4"), QStringLiteral("Disk full"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !alerts.empty(); }));
+    EXPECT_TRUE(alerts.back().message.startsWith(QStringLiteral("Export failed: ")))
+        << alerts.back().message.toStdString();
+    EXPECT_EQ(editor().statusMessage(), std::nullopt);
+    alerts.back().dismiss();
+
+    exportButton->click();
+    exportButton->click();
+    EXPECT_EQ(status(), QStringLiteral("Export queued: third.mp4"));
+    exports.fail(QStringLiteral("second.mp4"), QStringLiteral("Disk full"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return alerts.size() == 2; }));
+    EXPECT_EQ(status(), QStringLiteral("Export queued: third.mp4"));
+    exports.complete(QStringLiteral("third.mp4"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return status() == QStringLiteral("Export complete — third.mp4"); }));
+}

@@ -1,6 +1,9 @@
 #include "WorkspaceWindowFixture.h"
 
+#include "document/AutosaveService.h"
 #include "document/LayerFactory.h"
+#include "support/FileSizeLimit.h"
+#include "support/StderrCapture.h"
 #include "support/Snapshot.h"
 #include "ui/controls/StatusTip.h"
 #include "workspace/commands/MenuCommands.h"
@@ -167,6 +170,49 @@ TEST_F(WorkspaceWindowTest, StructuralRebuildsWaitForTheEndOfAGesture)
     EXPECT_EQ(builds, 0);
     document->endInteraction(QStringLiteral("Add Layer"), undo);
     ASSERT_TRUE(runEventLoopUntil([&] { return builds > 0; }, std::chrono::seconds(2)));
+}
+
+// A snapshot that cannot be written (the disk full) is told in the status
+// bar once, not at every edit that fails again, until one is written again.
+TEST_F(WorkspaceWindowTest, AFailedAutosaveIsToldOnceInTheStatusBar)
+{
+    QTemporaryDir dataHome;
+    ScopedEnv xdg{"XDG_DATA_HOME", QFile::encodeName(dataHome.path())};
+    AutosaveService autosave{std::chrono::milliseconds(10)};
+    // More than the room the full disk leaves.
+    for (int i = 0; i < 12; ++i)
+        addSolid(i * 0.1);
+    WorkspaceWindowHooks hooks;
+    hooks.autosave = &autosave;
+    hooks.scheduleAutosave = [&](const QMProject& project) { autosave.scheduleSnapshot(project); };
+    open(std::nullopt, std::move(hooks));
+    const QString manifest = AutosaveService::manifestPath(document->project().id);
+    ASSERT_TRUE(runEventLoopUntil([&] { return QFileInfo::exists(manifest); }));
+
+    const auto edit = [&](bool fullDisk) {
+        editor().setStatusMessage(std::nullopt);
+        stderrLinesOf([&] {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fullDisk)
+                limit = std::make_unique<FileSizeLimit>(2048);
+            run("addSolidLayer");
+            runEventLoop(std::chrono::milliseconds(60));
+            autosave.waitForPendingWrites();
+        });
+        // The write's outcome comes back to the window's thread.
+        runEventLoop(std::chrono::milliseconds(20));
+    };
+    const QString told = QStringLiteral("Autosave failed: ");
+
+    edit(true);
+    EXPECT_EQ(status(), QStringLiteral("Autosave failed: File too large"));
+    edit(true);
+    EXPECT_EQ(editor().statusMessage(), std::nullopt);
+
+    edit(false);
+    EXPECT_EQ(editor().statusMessage(), std::nullopt);
+    edit(true);
+    EXPECT_TRUE(status().startsWith(told)) << status().toStdString();
 }
 
 TEST_F(WorkspaceWindowTest, FinishedExportsAreReportedOnce)

@@ -4,9 +4,11 @@
 #include "capture/CaptureError.h"
 #include "capture/DroppedFrames.h"
 #include "capture/FutureSupport.h"
+#include "capture/RecordingIndex.h"
 #include "capture/sheets/RecordSheetParts.h"
 #include "capture/views/CameraPreviewView.h"
 #include "capture/views/RecordingClockLabel.h"
+#include "document/ProjectDocument.h"
 #include "ui/controls/PlainText.h"
 #include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace capture_detail;
 using namespace recordsheet;
@@ -59,6 +63,14 @@ CameraRecordSheet::CameraRecordSheet(WorkspaceContext& context, QWidget* parent,
     // A movie that can no longer be written ends as at "Stop & Add": its
     // failure is told now, not at a later press.
     connect(published, &CameraCaptureSession::recordingBrokeOff, this, &CameraRecordSheet::finishRecording);
+    // Until this sheet has dealt with it, the movie is in the recording
+    // index, so that a run that ends meanwhile leaves word of it.
+    connect(published, &CameraCaptureSession::movieMade, this, [this](const QString& path) {
+        const QMProject& project = m_context.document().project();
+        RecordingIndex::add(
+            {path, RecordingIndex::Kind::camera, project.id, project.name, QDateTime::currentDateTimeUtc()});
+        m_listedMovie = path;
+    });
     connect(published, &CameraCaptureSession::videoDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
     connect(published, &CameraCaptureSession::audioDevicesChanged, this, &CameraRecordSheet::fillDeviceMenus);
     connect(published, &CameraCaptureSession::selectedVideoIDChanged, this, &CameraRecordSheet::selectionChanged);
@@ -297,6 +309,8 @@ void CameraRecordSheet::finishRecording()
     setBusy(true);
     stopClock();
     whenDone(this, m_session->finishRecording(), [this](QFuture<QString> finished) {
+        // Imported, or its failure told: nothing is left to mention later.
+        unlistMovie();
         QString movie;
         try {
             movie = finished.result();
@@ -333,11 +347,19 @@ void CameraRecordSheet::done(int result)
     tearDown();
 }
 
+void CameraRecordSheet::unlistMovie()
+{
+    if (const std::optional<QString> listed = std::exchange(m_listedMovie, std::nullopt))
+        RecordingIndex::remove(*listed);
+}
+
 void CameraRecordSheet::tearDown()
 {
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // Closed while recording: the movie is given up here.
+    unlistMovie();
     stopClock();
     m_preview->setSession(nullptr);
     m_session->stop();

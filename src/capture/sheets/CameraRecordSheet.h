@@ -59,6 +59,8 @@ private:
     void startClock();
     void stopClock();
     void setBusy(bool busy);
+    // Takes the recording's movie off the recording index.
+    void unlistMovie();
     void tearDown();
 
     WorkspaceContext& m_context;
@@ -66,6 +68,8 @@ private:
     bool m_isBusy = false;
     bool m_prepared = false;
     bool m_tornDown = false;
+    // The recording's movie, while it is in the recording index.
+    std::optional<QString> m_listedMovie;
     double m_elapsed = 0;
     QTimer m_timer;
     QElapsedTimer m_clock;

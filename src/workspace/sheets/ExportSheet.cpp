@@ -523,7 +523,12 @@ void ExportSheet::chooseDestinationAndQueue()
         return;
     const QUrl url = QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath());
     m_queue.enqueue(m_composition, m_document.project(), resolved, url);
-    m_editor.showStatus(tr("Export queued: %1").arg(url.fileName()));
+    m_editor.showStatus(queuedMessage(url.fileName()));
+}
+
+QString ExportSheet::queuedMessage(const QString& fileName)
+{
+    return tr("Export queued: %1").arg(fileName);
 }
 
 // ---- Showing the state ----

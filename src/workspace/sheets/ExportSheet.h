@@ -114,6 +114,8 @@ public:
     static QString safeFileNameComponent(const QString& name);
     // What the byte count reads as in the summary ("12 KB", "1.5 MB").
     static QString byteCountText(qint64 bytes);
+    // The status message of an export queued to the file `fileName`.
+    static QString queuedMessage(const QString& fileName);
 
     // From now on the sheet is as tall as its panes, the queue and the
     // banner need, so that nothing scrolls, where `available` (a screen's

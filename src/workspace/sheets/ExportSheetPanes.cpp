@@ -82,6 +82,13 @@ QWidget* paneFieldWithUnit(QWidget* field, const QString& unit)
     return box;
 }
 
+// A number field's own tip, over the field and its edit box alike.
+void paneFieldTip(NumericField* field, const QString& tip)
+{
+    applyStatusTip(field, tip);
+    applyStatusTip(field->editBox(), tip);
+}
+
 template <class E>
 int paneIndexOf(E value)
 {
@@ -162,6 +169,12 @@ QWidget* ExportSheet::makeVideoPane()
     m_heightField = numberField(
         1, 0, [this](double v) { setHeight(v); }, maximumSide);
     m_heightField->setObjectName(QStringLiteral("heightField"));
+    // Their tips say where they stop, which would otherwise look like a
+    // larger side being ignored.
+    paneFieldTip(m_widthField,
+                 tr("Width in pixels, at most %1 \u2014 no encoder here writes wider frames").arg(int(maximumSide)));
+    paneFieldTip(m_heightField,
+                 tr("Height in pixels, at most %1 \u2014 no encoder here writes taller frames").arg(int(maximumSide)));
     auto* size = new QWidget;
     auto* sizeRow = new QHBoxLayout(size);
     sizeRow->setContentsMargins(0, 0, 0, 0);
