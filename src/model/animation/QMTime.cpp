@@ -131,8 +131,14 @@ QMTime fromJson<QMTime>(const QJsonValue& json)
 {
     const QJsonObject obj = json::object(json);
     const qint64 value = json::required(obj, QLatin1String("v"), json::int64);
-    const qint32 timescale = json::required(obj, QLatin1String("ts"), json::int32);
-    return QMTime(value, timescale > 0 ? timescale : QMTime::defaultTimescale);
+    const qint32 stored = json::required(obj, QLatin1String("ts"), json::int32);
+    const qint32 timescale = stored > 0 ? stored : QMTime::defaultTimescale;
+    const __int128 limit = __int128(largestStoredSeconds) * timescale;
+    if (__int128(value) > limit || __int128(value) < -limit)
+        throw DecodeError::dataCorrupted(QStringLiteral("A time must lie within %1 seconds of zero, not %2 seconds.")
+                                             .arg(largestStoredSeconds)
+                                             .arg(double(value) / double(timescale), 0, 'g', 6));
+    return QMTime(value, timescale);
 }
 
 bool QMTimeRange::contains(const QMTime& t) const

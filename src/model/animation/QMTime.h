@@ -121,10 +121,16 @@ inline bool operator>=(const QMTime& a, const QMTime& b)
 
 QM_DECLARE_HASH(QMTime)
 
+// The furthest from zero, in seconds, that a stored time may lie: far past
+// any real project, and near enough that sums, frame indices and pixel
+// places of such times stay well inside their 64-bit ranges.
+inline constexpr qint64 largestStoredSeconds = 1'000'000'000;
+
 QJsonValue toJson(const QMTime& time);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMTime& time);
-// Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as 600000.
+// Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as
+// 600000. A time further than `largestStoredSeconds` from zero is corrupt data.
 template <>
 QMTime fromJson<QMTime>(const QJsonValue& json);
 
