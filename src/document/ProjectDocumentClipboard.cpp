@@ -124,6 +124,8 @@ bool measureFile(MediaAsset& asset)
     if (!probe.hasVideo() && !probe.hasAudio())
         return false;
     asset.duration = QMTime::fromMediaTime(probe.duration);
+    if (!asset.duration.isStorable())
+        return false;
     asset.naturalSize = QMSize::zero;
     if (probe.hasVideo()) {
         const MediaVideoTrack& video = probe.videoTracks.front();

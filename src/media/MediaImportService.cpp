@@ -143,6 +143,9 @@ MediaAsset importTimeBased(const QString& path, const QString& fileName, MediaKi
     }
     if (!probe.hasVideo() && !probe.hasAudio())
         throw MediaImportError(MediaImportError::Kind::noUsableTracks, fileName);
+    // A length no project can hold is a damaged header, not a file to keep.
+    if (!QMTime::fromMediaTime(probe.duration).isStorable())
+        throw MediaImportError(MediaImportError::Kind::unreadable, fileName);
 
     MediaAsset asset{
         .name = withoutExtension(fileName),

@@ -7,8 +7,10 @@
 #include "FreshUserFolders.h"
 #include "platform/undo/UndoManager.h"
 #include "support/EventLoop.h"
+#include "support/StoredTimes.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -156,6 +158,42 @@ TEST_F(DocumentControllerTest, FilesThatCannotBeOpenedGiveAReasonAndNoWindow)
     controller.openDocumentsFromPanel();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The document “Missing.quillmoor” could not be opened.")));
+}
+
+TEST_F(DocumentControllerTest, AKeyframeTimeNoProjectCanPlaceIsRefusedWithItsPlace)
+{
+    // A title whose position keyframes lie at 0 s and 2 s, the first then
+    // moved to the lowest tick there is.
+    QMProject project = QMProject::starter();
+    project.updateActiveComposition([](Composition& composition) {
+        Layer title(QStringLiteral("Title"), LayerContent::text(TextContent()),
+                    QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
+        title.transform.position.keyframes = {Keyframe(QMTime::zero, PropertyValue::fromPoint({0, 0})),
+                                              Keyframe(QMTime::fromSeconds(2), PropertyValue::fromPoint({100, 0}))};
+        composition.insert(title, 0);
+    });
+    const QJsonObject root = QJsonDocument::fromJson(ProjectDocument::fileContents(project)).object();
+    std::optional<QStringList> firstKey;
+    for (const QStringList& path : storedTimePaths(root)) {
+        if (path.join(QLatin1Char('.')).endsWith(QLatin1String(".k.0.t")))
+            firstKey = path;
+    }
+    ASSERT_TRUE(firstKey);
+    const QString path = folders.file(QStringLiteral("Far.quillmoor"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(replacedAt(root, *firstKey, unplaceableTime()).toObject()).toJson());
+    file.close();
+
+    openPaths = {path};
+    controller.openDocumentsFromPanel();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The document “Far.quillmoor” could not be opened.")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(firstKey->join(QLatin1Char('.')))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("A time must lie within 1000000000 seconds of zero")));
+    EXPECT_FALSE(controller.hasDocuments());
+    EXPECT_TRUE(contexts.empty());
 }
 
 TEST_F(DocumentControllerTest, SavingANewDocumentAsksForAPathOnceAndAddsTheExtension)

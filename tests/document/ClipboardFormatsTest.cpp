@@ -1,6 +1,7 @@
 #include "document/QMClipboard.h"
 
 #include "ClipboardFixtures.h"
+#include "support/StoredTimes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,6 +233,32 @@ TEST_F(ClipboardFormatsTest, UnreadableDataReadsAsNone)
 
     putOnClipboard({{QMClipboard::layerType(), validEmpty}});
     EXPECT_TRUE(QMClipboard::layers());
+}
+
+TEST_F(ClipboardFormatsTest, ATimeNoProjectCanPlaceMakesEitherPayloadUnreadable)
+{
+    const MediaAsset asset = richAsset();
+    Layer layer = richLayer(asset.id);
+    layer.sourceStart = seconds(0.5);
+    layer.fadeIn = seconds(0.25);
+    layer.fadeOut = seconds(0.25);
+    layer.markers.push_back(Marker(seconds(2)));
+    QMClipboard::write(QMClipboard::LayerPayload({layer}, {asset}, seconds(1)));
+    const QJsonObject layers = parsed(clipboardData(QMClipboard::layerType()));
+    QMClipboard::write(QMClipboard::KeyframePayload(
+        {Entry(Channel::audioPan(), {Keyframe(seconds(1), PropertyValue::fromDouble(0.5))})}, seconds(1)));
+    const QJsonObject keyframes = parsed(clipboardData(QMClipboard::keyframeType()));
+
+    for (const auto& [type, tree] :
+         {std::pair(QMClipboard::layerType(), layers), std::pair(QMClipboard::keyframeType(), keyframes)}) {
+        const std::vector<QStringList> places = storedTimePaths(tree);
+        EXPECT_GE(places.size(), type == QMClipboard::layerType() ? 9u : 2u);
+        for (const QStringList& path : places) {
+            SCOPED_TRACE(path.join(QLatin1Char('.')).toStdString());
+            putOnClipboard({{type, compact(replacedAt(tree, path, unplaceableTime()).toObject())}});
+            EXPECT_FALSE(QMClipboard::hasContent());
+        }
+    }
 }
 
 TEST_F(ClipboardFormatsTest, PayloadsThatCannotBeWrittenLeaveTheClipboardAlone)

@@ -252,13 +252,18 @@ TEST_F(LayerClipboardTest, PastedMediaMustBeAnExistingFileAndBringsNoBookmark)
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
     const QString device = folder.filePath(QStringLiteral("device.wav"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
-    const std::vector<MediaAsset> refused = {assetAt(QStringLiteral("clip.wav")),
-                                             assetAt(folder.filePath(QStringLiteral("missing.mov"))),
-                                             assetAt(folder.path()),
-                                             assetAt(QString()),
-                                             assetAt(notes),
-                                             assetAt(pipe),
-                                             assetAt(device)};
+    // And a file whose headers claim a length no project file could hold.
+    const QString far = folder.filePath(QStringLiteral("far.mov"));
+    const bool madeFar = testmedia::haveFfmpeg() && testmedia::writeSoundClaimingLength(far, 4'000'000'000u);
+    std::vector<MediaAsset> refused = {assetAt(QStringLiteral("clip.wav")),
+                                       assetAt(folder.filePath(QStringLiteral("missing.mov"))),
+                                       assetAt(folder.path()),
+                                       assetAt(QString()),
+                                       assetAt(notes),
+                                       assetAt(pipe),
+                                       assetAt(device)};
+    if (madeFar)
+        refused.push_back(assetAt(far));
     std::vector<MediaAsset> payloadAssets = refused;
     payloadAssets.push_back(accepted);
     std::vector<Layer> layers;

@@ -1,12 +1,14 @@
 #include "document/ProjectCodec.h"
 
 #include "platform/file/FileError.h"
+#include "support/StoredTimes.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -275,6 +277,47 @@ TEST(ProjectCodec, UnknownKeysAreIgnoredAndDropped)
     const QJsonObject saved = rootOf(ProjectCodec::encode(read));
     EXPECT_FALSE(saved.contains(QStringLiteral("future")));
     EXPECT_FALSE(saved.contains(QStringLiteral("zz")));
+}
+
+TEST(ProjectCodec, ATimeNoProjectCanPlaceIsCorruptDataWhereverItIsStored)
+{
+    QMProject project = sampleProject();
+    Composition& comp = project.compositions.mutableAt(0);
+    comp.markers.push_back(Marker(sec(3), QStringLiteral("Beat")));
+    comp.workArea = QMTimeRange(sec(1), sec(2));
+    comp.playheadTime = sec(1.5);
+    Layer& video = comp.layers.mutableAt(1);
+    video.sourceStart = sec(0.5);
+    video.fadeIn = sec(0.25);
+    video.fadeOut = sec(0.75);
+    video.markers.push_back(Marker(sec(2), QStringLiteral("Hit")));
+    const QJsonValue tree = rootOf(ProjectCodec::encode(project));
+
+    // Every time the file holds: keyframes, layer ranges, source starts and
+    // fades, markers, the work area, the playhead and durations.
+    const std::vector<QStringList> places = storedTimePaths(tree);
+    QSet<QString> keys;
+    for (const QStringList& path : places)
+        keys.insert(path.last());
+    for (const char* key : {"t", "s", "d", "ss", "fi", "fo", "ph", "duration"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
+
+    for (const QStringList& path : places) {
+        const QString where = path.join(QLatin1Char('.'));
+        SCOPED_TRACE(where.toStdString());
+        const QByteArray bytes =
+            QJsonDocument(replacedAt(tree, path, unplaceableTime()).toObject()).toJson(QJsonDocument::Compact);
+        const ProjectCodecError error = decodeError(bytes);
+        EXPECT_EQ(error.kind(), ProjectCodecError::Kind::CorruptData);
+        EXPECT_TRUE(error.detail().contains(where)) << error.detail().toStdString();
+        EXPECT_TRUE(error.detail().contains(QStringLiteral("A time must lie within 1000000000 seconds of zero")))
+            << error.detail().toStdString();
+    }
+    // The furthest time a file may hold reads.
+    QJsonObject furthest{{QStringLiteral("ts"), 1}, {QStringLiteral("v"), qint64(-largestStoredSeconds)}};
+    const QMProject read = ProjectCodec::decode(
+        QJsonDocument(replacedAt(tree, places.front(), furthest).toObject()).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(read.compositions.size(), project.compositions.size());
 }
 
 TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)

@@ -136,6 +136,8 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
     ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-i"), path(QStringLiteral("subtitles.srt")),
                                  path(QStringLiteral("subtitles.mkv"))}),
               QString());
+    // Sound whose damaged headers claim a length no project file could hold.
+    ASSERT_TRUE(testmedia::writeSoundClaimingLength(path(QStringLiteral("far.mov")), 4'000'000'000u));
     const struct {
         const char* name;
         MediaImportError::Kind kind;
@@ -143,6 +145,7 @@ TEST_F(MediaImportServiceTest, FilesThatCannotBeImportedFailWithTheirReason)
         {"notes", MediaImportError::Kind::unsupportedType},  {"broken.mp4", MediaImportError::Kind::unreadable},
         {"missing.mov", MediaImportError::Kind::unreadable}, {"broken.png", MediaImportError::Kind::unreadable},
         {"broken.svg", MediaImportError::Kind::unreadable},  {"subtitles.mkv", MediaImportError::Kind::noUsableTracks},
+        {"far.mov", MediaImportError::Kind::unreadable},
     };
     for (const auto& c : cases) {
         const std::optional<MediaImportError> failure = failureOf(QString::fromUtf8(c.name));

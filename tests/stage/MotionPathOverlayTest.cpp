@@ -121,6 +121,40 @@ TEST(MotionPathOverlayTest, SamplesFrameByFrameUpToTheCap)
     s.document().endInteraction(QStringLiteral("Edit"), s.undo());
 }
 
+TEST(MotionPathOverlayTest, SamplesStayCappedWhateverTheTimes)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    const auto keyAt = [](const QMTime& time, double x) {
+        return Keyframe(time, PropertyValue::fromPoint(QMPoint(x, 0)));
+    };
+    struct Case {
+        const char* name;
+        QMTime first;
+        QMTime last;
+        FrameRate rate;
+    };
+    const Case cases[] = {
+        {"from the lowest tick at timescale 1", QMTime(-most, 1), QMTime::fromSeconds(2), FrameRate::fps30},
+        {"across the whole range", QMTime(least, 1), QMTime(most, 1), FrameRate::fps60},
+        {"at a fractional rate", QMTime(least, 600000), QMTime(most, 600000), FrameRate::fps29_97},
+        {"up to the highest tick", QMTime::zero, QMTime(most, 1), FrameRate::fps24},
+    };
+    for (const Case& c : cases) {
+        const AnimatedProperty property(PropertyValue::fromPoint(QMPoint::zero),
+                                        {keyAt(c.first, 0), keyAt(c.last, 100)});
+        for (const int cap : {32, 96}) {
+            const std::vector<QMPoint> samples = MotionPathOverlay::frameSamples(property, c.rate, cap);
+            EXPECT_GE(samples.size(), 2u) << c.name;
+            EXPECT_LE(samples.size(), size_t(cap) + 1) << c.name;
+        }
+    }
+
+    // The overlay of a selected layer with such a path draws it.
+    Paths s(moving({keyAt(QMTime(-most, 1), 100), keyAt(QMTime::fromSeconds(2), 300)}));
+    EXPECT_FALSE(s.overlay->grab().isNull());
+}
+
 TEST(MotionPathOverlayTest, HandlesBySpatialModeAndNeighbours)
 {
     const SpatialHandles out(QMPoint::zero, QMPoint(30, 0));

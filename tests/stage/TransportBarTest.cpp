@@ -9,6 +9,7 @@
 #include "support/StageControlsFixtures.h"
 #include "ui/state/EditorState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,42 @@ TEST_F(TransportBarTest, WhileEditingTheFieldIgnoresThePlayheadUntilReturn)
     settle();
     EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(3));
     EXPECT_EQ(bar.timecodeText(), QStringLiteral("00:00:03:00"));
+}
+
+TEST_F(TransportBarTest, ADoubleClickSelectsTheWholeTimeAndReturnGivesTheFocusBack)
+{
+    // The bar in a window beside a panel's field, which has the focus.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit;
+    layout->addWidget(elsewhere);
+    auto* bar = new TransportBar(playback.context());
+    layout->addWidget(bar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+    auto* field = namedChild<QLineEdit>(*bar, "timecode");
+
+    // A double click takes the whole time, so that what is typed replaces it.
+    QTest::mouseDClick(field, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("00:00:00:00"));
+    QTest::keyClicks(field, QStringLiteral("2:10"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(playback.controller->currentTime(), QMTime::fromSeconds(2) + frame(10));
+    EXPECT_EQ(field->text(), QStringLiteral("00:00:02:10"));
+    // Return ends the editing and the keys go back where they came from.
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+
+    // From nowhere, they go back to nowhere: the window's own commands.
+    elsewhere->clearFocus();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(bar->isEditingTimecode());
 }
 
 TEST_F(TransportBarTest, TransportButtonsDriveTheController)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,6 +145,55 @@ inline bool writePcmMatroska(const QString& path, quint64 timestampMs, int sampl
     const QByteArray data = header + element(0x18538067, info + tracks + cluster);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Writes a fifth of a second of sound as a QuickTime movie whose headers
+// then claim that it lasts about `seconds` (a damaged file, as any reader
+// of its headers sees it). Needs the ffmpeg command.
+inline bool writeSoundClaimingLength(const QString& path, quint32 seconds)
+{
+    if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=duration=0.2"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                 // No edit list, whose span would hold the length to what was written.
+                 QStringLiteral("-use_editlist"), QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("mov"),
+                 path})
+             .isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto read32 = [&](qsizetype at) {
+        quint32 v = 0;
+        for (int b = 0; b < 4; ++b)
+            v = (v << 8) | quint8(bytes.at(at + b));
+        return v;
+    };
+    const auto write32 = [&](qsizetype at, quint32 v) {
+        for (int b = 0; b < 4; ++b)
+            bytes[at + b] = char((v >> (8 * (3 - b))) & 0xff);
+    };
+    // The movie's and the track's headers (version 0: two dates, then a
+    // timescale and a length, 32 bits each) count in whole seconds.
+    const qsizetype movie = bytes.indexOf("mvhd");
+    const qsizetype media = bytes.indexOf("mdhd");
+    const qsizetype times = bytes.indexOf("stts");
+    if (movie < 0 || media < 0 || times < 0 || bytes.at(movie + 4) != 0 || bytes.at(media + 4) != 0)
+        return false;
+    for (const qsizetype header : {movie, media}) {
+        write32(header + 16, 1);
+        write32(header + 20, seconds);
+    }
+    // Each sample then lasts its share of the claimed length.
+    const quint32 entries = read32(times + 8);
+    quint64 samples = 0;
+    for (quint32 i = 0; i < entries; ++i)
+        samples += read32(times + 12 + 8 * i);
+    if (samples == 0)
+        return false;
+    for (quint32 i = 0; i < entries; ++i)
+        write32(times + 16 + 8 * i, quint32(std::max<quint64>(1, seconds / samples)));
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // Cuts the file down to `fraction` of its length.

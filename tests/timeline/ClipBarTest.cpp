@@ -523,9 +523,10 @@ TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
     fixture.settle();
     const QImage image = fixture.viewport().grab().toImage();
     saveSnapshot(fixture.viewport(), QStringLiteral("clip-bar-keyframe-strip"));
-    // A glyph at 1 s (x 90) on the bar's middle line; plain fill half-way to it.
-    const QColor glyph(image.pixel(90, 17));
-    const QColor fill(image.pixel(60, 17));
+    // A glyph at 1 s (x 90) on the line below the title; plain fill half-way to it.
+    const int line = int(3.5 + ClipBarGeometry::stripLineY(27));
+    const QColor glyph(image.pixel(90, line));
+    const QColor fill(image.pixel(60, line));
     EXPECT_GT(std::abs(glyph.red() - fill.red()) + std::abs(glyph.green() - fill.green())
                   + std::abs(glyph.blue() - fill.blue()),
               60);
@@ -536,9 +537,52 @@ TEST(ClipBarTest, TheStripDrawsTheKeyframesInsideTheClip)
         atOne.insert(curve.keyframes()[1].id);
     fixture.editor().selection().setSelectedKeyframes(atOne);
     fixture.settle();
-    const QColor selected(fixture.viewport().grab().toImage().pixel(90, 17));
+    const QColor selected(fixture.viewport().grab().toImage().pixel(90, line));
     EXPECT_GT(selected.lightness(), glyph.lightness() + 20);
     EXPECT_LT(std::abs(selected.red() - selected.blue()), std::abs(glyph.red() - glyph.blue()));
+}
+
+TEST(ClipBarTest, KeyframesOnTheStripLeaveTheNameClear)
+{
+    // The same bar twice: keyframes under its name, and keyframes past it.
+    // A name without descenders, whose ink ends at its baseline: a low bar
+    // leaves the glyphs room below the baseline only.
+    const auto picture = [](double rowHeight, std::vector<double> times) {
+        Composition shown = composition(0);
+        shown.layers.push_back(solid(shown, 0, 3));
+        Layer& layer = shown.layers.mutableAt(0);
+        layer.name = QStringLiteral("Title name");
+        std::vector<Keyframe> keys;
+        for (const double t : times)
+            keys.emplace_back(QMTime::fromSeconds(t), PropertyValue::fromDouble(t));
+        layer.transform.opacity.setKeyframes(std::move(keys));
+        PanelFixture fixture(shown);
+        fixture.editor().timelineView().setTimelineRowHeight(rowHeight);
+        fixture.settle();
+        return fixture.viewport().grab().toImage();
+    };
+    for (const double rowHeight : {24.0, 34.0}) {
+        SCOPED_TRACE(rowHeight);
+        const QImage under = picture(rowHeight, {0.1, 0.2, 0.4, 0.6});
+        const QImage past = picture(rowHeight, {2.5, 2.75});
+        saveSnapshot(under, QStringLiteral("clip-bar-keyframes-under-name-%1").arg(int(rowHeight)));
+        // Where the name is inked (near-white on the label colour), and
+        // where the two pictures differ, over the name's width.
+        int inkBottom = -1;
+        int firstDifference = -1;
+        for (int y = 0; y < int(rowHeight); ++y) {
+            for (int x = 8; x < 70; ++x) {
+                const QColor was(past.pixel(x, y));
+                if (was.lightness() > 200 && was.saturation() < 60)
+                    inkBottom = std::max(inkBottom, y);
+                if (firstDifference < 0 && under.pixel(x, y) != past.pixel(x, y))
+                    firstDifference = y;
+            }
+        }
+        ASSERT_GT(inkBottom, 0);
+        ASSERT_GT(firstDifference, 0);
+        EXPECT_GT(firstDifference, inkBottom);
+    }
 }
 
 TEST(ClipBarTest, APublishedPictureRepaintsOnlyTheBarsOfItsAsset)

@@ -5,7 +5,9 @@
 #include "RecordingApplication.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "support/EventLoop.h"
+#include "document/QMClipboard.h"
 #include "stage/controls/ViewerControlsSettings.h"
+#include "timeline/rows/LayerListRow.h"
 #include "support/Snapshot.h"
 #include "workspace/commands/MenuBar.h"
 #include "workspace/commands/MenuCommands.h"
@@ -683,6 +685,67 @@ TEST_F(MenuBarWorkspaceTest, DocumentItemsAndUndoActOnTheTargetWindow)
     saveSnapshot(*window->menuBar(), QStringLiteral("menu-bar"));
     for (QAction* menu : window->menuBar()->actions())
         saveSnapshot(*menu->menu(), QStringLiteral("menu-") + plainTitle(menu->text()));
+}
+
+TEST_F(MenuBarWorkspaceTest, KeyframesPasteAtATimeTypedIntoTheTransport)
+{
+    // Two opacity keyframes of a solid, copied.
+    document->performWithoutUndo([](QMProject& project) {
+        project.updateActiveComposition([](Composition& c) { c.duration = QMTime::fromSeconds(20); });
+    });
+    const QUuid id = addSolid();
+    const PropertyAddress opacity = PropertyAddress::transform(id, LayerTransform::Channel::opacity);
+    const QUuid first = addKeyframe(opacity, seconds(2));
+    const QUuid second = addKeyframe(opacity, seconds(3));
+    addWindow(Given::noAssistant);
+    activate(window.get());
+    editor().selection().setSelectedKeyframes({first, second});
+    run("copy");
+    ASSERT_TRUE(QMClipboard::keyframes());
+
+    // 10:00 and Return in the timecode field, a click on the layer's row,
+    // then Control-V, as a person would.
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("timecode"));
+    ASSERT_TRUE(field);
+    QTest::mouseDClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("10:00"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(playhead(), QMTime::fromSeconds(10));
+    EXPECT_NE(QApplication::focusWidget(), field);
+    LayerListRow* row = nullptr;
+    for (LayerListRow* each : window->findChildren<LayerListRow*>()) {
+        if (each->layerID() == id)
+            row = each;
+    }
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    ASSERT_EQ(editor().selection().selectedLayerIDs(), QSet<QUuid>{id});
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    EXPECT_NE(keys, field);
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Keyframes"));
+    const std::vector<Keyframe>& keyframes = composition().layer(id)->transform.opacity.keyframes;
+    ASSERT_EQ(keyframes.size(), 4u);
+    EXPECT_EQ(keyframes[2].time, seconds(10));
+    EXPECT_EQ(keyframes[3].time, seconds(11));
+    EXPECT_EQ(field->text(), QStringLiteral("00:00:10:00"));
+
+    // A click into the field and then on the row, without Return: the row
+    // takes the keys, and Control-V pastes at the playhead.
+    run("goToStart");
+    settle();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    EXPECT_NE(QApplication::focusWidget(), field);
+    ASSERT_TRUE(QApplication::focusWidget());
+    const qint64 revision = document->revision();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_GT(document->revision(), revision);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste Keyframes"));
+    EXPECT_EQ(composition().layer(id)->transform.opacity.keyframes.front().time, QMTime::zero);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "WorkspaceWindowFixture.h"
 
 #include "document/QMClipboard.h"
+#include "support/StoredTimes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -224,6 +227,53 @@ TEST_F(WindowCommandsTest, PasteTakesTheProjectsFormatsBeforePlainText)
     const qint64 revision = document->revision();
     run("paste");
     EXPECT_EQ(document->revision(), revision);
+}
+
+TEST_F(WindowCommandsTest, PasteRefusesLayersOrKeyframesAtATimeNoProjectCanPlace)
+{
+    // A title with position keyframes at 0 s and 2 s, copied from another
+    // program's clipboard with the first one moved to the lowest tick.
+    const QUuid target = addSolid();
+    open();
+    settle();
+    Layer title(QStringLiteral("Title"), LayerContent::text(TextContent()),
+                QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
+    title.transform.position.keyframes = {Keyframe(QMTime::zero, PropertyValue::fromPoint({0, 0})),
+                                          Keyframe(QMTime::fromSeconds(2), PropertyValue::fromPoint({100, 0}))};
+    QMClipboard::write(QMClipboard::LayerPayload({title}, {}, QMTime::zero));
+    const QJsonObject layers =
+        QJsonDocument::fromJson(QGuiApplication::clipboard()->mimeData()->data(QMClipboard::layerType())).object();
+    QMClipboard::write(QMClipboard::KeyframePayload(
+        {QMClipboard::KeyframePayload::Entry(
+            QMClipboard::KeyframePayload::Channel::transform(LayerTransform::Channel::position),
+            title.transform.position.keyframes)},
+        QMTime::zero));
+    const QJsonObject keyframes =
+        QJsonDocument::fromJson(QGuiApplication::clipboard()->mimeData()->data(QMClipboard::keyframeType())).object();
+
+    for (const auto& [type, tree] :
+         {std::pair(QMClipboard::layerType(), layers), std::pair(QMClipboard::keyframeType(), keyframes)}) {
+        SCOPED_TRACE(type.toStdString());
+        std::optional<QStringList> firstKey;
+        for (const QStringList& path : storedTimePaths(tree)) {
+            if (path.join(QLatin1Char('.')).endsWith(QLatin1String("0.t")))
+                firstKey = path;
+        }
+        ASSERT_TRUE(firstKey);
+        auto* mime = new QMimeData;
+        mime->setData(
+            type,
+            QJsonDocument(replacedAt(tree, *firstKey, unplaceableTime()).toObject()).toJson(QJsonDocument::Compact));
+        QGuiApplication::clipboard()->setMimeData(mime);
+
+        editor().selection().selectLayers({target});
+        const qint64 revision = document->revision();
+        run("paste");
+        EXPECT_EQ(document->revision(), revision);
+        EXPECT_FALSE(undo.canUndo());
+        EXPECT_EQ(layerCount(), 1u);
+        EXPECT_TRUE(layer(target).transform.position.keyframes.empty());
+    }
 }
 
 TEST_F(WindowCommandsTest, ClipboardCommandsGoToAFocusedTextFieldFirst)

@@ -154,7 +154,11 @@ std::optional<QMTime> timeFromSeconds(double seconds)
     // 2^63 itself does not fit; every double below it does.
     if (!std::isfinite(ticks) || ticks < -9223372036854775808.0 || ticks >= 9223372036854775808.0)
         return std::nullopt;
-    return QMTime(qint64(ticks), QMTime::defaultTimescale);
+    // Nor is a time kept that the project file could not be read back with.
+    const QMTime time(qint64(ticks), QMTime::defaultTimescale);
+    if (!time.isStorable())
+        return std::nullopt;
+    return time;
 }
 
 std::optional<QUuid> uuidFromText(const QString& text)

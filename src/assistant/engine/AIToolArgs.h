@@ -85,8 +85,8 @@ private:
 // is trimmed; anything else reads as nothing.
 std::optional<double> numberFromText(const QString& text);
 
-// `seconds` as a time at the default timescale; none when that leaves the
-// 64-bit range or `seconds` is not finite.
+// `seconds` as a time at the default timescale; none when that is not a
+// storable time or `seconds` is not finite.
 std::optional<QMTime> timeFromSeconds(double seconds);
 
 // The standard 36-character UUID text, letters in either case.

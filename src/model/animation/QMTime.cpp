@@ -34,6 +34,12 @@ QMTime QMTime::fromSeconds(double seconds, qint32 timescale)
     return QMTime(roundToInt64(seconds * double(timescale)), timescale);
 }
 
+bool QMTime::isStorable() const
+{
+    const __int128 limit = __int128(largestStoredSeconds) * timescale;
+    return -limit <= value && value <= limit;
+}
+
 QMTime QMTime::fromMediaTime(const MediaTime& time)
 {
     if (!time.valid || time.indefinite || time.timescale <= 0)
@@ -131,8 +137,13 @@ QMTime fromJson<QMTime>(const QJsonValue& json)
 {
     const QJsonObject obj = json::object(json);
     const qint64 value = json::required(obj, QLatin1String("v"), json::int64);
-    const qint32 timescale = json::required(obj, QLatin1String("ts"), json::int32);
-    return QMTime(value, timescale > 0 ? timescale : QMTime::defaultTimescale);
+    const qint32 stored = json::required(obj, QLatin1String("ts"), json::int32);
+    const QMTime time(value, stored > 0 ? stored : QMTime::defaultTimescale);
+    if (!time.isStorable())
+        throw DecodeError::dataCorrupted(QStringLiteral("A time must lie within %1 seconds of zero, not %2 seconds.")
+                                             .arg(largestStoredSeconds)
+                                             .arg(time.seconds(), 0, 'g', 6));
+    return time;
 }
 
 bool QMTimeRange::contains(const QMTime& t) const

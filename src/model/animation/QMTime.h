@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <compare>
 
+// The furthest from zero, in seconds, that a stored time may lie: far past
+// any real project, and near enough that sums, frame indices and pixel
+// places of such times stay well inside their 64-bit ranges.
+inline constexpr qint64 largestStoredSeconds = 1'000'000'000;
+
 struct QMTime {
     static constexpr qint32 defaultTimescale = 600000;
 
@@ -34,6 +39,9 @@ struct QMTime {
     MediaTime mediaTime() const { return MediaTime::make(value, timescale); }
 
     double seconds() const { return double(value) / double(timescale); }
+    // Whether the time lies within `largestStoredSeconds` of zero, as every
+    // time a project or a payload holds must.
+    bool isStorable() const;
     bool isZero() const { return value == 0; }
     bool isPositive() const { return value > 0; }
 
@@ -124,7 +132,8 @@ QM_DECLARE_HASH(QMTime)
 QJsonValue toJson(const QMTime& time);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMTime& time);
-// Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as 600000.
+// Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as
+// 600000. A time that is not storable is corrupt data.
 template <>
 QMTime fromJson<QMTime>(const QJsonValue& json);
 

@@ -3,6 +3,7 @@
 #include "document/ProjectDocument.h"
 #include "playback/PlaybackController.h"
 #include "stage/controls/RowOverflow.h"
+#include "stage/controls/TimecodeField.h"
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "ui/controls/StatusTip.h"
@@ -208,7 +209,7 @@ void TransportBar::buildTimecode(QHBoxLayout& row)
     auto* timecodeGroup = new QHBoxLayout;
     timecodeGroup->setContentsMargins(0, 0, 0, 0);
     timecodeGroup->setSpacing(QMTheme::PixelSpacing::small);
-    m_timecodeField = new QLineEdit(this);
+    m_timecodeField = new TimecodeField(this);
     m_timecodeField->setObjectName(QStringLiteral("timecode"));
     m_timecodeField->setFrame(false);
     m_timecodeField->setFont(QMTheme::Typography::timecode());

@@ -214,13 +214,16 @@ std::vector<QMPoint> MotionPathOverlay::frameSamples(const AnimatedProperty& pro
     const qint64 f1 = frameRate.frameIndexAt(keys.back().time);
     if (f0 >= f1)
         return keyPoints();
-    const qint64 span = f1 - f0;
-    const qint64 m = std::max(2, maxSamples);
-    const qint64 stride = std::max<qint64>(1, (span + m - 1) / m);
+    // In 128 bits: frame indices of far times reach the ends of the 64-bit
+    // range, where their difference and the strides would overflow.
+    const __int128 span = __int128(f1) - f0;
+    const __int128 m = std::max(2, maxSamples);
+    const __int128 stride = (span + m - 1) / m;
+    const qint64 count = qint64((span + stride - 1) / stride); // at most m
     std::vector<QMPoint> samples;
-    samples.reserve(size_t(std::min(m, span + 1)) + 1);
-    for (qint64 f = f0; f < f1; f += stride)
-        samples.push_back(property.pointValueAt(frameRate.timeForFrame(f)));
+    samples.reserve(size_t(count) + 1);
+    for (qint64 i = 0; i < count; ++i)
+        samples.push_back(property.pointValueAt(frameRate.timeForFrame(qint64(f0 + i * stride))));
     samples.push_back(property.pointValueAt(frameRate.timeForFrame(f1)));
     return samples;
 }

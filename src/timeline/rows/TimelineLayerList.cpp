@@ -156,6 +156,9 @@ TimelineLayerList::TimelineLayerList(WorkspaceContext& context, TimelinePanelSta
 {
     setObjectName(QLatin1String(TimelinePartNames::layerList));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click on a row takes the keys from a field that had them (the
+    // transport's timecode, say), so the window's commands act on the layers.
+    setFocusPolicy(Qt::ClickFocus);
     applyStatusTip(this, statusTipText());
 
     const TimelineViewState& view = context.editor().timelineView();
@@ -360,6 +363,15 @@ void TimelineLayerList::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), QMTheme::Palette::trackBackground());
+}
+
+// The list shows nothing of having the keys: nothing to draw again.
+void TimelineLayerList::focusInEvent(QFocusEvent*)
+{
+}
+
+void TimelineLayerList::focusOutEvent(QFocusEvent*)
+{
 }
 
 void TimelineLayerList::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,21 @@ double barHeight(double rowHeight)
     return std::max(0.0, rowHeight - rowInset);
 }
 
+double stripLineY(double barHeight)
+{
+    const double below = barHeight - laneTitleHeight;
+    if (below >= keyframeGlyphSize + 2)
+        return laneTitleHeight + below / 2;
+    return std::max(barHeight / 2, barHeight - keyframeGlyphSize / 2);
+}
+
+double stripTitleHeight(double barHeight, double ascent, double descent)
+{
+    const double baseline = stripLineY(barHeight) - keyframeGlyphSize / 2 - 1;
+    // A centred line's baseline lies (height − ascent − descent) / 2 + ascent down.
+    return std::clamp(2 * baseline - ascent + descent, 0.0, laneTitleHeight);
+}
+
 QPainterPath shape(double width, double height)
 {
     QPainterPath path;

@@ -40,6 +40,16 @@ enum class DragMode { move, trimStart, trimEnd, fadeIn, fadeOut };
 enum class Region { none, fadeOutHandle, fadeInHandle, leadingEdge, trailingEdge, body };
 
 double barHeight(double rowHeight);
+// A bar that shows keyframes on its strip keeps its title in a band at the
+// top, as one with a lane does, and lines the glyphs up below it, so that
+// they leave the name clear: in the middle of what the lane's title band
+// leaves, or, in a bar too low for that, along its bottom edge. Relative to
+// the bar's top.
+double stripLineY(double barHeight);
+// The title band of such a bar: the lane's, or in a low bar one in which a
+// line of the title's font (`ascent`, `descent`), centred, has its baseline
+// a point above the glyphs' tops. Only descenders then reach among them.
+double stripTitleHeight(double barHeight, double ascent, double descent);
 // The bar's rounded shape of `width` × `height` at the origin.
 QPainterPath shape(double width, double height);
 

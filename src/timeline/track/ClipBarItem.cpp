@@ -23,6 +23,17 @@
 using ClipBarGeometry::DragMode;
 using ClipBarGeometry::Region;
 
+namespace {
+
+// How far the title's letters reach above and below its baseline.
+const QFontMetricsF& titleMetrics()
+{
+    static const QFontMetricsF metrics(QMTheme::Typography::label());
+    return metrics;
+}
+
+} // namespace
+
 ClipBarItem::ClipBarItem(WorkspaceContext& context, TimelinePanelState& state, KeyframeLane lane)
     : m_context(context), m_state(state), m_lane(std::move(lane)), m_barDrag(context, state),
       m_fadeDrag(context, state)
@@ -158,6 +169,11 @@ bool ClipBarItem::showsStrip() const
     return !(showsLane() || (m_propertyRowsOpen && !m_curves.empty()));
 }
 
+bool ClipBarItem::showsStripKeyframes() const
+{
+    return showsStrip() && !m_markers.empty();
+}
+
 std::optional<DragMode> ClipBarItem::dragMode() const
 {
     return m_fadeDrag.mode() ? m_fadeDrag.mode() : m_barDrag.mode();
@@ -190,7 +206,7 @@ QRectF ClipBarItem::paintedBounds() const
     double side = 2;
     if (showsHandles())
         side = std::max(side, ClipBarGeometry::fadeHandleSize / 2 + 2);
-    if (!m_markers.empty() && showsStrip())
+    if (showsStripKeyframes())
         side = std::max(side, ClipBarGeometry::keyframeGlyphSize / 2 + 2);
     return bar().adjusted(-side, -2, side, 2);
 }
@@ -344,8 +360,17 @@ void ClipBarItem::paintTitleAndLane(QPainter& painter, const QRectF& box) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool lane = showsLane();
-    const double titleHeight = lane ? ClipBarGeometry::laneTitleHeight : box.height();
-    paintTitle(painter, QRectF(box.left(), box.top(), box.width(), titleHeight));
+    double titleHeight = box.height();
+    // Over the strip's keyframes only the title's descenders may reach.
+    QRectF inked = box;
+    if (lane) {
+        titleHeight = ClipBarGeometry::laneTitleHeight;
+        inked.setHeight(titleHeight);
+    } else if (showsStripKeyframes()) {
+        titleHeight =
+            ClipBarGeometry::stripTitleHeight(box.height(), titleMetrics().ascent(), titleMetrics().descent());
+    }
+    paintTitle(painter, QRectF(box.left(), box.top(), box.width(), titleHeight), inked);
     if (lane && m_lane) {
         const QRectF laneRect(box.left(), box.top() + titleHeight, box.width(),
                               std::max(0.0, box.height() - titleHeight));
@@ -364,7 +389,8 @@ void ClipBarItem::paintAboveTitle(QPainter& painter, const Parts& parts) const
     painter.setRenderHint(QPainter::Antialiasing);
     // 5. Keyframe strip.
     if (showsStrip())
-        ClipKeyframes::paintStrip(painter, m_markers, box.topLeft(), box.height(), m_metrics, layer.timeRange.start,
+        ClipKeyframes::paintStrip(painter, m_markers, box.topLeft(), ClipBarGeometry::stripLineY(box.height()),
+                                  m_metrics, layer.timeRange.start,
                                   m_context.editor().selection().selectedKeyframes());
 
     // 6. Fade wedges.
@@ -396,7 +422,7 @@ void ClipBarItem::paintAboveTitle(QPainter& painter, const Parts& parts) const
     painter.restore();
 }
 
-void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
+void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band, const QRectF& inked) const
 {
     const Layer& layer = *m_layer;
     const double pad = QMTheme::Spacing::small;
@@ -420,12 +446,12 @@ void ClipBarItem::paintTitle(QPainter& painter, const QRectF& band) const
         m_elidedAdvance = metrics.horizontalAdvance(m_elided);
     }
     painter.save();
-    painter.setClipRect(band, Qt::IntersectClip);
+    painter.setClipRect(inked, Qt::IntersectClip);
     // A repaint beside the title (the playhead's strips cross many bars)
     // lays out no text.
     const double inkRight = available > 0 ? textLeft + std::min(available, m_elidedAdvance) : textLeft;
     if (painter.clipBoundingRect().intersects(
-            QRectF(inner.left(), band.top(), inkRight - inner.left(), band.height()))) {
+            QRectF(inner.left(), inked.top(), inkRight - inner.left(), inked.height()))) {
         double x = inner.left();
         const auto symbol = [&](const char* name) {
             const QRectF frame(x, inner.center().y() - symbolSide / 2, symbolSide, symbolSide);

@@ -65,6 +65,8 @@ public:
     bool showsHandles() const;
     bool showsLane() const;
     bool showsStrip() const;
+    // Whether the strip shows keyframes: the title then keeps to the top band.
+    bool showsStripKeyframes() const;
     ClipBarGeometry::Region regionAt(const QPointF& content) const;
     std::optional<ClipBarGeometry::DragMode> dragMode() const;
     const std::vector<GraphCurve>& curves() const { return m_curves; }
@@ -110,7 +112,8 @@ private:
     void paintTitleAndLane(QPainter& painter, const QRectF& box) const;
     // Keyframe strip, fade wedges, border, grips and handles.
     void paintAboveTitle(QPainter& painter, const Parts& parts) const;
-    void paintTitle(QPainter& painter, const QRectF& band) const;
+    // The title centred in `band`, drawn only within `inked`.
+    void paintTitle(QPainter& painter, const QRectF& band, const QRectF& inked) const;
     void paintHandles(QPainter& painter, const QRectF& bar) const;
     void requestMedia() const;
 

@@ -33,14 +33,14 @@ std::vector<StripMarker> stripMarkers(const std::vector<GraphCurve>& curves, con
     return markers;
 }
 
-void paintStrip(QPainter& painter, const std::vector<StripMarker>& markers, const QPointF& barOrigin, double height,
+void paintStrip(QPainter& painter, const std::vector<StripMarker>& markers, const QPointF& barOrigin, double lineY,
                 const TimelineMetrics& metrics, const QMTime& clipStart, const QSet<QUuid>& selected)
 {
     if (markers.empty())
         return;
     const double x0 = metrics.x(clipStart);
     for (const StripMarker& marker : markers) {
-        const QPointF centre = barOrigin + QPointF(metrics.x(marker.time) - x0, height / 2);
+        const QPointF centre = barOrigin + QPointF(metrics.x(marker.time) - x0, lineY);
         KeyframeGlyph::draw(painter, marker.mode, centre, ClipBarGeometry::keyframeGlyphSize, marker.color,
                             selected.contains(marker.id));
     }

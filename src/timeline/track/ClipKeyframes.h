@@ -32,9 +32,10 @@ struct StripMarker {
 };
 
 std::vector<StripMarker> stripMarkers(const std::vector<GraphCurve>& curves, const QMTimeRange& clipRange);
-// The glyphs along the middle of a bar whose top-left corner is `barOrigin`
-// (in the painter's coordinates) and whose start is at `clipStart`.
-void paintStrip(QPainter& painter, const std::vector<StripMarker>& markers, const QPointF& barOrigin, double height,
+// The glyphs on the line `lineY` below the top of a bar whose top-left
+// corner is `barOrigin` (in the painter's coordinates) and whose start is at
+// `clipStart`.
+void paintStrip(QPainter& painter, const std::vector<StripMarker>& markers, const QPointF& barOrigin, double lineY,
                 const TimelineMetrics& metrics, const QMTime& clipStart, const QSet<QUuid>& selected);
 
 // The keyframes at `playhead` (already on its frame), whether or not it lies

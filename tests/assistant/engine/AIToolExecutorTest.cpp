@@ -199,9 +199,10 @@ TEST(AIToolExecutorTest, IdentifierListsFailWhole)
 TEST(AIToolExecutorTest, SecondsBecomeTimesOnlyWithinTheTimeRange)
 {
     EXPECT_EQ(Args(one("t", 1.5)).seconds(QStringLiteral("t")), QMTime(900000, 600000));
-    EXPECT_EQ(Args(one("t", -1e13)).seconds(QStringLiteral("t")), QMTime::fromSeconds(-1e13));
+    EXPECT_EQ(Args(one("t", -1e9)).seconds(QStringLiteral("t")), QMTime::fromSeconds(-1e9));
     EXPECT_EQ(Args().seconds(QStringLiteral("t")), std::nullopt);
-    for (const double far : {1.6e13, -1.6e13, 1e300})
+    // Beyond the 64-bit range, and beyond what a project file may hold.
+    for (const double far : {1.6e13, -1.6e13, 1e300, 1e9 + 1, -1e13})
         EXPECT_EQ(failureOf([&] { Args(one("t", far)).seconds(QStringLiteral("t")); }),
                   QStringLiteral("Invalid number for 't'."));
 }

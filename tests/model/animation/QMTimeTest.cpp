@@ -230,8 +230,11 @@ TEST(QMTime, JsonKeepsTheRepresentation)
     const QJsonObject written = toJson(QMTime(1, 2)).toObject();
     EXPECT_EQ(written, (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("ts"), 2}}));
 
-    // Through text, including values beyond double precision.
-    for (const QMTime& t : {QMTime(1, 2), QMTime(kMax, 600000), QMTime(kMin, 1), QMTime(kMax - 1, 30000)}) {
+    // Through text, including values beyond double precision and the
+    // furthest times a file may hold.
+    const qint64 furthest = largestStoredSeconds;
+    for (const QMTime& t : {QMTime(1, 2), QMTime((qint64(1) << 53) + 1, 2147483647), QMTime(furthest, 1),
+                            QMTime(-furthest * 600000, 600000), QMTime(furthest * 2147483647 - 1, 2147483647)}) {
         const QByteArray text = QJsonDocument(toJson(t).toObject()).toJson(QJsonDocument::Compact);
         EXPECT_EQ(ticks(fromJson<QMTime>(QJsonDocument::fromJson(text).object())), ticks(t)) << text.toStdString();
     }
@@ -256,6 +259,12 @@ TEST(QMTime, JsonRejectsIncompleteOrMistypedTimes)
         {R"({"v":1.5,"ts":30})", DecodeError::Kind::DataCorrupted},
         {R"({"v":5,"ts":2147483648})", DecodeError::Kind::DataCorrupted},
         {R"({"v":9223372036854775808,"ts":30})", DecodeError::Kind::DataCorrupted},
+        // Times no project can place: a frame index or a sum of them would
+        // meet the edge of the 64-bit range.
+        {R"({"v":-9223372036854775807,"ts":1})", DecodeError::Kind::DataCorrupted},
+        {R"({"v":9223372036854775807,"ts":600000})", DecodeError::Kind::DataCorrupted},
+        {R"({"v":1000000001,"ts":1})", DecodeError::Kind::DataCorrupted},
+        {R"({"v":-600000000000001,"ts":0})", DecodeError::Kind::DataCorrupted},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeFailure<QMTime>(c.json), c.kind) << c.json;
