@@ -36,15 +36,20 @@ bool sameWholeNumber(double draft, double stored)
     return std::trunc(draft) == std::trunc(stored);
 }
 
-NumericField* draftField(double value, NumericField::Range range, double sensitivity, int decimals,
-                         std::optional<QString> suffix, std::function<void(double)> onChange)
+} // namespace
+
+NumericField* CompositionSettingsSection::draftField(double Draft::*draft, NumericField::Range range,
+                                                     double sensitivity, int decimals, std::optional<QString> suffix)
 {
     NumericField::Handlers handlers;
-    handlers.onChange = std::move(onChange);
-    return new NumericField(value, range, sensitivity, decimals, std::move(suffix), std::nullopt, std::move(handlers));
+    // The field shows what it is given back: the drafts as they now are.
+    handlers.onChange = [this, draft](double v) {
+        m_draft.*draft = v;
+        showDraft();
+    };
+    return new NumericField(m_draft.*draft, range, sensitivity, decimals, std::move(suffix), std::nullopt,
+                            std::move(handlers));
 }
-
-} // namespace
 
 CompositionSettingsSection::CompositionSettingsSection(WorkspaceContext& context, const Composition& composition,
                                                        QWidget* parent)
@@ -142,16 +147,10 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_template->setMenu(menu);
     section->addRow(new InspectorRow(tr("Template"), m_template));
 
-    m_width = draftField(m_draft.width, {16, 16384}, 1.0, 0, std::nullopt, [this](double v) {
-        m_draft.width = v;
-        updateButtons();
-    });
+    m_width = draftField(&Draft::width, {16, 16384}, 1.0, 0, std::nullopt);
     m_width->setObjectName(QStringLiteral("compositionWidth"));
     m_width->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
-    m_height = draftField(m_draft.height, {16, 16384}, 1.0, 0, std::nullopt, [this](double v) {
-        m_draft.height = v;
-        updateButtons();
-    });
+    m_height = draftField(&Draft::height, {16, 16384}, 1.0, 0, std::nullopt);
     m_height->setObjectName(QStringLiteral("compositionHeight"));
     m_height->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
     section->addRow(
@@ -171,10 +170,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     });
     section->addRow(new InspectorRow(tr("Frame Rate"), m_frameRate));
 
-    m_duration = draftField(m_draft.seconds, {0.1, 36000}, 0.1, 2, QStringLiteral("s"), [this](double v) {
-        m_draft.seconds = v;
-        updateButtons();
-    });
+    m_duration = draftField(&Draft::seconds, {0.1, 36000}, 0.1, 2, QStringLiteral("s"));
     m_duration->setObjectName(QStringLiteral("compositionDuration"));
     m_duration->setFixedWidth(QMTheme::Metrics::Inspector::durationWidth);
     section->addRow(new InspectorRow(tr("Duration"), m_duration));
