@@ -105,7 +105,9 @@ private:
                 shown << metrics.elidedText(m_text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
                 break;
             }
-            shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
+            // A word wider than the column is cut as well.
+            shown << metrics.elidedText(m_text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
+                                        width);
         }
         layout.endLayout();
         return shown;

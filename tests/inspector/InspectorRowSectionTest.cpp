@@ -136,6 +136,19 @@ TEST(InspectorRow, LongTitleIsCutWithAnEllipsis)
     EXPECT_TRUE(row.title().startsWith(shown.chopped(1)));
 }
 
+TEST(InspectorRow, OneWordWiderThanItsColumnIsCutWithAnEllipsis)
+{
+    // A control that cannot give up width leaves the name its least column.
+    InspectorRow row(QStringLiteral("Timeline"), new FixedControl(200, 20, 200));
+    row.resize(44 + 8 + 200, row.sizeHint().height());
+    row.show();
+    const auto* title = namedChild<QWidget>(row, "inspectorRowTitle");
+    ASSERT_LT(title->width(), row.titleTextWidth());
+    const QString shown = shownTitle(row);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+}
+
 TEST(InspectorRow, AtLeastOnePropertyRowHighAndGrowsWithTheControl)
 {
     InspectorRow low(QStringLiteral("Blend"), new FixedControl(60, 12));

@@ -76,6 +76,8 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
+    // Wraps rather than taking the row's title column.
+    m_timelineText->setWordWrap(true);
     section->addRow(new InspectorRow(
         tr("Timeline"), SectionParts::leadingRow({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
 
