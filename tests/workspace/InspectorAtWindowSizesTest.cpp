@@ -1,5 +1,6 @@
 // The inspector in the document window at the sizes people give it: its
-// row names, numbers and texts shown whole.
+// row names, numbers and texts shown whole, and a preset strip too narrow
+// for its tiles saying that it scrolls.
 
 #include "document/LayerFactory.h"
 #include "inspector/panel/InspectorPanel.h"
@@ -7,9 +8,13 @@
 #include "support/NamedChild.h"
 #include "support/ShownWhole.h"
 #include "support/Snapshot.h"
+#include "ui/controls/ScrollEdgeFade.h"
 #include "WorkspaceWindowFixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -94,6 +99,53 @@ TEST_F(InspectorAtWindowSizes, LayerTabShowsEveryNumberWhole)
         EXPECT_EQ(cutShort(panel), QStringList()) << sizeName(size).toStdString();
         saveSnapshot(panel, QStringLiteral("inspector-layer-") + sizeName(size));
         undo.undo();
+    }
+}
+
+TEST_F(InspectorAtWindowSizes, PresetStripTooNarrowFadesAndScrolls)
+{
+    const QUuid id = addNestedLayer();
+    open();
+    editor().selection().selectLayer(id);
+    for (const QSize& size : windowSizes) {
+        SCOPED_TRACE(sizeName(size).toStdString());
+        InspectorPanel& panel = showAt(size, InspectorTab::effects);
+        auto* strip = namedChild<QWidget>(panel, "presetStrip");
+        auto* scroll = strip->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QWidget* viewport = scroll->viewport();
+        QWidget* last = namedChild<QWidget>(*strip, "preset.Dreamy");
+        // The last tile does not fit: the trailing edge fades into the panel.
+        ASSERT_GT(last->mapTo(viewport, QPoint(last->width(), 0)).x(), viewport->width());
+        auto* fade = namedChild<ScrollEdgeFade>(*strip, "scrollEdgeFade");
+        EXPECT_TRUE(fade->isVisible());
+        EXPECT_TRUE(fade->fadesTrailing());
+        EXPECT_FALSE(fade->fadesLeading());
+        const QImage picture = viewport->grab().toImage();
+        const QColor edge = picture.pixelColor(picture.width() - 1, last->y() + last->height() / 3);
+        const QColor surface = namedChild<QWidget>(panel, "inspectorColumn")->palette().color(QPalette::Window);
+        EXPECT_LE(std::abs(edge.red() - surface.red()) + std::abs(edge.green() - surface.green())
+                      + std::abs(edge.blue() - surface.blue()),
+                  6)
+            << edge.name().toStdString() << " against " << surface.name().toStdString();
+        saveSnapshot(panel, QStringLiteral("inspector-effects-") + sizeName(size));
+
+        // The wheel alone is the inspector's; with Shift it brings the last
+        // tile in, and the leading edge fades.
+        const auto turnWheel = [&](Qt::KeyboardModifiers modifiers) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        turnWheel(Qt::NoModifier);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+        turnWheel(Qt::ShiftModifier);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), scroll->horizontalScrollBar()->maximum());
+        EXPECT_LE(last->mapTo(viewport, QPoint(last->width(), 0)).x(), viewport->width());
+        EXPECT_TRUE(fade->fadesLeading());
+        EXPECT_FALSE(fade->fadesTrailing());
+        scroll->horizontalScrollBar()->setValue(0);
     }
 }
 
