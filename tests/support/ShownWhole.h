@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <string>
+
 // One line per thing cut short; empty when everything is shown whole.
-inline QStringList cutShort(const QWidget& root)
+inline std::string cutShort(const QWidget& root)
 {
     QStringList cut;
     const auto shown = [&](const QWidget* w) { return w->isVisibleTo(&root) && w->width() > 0; };
@@ -54,5 +56,5 @@ inline QStringList cutShort(const QWidget& root)
                        .arg(needed)
                        .arg(label->contentsRect().width());
     }
-    return cut;
+    return cut.join(QLatin1Char('\n')).toStdString();
 }

@@ -66,7 +66,7 @@ TEST_F(InspectorAtWindowSizes, SequenceSettingsShowEveryNameWhole)
     open();
     for (const QSize& size : windowSizes) {
         InspectorPanel& panel = showAt(size, InspectorTab::composition);
-        EXPECT_EQ(cutShort(panel), QStringList()) << sizeName(size).toStdString();
+        EXPECT_EQ(cutShort(panel), "") << sizeName(size).toStdString();
         auto* summary = namedChild<QLabel>(panel, "timelineSummary");
         EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Sequence — ")));
         saveSnapshot(panel, QStringLiteral("inspector-sequence-") + sizeName(size));
@@ -80,7 +80,7 @@ TEST_F(InspectorAtWindowSizes, LayerTabShowsEveryNumberWhole)
     editor().selection().selectLayer(id);
     for (const QSize& size : windowSizes) {
         InspectorPanel& panel = showAt(size, InspectorTab::layer);
-        EXPECT_EQ(cutShort(panel), QStringList()) << sizeName(size).toStdString();
+        EXPECT_EQ(cutShort(panel), "") << sizeName(size).toStdString();
 
         // The widest volume there is, typed into its field.
         NumericField* volume = nullptr;
@@ -96,7 +96,7 @@ TEST_F(InspectorAtWindowSizes, LayerTabShowsEveryNumberWhole)
         settle();
         EXPECT_EQ(document->property(PropertyAddress::audioVolume(id))->doubleValueAt(QMTime::zero, 0), 200);
         EXPECT_EQ(volume->text(), QStringLiteral("200.0"));
-        EXPECT_EQ(cutShort(panel), QStringList()) << sizeName(size).toStdString();
+        EXPECT_EQ(cutShort(panel), "") << sizeName(size).toStdString();
         saveSnapshot(panel, QStringLiteral("inspector-layer-") + sizeName(size));
         undo.undo();
     }
