@@ -149,6 +149,28 @@ TEST(InspectorRow, OneWordWiderThanItsColumnIsCutWithAnEllipsis)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
 }
 
+TEST(InspectorRow, AWrappedTextTakesTheHeightItNeedsAtItsWidth)
+{
+    // Sections as wide as the inspector at its least and beyond.
+    for (const int width : {280, 400}) {
+        SCOPED_TRACE(width);
+        auto* text = new QLabel(QStringLiteral("Sequence — 4 tracks, clips end to end"));
+        text->setWordWrap(true);
+        QSizePolicy policy = text->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        text->setSizePolicy(policy);
+        InspectorSection section(QStringLiteral("Sequence"));
+        auto* row = new InspectorRow(QStringLiteral("Timeline"), text);
+        section.addRow(row);
+        section.resize(width, section.heightForWidth(width));
+        section.show();
+        QCoreApplication::processEvents();
+        const int needed = text->heightForWidth(text->width());
+        EXPECT_EQ(text->height(), needed);
+        EXPECT_EQ(row->height(), std::max(needed, 24));
+    }
+}
+
 TEST(InspectorRow, AtLeastOnePropertyRowHighAndGrowsWithTheControl)
 {
     InspectorRow low(QStringLiteral("Blend"), new FixedControl(60, 12));

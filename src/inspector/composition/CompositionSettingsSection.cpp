@@ -76,10 +76,19 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
-    // Wraps rather than taking the row's title column.
+    // The summary takes the row's width and wraps only where that is too
+    // narrow, rather than taking the room of the row's name.
     m_timelineText->setWordWrap(true);
-    section->addRow(new InspectorRow(
-        tr("Timeline"), SectionParts::leadingRow({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
+    QSizePolicy timelinePolicy = m_timelineText->sizePolicy();
+    timelinePolicy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_timelineText->setSizePolicy(timelinePolicy);
+    auto* timeline = new QWidget;
+    auto* timelineLayout = new QHBoxLayout(timeline);
+    timelineLayout->setContentsMargins(0, 0, 0, 0);
+    timelineLayout->setSpacing(QMTheme::PixelSpacing::tight);
+    timelineLayout->addWidget(symbol);
+    timelineLayout->addWidget(m_timelineText, 1);
+    section->addRow(new InspectorRow(tr("Timeline"), timeline));
 
     if (m_composition.isSequence()) {
         m_overlapsRow = new QWidget;
