@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,7 +106,9 @@ private:
                 shown << metrics.elidedText(m_text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
                 break;
             }
-            shown << m_text.mid(line.textStart(), line.textLength()).trimmed();
+            // A word wider than the column is cut as well.
+            shown << metrics.elidedText(m_text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
+                                        width);
         }
         layout.endLayout();
         return shown;
@@ -173,7 +176,7 @@ public:
     {
         if (width == m_heightWidth)
             return m_height;
-        int height = measured(false).height();
+        int height = measured(false, width).height();
         if (m_items.size() >= 2)
             height = std::max(height, title()->heightFor(widths(width).title));
         m_heightWidth = width;
@@ -207,9 +210,18 @@ public:
     }
 
 private:
+    // The height `item` wants at `width`: a control whose height follows
+    // its width (a wrapped text) is asked for it.
+    static int heightAt(const QLayoutItem* item, int width)
+    {
+        if (item->hasHeightForWidth())
+            return std::max(item->heightForWidth(width), item->minimumSize().height());
+        return std::max(item->sizeHint().height(), item->minimumSize().height());
+    }
+
     static void place(QLayoutItem* item, int x, int width, const QRect& row)
     {
-        const int height = std::min(std::max(item->sizeHint().height(), item->minimumSize().height()), row.height());
+        const int height = std::min(heightAt(item, width), row.height());
         item->setGeometry(QRect(x, row.y() + (row.height() - height) / 2, width, height));
     }
 
@@ -252,14 +264,20 @@ private:
         return w;
     }
 
-    QSize measured(bool minimum) const
+    // The row's size from its parts' sizes; with `rowWidth`, a control that
+    // wraps is as high as it is at the width it gets in such a row.
+    QSize measured(bool minimum, std::optional<int> rowWidth = std::nullopt) const
     {
         int width = 0;
         int height = int(QMTheme::Metrics::propertyRowHeight);
+        const QLayoutItem* contentItem = m_items.size() >= 2 ? m_items[m_hasLeading ? 2 : 1] : nullptr;
         for (QLayoutItem* item : m_items) {
             const QSize size = minimum ? item->minimumSize() : item->sizeHint();
             width += size.width();
-            height = std::max(height, item->sizeHint().height());
+            if (rowWidth && item == contentItem && item->hasHeightForWidth())
+                height = std::max(height, heightAt(item, widths(*rowWidth).content));
+            else
+                height = std::max(height, item->sizeHint().height());
         }
         width += spacing() * std::max(count() - 1, 0);
         return QSize(width, height);

@@ -4,6 +4,7 @@
 #include "InspectorFixtures.h"
 
 #include "inspector/composition/CompositionSettingsSection.h"
+#include "inspector/panel/InspectorPanel.h"
 #include "ui/controls/NumericField.h"
 #include "ui/controls/SwitchControl.h"
 #include "ui/controls/color/ColorWheelPanel.h"
@@ -11,12 +12,14 @@
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/Snapshot.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -118,6 +121,54 @@ TEST(CompositionSettingsSection, ApplyRoundsWritesOneStepAndShowsTheMessage)
     section.apply();
     EXPECT_EQ(f.workspace.undo.canUndo(), couldUndo);
     EXPECT_EQ(f.workspace.editor().statusMessage(), QStringLiteral("Composition settings updated."));
+}
+
+// Clicks into the field, types over its text and presses Return.
+void typeInto(NumericField* field, const QString& text)
+{
+    QLineEdit* box = field->editBox();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST(CompositionSettingsSection, TypedDraftsStayInTheirFieldsThroughApply)
+{
+    InspectorFixture f;
+    f.workspace.editor().inspectorView().setInspectorTab(InspectorViewState::InspectorTab::composition);
+    InspectorPanel panel(f.workspace.context);
+    panel.resize(300, 900);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto* width = namedChild<NumericField>(panel, "compositionWidth");
+    auto* duration = namedChild<NumericField>(panel, "compositionDuration");
+
+    typeInto(width, QStringLiteral("800"));
+    EXPECT_EQ(width->text(), QStringLiteral("800"));
+    typeInto(duration, QStringLiteral("20"));
+    EXPECT_EQ(duration->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(width->text(), QStringLiteral("800"));
+    EXPECT_EQ(namedChild<QLabel>(panel, "templateTitle")->text(), QStringLiteral("Custom"));
+
+    QTest::mouseClick(namedChild<QPushButton>(panel, "applySettings"), Qt::LeftButton);
+    EXPECT_EQ(f.composition().size, QMSize(800, 1080));
+    EXPECT_EQ(f.composition().duration.seconds(), 20);
+    EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Composition Settings"));
+    EXPECT_EQ(namedChild<QLabel>(panel, "frameCount")->text(), QStringLiteral("600"));
+    EXPECT_EQ(width->text(), QStringLiteral("800"));
+    EXPECT_EQ(duration->text(), QStringLiteral("20.00"));
+    EXPECT_FALSE(namedChild<QPushButton>(panel, "applySettings")->isEnabled());
+    saveSnapshot(panel, QStringLiteral("inspector-composition-applied"));
+
+    // A drag shows each value it gives the draft.
+    const QPoint start(width->width() - 4, width->height() / 2);
+    QTest::mousePress(width, Qt::LeftButton, {}, start);
+    QTest::mouseMove(width, start + QPoint(10, 0));
+    QTest::mouseRelease(width, Qt::LeftButton, {}, start + QPoint(10, 0));
+    EXPECT_EQ(width->text(), QStringLiteral("810"));
+    EXPECT_EQ(width->value(), 810);
 }
 
 TEST(CompositionSettingsSection, TemplatesFillSizeAndRateOnly)

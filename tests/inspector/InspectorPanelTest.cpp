@@ -12,6 +12,7 @@
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/ShownWhole.h"
 #include "support/Snapshot.h"
 
 #include <QLabel>
@@ -181,7 +182,7 @@ TEST(LayerHeaderSection, RowsAndTimecodes)
     EXPECT_TRUE(namedChild<QWidget>(header, "layerHeaderParent")->isHidden());
 }
 
-TEST(InspectorPanel, Snapshots)
+TEST(InspectorPanel, AtItsWidthEveryTabShowsItsTextsWhole)
 {
     Composition sequence = inspectorComposition(EditingMode::sequence);
     InspectorFixture f(sequence);
@@ -189,9 +190,14 @@ TEST(InspectorPanel, Snapshots)
     panel.resize(300, 640);
     f.workspace.editor().selection().selectLayer(f.layerID());
     panel.show();
-    saveSnapshot(panel, QStringLiteral("inspector-layer-tab"));
-    f.workspace.editor().inspectorView().setInspectorTab(InspectorTab::composition);
-    saveSnapshot(panel, QStringLiteral("inspector-composition-tab"));
+    for (const auto& [tab, name] : {std::pair{InspectorTab::layer, "layer"},
+                                    {InspectorTab::effects, "effects"},
+                                    {InspectorTab::composition, "composition"}}) {
+        f.workspace.editor().inspectorView().setInspectorTab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutShort(panel), "") << name;
+        saveSnapshot(panel, QStringLiteral("inspector-%1-tab").arg(QLatin1String(name)));
+    }
 }
 
 } // namespace

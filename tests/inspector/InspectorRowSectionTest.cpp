@@ -136,6 +136,41 @@ TEST(InspectorRow, LongTitleIsCutWithAnEllipsis)
     EXPECT_TRUE(row.title().startsWith(shown.chopped(1)));
 }
 
+TEST(InspectorRow, OneWordWiderThanItsColumnIsCutWithAnEllipsis)
+{
+    // A control that cannot give up width leaves the name its least column.
+    InspectorRow row(QStringLiteral("Timeline"), new FixedControl(200, 20, 200));
+    row.resize(44 + 8 + 200, row.sizeHint().height());
+    row.show();
+    const auto* title = namedChild<QWidget>(row, "inspectorRowTitle");
+    ASSERT_LT(title->width(), row.titleTextWidth());
+    const QString shown = shownTitle(row);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+}
+
+TEST(InspectorRow, AWrappedTextTakesTheHeightItNeedsAtItsWidth)
+{
+    // Sections as wide as the inspector at its least and beyond.
+    for (const int width : {280, 400}) {
+        SCOPED_TRACE(width);
+        auto* text = new QLabel(QStringLiteral("Sequence — 4 tracks, clips end to end"));
+        text->setWordWrap(true);
+        QSizePolicy policy = text->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        text->setSizePolicy(policy);
+        InspectorSection section(QStringLiteral("Sequence"));
+        auto* row = new InspectorRow(QStringLiteral("Timeline"), text);
+        section.addRow(row);
+        section.resize(width, section.heightForWidth(width));
+        section.show();
+        QCoreApplication::processEvents();
+        const int needed = text->heightForWidth(text->width());
+        EXPECT_EQ(text->height(), needed);
+        EXPECT_EQ(row->height(), std::max(needed, 24));
+    }
+}
+
 TEST(InspectorRow, AtLeastOnePropertyRowHighAndGrowsWithTheControl)
 {
     InspectorRow low(QStringLiteral("Blend"), new FixedControl(60, 12));

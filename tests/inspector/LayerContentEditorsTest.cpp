@@ -19,6 +19,7 @@
 #include "ui/state/EditorState.h"
 
 #include "support/NamedChild.h"
+#include "support/ShownWhole.h"
 #include "support/Snapshot.h"
 
 #include <QApplication>
@@ -464,7 +465,7 @@ TEST(LayerContentSection, NothingForAdjustmentLayers)
     EXPECT_EQ(t.editor(), nullptr);
 }
 
-TEST(LayerContentSection, Snapshots)
+TEST(LayerContentSection, AtTheInspectorsWidthEveryEditorShowsItsTextsWhole)
 {
     for (const auto& [which, name] : {std::pair{&ContentLayers::text, "text"},
                                       {&ContentLayers::shape, "shape"},
@@ -473,6 +474,9 @@ TEST(LayerContentSection, Snapshots)
         ContentFixture t(which);
         t.panel.resize(300, 900);
         t.panel.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(t.editor(), nullptr) << name;
+        EXPECT_EQ(cutShort(*t.editor()), "") << name;
         saveSnapshot(t.panel, QStringLiteral("inspector-content-") + QString::fromLatin1(name));
     }
 }

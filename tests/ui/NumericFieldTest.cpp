@@ -437,4 +437,17 @@ TEST_F(NumericFieldTest, SuffixIsALabelBesideTheText)
     EXPECT_EQ(field->findChild<QLabel*>(QStringLiteral("numericFieldSuffix")), nullptr);
 }
 
+TEST_F(NumericFieldTest, AtItsLeastWidthARangedFieldShowsEitherBoundWhole)
+{
+    make(FieldOptions::of(100).within(-200, 200).unit(QStringLiteral("%")));
+    field->setMinimumWidth(0);
+    for (const double value : {-200.0, 200.0}) {
+        field->setValue(value);
+        field->setFixedWidth(field->minimumSizeHint().width());
+        QApplication::processEvents();
+        const int needed = box()->fontMetrics().horizontalAdvance(field->text()) + 4;
+        EXPECT_GE(box()->width(), needed) << field->text().toStdString();
+    }
+}
+
 } // namespace

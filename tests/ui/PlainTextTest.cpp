@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QToolButton>
 
 namespace {
 
@@ -42,6 +45,26 @@ TEST(PlainTextTest, MessageBoxShowsNamesAsTheyAre)
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     }
     EXPECT_EQ(shown, 2);
+}
+
+TEST(PlainTextTest, LabelInsideAButtonKeepsItsColour)
+{
+    QToolButton button;
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Button, Qt::black);
+    button.setPalette(palette);
+    QLabel* label = plainLabel(QStringLiteral("Custom"), QFont(), Qt::white, &button);
+    label->resize(label->sizeHint());
+    // The text alone, over black.
+    QImage picture(label->size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    label->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    int brightest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+    EXPECT_GT(brightest, 200);
 }
 
 } // namespace

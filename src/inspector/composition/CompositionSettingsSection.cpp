@@ -36,15 +36,20 @@ bool sameWholeNumber(double draft, double stored)
     return std::trunc(draft) == std::trunc(stored);
 }
 
-NumericField* draftField(double value, NumericField::Range range, double sensitivity, int decimals,
-                         std::optional<QString> suffix, std::function<void(double)> onChange)
+} // namespace
+
+NumericField* CompositionSettingsSection::draftField(double Draft::*draft, NumericField::Range range,
+                                                     double sensitivity, int decimals, std::optional<QString> suffix)
 {
     NumericField::Handlers handlers;
-    handlers.onChange = std::move(onChange);
-    return new NumericField(value, range, sensitivity, decimals, std::move(suffix), std::nullopt, std::move(handlers));
+    // The field shows what it is given back: the drafts as they now are.
+    handlers.onChange = [this, draft](double v) {
+        m_draft.*draft = v;
+        showDraft();
+    };
+    return new NumericField(m_draft.*draft, range, sensitivity, decimals, std::move(suffix), std::nullopt,
+                            std::move(handlers));
 }
-
-} // namespace
 
 CompositionSettingsSection::CompositionSettingsSection(WorkspaceContext& context, const Composition& composition,
                                                        QWidget* parent)
@@ -71,8 +76,19 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     symbol->setColor(QMTheme::Palette::accent());
     m_timelineText = plainLabel(QString(), QMTheme::Typography::label(), QMTheme::Palette::textSecondary());
     m_timelineText->setObjectName(QStringLiteral("timelineSummary"));
-    section->addRow(new InspectorRow(
-        tr("Timeline"), SectionParts::leadingRow({symbol, m_timelineText}, QMTheme::PixelSpacing::tight)));
+    // The summary takes the row's width and wraps only where that is too
+    // narrow, rather than taking the room of the row's name.
+    m_timelineText->setWordWrap(true);
+    QSizePolicy timelinePolicy = m_timelineText->sizePolicy();
+    timelinePolicy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_timelineText->setSizePolicy(timelinePolicy);
+    auto* timeline = new QWidget;
+    auto* timelineLayout = new QHBoxLayout(timeline);
+    timelineLayout->setContentsMargins(0, 0, 0, 0);
+    timelineLayout->setSpacing(QMTheme::PixelSpacing::tight);
+    timelineLayout->addWidget(symbol);
+    timelineLayout->addWidget(m_timelineText, 1);
+    section->addRow(new InspectorRow(tr("Timeline"), timeline));
 
     if (m_composition.isSequence()) {
         m_overlapsRow = new QWidget;
@@ -142,16 +158,10 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     m_template->setMenu(menu);
     section->addRow(new InspectorRow(tr("Template"), m_template));
 
-    m_width = draftField(m_draft.width, {16, 16384}, 1.0, 0, std::nullopt, [this](double v) {
-        m_draft.width = v;
-        updateButtons();
-    });
+    m_width = draftField(&Draft::width, {16, 16384}, 1.0, 0, std::nullopt);
     m_width->setObjectName(QStringLiteral("compositionWidth"));
     m_width->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
-    m_height = draftField(m_draft.height, {16, 16384}, 1.0, 0, std::nullopt, [this](double v) {
-        m_draft.height = v;
-        updateButtons();
-    });
+    m_height = draftField(&Draft::height, {16, 16384}, 1.0, 0, std::nullopt);
     m_height->setObjectName(QStringLiteral("compositionHeight"));
     m_height->setFixedWidth(QMTheme::Metrics::Inspector::sizeFieldWidth);
     section->addRow(
@@ -171,10 +181,7 @@ QWidget* CompositionSettingsSection::makeSettingsSection()
     });
     section->addRow(new InspectorRow(tr("Frame Rate"), m_frameRate));
 
-    m_duration = draftField(m_draft.seconds, {0.1, 36000}, 0.1, 2, QStringLiteral("s"), [this](double v) {
-        m_draft.seconds = v;
-        updateButtons();
-    });
+    m_duration = draftField(&Draft::seconds, {0.1, 36000}, 0.1, 2, QStringLiteral("s"));
     m_duration->setObjectName(QStringLiteral("compositionDuration"));
     m_duration->setFixedWidth(QMTheme::Metrics::Inspector::durationWidth);
     section->addRow(new InspectorRow(tr("Duration"), m_duration));

@@ -26,12 +26,12 @@
 #include "model/animation/QMColor.h"
 #include "model/project/Composition.h"
 #include "model/project/CompositionPreset.h"
+#include "ui/controls/NumericField.h"
 
 #include <QString>
 #include <QWidget>
 
 class ColorWheelPicker;
-class NumericField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -74,6 +74,9 @@ private:
     void showDraft();
     void showComposition();
     void updateButtons();
+    // A number field that edits one draft.
+    NumericField* draftField(double Draft::*draft, NumericField::Range range, double sensitivity, int decimals,
+                             std::optional<QString> suffix);
     QWidget* makeSettingsSection();
     QWidget* makeTimingSection();
     QWidget* makeMotionBlurSection();

@@ -7,6 +7,7 @@
 #include "inspector/effects/PresetSourceCache.h"
 #include "media/ThumbnailService.h"
 #include "render/LayerBounds.h"
+#include "ui/controls/ScrollEdgeFade.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/theme/Theme.h"
@@ -153,6 +154,8 @@ EffectPresetStrip::EffectPresetStrip(WorkspaceContext& context, const Layer& lay
     }
     m_row->addStretch(1);
     scroll->setWidget(content);
+    // Where the inspector is too narrow for every tile.
+    new ScrollEdgeFade(scroll);
     scroll->setFixedHeight(m_tiles.front()->height() + 2 * QMTheme::PixelSpacing::minimal);
     layout->addWidget(scroll);
 

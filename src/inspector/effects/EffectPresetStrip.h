@@ -15,7 +15,11 @@
 // nothing. A run whose key has been superseded by the time it ends is
 // dropped; a run that finds no picture leaves the previews as they are.
 //
-// Children by object name: "presetStrip", buttons "preset.<name>".
+// Where the tiles do not all fit, the edges beyond which more of them lie
+// fade out, and the strip scrolls sideways (Shift with the wheel).
+//
+// Children by object name: "presetStrip", buttons "preset.<name>",
+// "scrollEdgeFade".
 
 #include "effects/EffectDescriptor.h"
 #include "model/layer/Layer.h"

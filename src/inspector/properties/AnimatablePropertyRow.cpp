@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 template <class... Ts>
@@ -26,10 +28,11 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// Minimum, ideal and maximum widths of one field.
+// Minimum, ideal and maximum widths of one field; a field that needs more
+// than the minimum to show its numbers whole keeps that (up to the maximum).
 void boundWidth(QWidget* widget, int minimum, int ideal, int maximum)
 {
-    widget->setMinimumWidth(minimum);
+    widget->setMinimumWidth(std::clamp(widget->minimumSizeHint().width(), minimum, maximum));
     widget->setMaximumWidth(maximum);
     widget->resize(ideal, widget->height());
     widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -41,20 +41,19 @@ void FadeOverlay::cover()
     setVisible(faded);
 }
 
-QColor FadeOverlay::backdrop() const
+QColor backdropColour(const QWidget* widget)
 {
-    // The nearest widget behind that paints its own background.
-    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (w->autoFillBackground() || w->isWindow())
             return w->palette().color(w->backgroundRole());
     }
-    return palette().color(QPalette::Window);
+    return widget->palette().color(QPalette::Window);
 }
 
 void FadeOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor cover = backdrop();
+    QColor cover = backdropColour(parentWidget());
     cover.setAlphaF(float(1 - m_opacity));
     painter.fillRect(rect(), cover);
 }

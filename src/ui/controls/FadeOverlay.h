@@ -11,6 +11,10 @@
 
 #include <QWidget>
 
+// The colour of the surface `widget` is drawn on: that of the nearest
+// widget, itself or behind it, that paints its own background.
+QColor backdropColour(const QWidget* widget);
+
 class FadeOverlay : public QWidget {
     Q_OBJECT
 
@@ -27,8 +31,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The colour of the surface the faded widget is drawn on.
-    QColor backdrop() const;
     void cover();
 
     double m_opacity = 1;

@@ -184,7 +184,31 @@ QSize NumericField::sizeHint() const
     if (m_suffixLabel)
         width += 2 + m_suffixLabel->sizeHint().width();
     const int height = std::max(valueMetrics.height() + 2, 16);
-    return QSize(width + 2 * int(QMTheme::Spacing::small), height + 6);
+    return QSize(std::max(width + 2 * int(QMTheme::Spacing::small), wholeRangeWidth()), height + 6);
+}
+
+QSize NumericField::minimumSizeHint() const
+{
+    const QSize least = QWidget::minimumSizeHint();
+    return QSize(std::max(least.width(), wholeRangeWidth()), least.height());
+}
+
+int NumericField::wholeRangeWidth() const
+{
+    if (!m_range)
+        return 0;
+    const QFont font = m_editBox->font();
+    if (m_wholeRangeWidth && m_wholeRangeFont == font)
+        return *m_wholeRangeWidth;
+    const QFontMetrics valueMetrics(font);
+    const int number = std::max(valueMetrics.horizontalAdvance(formatted(m_range->lower, m_decimals)),
+                                valueMetrics.horizontalAdvance(formatted(m_range->upper, m_decimals)));
+    int width = number + editBoxTextMargins + 2 * int(QMTheme::Spacing::small);
+    if (m_suffixLabel)
+        width += layout()->spacing() + m_suffixLabel->sizeHint().width();
+    m_wholeRangeFont = font;
+    m_wholeRangeWidth = width;
+    return width;
 }
 
 bool NumericField::isEditBoxFocused() const

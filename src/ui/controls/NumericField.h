@@ -11,6 +11,7 @@
 // Numbers are read and written without the locale: a full stop is always
 // the decimal point.
 
+#include <QFont>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -83,6 +84,8 @@ public:
     void nudge(int direction, bool magnified);
 
     QSize sizeHint() const override;
+    // With a range: wide enough to show either bound whole with the unit.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +95,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the edit box keeps beside its text: a margin of 2 on each side
+    // and the cursor.
+    static constexpr int editBoxTextMargins = 5;
+
+    // The width that shows either bound of the range whole beside the unit;
+    // 0 without a range. Kept for the font it was measured in.
+    int wholeRangeWidth() const;
     bool isEditBoxFocused() const;
     void setTextFromValue(double value);
     // One typed or nudged value as a whole bracket: begin, change, commit.
@@ -121,4 +131,6 @@ private:
     // A press in the unfocused edit box waits for its release to tell a
     // click (focus the box) from a drag (scrub).
     bool m_pressDeferredFromEditBox = false;
+    mutable std::optional<int> m_wholeRangeWidth;
+    mutable QFont m_wholeRangeFont;
 };

@@ -16,6 +16,8 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, color);
     label->setPalette(colours);
+    // Inside a button a label would take the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

@@ -115,6 +115,8 @@ inline constexpr double transportHeight = 44;
 inline constexpr double statusBarHeight = 24;
 inline constexpr double iconButton = 22;
 inline constexpr double focusRingWidth = 2;
+// The fade at an edge of a strip beyond which more of it lies.
+inline constexpr int edgeFadeWidth = 24;
 // Symbol sizes in points, as `SymbolIcon` and `SymbolLabel` take them.
 namespace Symbol {
 inline constexpr int tiny = 7;      // the keyframe glyph of the layer list's header
