@@ -291,7 +291,7 @@ void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
             // Only a file that can be read now is recorded as reachable;
             // the others are left to the path test, and so show as missing.
             if (MediaAccessManager::isReadableFile(*path))
-                access.noteDirectAccess(asset.id, url);
+                noteDirectAccess(access, asset, url);
         }
     });
 }

@@ -135,11 +135,11 @@ void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager&
         });
     });
 
-    access.noteDirectAccess(id, url);
+    const MediaAsset* after = m_project.asset(id);
+    access.noteDirectAccess(MediaFileReference{id, after ? after->name : QString(), newPath, bookmark}, url);
     if (oldPath)
         forgetOpenedMedia(*oldPath);
     forgetOpenedMedia(newPath);
-    const MediaAsset* after = m_project.asset(id);
     invalidatePreviewCaches(id, after ? std::optional<MediaAsset>(*after) : std::nullopt);
 }
 
@@ -168,7 +168,7 @@ void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacemen
         });
     });
 
-    MediaAccessManager::shared().noteDirectAccess(id, replacement.url());
+    noteDirectAccess(MediaAccessManager::shared(), *m_project.asset(id), replacement.url());
     forgetOpenedMedia(oldPath);
     forgetOpenedMedia(replacement.path);
     invalidatePreviewCaches(id, *m_project.asset(id));

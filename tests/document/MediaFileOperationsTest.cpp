@@ -126,7 +126,7 @@ TEST_F(MediaFileOperationsTest, RelinkingPointsTheAssetAtTheNewFileAndKeepsWhatW
     expected.bookmark = std::nullopt;
     EXPECT_EQ(*document.project().asset(clip.id), expected);
 
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(moved));
+    EXPECT_EQ(accessedURL(expected), QUrl::fromLocalFile(moved));
     EXPECT_NE(MediaAssetCache::shared().asset(clip.path), cachedOld);
     EXPECT_NE(MediaAssetCache::shared().asset(moved), cachedNew);
     // The previews hear of it once the edit is over, then are made afresh.
@@ -136,10 +136,10 @@ TEST_F(MediaFileOperationsTest, RelinkingPointsTheAssetAtTheNewFileAndKeepsWhatW
                                            QStringLiteral("thumbnail request"), QStringLiteral("waveform request")}));
     EXPECT_EQ(previews.requested.front(), expected);
 
-    // Undo restores the old path alone; the access stays with the new file.
+    // Undo restores the old path, and with it the access to the old file.
     undo.undo();
     EXPECT_EQ(*document.project().asset(clip.id), clip);
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(moved));
+    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(clip.path));
     runEventLoop(std::chrono::milliseconds(10));
     EXPECT_EQ(previews.calls.size(), 4);
 }
@@ -156,7 +156,9 @@ TEST_F(MediaFileOperationsTest, RelinkingAnIdentifierOfNoAssetChangesNothingButS
     EXPECT_EQ(document.project(), before);
     EXPECT_EQ(document.revision(), revision);
     EXPECT_FALSE(undo.canUndo());
-    EXPECT_EQ(accessedURL(MediaAsset{.id = nobody}), QUrl::fromLocalFile(file));
+    // Recorded for the file it names, which is not even looked for again.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(accessedURL(MediaAsset{.id = nobody, .path = file}), QUrl::fromLocalFile(file));
     waitForPreviewCalls(2);
     EXPECT_EQ(previews.calls, (QStringList{QStringLiteral("thumbnail remove"), QStringLiteral("waveform remove")}));
 }
@@ -206,7 +208,7 @@ TEST_F(MediaFileOperationsTest, ReplacingTakesTheNewFilesFactsAndLeavesTheLayers
     EXPECT_EQ(*document.project().asset(clip.id), expected);
     EXPECT_EQ(document.activeComposition()->layers, layersBefore.layers);
 
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(newPath));
+    EXPECT_EQ(accessedURL(expected), QUrl::fromLocalFile(newPath));
     EXPECT_NE(MediaAssetCache::shared().asset(clip.path), cachedOld);
     waitForPreviewCalls(4);
     EXPECT_EQ(previews.requested.back(), expected);
