@@ -129,6 +129,7 @@ void ProjectDocument::registerUndo(QMProject restoring, const QString& actionNam
 void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager)
 {
     QMProject current = std::exchange(m_project, state);
+    followAssetFiles(current);
     raiseRevision();
     registerUndo(std::move(current), actionName, undoManager);
 }
