@@ -1,12 +1,15 @@
-// Relinking a missing clip through the window and walking that step back and
-// forth: the stage, the media row's thumbnail and the build problem always
-// show the file the asset names in the project as it is now.
+// An asset's file changing under the window (moved away, relinked, the
+// relink undone and redone, the project read again): the stage, the media
+// row's thumbnail, the build problem and the inspector's preview always
+// show the file the asset names in the project as it is now, and whether it
+// is there.
 
 #include "WorkspaceWindowFixture.h"
 
 #include "inspector/media/MediaAssetInspector.h"
 #include "library/media/MediaBrowserListView.h"
 #include "media/ThumbnailService.h"
+#include "playback/MediaPreviewPlayer.h"
 #include "support/TestMedia.h"
 
 #include <QLabel>
@@ -16,7 +19,7 @@
 
 namespace {
 
-class RelinkUndoTest : public WorkspaceWindowTest {
+class AssetFileChangesTest : public WorkspaceWindowTest {
 protected:
     // A 64 × 48 clip of one colour, two seconds long.
     static QString colourClip(const QString& path, const char* colour)
@@ -122,7 +125,7 @@ protected:
 
 } // namespace
 
-TEST_F(RelinkUndoTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
+TEST_F(AssetFileChangesTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     ASSERT_EQ(colourClip(red, "red"), QString());
@@ -146,6 +149,10 @@ TEST_F(RelinkUndoTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
     EXPECT_FALSE(near(rowThumbnailColour(), blueColour));
     EXPECT_FALSE(near(rowThumbnailColour(), redColour));
     EXPECT_FALSE(ThumbnailService::shared().thumbnail(asset().id));
+    auto* inspector = window->findChild<MediaAssetInspector*>();
+    ASSERT_TRUE(inspector);
+    EXPECT_TRUE(inspector->preview().currentFrame().isNull());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("assetMissingFile"))->isVisibleTo(inspector));
 
     // Redo: the relinked file is back everywhere, and the problem is gone.
     window->commands().redo();
@@ -153,11 +160,15 @@ TEST_F(RelinkUndoTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
     EXPECT_TRUE(stageShows(blueColour));
     EXPECT_TRUE(rowShows(blueColour));
     EXPECT_EQ(buildProblem(), QString());
+    EXPECT_TRUE(runEventLoopUntil([&] {
+        const QImage frame = inspector->preview().currentFrame();
+        return !frame.isNull() && near(frame.pixelColor(frame.width() / 2, frame.height() / 2), blueColour);
+    }));
 }
 
 // The project read again from before the relink (File › Revert) in a new
 // window of the same run: nothing of the relinked file is shown for it.
-TEST_F(RelinkUndoTest, TheProjectReadAgainShowsItsOwnFileInTheSameRun)
+TEST_F(AssetFileChangesTest, TheProjectReadAgainShowsItsOwnFileInTheSameRun)
 {
     ASSERT_TRUE(testmedia::haveFfmpeg());
     ASSERT_EQ(colourClip(red, "red"), QString());
@@ -176,4 +187,41 @@ TEST_F(RelinkUndoTest, TheProjectReadAgainShowsItsOwnFileInTheSameRun)
     settle();
     EXPECT_FALSE(near(rowThumbnailColour(), blueColour));
     EXPECT_FALSE(ThumbnailService::shared().thumbnail(asset().id));
+}
+
+// The file of the asset the inspector shows goes away; a click on its row
+// shows the missing state, not the last frame of the file.
+TEST_F(AssetFileChangesTest, AFileGoneWhileShownShowsAsMissingOnTheNextClick)
+{
+    ASSERT_TRUE(testmedia::haveFfmpeg());
+    ASSERT_EQ(colourClip(red, "red"), QString());
+    openWithChoosers();
+    imports = {QUrl::fromLocalFile(red)};
+    run("importFootage");
+    ASSERT_TRUE(runEventLoopUntil([&] { return composition().layers.size() == 1; }));
+    ASSERT_TRUE(rowShows(redColour));
+
+    MediaBrowserListView& list = mediaList();
+    const QPoint row = list.rowRect(list.listModel().index(0)).center().toPoint();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+    auto* inspector = window->findChild<MediaAssetInspector*>();
+    ASSERT_TRUE(inspector);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !inspector->preview().currentFrame().isNull(); }));
+    const auto shown = [&](const char* name) {
+        return window->findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(inspector);
+    };
+    ASSERT_FALSE(shown("assetMissingFile"));
+    ASSERT_TRUE(shown("compactTransport"));
+
+    ASSERT_TRUE(QFile::remove(red));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+    settle();
+    EXPECT_EQ(window->findChild<MediaAssetInspector*>(), inspector);
+    EXPECT_TRUE(shown("assetMissingFile"));
+    EXPECT_FALSE(shown("compactTransport"));
+    EXPECT_TRUE(inspector->preview().currentFrame().isNull()) << "no frame of a file that is gone";
+    EXPECT_FALSE(inspector->preview().hasItem());
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("openPreviewButton"))->isEnabled());
+    EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("replaceButton"))->text(),
+              QStringLiteral("Relink Media…"));
 }
