@@ -51,7 +51,9 @@ bool MediaAssetInspector::askInMessageBox(QWidget* parent, const Confirmation& c
     box.setInformativeText(confirmation.message);
     if (!confirmation.detail.isEmpty())
         box.setDetailedText(confirmation.detail);
-    QPushButton* destructive = box.addButton(confirmation.destructiveButton, QMessageBox::DestructiveRole);
+    // The label is shown as written: an "&" in it is no shortcut mark.
+    QPushButton* destructive =
+        box.addButton(menuItemText(confirmation.destructiveButton), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     showAsPlainText(box);
