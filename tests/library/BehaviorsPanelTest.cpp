@@ -9,6 +9,7 @@
 
 #include "ViewDragCapture.h"
 #include "ViewMenuRequest.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -181,6 +182,7 @@ TEST_F(BehaviorsPanelTest, EmptyStatesNameWhyAndOfferShowAllTypes)
         auto* showAll = panel->findChild<QPushButton*>(QStringLiteral("behaviorsShowAllButton"));
         EXPECT_EQ(showAll->isVisible(), c.button) << c.text;
         if (c.button) {
+            EXPECT_LT(medianGrey(*showAll), 90) << "the program's dark push button";
             showAll->click();
             EXPECT_FALSE(panel->filterToSelection());
         }

@@ -9,6 +9,7 @@
 
 #include "support/EventLoop.h"
 #include "support/ScratchSettings.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
@@ -234,6 +235,12 @@ TEST_F(MediaPreviewWindowTest, TheMarksShowInTheHeaderAndTheScrubberSeeks)
     EXPECT_EQ(text(window, "previewTime"), QStringLiteral("00:00:03:15"));
     ASSERT_TRUE(runEventLoopUntil([&] { return !player.currentFrame().isNull(); }));
     saveSnapshot(window, QStringLiteral("preview-video-marked"));
+    // Its push buttons are the program's dark ones, whatever the desktop's style.
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isVisible()) {
+            EXPECT_LT(medianGrey(*button), 90) << button->objectName().toStdString();
+        }
+    }
 
     const SelectionScrubber::Positions at = SelectionScrubber::positions(200, 4, 1, 3.5, 2);
     EXPECT_DOUBLE_EQ(at.inX, 50);

@@ -12,6 +12,7 @@
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
@@ -46,7 +47,7 @@ QPushButton* smallButton(const QString& title, const char* name, QWidget* parent
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(Typography::label());
+    PushButtonLook::apply(button);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
