@@ -282,6 +282,33 @@ TEST_F(BehaviorsPanelTest, ThePointerDragsTheBehaviourUnderThePress)
     EXPECT_FALSE(librarytest::dragFrom(list, header.center(), header.center() + QPoint(30, 40)));
 }
 
+// Through the list's own mouse handling: a press followed by a move shorter
+// than the drag distance starts no drag, so the press stays a click that
+// selects the behaviour, and a double click that wobbles as much applies it.
+TEST_F(BehaviorsPanelTest, AMoveShorterThanTheDragDistanceStartsNoDrag)
+{
+    selection().selectLayer(layer(0).id); // text: Fade In suits
+    BehaviorsListView& list = panel->list();
+    const BehaviorsListModel& model = list.listModel();
+    list.scrollTo(model.index(model.rowOf(fadeIn().id)));
+    const QRectF rect = list.rowRect(fadeIn().id);
+    const QPoint at(int(rect.left()) + 40, int(rect.center().y()));
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GE(distance, 3);
+    const QPoint wobble(distance / 2, distance - distance / 2 - 1); // one short of the distance
+
+    EXPECT_FALSE(librarytest::dragFrom(list, at, at + wobble));
+    EXPECT_EQ(panel->selectedBehaviorID(), std::optional<QString>(fadeIn().id)) << "the press stayed a click";
+
+    QWidget* viewport = list.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, at + wobble);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + wobble);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at + wobble);
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Apply Fade In"));
+    EXPECT_EQ(status(), QStringLiteral("Applied Fade In."));
+}
+
 // Through the list's own pointer handling: the "+" and the body show their
 // tips, a right-click on a row opens its menu, and a section header has
 // none.
