@@ -91,6 +91,9 @@ protected:
     // through the inspector's button.
     void relinkRedToBlue()
     {
+        ASSERT_TRUE(testmedia::haveFfmpeg());
+        ASSERT_EQ(colourClip(red, "red"), QString());
+        ASSERT_EQ(colourClip(blue, "blue"), QString());
         openWithChoosers();
         imports = {QUrl::fromLocalFile(red)};
         run("importFootage");
@@ -127,9 +130,6 @@ protected:
 
 TEST_F(AssetFileChangesTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
 {
-    ASSERT_TRUE(testmedia::haveFfmpeg());
-    ASSERT_EQ(colourClip(red, "red"), QString());
-    ASSERT_EQ(colourClip(blue, "blue"), QString());
     relinkRedToBlue();
     if (HasFatalFailure())
         return;
@@ -170,9 +170,6 @@ TEST_F(AssetFileChangesTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
 // window of the same run: nothing of the relinked file is shown for it.
 TEST_F(AssetFileChangesTest, TheProjectReadAgainShowsItsOwnFileInTheSameRun)
 {
-    ASSERT_TRUE(testmedia::haveFfmpeg());
-    ASSERT_EQ(colourClip(red, "red"), QString());
-    ASSERT_EQ(colourClip(blue, "blue"), QString());
     relinkRedToBlue();
     if (HasFatalFailure())
         return;
