@@ -10,6 +10,7 @@
 #include "library/media/MediaBrowserListView.h"
 #include "media/ThumbnailService.h"
 #include "playback/MediaPreviewPlayer.h"
+#include "support/Snapshot.h"
 #include "support/TestMedia.h"
 
 #include <QLabel>
@@ -153,6 +154,7 @@ TEST_F(AssetFileChangesTest, UndoAndRedoOfARelinkShowTheFileTheProjectNames)
     ASSERT_TRUE(inspector);
     EXPECT_TRUE(inspector->preview().currentFrame().isNull());
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("assetMissingFile"))->isVisibleTo(inspector));
+    saveSnapshot(*window, QStringLiteral("relink-undone"));
 
     // Redo: the relinked file is back everywhere, and the problem is gone.
     window->commands().redo();
