@@ -135,6 +135,7 @@ void ProjectDocument::registerUndo(QMProject restoring, const QString& actionNam
 void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager)
 {
     QMProject current = std::exchange(m_project, state);
+    followAssetFiles(current);
     raiseRevision();
     registerUndo(std::move(current), actionName, undoManager);
 }
@@ -389,7 +390,7 @@ void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
             // Only a file that can be read now is recorded as reachable;
             // the others are left to the path test, and so show as missing.
             if (MediaAccessManager::isReadableFile(*path))
-                access.noteDirectAccess(asset.id, url);
+                noteDirectAccess(access, asset, url);
         }
     });
 }

@@ -828,16 +828,18 @@ public:
     // not touched.
     void removeBrowseFolder(const QUuid& id, UndoManager& undoManager);
 
-    // A service that keeps one preview per asset (a thumbnail, a waveform).
-    // The document sits below the services, so the window hands them in.
+    // A service that keeps pictures made from an asset's file (a thumbnail,
+    // a waveform, clip frames). The document sits below the services, so the
+    // window hands them in.
     struct MediaPreviewService {
-        // Drops the asset's preview and its in-flight mark.
+        // Drops the asset's preview and its in-flight mark; may be empty.
         std::function<void(const QUuid&)> remove;
         // Asks for a new preview; the service decides whether the asset has one.
         std::function<void(const MediaAsset&)> request;
     };
     // The services whose previews a relink, replace or deletion makes stale,
-    // in the order they are told (none by default).
+    // in the order they are told (none by default). An undo or redo that
+    // points an asset at another file tells them as the relink did.
     void setMediaPreviewServices(std::vector<MediaPreviewService> services);
 
     // The platform queries, replaceable for tests and tools. By default the
@@ -894,6 +896,11 @@ private:
     // Drops the asset's previews and, given an asset, asks for new ones; on
     // the document's thread, after the work it is doing now.
     void invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh);
+    // After the project went from `before` to what it is now by another way
+    // than the media operations (an undo, a redo): every asset that names
+    // another file now has its opened media forgotten and its previews made
+    // again, as a relink does.
+    void followAssetFiles(const QMProject& before);
     void registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager, bool apart = false);
     // Ends the open session; true when a gesture made inside it is still
     // open, now as the only interaction, from a snapshot taken here.
