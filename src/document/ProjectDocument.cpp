@@ -113,6 +113,25 @@ void ProjectDocument::finishUntracked(const QMProject& before)
     raiseRevision();
 }
 
+void ProjectDocument::finishLive(const QMProject& before)
+{
+    if (m_project == before)
+        return;
+    // Before the revision's signal, so that what follows the change (the
+    // window's snapshot) sees it as work to keep.
+    if (m_interactionSnapshot)
+        setUncommittedChanges(true);
+    raiseRevision();
+}
+
+void ProjectDocument::setUncommittedChanges(bool uncommitted)
+{
+    if (m_hasUncommittedChanges == uncommitted)
+        return;
+    m_hasUncommittedChanges = uncommitted;
+    Q_EMIT uncommittedChangesChanged(uncommitted);
+}
+
 void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager)
 {
     // The history may outlive the document (and the other way round): a step
@@ -186,6 +205,7 @@ void ProjectDocument::openInteraction(bool drivenByMouse)
         m_interactionSnapshot = m_project;
         setInteracting(true);
         m_interactionBeganWithMouse = drivenByMouse && anyMouseButtonPressed();
+        m_interactionIsProgrammatic = !drivenByMouse;
     }
     ++m_interactionDepth;
     StageDiagnostics::note([&] { return QStringLiteral("beginInteraction depth=%1").arg(m_interactionDepth); });
@@ -205,12 +225,17 @@ void ProjectDocument::endInteraction(const QString& actionName, UndoManager& und
         return;
     QMProject snapshot = std::move(*m_interactionSnapshot);
     m_interactionSnapshot.reset();
-    if (m_project == snapshot)
+    if (m_project == snapshot) {
+        setUncommittedChanges(false);
         return;
+    }
     // Every live step already raised the revision; closing only stamps.
     m_project.modifiedAt = QDateTime::currentDateTimeUtc();
     Q_EMIT projectChanged();
     registerUndo(std::move(snapshot), actionName, undoManager);
+    // After the step, which now holds the work: the document never reads as
+    // unchanged in between.
+    setUncommittedChanges(false);
 }
 
 void ProjectDocument::cancelInteraction()
@@ -223,6 +248,7 @@ void ProjectDocument::cancelInteraction()
         return;
     m_project = std::move(*m_interactionSnapshot);
     m_interactionSnapshot.reset();
+    setUncommittedChanges(false);
     raiseRevision();
 }
 
