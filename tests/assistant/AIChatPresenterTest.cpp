@@ -149,6 +149,10 @@ TEST_F(AIChatPresenterTest, OneWindowIsReusedAndTheSessionFollowsTheCallingDocum
     ASSERT_TRUE(runEventLoopUntil([this] { return !session().isBusy(); }));
     EXPECT_EQ(other.activeComposition()->layers.size(), before + 1);
     EXPECT_EQ(bench.document.activeComposition()->layers.size(), untouched);
+    // The new layer is selected in the window the turn edited.
+    EXPECT_EQ(otherWindow.editor().selection().selectedLayerIDs(),
+              QSet<QUuid>{other.activeComposition()->layers.front().id});
+    EXPECT_TRUE(bench.editor.selection().selectedLayerIDs().isEmpty());
     // Back to the fixture's window before `other` goes.
     presenter.show(bench.workspace.context);
 }

@@ -410,13 +410,9 @@ void AISession::clearThread()
 
 void AISession::commitTurnEdits(Turn& turn)
 {
-    if (turn.target.undoManager) {
-        turn.target.document->endInteraction(tr("AI Edit"), *turn.target.undoManager);
-        return;
-    }
-    // The history is gone with its window: the edits stay, without a step.
-    UndoManager& none = UndoManager::discarding();
-    turn.target.document->endInteraction(tr("AI Edit"), none);
+    // A history gone before its document keeps no step; the edits stay.
+    UndoManager* history = turn.target.undoManager;
+    turn.target.document->endInteraction(tr("AI Edit"), history ? *history : UndoManager::discarding());
 }
 
 void AISession::noteOutsideEdits(Turn& turn)
