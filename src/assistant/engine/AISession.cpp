@@ -367,8 +367,7 @@ void AISession::closeTurn(bool stoppedAtRoundLimit)
     removeTrailingStatus();
     if (turn->turnsLeftOut > 0) {
         append(Kind::status,
-               tr("Left out the %n oldest request(s) of this thread to keep what is sent under %1.", nullptr,
-                  turn->turnsLeftOut)
+               tr("Older requests of this thread were left out to keep what is sent under %1.")
                    .arg(QLocale().formattedDataSize(AIRequestFit::maxBodyBytes, 0, QLocale::DataSizeIecFormat)));
     }
     if (stoppedAtRoundLimit)

@@ -663,7 +663,7 @@ TEST(AISessionTest, AThreadPastTheRequestBoundIsSentFromALaterTurnOn)
     EXPECT_EQ(messages[1].toObject().value(QStringLiteral("content")), longText('b'));
     EXPECT_EQ(bench.transcript().mid(bench.transcript().size() - 2),
               (QStringList{QStringLiteral("assistant: Noted."),
-                           QStringLiteral("status: Left out the 1 oldest request(s) of this thread to keep what is "
+                           QStringLiteral("status: Older requests of this thread were left out to keep what is "
                                           "sent under 4 MiB.")}));
     // What was left out is gone for good.
     ASSERT_EQ(bench.session.conversation().size(), 6u);
@@ -684,7 +684,7 @@ TEST(AISessionTest, AThreadPastTheRequestBoundIsSentFromALaterTurnOn)
     EXPECT_EQ(bench.server.requests().last().json().value(QStringLiteral("messages")).toArray().size(), 2);
     EXPECT_EQ(bench.transcript().mid(bench.transcript().size() - 2),
               (QStringList{QStringLiteral("assistant: Hello."),
-                           QStringLiteral("status: Left out the 4 oldest request(s) of this thread to keep what is "
+                           QStringLiteral("status: Older requests of this thread were left out to keep what is "
                                           "sent under 4 MiB.")}));
     EXPECT_EQ(bench.session.conversation().size(), 2u);
 }
