@@ -54,8 +54,8 @@ QString AIProviderError::description() const
                                            "plain http to another computer.");
     case Kind::requestTooLarge:
         return QCoreApplication::translate("AIProviderError",
-                                           "The request would be larger than %1 even without the earlier "
-                                           "messages of this thread.")
+                                           "This request is too large to send: on its own it comes to more "
+                                           "than %1.")
             .arg(QLocale().formattedDataSize(m_maxBytes, 0, QLocale::DataSizeIecFormat));
     case Kind::network:
     case Kind::json:

@@ -87,7 +87,6 @@ TEST(AIRequestFitTest, TheOldestTurnsAreLeftOutWholeToKeepWithinTheBound)
         ASSERT_FALSE(tooLarge.ok());
         EXPECT_EQ(tooLarge.error().kind(), AIProviderError::Kind::requestTooLarge);
         EXPECT_EQ(AIProviderError::requestTooLarge(AIRequestFit::maxBodyBytes).description(),
-                  QStringLiteral("The request would be larger than 4 MiB even without the earlier messages of this "
-                                 "thread."));
+                  QStringLiteral("This request is too large to send: on its own it comes to more than 4 MiB."));
     }
 }

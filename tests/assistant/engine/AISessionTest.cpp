@@ -674,8 +674,9 @@ TEST(AISessionTest, AThreadPastTheRequestBoundIsSentFromALaterTurnOn)
     bench.say(QString(qsizetype(AIRequestFit::maxBodyBytes), QLatin1Char('e')));
     ASSERT_TRUE(bench.finished());
     EXPECT_EQ(bench.server.requests().size(), 4);
-    EXPECT_EQ(bench.transcript().last(), QStringLiteral("error: The request would be larger than 4 MiB even without "
-                                                        "the earlier messages of this thread."));
+    EXPECT_EQ(bench.transcript().last(),
+              QStringLiteral("error: This request is too large to send: on its own it comes "
+                             "to more than 4 MiB."));
     EXPECT_FALSE(bench.document.isInteracting());
     bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Hello."))));
     bench.say(QStringLiteral("Hi"));
