@@ -290,7 +290,9 @@ void WorkspaceWindow::syncPlayback()
     const QMProject project = document().project();
     editor().pruneSelection(&composition);
     playback().update(project, composition, document().isInteracting());
-    if (!document().isInteracting())
+    // A gesture is snapshotted once it ends. An assistant turn may go on for
+    // minutes, and each of its steps is a whole edit: kept as it comes.
+    if (!document().isInteracting() || (document().isProgrammaticInteraction() && document().hasUncommittedChanges()))
         m_hooks.scheduleAutosave(document().project());
 }
 
