@@ -262,14 +262,14 @@ QJsonArray listToJson(const Container& items)
 }
 
 template <class T>
-std::vector<T> listFromJson(const QJsonValue& value)
+std::vector<T> listFromJson(const json::Value& value)
 {
     return json::arrayOf(value, fromJson<T>);
 }
 
 // A canvas side that is infinite or not a number would poison every
 // placement and bitmap size derived from it.
-QMSize finiteSize(const QJsonValue& value)
+QMSize finiteSize(const json::Value& value)
 {
     const QMSize size = fromJson<QMSize>(value);
     const auto check = [](double side, const char* key) {
@@ -333,9 +333,9 @@ void writeJson(JsonStream& stream, const Composition& composition)
 }
 
 template <>
-Composition fromJson<Composition>(const QJsonValue& json)
+Composition fromJson<Composition>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     Composition c;
     c.id = json::required(obj, QLatin1String("id"), json::uuid);
     c.name = json::required(obj, QLatin1String("n"), json::string);

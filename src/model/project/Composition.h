@@ -183,4 +183,4 @@ void writeJson(JsonStream& stream, const Composition& composition);
 // null. A size that is not finite is corrupt data. The result is in normal
 // sequence order.
 template <>
-Composition fromJson<Composition>(const QJsonValue& json);
+Composition fromJson<Composition>(const json::Value& json);

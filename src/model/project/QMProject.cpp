@@ -377,13 +377,13 @@ void writeJson(JsonStream& stream, const QMProject& project)
 }
 
 template <>
-QMProject fromJson<QMProject>(const QJsonValue& json)
+QMProject fromJson<QMProject>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const auto key = [](const char* k) { return QLatin1String(k); };
     const auto listOf = [&](const char* k, auto decodeElement) {
-        using List = decltype(json::arrayOf(QJsonValue(), decodeElement));
-        const auto list = [&](const QJsonValue& value) { return json::arrayOf(value, decodeElement); };
+        using List = decltype(json::arrayOf(json::Value(), decodeElement));
+        const auto list = [&](const json::Value& value) { return json::arrayOf(value, decodeElement); };
         return json::optional(obj, key(k), list).value_or(List{});
     };
 

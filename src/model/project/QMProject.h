@@ -153,4 +153,4 @@ QJsonValue toJson(const QMProject& project);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMProject& project);
 template <>
-QMProject fromJson<QMProject>(const QJsonValue& json);
+QMProject fromJson<QMProject>(const json::Value& json);
