@@ -9,6 +9,8 @@
 #include "effects/BehaviorCatalog.h"
 #include "platform/undo/UndoManager.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace AIToolExecutor {
@@ -32,11 +34,9 @@ void updateLayer(ProjectDocument& document, const QUuid& id, F&& change)
 QString deleteLayers(const Args& args, const ToolContext& context)
 {
     const std::vector<QUuid> ids = args.uuidArray(layerIDsKey);
+    const QSet<QUuid> listed(ids.begin(), ids.end());
     mutate(context.document, [&](QMProject& project) {
-        project.updateActiveComposition([&](Composition& composition) {
-            for (const QUuid& id : ids)
-                composition.remove(id);
-        });
+        project.updateActiveComposition([&](Composition& composition) { composition.removeLayers(listed); });
     });
     context.selection.clearLayerSelection();
     return QStringLiteral("Deleted %1 layer(s).").arg(ids.size());
