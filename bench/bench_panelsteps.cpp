@@ -30,9 +30,9 @@
 // stopped and its benchmark fails, so that a runaway never takes the
 // machine's memory.
 //
-// The inspector's tabs with 20,000 selected text layers ("BM_InspectorTab…",
-// in a fresh process each too): the time from the click on the tab until the
-// window has repainted, from the tab before it.
+// The inspector's tabs with 20,000 text layers ("BM_InspectorTab…", in a
+// fresh process each too): Select All with the tab shown, until the window
+// has repainted.
 //
 // The footage is solid colour, so that no decoding runs beside the steps.
 // Each is reported against one plain copy of a 1920 × 1080 frame
@@ -683,32 +683,18 @@ void showTab(Window& w, InspectorTab tab)
     w.settle();
 }
 
-// The tab shown before `tab` in the order Layer, Effects, Composition.
-InspectorTab tabBefore(InspectorTab tab)
-{
-    switch (tab) {
-    case InspectorTab::layer:
-        return InspectorTab::composition;
-    case InspectorTab::effects:
-        return InspectorTab::layer;
-    case InspectorTab::composition:
-        return InspectorTab::effects;
-    }
-    return InspectorTab::layer;
-}
-
+// Select All of the text layers with the inspector showing `tab`, until
+// the window has repainted; the selection is cleared between the steps.
 void inspectorTabSteps(benchmark::State& state, InspectorTab tab, Cores cores)
 {
     Window& w = window("text", [] { return textLayersProject(textLayerCount()); });
     state.counters["open_MiB"] = statusMiB("VmRSS");
-    selectAll(w);
-    showTab(w, tabBefore(tab));
-    if (w.window->editor().inspectorView().inspectorTab() != tabBefore(tab)) {
+    showTab(w, tab);
+    if (w.window->editor().inspectorView().inspectorTab() != tab) {
         state.SkipWithError("the inspector's tab picker did not answer");
         return;
     }
-    timeSteps(
-        state, cores, [&] { showTab(w, tab); }, [&] { showTab(w, tabBefore(tab)); });
+    selectAllSteps(state, cores, w);
 }
 
 // ---- Each of the above in a process of its own. ----
