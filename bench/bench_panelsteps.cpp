@@ -894,9 +894,9 @@ void printGrowth(const RatioReporter& reporter, const std::string& step, const c
                 reporter.counter(*last, "load").value_or(0));
 }
 
-// For the compositions whose layers show: the 90th percentile and the
-// peak resident memory at each size, and the growth of the 90th percentile
-// from the smallest to the largest.
+// For the compositions whose layers show: the 90th percentile, the mean and
+// the peak resident memory at each size, and the growth of the 90th
+// percentile from the smallest to the largest.
 void printShownGrowth(const RatioReporter& reporter, ShownStep step, SolidSize size, const char* cores)
 {
     const std::string base = std::string(shownStepName(step)) + "/" + solidSizeName(size) + "/" + cores + "/";
@@ -912,7 +912,7 @@ void printShownGrowth(const RatioReporter& reporter, ShownStep step, SolidSize s
         first = first.value_or(*p90);
         last = *p90;
         char text[160];
-        std::snprintf(text, sizeof text, " p90 %.2f ms (median %.2f, peak %.0f MiB, load %.1f) at %d;", *p90,
+        std::snprintf(text, sizeof text, " p90 %.2f ms (mean %.2f, peak %.0f MiB, load %.1f) at %d;", *p90,
                       *reporter.time(*name), reporter.counter(*name, "peak_MiB").value_or(0),
                       reporter.counter(*name, "load").value_or(0), layers);
         line += text;
