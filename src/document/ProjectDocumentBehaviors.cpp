@@ -139,27 +139,27 @@ qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vecto
     if (!active)
         return 0;
     std::vector<QUuid> targets;
-    const std::vector<std::optional<size_t>> found = active->indicesOf(to);
-    for (size_t i = 0; i < to.size(); ++i) {
-        const Layer* layer = found[i] ? &active->layers[*found[i]] : nullptr;
+    for (const QUuid& id : to) {
+        const Layer* layer = active->layer(id);
         if (layer && !layer->isLocked && behavior.applies(layer->kind()))
-            targets.push_back(to[i]);
+            targets.push_back(id);
     }
     if (targets.empty())
         return 0;
     qint64 stamped = 0;
     updateActiveComposition(tr("Apply %1").arg(behavior.name), undoManager, [&](Composition& composition) {
         const FrameRate frameRate = composition.frameRate;
-        for (const std::optional<size_t>& index : composition.indicesOf(targets)) {
-            if (!index)
-                continue;
+        for (const QUuid& id : targets) {
             // On a copy: offsets from far-out values can overflow, and a
             // layer holding a number that is not finite could not be saved.
-            Layer stampedLayer = composition.layers[*index];
+            const Layer* current = composition.layer(id);
+            if (!current)
+                continue;
+            Layer stampedLayer = *current;
             stamp(behavior, stampedLayer, frameRate);
             if (!isFinite(stampedLayer))
                 continue;
-            composition.layers.mutableAt(*index) = std::move(stampedLayer);
+            composition.update(id, [&](Layer& layer) { layer = std::move(stampedLayer); });
             ++stamped;
         }
     });

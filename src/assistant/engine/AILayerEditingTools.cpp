@@ -9,8 +9,6 @@
 #include "effects/BehaviorCatalog.h"
 #include "platform/undo/UndoManager.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace AIToolExecutor {
@@ -34,9 +32,11 @@ void updateLayer(ProjectDocument& document, const QUuid& id, F&& change)
 QString deleteLayers(const Args& args, const ToolContext& context)
 {
     const std::vector<QUuid> ids = args.uuidArray(layerIDsKey);
-    const QSet<QUuid> listed(ids.begin(), ids.end());
     mutate(context.document, [&](QMProject& project) {
-        project.updateActiveComposition([&](Composition& composition) { composition.removeLayers(listed); });
+        project.updateActiveComposition([&](Composition& composition) {
+            for (const QUuid& id : ids)
+                composition.remove(id);
+        });
     });
     context.selection.clearLayerSelection();
     return QStringLiteral("Deleted %1 layer(s).").arg(ids.size());
