@@ -14,10 +14,15 @@
 // for 150 frames (5 s) while the Opacity slider of its title in the
 // inspector is dragged back and forth through the slider itself (a press,
 // a move every 10 ms, the release at the end): the frames shown, those
-// dropped (due and never shown) and the compositor's mean drawing time.
-// Baseline: the same 150 frames played with nobody touching anything. Aim:
-// at least 147 of 150 frames shown on all cores. The time of a run is the
-// mean drawing time per frame.
+// dropped (due and never shown), the stage picture's paints of a new frame
+// ("painted") and the compositor's mean drawing time.
+// The same while the footage layer is dragged on the stage instead, in
+// editing playback (the stage's overlays shown while playing): a press on
+// its box in the viewer, a move every 10 ms along a loop, the release at
+// the end. Baseline: the same 150 frames played with nobody touching anything.
+// Aim: at least 147 of 150 frames shown on all cores, and the dropped
+// counter 150 less those shown. The time of a run is the mean drawing time
+// per frame.
 //
 // Each runs on all cores and with the whole process pinned to one core.
 
@@ -32,6 +37,8 @@
 #include "playback/PlaybackClock.h"
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
+#include "stage/overlays/ViewerTransformOverlay.h"
+#include "stage/views/StagePicture.h"
 #include "ui/state/EditorState.h"
 #include "workspace/WorkspaceWindow.h"
 
@@ -42,6 +49,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,14 +203,55 @@ void sendMouse(QWidget* widget, QEvent::Type type, double x)
     QApplication::sendEvent(widget, &event);
 }
 
-void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
+// Counts the paints of the stage picture that show a frame of the player
+// other than the one painted before ("painted"): what the stage showed of
+// the frames the player counts as shown.
+class FramesPainted : public QObject {
+public:
+    explicit FramesPainted(const Player& player) : m_player(player) {}
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto* picture = static_cast<const StagePicture*>(watched);
+            const std::optional<QMTime> time = m_player.currentFrameTime();
+            if (!picture->showsLiveScene() && time && !(m_last && *m_last == *time)) {
+                ++frames;
+                m_last = time;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const Player& m_player;
+    std::optional<QMTime> m_last;
+};
+
+// What is done while it plays.
+enum class Editing { none, opacitySlider, stageMove };
+
+// Sends a mouse event of `type` to the stage's transform overlay at `at`.
+void sendToOverlay(QWidget* overlay, QEvent::Type type, const QPointF& at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const QPointF global = overlay->mapToGlobal(at);
+    QMouseEvent event(type, at, overlay->window()->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(overlay, &event);
+}
+
+void BM_PlayingWhileEditing(benchmark::State& state, Editing editing, Cores cores)
 {
     const Footage& media = footage();
     if (!media.ok) {
         state.SkipWithError("no footage clip (ffmpeg missing or failed)");
         return;
     }
-    const MediaAsset clip = clipAsset(media.clipPath);
+    MediaAsset clip = clipAsset(media.clipPath);
+    clip.naturalSize = QMSize(frameWidth, frameHeight);
     const MediaAsset still = stillAsset(media.stillPath);
     const SevenLayers scene = sevenLayerComposition(clip.id, still.id);
     QUuid titleID;
@@ -210,14 +259,22 @@ void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
         if (layer.content.textContent())
             titleID = layer.id;
     }
+    // Moving a layer on the stage while it plays takes the stage's overlays
+    // shown while playing: editing playback, not clean.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),
+                       QStringLiteral("Quillmoor"));
+    settings.setValue(QStringLiteral("playback.cleanPreview"), editing != Editing::stageMove);
+    settings.sync();
     const CoreLimit limit(cores);
     for (auto _ : state) {
         OpenWindow open(QMProject::make({.compositions = {scene.composition}, .assets = {clip, still}}));
+        // The pointer's button is down while a drag lasts, as a person's is.
+        open.document->setMouseButtonsQuery([] { return true; });
         if (!runUntil([&] { return open.built(); }, std::chrono::seconds(60))) {
             state.SkipWithError("the player item was never built");
             return;
         }
-        open.window->editor().selection().selectLayer(titleID);
+        open.window->editor().selection().selectLayer(editing == Editing::stageMove ? scene.clipLayer : titleID);
         runFor(std::chrono::milliseconds(500));
         QWidget* row = open.window->findChild<QWidget*>(QStringLiteral("transform.opacity"));
         QWidget* slider = row ? row->findChild<QWidget*>(QStringLiteral("propertySlider")) : nullptr;
@@ -225,6 +282,13 @@ void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
             state.SkipWithError("no Opacity slider in the inspector");
             return;
         }
+        auto* overlay = open.window->findChild<ViewerTransformOverlay*>(QStringLiteral("transformOverlay"));
+        const std::vector<SelectionBox> boxes = overlay ? overlay->boxes() : std::vector<SelectionBox>{};
+        if (editing == Editing::stageMove && boxes.size() != 1) {
+            state.SkipWithError("the footage layer has no box on the stage");
+            return;
+        }
+        const QPointF anchor = boxes.empty() ? QPointF() : boxes.front().anchor();
 
         Player& player = open.playback().player();
         open.playback().play();
@@ -240,7 +304,11 @@ void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
         mover.setTimerType(Qt::PreciseTimer);
         mover.setInterval(10);
         int step = 0;
-        if (dragging) {
+        int dragging = 0;
+        FramesPainted painted(open.playback().player());
+        if (auto* picture = open.window->findChild<StagePicture*>(QStringLiteral("stagePicture")))
+            picture->installEventFilter(&painted);
+        if (editing == Editing::opacitySlider) {
             sendMouse(slider, QEvent::MouseButtonPress, slider->width() * 0.9);
             // Back and forth between a tenth and nine tenths of the way.
             QObject::connect(&mover, &QTimer::timeout, slider, [&] {
@@ -248,13 +316,33 @@ void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
                 sendMouse(slider, QEvent::MouseMove, slider->width() * (0.1 + 0.8 * phase));
             });
             mover.start();
+        } else if (editing == Editing::stageMove) {
+            if (!overlay->isVisible()) {
+                state.SkipWithError("the stage's overlays are hidden while playing");
+                return;
+            }
+            sendToOverlay(overlay, QEvent::MouseButtonPress, anchor);
+            // Round a loop of 40 points across, once a second.
+            QObject::connect(&mover, &QTimer::timeout, overlay, [&] {
+                const double angle = ++step * 2 * M_PI / 100;
+                sendToOverlay(overlay, QEvent::MouseMove,
+                              anchor + QPointF(20 * std::sin(angle), 20 - 20 * std::cos(angle)));
+                dragging += overlay->activeDrag() ? 1 : 0;
+            });
+            mover.start();
         }
         runUntil([&] { return !(player.currentTime() < end) || !player.isPlaying(); }, std::chrono::seconds(30));
         const Player::FrameCounts after = player.frameCounts();
         mover.stop();
-        if (dragging)
+        if (editing == Editing::opacitySlider)
             sendMouse(slider, QEvent::MouseButtonRelease, slider->width() * 0.5);
+        else if (editing == Editing::stageMove)
+            sendToOverlay(overlay, QEvent::MouseButtonRelease, anchor);
         open.playback().pause();
+        if (editing == Editing::stageMove && dragging < step / 2) {
+            state.SkipWithError("the drag on the stage was not under way");
+            return;
+        }
 
         const qint64 drawn = after.drawn - before.drawn;
         const double meanDrawing =
@@ -265,6 +353,7 @@ void BM_PlayingWhileEditing(benchmark::State& state, bool dragging, Cores cores)
         state.counters["drawn"] = double(drawn);
         state.counters["drawingMs"] = meanDrawing * 1000;
         state.counters["moves"] = step;
+        state.counters["painted"] = painted.frames;
     }
 }
 
@@ -295,9 +384,13 @@ std::vector<Pair> registerWindowBenchmarks()
         }
         const std::string still = "BM_PlayingWhileEditing/untouched" + suffix;
         const std::string dragged = "BM_PlayingWhileEditing/opacityDragged" + suffix;
-        add(still, BM_PlayingWhileEditing, false, cores);
-        add(dragged, BM_PlayingWhileEditing, true, cores);
+        const std::string moved = "BM_PlayingWhileEditing/stageMoved" + suffix;
+        add(still, BM_PlayingWhileEditing, Editing::none, cores);
+        add(dragged, BM_PlayingWhileEditing, Editing::opacitySlider, cores);
+        add(moved, BM_PlayingWhileEditing, Editing::stageMove, cores);
         pairs.push_back({"drawing per frame while dragging / untouched" + suffix, named(dragged), named(still)});
+        pairs.push_back(
+            {"drawing per frame while moving on the stage / untouched" + suffix, named(moved), named(still)});
     }
     return pairs;
 }
@@ -317,13 +410,19 @@ int main(int argc, char** argv)
     for (const Pair& pair : pairs)
         reporter.printRatio(pair.label, pair.measured, pair.baseline);
     for (const char* cores : {"allCores", "oneThread"}) {
-        const std::string name =
-            std::string("BM_PlayingWhileEditing/opacityDragged/") + cores + "/iterations:1/manual_time";
-        const std::optional<double> shown = reporter.counter(name, "shown"),
-                                    dropped = reporter.counter(name, "dropped");
-        if (shown && dropped)
-            std::printf("1080p30 at Full, Opacity dragged while playing, %s: %.0f of %d frames shown, %.0f dropped\n",
-                        cores, *shown, playedFrames, *dropped);
+        for (const auto& [edit, what] : {std::pair{"opacityDragged", "Opacity dragged"},
+                                         std::pair{"stageMoved", "the footage moved on the stage"}}) {
+            const std::string name =
+                std::string("BM_PlayingWhileEditing/") + edit + "/" + cores + "/iterations:1/manual_time";
+            const std::optional<double> shown = reporter.counter(name, "shown"),
+                                        dropped = reporter.counter(name, "dropped"),
+                                        painted = reporter.counter(name, "painted");
+            if (shown && dropped && painted)
+                std::printf(
+                    "1080p30 at Full, %s while playing, %s: %.0f of %d frames shown, %.0f dropped, %.0f "
+                    "painted on the stage\n",
+                    what, cores, *shown, playedFrames, *dropped, *painted);
+        }
     }
     return reporter.anyFailed() ? 1 : 0;
 }

@@ -2,12 +2,14 @@
 
 #include "platform/text/CanonicalText.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -101,6 +103,30 @@ std::optional<size_t> Composition::indexOf(const QUuid& id) const
             return i;
     }
     return std::nullopt;
+}
+
+std::vector<std::optional<size_t>> Composition::indicesOf(const std::vector<QUuid>& ids) const
+{
+    QHash<QUuid, size_t> firsts;
+    firsts.reserve(qsizetype(ids.size()));
+    for (const QUuid& id : ids)
+        firsts.insert(id, layers.size());
+    // Top down, so that the first layer with an identifier is the one kept;
+    // done once every identifier has its layer.
+    for (size_t i = 0, left = size_t(firsts.size()); i < layers.size() && left > 0; ++i) {
+        const auto found = firsts.find(layers[i].id);
+        if (found != firsts.end() && *found == layers.size()) {
+            *found = i;
+            --left;
+        }
+    }
+    std::vector<std::optional<size_t>> indices;
+    indices.reserve(ids.size());
+    for (const QUuid& id : ids) {
+        const size_t index = firsts.value(id);
+        indices.push_back(index < layers.size() ? std::optional<size_t>(index) : std::nullopt);
+    }
+    return indices;
 }
 
 std::optional<size_t> Composition::displayIndexOf(const QUuid& id) const
@@ -215,11 +241,22 @@ void Composition::appendToSequence(Layer newLayer, std::optional<QUuid> onTrack)
 
 void Composition::remove(const QUuid& id)
 {
-    layers.removeIf([&](const Layer& l) { return l.id == id; });
+    removeLayers({id});
+}
+
+bool Composition::removeLayers(const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return false;
+    bool changed = layers.removeIf([&](const Layer& l) { return ids.contains(l.id); }) > 0;
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].parentLayerID == id)
+        const std::optional<QUuid>& parent = layers[i].parentLayerID;
+        if (parent && ids.contains(*parent)) {
             layers.mutableAt(i).parentLayerID.reset();
+            changed = true;
+        }
     }
+    return changed;
 }
 
 void Composition::move(const QUuid& id, qint64 index)
@@ -230,6 +267,34 @@ void Composition::move(const QUuid& id, qint64 index)
     const size_t to = size_t(std::clamp<qint64>(index, 0, qint64(layers.size()) - 1));
     if (to != *from)
         layers.move(*from, to);
+}
+
+bool Composition::moveLayers(const QSet<QUuid>& ids, qint64 index)
+{
+    // The new place of every layer, by the layer's address: the list's
+    // stable sort moves its elements' slots, the elements stay where they
+    // are, so an element is known by its address throughout.
+    std::vector<const Layer*> moved;
+    std::vector<const Layer*> staying;
+    staying.reserve(layers.size());
+    for (const Layer& layer : layers)
+        (ids.contains(layer.id) ? moved : staying).push_back(&layer);
+    if (moved.empty())
+        return false;
+    const size_t target = size_t(std::clamp<qint64>(index, 0, qint64(staying.size())));
+    std::unordered_map<const Layer*, size_t> places;
+    places.reserve(layers.size());
+    for (size_t i = 0; i < staying.size(); ++i)
+        places.emplace(staying[i], i < target ? i : i + moved.size());
+    for (size_t j = 0; j < moved.size(); ++j)
+        places.emplace(moved[j], target + j);
+    bool inPlace = true;
+    for (size_t i = 0; i < layers.size() && inPlace; ++i)
+        inPlace = places.at(&layers[i]) == i;
+    if (inPlace)
+        return false;
+    layers.stableSort([&](const Layer& a, const Layer& b) { return places.at(&a) < places.at(&b); });
+    return true;
 }
 
 void Composition::hashInto(Hasher& h) const
