@@ -31,8 +31,9 @@ namespace {
 class NoKeys final : public SecretStore {
 public:
     SecretLookup read(const QString&) override { return SecretLookup::missing(); }
-    void write(const QString&, const QString&) override {}
-    void remove(const QString&) override {}
+    // Never asked to change: the benchmark stores no key.
+    void write(const QString&, const QString&, QObject*, ChangeHandler) override {}
+    void remove(const QString&, QObject*, ChangeHandler) override {}
 };
 
 struct Chat {

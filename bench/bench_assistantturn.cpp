@@ -60,8 +60,9 @@ constexpr auto longestTurn = std::chrono::seconds(300);
 class OneKey final : public SecretStore {
 public:
     SecretLookup read(const QString&) override { return SecretLookup::found(QStringLiteral("sk-bench")); }
-    void write(const QString&, const QString&) override {}
-    void remove(const QString&) override {}
+    // Never asked to change: the benchmark only reads its key.
+    void write(const QString&, const QString&, QObject*, ChangeHandler) override {}
+    void remove(const QString&, QObject*, ChangeHandler) override {}
 };
 
 // A chat completion asking for `calls` add_text_layer calls.
