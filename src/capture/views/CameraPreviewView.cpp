@@ -15,6 +15,11 @@ CameraPreviewView::CameraPreviewView(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+CameraCaptureSession* CameraPreviewView::session() const
+{
+    return m_session.data();
+}
+
 void CameraPreviewView::setSession(CameraCaptureSession* session)
 {
     disconnect(m_frames);

@@ -18,7 +18,7 @@ class CameraPreviewView : public QWidget {
 public:
     explicit CameraPreviewView(QWidget* parent = nullptr);
 
-    CameraCaptureSession* session() const { return m_session.data(); }
+    CameraCaptureSession* session() const;
     // Shows `session`'s pictures, after letting go of the previous session;
     // none shows black.
     void setSession(CameraCaptureSession* session);

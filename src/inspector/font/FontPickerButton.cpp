@@ -120,6 +120,11 @@ void FontPickerButton::refresh()
         m_panel->refresh();
 }
 
+FontPickerPanel* FontPickerButton::panel() const
+{
+    return m_panel;
+}
+
 QString FontPickerButton::familyText() const
 {
     return m_family->text();

@@ -46,7 +46,7 @@ public:
 
     bool isPresented() const { return m_popup != nullptr; }
     void togglePresented();
-    FontPickerPanel* panel() const { return m_panel; }
+    FontPickerPanel* panel() const;
     QWidget* popup() const { return m_popup; }
 
     // The family and face of an installed font by name, as the label and the

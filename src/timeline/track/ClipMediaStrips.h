@@ -18,6 +18,7 @@
 #include <utility>
 
 class ClipFrameService;
+class QPainter;
 class WaveformService;
 struct Composition;
 struct Layer;
