@@ -6,6 +6,9 @@ iteration (or the count of iterations it fixes itself). Fails when the
 program fails to list its benchmarks or to run that one. The figures mean
 nothing here: the tests run it in the sanitizer build.
 
+A program that measures without the framework's list (it ignores the
+arguments) runs whole.
+
 Usage: scripts/bench-once.py <benchmark program> [benchmark name pattern]
 A pattern (a regular expression, as --benchmark_filter takes it) picks the
 benchmark to run instead.
@@ -28,9 +31,11 @@ def main():
         # around the list (the load average).
         names = [line for line in listed.stdout.splitlines() if line and not any(c.isspace() for c in line)]
         if listed.returncode != 0 or not names:
+            # A program of its own measurements, without the framework's
+            # list, has just run them all.
             print(listed.stdout + listed.stderr, end="")
-            print(f"bench-once: {program} listed no benchmarks (status {listed.returncode})")
-            return 1
+            print(f"bench-once: {program} listed no benchmarks and ran (status {listed.returncode})")
+            return listed.returncode
         ours = [name for name in names if not OTHERS.search(name)]
         pattern = "^" + re.escape((ours or names)[0]) + "$"
     print(f"bench-once: {program} --benchmark_filter={pattern}", flush=True)
