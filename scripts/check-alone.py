@@ -16,9 +16,9 @@ scripts/test.sh makes) and runs `g++ -fsyntax-only`, with
 - every header under src/ (all of them, found by name), as a file that
   includes just the header, with the flags of a target that compiles a
   source including it and without the build's precompiled header;
-- every source of tests/ and fuzz/ that the build compiles in a batch, alone,
-  with its target's flags and precompiled header, as a build without batches
-  compiles it.
+- every source of tests/ and fuzz/ that the build compiles in a batch after
+  another, alone, with its target's flags and precompiled header, as a build
+  without batches compiles it.
 
 No code is generated. Most of a header's time goes to the headers it
 includes, so a few headers (ours or external) that many headers include
@@ -208,10 +208,12 @@ def main():
         members = [path]
         if "Unity" in path.parts:
             members = [pathlib.Path(name).resolve() for kind, name in INCLUDE.findall(path.read_text()) if kind == '"']
-        for member in members:
+        for index, member in enumerate(members):
             if member.is_relative_to(root) and not member.is_relative_to(build):
                 sources.setdefault(member, entry)
-                if member != path and any(member.is_relative_to(root / f) for f in ("tests", "fuzz")):
+                # The first of a batch sees what it would alone: the build
+                # has checked it.
+                if index > 0 and any(member.is_relative_to(root / f) for f in ("tests", "fuzz")):
                     batched.append((member, entry))
     if not sources:
         print(f"check-alone: no sources of ours in {database}", file=sys.stderr)
