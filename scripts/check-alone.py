@@ -29,6 +29,8 @@ declares it could pass this way.)
 
 Prints gcc's messages for each failing unit and exits with status 1 if there
 is any. Usage: scripts/check-alone.py [build folder] [parallel jobs]
+[--only PATTERN], the last checking only the files whose path (from the top
+of the tree) the regular expression matches.
 
 The tests run it in parts, as scripts/check-clang.py: `--part K/N --results
 FILE` checks the Kth of N shares and writes what it found to FILE (ending
@@ -182,10 +184,12 @@ def main():
     args = sys.argv[1:]
     if args[:1] == ["--report"]:
         return report(args[1:])
-    part, results = None, None
-    while len(args) >= 2 and args[-2] in ("--part", "--results"):
+    part, results, only = None, None, None
+    while len(args) >= 2 and args[-2] in ("--part", "--results", "--only"):
         if args[-2] == "--part":
             part = tuple(int(n) for n in args[-1].split("/"))
+        elif args[-2] == "--only":
+            only = re.compile(args[-1])
         else:
             results = pathlib.Path(args[-1])
         args = args[:-2]
@@ -221,6 +225,9 @@ def main():
 
     includes = Includes(root)
     headers = sorted(h.resolve() for h in (root / "src").rglob("*.h"))
+    if only:
+        headers = [h for h in headers if only.search(str(h.relative_to(root)))]
+        batched = [b for b in batched if only.search(str(b[0].relative_to(root)))]
     # A header is checked with the flags of a source including it: its own
     # source first, else the first source of its folder that does, else any
     # that does, else one of its folder or the nearest folder above (a
