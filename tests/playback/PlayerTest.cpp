@@ -104,11 +104,13 @@ bool settled(const QFuture<bool>& future)
 }
 
 struct PlayerSetup {
-    FakeClock* clock = new FakeClock;
+    FakeClock* clock = nullptr;
     FakeAudioOutput* audio = nullptr;
     std::unique_ptr<Player> player;
 
-    explicit PlayerSetup(bool withAudio = false)
+    // `clockPassesOnItsOwn`: see ManualClock.
+    explicit PlayerSetup(bool withAudio = false, bool clockPassesOnItsOwn = false)
+        : clock(new FakeClock(clockPassesOnItsOwn))
     {
         ensureCoreApplication();
         std::unique_ptr<AudioOutput> output;
@@ -439,6 +441,97 @@ TEST(PlayerTest, EveryFrameDueWhilePlayingIsShownOrCountedAsDropped)
     playFrom(2, {0.1, 0.25, 0.01, 0.3});
     EXPECT_GT(player.frameCounts().dropped, 0);
     EXPECT_GT(due, 0);
+}
+
+// One stretch of playing on a clock the test moves, from a paused player
+// showing frame 0 of a 30 fps item, and the frame counts it leaves.
+struct FrameCountCase {
+    const char* what;
+    bool clockPassesOnItsOwn;
+    std::function<void(PlayerSetup&)> run;
+    qint64 shown;
+    qint64 dropped;
+};
+
+TEST(PlayerTest, FramesDueWhilePlayingAreShownInTheirPeriodOrDroppedOnce)
+{
+    const double period = 1.0 / 30 + 1e-7; // a hair over a frame, clear of the rounding to nanoseconds
+    const auto waitForFrame = [](Player& player, qint64 frame) {
+        return runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(frame, 30); });
+    };
+    const auto playFrames = [&](PlayerSetup& s, qint64 from, qint64 to) {
+        for (qint64 frame = from; frame <= to; ++frame) {
+            s.clock->advance(period);
+            ASSERT_TRUE(waitForFrame(*s.player, frame)) << frame;
+        }
+    };
+    // Frames 1 to 3 drawn ahead and waiting for their time.
+    const auto drawnAhead = [](Player& player) {
+        return runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight; });
+    };
+    const std::vector<FrameCountCase> cases{
+        {"every frame shown in its period", false, [&](PlayerSetup& s) { playFrames(s, 1, 20); }, 20, 0},
+        {"frames drawn ahead whose period went by before they could be shown are dropped, not shown late", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(4.5 * period);
+             ASSERT_TRUE(waitForFrame(*s.player, 4));
+         },
+         1, 3},
+        {"a jump over ten periods: the nine gone by count at once, each once", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(10 * period);
+             EXPECT_EQ(s.player->frameCounts().dropped, 9) << "read before any frame is shown";
+             EXPECT_EQ(s.player->frameCounts().dropped, 9) << "read again";
+             ASSERT_TRUE(waitForFrame(*s.player, 10));
+             playFrames(s, 11, 12);
+         },
+         3, 9},
+        {"a seek while playing: its frame and those after it", false,
+         [&](PlayerSetup& s) {
+             playFrames(s, 1, 5);
+             ASSERT_TRUE(settled(s.player->seek(at(2))));
+             playFrames(s, 61, 65);
+         },
+         11, 0},
+        {"paused before the frame drawn for a period gone by was shown", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(2.5 * period);
+         },
+         0, 1},
+        {"a seek while playing on a clock that runs on: the periods it waited count as dropped", true,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(runEventLoopUntil([&] { return !s.player->isWaitingForFirstFrames(); }));
+             playFrames(s, 1, 3);
+             const QFuture<bool> seek = s.player->seek(at(1));
+             s.clock->advance(0.5); // fifteen periods, the picture standing still
+             ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished() && !s.player->isWaitingForFirstFrames(); }));
+             EXPECT_EQ(s.player->frameCounts().dropped, 15);
+             playFrames(s, 31, 32);
+         },
+         6, 15},
+    };
+    for (const FrameCountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerSetup setup(false, c.clockPassesOnItsOwn);
+        Player& player = *setup.player;
+        player.replaceCurrentItem(solidsItem(3));
+        ASSERT_TRUE(settled(player.seek(QMTime::zero)));
+        const Player::FrameCounts before = player.frameCounts();
+        player.play();
+        c.run(setup);
+        player.pause();
+        const Player::FrameCounts after = player.frameCounts();
+        EXPECT_EQ(after.shown - before.shown, c.shown);
+        EXPECT_EQ(after.dropped - before.dropped, c.dropped);
+        // Nothing more comes due once paused.
+        setup.clock->advance(1);
+        runEventLoop(std::chrono::milliseconds(20));
+        EXPECT_EQ(player.frameCounts().dropped, after.dropped);
+        EXPECT_EQ(player.frameCounts().shown, after.shown);
+    }
 }
 
 TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
