@@ -130,13 +130,22 @@ void Player::setVideoComposition(VideoComposition composition)
     // sends a new look on every step: throwing the frames in flight away
     // each time left the drawing ever behind the clock, and nearly every
     // frame came too late to be shown.
-    if (m_playing && !m_pendingSeek && composition.renderSize == m_videoComposition.renderSize
+    //
+    // A seek's frame being drawn is kept too, playing or paused: were it
+    // drawn anew for every look, looks coming faster than a frame is drawn
+    // (a drag's steps over footage) would keep the seek from ever landing,
+    // and a player playing again after the seek would wait for it with its
+    // clock standing still. Paused, the seek shows that frame and then
+    // draws its time again with the newest look before it lands.
+    if ((m_playing || m_pendingSeek) && composition.renderSize == m_videoComposition.renderSize
         && QMTime::compareExact(composition.frameDuration, m_videoComposition.frameDuration) == 0) {
         m_videoComposition = std::move(composition);
-        if (m_readAhead) {
+        if (m_playing && m_readAhead) {
             if (std::shared_ptr<const RenderPlan> plan = planAt(frameTime(m_nextFrameIndex)))
                 m_readAhead->setPlan(std::move(plan));
         }
+        if (m_pendingSeek && !m_playing)
+            m_pendingSeek->drawnWithOldLook = true;
         return;
     }
     const QMTime now = playbackTime();
@@ -498,6 +507,12 @@ void Player::onSeekFrame(quint64 serial, QMTime time, QImage image,
         setFrame(std::move(image), time);
         m_frameInstruction = std::move(instruction);
         m_frameRenderSize = m_videoComposition.renderSize;
+    }
+    if (drawn && m_pendingSeek->drawnWithOldLook && !m_playing) {
+        // Shown meanwhile; the seek lands with the newest look.
+        m_pendingSeek->drawnWithOldLook = false;
+        startSeekRequest();
+        return;
     }
     resolvePendingSeek(drawn);
 }

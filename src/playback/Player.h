@@ -66,9 +66,11 @@ public:
     void replaceCurrentItem(std::shared_ptr<const AssembledComposition> item);
     std::shared_ptr<const AssembledComposition> currentItem() const { return m_item; }
     // A new look over the same timeline and sound; frames drawn from now on
-    // use it, and a pending seek is drawn again with it. While playing,
-    // frames of the same size and rate drawn ahead with the old look are
-    // still shown; others are drawn again.
+    // use it. Frames of the same size and rate drawn (or being drawn) with
+    // the old look are still shown: those drawn ahead while playing in their
+    // time, a pending seek's when it comes; paused, the seek then draws its
+    // time again with the newest look before it lands. Frames of another
+    // size or rate are drawn again.
     void setVideoComposition(VideoComposition composition);
     const VideoComposition& videoComposition() const { return m_videoComposition; }
 
@@ -154,6 +156,8 @@ private:
         std::shared_ptr<QPromise<bool>> promise;
         QMTime time;
         quint64 serial = 0;
+        // A new look came while its frame was being drawn.
+        bool drawnWithOldLook = false;
     };
 
     QMTime playbackTime() const;

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QScopeGuard>
+#include <QElapsedTimer>
 
 #include <QTemporaryDir>
 
@@ -534,23 +534,17 @@ TEST(PlayerTest, FramesDueWhilePlayingAreShownInTheirPeriodOrDroppedOnce)
     }
 }
 
-TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
+// Blurred, half-transparent, turned solids filling a 720p frame at 60 fps:
+// drawn on one thread, a frame takes longer than a frame period. (Turned
+// solids are resampled, small radii blurred at full resolution and
+// translucent layers blended everywhere: no shortcut for plain colours
+// makes this frame cheap.) `red` sets their colour's red.
+std::shared_ptr<const AssembledComposition> slowItem(double red = 1)
 {
-    // Blurred, half-transparent, turned solids filling a 720p frame at 60 fps, drawn
-    // on one thread, on the real clock: drawing takes longer than a frame
-    // period, so frames asked for at the current time would all arrive after
-    // it. (Turned solids are resampled, small radii blurred at full
-    // resolution and translucent layers blended everywhere: no shortcut for
-    // plain colours makes this frame cheap.)
-    ensureCoreApplication();
     useTemporaryCacheFolder();
-    QThreadPool& pool = imaging::imagePool();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
     std::vector<Layer> layers;
     for (const double radius : {3.0, 4.0, 4.5}) {
-        Layer blurred = solidLayer(QMColor(1, radius / 5, 0, 0.5), QMSize(1280, 720), QPointF(640, 360));
+        Layer blurred = solidLayer(QMColor(red, radius / 5, 0, 0.5), QMSize(1280, 720), QPointF(640, 360));
         blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
         blurred.transform.rotation = AnimatedProperty::fromDouble(radius * 7);
         blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
@@ -561,9 +555,64 @@ TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
     composition.frameRate = FrameRate::fps60;
     composition.duration = at(20);
     const QMProject project = QMProject::make({.compositions = {composition}});
+    return std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project));
+}
+
+// The image pool on one thread while it lives.
+struct OneDrawingThread {
+    OneDrawingThread() : threads(imaging::imagePool().maxThreadCount()) { imaging::imagePool().setMaxThreadCount(1); }
+    ~OneDrawingThread() { imaging::imagePool().setMaxThreadCount(threads); }
+    const int threads;
+};
+
+TEST(PlayerTest, ASeekLandsThoughNewLooksComeFasterThanItsFrameIsDrawn)
+{
+    // A drag over footage sends a new look on every step, sooner than a
+    // frame of it is drawn. A seek asked for meanwhile shows its frame
+    // (paused, before it draws the newest look and lands); playing, it lands.
+    ensureCoreApplication();
+    const OneDrawingThread oneThread;
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        PlayerSetup setup;
+        Player& player = *setup.player;
+        player.replaceCurrentItem(slowItem());
+        ASSERT_TRUE(settled(player.seek(QMTime::zero)));
+        const VideoComposition looks[] = {slowItem(0.5)->videoComposition, slowItem(0.8)->videoComposition};
+        if (playing)
+            player.play();
+        const QFuture<bool> seek = player.seek(at(1));
+        QElapsedTimer stream;
+        stream.start();
+        int look = 0;
+        while (stream.elapsed() < 3000 && !(playing ? seek.isFinished() : player.currentFrameTime() == at(1))) {
+            player.setVideoComposition(looks[look++ % 2]);
+            runEventLoop(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(player.currentFrameTime(), at(1)) << look << " looks";
+        if (playing) {
+            ASSERT_TRUE(seek.isFinished());
+            EXPECT_TRUE(seek.result());
+        } else {
+            // With the looks over, the seek lands with the last of them.
+            ASSERT_TRUE(settled(seek));
+            EXPECT_TRUE(seek.result());
+            const auto* plan =
+                dynamic_cast<const QMCompositionInstruction*>(player.videoComposition().instructions.at(0).get());
+            EXPECT_EQ(player.currentFrame(), expectedFrame(plan->plan, at(1)));
+        }
+        player.pause();
+    }
+}
+
+TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
+{
+    // The slow frames on the real clock: frames asked for at the current
+    // time would all arrive after it.
+    ensureCoreApplication();
+    const OneDrawingThread oneThread;
     Player player(std::make_unique<MonotonicClock>(), nullptr);
-    player.replaceCurrentItem(
-        std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project)));
+    player.replaceCurrentItem(slowItem());
     ASSERT_TRUE(settled(player.seek(QMTime::zero)));
 
     player.play();
