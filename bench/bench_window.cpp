@@ -16,7 +16,9 @@
 // every 10 ms, the release at the end): the title's Opacity slider in the
 // inspector, the title's clip bar on the timeline, the title and the
 // footage moved on the stage, the title scaled by a corner handle, the
-// star's left crop edge and a vertex of the star's mask. The stage keeps
+// star's left crop edge and a vertex of the star's mask; and a work area
+// of two seconds played over and over, untouched and with the title moved
+// on the stage (every loop is a seek while playing). The stage keeps
 // its overlays while playing (clean playback off), else there is nothing to
 // drag there. Each reports the frames shown, those dropped (due and not
 // shown: the two add up to 150), how far the playhead went, the moves and
@@ -212,7 +214,24 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& local)
 }
 
 // What is dragged while the composition plays.
-enum class Edit { none, opacitySlider, timelineClip, stageMove, stageMoveFootage, stageScale, crop, mask };
+// The looped ones play a two-second work area over and over.
+enum class Edit {
+    none,
+    opacitySlider,
+    timelineClip,
+    stageMove,
+    stageMoveFootage,
+    stageScale,
+    crop,
+    mask,
+    loopedNone,
+    loopedStageMove
+};
+
+bool loops(Edit edit)
+{
+    return edit == Edit::loopedNone || edit == Edit::loopedStageMove;
+}
 
 const char* editName(Edit edit)
 {
@@ -233,6 +252,10 @@ const char* editName(Edit edit)
         return "crop";
     case Edit::mask:
         return "mask";
+    case Edit::loopedNone:
+        return "loopedUntouched";
+    case Edit::loopedStageMove:
+        return "loopedStageMove";
     }
     return "";
 }
@@ -256,6 +279,10 @@ const char* editWords(Edit edit)
         return "the star's crop edge dragged on the stage";
     case Edit::mask:
         return "a vertex of the star's mask dragged on the stage";
+    case Edit::loopedNone:
+        return "a work area of 2 s looped, nothing touched";
+    case Edit::loopedStageMove:
+        return "a work area of 2 s looped, the title moved on the stage";
     }
     return "";
 }
@@ -295,6 +322,7 @@ std::optional<DragPath> dragPath(Edit edit, OpenWindow& open, const SevenLayers&
     const auto settle = [] { runFor(std::chrono::milliseconds(300)); };
     switch (edit) {
     case Edit::none:
+    case Edit::loopedNone:
         return DragPath{};
     case Edit::opacitySlider: {
         editor.selection().selectLayer(titleID);
@@ -319,6 +347,7 @@ std::optional<DragPath> dragPath(Edit edit, OpenWindow& open, const SevenLayers&
         return DragPath{area->viewport(), press, [=](double phase) { return press + QPointF(10 + 60 * phase, 0); }};
     }
     case Edit::stageMove:
+    case Edit::loopedStageMove:
     case Edit::stageMoveFootage:
     case Edit::stageScale: {
         editor.selection().selectLayer(edit == Edit::stageMoveFootage ? scene.clipLayer : titleID);
@@ -398,7 +427,9 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
     clip.frameRate = FrameRate::fps30;
     MediaAsset still = stillAsset(media.stillPath);
     still.naturalSize = QMSize(800, 600);
-    const SevenLayers scene = sevenLayerComposition(clip.id, still.id);
+    SevenLayers scene = sevenLayerComposition(clip.id, still.id);
+    if (loops(edit))
+        scene.composition.workArea = QMTimeRange(QMTime::fromSeconds(1), QMTime::fromSeconds(2));
     // The stage keeps its overlays while playing, so that they can be used.
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"), QStringLiteral("Quillmoor"))
         .setValue(PlaybackAppearance::cleanPreferenceKey(), false);
@@ -416,6 +447,7 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
         }
         runFor(std::chrono::milliseconds(200));
         Player& player = open.playback().player();
+        open.playback().setLooping(loops(edit));
         open.playback().play();
         if (!runUntil([&] { return !player.isWaitingForFirstFrames(); }, std::chrono::seconds(20))) {
             state.SkipWithError("playing never started");
@@ -491,8 +523,8 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
 const std::vector<Edit>& playedEdits()
 {
     static const std::vector<Edit> edits{
-        Edit::none,       Edit::opacitySlider, Edit::timelineClip, Edit::stageMove, Edit::stageMoveFootage,
-        Edit::stageScale, Edit::crop,          Edit::mask};
+        Edit::none,       Edit::opacitySlider, Edit::timelineClip, Edit::stageMove,  Edit::stageMoveFootage,
+        Edit::stageScale, Edit::crop,          Edit::mask,         Edit::loopedNone, Edit::loopedStageMove};
     return edits;
 }
 
@@ -521,13 +553,14 @@ std::vector<Pair> registerWindowBenchmarks()
             pairs.push_back({"idle window, " + std::to_string(layers) + " layers / plain Qt window" + suffix,
                              named(idle + "/" + std::to_string(layers)), named(plain)});
         }
-        const std::string still = std::string("BM_PlayingWhileEditing/") + editName(Edit::none) + suffix;
         for (const Edit edit : playedEdits()) {
             const std::string name = std::string("BM_PlayingWhileEditing/") + editName(edit) + suffix;
             add(name, BM_PlayingWhileEditing, edit, cores);
-            if (edit != Edit::none)
-                pairs.push_back({std::string("drawing per frame, ") + editName(edit) + " / untouched" + suffix,
-                                 named(name), named(still)});
+            const Edit untouched = loops(edit) ? Edit::loopedNone : Edit::none;
+            if (edit != untouched)
+                pairs.push_back(
+                    {std::string("drawing per frame, ") + editName(edit) + " / " + editName(untouched) + suffix,
+                     named(name), named(std::string("BM_PlayingWhileEditing/") + editName(untouched) + suffix)});
         }
     }
     return pairs;
