@@ -114,7 +114,8 @@ TEST(StageDragWhilePlayingTest, TheDragWritesAtMostOnceAFrameAndThePlayedFramesS
         runEventLoop(std::chrono::milliseconds(20));
         ASSERT_TRUE(widget->isVisible());
         const auto item = player.currentItem();
-        const qint64 seeks = player.frameCounts().seeks;
+        const Player::FrameCounts atPlay = player.frameCounts();
+        const qint64 seeks = atPlay.seeks;
         const qint64 drawnByController = playback.stagePicturesDrawn();
         const double start = c.value(*document.activeComposition()->layer(solid.id));
         int writes = 0;
@@ -150,7 +151,9 @@ TEST(StageDragWhilePlayingTest, TheDragWritesAtMostOnceAFrameAndThePlayedFramesS
         // asked for after the step shows it.
         const Composition edited = *document.activeComposition();
         bool shown = false;
-        for (int frame = 1; frame <= Player::maxFramesInFlight + 2 && !shown; ++frame) {
+        int frame = 0;
+        while (frame < Player::maxFramesInFlight + 2 && !shown) {
+            ++frame;
             clock->advance(playedFramePeriod + 1e-7);
             ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(frame, 30); })) << frame;
             const Layer& layer = *edited.layer(solid.id);
@@ -161,6 +164,18 @@ TEST(StageDragWhilePlayingTest, TheDragWritesAtMostOnceAFrameAndThePlayedFramesS
                  && colourOfPlayedFrameAt(player, {left - 2, 90}).red() < 50;
         }
         EXPECT_TRUE(shown) << "no played frame showed the step";
+
+        // Five seconds of playing with the drag going on, a move a frame:
+        // every frame due is shown, and the counts say so.
+        while (frame < 150) {
+            ++frame;
+            QTest::mouseMove(widget, c.move(press, moves + frame % 5));
+            clock->advance(playedFramePeriod + 1e-7);
+            ASSERT_TRUE(runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(frame, 30); })) << frame;
+        }
+        const Player::FrameCounts after = player.frameCounts();
+        EXPECT_EQ(after.shown - atPlay.shown, 150);
+        EXPECT_EQ(after.dropped - atPlay.dropped, 0);
 
         QTest::mouseRelease(widget, Qt::LeftButton, {}, c.move(press, moves));
         runEventLoop(std::chrono::milliseconds(20));
