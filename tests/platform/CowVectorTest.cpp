@@ -7,6 +7,25 @@
 #include <algorithm>
 
 namespace {
+struct Negative;
+struct One;
+struct NeverAsked;
+} // namespace
+
+template <>
+struct CowQuestions<int> : CowQuestionList<Negative, One> {
+};
+
+namespace {
+
+// Only the questions listed for an element type can be asked of its lists.
+template <class Question>
+concept Askable = requires
+{
+    CowQuestions<int>::slotOf<Question>();
+};
+static_assert(Askable<Negative> && Askable<One> && !Askable<NeverAsked>);
+static_assert(CowQuestions<int>::slotOf<Negative>() != CowQuestions<int>::slotOf<One>());
 
 struct Counted {
     static inline int copies = 0;
@@ -265,7 +284,7 @@ TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
     };
     const auto ask = [&](const CowVector<int>& l) {
         tested = 0;
-        const bool answer = l.anyOf(0, negative);
+        const bool answer = l.anyOf<Negative>(negative);
         EXPECT_EQ(answer, std::any_of(l.begin(), l.end(), [](int x) { return x < 0; }));
         return answer;
     };
@@ -309,7 +328,7 @@ TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
     EXPECT_EQ(own.removeIf([](int x) { return x < 0; }), 1u);
     EXPECT_FALSE(askShared(own));
     // Another question keeps its own answers.
-    EXPECT_TRUE(own.anyOf(1, [](int x) { return x == 1; }));
+    EXPECT_TRUE(own.anyOf<One>([](int x) { return x == 1; }));
 }
 
 } // namespace

@@ -21,8 +21,40 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+// The questions asked of lists of T through CowVector::anyOf, whose answers
+// the lists keep part by part. Specialised once for an element type, beside
+// it, as a CowQuestionList of one tag type per question: each question then
+// has a slot of its own, and a list that does not fit fails to compile.
+template <class T>
+struct CowQuestions;
+
+namespace cowvector_detail {
+template <class Question, class... Questions>
+inline constexpr size_t countOf = (size_t(std::is_same_v<Question, Questions>) + ... + 0);
+} // namespace cowvector_detail
+
+template <class... Questions>
+struct CowQuestionList {
+    // Two bits a question in a part's 32 bits of answers.
+    static constexpr size_t slots = 16;
+    static_assert(sizeof...(Questions) <= slots, "a list keeps the answers of 16 questions at most");
+    static_assert(((cowvector_detail::countOf<Questions, Questions...> == 1) && ...), "each question is listed once");
+
+    template <class Question>
+        requires(std::is_same_v<Question, Questions> || ...)
+    static constexpr unsigned slotOf()
+    {
+        constexpr bool listed[] = {std::is_same_v<Question, Questions>...};
+        unsigned slot = 0;
+        while (!listed[slot])
+            ++slot;
+        return slot;
+    }
+};
 
 namespace cowvector_detail {
 
@@ -55,6 +87,7 @@ struct Storage {
         Part& operator=(const Part&) = delete;
         // Two bits a question: whether it was answered, and the answer.
         mutable std::atomic<std::uint32_t> answers{0};
+        static_assert(2 * CowQuestionList<>::slots <= 8 * sizeof(std::uint32_t));
     };
     static constexpr size_t partSize = 64;
 
@@ -249,14 +282,15 @@ public:
             return 0;
         return p * partSize + m_data->parts[p]->size() - i;
     }
-    // Whether any element passes `test`. `question` (below 16) names the
-    // test: each caller asking one question gives it its own number. The
-    // answer for each part of a list that is shared is kept with the part
-    // while its elements stay the same, so that asking again after an edit
-    // tests the elements of the parts the edit changed.
-    template <class Test>
-    bool anyOf(unsigned question, Test test) const
+    // Whether any element passes `test`, the question `Question` (one of
+    // CowQuestions<T>) names. The answer for each part of a list that is
+    // shared is kept with the part while its elements stay the same, so
+    // that asking again after an edit tests the elements of the parts the
+    // edit changed.
+    template <class Question, class Test>
+    bool anyOf(Test test) const
     {
+        constexpr unsigned question = CowQuestions<T>::template slotOf<Question>();
         if (empty())
             return false;
         const std::uint32_t answered = 1u << (2 * question);
