@@ -408,17 +408,10 @@ std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(cons
 
 bool CompositionSignature::Signer::fits(const Composition& composition, const QMProject& project) const
 {
-    if (!m_used || m_compositionID != composition.id || !(project.assets == m_assets)
-        || project.compositions.size() != m_compositions.size())
-        return false;
     // Nested compositions are expanded from the project; the signed one
     // itself never is (it is a cycle there), and changes with every edit.
-    for (size_t i = 0; i < m_compositions.size(); ++i) {
-        if (!project.compositions.sharesElement(i, m_compositions, i)
-            && (project.compositions[i].id != composition.id || m_compositions[i].id != composition.id))
-            return false;
-    }
-    return true;
+    return m_used && m_compositionID == composition.id && project.assets == m_assets
+        && !otherCompositionsChanged(project.compositions, m_compositions, composition.id);
 }
 
 CompositionSignature CompositionSignature::Signer::sign(const Composition& composition, const QMProject& project)

@@ -46,6 +46,16 @@ struct CowChanges {
     bool isRestacked() const { return kind == Kind::restacked; }
 };
 
+// The test of identity most lists give changesSince: elements with the same
+// `id` stand for the same item.
+struct CowSameID {
+    template <class T>
+    bool operator()(const T& now, const T& before) const
+    {
+        return now.id == before.id;
+    }
+};
+
 // The questions asked of lists of T through CowVector::anyOf, whose answers
 // the lists keep part by part. Specialised once for an element type, beside
 // it, as a CowQuestionList of one tag type per question: each question then
