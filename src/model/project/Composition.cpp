@@ -51,21 +51,14 @@ QMTime Composition::contentEnd() const
     return latest;
 }
 
-namespace {
-
-// The questions asked of the layer list, whose answers it keeps.
-enum LayerQuestion : unsigned { soloedVisualLayer, soloedAudioLayer };
-
-} // namespace
-
 bool Composition::hasSoloedVisualLayers() const
 {
-    return layers.anyOf(soloedVisualLayer, [](const Layer& l) { return l.isSolo && l.isVisual(); });
+    return layers.anyOf<LayerQuestion::SoloedVisual>([](const Layer& l) { return l.isSolo && l.isVisual(); });
 }
 
 bool Composition::hasSoloedAudioLayers() const
 {
-    return layers.anyOf(soloedAudioLayer, [](const Layer& l) { return l.isSolo && l.contributesAudio(); });
+    return layers.anyOf<LayerQuestion::SoloedAudio>([](const Layer& l) { return l.isSolo && l.contributesAudio(); });
 }
 
 std::vector<Layer> Composition::audibleLayers() const

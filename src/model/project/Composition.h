@@ -24,6 +24,15 @@
 #include <optional>
 #include <vector>
 
+// The questions asked of layer lists whose answers the lists keep.
+namespace LayerQuestion {
+struct SoloedVisual;
+struct SoloedAudio;
+} // namespace LayerQuestion
+template <>
+struct CowQuestions<Layer> : CowQuestionList<LayerQuestion::SoloedVisual, LayerQuestion::SoloedAudio> {
+};
+
 // An aggregate, so that a caller names only the fields it sets:
 // `Composition::make({.name = ..., .editingMode = EditingMode::sequence})`.
 // Every member has an initialiser so that designated initialisers may leave

@@ -415,3 +415,11 @@ QMProject fromJson<QMProject>(const json::Value& json)
         .modifiedAt = modified.value_or(now),
     };
 }
+
+bool otherCompositionsChanged(const CowVector<Composition>& now, const CowVector<Composition>& before,
+                              const QUuid& except)
+{
+    const CowChanges changes = now.changesSince(before, CowSameID{});
+    return changes.isRestacked()
+        || std::any_of(changes.indices.begin(), changes.indices.end(), [&](size_t i) { return now[i].id != except; });
+}
