@@ -58,7 +58,7 @@ struct Stage {
         if (!view || view->spriteLayers().empty())
             return -1;
         // The sprite's left edge at zoom 1 in the view's y-up space.
-        return view->spriteLayers().begin()->second.transform.map(QPointF(0, 0)).x() / picture.viewerGeometry().scale;
+        return view->spriteLayers().front().transform.map(QPointF(0, 0)).x() / picture.viewerGeometry().scale;
     }
 };
 
