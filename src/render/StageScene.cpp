@@ -96,6 +96,7 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
     if (!same) {
         walk.flags.assign(layers.size(), 0);
         walk.known.assign(layers.size(), Known());
+        walk.holds.assign(layers.size(), 0);
         walk.bytes.assign(layers.size(), 0);
         walk.soloVisualCount = 0;
         walk.activeAdjustingCount = 0;
@@ -120,7 +121,10 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
         walk.activeAdjustingCount += bool(after & activeAdjusting);
         walk.activeAdjustingCount -= bool(before & activeAdjusting);
         walk.flags[i] = after;
-        walk.known[i] = Known();
+        if (walk.holds[i]) {
+            walk.known[i] = Known();
+            walk.holds[i] = 0;
+        }
         walk.bytes[i] = 0;
     }
     walk.layers = layers;
@@ -159,19 +163,19 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
     qint64 bytes = 0;
     StageScene result;
     // The first layer is the top of the stack: the walk starts at the bottom.
+    result.sprites.reserve(m_walk.drawnCount);
     for (size_t i = flags.size(); i-- > 0;) {
-        Known& known = m_walk.known[i];
         if (!drawn(i)) {
             // Its entry goes below; what pointed at it goes now.
-            if (known.entry)
-                known = Known();
+            if (m_walk.holds[i]) {
+                m_walk.known[i] = Known();
+                m_walk.holds[i] = 0;
+            }
             continue;
         }
-        const Layer& layer = composition.layers[i];
-        // A nested composition's picture and a still's file are the plan's,
-        // which may change while the layer stays the value it was.
-        const bool steady = layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
-        if (steady && known.entry && known.sprite) {
+        Known& known = m_walk.known[i];
+        // Kept only for a layer whose sprite follows from itself alone.
+        if (known.entry && known.sprite) {
             if (known.entry->seen != number) {
                 known.entry->seen = number;
                 ++seen;
@@ -181,6 +185,11 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
             continue;
         }
 
+        const Layer& layer = composition.layers[i];
+        // A nested composition's picture and a still's file are the plan's,
+        // which may change while the layer stays the value it was.
+        const bool steady = layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
+        m_walk.holds[i] = 1;
         const std::uint64_t key = steady && known.signature != 0 ? known.signature : signature(layer, plan, t);
         known.signature = key;
         auto entry = m_cache.find(layer.id);
@@ -246,6 +255,7 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
         });
     }
 
+    m_walk.drawnCount = result.sprites.size();
     result.compositionSize = composition.size.toSizeF();
     if (!composition.isTransparent)
         result.backgroundColor = composition.backgroundColor;
@@ -256,9 +266,11 @@ void StageSceneBuilder::releaseBitmaps()
 {
     decltype(m_cache)().swap(m_cache);
     m_bytes = 0;
-    for (Known& known : m_walk.known) {
-        known.entry = nullptr;
-        known.sprite.reset();
+    for (size_t i = 0; i < m_walk.known.size(); ++i) {
+        if (m_walk.holds[i]) {
+            m_walk.known[i].entry = nullptr;
+            m_walk.known[i].sprite.reset();
+        }
     }
 }
 

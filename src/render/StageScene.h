@@ -141,8 +141,11 @@ private:
         size_t activeAdjustingCount = 0;
         // How many layers the last walk looked at one by one (for tests).
         size_t visited = 0;
-        // What is known of each layer that shows.
+        // What is known of each layer that shows, and whether it holds
+        // anything (read without reaching the larger records).
         std::vector<Known> known;
+        std::vector<std::uint8_t> holds;
+        size_t drawnCount = 0; // sprites in the last scene
         // The bitmap bytes each layer's last bitmap took, 0 where none is
         // known: a scene found over the budget is refused again at once
         // while these stay over it.

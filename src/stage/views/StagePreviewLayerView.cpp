@@ -84,16 +84,22 @@ bool StagePreviewLayerView::updateLayer(SpriteLayer& layer, const StageSprite& s
         ++m_contentsUpdates;
         changed = true;
     }
-    // The bitmap's rows run top first: row r covers image-space y from
-    // h − r − 1 to h − r. Then the image origin, the placement and the zoom.
-    const QTransform rowsUp(1, 0, 0, -1, 0, sprite.pixelSize().height());
-    const QTransform transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
-                               * sprite.placement * QTransform::fromScale(zoom, zoom);
-    changed = changed || layer.opacity != sprite.opacity || layer.compositingFilter != sprite.compositingFilter
-           || layer.transform != transform;
+    if (changed || layer.zoom != zoom || layer.imageOrigin != sprite.imageOrigin
+        || layer.placement != sprite.placement) {
+        // The bitmap's rows run top first: row r covers image-space y from
+        // h − r − 1 to h − r. Then the image origin, the placement and the zoom.
+        const QTransform rowsUp(1, 0, 0, -1, 0, sprite.pixelSize().height());
+        const QTransform transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
+                                   * sprite.placement * QTransform::fromScale(zoom, zoom);
+        changed = changed || layer.transform != transform;
+        layer.transform = transform;
+        layer.placement = sprite.placement;
+        layer.imageOrigin = sprite.imageOrigin;
+        layer.zoom = zoom;
+    }
+    changed = changed || layer.opacity != sprite.opacity || layer.compositingFilter != sprite.compositingFilter;
     layer.opacity = sprite.opacity;
     layer.compositingFilter = sprite.compositingFilter;
-    layer.transform = transform;
     return changed;
 }
 

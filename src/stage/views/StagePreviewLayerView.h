@@ -37,6 +37,11 @@ public:
         std::optional<QRgb> fill;
         QSize fillSize;
         QTransform transform; // image pixels (y up) to the view's y-up space
+        // What the transform was made of, so that it is made again only
+        // when one of them changes.
+        QTransform placement;
+        QPointF imageOrigin;
+        double zoom = 0;
         double opacity = 1;
         std::optional<QString> compositingFilter;
         int zPosition = 0;
