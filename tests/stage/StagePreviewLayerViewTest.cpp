@@ -433,14 +433,16 @@ TEST(StagePreviewLayerViewTest, KeptCopiesStayWithinTheBudget)
     const QImage expected = painted(roomy, QSize(50, 25));
     EXPECT_GT(roomy.keptBytes(), 8 * big.sizeInBytes()) << "faded and shrunk copies of each";
 
-    const qint64 budget = 2 * big.sizeInBytes();
-    StagePreviewLayerView tight;
-    StagePreviewLayerViewProbe::setBudget(tight, budget);
-    tight.apply(scene, 0.25);
-    for (int paint = 0; paint < 2; ++paint) {
-        const QImage drawn = painted(tight, QSize(50, 25));
-        EXPECT_LE(tight.keptBytes(), budget);
-        EXPECT_LE(stagetest::differences(drawn, expected).largest, 1);
+    // Room for two copies, and for not even the view's own picture.
+    for (const qint64 budget : {2 * big.sizeInBytes(), qint64(1000)}) {
+        StagePreviewLayerView tight;
+        StagePreviewLayerViewProbe::setBudget(tight, budget);
+        tight.apply(scene, 0.25);
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage drawn = painted(tight, QSize(50, 25));
+            EXPECT_LE(tight.keptBytes(), budget);
+            EXPECT_LE(stagetest::differences(drawn, expected).largest, 1) << budget;
+        }
     }
     // A sprite that goes lets its copies go.
     roomy.apply(sceneOf({}), 0.25);

@@ -324,9 +324,9 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height, size_t
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void StagePreviewLayerView::clearScene(const QSizeF& size) const
+void StagePreviewLayerView::clearPicture(QImage& picture, const QSizeF& size) const
 {
-    QPainter scene(&m_scene);
+    QPainter scene(&picture);
     scene.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF bounds(QPointF(0, 0), size);
     if (m_backgroundColor) {
@@ -354,7 +354,7 @@ void StagePreviewLayerView::flatten(const QSizeF& size, double ratio) const
         return;
     const size_t count = m_layers.size();
     const size_t belowEnd = std::min(count, m_belowCount);
-    clearScene(size);
+    clearPicture(m_scene, size);
     {
         QPainter painter(&m_scene);
         drawSprites(painter, size.height(), 0, belowEnd);
@@ -387,6 +387,27 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
     const QSize pixels = (size * ratio).toSize();
     if (pixels.isEmpty())
         return;
+    const QRectF bounds(QPointF(0, 0), size);
+    if (!mayKeep(qint64(pixels.width()) * pixels.height() * 4 - bytesOf(m_scene) - bytesOf(m_below)
+                 - bytesOf(m_above))) {
+        // A view too large for the budget to keep its picture: drawn afresh
+        // every time, in a picture that goes with the paint.
+        m_scene = QImage();
+        m_sceneCurrent = false;
+        dropFlattened();
+        QImage scene(pixels, QImage::Format_ARGB32_Premultiplied);
+        scene.setDevicePixelRatio(ratio);
+        clearPicture(scene, size);
+        {
+            QPainter sprites(&scene);
+            drawSprites(sprites, size.height(), 0, m_layers.size());
+        }
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.drawImage(bounds, scene);
+        painter.restore();
+        return;
+    }
     if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio || m_sceneSize != size) {
         if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio) {
             m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -413,13 +434,12 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
             if (!m_above.isNull())
                 scene.drawImage(QPointF(0, 0), m_above);
         } else {
-            clearScene(size);
+            clearPicture(m_scene, size);
             QPainter scene(&m_scene);
             drawSprites(scene, size.height(), 0, m_layers.size());
         }
         m_sceneCurrent = true;
     }
-    const QRectF bounds(QPointF(0, 0), size);
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
     painter.drawImage(bounds, m_scene);

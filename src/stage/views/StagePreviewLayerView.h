@@ -104,8 +104,9 @@ private:
     QImage shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size) const;
     // Whether a new copy of `bytes` may be kept within the viewer's budget.
     bool mayKeep(qint64 bytes) const;
-    // `m_scene` cleared to the background (transparent where there is none).
-    void clearScene(const QSizeF& size) const;
+    // `picture` of a view of `size` points cleared to the background
+    // (transparent where there is none).
+    void clearPicture(QImage& picture, const QSizeF& size) const;
     // Makes the flattened runs for a view of `size` points at `ratio`.
     void flatten(const QSizeF& size, double ratio) const;
     void dropFlattened() const;
