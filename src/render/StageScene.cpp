@@ -194,7 +194,15 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
         known.signature = key;
         auto entry = m_cache.find(layer.id);
         if (entry == m_cache.end() || entry->second.signature != key) {
-            std::optional<Raster> raster = rasterise(layer, plan, t, context);
+            const qint64 room = m_spriteBudget - bytes;
+            std::optional<Raster> raster = rasterise(layer, plan, t, context, room);
+            if (raster && raster->tooLarge) {
+                // Past the budget before its bitmap was even made.
+                m_walk.bytes[i] = raster->tooLarge;
+                releaseBitmaps();
+                m_walk.overBudget = true;
+                return std::nullopt;
+            }
             if (!raster) {
                 // No sprite this time; a bitmap it had stays.
                 if (entry != m_cache.end() && entry->second.seen != number) {
@@ -309,17 +317,18 @@ std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan&
 
 std::optional<StageSceneBuilder::Raster> StageSceneBuilder::rasterise(const Layer& layer, const RenderPlan& plan,
                                                                       const QMTime& t,
-                                                                      const EffectRenderContext& context)
+                                                                      const EffectRenderContext& context, qint64 room)
 {
     const std::optional<GeneratedImage> picture = FrameCompositor::layerImage(layer, plan, t, {}, context, 0);
     if (!picture)
         return std::nullopt;
     // A solid is its colour over its rectangle, cut by its crop; masks and
     // effects give it a bitmap like any other layer.
-    return bitmapOf(*picture, layer.kind() == LayerKind::solid && layer.effects.empty());
+    return bitmapOf(*picture, layer.kind() == LayerKind::solid && layer.effects.empty(), room);
 }
 
-std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const GeneratedImage& picture, bool mayFill)
+std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const GeneratedImage& picture, bool mayFill,
+                                                                     qint64 room)
 {
     imaging::Image image = picture.image;
     // A vector still may keep a raster finer than the layer; a sprite has
@@ -345,6 +354,11 @@ std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const Gener
     if (mayFill && image.kind() == imaging::Image::Kind::Constant)
         return Raster{QImage(), image.constantColour(), rect.size(), QPointF(rect.x(), rect.y()), picture.size};
 
+    if (const qint64 bytes = qint64(rect.width()) * rect.height() * 4; bytes > room) {
+        Raster tooLarge;
+        tooLarge.tooLarge = bytes;
+        return tooLarge;
+    }
     QImage bitmap = image.materialized(rect).toQImage();
     if (bitmap.isNull())
         return std::nullopt;

@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,9 @@ private:
         QSize fillSize;
         QPointF imageOrigin;
         QSizeF layerSize;
+        // Set instead of a bitmap larger than the room it was given: the
+        // bytes it would have taken.
+        qint64 tooLarge = 0;
         qint64 bytes() const { return image.sizeInBytes(); }
     };
     struct CachedSprite {
@@ -157,11 +161,14 @@ private:
 
     // Equal whenever the layer's bitmap at `t` would be equal.
     static std::uint64_t signature(const Layer& layer, const RenderPlan& plan, const QMTime& t);
+    // The layer's bitmap, made only when it takes at most `room` bytes.
     static std::optional<Raster> rasterise(const Layer& layer, const RenderPlan& plan, const QMTime& t,
-                                           const EffectRenderContext& context);
-    // The bitmap of a layer image, one pixel per layer pixel; with
-    // `mayFill`, a picture of one colour as that colour alone.
-    static std::optional<Raster> bitmapOf(const GeneratedImage& picture, bool mayFill = false);
+                                           const EffectRenderContext& context, qint64 room);
+    // The bitmap of a layer image, one pixel per layer pixel, when it takes
+    // at most `room` bytes; with `mayFill`, a picture of one colour as that
+    // colour alone.
+    static std::optional<Raster> bitmapOf(const GeneratedImage& picture, bool mayFill = false,
+                                          qint64 room = std::numeric_limits<qint64>::max());
     // "CIMultiplyBlendMode" -> "multiplyBlendMode".
     static QString compositingFilterName(const QString& filterName);
 
