@@ -490,3 +490,25 @@ TEST(StagePreviewLayerViewTest, ManySolidsShowAsTheRenderedFrameWithinTheBudget)
     EXPECT_EQ(view.flattenings(), 1u);
     builder.clear();
 }
+
+// A few small sprites cost less to draw again than pictures of the view
+// cost to copy: an opaque scene of them keeps none.
+TEST(StagePreviewLayerViewTest, FewSmallSpritesOnAnOpaqueSceneKeepNoPictures)
+{
+    std::vector<StageSprite> sprites;
+    for (int i = 0; i < 20; ++i)
+        sprites.push_back(fillOf(QUuid::createUuid(), qRgba(200, 40 + 5 * i, 90, 255), QSize(8, 8),
+                                 QTransform::fromTranslate(10 + 12 * i, 20)));
+    StageScene scene = sceneOf(sprites);
+    StagePreviewLayerView view;
+    for (int step = 0; step < 3; ++step) {
+        scene.sprites[10].placement.translate(2, 1);
+        view.apply(scene, 2);
+        const QImage kept = painted(view, QSize(400, 200));
+        EXPECT_EQ(view.flattenings(), 0u);
+        EXPECT_EQ(view.keptBytes(), 0);
+        StagePreviewLayerView fresh;
+        fresh.apply(scene, 2);
+        EXPECT_LE(stagetest::differences(kept, painted(fresh, QSize(400, 200))).largest, 0);
+    }
+}

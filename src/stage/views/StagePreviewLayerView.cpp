@@ -13,6 +13,8 @@ namespace {
 // Runs of fewer sprites are drawn one by one: keeping pictures of them
 // would cost more than it saves.
 constexpr size_t flattenFrom = 16;
+// What one draw of a sprite costs besides its pixels, in pixels blended.
+constexpr double costPerSprite = 3000;
 
 qint64 bytesOf(const QImage& image)
 {
@@ -192,7 +194,30 @@ void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
         dropFlattened();
     }
     m_sceneCurrent = false;
+    m_costRatio = 0;
     update();
+}
+
+void StagePreviewLayerView::weighCosts(double ratio, double viewPixels) const
+{
+    if (m_costRatio == ratio && m_costView == viewPixels)
+        return;
+    const auto cost = [&](const SpriteLayer& layer) {
+        const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
+        const double area = std::abs(layer.transform.determinant()) * size.width() * size.height() * ratio * ratio;
+        return costPerSprite + std::min(area, viewPixels);
+    };
+    m_allCost = 0;
+    m_runsCost = 0;
+    const size_t count = m_layers.size();
+    for (size_t i = 0; i < count; ++i) {
+        const double c = cost(m_layers[i]);
+        m_allCost += c;
+        if (i < m_belowCount || i + m_aboveCount >= count)
+            m_runsCost += c;
+    }
+    m_costRatio = ratio;
+    m_costView = viewPixels;
 }
 
 QPainter::CompositionMode StagePreviewLayerView::compositionMode(const std::optional<QString>& filter)
@@ -408,6 +433,23 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.restore();
         return;
     }
+    // Few or small sprites on an opaque background are cheaper to draw
+    // again than to keep: they are laid straight onto it.
+    const double viewPixels = double(pixels.width()) * pixels.height();
+    weighCosts(ratio, viewPixels);
+    const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
+    if (opaque && m_allCost < viewPixels) {
+        m_scene = QImage();
+        m_sceneCurrent = false;
+        dropFlattened();
+        const QMColor& c = *m_backgroundColor;
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, 1));
+        drawSprites(painter, size.height(), 0, m_layers.size());
+        painter.restore();
+        return;
+    }
     if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio || m_sceneSize != size) {
         if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio) {
             m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -420,7 +462,8 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
     // The picture of the scene as it stands is kept: a paint that finds it
     // unchanged (the stage shown again under an overlay) only copies it.
     if (!m_sceneCurrent) {
-        const bool runs = m_belowCount + m_aboveCount >= flattenFrom;
+        // Flattened runs cost three copies of the view a paint.
+        const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > 3 * viewPixels;
         if (!runs)
             dropFlattened();
         else if (!m_flattened)

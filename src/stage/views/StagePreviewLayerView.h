@@ -110,6 +110,10 @@ private:
     // Makes the flattened runs for a view of `size` points at `ratio`.
     void flatten(const QSizeF& size, double ratio) const;
     void dropFlattened() const;
+    // Weighs what drawing the sprites one by one costs (pixels blended, and
+    // a share for each draw) on a device of `ratio` and `viewPixels`: all of
+    // them, and those the runs hold.
+    void weighCosts(double ratio, double viewPixels) const;
 
     std::vector<SpriteLayer> m_layers;
     std::optional<QMColor> m_backgroundColor;
@@ -135,4 +139,10 @@ private:
     mutable QImage m_scene;
     mutable QSizeF m_sceneSize; // points
     mutable bool m_sceneCurrent = false;
+    // What weighCosts found, for the ratio and view it was asked at (0: not
+    // weighed).
+    mutable double m_costRatio = 0;
+    mutable double m_costView = 0;
+    mutable double m_allCost = 0;
+    mutable double m_runsCost = 0;
 };
