@@ -433,12 +433,13 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.restore();
         return;
     }
-    // Few or small sprites on an opaque background are cheaper to draw
-    // again than to keep: they are laid straight onto it.
+    // Sprites on an opaque background that cost less to draw again than a
+    // few copies of the view (what keeping their picture adds to a paint
+    // that changed something) are laid straight onto it.
     const double viewPixels = double(pixels.width()) * pixels.height();
     weighCosts(ratio, viewPixels);
     const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
-    if (opaque && m_allCost < viewPixels) {
+    if (opaque && m_allCost < 4 * viewPixels) {
         m_scene = QImage();
         m_sceneCurrent = false;
         dropFlattened();
