@@ -71,6 +71,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bytes.contains(json::uuidText(project.id).toLatin1())
         && !bytes.toUpper().contains(json::uuidText(project.id).toLatin1()))
         throughTree.id = project.id;
+    // So are the default tracks of a sequence that names none.
+    const auto isInText = [&bytes](const QUuid& id) {
+        const QByteArray text = json::uuidText(id).toLatin1();
+        return bytes.contains(text) || bytes.toUpper().contains(text);
+    };
+    if (throughTree.compositions.size() == project.compositions.size()) {
+        for (std::size_t c = 0; c < project.compositions.size(); ++c) {
+            Composition tree = throughTree.compositions.at(c);
+            const auto& tracks = project.compositions.at(c).tracks;
+            for (std::size_t t = 0; t < tracks.size() && t < tree.tracks.size(); ++t) {
+                if (!isInText(tracks[t].id))
+                    tree.tracks[t].id = tracks[t].id;
+            }
+            throughTree.compositions.replace(c, std::move(tree));
+        }
+    }
     if (!(throughTree == project))
         fail("reading straight and through the tree give different projects");
 
