@@ -69,6 +69,14 @@ public:
     // Paints what reaches into `area`, leaving out the handles and marks
     // wholly outside it; the handles and marks from `marks` when given.
     void paint(QPainter& painter, const QRectF& area, Marks* marks = nullptr) const;
+    // Paints many boxes at once, for a view that cannot keep a picture of
+    // each: every outline in one stroke, then every stem, then the handles
+    // and the anchors' marks above them all. Outlines and stems that fall on
+    // one another are drawn as one, and so is a mark that boxes put on the
+    // same place, so that the selection of a stack of layers one over the
+    // other draws one box; the cost follows the boxes, not the calls made
+    // for each. Leaves out what lies wholly outside `area`.
+    static void paintAll(QPainter& painter, const std::vector<SelectionBox>& boxes, const QRectF& area, Marks& marks);
     // Everything paint draws lies within.
     QRectF paintedBounds() const;
 

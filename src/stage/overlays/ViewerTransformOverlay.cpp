@@ -50,12 +50,19 @@ ViewerTransformOverlay::ViewerTransformOverlay(WorkspaceContext& context, StageI
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_tip = applyStatusTip(this, canvasTip());
     m_session.onGuidesChanged = [this] { update(); };
-    connect(&interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+    connect(&interaction, &StageInteraction::editsChanged, this, &ViewerTransformOverlay::boxesChanged);
     const EditorState& editor = context.editor();
-    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this, qOverload<>(&QWidget::update));
+    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this,
+            &ViewerTransformOverlay::boxesChanged);
     for (const auto changed : {&StageViewState::showsTransformHandlesChanged, &StageViewState::croppingLayerIDChanged,
                                &StageViewState::editingTextLayerIDChanged})
-        connect(&editor.stageView(), changed, this, qOverload<>(&QWidget::update));
+        connect(&editor.stageView(), changed, this, &ViewerTransformOverlay::boxesChanged);
+}
+
+void ViewerTransformOverlay::boxesChanged()
+{
+    m_builtBoxes.reset();
+    update();
 }
 
 ViewerTransformOverlay::~ViewerTransformOverlay() = default;
@@ -68,7 +75,9 @@ void ViewerTransformOverlay::setView(const StageView& view)
     m_session.geometry = view.geometry;
     // An edit that leaves every box where it was (a keyframe at another
     // time) paints nothing here, nor what lies beneath.
-    if (m_session.guides().isEmpty() && buildBoxes(false) == m_paintedBoxes)
+    m_builtBoxes = buildBoxes();
+    m_builtRevision = m_context.document().revision();
+    if (m_session.guides().isEmpty() && *m_builtBoxes == m_paintedBoxes)
         return;
     update();
 }
@@ -91,10 +100,16 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
 
 std::vector<SelectionBox> ViewerTransformOverlay::boxes() const
 {
-    return buildBoxes(false);
+    return builtBoxesHold() ? *m_builtBoxes : buildBoxes();
 }
 
-std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes(bool record) const
+bool ViewerTransformOverlay::builtBoxesHold() const
+{
+    // A layer's size may follow its footage's, which the project holds.
+    return m_builtBoxes && m_builtRevision == m_context.document().revision();
+}
+
+std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
 {
     const Composition live = m_session.liveComposition();
     const QMProject& project = m_context.document().project();
@@ -107,17 +122,23 @@ std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes(bool record) const
             continue;
         const QPointF anchor =
             m_session.geometry.viewPoint(layer->transform.position.pointValueAt(m_session.time).toPointF());
-        if (record) {
-            StageDiagnostics::recordBox(*corners);
-            if (m_interaction.isActive()) {
-                StageDiagnostics::note([&] {
-                    return QStringLiteral("live: box at (%1, %2)").arg(qint64(anchor.x())).arg(qint64(anchor.y()));
-                });
-            }
-        }
         result.emplace_back(layer->id, layer->kind(), std::move(*corners), anchor, handles);
     }
     return result;
+}
+
+void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes) const
+{
+    for (const SelectionBox& box : boxes) {
+        StageDiagnostics::recordBox(box.corners());
+        if (m_interaction.isActive()) {
+            StageDiagnostics::note([&] {
+                return QStringLiteral("live: box at (%1, %2)")
+                    .arg(qint64(box.anchor().x()))
+                    .arg(qint64(box.anchor().y()));
+            });
+        }
+    }
 }
 
 ViewerTransformOverlay::BoxHit ViewerTransformOverlay::hitBoxes(const QPointF& point) const
@@ -200,13 +221,27 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
 void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_paintedBoxes = buildBoxes(true);
-    // A box wholly outside the area asked for is not drawn.
-    m_boxPictures.paintParts(
-        painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
-        [](const SelectionBox& box) { return box.layerID(); },
-        [](const SelectionBox& box) { return box.paintedBounds(); },
-        [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
+    m_paintedBoxes = builtBoxesHold() ? std::move(*m_builtBoxes) : buildBoxes();
+    m_builtBoxes.reset();
+    recordBoxes(m_paintedBoxes);
+    // A few boxes are each copied from a kept picture while they look the
+    // same; where their pictures would not pay (many boxes, or large ones),
+    // they are all drawn together. A box wholly outside the area asked for
+    // is not drawn.
+    std::vector<QRect> bounds;
+    bounds.reserve(m_paintedBoxes.size());
+    for (const SelectionBox& box : m_paintedBoxes)
+        bounds.push_back(box.paintedBounds().toAlignedRect());
+    if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
+        m_boxPictures.clear();
+        SelectionBox::paintAll(painter, m_paintedBoxes, QRectF(event->rect()), m_boxMarks);
+    } else {
+        m_boxPictures.paintParts(
+            painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
+            [](const SelectionBox& box) { return box.layerID(); },
+            [](const SelectionBox& box) { return box.paintedBounds(); },
+            [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
+    }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }

@@ -89,7 +89,12 @@ private:
     enum class Press { none, canvas, drag, absorbed };
 
     BoxHit hitBoxes(const QPointF& point) const;
-    std::vector<SelectionBox> buildBoxes(bool record) const;
+    std::vector<SelectionBox> buildBoxes() const;
+    // Leaves the traces of painted boxes the self-test reads.
+    void recordBoxes(const std::vector<SelectionBox>& boxes) const;
+    // The boxes are built again at the next paint.
+    void boxesChanged();
+    bool builtBoxesHold() const;
     void beginDirectEditing(const QUuid& layerID);
     // A drag that lost the pointer before its release.
     void finishCancelledDrag();
@@ -112,6 +117,10 @@ private:
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
     std::vector<SelectionBox> m_paintedBoxes;
+    // The boxes built for the view last set, while nothing they are built
+    // from changed since: the paint that follows takes them.
+    std::optional<std::vector<SelectionBox>> m_builtBoxes;
+    qint64 m_builtRevision = -1;
     // The boxes' pictures, kept while each box stays where it was: the
     // boxes beneath a motion path that moved are copied, not drawn.
     KeptPictures<SelectionBox> m_boxPictures;
