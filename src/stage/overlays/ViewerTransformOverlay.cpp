@@ -50,22 +50,48 @@ ViewerTransformOverlay::ViewerTransformOverlay(WorkspaceContext& context, StageI
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_tip = applyStatusTip(this, canvasTip());
     m_session.onGuidesChanged = [this] { update(); };
-    connect(&interaction, &StageInteraction::editsChanged, this, &ViewerTransformOverlay::boxesChanged);
+    connect(&interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
     const EditorState& editor = context.editor();
-    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this,
-            &ViewerTransformOverlay::boxesChanged);
+    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this, qOverload<>(&QWidget::update));
     for (const auto changed : {&StageViewState::showsTransformHandlesChanged, &StageViewState::croppingLayerIDChanged,
                                &StageViewState::editingTextLayerIDChanged})
-        connect(&editor.stageView(), changed, this, &ViewerTransformOverlay::boxesChanged);
-}
-
-void ViewerTransformOverlay::boxesChanged()
-{
-    m_builtBoxes.reset();
-    update();
+        connect(&editor.stageView(), changed, this, qOverload<>(&QWidget::update));
 }
 
 ViewerTransformOverlay::~ViewerTransformOverlay() = default;
+
+bool ViewerTransformOverlay::BoxInputs::operator==(const BoxInputs& other) const
+{
+    return layers.sharesStorage(other.layers) && time == other.time && geometry == other.geometry
+        && selection == other.selection && handles == other.handles && cropping == other.cropping
+        && typing == other.typing && revision == other.revision;
+}
+
+ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
+{
+    const EditorState& editor = m_context.editor();
+    return {m_session.composition.layers,
+            m_session.time,
+            m_session.geometry,
+            editor.selection().selectedLayerIDs(),
+            editor.stageView().showsTransformHandles(),
+            editor.stageView().croppingLayerID(),
+            editor.stageView().editingTextLayerID(),
+            m_context.document().revision()};
+}
+
+std::vector<SelectionBox> ViewerTransformOverlay::currentBoxes() const
+{
+    // Held values of a drag change the boxes without changing the inputs.
+    if (m_interaction.isActive()) {
+        m_built.reset();
+        return buildBoxes();
+    }
+    BoxInputs inputs = boxInputs();
+    if (!m_built || !(m_built->first == inputs))
+        m_built.emplace(std::move(inputs), buildBoxes());
+    return m_built->second;
+}
 
 void ViewerTransformOverlay::setView(const StageView& view)
 {
@@ -75,9 +101,7 @@ void ViewerTransformOverlay::setView(const StageView& view)
     m_session.geometry = view.geometry;
     // An edit that leaves every box where it was (a keyframe at another
     // time) paints nothing here, nor what lies beneath.
-    m_builtBoxes = buildBoxes();
-    m_builtRevision = m_context.document().revision();
-    if (m_session.guides().isEmpty() && *m_builtBoxes == m_paintedBoxes)
+    if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes)
         return;
     update();
 }
@@ -100,13 +124,7 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
 
 std::vector<SelectionBox> ViewerTransformOverlay::boxes() const
 {
-    return builtBoxesHold() ? *m_builtBoxes : buildBoxes();
-}
-
-bool ViewerTransformOverlay::builtBoxesHold() const
-{
-    // A layer's size may follow its footage's, which the project holds.
-    return m_builtBoxes && m_builtRevision == m_context.document().revision();
+    return currentBoxes();
 }
 
 std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
@@ -221,8 +239,7 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
 void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_paintedBoxes = builtBoxesHold() ? std::move(*m_builtBoxes) : buildBoxes();
-    m_builtBoxes.reset();
+    m_paintedBoxes = currentBoxes();
     recordBoxes(m_paintedBoxes);
     // A few boxes are each copied from a kept picture while they look the
     // same; where their pictures would not pay (many boxes, or large ones),
