@@ -224,6 +224,12 @@ TEST(SelectionBoxTest, ManyBoxesPaintedTogetherLookAsEachAlone)
             box.paint(p, all, &marks);
     });
     EXPECT_EQ(largestDifference(together, alone), 0);
+    EXPECT_EQ(marks.outlines.spritesMade(), 1) << "one shape at one quarter pixel: drawn once, copied after";
+    const QImage inPlace = boxesPicture([&](QPainter& p) {
+        for (const SelectionBox& box : apart)
+            box.paint(p, all);
+    });
+    EXPECT_LE(largestDifference(together, inPlace), 3);
 
     std::vector<SelectionBox> stack(40, boxAt(QPointF(200.5, 130.25), 150, 90));
     const std::vector<SelectionBox> one(stack.begin(), stack.begin() + 1);

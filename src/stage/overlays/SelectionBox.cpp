@@ -103,6 +103,56 @@ QPen outlinePen()
     return QPen(QMTheme::Palette::accent(), 1.5);
 }
 
+// An outline this wide and high at most, in points, is copied from a
+// picture of its shape; a larger one is stroked in place.
+constexpr double mostCopiedOutline = 96;
+// The shapes of outlines remembered at once (see Marks::outlineShapes).
+constexpr qsizetype mostOutlineShapes = 1024;
+// Past an outline's corners, the reach of its stroke's joins and
+// antialiasing.
+constexpr double outlineJoinReach = 3;
+
+// Strokes the outline through `corners` (three at least) with the
+// painter's pen: copied from `marks` when given and the outline is small.
+void paintOutline(QPainter& painter, const std::vector<QPointF>& corners, SelectionBox::Marks* marks)
+{
+    const QRectF bounds = QPolygonF(corners.begin(), corners.end()).boundingRect();
+    if (!marks || !(bounds.width() <= mostCopiedOutline && bounds.height() <= mostCopiedOutline)) {
+        painter.drawPolygon(corners.data(), int(corners.size()));
+        return;
+    }
+    const QPointF centre = bounds.center();
+    std::vector<QPointF> shape;
+    std::vector<qint32> key;
+    shape.reserve(corners.size());
+    key.reserve(2 * corners.size());
+    double reach = 0;
+    for (const QPointF& corner : corners) {
+        const QPointF offset = corner - centre;
+        key.push_back(qint32(std::lround(offset.x() * 64)));
+        key.push_back(qint32(std::lround(offset.y() * 64)));
+        shape.emplace_back(key[key.size() - 2] / 64.0, key.back() / 64.0);
+        reach = std::max({reach, std::abs(shape.back().x()), std::abs(shape.back().y())});
+    }
+    // The pen is part of the look.
+    const QPen pen = painter.pen();
+    key.push_back(qint32(pen.color().rgba()));
+    key.push_back(qint32(std::lround(pen.widthF() * 64)));
+    const QByteArray name(reinterpret_cast<const char*>(key.data()), qsizetype(key.size() * sizeof(qint32)));
+    auto found = marks->outlineShapes.constFind(name);
+    if (found == marks->outlineShapes.cend()) {
+        if (marks->outlineShapes.size() >= mostOutlineShapes)
+            marks->outlineShapes.clear();
+        found = marks->outlineShapes.insert(name, marks->nextOutlineShape++);
+    }
+    marks->outlines.paint(painter, *found, reach + outlineJoinReach, centre, [&](QPainter& glyph) {
+        glyph.setRenderHint(QPainter::Antialiasing);
+        glyph.setBrush(Qt::NoBrush);
+        glyph.setPen(pen);
+        glyph.drawPolygon(shape.data(), int(shape.size()));
+    });
+}
+
 QPen stemPen()
 {
     QColor stem = QMTheme::Palette::accent();
@@ -245,7 +295,7 @@ void SelectionBox::paint(QPainter& painter, const QRectF& area, Marks* marks) co
     painter.setBrush(Qt::NoBrush);
     painter.setPen(outlinePen());
     if (m_corners.size() >= 3)
-        painter.drawPolygon(m_corners.data(), int(m_corners.size()));
+        paintOutline(painter, m_corners, marks);
     if (showsHandles()) {
         painter.setPen(stemPen());
         const QPointF top = topMid();
@@ -271,8 +321,8 @@ void SelectionBox::paintAll(QPainter& painter, const std::vector<SelectionBox>& 
         return area.intersects(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
     };
     // Each outline and stem once: one drawn over itself only darkens the
-    // edges of its antialiasing. The outlines are stroked one by one, each
-    // over its own few rows; the thin stems all in one stroke.
+    // edges of its antialiasing. The outlines one by one (most copied, see
+    // paintOutline), the thin stems all in one stroke.
     std::vector<const std::vector<QPointF>*> outlines;
     QPainterPath stems;
     QSet<QByteArray> outlined;
@@ -316,7 +366,7 @@ void SelectionBox::paintAll(QPainter& painter, const std::vector<SelectionBox>& 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(outlinePen());
     for (const std::vector<QPointF>* points : outlines)
-        painter.drawPolygon(points->data(), int(points->size()));
+        paintOutline(painter, *points, &marks);
     painter.setPen(stemPen());
     painter.drawPath(stems);
     paintHandles(painter, rotations.points(), true, &marks);
