@@ -2,11 +2,14 @@
 
 #include "library/tree/NameOrder.h"
 #include "media/MediaImportService.h"
+#include "media/MediaNameKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,7 +38,10 @@ namespace filelisting {
 // "." or ".." lists them: folders and regular files, links followed to
 // either; FIFOs, devices, sockets and broken links left out. One read of the
 // folder; an entry is looked at only where a link leads, or when `sizeOf()`
-// asks a file's size (none when it has gone since the folder was read).
+// asks a file's size (none when it has gone since the folder was read). The
+// name is decoded as QFile decodes names, and lasts for the call: one of
+// ASCII characters alone (most are) reads the same in any local encoding,
+// and is made a string only where it is kept.
 template <typename Entry>
 void forEachEntry(const QString& folder, Entry entry)
 {
@@ -43,6 +49,8 @@ void forEachEntry(const QString& folder, Entry entry)
     if (!dir)
         return;
     const int fd = ::dirfd(dir);
+    char16_t ascii[256];
+    QString decoded;
     while (const dirent* found = ::readdir(dir)) {
         // Hidden entries, "." and ".." start with a dot.
         if (found->d_name[0] == '.')
@@ -68,7 +76,21 @@ void forEachEntry(const QString& folder, Entry entry)
                 size = qint64(status.st_size);
             return size;
         };
-        entry(QFile::decodeName(found->d_name), isDirectory, sizeOf);
+        qsizetype length = 0;
+        bool plain = true;
+        for (const char* c = found->d_name; *c; ++c, ++length) {
+            if (static_cast<unsigned char>(*c) >= 0x80 || length == qsizetype(std::size(ascii))) {
+                plain = false;
+                break;
+            }
+            ascii[length] = char16_t(static_cast<unsigned char>(*c));
+        }
+        if (plain) {
+            entry(QStringView(ascii, length), isDirectory, sizeOf);
+        } else {
+            decoded = QFile::decodeName(found->d_name);
+            entry(QStringView(decoded), isDirectory, sizeOf);
+        }
     }
     ::closedir(dir);
 }
@@ -136,13 +158,13 @@ void FileBrowserStore::reload()
     std::vector<DiskTreeNode> roots;
     roots.reserve(m_folders.size());
     for (const BrowseFolder& folder : m_folders) {
-        DiskTreeNode root{.url = resolve(folder),
+        DiskTreeNode root{.path = resolve(folder).toLocalFile(),
                           .name = folder.name,
                           .isDirectory = true,
                           .children = std::vector<DiskTreeNode>(),
                           .folderID = folder.id};
         QString failure;
-        if (std::optional<std::vector<DiskTreeNode>> listed = listChildren(root.url, &failure)) {
+        if (std::optional<std::vector<DiskTreeNode>> listed = listChildren(root.path, &failure)) {
             root.children = std::move(*listed);
         } else {
             root.isUnavailable = true;
@@ -157,7 +179,11 @@ void FileBrowserStore::reload()
 
 std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QUrl& folder, QString* failure) const
 {
-    const QString path = folder.toLocalFile();
+    return listChildren(folder.toLocalFile(), failure);
+}
+
+std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QString& path, QString* failure) const
+{
     const QFileInfo info(path);
     if (!info.exists() || !info.isDir() || !info.isReadable()) {
         if (failure) {
@@ -176,11 +202,24 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
     QHash<QString, std::optional<MediaKind>> typeKinds;
     const QString base = QDir::cleanPath(info.absoluteFilePath());
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    filelisting::forEachEntry(base, [&](const QString& name, bool isDirectory, const auto& sizeOf) {
-        const QString entryPath = prefix + name;
+    const auto pathOf = [&](QStringView name) {
+        QString entryPath(prefix.size() + name.size(), Qt::Uninitialized);
+        std::copy(prefix.cbegin(), prefix.cend(), entryPath.begin());
+        std::copy(name.begin(), name.end(), entryPath.begin() + prefix.size());
+        return entryPath;
+    };
+    const MediaNameKinds& names = MediaNameKinds::shared();
+    filelisting::forEachEntry(base, [&](QStringView name, bool isDirectory, const auto& sizeOf) {
         std::optional<MediaKind> kind;
+        QString entryPath;
         if (!isDirectory) {
-            kind = MediaImportService::mediaKindOfListedFile(entryPath, name, &typeKinds);
+            // Most names settle the kind; the others are the service's to tell.
+            if (const MediaNameKinds::Verdict byName = names.of(name); byName.settled) {
+                kind = byName.kind;
+            } else {
+                entryPath = pathOf(name);
+                kind = MediaImportService::mediaKindOfListedFile(entryPath, name.toString(), &typeKinds);
+            }
             if (m_mediaOnly && !kind)
                 return;
         }
@@ -188,8 +227,8 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
         const std::optional<qint64> size = sizeOf();
         if (!size)
             return;
-        DiskTreeNode node{.url = QUrl::fromLocalFile(entryPath),
-                          .name = name,
+        DiskTreeNode node{.path = entryPath.isNull() ? pathOf(name) : entryPath,
+                          .name = name.toString(),
                           .isDirectory = isDirectory,
                           .fileSize = *size,
                           .mediaKind = kind};
@@ -197,10 +236,23 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
             node.children = std::vector<DiskTreeNode>();
         (isDirectory ? folders : files).push_back(std::move(node));
     });
-    NameOrder::sort(folders, [](const DiskTreeNode& n) { return n.name; });
-    NameOrder::sort(files, [](const DiskTreeNode& n) { return n.name; });
-    folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-    return folders;
+    // Folders, then files, each by name; each node moves once.
+    std::vector<DiskTreeNode> listed;
+    listed.reserve(folders.size() + files.size());
+    const QCollator order = NameOrder::collator();
+    for (std::vector<DiskTreeNode>* group : {&folders, &files}) {
+        if (group->size() < 2) {
+            std::move(group->begin(), group->end(), std::back_inserter(listed));
+            continue;
+        }
+        std::vector<QString> groupNames;
+        groupNames.reserve(group->size());
+        for (const DiskTreeNode& node : *group)
+            groupNames.push_back(node.name);
+        for (const size_t i : NameOrder::sortedOrder(groupNames, order))
+            listed.push_back(std::move((*group)[i]));
+    }
+    return listed;
 }
 
 std::vector<DiskTreeNode> FileBrowserStore::expand(const std::vector<DiskTreeNode>& nodes, const QString& id) const
@@ -210,7 +262,7 @@ std::vector<DiskTreeNode> FileBrowserStore::expand(const std::vector<DiskTreeNod
     for (const DiskTreeNode& node : nodes) {
         DiskTreeNode copy = node;
         if (copy.isDirectory && copy.id() == id) {
-            copy.children = listChildren(copy.url).value_or(std::vector<DiskTreeNode>());
+            copy.children = listChildren(copy.path).value_or(std::vector<DiskTreeNode>());
         } else if (copy.children) {
             copy.children = expand(*copy.children, id);
         }
