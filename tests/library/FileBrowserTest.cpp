@@ -20,6 +20,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,15 +244,14 @@ std::vector<PlainRow> plainListing(const QString& folder, bool mediaOnly)
     };
     // The store keeps the disk's order for names the order finds equal.
     const auto diskOrder = [&](std::vector<PlainRow>& rows) {
-        std::vector<QString> order;
+        QHash<QString, int> order;
         if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
             while (const dirent* entry = ::readdir(dir))
-                order.push_back(QFile::decodeName(entry->d_name));
+                order.insert(QFile::decodeName(entry->d_name), int(order.size()));
             ::closedir(dir);
         }
-        std::sort(rows.begin(), rows.end(), [&](const PlainRow& a, const PlainRow& b) {
-            return std::find(order.begin(), order.end(), a.name) < std::find(order.begin(), order.end(), b.name);
-        });
+        std::sort(rows.begin(), rows.end(),
+                  [&](const PlainRow& a, const PlainRow& b) { return order.value(a.name) < order.value(b.name); });
     };
     diskOrder(folders);
     diskOrder(files);
@@ -344,6 +344,35 @@ TEST(FileBrowserStoreTest, ListsTheRowsKindsAndOrderThePlainRoadGives)
         }
     }
     QLocale::setDefault(before);
+}
+
+// A folder of thousands of files has their sizes asked on several threads
+// when the process may use several cores: the rows are still the ones the
+// plain road gives, sizes included, links followed and broken ones left out.
+TEST(FileBrowserStoreTest, AFolderOfThousandsOfFilesListsAsThePlainRoad)
+{
+    QTemporaryDir disk;
+    const QString folder = disk.filePath(QStringLiteral("many"));
+    QDir().mkpath(folder + QStringLiteral("/Shots"));
+    const char* extensions[] = {"mov", "png", "txt", "wav", "MOV"};
+    for (int i = 0; i < 3000; ++i) {
+        touch(folder + QStringLiteral("/Take %1.%2").arg(i).arg(QLatin1String(extensions[i % 5])),
+              qint64(i % 7) * 100);
+    }
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Take 11.png"), folder + QStringLiteral("/Link 1.png")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Shots"), folder + QStringLiteral("/Link 2")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Take 12.png"), folder + QStringLiteral("/Link 3.mov")));
+    for (const bool mediaOnly : {true, false}) {
+        FileBrowserStore store;
+        store.setMediaOnly(mediaOnly);
+        const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
+        ASSERT_TRUE(listed);
+        std::vector<PlainRow> rows;
+        for (const DiskTreeNode& node : *listed)
+            rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+        EXPECT_TRUE(rows == plainListing(folder, mediaOnly)) << "media only: " << mediaOnly;
+        EXPECT_EQ(rows.size(), mediaOnly ? 2403u : 3003u);
+    }
 }
 
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)
