@@ -12,7 +12,8 @@
 // Full (aim: half the drawing or less), Full with the baseline below.
 //
 // 4K: a 3840 × 2160 composition showing a 3840 × 2160, 30 fps H.264 clip,
-// played at Half and Quarter (aim: every frame shown, none dropped), in
+// played at Half and Quarter on a 1280 × 720 stage view painted as the
+// window's is (aim: every frame shown, none dropped), in
 // turn with ffmpeg decoding the same clip and scaling it to the same size
 // as a user would ask it (`ffmpeg -i clip -vf scale=iw/2:-1 -f null -`, a
 // whole process), on all cores and with the whole process pinned to one
@@ -46,6 +47,7 @@
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
 #include "render/GeneratedImageFactory.h"
+#include "ui/views/PlayerLayerView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +55,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,12 +154,24 @@ struct PlayRun {
     double seconds = 0;         // wall time from play to the end
     double cpuSeconds = 0;      // processor time of the whole process meanwhile
     Player::FrameCounts counts; // frames counted meanwhile
+    qint64 painted = 0; // frames the view painted
 };
 
-// Plays `item` from the start to its end in real time.
-PlayRun playOnce(const std::shared_ptr<const AssembledComposition>& item)
+// The size of the stage's picture in a window filling a 1920 × 1080 screen.
+const QSize stageSize(1280, 720);
+
+// Plays `item` from the start to its end in real time; `shown` puts the
+// frames on a stage view of stageSize, painted on this thread as the
+// window's is.
+PlayRun playOnce(const std::shared_ptr<const AssembledComposition>& item, bool shown = false)
 {
     Player player(std::make_unique<MonotonicClock>(), nullptr);
+    std::unique_ptr<PlayerLayerView> view;
+    if (shown) {
+        view = std::make_unique<PlayerLayerView>(&player);
+        view->resize(stageSize);
+        view->show();
+    }
     player.replaceCurrentItem(item);
     QFuture<bool> first = player.seek(QMTime::zero);
     while (!first.isFinished())
@@ -182,6 +196,7 @@ PlayRun playOnce(const std::shared_ptr<const AssembledComposition>& item)
     run.counts.drawingTime = after.drawingTime - before.drawingTime;
     run.counts.footageReadAhead = after.footageReadAhead - before.footageReadAhead;
     run.counts.footageDecodedOnDemand = after.footageDecodedOnDemand - before.footageDecodedOnDemand;
+    run.painted = view ? view->framesScaled() : 0;
     return run;
 }
 
@@ -248,7 +263,7 @@ double median(std::vector<double> values)
 }
 
 // The player showing the 4K clip at `renderScale` (Half: 1/2, Quarter: 1/4)
-// in real time, then ffmpeg decoding the clip and scaling it to the same
+// in real time on a stage view, then ffmpeg decoding the clip and scaling it to the same
 // size as a user would ask it (`ffmpeg -i clip -vf scale=iw/2:-1 -f null
 // -`, as fast as it can, a whole process), in turn, `rounds()` times each,
 // every run printed beside the load it started under. The measure of each
@@ -282,7 +297,11 @@ void BM_Playback4K_Pair(benchmark::State& state, int divisor, Cores cores)
                 const double load = loadNow();
                 double wall = 0;
                 if (side == 0) {
-                    const PlayRun run = playOnce(item);
+                    const PlayRun run = playOnce(item, true);
+                    if (run.painted < run.counts.shown / 2) {
+                        state.SkipWithError("the stage view was not painted");
+                        return;
+                    }
                     cpu[0].push_back(run.cpuSeconds);
                     shown.push_back(double(run.counts.shown));
                     dropped.push_back(double(run.counts.dropped));
@@ -517,7 +536,7 @@ int main(int argc, char** argv)
     // The blank canvas movie goes to a scratch cache folder.
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
