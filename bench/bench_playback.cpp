@@ -154,7 +154,7 @@ struct PlayRun {
     double seconds = 0;         // wall time from play to the end
     double cpuSeconds = 0;      // processor time of the whole process meanwhile
     Player::FrameCounts counts; // frames counted meanwhile
-    qint64 painted = 0; // frames the view painted
+    qint64 painted = 0;         // frames the view painted
 };
 
 // The size of the stage's picture in a window filling a 1920 × 1080 screen.

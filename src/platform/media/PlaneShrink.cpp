@@ -9,12 +9,18 @@ namespace media::detail {
 namespace {
 
 // One row of blocks, the block's shape fixed so that the sums vectorise.
-template<int Columns, int Rows>
+template <int Columns, int Rows>
 QM_VECTOR_KERNEL void shrinkRow(const std::uint8_t* __restrict source, std::ptrdiff_t stride,
                                 std::uint8_t* __restrict target, int width)
 {
     constexpr int count = Columns * Rows;
-    constexpr int shift = count == 1 ? 0 : count == 2 ? 1 : count == 4 ? 2 : count == 8 ? 3 : count == 16 ? 4 : count == 32 ? 5 : 6;
+    constexpr int shift = count == 1  ? 0
+                        : count == 2  ? 1
+                        : count == 4  ? 2
+                        : count == 8  ? 3
+                        : count == 16 ? 4
+                        : count == 32 ? 5
+                                      : 6;
     static_assert((1 << shift) == count);
     for (int x = 0; x < width; ++x) {
         unsigned sum = 0;
@@ -25,7 +31,7 @@ QM_VECTOR_KERNEL void shrinkRow(const std::uint8_t* __restrict source, std::ptrd
     }
 }
 
-template<int Columns, int Rows>
+template <int Columns, int Rows>
 void shrinkRows(const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
                 std::ptrdiff_t targetStride, int width, int height)
 {
@@ -33,7 +39,7 @@ void shrinkRows(const std::uint8_t* source, std::ptrdiff_t sourceStride, std::ui
         shrinkRow<Columns, Rows>(source + y * Rows * sourceStride, sourceStride, target + y * targetStride, width);
 }
 
-template<int Columns>
+template <int Columns>
 void shrinkWithColumns(const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
                        std::ptrdiff_t targetStride, int width, int height, int rows)
 {
