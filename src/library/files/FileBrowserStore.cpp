@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <dirent.h>
@@ -134,7 +135,13 @@ std::vector<std::optional<qint64>> regularSizes(int fd, const std::string& text,
     for (int t = 1; t < threads; ++t) {
         const size_t from = std::min(starts.size(), size_t(t) * each);
         const size_t to = std::min(starts.size(), from + each);
-        helpers.emplace_back([&ask, from, to] { ask(from, to); });
+        try {
+            helpers.emplace_back([&ask, from, to] { ask(from, to); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one asks the rest itself.
+            ask(from, starts.size());
+            break;
+        }
     }
     ask(0, std::min(starts.size(), each));
     for (std::thread& helper : helpers)
