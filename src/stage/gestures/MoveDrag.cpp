@@ -20,6 +20,7 @@ void MoveDrag::begin(const DragValue& value)
     StageDragSession& s = session();
     const std::optional<Layer> layer = liveLayer();
     m_startValue = layer ? layer->transform.position.pointValueAt(s.time).toPointF() : QPointF();
+    m_guidesOn = s.sources().smartGuidesEnabled();
     if (layer)
         captureGuideBoxes(*layer);
     else
@@ -50,7 +51,7 @@ QPointF MoveDrag::applyingSmartGuides(const QPointF& p)
 {
     StageDragSession& s = session();
     const bool snaps =
-        s.sources().smartGuidesEnabled() && !(s.sources().modifiers() & Qt::ControlModifier) && m_startBox;
+        m_guidesOn && !(s.sources().modifiers() & Qt::ControlModifier) && m_startBox;
     if (!snaps) {
         if (!s.guides().isEmpty())
             s.setGuides(SmartGuides::Result());
