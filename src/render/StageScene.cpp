@@ -91,8 +91,7 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
     Walk& walk = m_walk;
     walk.visited = 0;
     walk.changed.clear();
-    const bool same =
-        walk.t == t && walk.compositionSize == composition.size && walk.flags.size() == layers.size();
+    const bool same = walk.t == t && walk.compositionSize == composition.size && walk.flags.size() == layers.size();
     CowChanges changes;
     if (same) {
         changes = layers.changesSince(walk.layers, CowSameID{});

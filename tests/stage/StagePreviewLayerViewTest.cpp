@@ -62,11 +62,13 @@ TEST(StagePreviewLayerViewTest, OnlyAChangedSceneIsPaintedAgain)
         bool paints;
     } cases[] = {
         {"the same scene", [](StageScene&, double&) {}, false},
-        {"the same pictures, copied", [&](StageScene& s, double&) { s.sprites.mutableAt(0).image = QImage(red); }, false},
+        {"the same pictures, copied", [&](StageScene& s, double&) { s.sprites.mutableAt(0).image = QImage(red); },
+         false},
         {"a sprite moved", [](StageScene& s, double&) { s.sprites.mutableAt(1).placement.translate(3, 0); }, true},
         {"an opacity", [](StageScene& s, double&) { s.sprites.mutableAt(0).opacity = 0.5; }, true},
         {"a blend mode",
-         [](StageScene& s, double&) { s.sprites.mutableAt(0).compositingFilter = QStringLiteral("screenBlendMode"); }, true},
+         [](StageScene& s, double&) { s.sprites.mutableAt(0).compositingFilter = QStringLiteral("screenBlendMode"); },
+         true},
         {"a new picture",
          [](StageScene& s, double&) {
              s.sprites.mutableAt(0).image = filled({10, 10}, Qt::red);
@@ -381,8 +383,7 @@ TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
             {"that one gone", [&] { scene.sprites.erase(12); }, 2},
             {"a sprite come in its place",
              [&] {
-                 scene.sprites.insert(12,
-                                      fillOf(QUuid::createUuid(), qRgba(200, 0, 0, 255), {30, 30}, {}));
+                 scene.sprites.insert(12, fillOf(QUuid::createUuid(), qRgba(200, 0, 0, 255), {30, 30}, {}));
              },
              2},
             {"a blended sprite moved", [&] { scene.sprites.mutableAt(40).placement.translate(2, 2); }, 3},
@@ -410,6 +411,47 @@ TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
                 << step.what << (background ? "" : " transparent");
             EXPECT_LE(view.keptBytes(), StageSceneBuilder::viewerBudget);
         }
+    }
+}
+
+// A move of one sprite paints again only where it was and is now: the
+// picture painted before with that area painted afresh is what a fresh view
+// of the new scene paints.
+TEST(StagePreviewLayerViewTest, AMovedSpritePaintsOnlyWhereItWasAndIs)
+{
+    StageScene scene = crowd(QMColor(0.1, 0.2, 0.3, 1));
+    const QSize size(200, 100);
+    StagePreviewLayerView view;
+    view.resize(size);
+    view.show();
+    view.apply(scene, 1);
+    runEventLoop(std::chrono::milliseconds(1));
+    // The first move plans the runs (the whole view); the next ones follow.
+    for (int step = 0; step < 4; ++step) {
+        const QImage before = painted(view, size);
+        scene.sprites.mutableAt(30).placement.translate(3, -2);
+        PaintLog log;
+        view.installEventFilter(&log);
+        view.apply(scene, 1);
+        runEventLoop(std::chrono::milliseconds(1));
+        view.removeEventFilter(&log);
+        ASSERT_FALSE(log.painted.empty()) << step;
+        QRect area;
+        for (const QRect& rect : log.painted)
+            area |= rect;
+        if (step > 0) {
+            EXPECT_LT(area.width() * area.height(), size.width() * size.height() / 4) << step;
+        }
+        QImage patched = before;
+        {
+            QPainter painter(&patched);
+            painter.setClipRect(area);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, painted(view, size));
+        }
+        StagePreviewLayerView fresh;
+        fresh.apply(scene, 1);
+        EXPECT_LE(stagetest::differences(patched, painted(fresh, size)).largest, 2) << step;
     }
 }
 

@@ -35,5 +35,5 @@ private:
     // Whether smart guides are on, as the settings said when the drag began.
     bool m_guidesOn = false;
     std::optional<SmartGuides::Box> m_startBox;
-    std::vector<SmartGuides::Box> m_otherBoxes;
+    SmartGuides::Targets m_otherBoxes;
 };

@@ -121,15 +121,18 @@ void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
             m_sprites = scene.sprites;
             size_t first = count;
             size_t end = 0;
+            QRectF changedArea;
             for (const size_t i : changes.indices) {
+                const QRectF before = widgetBounds(m_layers[i]);
                 if (!updateLayer(m_layers[i], scene.sprites[i], zoom))
                     continue;
+                changedArea |= before | widgetBounds(m_layers[i]);
                 first = std::min(first, i);
                 end = i + 1;
                 m_unweighed.push_back(i);
             }
             if (first < end)
-                planRuns(first, end);
+                planRuns(first, end, changedArea);
             return;
         }
     }
@@ -204,10 +207,20 @@ void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
         return;
     // Every sprite is weighed again.
     m_costRatio = 0;
-    planRuns(first, std::max(first, end));
+    planRuns(first, std::max(first, end), std::nullopt);
 }
 
-void StagePreviewLayerView::planRuns(size_t first, size_t end)
+QRectF StagePreviewLayerView::widgetBounds(const SpriteLayer& layer) const
+{
+    const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
+    const QRectF view = layer.transform.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const QRectF canvas = m_canvasRect ? *m_canvasRect : QRectF(QPointF(0, 0), QSizeF(this->size()));
+    // The view's y-up space turned the widget's way, on the canvas.
+    return QRectF(canvas.left() + view.left(), canvas.top() + canvas.height() - view.bottom(), view.width(),
+                  view.height());
+}
+
+void StagePreviewLayerView::planRuns(size_t first, size_t end, const std::optional<QRectF>& area)
 {
     // The runs stay while the change lies between them, and are planned
     // again around it when it does not or when they leave far more than it
@@ -224,7 +237,12 @@ void StagePreviewLayerView::planRuns(size_t first, size_t end)
         dropFlattened();
     }
     m_sceneCurrent = false;
-    update();
+    // Only where the changed sprites were and are now, with a pixel either
+    // side for their smoothed edges and whole-pixel placing.
+    if (area && m_flattened)
+        update(area->toAlignedRect().adjusted(-2, -2, 2, 2));
+    else
+        update();
 }
 
 double StagePreviewLayerView::spriteCost(const SpriteLayer& layer, double ratio, double viewPixels) const
@@ -509,13 +527,13 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.restore();
         return;
     }
-    // Sprites on an opaque background that cost less to draw again than a
-    // few copies of the view (what keeping their picture adds to a paint
-    // that changed something) are laid straight onto it.
+    // Sprites on an opaque background that cost less to draw again than
+    // two copies of the view (what a paint of the kept runs costs at most)
+    // are laid straight onto it.
     const double viewPixels = double(pixels.width()) * pixels.height();
     weighCosts(ratio, viewPixels);
     const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
-    if (opaque && m_allCost < 4 * viewPixels) {
+    if (opaque && m_allCost < 2 * viewPixels) {
         m_scene = QImage();
         m_sceneCurrent = false;
         dropFlattened();
@@ -535,8 +553,12 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         m_sceneCurrent = false;
         dropFlattened();
     }
-    // Flattened runs cost three copies of the view a paint.
-    const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > 3 * viewPixels;
+    // Flattened runs cost three copies of the view a paint, or one where
+    // they are laid straight onto the device (see below).
+    const QTransform world = painter.worldTransform();
+    const bool onPixels = QSizeF(pixels) == size * ratio && world.type() <= QTransform::TxTranslate;
+    const double runsCopies = opaque && onPixels ? 1 : 3;
+    const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > runsCopies * viewPixels;
     if (!m_sceneCurrent) {
         if (!runs)
             dropFlattened();
@@ -546,15 +568,13 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
     // Over an opaque background the runs and the sprites between them are
     // laid straight onto the device when its pixels meet the picture's one
     // for one: a paint then costs one copy and one blend of the view.
-    const QTransform world = painter.worldTransform();
-    const bool onPixels = QSizeF(pixels) == size * ratio && world.type() <= QTransform::TxTranslate;
     if (m_flattened && opaque && onPixels) {
         m_scene = QImage();
         m_sceneCurrent = false;
         painter.save();
         // Where the picture would lie: on whole device pixels.
-        painter.setWorldTransform(QTransform::fromTranslate(std::round(world.dx() * ratio) / ratio,
-                                                            std::round(world.dy() * ratio) / ratio));
+        painter.setWorldTransform(
+            QTransform::fromTranslate(std::round(world.dx() * ratio) / ratio, std::round(world.dy() * ratio) / ratio));
         painter.setClipRect(bounds, Qt::IntersectClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), m_below);

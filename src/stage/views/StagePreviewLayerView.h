@@ -122,8 +122,12 @@ private:
     // plain opaque sprite above them covers over the whole view of
     // `size` points.
     size_t firstSeen(size_t first, size_t end, const QSizeF& size) const;
-    // Plans the runs beneath and above the sprites [first, end) that changed.
-    void planRuns(size_t first, size_t end);
+    // Plans the runs beneath and above the sprites [first, end) that
+    // changed, and asks for a paint of `area` (widget points), or of the
+    // whole view without one.
+    void planRuns(size_t first, size_t end, const std::optional<QRectF>& area);
+    // Where the sprite lies in the widget, in points.
+    QRectF widgetBounds(const SpriteLayer& layer) const;
 
     std::vector<SpriteLayer> m_layers;
     // The sprites of the last scene as it was given, and its zoom: the next
