@@ -271,6 +271,10 @@ TEST(SelectionBoxTest, BoxesBuiltForTheViewAreTheFreshOnes)
     Stage fresh(edited);
     fresh.editor().selection().selectLayers({s.layer(0).id, s.layer(2).id, s.layer(5).id});
     EXPECT_EQ(s.overlay->boxes(), fresh.overlay->boxes());
+    // A box that changed since the last paint is drawn in place, and kept
+    // as a picture again once a paint finds it unchanged: compare the two
+    // overlays when both draw from pictures.
+    (void)s.overlay->grab();
     EXPECT_EQ(largestDifference(s.overlay->grab().toImage(), fresh.overlay->grab().toImage()), 0);
 
     s.refresh();
