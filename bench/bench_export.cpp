@@ -235,13 +235,19 @@ Codec codecOf(Frames frames)
 }
 
 // The frames the export writes, drawn once by the compositor, top row
-// first, premultiplied BGRA; empty when they could not be written.
+// first, premultiplied BGRA; empty when they could not be written. Those of
+// one scene at a time are kept: drawing another's removes them.
 QString rawFrames(Frames which)
 {
     static QString paths[3];
     QString& path = paths[int(which)];
     if (!path.isEmpty())
         return path;
+    for (QString& other : paths) {
+        if (!other.isEmpty())
+            QFile::remove(other);
+        other.clear();
+    }
     const Media& m = media();
     const bool heavy = which == Frames::heavy;
     const ExportSettings settings =
@@ -735,10 +741,12 @@ std::vector<Pair> registerExportBenchmarks()
             ->Iterations(1);
         pairs.push_back({label, name + "/iterations:1/manual_time"});
     };
-    for (const Cores cores : {Cores::all, Cores::one}) {
-        const std::string suffix = std::string("/") + coresName(cores);
-        for (const Codec codec : {Codec::h264, Codec::proRes}) {
-            const std::string name = std::string(codecName(codec)) + suffix;
+    // Scene by scene, so that the frames drawn for one are made and dropped
+    // before the next scene's (2.5 GB each).
+    const Cores bothWays[] = {Cores::all, Cores::one};
+    for (const Codec codec : {Codec::h264, Codec::proRes}) {
+        for (const Cores cores : bothWays) {
+            const std::string name = std::string(codecName(codec)) + "/" + coresName(cores);
             const ExportPreset& preset =
                 codec == Codec::h264 ? ExportPreset::youTube1080() : ExportPreset::alphaProRes();
             const Side sheet = [codec, &preset] {
@@ -763,6 +771,9 @@ std::vector<Pair> registerExportBenchmarks()
                     [cores] { return decodeBlurEncode(cores); }, cores);
             }
         }
+    }
+    for (const Cores cores : bothWays) {
+        const std::string suffix = std::string("/") + coresName(cores);
         addPair(
             "BM_ExportTitledClip_vs_Melt" + suffix, "export of the titled, blurred clip / melt, h264" + suffix,
             [] {
@@ -774,7 +785,9 @@ std::vector<Pair> registerExportBenchmarks()
                                          ExportPreset::youTube1080().settingsFor(m.titledClip));
             },
             [cores] { return meltExport(cores); }, cores);
-
+    }
+    for (const Cores cores : bothWays) {
+        const std::string suffix = std::string("/") + coresName(cores);
         const std::string heavy =
             std::string("heavy scene, ") + (cores == Cores::one ? "one core" : "all cores") + ": export vs ";
         const Side heavySheet = [] {
