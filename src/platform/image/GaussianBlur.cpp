@@ -432,7 +432,7 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
     // Cells are averaged as the first pass reads them: cells x...x + count - 1
     // of cell row j, from the f source rows summed first, then f pixels per cell.
     const float cellScale = 1.0f / float(f * f);
-    auto readCells = [&](int j, int x, int count, float* out) {
+    auto readSpan = [&](int j, int x, int count, float* out) {
         const int span = count * f;
         const int spanX = origin.x() + x * f;
         // The columns of the span inside the source, [inFirst, inEnd).
@@ -489,6 +489,27 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
             std::swap(sum, halves);
         }
         pairsToFloats<C>(sum.data(), out, count, cellScale);
+    };
+    // A row of cells reaching past the source's columns (as the ring of
+    // cells outside a clamped source does) is read in three: the cells
+    // beside the source on either side, and those of two whole columns of
+    // it all at once. Each cell is its own sum, however it is read.
+    auto readCells = [&](int j, int x, int count, float* out) {
+        if (f == 2) {
+            // Cells 0 ... pairs - 1 hold two of the source's columns each.
+            const int pairs = sourceRect.width() / 2;
+            const int inside = std::clamp(0, x, x + count);
+            const int beyond = std::clamp(pairs, inside, x + count);
+            if (inside < beyond && (inside > x || beyond < x + count)) {
+                if (inside > x)
+                    readSpan(j, x, inside - x, out);
+                readSpan(j, inside, beyond - inside, out + qint64(inside - x) * C);
+                if (beyond < x + count)
+                    readSpan(j, beyond, x + count - beyond, out + qint64(beyond - x) * C);
+                return;
+            }
+        }
+        readSpan(j, x, count, out);
     };
 
     // Pixel x sits at cell coordinate (x - origin - (f - 1) / 2) / f; it is
