@@ -20,13 +20,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace media {
 
@@ -37,30 +32,6 @@ constexpr double maximumLead = 1.0;
 // Pictures converted for the encoder: one being converted, one waiting and
 // one being encoded.
 constexpr int convertedPictures = 3;
-
-// libx264 takes a buffer of about three and a half bytes a pixel (7 MB at
-// 1080p) for every frame it codes and gives it back afterwards. At the
-// allocator's mapping threshold (which rises to the size of the last such
-// block freed, and so always meets the next) each one is mapped afresh, and
-// the system clears every page of it before the encoder may write there:
-// about a tenth of an export's time on one core. Blocks up to this size come
-// from the heap instead, and are reused.
-constexpr int heapBlockLimit = 32 << 20; // the most the allocator allows
-// Free memory a heap keeps for the next blocks rather than giving it back
-// to the system.
-constexpr int keptFreeHeapBytes = 64 << 20;
-
-// For the rest of the process: the encoders' large blocks stay in the heap.
-void keepLargeBlocksInTheHeap()
-{
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, heapBlockLimit);
-        mallopt(M_TRIM_THRESHOLD, keptFreeHeapBytes);
-    });
-#endif
-}
 
 void keepPixels(void*, uint8_t*)
 {
@@ -246,7 +217,6 @@ bool MovieFileWriter::addVideo(const VideoEncoding& encoding)
         || encoding.frameRateDenominator <= 0)
         return false;
 
-    keepLargeBlocksInTheHeap();
     auto video = std::make_unique<VideoStream>();
     video->encoding = encoding;
     video->encoder.reset(avcodec_alloc_context3(codec));
