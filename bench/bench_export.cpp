@@ -17,7 +17,7 @@
 // start to end):
 // - the ffmpeg command encoding the same frames with the same encoder
 //   settings. The frames are drawn once by the same compositor into a raw
-//   BGRA file, which ffmpeg reads (from the page cache after the first run),
+//   BGRA file (in memory, /dev/shm, when there is room), which ffmpeg reads,
 //   so that it does the encoding and muxing alone (aims for H.264: the sheet
 //   road 1.1 times its time or less, on all cores and pinned to one core);
 // - for H.264, one ffmpeg command that decodes the clip, blurs half the
@@ -93,6 +93,7 @@ extern "C" {
 #include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -114,6 +115,9 @@ namespace {
 
 struct Media {
     QTemporaryDir folder;
+    // Where the drawn frames go: a folder in memory (/dev/shm) when it has
+    // room for them, else `folder`. Made on first use.
+    std::optional<QTemporaryDir> framesFolder;
     QString clipPath;
     Composition composition;
     QMProject project;
@@ -261,13 +265,20 @@ QString rawFrames(Frames which)
     const RenderPlan& plan = assembled.plan;
     static const QString names[3] = {QStringLiteral("opaque.bgra"), QStringLiteral("transparent.bgra"),
                                      QStringLiteral("heavy.bgra")};
-    const QString file = m.folder.filePath(names[int(which)]);
+    const QSize size = plan.renderSize();
+    const qint64 count = settings.frameRate.frameCountFor(settings.range.duration);
+    const qint64 bytes = count * size.width() * size.height() * qint64(sizeof(imaging::Pixel));
+    // Kept in memory where it can be (the page cache would hold them too),
+    // rather than taking gigabytes of a disk that may be short of them.
+    std::optional<QTemporaryDir>& memory = mediaInstance()->framesFolder;
+    if (!memory && QStorageInfo(QStringLiteral("/dev/shm")).bytesAvailable() > 2 * bytes)
+        memory.emplace(QStringLiteral("/dev/shm/quillmoor-bench-XXXXXX"));
+    const QString file =
+        memory && memory->isValid() ? memory->filePath(names[int(which)]) : m.folder.filePath(names[int(which)]);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return {};
-    const QSize size = plan.renderSize();
     std::vector<char> row(size_t(size.width()) * sizeof(imaging::Pixel));
-    const qint64 count = settings.frameRate.frameCountFor(settings.range.duration);
     for (qint64 i = 0; i < count; ++i) {
         const QMTime t(i * settings.frameRate.denominator, settings.frameRate.numerator);
         FrameCompositor::SourceFrames frames;
