@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,14 +31,29 @@ namespace benchsupport {
 struct ChildRun {
     bool ok = false; // started, exited by itself with status 0 in time
     double wallSeconds = 0;
-    double cpuSeconds = 0; // user and system time of the child
-    QByteArray output;     // what it wrote to its standard output
-    QByteArray errors;     // and to its standard error
+    double cpuSeconds = 0;   // user and system time of the child
+    bool overMemory = false; // stopped for holding more memory than allowed
+    QByteArray output;       // what it wrote to its standard output
+    QByteArray errors;       // and to its standard error
 };
 
+// The resident memory of process `pid` now, in MiB; zero when unreadable.
+inline double residentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
 // Runs `program` (looked up on PATH) with `arguments`; a child still running
-// after `timeoutMs` is killed and reported as failed.
-inline ChildRun runMeasured(const QString& program, const QStringList& arguments, int timeoutMs)
+// after `timeoutMs`, or holding more than `memoryCapMiB` of resident memory
+// (when given), is killed and reported as failed.
+inline ChildRun runMeasured(const QString& program, const QStringList& arguments, int timeoutMs,
+                            double memoryCapMiB = 0)
 {
     ChildRun run;
     std::vector<std::string> words{program.toStdString()};
@@ -70,6 +86,9 @@ inline ChildRun runMeasured(const QString& program, const QStringList& arguments
     if (spawned == 0) {
         int status = 0;
         rusage usage{};
+        // The memory is looked at every 20 ms: often enough to stop a child
+        // that runs away before it takes the machine's memory.
+        qint64 lastLook = 0;
         for (;;) {
             const pid_t done = wait4(child, &status, WNOHANG, &usage);
             if (done == child)
@@ -78,10 +97,16 @@ inline ChildRun runMeasured(const QString& program, const QStringList& arguments
                 status = -1;
                 break;
             }
-            if (wall.elapsed() > timeoutMs) {
+            bool overMemory = false;
+            if (memoryCapMiB > 0 && wall.elapsed() - lastLook >= 20) {
+                lastLook = wall.elapsed();
+                overMemory = residentMiB(child) > memoryCapMiB;
+            }
+            if (wall.elapsed() > timeoutMs || overMemory) {
                 kill(child, SIGKILL);
                 wait4(child, &status, 0, &usage);
                 status = -1;
+                run.overMemory = overMemory;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));

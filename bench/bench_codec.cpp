@@ -20,6 +20,7 @@
 // program: no tuning that a user's process does not have.
 
 #include "ChildProcess.h"
+#include "CopyTiming.h"
 #include "RatioReporter.h"
 
 #include "document/ProjectCodec.h"
@@ -45,6 +46,8 @@
 namespace {
 
 using benchsupport::ChildRun;
+using benchsupport::CoreLimit;
+using benchsupport::Cores;
 using benchsupport::runMeasured;
 using benchsupport::thisProgram;
 
@@ -218,9 +221,10 @@ void reportOpen(benchmark::State& state, const char* mode)
     state.counters["kept_B_per_layer"] = double(memory.kept) / manyLayers;
 }
 
-void BM_Open_20000Layers_ProjectCodec(benchmark::State& state)
+void BM_Open_20000Layers_ProjectCodec(benchmark::State& state, Cores cores)
 {
     const ManyLayerFile& file = manyLayerFile();
+    const CoreLimit limit(cores);
     for (auto _ : state)
         benchmark::DoNotOptimize(ProjectCodec::read(file.path));
     state.SetBytesProcessed(state.iterations() * file.bytes.size());
@@ -228,9 +232,10 @@ void BM_Open_20000Layers_ProjectCodec(benchmark::State& state)
 }
 
 // Reading the file and parsing it, without building the model.
-void BM_Open_20000Layers_QJsonDocument_Baseline(benchmark::State& state)
+void BM_Open_20000Layers_QJsonDocument_Baseline(benchmark::State& state, Cores cores)
 {
     const ManyLayerFile& file = manyLayerFile();
+    const CoreLimit limit(cores);
     for (auto _ : state) {
         QFile in(file.path);
         if (!in.open(QIODevice::ReadOnly))
@@ -364,8 +369,12 @@ BENCHMARK(BM_Encode_ProjectCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_ModelToJsonTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_JsonWriterOnTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_QJsonDocumentToJsonCompact_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open_20000Layers_ProjectCodec)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open_20000Layers_QJsonDocument_Baseline)->Unit(benchmark::kMillisecond);
+// Pinned to one core, then on all: the reading itself runs on one thread,
+// but the allocator and the page cache may not behave alike.
+BENCHMARK_CAPTURE(BM_Open_20000Layers_ProjectCodec, oneCore, Cores::one)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open_20000Layers_QJsonDocument_Baseline, oneCore, Cores::one)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open_20000Layers_ProjectCodec, allCores, Cores::all)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open_20000Layers_QJsonDocument_Baseline, allCores, Cores::all)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_20000Layers_FreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
@@ -391,8 +400,10 @@ int main(int argc, char** argv)
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
     ratio("writer alone / QJsonDocument::toJson(Compact)", "BM_Encode_JsonWriterOnTree",
           "BM_Encode_QJsonDocumentToJsonCompact_Baseline");
-    ratio("open 20,000 layers / QJsonDocument read and parse, warm", "BM_Open_20000Layers_ProjectCodec",
-          "BM_Open_20000Layers_QJsonDocument_Baseline");
+    ratio("open 20,000 layers / QJsonDocument read and parse, warm, one core",
+          "BM_Open_20000Layers_ProjectCodec/oneCore", "BM_Open_20000Layers_QJsonDocument_Baseline/oneCore");
+    ratio("open 20,000 layers / QJsonDocument read and parse, warm, all cores",
+          "BM_Open_20000Layers_ProjectCodec/allCores", "BM_Open_20000Layers_QJsonDocument_Baseline/allCores");
     const std::string fresh = "BM_Open_20000Layers_FreshProcess/iterations:1/manual_time";
     const auto codec = reporter.counter(fresh, "codec_ms"), qjson = reporter.counter(fresh, "qjson_ms");
     const auto codecProcess = reporter.counter(fresh, "codec_process_ms"),

@@ -1,8 +1,12 @@
-// What a step in the timeline costs in a real document window, at three
-// project sizes, timed as the user meets it: from the step through the end
-// of the window's own repaint (every event the step posts handled, the
-// paints included). A step's cost should follow the rows and curves in view,
-// not the number of layers or clips the project holds.
+// What a step in the timeline, the graph editor, the stage and the
+// inspector costs in a real document window, at three project sizes, timed
+// as the user meets it: from the step through the end of the window's own
+// repaint (every event the step posts handled, the paints included). A
+// step's cost should follow the rows, curves and layers it changes, not the
+// number of layers or clips the project holds.
+//
+// In layers compositions whose layers mostly start past the playhead's steps
+// (32 × 18 solids), and in sequences:
 // - timeline playhead step: "Next Frame" in a layers composition of 500,
 //   2,000 or 8,000 layers, the top rows in view;
 // - graph editor keyframe drag: one move of a keyframe drag in the graph
@@ -12,64 +16,76 @@
 //   4,000 clips;
 // - sequence move step: one move of a drag of 20 selected clips (median and
 //   90th percentile), and the release that ends it as one undo step.
-// The footage is solid colour, so that no decoding runs beside the steps.
 //
+// In compositions of 500, 2,000 or 8,000 solids of which three in ten show
+// at the playhead, 64 × 64 ones on a grid or whole frames (1920 × 1080) one
+// over the other ("BM_Shown…"): the graph editor's keyframe drag step as
+// above, the move step of one clip on the timeline and its release, the
+// move step of a layer dragged on the stage, and Select All, Duplicate and
+// Delete of every layer. Each of these runs alone in a fresh process of this
+// program, so that its peak resident memory ("peak_MiB", opening the window
+// included; "open_MiB" is what the open window held) is its own (the other
+// benchmarks' counts from the making of their window); a process
+// that passes QM_BENCH_MEMORY_CAP_MIB (default 4096) of resident memory is
+// stopped and its benchmark fails, so that a runaway never takes the
+// machine's memory.
+//
+// The inspector's tabs with 20,000 text layers ("BM_InspectorTab…", in a
+// fresh process each too): Select All with the tab shown, until the window
+// has repainted.
+//
+// The footage is solid colour, so that no decoding runs beside the steps.
 // Each is reported against one plain copy of a 1920 × 1080 frame
 // ("copies", see CopyTiming.h), on one thread and on all cores, with the
 // load average beside it; the summary prints the growth from the smallest
-// project to the largest.
+// project to the largest. QM_BENCH_TINY=1 runs everything once or twice on
+// small projects, to check that it runs.
 
+#include "ChildProcess.h"
 #include "CopyTiming.h"
+#include "PanelWindow.h"
 #include "RatioReporter.h"
 
-#include "document/ProjectDocument.h"
-#include "platform/undo/UndoManager.h"
-#include "playback/Player.h"
-#include "playback/PlaybackController.h"
+#include "document/LayerFactory.h"
+#include "stage/overlays/ViewerTransformOverlay.h"
 #include "timeline/graph/GraphCanvasLayout.h"
 #include "timeline/graph/GraphEditorCanvas.h"
-#include "timeline/TimelinePanelParts.h"
-#include "timeline/track/TimelineTrackArea.h"
 #include "ui/state/EditorState.h"
 #include "workspace/commands/WindowCommands.h"
-#include "workspace/WorkspaceWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QScrollBar>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <time.h>
 
 using namespace benchsupport;
 
 namespace {
 
+using Window = PanelWindow;
+
 constexpr double clipSeconds = 1.5;
 
-// Counts the paints of one window's widgets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
+// QM_BENCH_TINY=1: small projects and a step or two of each, for a run that
+// only shows that every benchmark works.
+bool tinyRun()
+{
+    static const bool tiny = qEnvironmentVariableIntValue("QM_BENCH_TINY") != 0;
+    return tiny;
+}
 
 AnimatedProperty keyframed(int layer, int channel, bool point)
 {
@@ -83,6 +99,17 @@ AnimatedProperty keyframed(int layer, int channel, bool point)
     }
     PropertyValue base = keyframes.front().value;
     return AnimatedProperty(std::move(base), std::move(keyframes));
+}
+
+// Position, scale, rotation and opacity keyframed: 24 curves of 20 keyframes
+// over the layer's first ten seconds.
+void keyframeTransform(Layer& layer, int index)
+{
+    layer.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
+    layer.transform.position = keyframed(index, 0, true);
+    layer.transform.scale = keyframed(index, 1, true);
+    layer.transform.rotation = keyframed(index, 2, false);
+    layer.transform.opacity = keyframed(index, 3, false);
 }
 
 // A small solid, so that drawing the stage's frame stays cheap beside the
@@ -108,17 +135,91 @@ QMProject layersProject(int layerCount)
         const double later = i < 500 ? 0 : 60;
         Layer layer =
             solid(i, QMTimeRange(QMTime::fromSeconds(later + (i % 40) * clipSeconds), QMTime::fromSeconds(3)));
-        if (i < 4) {
-            layer.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
-            layer.transform.position = keyframed(i, 0, true);
-            layer.transform.scale = keyframed(i, 1, true);
-            layer.transform.rotation = keyframed(i, 2, false);
+        if (i < 4)
+            keyframeTransform(layer, i);
+        else if (i % 50 == 0)
             layer.transform.opacity = keyframed(i, 3, false);
-        } else if (i % 50 == 0) {
-            layer.transform.opacity = keyframed(i, 3, false);
-        }
         composition.layers.push_back(std::move(layer));
     }
+    return QMProject::make({.compositions = CowVector<Composition>{std::move(composition)}});
+}
+
+// The solids of the compositions whose layers show.
+enum class SolidSize { small, fullFrame };
+
+const char* solidSizeName(SolidSize size)
+{
+    return size == SolidSize::small ? "64x64" : "fullFrame";
+}
+
+// Whether the layer at `index` of a composition whose layers show is one of
+// the three in ten at the playhead (0 s): the four keyframed layers on top,
+// and those whose index ends in 0, 4 or 7 (so that the fifth and eighth
+// layers from the top, in view on the timeline, are among them).
+bool showsAtPlayhead(int index)
+{
+    const int last = index % 10;
+    return index < 4 || last == 0 || last == 4 || last == 7;
+}
+
+// The layer the clip and stage moves drag: the fifth from the top, one of
+// those at the playhead.
+constexpr int movedLayer = 4;
+
+// `layerCount` solids of `size`, each a colour of its own, in a minute-long
+// composition: those that show at the playhead from 0 to 3 s, the others
+// three seconds each from 5 s on. The 64 × 64 ones lie on a grid over the
+// frame, the whole frames one over the other (a few points apart), and the
+// layer the moves drag (movedLayer) in the middle. The four on top are
+// keyframed as in layersProject.
+QMProject shownLayersProject(int layerCount, SolidSize size)
+{
+    Composition composition = Composition::make({.duration = QMTime::fromSeconds(60)});
+    std::vector<Layer> layers;
+    layers.reserve(size_t(layerCount));
+    const QMSize side = size == SolidSize::small ? QMSize{64, 64} : QMSize{1920, 1080};
+    for (int i = 0; i < layerCount; ++i) {
+        const QMTimeRange range = showsAtPlayhead(i)
+                                    ? QMTimeRange(QMTime::zero, QMTime::fromSeconds(3))
+                                    : QMTimeRange(QMTime::fromSeconds(5 + (i % 40) * 1.25), QMTime::fromSeconds(3));
+        const double hue = double((i * 37) % 360) / 360;
+        Layer layer(QStringLiteral("Solid %1").arg(i + 1),
+                    LayerContent::solid(SolidContent(QMColor(hue, 0.5, 1 - hue, 1), side)), range);
+        layer.transform.position = size == SolidSize::small && i != movedLayer
+                                     ? AnimatedProperty::fromPoint(40.0 + (i % 29) * 64, 40.0 + (i / 29 % 16) * 64)
+                                     : AnimatedProperty::fromPoint(960.0 + (i % 7) * 10, 540.0 + (i % 5) * 10);
+        if (i < 4)
+            keyframeTransform(layer, i);
+        layers.push_back(std::move(layer));
+    }
+    composition.layers = CowVector<Layer>(std::move(layers));
+    return QMProject::make({.compositions = CowVector<Composition>{std::move(composition)}});
+}
+
+// `layerCount` text layers as the factory makes them, each with a title of
+// its own in one of three fonts, on a grid; three in ten show at the
+// playhead, as in shownLayersProject.
+QMProject textLayersProject(int layerCount)
+{
+    Composition composition = Composition::make({.duration = QMTime::fromSeconds(60)});
+    const QString fonts[] = {QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold"),
+                             QStringLiteral("DejaVuSans")};
+    std::vector<Layer> layers;
+    layers.reserve(size_t(layerCount));
+    for (int i = 0; i < layerCount; ++i) {
+        Layer layer = LayerFactory::textLayer(composition, QMTime::zero);
+        layer.name = QStringLiteral("Title %1").arg(i + 1);
+        TextContent text = *layer.content.textContent();
+        text.string = layer.name;
+        text.fontName = fonts[i % 3];
+        text.fontSize = 24;
+        layer.content = LayerContent::text(text);
+        if (!showsAtPlayhead(i))
+            layer.timeRange = QMTimeRange(QMTime::fromSeconds(5 + (i % 40) * 1.25), QMTime::fromSeconds(3));
+        layer.transform.position = AnimatedProperty::fromPoint(80.0 + (i % 12) * 150, 40.0 + (i / 12 % 26) * 40);
+        layers.push_back(std::move(layer));
+    }
+    composition.layers = CowVector<Layer>(std::move(layers));
     return QMProject::make({.compositions = CowVector<Composition>{std::move(composition)}});
 }
 
@@ -132,7 +233,7 @@ struct SequenceShape {
 SequenceShape sequenceShape(int clipCount)
 {
     const int perTrack = clipCount <= 300 ? 20 : clipCount <= 1000 ? 40 : 80;
-    return {clipCount / perTrack, perTrack};
+    return {std::max(1, clipCount / perTrack), perTrack};
 }
 
 QMProject sequenceProject(int clipCount)
@@ -154,50 +255,6 @@ QMProject sequenceProject(int clipCount)
     return QMProject::make({.compositions = CowVector<Composition>{std::move(sequence)}});
 }
 
-// A document window over a project, shown at its default size, the player
-// on a monotonic clock without sound.
-struct Window {
-    explicit Window(QMProject project) : document(std::move(project))
-    {
-        WorkspaceWindow::Options options;
-        options.player = std::make_unique<Player>(nullptr, nullptr);
-        window = std::make_unique<WorkspaceWindow>(document, undo, std::move(options));
-        window->show();
-        window->installEventFilter(&counter);
-        for (QWidget* child : window->findChildren<QWidget*>())
-            child->installEventFilter(&counter);
-        settle();
-        while (window->playback().isBuilding())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        settle();
-        trackArea = window->findChild<TimelineTrackArea*>(QLatin1String(TimelinePartNames::trackArea));
-    }
-
-    // Handles what the step posted, the window's repaint included.
-    void settle()
-    {
-        for (int pass = 0; pass < 4; ++pass) {
-            const int before = counter.paints;
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
-            if (counter.paints == before && pass > 0)
-                break;
-        }
-    }
-
-    void send(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-
-    ProjectDocument document;
-    UndoManager undo;
-    std::unique_ptr<WorkspaceWindow> window;
-    PaintCounter counter;
-    TimelineTrackArea* trackArea = nullptr;
-};
-
 // The windows made so far, by what they hold; emptied before the
 // application goes, since widgets must not outlive it.
 std::map<std::string, std::unique_ptr<Window>>& madeWindows()
@@ -207,12 +264,14 @@ std::map<std::string, std::unique_ptr<Window>>& madeWindows()
 }
 
 // One window at a time: the one asked for, made when it is not the last.
+// The peak resident memory counts from when it is made.
 template <class Make>
 Window& window(const std::string& key, Make make)
 {
     std::map<std::string, std::unique_ptr<Window>>& made = madeWindows();
     if (!made.count(key)) {
         made.clear();
+        restartPeakMemory();
         made.emplace(key, std::make_unique<Window>(make()));
     }
     return *made.at(key);
@@ -228,71 +287,14 @@ Window& sequenceWindow(int clipCount)
     return window("sequence" + std::to_string(clipCount), [&] { return sequenceProject(clipCount); });
 }
 
-double percentile(std::vector<double> times, double fraction)
+// The window over a composition whose layers show, and what it held once
+// open ("open_MiB").
+Window& shownWindow(benchmark::State& state, int layerCount, SolidSize size)
 {
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, size_t(fraction * double(times.size())))];
-}
-
-double loadNow()
-{
-    std::FILE* file = std::fopen("/proc/loadavg", "r");
-    double one = 0;
-    if (file) {
-        if (std::fscanf(file, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(file);
-    }
-    return one;
-}
-
-// The processor time the calling thread has used, in seconds.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Like timeInCopies, with the 90th percentile (in milliseconds), the
-// interface thread's own processor time (the median, "gui_ms": on a shared
-// machine the wall time of a pinned run includes the turns other processes
-// take on its core, and the frames the stage's thread draws meanwhile) and
-// the load average over the last minute beside the median.
-// (Never inlined, so that a profiler can be told to look at the steps alone.)
-template <class Step>
-[[gnu::noinline]] void timeSteps(benchmark::State& state, Cores cores, Step step)
-{
-    using Clock = std::chrono::steady_clock;
-    const CoreLimit limit(cores);
-    const std::vector<QImage> inputs = frames();
-    std::vector<double> copyTimes;
-    std::vector<double> stepTimes;
-    std::vector<double> threadTimes;
-    size_t turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        {
-            const QImage copy = copyFrame(inputs[turn++ % inputs.size()]);
-            benchmark::DoNotOptimize(copy.constBits());
-        }
-        const auto between = Clock::now();
-        const double threadBefore = threadSeconds();
-        step();
-        threadTimes.push_back(threadSeconds() - threadBefore);
-        const auto done = Clock::now();
-        copyTimes.push_back(std::chrono::duration<double>(between - start).count());
-        stepTimes.push_back(std::chrono::duration<double>(done - between).count());
-        state.SetIterationTime(stepTimes.back());
-    }
-    if (!copyTimes.empty() && median(copyTimes) > 0)
-        state.counters["copies"] = median(stepTimes) / median(copyTimes);
-    state.counters["p90_ms"] = percentile(stepTimes, 0.9) * 1000;
-    if (!threadTimes.empty())
-        state.counters["gui_ms"] = median(threadTimes) * 1000;
-    state.counters["load"] = loadNow();
+    Window& w = window(std::string("shown") + solidSizeName(size) + std::to_string(layerCount),
+                       [&] { return shownLayersProject(layerCount, size); });
+    state.counters["open_MiB"] = statusMiB("VmRSS");
+    return w;
 }
 
 // "Next Frame" and "Previous Frame" as the window's commands run them.
@@ -378,9 +380,8 @@ struct GraphDrag {
     bool ok = false;
 };
 
-void BM_GraphKeyframeDragStep(benchmark::State& state, Cores cores)
+void graphDragSteps(benchmark::State& state, Cores cores, Window& w)
 {
-    Window& w = layersWindow(int(state.range(0)));
     GraphDrag drag(w);
     if (!drag.ok) {
         state.SkipWithError("the drag did not begin as set up");
@@ -388,6 +389,11 @@ void BM_GraphKeyframeDragStep(benchmark::State& state, Cores cores)
     }
     int n = 0;
     timeSteps(state, cores, [&] { drag.step(++n); });
+}
+
+void BM_GraphKeyframeDragStep(benchmark::State& state, Cores cores)
+{
+    graphDragSteps(state, cores, layersWindow(int(state.range(0))));
 }
 
 // The 20 clips: the second of each track in view and then the third, the
@@ -398,7 +404,7 @@ std::vector<QUuid> twentyClips(Window& w)
     const SequenceShape shape = sequenceShape(int(sequence.layers.size()));
     const int rowsInView = std::max(1, int(w.trackArea->viewport()->height() / 34));
     std::vector<QUuid> selected;
-    for (int column = 1; int(selected.size()) < 20; ++column) {
+    for (int column = 1; int(selected.size()) < 20 && column < shape.clipsPerTrack; ++column) {
         for (int t = 0; t < std::min(shape.tracks, rowsInView) && int(selected.size()) < 20; ++t)
             selected.push_back(sequence.layers[size_t(t * shape.clipsPerTrack + column)].id);
     }
@@ -413,13 +419,24 @@ QPointF secondClip(Window& w)
     return QPointF(clipSeconds * 1.5 * pixelsPerSecond, rowHeight / 2);
 }
 
-void BM_SequenceMoveStep(benchmark::State& state, Cores cores)
+// The middle of the clip bar of the layer at `index` of a layers
+// composition, in the track area's viewport.
+QPointF clipBar(Window& w, size_t index)
 {
-    Window& w = sequenceWindow(int(state.range(0)));
-    w.window->editor().selection().selectLayers(twentyClips(w));
-    w.settle();
+    const Layer& layer = w.document.activeComposition()->layers[index];
+    const TrackRowSlot& row = w.trackArea->rows().rows()[w.trackArea->rows().layerRow(index)];
+    const double pixelsPerSecond = w.window->editor().timelineView().pixelsPerSecond();
+    const double middle = (layer.timeRange.start + layer.timeRange.duration * 0.5).seconds();
+    return QPointF(middle * pixelsPerSecond - w.trackArea->horizontalScrollBar()->value(),
+                   row.top + row.height / 2 - w.trackArea->verticalScrollBar()->value());
+}
+
+// A move on the timeline pressed at `press`: each step a move back and
+// forth over a second, a point and a half a step; released and undone
+// after the timing.
+void clipMoveSteps(benchmark::State& state, Cores cores, Window& w, const QPointF& press)
+{
     QWidget* viewport = w.trackArea->viewport();
-    const QPointF press = secondClip(w);
     w.send(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     w.send(viewport, QEvent::MouseMove, press + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
     w.settle();
@@ -429,7 +446,6 @@ void BM_SequenceMoveStep(benchmark::State& state, Cores cores)
     }
     qint64 turn = 0;
     timeSteps(state, cores, [&] {
-        // Back and forth over a second, a point and a half a step.
         const double offset = 10 + 1.5 * double(++turn % 60);
         w.send(viewport, QEvent::MouseMove, press + QPointF(offset, 0), Qt::NoButton, Qt::LeftButton);
         w.settle();
@@ -440,6 +456,14 @@ void BM_SequenceMoveStep(benchmark::State& state, Cores cores)
     w.settle();
 }
 
+void BM_SequenceMoveStep(benchmark::State& state, Cores cores)
+{
+    Window& w = sequenceWindow(int(state.range(0)));
+    w.window->editor().selection().selectLayers(twentyClips(w));
+    w.settle();
+    clipMoveSteps(state, cores, w, secondClip(w));
+}
+
 // Releases the drag (never inlined, so that a profiler can be told to look
 // at the release alone).
 [[gnu::noinline]] void releaseStep(Window& w, QWidget* viewport, const QPointF& at)
@@ -448,43 +472,360 @@ void BM_SequenceMoveStep(benchmark::State& state, Cores cores)
     w.settle();
 }
 
-// The release of a move of 20 clips: the drag is pressed and moved untimed,
-// its release (the one undo step and what follows it) timed, then undone.
+// The release of a move on the timeline pressed at `press`: the drag is
+// pressed and moved untimed, its release (the one undo step and what
+// follows it) timed, then undone.
+void clipReleaseSteps(benchmark::State& state, Cores cores, Window& w, const QPointF& press)
+{
+    QWidget* viewport = w.trackArea->viewport();
+    const auto pressAndMove = [&] {
+        w.send(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            w.send(viewport, QEvent::MouseMove, press + QPointF(4.0 * i, 0), Qt::NoButton, Qt::LeftButton);
+        w.settle();
+    };
+    pressAndMove();
+    if (!w.document.isInteracting()) {
+        state.SkipWithError("the move did not begin as set up");
+        return;
+    }
+    timeSteps(
+        state, cores, [&] { releaseStep(w, viewport, press + QPointF(20, 0)); },
+        [&] {
+            w.undo.undo();
+            w.settle();
+            pressAndMove();
+        });
+    releaseStep(w, viewport, press + QPointF(20, 0));
+    w.undo.undo();
+    w.settle();
+}
+
+// The release of a move of 20 clips.
 void BM_SequenceMoveRelease(benchmark::State& state, Cores cores)
 {
     Window& w = sequenceWindow(int(state.range(0)));
     w.window->editor().selection().selectLayers(twentyClips(w));
     w.settle();
-    QWidget* viewport = w.trackArea->viewport();
-    const QPointF press = secondClip(w);
-    using Clock = std::chrono::steady_clock;
-    const CoreLimit limit(cores);
-    std::vector<double> times;
-    std::vector<double> threadTimes;
-    for (auto _ : state) {
-        w.send(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 5; ++i)
-            w.send(viewport, QEvent::MouseMove, press + QPointF(4.0 * i, 0), Qt::NoButton, Qt::LeftButton);
-        w.settle();
-        const auto start = Clock::now();
-        const double threadBefore = threadSeconds();
-        releaseStep(w, viewport, press + QPointF(20, 0));
-        threadTimes.push_back(threadSeconds() - threadBefore);
-        const auto done = Clock::now();
-        times.push_back(std::chrono::duration<double>(done - start).count());
-        state.SetIterationTime(times.back());
-        w.undo.undo();
+    clipReleaseSteps(state, cores, w, secondClip(w));
+}
+
+// ---- Compositions whose layers show. ----
+
+void shownClipMoveSteps(benchmark::State& state, Cores cores, Window& w)
+{
+    w.window->editor().selection().selectLayers({});
+    w.settle();
+    clipMoveSteps(state, cores, w, clipBar(w, size_t(movedLayer)));
+}
+
+void shownClipReleaseSteps(benchmark::State& state, Cores cores, Window& w)
+{
+    w.window->editor().selection().selectLayers({});
+    w.settle();
+    clipReleaseSteps(state, cores, w, clipBar(w, size_t(movedLayer)));
+}
+
+// A move of the selected layer on the stage, pressed on its anchor in the
+// viewer's transform overlay: each step a move along a small loop. A layer
+// too small at the fitting zoom for its box to have a body to grab (a
+// 64 × 64 solid) is moved as a person would: with the stage at actual size.
+void stageMoveSteps(benchmark::State& state, Cores cores, Window& w)
+{
+    w.window->editor().selection().selectLayer(w.document.activeComposition()->layers[size_t(movedLayer)].id);
+    w.settle();
+    auto* overlay = w.window->findChild<ViewerTransformOverlay*>(QStringLiteral("transformOverlay"));
+    const auto box = [&]() -> std::optional<SelectionBox> {
+        const std::vector<SelectionBox> boxes = overlay ? overlay->boxes() : std::vector<SelectionBox>{};
+        return boxes.size() == 1 ? std::optional(boxes.front()) : std::nullopt;
+    };
+    if (box() && box()->hit(box()->anchor()).part != SelectionBox::Part::body) {
+        w.window->commands().run("zoomStageActualSize");
         w.settle();
     }
-    state.counters["p90_ms"] = percentile(times, 0.9) * 1000;
-    if (!threadTimes.empty())
-        state.counters["gui_ms"] = median(threadTimes) * 1000;
-    state.counters["load"] = loadNow();
+    const std::optional<SelectionBox> boxes = box();
+    if (!boxes || boxes->hit(boxes->anchor()).part != SelectionBox::Part::body) {
+        state.SkipWithError("the selected layer has no box to grab on the stage");
+        return;
+    }
+    const QPointF start = boxes->anchor();
+    w.send(overlay, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    w.send(overlay, QEvent::MouseMove, start + QPointF(6, 4), Qt::NoButton, Qt::LeftButton);
+    w.settle();
+    if (!overlay->activeDrag()) {
+        state.SkipWithError("the move did not begin as set up");
+        return;
+    }
+    int step = 1;
+    timeSteps(state, cores, [&] {
+        w.send(overlay, QEvent::MouseMove, start + QPointF(3 + step % 61, (step * 7) % 37), Qt::NoButton,
+               Qt::LeftButton);
+        ++step;
+        w.settle();
+    });
+    w.send(overlay, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    w.settle();
+    w.undo.undo();
+    w.window->editor().selection().selectLayers({});
+    w.window->commands().run("zoomStageToFit");
+    w.settle();
+}
+
+void selectAll(Window& w)
+{
+    w.window->commands().run("selectAllLayers");
+    w.settle();
+}
+
+void selectAllSteps(benchmark::State& state, Cores cores, Window& w)
+{
+    w.window->editor().selection().selectLayers({});
+    w.settle();
+    timeSteps(
+        state, cores, [&] { selectAll(w); },
+        [&] {
+            w.window->editor().selection().selectLayers({});
+            w.settle();
+        });
+    if (w.window->editor().selection().selectedLayerIDs().size() != 0)
+        state.SkipWithError("the selection was not cleared between the steps");
+}
+
+// Runs the window command `command` on every layer selected, then undoes it
+// untimed; `layersAfter` is how many layers it leaves of `count`.
+void allLayersSteps(benchmark::State& state, Cores cores, Window& w, const char* command,
+                    const std::function<size_t(size_t)>& layersAfter)
+{
+    const size_t count = w.document.activeComposition()->layers.size();
+    selectAll(w);
+    w.window->commands().run(command);
+    w.settle();
+    const size_t after = w.document.activeComposition()->layers.size();
+    w.undo.undo();
+    w.settle();
+    if (after != layersAfter(count) || w.document.activeComposition()->layers.size() != count) {
+        state.SkipWithError("the command did not do what was set up");
+        return;
+    }
+    selectAll(w);
+    timeSteps(
+        state, cores,
+        [&] {
+            w.window->commands().run(command);
+            w.settle();
+        },
+        [&] {
+            w.undo.undo();
+            w.settle();
+            selectAll(w);
+        });
+}
+
+enum class ShownStep { graphDrag, clipMove, clipRelease, stageMove, selectAll, duplicate, remove };
+
+const char* shownStepName(ShownStep step)
+{
+    switch (step) {
+    case ShownStep::graphDrag:
+        return "BM_ShownGraphKeyframeDragStep";
+    case ShownStep::clipMove:
+        return "BM_ShownClipMoveStep";
+    case ShownStep::clipRelease:
+        return "BM_ShownClipMoveRelease";
+    case ShownStep::stageMove:
+        return "BM_ShownStageMoveStep";
+    case ShownStep::selectAll:
+        return "BM_ShownSelectAll";
+    case ShownStep::duplicate:
+        return "BM_ShownDuplicateAll";
+    case ShownStep::remove:
+        return "BM_ShownDeleteAll";
+    }
+    return "";
+}
+
+void shownSteps(benchmark::State& state, ShownStep step, SolidSize size, int layerCount, Cores cores)
+{
+    Window& w = shownWindow(state, layerCount, size);
+    switch (step) {
+    case ShownStep::graphDrag:
+        return graphDragSteps(state, cores, w);
+    case ShownStep::clipMove:
+        return shownClipMoveSteps(state, cores, w);
+    case ShownStep::clipRelease:
+        return shownClipReleaseSteps(state, cores, w);
+    case ShownStep::stageMove:
+        return stageMoveSteps(state, cores, w);
+    case ShownStep::selectAll:
+        return selectAllSteps(state, cores, w);
+    case ShownStep::duplicate:
+        return allLayersSteps(state, cores, w, "duplicateSelection", [](size_t n) { return 2 * n; });
+    case ShownStep::remove:
+        return allLayersSteps(state, cores, w, "deleteSelection", [](size_t) { return size_t(0); });
+    }
+}
+
+// ---- The inspector's tabs with thousands of selected text layers. ----
+
+using InspectorTab = EditorState::InspectorTab;
+
+int textLayerCount()
+{
+    return tinyRun() ? 200 : 20000;
+}
+
+// Clicks the inspector's tab and lets the window repaint.
+void showTab(Window& w, InspectorTab tab)
+{
+    const QString name = QStringLiteral("inspectorTab.") + QString::fromUtf8(enumCase(tab).rawValue);
+    if (auto* button = w.window->findChild<QAbstractButton*>(name))
+        button->click();
+    w.settle();
+}
+
+// Select All of the text layers with the inspector showing `tab`, until
+// the window has repainted; the selection is cleared between the steps.
+void inspectorTabSteps(benchmark::State& state, InspectorTab tab, Cores cores)
+{
+    Window& w = window("text", [] { return textLayersProject(textLayerCount()); });
+    state.counters["open_MiB"] = statusMiB("VmRSS");
+    showTab(w, tab);
+    if (w.window->editor().inspectorView().inspectorTab() != tab) {
+        state.SkipWithError("the inspector's tab picker did not answer");
+        return;
+    }
+    selectAllSteps(state, cores, w);
+}
+
+// ---- Each of the above in a process of its own. ----
+
+// The benchmarks registered at run time: their names, and what the parent
+// process gathers from the processes that ran them.
+struct ChildBenchmark {
+    std::string name;
+    std::function<void(benchmark::State&)> run;
+    std::function<void(benchmark::internal::Benchmark*)> settings;
+};
+
+double memoryCapMiB()
+{
+    bool ok = false;
+    const double cap = qEnvironmentVariable("QM_BENCH_MEMORY_CAP_MIB").toDouble(&ok);
+    return ok && cap > 0 ? cap : 4096;
+}
+
+// In the parent: runs the benchmark `name` alone in a fresh process of this
+// program and reports its figures as this benchmark's, with the process's
+// peak resident memory.
+void inChild(benchmark::State& state, const std::string& name)
+{
+    QTemporaryDir folder;
+    const QString results = folder.filePath(QStringLiteral("results.json"));
+    for (auto _ : state) {
+        const ChildRun run = runMeasured(
+            thisProgram(),
+            {QStringLiteral("--in-child"), QStringLiteral("--benchmark_filter=^%1/").arg(QString::fromStdString(name)),
+             QStringLiteral("--benchmark_out=") + results, QStringLiteral("--benchmark_out_format=json")},
+            3600000, memoryCapMiB());
+        if (run.overMemory) {
+            state.SkipWithError(QStringLiteral("the process passed %1 MiB of resident memory and was stopped")
+                                    .arg(memoryCapMiB())
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        QFile file(results);
+        const QJsonArray runs =
+            file.open(QIODevice::ReadOnly)
+                ? QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("benchmarks")).toArray()
+                : QJsonArray();
+        const QJsonObject figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
+        if (figures.value(QLatin1String("error_occurred")).toBool() || figures.isEmpty() || !run.ok) {
+            const QString why = figures.value(QLatin1String("error_message")).toString();
+            state.SkipWithError((why.isEmpty()
+                                     ? QStringLiteral("the process failed: %1").arg(QString::fromLocal8Bit(run.errors))
+                                     : why)
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        const double unit = figures.value(QLatin1String("time_unit")).toString() == QLatin1String("ms") ? 1e-3 : 1e-9;
+        state.SetIterationTime(figures.value(QLatin1String("real_time")).toDouble() * unit);
+        for (const char* counter : {"copies", "p90_ms", "gui_ms", "open_MiB", "peak_MiB", "load"}) {
+            if (const QJsonValue value = figures.value(QLatin1String(counter)); value.isDouble())
+                state.counters[counter] = value.toDouble();
+        }
+    }
+}
+
+std::vector<int> shownSizes()
+{
+    return tinyRun() ? std::vector<int>{40} : std::vector<int>{500, 2000, 8000};
+}
+
+std::vector<ChildBenchmark> childBenchmarks()
+{
+    std::vector<ChildBenchmark> made;
+    const int few = tinyRun() ? 2 : 0;
+    const auto iterations = [few](int count) {
+        return [count = few ? few : count](benchmark::internal::Benchmark* b) { b->Iterations(count); };
+    };
+    const auto automatic = [few](benchmark::internal::Benchmark* b) {
+        if (few)
+            b->Iterations(few);
+    };
+    for (const Cores cores : {Cores::one, Cores::all}) {
+        for (const SolidSize size : {SolidSize::small, SolidSize::fullFrame}) {
+            for (const ShownStep step :
+                 {ShownStep::graphDrag, ShownStep::clipMove, ShownStep::clipRelease, ShownStep::stageMove,
+                  ShownStep::selectAll, ShownStep::duplicate, ShownStep::remove}) {
+                for (const int layers : shownSizes()) {
+                    const std::string name = std::string(shownStepName(step)) + "/" + solidSizeName(size) + "/"
+                                           + coresName(cores) + "/" + std::to_string(layers);
+                    const bool dragging =
+                        step == ShownStep::graphDrag || step == ShownStep::clipMove || step == ShownStep::stageMove;
+                    made.push_back({name,
+                                    [=](benchmark::State& state) { shownSteps(state, step, size, layers, cores); },
+                                    dragging ? std::function<void(benchmark::internal::Benchmark*)>(automatic)
+                                             : iterations(step == ShownStep::clipRelease ? 30 : 10)});
+                }
+            }
+        }
+        for (const InspectorTab tab : {InspectorTab::layer, InspectorTab::effects, InspectorTab::composition}) {
+            const std::string name = std::string("BM_InspectorTab/") + enumCase(tab).rawValue + "/" + coresName(cores)
+                                   + "/" + std::to_string(textLayerCount());
+            made.push_back(
+                {name, [=](benchmark::State& state) { inspectorTabSteps(state, tab, cores); }, iterations(3)});
+        }
+    }
+    return made;
+}
+
+// Registers the benchmarks that run in a process of their own: in the
+// child itself, the benchmark; in the parent, its stand-in that runs it.
+void registerChildBenchmarks(bool inTheChild)
+{
+    for (const ChildBenchmark& child : childBenchmarks()) {
+        benchmark::internal::Benchmark* b = nullptr;
+        if (inTheChild) {
+            b = benchmark::RegisterBenchmark(child.name.c_str(), child.run);
+            child.settings(b);
+        } else {
+            b = benchmark::RegisterBenchmark(child.name.c_str(),
+                                             [name = child.name](benchmark::State& state) { inChild(state, name); });
+            b->Iterations(1);
+        }
+        b->Unit(benchmark::kMillisecond)->UseManualTime();
+    }
 }
 
 void sizes(benchmark::internal::Benchmark* b, int small, int middle, int large)
 {
-    b->Arg(small)->Arg(middle)->Arg(large)->Unit(benchmark::kMillisecond)->UseManualTime();
+    if (tinyRun())
+        b->Arg(small / 10)->Iterations(2);
+    else
+        b->Arg(small)->Arg(middle)->Arg(large);
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 void layerSizes(benchmark::internal::Benchmark* b)
@@ -497,44 +838,104 @@ void clipSizes(benchmark::internal::Benchmark* b)
     sizes(b, 300, 1000, 4000);
 }
 
+void releaseSizes(benchmark::internal::Benchmark* b)
+{
+    clipSizes(b);
+    if (!tinyRun())
+        b->Iterations(30);
+}
+
 BENCHMARK_CAPTURE(BM_PlainCopy, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PlainCopy, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_WindowIdle, oneThread, Cores::one)
-    ->Arg(500)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_WindowIdle, oneThread, Cores::one)->Apply([](benchmark::internal::Benchmark* b) {
+    if (tinyRun())
+        b->Arg(50)->Iterations(2);
+    else
+        b->Arg(500)->Arg(8000);
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+});
 BENCHMARK_CAPTURE(BM_TimelinePlayheadStep, oneThread, Cores::one)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_GraphKeyframeDragStep, oneThread, Cores::one)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_TimelinePlayheadStep, allCores, Cores::all)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_GraphKeyframeDragStep, allCores, Cores::all)->Apply(layerSizes);
 BENCHMARK_CAPTURE(BM_SequencePlayheadStep, oneThread, Cores::one)->Apply(clipSizes);
 BENCHMARK_CAPTURE(BM_SequenceMoveStep, oneThread, Cores::one)->Apply(clipSizes);
-BENCHMARK_CAPTURE(BM_SequenceMoveRelease, oneThread, Cores::one)->Apply(clipSizes)->Iterations(30);
+BENCHMARK_CAPTURE(BM_SequenceMoveRelease, oneThread, Cores::one)->Apply(releaseSizes);
 BENCHMARK_CAPTURE(BM_SequencePlayheadStep, allCores, Cores::all)->Apply(clipSizes);
 BENCHMARK_CAPTURE(BM_SequenceMoveStep, allCores, Cores::all)->Apply(clipSizes);
-BENCHMARK_CAPTURE(BM_SequenceMoveRelease, allCores, Cores::all)->Apply(clipSizes)->Iterations(30);
+BENCHMARK_CAPTURE(BM_SequenceMoveRelease, allCores, Cores::all)->Apply(releaseSizes);
+
+// The name a benchmark that has run reports under: a benchmark given its
+// number of iterations carries it in its name.
+std::optional<std::string> reportedName(const RatioReporter& reporter, const std::string& base)
+{
+    for (const char* iterations : {"", "/iterations:1", "/iterations:2", "/iterations:30"}) {
+        const std::string name = base + iterations + "/manual_time";
+        if (reporter.time(name))
+            return name;
+    }
+    return std::nullopt;
+}
 
 void printGrowth(const RatioReporter& reporter, const std::string& step, const char* cores, int small, int large)
 {
-    // A benchmark given its number of iterations carries it in its name.
-    const auto name = [&](int size) {
-        const std::string plain = step + "/" + cores + "/" + std::to_string(size) + "/manual_time";
-        if (reporter.time(plain))
-            return plain;
-        return step + "/" + cores + "/" + std::to_string(size) + "/iterations:30/manual_time";
-    };
-    const std::string first = name(small);
-    const std::string last = name(large);
-    const auto a = reporter.time(first);
-    const auto b = reporter.time(last);
-    if (!a || !b || !(*a > 0))
+    const auto first = reportedName(reporter, step + "/" + cores + "/" + std::to_string(small));
+    const auto last = reportedName(reporter, step + "/" + cores + "/" + std::to_string(large));
+    if (!first || !last)
         return;
-    const double guiA = reporter.counter(first, "gui_ms").value_or(0);
-    const double guiB = reporter.counter(last, "gui_ms").value_or(0);
+    const double a = *reporter.time(*first);
+    const double b = *reporter.time(*last);
+    if (!(a > 0))
+        return;
+    const double guiA = reporter.counter(*first, "gui_ms").value_or(0);
+    const double guiB = reporter.counter(*last, "gui_ms").value_or(0);
     std::printf("%s, %s: %.2f ms (interface thread %.2f) at %d, %.2f ms (%.2f) at %d: %.2fx (%.2fx); load %.1f\n",
-                step.c_str(), cores, *a, guiA, small, *b, guiB, large, *b / *a, guiA > 0 ? guiB / guiA : 0.0,
-                reporter.counter(last, "load").value_or(0));
+                step.c_str(), cores, a, guiA, small, b, guiB, large, b / a, guiA > 0 ? guiB / guiA : 0.0,
+                reporter.counter(*last, "load").value_or(0));
+}
+
+// For the compositions whose layers show: the 90th percentile, the mean and
+// the peak resident memory at each size, and the growth of the 90th
+// percentile from the smallest to the largest.
+void printShownGrowth(const RatioReporter& reporter, ShownStep step, SolidSize size, const char* cores)
+{
+    const std::string base = std::string(shownStepName(step)) + "/" + solidSizeName(size) + "/" + cores + "/";
+    std::string line = base.substr(0, base.size() - 1) + ":";
+    std::optional<double> first, last;
+    for (const int layers : shownSizes()) {
+        const auto name = reportedName(reporter, base + std::to_string(layers));
+        const std::optional<double> p90 = name ? reporter.counter(*name, "p90_ms") : std::nullopt;
+        if (!p90) {
+            line += " - at " + std::to_string(layers) + ";";
+            continue;
+        }
+        first = first.value_or(*p90);
+        last = *p90;
+        char text[160];
+        std::snprintf(text, sizeof text, " p90 %.2f ms (mean %.2f, peak %.0f MiB, load %.1f) at %d;", *p90,
+                      *reporter.time(*name), reporter.counter(*name, "peak_MiB").value_or(0),
+                      reporter.counter(*name, "load").value_or(0), layers);
+        line += text;
+    }
+    if (first && last && *first > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, " growth %.2fx", *last / *first);
+        line += text;
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+// Whether `flag` is among the arguments; it is taken out of them.
+bool takeFlag(int* argc, char** argv, const char* flag)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], flag) != 0)
+            continue;
+        std::copy(argv + i + 1, argv + *argc, argv + i);
+        --*argc;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -548,17 +949,21 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const bool inTheChild = takeFlag(&argc, argv, "--in-child");
     QApplication application(argc, argv);
     // --save-window=<file.png> writes the window over 2,000 layers with the
     // graph editor's drag under way, and beside it (<file>-sequence.png) the
     // sequence of 1,000 clips with 20 selected and (<file>-sequence-move.png)
-    // a move of them under way, to look at.
+    // a move of them under way, and (<file>-shown.png) 2,000 64 × 64 solids
+    // of which three in ten show, to look at.
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--save-window=", 14) != 0)
             continue;
         const QString file = QString::fromLocal8Bit(argv[i] + 14);
-        QString sequenceFile = file;
-        sequenceFile.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-sequence"));
+        const auto beside = [&](const QString& suffix) {
+            QString named = file;
+            return named.insert(file.lastIndexOf(QLatin1Char('.')), suffix);
+        };
         bool saved = true;
         {
             Window& w = layersWindow(2000);
@@ -570,11 +975,9 @@ int main(int argc, char** argv)
         Window& s = sequenceWindow(1000);
         s.window->editor().selection().selectLayers(twentyClips(s));
         s.settle();
-        saved = s.window->grab().save(sequenceFile) && saved;
+        saved = s.window->grab().save(beside(QStringLiteral("-sequence"))) && saved;
         // The same a few steps into a move of the 20 clips, as they run into
-        // their neighbours (<file>-sequence-move.png).
-        QString moveFile = file;
-        moveFile.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-sequence-move"));
+        // their neighbours.
         QWidget* viewport = s.trackArea->viewport();
         const QPointF press = secondClip(s);
         s.send(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
@@ -582,23 +985,37 @@ int main(int argc, char** argv)
             s.send(viewport, QEvent::MouseMove, press + QPointF(3.0 * i, 0), Qt::NoButton, Qt::LeftButton);
             s.settle();
         }
-        saved = s.window->grab().save(moveFile) && saved;
+        saved = s.window->grab().save(beside(QStringLiteral("-sequence-move"))) && saved;
         s.send(viewport, QEvent::MouseButtonRelease, press + QPointF(36, 0), Qt::LeftButton, Qt::NoButton);
         s.settle();
+        Window& shown = window("shown", [] { return shownLayersProject(2000, SolidSize::small); });
+        saved = shown.window->grab().save(beside(QStringLiteral("-shown"))) && saved;
         madeWindows().clear();
         return saved ? 0 : 1;
     }
+    registerChildBenchmarks(inTheChild);
     RatioReporter reporter(RatioReporter::Clock::real);
     const bool ran = runBenchmarks(&argc, argv, reporter);
     madeWindows().clear();
     if (!ran)
         return 1;
+    // A tiny run has one size of each: no growth to tell.
+    if (inTheChild || tinyRun())
+        return reporter.anyFailed() ? 1 : 0;
     for (const char* cores : {"oneThread", "allCores"}) {
         printGrowth(reporter, "BM_TimelinePlayheadStep", cores, 500, 8000);
         printGrowth(reporter, "BM_GraphKeyframeDragStep", cores, 500, 8000);
         printGrowth(reporter, "BM_SequencePlayheadStep", cores, 300, 4000);
         printGrowth(reporter, "BM_SequenceMoveStep", cores, 300, 4000);
         printGrowth(reporter, "BM_SequenceMoveRelease", cores, 300, 4000);
+    }
+    for (const char* cores : {"oneThread", "allCores"}) {
+        for (const SolidSize size : {SolidSize::small, SolidSize::fullFrame}) {
+            for (const ShownStep step :
+                 {ShownStep::graphDrag, ShownStep::clipMove, ShownStep::clipRelease, ShownStep::stageMove,
+                  ShownStep::selectAll, ShownStep::duplicate, ShownStep::remove})
+                printShownGrowth(reporter, step, size, cores);
+        }
     }
     return reporter.anyFailed() ? 1 : 0;
 }

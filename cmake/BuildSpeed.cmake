@@ -26,7 +26,9 @@ endif()
 if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every source is an included file, so gcc takes a class using
   # a type from its file's anonymous namespace for one in a header. The
-  # regular build still reports the real cases.
+  # real cases, in headers, are reported by a build without batches and by
+  # scripts/check-alone.py, which the tests run over every header of src/
+  # with the warning on.
   add_compile_options(-Wno-subobject-linkage)
 endif()
 

@@ -10,7 +10,11 @@ build=${QM_TEST_BUILD_DIR:-build/test}
 source scripts/compiler-cache.sh
 
 # Library sources are compiled in batches, which shortens a cold run.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_UNITY_BUILD=ON -DQM_WERROR=ON
+# The benchmarks are built and started too (label "benchmark"), so that one
+# that no longer compiles or starts fails here rather than in a later run of
+# scripts/bench.sh.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_UNITY_BUILD=ON -DQM_WERROR=ON \
+  -DQM_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Runs of the real program (label "program-run") spend most of their time

@@ -164,10 +164,12 @@ ProjectDocument* DocumentController::adopt(std::unique_ptr<ProjectDocument> docu
     m_documents.push_back(std::move(entry));
 
     ProjectDocument* raw = added.document.get();
-    connect(added.undoManager.get(), &UndoManager::documentEditedChanged, this, [this, raw] {
+    const auto retitle = [this, raw] {
         if (Entry* e = this->entry(raw))
             updateWindowTitle(*e);
-    });
+    };
+    connect(added.undoManager.get(), &UndoManager::documentEditedChanged, this, retitle);
+    connect(raw, &ProjectDocument::uncommittedChangesChanged, this, retitle);
     if (m_windowFactory) {
         QWidget* window = m_windowFactory(WindowContext{*added.document, *added.undoManager, path, *this});
         if (window) {
@@ -271,9 +273,16 @@ bool DocumentController::revert(ProjectDocument* document)
     return true;
 }
 
+bool DocumentController::hasUnsavedChanges(const Entry& e)
+{
+    // A gesture or an assistant turn still open has changed the project too:
+    // its step comes when it ends.
+    return e.undoManager->isDocumentEdited() || e.document->hasUncommittedChanges();
+}
+
 bool DocumentController::mayClose(Entry& e)
 {
-    if (!e.undoManager->isDocumentEdited())
+    if (!hasUnsavedChanges(e))
         return true;
     if (e.window) {
         e.window->show();
@@ -320,7 +329,7 @@ std::vector<QUuid> DocumentController::closeAllKeepingUnsavedWork()
     AutosaveService& autosave = AutosaveService::shared();
     std::vector<QUuid> kept;
     for (const auto& e : m_documents) {
-        if (!e->undoManager->isDocumentEdited())
+        if (!hasUnsavedChanges(*e))
             continue;
         autosave.writeSnapshot(e->document->project(), e->path);
         kept.push_back(e->document->project().id);
@@ -426,7 +435,7 @@ std::optional<QString> DocumentController::filePath(const ProjectDocument* docum
 bool DocumentController::isEdited(const ProjectDocument* document) const
 {
     const Entry* e = entry(document);
-    return e && e->undoManager->isDocumentEdited();
+    return e && hasUnsavedChanges(*e);
 }
 
 QString DocumentController::displayName(const ProjectDocument* document) const
@@ -442,7 +451,7 @@ void DocumentController::updateWindowTitle(Entry& e)
     if (!e.window)
         return;
     e.window->setWindowTitle(tr("%1[*] — Quillmoor").arg(displayName(e.document.get())));
-    e.window->setWindowModified(e.undoManager->isDocumentEdited());
+    e.window->setWindowModified(hasUnsavedChanges(e));
     if (e.path)
         e.window->setWindowFilePath(*e.path);
 }

@@ -101,6 +101,8 @@ public:
     QWidget* window(const ProjectDocument* document) const;
     ProjectDocument* documentForWindow(const QWidget* window) const;
     std::optional<QString> filePath(const ProjectDocument* document) const;
+    // Whether the document has unsaved changes, an open gesture's or
+    // assistant turn's included.
     bool isEdited(const ProjectDocument* document) const;
     // The file's name without its extension, or "Untitled".
     QString displayName(const ProjectDocument* document) const;
@@ -125,6 +127,8 @@ private:
     ProjectDocument* adopt(std::unique_ptr<ProjectDocument> document, const std::optional<QString>& path,
                            const QRect* frame = nullptr);
     bool writeTo(Entry& entry, const QString& path);
+    // Changes a step holds since the last save, or an open interaction made.
+    static bool hasUnsavedChanges(const Entry& entry);
     // Asks about unsaved changes; true when the document may go.
     bool mayClose(Entry& entry);
     // Closes the window without asking and forgets the document, with its

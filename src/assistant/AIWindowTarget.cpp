@@ -5,41 +5,35 @@
 #include "ui/state/EditorState.h"
 #include "ui/WorkspaceContext.h"
 
-namespace {
-
-// The engine's view of an editor state's selection; a child of the editor
-// state, so it goes when the window does.
-class EditorLayerSelection final : public AILayerSelection {
-public:
-    explicit EditorLayerSelection(EditorState& editor) : AILayerSelection(&editor), m_editor(editor)
-    {
-        setObjectName(QStringLiteral("assistantLayerSelection"));
-    }
-
-    void selectLayers(const std::vector<QUuid>& layerIDs) override { m_editor.selection().selectLayers(layerIDs); }
-    void clearLayerSelection() override { m_editor.clearLayerSelection(); }
-    void clearAssetSelection() override { m_editor.selection().clearAssetSelection(); }
-
-private:
-    EditorState& m_editor;
-};
-
-AILayerSelection& layerSelectionOf(EditorState& editor)
+AIEditorSelection::AIEditorSelection(EditorState& editor, QObject* parent) : AILayerSelection(parent), m_editor(editor)
 {
-    if (auto* made =
-            editor.findChild<AILayerSelection*>(QStringLiteral("assistantLayerSelection"), Qt::FindDirectChildrenOnly))
-        return *made;
-    return *new EditorLayerSelection(editor);
 }
 
-} // namespace
+void AIEditorSelection::selectLayers(const std::vector<QUuid>& layerIDs)
+{
+    m_editor.selection().selectLayers(layerIDs);
+}
+
+void AIEditorSelection::clearLayerSelection()
+{
+    m_editor.clearLayerSelection();
+}
+
+void AIEditorSelection::clearAssetSelection()
+{
+    m_editor.selection().clearAssetSelection();
+}
 
 namespace AIWindowTarget {
 
-AIEditTarget of(WorkspaceContext& context, History history)
+AIEditTarget of(WorkspaceContext& context, AILayerSelection& selection)
 {
-    return AIEditTarget{context.documentPointer(), history == History::window ? &context.undoManager() : nullptr,
-                        &layerSelectionOf(context.editor())};
+    return of(context, selection, context.undoManager());
+}
+
+AIEditTarget of(WorkspaceContext& context, AILayerSelection& selection, UndoManager& history)
+{
+    return AIEditTarget{context.documentPointer(), &history, &selection};
 }
 
 } // namespace AIWindowTarget

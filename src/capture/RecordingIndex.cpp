@@ -75,7 +75,8 @@ std::vector<RecordingIndex::Entry> readEntries()
         if (file.status != files::BoundedRead::Status::read)
             return {};
         const QJsonDocument document = QJsonDocument::fromJson(file.content);
-        read = json::arrayOf(json::object(document.object()).value(QStringLiteral("recordings")), entryFromJson);
+        read = json::arrayOf(json::object(QJsonValue(document.object())).value(QStringLiteral("recordings")),
+                             entryFromJson);
     } catch (const FileError&) {
         return {};
     } catch (const DecodeError&) {

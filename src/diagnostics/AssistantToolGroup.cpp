@@ -54,7 +54,7 @@ SelfTestTask<GroupEnd> runAssistantToolGroup(SelfTestRun& run)
     if (!run.context)
         co_return GroupEnd::stop;
     ProjectDocument& document = run.context->document();
-    AILayerSelection& selection = *AIWindowTarget::of(*run.context).selection;
+    AIEditorSelection selection(run.context->editor());
     AIToolExecutor::TurnLimits limits;
     // Each call is made while its line is built, as the line's message.
     const auto call = [&](const QString& tool, const QString& arguments) {

@@ -91,7 +91,7 @@ SelfTestTask<GroupEnd> runHelpCheck(SelfTestRun& run)
     if (!run.context || !run.assistant)
         co_return GroupEnd::stop;
     // The self-test edits without a history.
-    run.assistant->show(*run.context, AIWindowTarget::History::none);
+    run.assistant->show(*run.context, UndoManager::discarding());
     // Active before the presentation opens, so that it does not take the
     // input back from the presentation afterwards.
     const QPointer<AIChatPresenter> assistant = run.assistant;

@@ -60,9 +60,9 @@ QFileInfoList autosaveItems()
 } // namespace
 
 template <>
-Manifest fromJson<Manifest>(const QJsonValue& json)
+Manifest fromJson<Manifest>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     return {
         json::required(obj, QLatin1String("projectID"), json::uuid),
         json::required(obj, QLatin1String("projectName"), json::string),

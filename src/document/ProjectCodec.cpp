@@ -1,6 +1,7 @@
 #include "document/ProjectCodec.h"
 
 #include "platform/file/FileError.h"
+#include "platform/json/JsonTape.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -276,9 +277,9 @@ private:
 } // namespace
 
 template <>
-FormatProbe fromJson<FormatProbe>(const QJsonValue& json)
+FormatProbe fromJson<FormatProbe>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     return {json::optional(obj, QLatin1String("fv"), json::int64).value_or(1)};
 }
 
@@ -319,13 +320,17 @@ namespace {
 
 // Reads the file as one tree: the reference reading, and the one that words
 // every error.
-QMProject decodeWhole(const QByteArray& bytes)
+QMProject decodeWhole(const QByteArray& bytes, bool tapeAllowed)
 {
-    // The text is parsed once; the probe and the project read the same tree.
-    QJsonValue root;
+    // The text is parsed once; the probe and the project read the same
+    // tree. The tape reads it when it can, QJsonDocument otherwise (and then
+    // words what is wrong with the text).
+    json::Tape tape;
+    const bool onTape = tapeAllowed && tape.parse(QByteArrayView(bytes));
+    json::Value root;
     FormatProbe probe;
     try {
-        root = makeDecoder().parse(bytes);
+        root = onTape ? json::Value(tape, 0) : json::Value(makeDecoder().parse(bytes));
         probe = fromJson<FormatProbe>(root);
     } catch (const DecodeError& error) {
         throw ProjectCodecError::corruptData(error.description());
@@ -340,9 +345,10 @@ QMProject decodeWhole(const QByteArray& bytes)
     }
 }
 
-// Reads the file with its layers one at a time: the rest of the file as a
-// tree with empty layer lists, then each layer from its own text. Nothing
-// when anything is amiss, for the whole-tree reading to report.
+// Reads the file with its layers one at a time: the rest of the file with
+// empty layer lists, then each layer from its own text, so that what the
+// parse holds never grows with the number of layers. Nothing when anything
+// is amiss, for the whole-tree reading to report.
 std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
 {
     std::optional<std::vector<CompositionLayers>> found = LayerScanner(bytes).scan();
@@ -363,8 +369,10 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
     rest.append(bytes.constData() + copied, bytes.size() - copied);
 
     try {
-        const QJsonValue root = makeDecoder().parse(rest);
-        rest = QByteArray();
+        json::Tape tape;
+        if (!tape.parse(QByteArrayView(rest)))
+            return std::nullopt;
+        const json::Value root(tape, 0);
         if (fromJson<FormatProbe>(root).formatVersion > QMProject::currentFormatVersion)
             return std::nullopt;
         QMProject project = fromJson<QMProject>(root);
@@ -372,11 +380,14 @@ std::optional<QMProject> decodeLayerByLayer(const QByteArray& bytes)
             if (c.compositionIndex >= qsizetype(project.compositions.size()))
                 return std::nullopt;
             // Each layer goes straight into its shared slot; a vector of all
-            // of them first would hold every layer twice on the way.
+            // of them first would hold every layer twice on the way. One
+            // tape serves every layer in turn.
             CowVector<Layer> layers;
-            for (const LayerSpan& span : c.layers)
-                layers.push_back(fromJson<Layer>(makeDecoder().parse(
-                    QByteArray::fromRawData(bytes.constData() + span.begin, span.end - span.begin))));
+            for (const LayerSpan& span : c.layers) {
+                if (!tape.parse(QByteArrayView(bytes.constData() + span.begin, span.end - span.begin)))
+                    return std::nullopt;
+                layers.push_back(fromJson<Layer>(json::Value(tape, 0)));
+            }
             Composition& composition = project.compositions.mutableAt(size_t(c.compositionIndex));
             composition.layers = std::move(layers);
             composition.normalizeSequenceOrder();
@@ -393,7 +404,12 @@ QMProject decode(const QByteArray& bytes)
 {
     if (std::optional<QMProject> project = decodeLayerByLayer(bytes))
         return std::move(*project);
-    return decodeWhole(bytes);
+    return decodeWhole(bytes, true);
+}
+
+QMProject decodeThroughTree(const QByteArray& bytes)
+{
+    return decodeWhole(bytes, false);
 }
 
 std::optional<QByteArray> readFileContents(const QString& path)

@@ -77,6 +77,10 @@ QByteArray encode(const QMProject& project);
 // corrupt data. Nothing is repaired or stamped.
 QMProject decode(const QByteArray& bytes);
 
+// The same reading through QJsonDocument's tree, as decode() takes text its
+// own parser leaves aside: slower, with the same project or the same error.
+QMProject decodeThroughTree(const QByteArray& bytes);
+
 // The bytes of the project file at `path`; none when it is not a regular
 // file (a folder, a device or a pipe is never read). Throws FileError when it
 // cannot be read, and ProjectCodecError (corrupt data) when it holds more

@@ -113,6 +113,25 @@ void ProjectDocument::finishUntracked(const QMProject& before)
     raiseRevision();
 }
 
+void ProjectDocument::finishLive(const QMProject& before)
+{
+    if (m_project == before)
+        return;
+    // Before the revision's signal, so that what follows the change (the
+    // window's snapshot) sees it as work to keep.
+    if (m_interactionSnapshot)
+        setUncommittedChanges(true);
+    raiseRevision();
+}
+
+void ProjectDocument::setUncommittedChanges(bool uncommitted)
+{
+    if (m_hasUncommittedChanges == uncommitted)
+        return;
+    m_hasUncommittedChanges = uncommitted;
+    Q_EMIT uncommittedChangesChanged(uncommitted);
+}
+
 void ProjectDocument::registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager,
                                    bool apart)
 {
@@ -135,6 +154,7 @@ void ProjectDocument::registerUndo(QMProject restoring, const QString& actionNam
 void ProjectDocument::runUndoStep(const QMProject& state, const QString& actionName, UndoManager& undoManager)
 {
     QMProject current = std::exchange(m_project, state);
+    followAssetFiles(current);
     raiseRevision();
     registerUndo(std::move(current), actionName, undoManager);
 }
@@ -192,6 +212,7 @@ void ProjectDocument::openInteraction(bool drivenByMouse)
         m_interactionSnapshot = m_project;
         setInteracting(true);
         m_interactionBeganWithMouse = drivenByMouse && anyMouseButtonPressed();
+        m_interactionIsProgrammatic = !drivenByMouse;
     }
     ++m_interactionDepth;
     StageDiagnostics::note([&] { return QStringLiteral("beginInteraction depth=%1").arg(m_interactionDepth); });
@@ -238,12 +259,17 @@ void ProjectDocument::closeInteraction(const QString& actionName, UndoManager& u
 void ProjectDocument::registerInteractionStep(QMProject snapshot, const QString& actionName, UndoManager& undoManager,
                                               bool apart)
 {
-    if (m_project == snapshot)
+    if (m_project == snapshot) {
+        setUncommittedChanges(false);
         return;
+    }
     // Every live step already raised the revision; closing only stamps.
     m_project.modifiedAt = QDateTime::currentDateTimeUtc();
     Q_EMIT projectChanged();
     registerUndo(std::move(snapshot), actionName, undoManager, apart);
+    // After the step, which now holds the work: the document never reads as
+    // unchanged in between.
+    setUncommittedChanges(false);
 }
 
 void ProjectDocument::cancelInteraction()
@@ -256,6 +282,7 @@ void ProjectDocument::cancelInteraction()
         if (m_interactionSnapshot) {
             m_project = std::move(*m_interactionSnapshot);
             m_interactionSnapshot.reset();
+            setUncommittedChanges(false);
             raiseRevision();
         }
     }
@@ -389,7 +416,7 @@ void ProjectDocument::resolvePackagedMedia(const QString& projectFilePath)
             // Only a file that can be read now is recorded as reachable;
             // the others are left to the path test, and so show as missing.
             if (MediaAccessManager::isReadableFile(*path))
-                access.noteDirectAccess(asset.id, url);
+                noteDirectAccess(access, asset, url);
         }
     });
 }

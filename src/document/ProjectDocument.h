@@ -74,6 +74,14 @@ public:
     const QMProject& project() const { return m_project; }
     qint64 revision() const { return m_revision; }
     bool isInteracting() const { return m_isInteracting; }
+    // Whether the open interaction has changed the project: work that its
+    // end has yet to make a step of (a turn of the assistant may take
+    // minutes). It counts as unsaved work as a step does: the window's
+    // modified mark, the question before closing and the snapshots see it.
+    bool hasUncommittedChanges() const { return m_hasUncommittedChanges; }
+    // Whether the open interaction is one no gesture drives (see
+    // `beginProgrammaticInteraction`).
+    bool isProgrammaticInteraction() const { return m_isInteracting && m_interactionIsProgrammatic; }
 
     // One named, undoable change step: `body` changes the project in place.
     // A body that changes nothing leaves no trace; otherwise the project is
@@ -122,11 +130,14 @@ public:
     // button is held elsewhere when it opens.
     void beginProgrammaticInteraction();
     // A live step of a gesture; the same as `performWithoutUndo`, whether or
-    // not an interaction is open.
+    // not an interaction is open. Inside an open one, a change is work the
+    // interaction's end keeps (`hasUncommittedChanges`).
     template <class F>
     void updateInteraction(F&& body)
     {
-        performWithoutUndo(std::forward<F>(body));
+        QMProject before = m_project;
+        applyRestoringOnThrow(before, std::forward<F>(body));
+        finishLive(before);
     }
     void endInteraction(const QString& actionName, UndoManager& undoManager);
     void cancelInteraction();
@@ -828,16 +839,18 @@ public:
     // not touched.
     void removeBrowseFolder(const QUuid& id, UndoManager& undoManager);
 
-    // A service that keeps one preview per asset (a thumbnail, a waveform).
-    // The document sits below the services, so the window hands them in.
+    // A service that keeps pictures made from an asset's file (a thumbnail,
+    // a waveform, clip frames). The document sits below the services, so the
+    // window hands them in.
     struct MediaPreviewService {
-        // Drops the asset's preview and its in-flight mark.
+        // Drops the asset's preview and its in-flight mark; may be empty.
         std::function<void(const QUuid&)> remove;
         // Asks for a new preview; the service decides whether the asset has one.
         std::function<void(const MediaAsset&)> request;
     };
     // The services whose previews a relink, replace or deletion makes stale,
-    // in the order they are told (none by default).
+    // in the order they are told (none by default). An undo or redo that
+    // points an asset at another file tells them as the relink did.
     void setMediaPreviewServices(std::vector<MediaPreviewService> services);
 
     // The platform queries, replaceable for tests and tools. By default the
@@ -850,6 +863,7 @@ Q_SIGNALS:
     void projectChanged();
     void revisionChanged(qint64 revision);
     void isInteractingChanged(bool isInteracting);
+    void uncommittedChangesChanged(bool hasUncommittedChanges);
 
 private:
     // The shared bodies of the one-step and live forms of the continuous
@@ -891,9 +905,16 @@ private:
     }
     void finishPerform(QMProject before, const QString& actionName, UndoManager& undoManager);
     void finishUntracked(const QMProject& before);
+    void finishLive(const QMProject& before);
+    void setUncommittedChanges(bool uncommitted);
     // Drops the asset's previews and, given an asset, asks for new ones; on
     // the document's thread, after the work it is doing now.
     void invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh);
+    // After the project went from `before` to what it is now by another way
+    // than the media operations (an undo, a redo): every asset that names
+    // another file now has its opened media forgotten and its previews made
+    // again, as a relink does.
+    void followAssetFiles(const QMProject& before);
     void registerUndo(QMProject restoring, const QString& actionName, UndoManager& undoManager, bool apart = false);
     // Ends the open session; true when a gesture made inside it is still
     // open, now as the only interaction, from a snapshot taken here.
@@ -921,6 +942,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchedChange = false;
     bool m_isInteracting = false;
+    bool m_hasUncommittedChanges = false;
     std::optional<QMProject> m_interactionSnapshot;
     qint64 m_interactionDepth = 0;
     bool m_interactionBeganWithMouse = false;
@@ -932,6 +954,7 @@ private:
         qint64 depth = 0;
     };
     std::optional<Session> m_session;
+    bool m_interactionIsProgrammatic = false;
     MouseButtonsQuery m_mouseButtonsQuery;
     FolderPrompt m_folderPrompt;
     std::vector<MediaPreviewService> m_previewServices;

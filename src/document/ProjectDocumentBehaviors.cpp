@@ -10,6 +10,9 @@
 #include "effects/BehaviorCatalog.h"
 #include "effects/EffectCatalog.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <limits>
 
 namespace {
@@ -138,28 +141,37 @@ qint64 ProjectDocument::applyBehavior(const Behavior& behavior, const std::vecto
     const Composition* active = activeComposition();
     if (!active)
         return 0;
-    std::vector<QUuid> targets;
+    // Each layer is found through one index of the composition, so that many
+    // targets cost one walk of the layers, not one per target.
+    QHash<QUuid, size_t> indexByID;
+    indexByID.reserve(qsizetype(active->layers.size()));
+    for (size_t i = 0; i < active->layers.size(); ++i)
+        indexByID.insert(active->layers[i].id, i);
+    std::vector<size_t> targets;
+    QSet<QUuid> taken;
     for (const QUuid& id : to) {
-        const Layer* layer = active->layer(id);
-        if (layer && !layer->isLocked && behavior.applies(layer->kind()))
-            targets.push_back(id);
+        const auto found = indexByID.constFind(id);
+        if (found == indexByID.cend() || taken.contains(id))
+            continue;
+        const Layer& layer = active->layers[*found];
+        if (!layer.isLocked && behavior.applies(layer.kind())) {
+            targets.push_back(*found);
+            taken.insert(id);
+        }
     }
     if (targets.empty())
         return 0;
     qint64 stamped = 0;
     updateActiveComposition(tr("Apply %1").arg(behavior.name), undoManager, [&](Composition& composition) {
         const FrameRate frameRate = composition.frameRate;
-        for (const QUuid& id : targets) {
+        for (const size_t index : targets) {
             // On a copy: offsets from far-out values can overflow, and a
             // layer holding a number that is not finite could not be saved.
-            const Layer* current = composition.layer(id);
-            if (!current)
-                continue;
-            Layer stampedLayer = *current;
+            Layer stampedLayer = composition.layers[index];
             stamp(behavior, stampedLayer, frameRate);
             if (!isFinite(stampedLayer))
                 continue;
-            composition.update(id, [&](Layer& layer) { layer = std::move(stampedLayer); });
+            composition.layers.mutableAt(index) = std::move(stampedLayer);
             ++stamped;
         }
     });

@@ -7,6 +7,7 @@
 #include "effects/EffectCatalog.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace timeline_editing;
 
@@ -24,8 +25,7 @@ void ProjectDocument::addEffect(const EffectDescriptor& descriptor, const std::v
                                 UndoManager& undoManager)
 {
     updateActiveComposition(tr("Add %1").arg(descriptor.name), undoManager, [&](Composition& c) {
-        for (const QUuid& id : layerIDs)
-            changeLayer(c, id, [&](Layer& l) { l.effects.push_back(descriptor.makeInstance()); });
+        changeLayers(c, layerIDs, [&](Layer& l) { l.effects.push_back(descriptor.makeInstance()); });
     });
 }
 
@@ -81,14 +81,13 @@ void ProjectDocument::copyEffects(const QUuid& sourceLayerID, const std::vector<
     // Taken before the step, so the stack copied is the source's own even
     // when the step changes layers around it.
     const std::vector<EffectInstance> stack = source->effects;
+    std::vector<QUuid> targets;
+    std::copy_if(layerIDs.begin(), layerIDs.end(), std::back_inserter(targets),
+                 [&](const QUuid& id) { return id != sourceLayerID; });
     updateActiveComposition(tr("Paste Effects"), undoManager, [&](Composition& c) {
-        for (const QUuid& id : layerIDs) {
-            if (id == sourceLayerID)
-                continue;
-            changeLayer(c, id, [&](Layer& l) {
-                for (const EffectInstance& instance : stack)
-                    l.effects.push_back(EffectInstance(instance.effectID, instance.isEnabled, instance.parameters));
-            });
-        }
+        changeLayers(c, targets, [&](Layer& l) {
+            for (const EffectInstance& instance : stack)
+                l.effects.push_back(EffectInstance(instance.effectID, instance.isEnabled, instance.parameters));
+        });
     });
 }

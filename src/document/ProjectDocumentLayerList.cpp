@@ -118,10 +118,8 @@ void ProjectDocument::deleteLayers(const std::vector<QUuid>& ids, UndoManager& u
     if (ids.empty())
         return;
     const QString actionName = ids.size() == 1 ? tr("Delete Layer") : tr("Delete Layers");
-    updateActiveComposition(actionName, undoManager, [&](Composition& c) {
-        for (const QUuid& id : ids)
-            c.remove(id);
-    });
+    const QSet<QUuid> listed(ids.begin(), ids.end());
+    updateActiveComposition(actionName, undoManager, [&](Composition& c) { c.removeLayers(listed); });
 }
 
 void ProjectDocument::renameLayer(const QUuid& id, const QString& name, UndoManager& undoManager)
@@ -161,22 +159,5 @@ void ProjectDocument::moveLayers(const std::vector<QUuid>& ids, qint64 toIndex, 
     if (ids.empty())
         return;
     const QSet<QUuid> wanted(ids.begin(), ids.end());
-    updateActiveComposition(tr("Reorder Layers"), undoManager, [&](Composition& c) {
-        std::vector<size_t> picked; // in stacking order, top first
-        for (size_t i = 0; i < c.layers.size(); ++i) {
-            if (wanted.contains(c.layers[i].id))
-                picked.push_back(i);
-        }
-        if (picked.empty())
-            return;
-        const size_t count = c.layers.size();
-        const size_t remaining = count - picked.size();
-        const size_t target = size_t(std::clamp<qint64>(toIndex, 0, qint64(remaining)));
-        // Only the list's slots move, so no layer is copied: first the block
-        // goes to the end in its order, then into place one by one.
-        for (size_t j = 0; j < picked.size(); ++j)
-            c.layers.move(picked[j] - j, count - 1);
-        for (size_t j = 0; j < picked.size(); ++j)
-            c.layers.move(remaining + j, target + j);
-    });
+    updateActiveComposition(tr("Reorder Layers"), undoManager, [&](Composition& c) { c.moveLayers(wanted, toIndex); });
 }

@@ -18,10 +18,8 @@ void ProjectDocument::setFlip(std::optional<bool> horizontal, std::optional<bool
 
 void ProjectDocument::setBlendMode(QMBlendMode mode, const std::vector<QUuid>& layerIDs, UndoManager& undoManager)
 {
-    updateActiveComposition(tr("Set Blend Mode"), undoManager, [&](Composition& c) {
-        for (const QUuid& id : layerIDs)
-            changeLayer(c, id, [&](Layer& l) { l.blendMode = mode; });
-    });
+    updateActiveComposition(tr("Set Blend Mode"), undoManager,
+                            [&](Composition& c) { changeLayers(c, layerIDs, [&](Layer& l) { l.blendMode = mode; }); });
 }
 
 void ProjectDocument::resetTransform(const QUuid& layerID, UndoManager& undoManager)

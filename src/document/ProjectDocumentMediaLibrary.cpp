@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
 #include <QSet>
 
@@ -135,11 +136,11 @@ void ProjectDocument::relinkAsset(const QUuid& id, const QUrl& url, UndoManager&
         });
     });
 
-    access.noteDirectAccess(id, url);
+    const MediaAsset* after = m_project.asset(id);
+    access.noteDirectAccess(MediaFileReference{id, after ? after->name : QString(), newPath, bookmark}, url);
     if (oldPath)
         forgetOpenedMedia(*oldPath);
     forgetOpenedMedia(newPath);
-    const MediaAsset* after = m_project.asset(id);
     invalidatePreviewCaches(id, after ? std::optional<MediaAsset>(*after) : std::nullopt);
 }
 
@@ -168,7 +169,7 @@ void ProjectDocument::replaceAsset(const QUuid& id, const MediaAsset& replacemen
         });
     });
 
-    MediaAccessManager::shared().noteDirectAccess(id, replacement.url());
+    noteDirectAccess(MediaAccessManager::shared(), *m_project.asset(id), replacement.url());
     forgetOpenedMedia(oldPath);
     forgetOpenedMedia(replacement.path);
     invalidatePreviewCaches(id, *m_project.asset(id));
@@ -244,11 +245,27 @@ void ProjectDocument::setMediaPreviewServices(std::vector<MediaPreviewService> s
     m_previewServices = std::move(services);
 }
 
+void ProjectDocument::followAssetFiles(const QMProject& before)
+{
+    if (before.assets == m_project.assets)
+        return;
+    QHash<QUuid, const MediaAsset*> earlier;
+    for (const MediaAsset& asset : before.assets)
+        earlier.insert(asset.id, &asset);
+    for (const MediaAsset& asset : m_project.assets) {
+        const MediaAsset* was = earlier.value(asset.id, nullptr);
+        if (!was || (was->path == asset.path && was->bookmark == asset.bookmark))
+            continue;
+        forgetOpenedMedia(was->path);
+        forgetOpenedMedia(asset.path);
+        invalidatePreviewCaches(asset.id, asset);
+    }
+}
+
 void ProjectDocument::invalidatePreviewCaches(const QUuid& id, const std::optional<MediaAsset>& refresh)
 {
     // Queued, so that the services hear of the change after the edit that
-    // made it has finished; dropped with the document. Filmstrip frames of
-    // the timeline are not previews of the asset and are left alone.
+    // made it has finished; dropped with the document.
     QMetaObject::invokeMethod(
         this,
         [this, id, refresh] {

@@ -27,20 +27,16 @@ void toggleFlag(ProjectDocument& document, const std::vector<QUuid>& ids, const 
     if (!first)
         return;
     const bool value = !flag(*first);
-    document.updateActiveComposition(actionName, undoManager, [&](Composition& c) {
-        for (const QUuid& id : ids)
-            changeLayer(c, id, [&](Layer& l) { flag(l) = value; });
-    });
+    document.updateActiveComposition(
+        actionName, undoManager, [&](Composition& c) { changeLayers(c, ids, [&](Layer& l) { flag(l) = value; }); });
 }
 
 } // namespace
 
 void ProjectDocument::setLabelColor(LayerLabelColor color, const std::vector<QUuid>& ids, UndoManager& undoManager)
 {
-    updateActiveComposition(tr("Set Label Colour"), undoManager, [&](Composition& c) {
-        for (const QUuid& id : ids)
-            changeLayer(c, id, [&](Layer& l) { l.labelColor = color; });
-    });
+    updateActiveComposition(tr("Set Label Colour"), undoManager,
+                            [&](Composition& c) { changeLayers(c, ids, [&](Layer& l) { l.labelColor = color; }); });
 }
 
 void ProjectDocument::toggleVisibility(const std::vector<QUuid>& ids, UndoManager& undoManager)
@@ -73,14 +69,12 @@ void ProjectDocument::shiftLayers(const std::vector<QUuid>& ids, const QMTime& o
         return;
     updateActiveComposition(tr("Move Layers"), undoManager, [&](Composition& c) {
         const FrameRate rate = c.frameRate;
-        for (const QUuid& id : ids) {
-            changeLayer(c, id, [&](Layer& l) {
-                if (l.isLocked)
-                    return;
-                l.moveBy(offset);
-                l.alignKeyframes(rate);
-            });
-        }
+        changeLayers(c, ids, [&](Layer& l) {
+            if (l.isLocked)
+                return;
+            l.moveBy(offset);
+            l.alignKeyframes(rate);
+        });
     });
 }
 

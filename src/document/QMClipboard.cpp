@@ -49,7 +49,7 @@ QJsonValue assetToJson(const MediaAsset& asset)
     return obj;
 }
 
-QDateTime dateFromReferenceSeconds(const QJsonValue& value)
+QDateTime dateFromReferenceSeconds(const json::Value& value)
 {
     const double seconds = json::number(value);
     // Beyond about ten thousand years either way no date could be written back.
@@ -64,9 +64,9 @@ QDateTime dateFromReferenceSeconds(const QJsonValue& value)
 
 // The asset decoder reads the project file's date text, so the number is
 // turned into that text first; everything else is read as in a project.
-MediaAsset assetFromJson(const QJsonValue& value)
+MediaAsset assetFromJson(const json::Value& value)
 {
-    QJsonObject obj = json::object(value);
+    QJsonObject obj = json::object(value.toJsonValue());
     const QDateTime date = json::required(obj, key("dateAdded"), dateFromReferenceSeconds);
     obj.insert(key("dateAdded"), json::fromDate(date));
     return fromJson<MediaAsset>(obj);
@@ -309,9 +309,9 @@ QJsonValue toJson(const Channel& channel)
 }
 
 template <>
-Channel fromJson<Channel>(const QJsonValue& json)
+Channel fromJson<Channel>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     // Keys that name no case are ignored; exactly one case must be present.
     std::optional<Channel::Kind> found;
     int caseKeys = 0;
@@ -326,8 +326,8 @@ Channel fromJson<Channel>(const QJsonValue& json)
                           QStringLiteral("Invalid number of keys found, expected one."));
 
     const QString caseName = QLatin1String(channelCaseNames[int(*found)]);
-    return json::member(obj.value(caseName), caseName, [&](const QJsonValue& v) {
-        const QJsonObject value = json::object(v);
+    return json::member(obj.value(caseName), caseName, [&](const json::Value& v) {
+        const json::Object value = json::object(v);
         switch (*found) {
         case Channel::Kind::transform:
             return Channel::transform(json::required(value, key("_0"), enumFromJson<LayerTransform::Channel>));
@@ -357,12 +357,12 @@ QJsonValue toJson(const QMClipboard::LayerPayload& payload)
 }
 
 template <>
-QMClipboard::LayerPayload fromJson<QMClipboard::LayerPayload>(const QJsonValue& json)
+QMClipboard::LayerPayload fromJson<QMClipboard::LayerPayload>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     return QMClipboard::LayerPayload(
-        json::required(obj, key("layers"), [](const QJsonValue& v) { return json::arrayOf(v, fromJson<Layer>); }),
-        json::required(obj, key("assets"), [](const QJsonValue& v) { return json::arrayOf(v, assetFromJson); }),
+        json::required(obj, key("layers"), [](const json::Value& v) { return json::arrayOf(v, fromJson<Layer>); }),
+        json::required(obj, key("assets"), [](const json::Value& v) { return json::arrayOf(v, assetFromJson); }),
         json::required(obj, key("origin"), fromJson<QMTime>));
 }
 
@@ -381,17 +381,17 @@ QJsonValue toJson(const QMClipboard::KeyframePayload& payload)
 }
 
 template <>
-QMClipboard::KeyframePayload fromJson<QMClipboard::KeyframePayload>(const QJsonValue& json)
+QMClipboard::KeyframePayload fromJson<QMClipboard::KeyframePayload>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
-    const auto entry = [](const QJsonValue& v) {
-        const QJsonObject e = json::object(v);
+    const json::Object obj = json::object(json);
+    const auto entry = [](const json::Value& v) {
+        const json::Object e = json::object(v);
         return QMClipboard::KeyframePayload::Entry(json::required(e, key("channel"), fromJson<Channel>),
-                                                   json::required(e, key("keyframes"), [](const QJsonValue& k) {
+                                                   json::required(e, key("keyframes"), [](const json::Value& k) {
                                                        return json::arrayOf(k, fromJson<Keyframe>);
                                                    }));
     };
     return QMClipboard::KeyframePayload(
-        json::required(obj, key("entries"), [&](const QJsonValue& v) { return json::arrayOf(v, entry); }),
+        json::required(obj, key("entries"), [&](const json::Value& v) { return json::arrayOf(v, entry); }),
         json::required(obj, key("origin"), fromJson<QMTime>));
 }

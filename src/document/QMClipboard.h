@@ -158,10 +158,10 @@ QM_DECLARE_HASH(QMClipboard::KeyframePayload::Channel)
 // number of seconds since 1 January 2001 UTC.
 QJsonValue toJson(const QMClipboard::KeyframePayload::Channel& channel);
 template <>
-QMClipboard::KeyframePayload::Channel fromJson<QMClipboard::KeyframePayload::Channel>(const QJsonValue& json);
+QMClipboard::KeyframePayload::Channel fromJson<QMClipboard::KeyframePayload::Channel>(const json::Value& json);
 QJsonValue toJson(const QMClipboard::LayerPayload& payload);
 template <>
-QMClipboard::LayerPayload fromJson<QMClipboard::LayerPayload>(const QJsonValue& json);
+QMClipboard::LayerPayload fromJson<QMClipboard::LayerPayload>(const json::Value& json);
 QJsonValue toJson(const QMClipboard::KeyframePayload& payload);
 template <>
-QMClipboard::KeyframePayload fromJson<QMClipboard::KeyframePayload>(const QJsonValue& json);
+QMClipboard::KeyframePayload fromJson<QMClipboard::KeyframePayload>(const json::Value& json);

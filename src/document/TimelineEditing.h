@@ -35,6 +35,19 @@ void changeLayer(Composition& composition, const QUuid& id, F&& change)
         changeLayerAt(composition, *index, std::forward<F>(change));
 }
 
+// changeLayer of each identifier, in the order given (one listed twice is
+// changed twice), the layers found in one walk down the stack, so that
+// changing thousands of layers costs about as much as reading them.
+template <class F>
+void changeLayers(Composition& composition, const std::vector<QUuid>& ids, F&& change)
+{
+    const std::vector<std::optional<size_t>> indices = composition.indicesOf(ids);
+    for (const std::optional<size_t>& index : indices) {
+        if (index)
+            changeLayerAt(composition, *index, change);
+    }
+}
+
 // Positions in `layers` of the clips on a track, by start time; clips that
 // start together keep their stack order.
 inline std::vector<size_t> clipIndicesOnTrack(const Composition& composition, const QUuid& trackID)

@@ -10,7 +10,7 @@ namespace {
 
 // JSON text cannot hold a number that is not finite, but a reader may turn
 // an overlong one into infinity; such a value is as unreadable as a wrong type.
-double finitePresetNumber(const QJsonValue& value)
+double finitePresetNumber(const json::Value& value)
 {
     const double number = json::number(value);
     if (!std::isfinite(number))
@@ -91,9 +91,9 @@ QJsonValue toJson(const UserExportPreset& preset)
 }
 
 template <>
-UserExportPreset fromJson<UserExportPreset>(const QJsonValue& json)
+UserExportPreset fromJson<UserExportPreset>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     UserExportPreset preset;
     preset.id = json::required(obj, QLatin1String("id"), json::uuid);
     preset.name = json::required(obj, QLatin1String("name"), json::string);

@@ -50,4 +50,4 @@ QJsonValue toJson(const UserExportPreset& preset);
 // Throws DecodeError for a missing key, a value of the wrong type or an
 // unknown channels or codec name. Unknown keys are ignored.
 template <>
-UserExportPreset fromJson<UserExportPreset>(const QJsonValue& json);
+UserExportPreset fromJson<UserExportPreset>(const json::Value& json);

@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,8 @@ void ClipFrameService::request(const MediaAsset& asset, double seconds)
     if (asset.kind != MediaKind::video)
         return;
     const Key k = key(asset.id, seconds);
+    if (m_requests.isOfAnotherFile(k, asset))
+        drop(k);
     if (m_frames.contains(k))
         return;
     const double at = double(k.tenths) / 10;
@@ -51,10 +54,29 @@ void ClipFrameService::request(const MediaAsset& asset, double seconds)
         [this](const Key& done, QImage image) { finish(done, std::move(image)); });
 }
 
+void ClipFrameService::renew(const MediaAsset& asset)
+{
+    for (const Key& k : m_requests.keys()) {
+        if (k.assetID == asset.id)
+            request(asset, double(k.tenths) / 10);
+    }
+}
+
+void ClipFrameService::drop(const Key& key)
+{
+    m_requests.forget(key);
+    if (!m_frames.remove(key))
+        return;
+    m_order.erase(std::find(m_order.begin(), m_order.end(), key));
+    Q_EMIT framesChanged(key.assetID);
+}
+
 void ClipFrameService::finish(const Key& key, QImage image)
 {
-    if (image.isNull())
+    if (image.isNull()) {
+        m_requests.forget(key);
         return;
+    }
     // One task runs per key, so the key is not stored yet; were it, the
     // order must still hold it once.
     if (!m_frames.contains(key))
@@ -62,10 +84,11 @@ void ClipFrameService::finish(const Key& key, QImage image)
     m_frames.insert(key, std::move(image));
     Q_EMIT framesChanged(key.assetID);
     while (m_order.size() > size_t(cacheLimit)) {
-        const QUuid dropped = m_order.front().assetID;
-        m_frames.remove(m_order.front());
+        const Key dropped = m_order.front();
+        m_frames.remove(dropped);
         m_order.pop_front();
-        Q_EMIT framesChanged(dropped);
+        m_requests.forget(dropped);
+        Q_EMIT framesChanged(dropped.assetID);
     }
 }
 

@@ -5,7 +5,10 @@
 // tenth of a second, so nearby times share one frame, made in the background
 // and published on the GUI thread. At most `cacheLimit` frames are held;
 // storing one more drops the frame stored longest ago, whether or not it was
-// read since. Every member is used on the GUI thread.
+// read since. A frame is of the file the asset named when it was asked for:
+// asked for again while the asset names another file, it is made anew, and
+// `renew` makes every held frame of an asset anew from the file it names
+// now. Every member is used on the GUI thread.
 
 #include "media/MediaPictureWork.h"
 #include "model/project/MediaAsset.h"
@@ -59,9 +62,13 @@ public:
     std::optional<QImage> frame(const QUuid& asset, double seconds) const;
 
     // Starts making the frame of a video asset at the time of its key (not
-    // the exact time given) unless it is stored or in flight, or the file
-    // cannot be reached; returns at once.
+    // the exact time given) unless it is stored or in flight for the file
+    // the asset names, or the file cannot be reached; returns at once. A
+    // frame of another file under the key is dropped first.
     void request(const MediaAsset& asset, double seconds);
+    // After the asset was pointed at another file: each of its frames held
+    // or awaited is dropped and asked for again from that file.
+    void renew(const MediaAsset& asset);
 
     // The default generator.
     static QImage generate(const QString& path, double seconds, int limit);
@@ -72,6 +79,7 @@ Q_SIGNALS:
 
 private:
     void finish(const Key& key, QImage image);
+    void drop(const Key& key);
 
     Generator m_generator;
     QHash<Key, QImage> m_frames;

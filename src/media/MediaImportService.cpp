@@ -5,6 +5,7 @@
 #include "model/project/ProjectDefaults.h"
 #include "platform/file/RegularFile.h"
 #include "platform/image/StillImageReader.h"
+#include "model/project/MediaAssetAccess.h"
 #include "platform/media/MediaAccessManager.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaProbe.h"
@@ -280,7 +281,7 @@ MediaAsset MediaImportService::importAssetBlocking(const QUrl& url)
                                                  : mediaimport::importTimeBased(path, fileName, *kind);
     asset.bookmark = bookmark;
     asset.fileSizeBytes = fileSize;
-    access.noteDirectAccess(asset.id, url);
+    noteDirectAccess(access, asset, url);
     return asset;
 }
 

@@ -10,8 +10,11 @@
 #include "model/project/MediaAssetAccess.h"
 #include "platform/thread/PoolHandOver.h"
 
+#include <QHash>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <QThreadPool>
 
 #include <exception>
@@ -100,6 +103,16 @@ public:
     RequestRunner& operator=(const RequestRunner&) = delete;
 
     bool isInFlight(const Key& key) const { return m_inFlight.contains(key); }
+    // Whether what is stored or awaited under `key` was asked for while the
+    // asset named another file than it names now (a relink undone, an older
+    // project opened again): the service then forgets it and asks anew.
+    bool isOfAnotherFile(const Key& key, const MediaAsset& asset) const
+    {
+        const auto it = m_files.constFind(key);
+        return it != m_files.cend() && *it != asset.path;
+    }
+    // The keys whose results are awaited or kept.
+    QList<Key> keys() const { return m_files.keys(); }
 
     // Starts making the result of `key` from the asset's file unless it is in
     // flight or the file cannot be reached (then nothing is marked, so a later
@@ -112,6 +125,7 @@ public:
         const std::optional<QUrl> url = restoreAccess(m_access, asset);
         if (!url || !url->isLocalFile())
             return;
+        m_files.insert(key, asset.path);
         requestPath(key, url->toLocalFile(), std::move(make), std::move(store));
     }
 
@@ -129,14 +143,23 @@ public:
             });
     }
 
-    // Drops the key's mark; whatever its running task makes is dropped.
-    void forget(const Key& key) { m_inFlight.forget(key); }
+    // Drops the key's mark and the file it was asked for; whatever its
+    // running task makes is dropped. A service forgets each key whose
+    // result it does not keep (none made, dropped from a bounded store).
+    void forget(const Key& key)
+    {
+        m_inFlight.forget(key);
+        m_files.remove(key);
+    }
 
 private:
     std::shared_ptr<HandBackTarget> m_target;
     MediaAccessManager& m_access;
     QThreadPool& m_pool;
     InFlightRequests<Key> m_inFlight;
+    // The asset's path at the last request of each key that started work,
+    // while its result is awaited or kept: as many as the service holds.
+    QHash<Key, QString> m_files;
 };
 
 } // namespace mediapictures

@@ -22,15 +22,21 @@ std::optional<QImage> ThumbnailService::thumbnail(const QUuid& id) const
 
 void ThumbnailService::requestThumbnail(const MediaAsset& asset)
 {
-    if (asset.kind == MediaKind::audio || m_thumbnails.contains(asset.id))
+    if (asset.kind == MediaKind::audio)
+        return;
+    if (m_requests.isOfAnotherFile(asset.id, asset))
+        remove(asset.id);
+    if (m_thumbnails.contains(asset.id))
         return;
     const MediaKind kind = asset.kind;
     m_requests.request(
         asset.id, asset,
         [generator = m_generator, kind](const QString& path) { return generator(kind, path, maxDimension); },
         [this](const QUuid& id, QImage picture) {
-            if (picture.isNull())
+            if (picture.isNull()) {
+                m_requests.forget(id);
                 return;
+            }
             m_thumbnails.insert(id, std::move(picture));
             Q_EMIT thumbnailsChanged();
         });

@@ -3,9 +3,11 @@
 // The small picture of every video and image asset that some view asks for
 // (media rows and their drag previews, the effect preset strip), made in the
 // background and published on the GUI thread. One instance serves the whole
-// application, keyed by asset identifier; nothing is written to disk, and a
-// failed generation is neither stored nor reported, so the next request
-// tries again. Every member is used on the GUI thread.
+// application, keyed by asset identifier; a request for an asset that names
+// another file than when its thumbnail was asked for (an older project
+// opened again) makes it anew. Nothing is written to disk, and a failed
+// generation is neither stored nor reported, so the next request tries
+// again. Every member is used on the GUI thread.
 
 #include "media/MediaPictureWork.h"
 #include "model/project/MediaAsset.h"
@@ -42,7 +44,8 @@ public:
     std::optional<QImage> thumbnail(const QUuid& id) const;
 
     // Starts making the asset's thumbnail unless it is an audio asset, is
-    // stored or in flight, or its file cannot be reached; returns at once.
+    // stored or in flight for the file the asset names, or its file cannot
+    // be reached; returns at once. One of another file is removed first.
     void requestThumbnail(const MediaAsset& asset);
     // Forgets the asset's thumbnail (announced even when there was none)
     // and its in-flight mark; a task still running for it is left to finish

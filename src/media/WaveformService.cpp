@@ -20,13 +20,19 @@ std::optional<Waveform> WaveformService::waveform(const MediaAsset& asset) const
 
 void WaveformService::requestWaveform(const MediaAsset& asset)
 {
-    if ((!asset.hasAudioTrack && asset.kind != MediaKind::audio) || m_waveforms.contains(asset.id))
+    if (!asset.hasAudioTrack && asset.kind != MediaKind::audio)
+        return;
+    if (m_requests.isOfAnotherFile(asset.id, asset))
+        remove(asset.id);
+    if (m_waveforms.contains(asset.id))
         return;
     m_requests.request(
         asset.id, asset, [generator = m_generator](const QString& path) { return generator(path, bucketCount); },
         [this](const QUuid& id, std::optional<Waveform> made) {
-            if (!made)
+            if (!made) {
+                m_requests.forget(id);
                 return;
+            }
             m_waveforms.insert(id, std::move(*made));
             Q_EMIT waveformsChanged(id);
         });

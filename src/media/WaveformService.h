@@ -3,9 +3,10 @@
 // The waveform of every media asset with sound that some view asks for (the
 // timeline's clip bars), made in the background and published on the GUI
 // thread. One instance serves the whole application, keyed by asset
-// identifier; nothing is written to disk, and a failed generation is neither
-// stored nor reported, so the next request tries again. Every member is used
-// on the GUI thread.
+// identifier; a request for an asset that names another file than when its
+// waveform was asked for makes it anew. Nothing is written to disk, and a
+// failed generation is neither stored nor reported, so the next request
+// tries again. Every member is used on the GUI thread.
 
 #include "media/MediaPictureWork.h"
 #include "media/Waveform.h"
@@ -42,8 +43,9 @@ public:
     std::optional<Waveform> waveform(const MediaAsset& asset) const;
 
     // Starts making the asset's waveform unless it has no sound (neither an
-    // audio track nor the audio kind), is stored or in flight, or its file
-    // cannot be reached; returns at once.
+    // audio track nor the audio kind), is stored or in flight for the file
+    // the asset names, or its file cannot be reached; returns at once. One
+    // of another file is removed first.
     void requestWaveform(const MediaAsset& asset);
     // Forgets the asset's waveform (announced even when there was none) and
     // its in-flight mark; a task still running for it is left to finish but

@@ -125,6 +125,9 @@ public:
     // Shows `composition` at `t` as a sprite scene until the player catches
     // up with the edit; nothing while playing or when no scene can be built.
     void showStageScene(const Composition& composition, const QMTime& t);
+    // The pictures of the stage the controller drew itself on this thread (a
+    // live frame or a sprite scene in place of the player's), so far.
+    qint64 stagePicturesDrawn() const { return m_stagePicturesDrawn; }
     // The plan of the current player item; none before the first build.
     std::optional<RenderPlan> currentRenderPlan() const { return m_currentPlan; }
     std::optional<RenderPlan> debugCurrentPlan() const { return m_currentPlan; }
@@ -244,4 +247,5 @@ private:
     QTimer m_deferredFallback;
     std::chrono::milliseconds m_deferredRebuildDelay = deferredRebuildFallback;
     bool m_clearsLiveFrameAfterSeek = false;
+    qint64 m_stagePicturesDrawn = 0;
 };

@@ -26,6 +26,7 @@ void PlaybackController::showStageScene(const Composition& composition, const QM
         return;
     RenderPlan plan = *m_currentPlan;
     plan.composition = composition;
+    ++m_stagePicturesDrawn;
     std::optional<StageScene> scene = StageSceneBuilder::shared().scene(plan, t);
     if (!scene)
         return;

@@ -122,6 +122,7 @@ void PlaybackController::requestRefresh(bool structural, bool live)
         }
 
         const double t0 = uptimeNow();
+        ++m_stagePicturesDrawn;
         setDisplayedTime(m_currentTime);
         bool sprites = false;
         if (StageSceneBuilder::isEnabled()) {

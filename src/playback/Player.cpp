@@ -96,6 +96,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const AssembledComposition> item
 
     if (!m_item) {
         if (m_playing) {
+            endStall();
             m_playing = false;
             m_starting = false;
             m_ticker.stop();
@@ -129,13 +130,22 @@ void Player::setVideoComposition(VideoComposition composition)
     // sends a new look on every step: throwing the frames in flight away
     // each time left the drawing ever behind the clock, and nearly every
     // frame came too late to be shown.
-    if (m_playing && !m_pendingSeek && composition.renderSize == m_videoComposition.renderSize
+    //
+    // A seek's frame being drawn is kept too, playing or paused: were it
+    // drawn anew for every look, looks coming faster than a frame is drawn
+    // (a drag's steps over footage) would keep the seek from ever landing,
+    // and a player playing again after the seek would wait for it with its
+    // clock standing still. Paused, the seek shows that frame and then
+    // draws its time again with the newest look before it lands.
+    if ((m_playing || m_pendingSeek) && composition.renderSize == m_videoComposition.renderSize
         && QMTime::compareExact(composition.frameDuration, m_videoComposition.frameDuration) == 0) {
         m_videoComposition = std::move(composition);
-        if (m_readAhead) {
+        if (m_playing && m_readAhead) {
             if (std::shared_ptr<const RenderPlan> plan = planAt(frameTime(m_nextFrameIndex)))
                 m_readAhead->setPlan(std::move(plan));
         }
+        if (m_pendingSeek && !m_playing)
+            m_pendingSeek->drawnWithOldLook = true;
         return;
     }
     const QMTime now = playbackTime();
@@ -160,6 +170,7 @@ void Player::play()
         return;
     m_playing = true;
     m_endReported = false;
+    m_clockStarted = false;
     startWhenReady();
     m_nextFrameIndex = frameIndex(m_time);
     // The frame on screen need not be drawn again.
@@ -178,6 +189,7 @@ void Player::pause()
         return;
     m_time = playbackTime();
     countFramesPassed(m_time);
+    endStall();
     m_playing = false;
     m_starting = false;
     m_ticker.stop();
@@ -218,8 +230,11 @@ void Player::startWhenReady()
     stopAudio();
     m_starting = !m_clock->movesOnlyWhenTold();
     m_startAsked = m_clock->now();
+    if (m_starting && m_clockStarted)
+        beginStall();
     if (!m_starting) {
         anchorAt(m_time);
+        m_clockStarted = true;
         startAudio();
     }
 }
@@ -231,7 +246,9 @@ void Player::startClockIfReady()
     if (m_inFlight > 0 && m_clock->now() - m_startAsked < maxStartWait)
         return;
     m_starting = false;
+    endStall();
     anchorAt(m_time);
+    m_clockStarted = true;
     startAudio();
 }
 
@@ -297,6 +314,7 @@ void Player::tick()
     startClockIfReady();
     const QMTime now = playbackTime();
     present(now);
+    countFramesPassed(now);
     if (now >= m_end) {
         reachEnd();
         return;
@@ -307,13 +325,15 @@ void Player::tick()
 void Player::present(const QMTime& now)
 {
     // A frame overtaken by a later one before it could be shown counts as
-    // dropped when the later one is shown.
+    // dropped when the later one is shown; one whose period went by while
+    // it waited (the interface thread was held up) is not shown late, in
+    // another frame's period, but counts as dropped.
     std::optional<ReadyFrame> show;
     while (!m_ready.empty() && m_ready.front().time <= now) {
         show = std::move(m_ready.front());
         m_ready.pop_front();
     }
-    if (show)
+    if (show && now < show->time + frameDuration())
         setFrame(std::move(show->image), show->time);
 }
 
@@ -396,6 +416,7 @@ void Player::reachEnd()
         return;
     m_endReported = true;
     countFramesPassed(m_end);
+    endStall();
     stopReadingAhead();
     if (m_actionAtItemEnd == ActionAtItemEnd::pause) {
         m_time = m_end;
@@ -487,6 +508,12 @@ void Player::onSeekFrame(quint64 serial, QMTime time, QImage image,
         m_frameInstruction = std::move(instruction);
         m_frameRenderSize = m_videoComposition.renderSize;
     }
+    if (drawn && m_pendingSeek->drawnWithOldLook && !m_playing) {
+        // Shown meanwhile; the seek lands with the newest look.
+        m_pendingSeek->drawnWithOldLook = false;
+        startSeekRequest();
+        return;
+    }
     resolvePendingSeek(drawn);
 }
 
@@ -549,16 +576,49 @@ void Player::discardFramesInFlight()
 void Player::countFramesPassed(const QMTime& now)
 {
     // The frames before the one at `now` have had their time.
-    const qint64 passed = frameIndex(now);
-    if (passed > m_firstUnshownIndex) {
-        m_counts.dropped += passed - m_firstUnshownIndex;
-        m_firstUnshownIndex = passed;
+    if (const qint64 passed = framesPassedUncounted(now)) {
+        m_counts.dropped += passed;
+        m_firstUnshownIndex += passed;
     }
+}
+
+qint64 Player::framesPassedUncounted(const QMTime& now) const
+{
+    return m_playing ? std::max<qint64>(0, frameIndex(now) - m_firstUnshownIndex) : 0;
+}
+
+qint64 Player::stalledFramesUncounted() const
+{
+    std::chrono::nanoseconds stalled = m_stalled;
+    if (m_stallSince)
+        stalled += std::max(std::chrono::nanoseconds(0), m_clock->now() - *m_stallSince);
+    const double period = frameDuration().seconds();
+    const auto periods = qint64(std::floor(std::chrono::duration<double>(stalled).count() / period + 1e-9));
+    return std::max<qint64>(0, periods - m_stalledFramesCounted);
+}
+
+void Player::beginStall()
+{
+    if (!m_stallSince)
+        m_stallSince = m_clock->now();
+}
+
+void Player::endStall()
+{
+    if (!m_stallSince)
+        return;
+    const qint64 periods = stalledFramesUncounted();
+    m_stalled += std::max(std::chrono::nanoseconds(0), m_clock->now() - *m_stallSince);
+    m_stallSince.reset();
+    m_counts.dropped += periods;
+    m_stalledFramesCounted += periods;
 }
 
 Player::FrameCounts Player::frameCounts() const
 {
     FrameCounts counts = m_counts;
+    // What the clock has made due since the last look.
+    counts.dropped += framesPassedUncounted(playbackTime()) + stalledFramesUncounted();
     counts.footageReadAhead = m_earlierReadAhead + (m_readAhead ? m_readAhead->framesTaken() : 0);
     counts.footageDecodedOnDemand = m_earlierOnDemand + (m_readAhead ? m_readAhead->framesMissed() : 0);
     return counts;
@@ -630,15 +690,14 @@ void Player::setFrame(QImage image, std::optional<QMTime> time)
         m_frame = std::move(image);
         m_frameTime = time;
     }
-    if (time) {
-        ++m_counts.shown;
-        if (m_playing) {
-            // Every frame due before this one and not shown was dropped.
-            const qint64 index = frameIndex(*time);
-            if (index >= m_firstUnshownIndex) {
-                m_counts.dropped += index - m_firstUnshownIndex;
-                m_firstUnshownIndex = index + 1;
-            }
+    if (time && m_playing) {
+        // Every frame due before this one and not shown was dropped. A
+        // frame already counted (its period over) is not counted again.
+        const qint64 index = frameIndex(*time);
+        if (index >= m_firstUnshownIndex) {
+            m_counts.dropped += index - m_firstUnshownIndex;
+            m_firstUnshownIndex = index + 1;
+            ++m_counts.shown;
         }
     }
     Q_EMIT frameChanged();

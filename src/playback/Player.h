@@ -66,9 +66,11 @@ public:
     void replaceCurrentItem(std::shared_ptr<const AssembledComposition> item);
     std::shared_ptr<const AssembledComposition> currentItem() const { return m_item; }
     // A new look over the same timeline and sound; frames drawn from now on
-    // use it, and a pending seek is drawn again with it. While playing,
-    // frames of the same size and rate drawn ahead with the old look are
-    // still shown; others are drawn again.
+    // use it. Frames of the same size and rate drawn (or being drawn) with
+    // the old look are still shown: those drawn ahead while playing in their
+    // time, a pending seek's when it comes; paused, the seek then draws its
+    // time again with the newest look before it lands. Frames of another
+    // size or rate are drawn again.
     void setVideoComposition(VideoComposition composition);
     const VideoComposition& videoComposition() const { return m_videoComposition; }
 
@@ -108,11 +110,21 @@ public:
     QImage currentFrame() const;
     std::optional<QMTime> currentFrameTime() const;
 
+    // While playing, the clock makes one frame due every frame period; each
+    // is either shown in its period or, once the period is over, dropped.
+    // So over a stretch of playing, shown + dropped is the number of frame
+    // periods the clock went through (within one for the period under way
+    // at either end), whatever happened meanwhile. The counts are up to
+    // date whenever they are read.
     struct FrameCounts {
+        // Frames put on screen while playing within their own period.
         qint64 shown = 0;
-        // Frames whose time came while playing and went without their
-        // being shown: drawn too late, overtaken by a later frame, thrown
-        // away for a new look, or never drawn at all.
+        // Frames whose period went by while playing without their being
+        // shown: drawn too late, overtaken by a later frame, thrown away
+        // for a new look, or never drawn at all; and the periods the
+        // picture stood still while playing started again after a seek or
+        // a new item (the first start after play() is not counted: no
+        // frame is due before the clock first moves).
         qint64 dropped = 0;
         // Frames the compositor finished, and the time it spent on them.
         qint64 drawn = 0;
@@ -144,6 +156,8 @@ private:
         std::shared_ptr<QPromise<bool>> promise;
         QMTime time;
         quint64 serial = 0;
+        // A new look came while its frame was being drawn.
+        bool drawnWithOldLook = false;
     };
 
     QMTime playbackTime() const;
@@ -191,6 +205,17 @@ private:
     // Counts as dropped the frames of this stretch of playing, before the
     // one at `now`, that were not shown.
     void countFramesPassed(const QMTime& now);
+    // Those frames, not yet counted.
+    qint64 framesPassedUncounted(const QMTime& now) const;
+    // The frame periods of the clock that a restart while playing has
+    // waited so far and that are not yet counted as dropped.
+    qint64 stalledFramesUncounted() const;
+    // A restart while playing waits for its first frames: the picture
+    // stands still from now on.
+    void beginStall();
+    // The wait is over (the clock runs again, or playing stopped): its
+    // periods count as dropped.
+    void endStall();
     // The periodic observers' timers run while playing only.
     void runObserverTimers(bool running);
     // Footage decodes ahead from frame `first` on while playing.
@@ -242,6 +267,14 @@ private:
     // While playing: the first frame due that has not been shown, nor
     // counted as dropped.
     qint64 m_firstUnshownIndex = 0;
+    // Whether the clock has moved since play(): a restart after that is a
+    // stall of the playing, the first start is not.
+    bool m_clockStarted = false;
+    // While a restart waits, when it began waiting (on the clock); the time
+    // all such waits took; and how many frame periods of it are counted.
+    std::optional<std::chrono::nanoseconds> m_stallSince;
+    std::chrono::nanoseconds m_stalled{0};
+    qint64 m_stalledFramesCounted = 0;
 
     std::optional<PendingSeek> m_pendingSeek;
     quint64 m_seekSerial = 0;

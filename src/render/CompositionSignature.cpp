@@ -309,8 +309,9 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     const bool reuse = signer && signer->fits(composition, project);
     const QMTime contentEnd = signer ? signer->m_contentEnd.contentEnd(layers) : composition.contentEnd();
     m_head = writer.head(composition, contentEnd);
+    const CowChanges changes = reuse ? layers.changesSince(signer->m_layers) : CowChanges{};
     if (reuse) {
-        if (std::optional<CompositionSignature> same = signer->unchanged(composition, project, m_head)) {
+        if (std::optional<CompositionSignature> same = signer->unchanged(layers, changes, project, m_head)) {
             *this = std::move(*same);
             // The parts kept stand for these layers from now on.
             signer->m_layers = layers;
@@ -324,14 +325,18 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     // length, a layer that moved left a place whose value changed: only
     // those places are listed.
     std::unordered_map<const Layer*, size_t> kept;
-    const bool aligned = reuse && signer->m_layers.size() == layers.size();
+    const bool aligned = reuse && !changes.isRestacked();
     bool listed = false;
     const auto keptAt = [&](const Layer& layer) -> const LayerPart* {
         if (!listed) {
             listed = true;
-            for (size_t i = 0; i < signer->m_layers.size(); ++i)
-                if (!aligned || !layers.sharesElement(i, signer->m_layers, i))
+            if (aligned) {
+                for (const size_t i : changes.indices)
                     kept.emplace(&signer->m_layers[i], i);
+            } else {
+                for (size_t i = 0; i < signer->m_layers.size(); ++i)
+                    kept.emplace(&signer->m_layers[i], i);
+            }
         }
         const auto found = kept.find(&layer);
         return found != kept.end() ? &signer->m_parts[found->second] : nullptr;
@@ -341,9 +346,14 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     auto texts = std::make_shared<std::vector<QString>>();
     texts->reserve(layers.size());
     bool capped = false;
+    // The next of the changed indices, when aligned.
+    auto nextChanged = changes.indices.begin();
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerPart* earlier = nullptr;
-        if (aligned && layers.sharesElement(i, signer->m_layers, i))
+        const bool changed = nextChanged != changes.indices.end() && *nextChanged == i;
+        if (changed)
+            ++nextChanged;
+        if (aligned && !changed)
             earlier = &signer->m_parts[i];
         else if (reuse)
             earlier = keptAt(layers[i]);
@@ -374,30 +384,24 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     }
 }
 
-std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(const Composition& composition,
+std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(const CowVector<Layer>& layers,
+                                                                            const CowChanges& changes,
                                                                             const QMProject& project,
                                                                             const QString& head) const
 {
-    const CowVector<Layer>& layers = composition.layers;
     // A part that met the cap depends on what came before it.
-    if (!m_texts || m_capped || layers.size() != m_layers.size() || head != m_head)
+    if (!m_texts || m_capped || changes.isRestacked() || head != m_head)
         return std::nullopt;
     // The very layers signed last (the playhead moved, or a setting outside
     // the parts changed): nothing to look at.
-    if (layers.sharesStorage(m_layers))
+    if (changes.isSame())
         return CompositionSignature(m_head, m_texts);
     // Counting on from every part kept, a layer written again meets the cap
     // no sooner than it would in a signing from the first layer: one that
     // does not meet it writes what that signing would.
     SignatureWriter writer(project);
     writer.countExpansions(m_expansions);
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (const size_t run = layers.sharedRun(i, m_layers)) {
-            i += run - 1;
-            continue;
-        }
-        if (layers.sharesElement(i, m_layers, i))
-            continue;
+    for (const size_t i : changes.indices) {
         const WrittenLayer written = writer.layer(layers[i]);
         const LayerPart& earlier = m_parts[i];
         if (written.capped || written.expansions != earlier.expansions || written.text != earlier.text)
@@ -408,17 +412,10 @@ std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(cons
 
 bool CompositionSignature::Signer::fits(const Composition& composition, const QMProject& project) const
 {
-    if (!m_used || m_compositionID != composition.id || !(project.assets == m_assets)
-        || project.compositions.size() != m_compositions.size())
-        return false;
     // Nested compositions are expanded from the project; the signed one
     // itself never is (it is a cycle there), and changes with every edit.
-    for (size_t i = 0; i < m_compositions.size(); ++i) {
-        if (!project.compositions.sharesElement(i, m_compositions, i)
-            && (project.compositions[i].id != composition.id || m_compositions[i].id != composition.id))
-            return false;
-    }
-    return true;
+    return m_used && m_compositionID == composition.id && project.assets == m_assets
+        && !otherCompositionsChanged(project.compositions, m_compositions, composition.id);
 }
 
 CompositionSignature CompositionSignature::Signer::sign(const Composition& composition, const QMProject& project)

@@ -58,10 +58,11 @@ public:
         friend class CompositionSignature;
         // Whether the parts kept can be taken for `composition` in `project`.
         bool fits(const Composition& composition, const QMProject& project) const;
-        // The last signature again when the layers of `composition` that are
-        // not the very values signed last write the parts they wrote then.
-        std::optional<CompositionSignature> unchanged(const Composition& composition, const QMProject& project,
-                                                      const QString& head) const;
+        // The last signature again when the layers that are not the very
+        // values signed last (`changes` since those) write the parts they
+        // wrote then.
+        std::optional<CompositionSignature> unchanged(const CowVector<Layer>& layers, const CowChanges& changes,
+                                                      const QMProject& project, const QString& head) const;
 
         bool m_used = false;
         QUuid m_compositionID;

@@ -327,36 +327,32 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
     const std::vector<PartSpans::Span> spans = PartSpans::of(composition);
     const double at = t.seconds();
     // The first layer is the top of the stack: draw from the last one up.
-    for (size_t i = composition.layers.size(); i-- > 0;) {
-        const size_t part = i / CowVector<Layer>::partSize;
-        if (!PartSpans::holds(spans[part], at)) {
-            i = part * CowVector<Layer>::partSize;
-            continue;
-        }
+    const auto shows = [&](const PartSpans::Span& span) { return PartSpans::holds(span, at); };
+    PartValues<Layer, PartSpans::Span>::walkBackward(spans, composition.layers.size(), shows, [&](size_t i) {
         const Layer& layer = composition.layers[i];
         if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
-            continue;
+            return;
         if (layer.kind() == LayerKind::adjustment) {
             adjustInPlace(layer, accumulated, context, output);
-            continue;
+            return;
         }
         const std::vector<Layer> ancestors = composition.parentChain(layer);
         const double workScale =
             drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
         std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
         if (!picture)
-            continue;
+            return;
         QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
         if (!picture->hasLayerPixels())
             placement = picture->toLayerPixels() * placement;
         imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
         if (placed.isEmpty())
-            continue;
+            return;
         const double opacity = opacityAlong(layer, ancestors, t);
         if (opacity < opaqueEnough)
             placed = applyOpacity(opacity, placed);
         blendInPlace(accumulated, placed, layer.blendMode);
-    }
+    });
     return accumulated.cropped(output);
 }
 

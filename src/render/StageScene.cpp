@@ -7,7 +7,6 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -96,9 +95,12 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
         return;
     if (!same) {
         walk.flags.assign(layers.size(), 0);
-        walk.signatures.assign(layers.size(), 0);
+        walk.known.assign(layers.size(), Known());
+        walk.holds.assign(layers.size(), 0);
+        walk.bytes.assign(layers.size(), 0);
         walk.soloVisualCount = 0;
         walk.activeAdjustingCount = 0;
+        walk.overBudget = false;
     }
     for (size_t i = 0; i < layers.size(); ++i) {
         if (same) {
@@ -119,7 +121,11 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
         walk.activeAdjustingCount += bool(after & activeAdjusting);
         walk.activeAdjustingCount -= bool(before & activeAdjusting);
         walk.flags[i] = after;
-        walk.signatures[i] = 0;
+        if (walk.holds[i]) {
+            walk.known[i] = Known();
+            walk.holds[i] = 0;
+        }
+        walk.bytes[i] = 0;
     }
     walk.layers = layers;
     walk.t = t;
@@ -139,55 +145,147 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
     if (m_walk.activeAdjustingCount > 0)
         return std::nullopt;
     const bool anySolo = m_walk.soloVisualCount > 0;
+    const auto drawn = [&](size_t i) { return (flags[i] & shows) && (!anySolo || (flags[i] & soloVisual)); };
+
+    // Refused for the budget before, and still over it by the sizes known.
+    if (m_walk.overBudget) {
+        qint64 known = 0;
+        for (size_t i = 0; i < flags.size(); ++i)
+            known += drawn(i) ? m_walk.bytes[i] : 0;
+        if (known > m_spriteBudget)
+            return std::nullopt;
+        m_walk.overBudget = false;
+    }
+
     const EffectRenderContext context(composition.size, t, 1.0);
-
+    const std::uint64_t number = ++m_sceneNumber;
+    size_t seen = 0;
+    qint64 bytes = 0;
     StageScene result;
-    std::set<QUuid> visited;
     // The first layer is the top of the stack: the walk starts at the bottom.
+    result.sprites.reserve(m_walk.drawnCount);
     for (size_t i = flags.size(); i-- > 0;) {
-        if (!(flags[i] & shows) || (anySolo && !(flags[i] & soloVisual)))
+        if (!drawn(i)) {
+            // Its entry goes below; what pointed at it goes now.
+            if (m_walk.holds[i]) {
+                m_walk.known[i] = Known();
+                m_walk.holds[i] = 0;
+            }
             continue;
-        const Layer& layer = composition.layers[i];
-        visited.insert(layer.id);
+        }
+        Known& known = m_walk.known[i];
+        // Kept only for a layer whose sprite follows from itself alone.
+        if (known.entry && known.sprite) {
+            if (known.entry->seen != number) {
+                known.entry->seen = number;
+                ++seen;
+            }
+            bytes += m_walk.bytes[i];
+            result.sprites.push_back(*known.sprite);
+            continue;
+        }
 
+        const Layer& layer = composition.layers[i];
         // A nested composition's picture and a still's file are the plan's,
         // which may change while the layer stays the value it was.
-        const bool known =
-            m_walk.signatures[i] != 0 && layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
-        const std::uint64_t key = known ? m_walk.signatures[i] : signature(layer, plan, t);
-        m_walk.signatures[i] = key;
+        const bool steady = layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
+        m_walk.holds[i] = 1;
+        const std::uint64_t key = steady && known.signature != 0 ? known.signature : signature(layer, plan, t);
+        known.signature = key;
         auto entry = m_cache.find(layer.id);
         if (entry == m_cache.end() || entry->second.signature != key) {
-            std::optional<Raster> raster = rasterise(layer, plan, t, context);
-            if (!raster)
+            const qint64 room = m_spriteBudget - bytes;
+            std::optional<Raster> raster = rasterise(layer, plan, t, context, room);
+            if (raster && raster->tooLarge) {
+                // Past the budget before its bitmap was even made.
+                m_walk.bytes[i] = raster->tooLarge;
+                releaseBitmaps();
+                m_walk.overBudget = true;
+                return std::nullopt;
+            }
+            if (!raster) {
+                // No sprite this time; a bitmap it had stays.
+                if (entry != m_cache.end() && entry->second.seen != number) {
+                    entry->second.seen = number;
+                    ++seen;
+                }
+                known.entry = nullptr;
+                known.sprite.reset();
                 continue;
-            CachedSprite sprite{key, std::move(raster->image), raster->imageOrigin, raster->layerSize};
-            entry = m_cache.insert_or_assign(layer.id, std::move(sprite)).first;
+            }
+            if (entry != m_cache.end()) {
+                m_bytes -= entry->second.raster.bytes();
+                entry->second = CachedSprite{key, std::move(*raster), 0};
+            } else {
+                entry = m_cache.emplace(layer.id, CachedSprite{key, std::move(*raster), 0}).first;
+            }
+            m_bytes += entry->second.raster.bytes();
         }
-        const CachedSprite& cached = entry->second;
+        CachedSprite& cached = entry->second;
+        if (cached.seen != number) {
+            cached.seen = number;
+            ++seen;
+        }
+        m_walk.bytes[i] = cached.raster.bytes();
+        bytes += m_walk.bytes[i];
+        if (bytes > m_spriteBudget) {
+            // Past the budget: no scene, and nothing kept for it.
+            releaseBitmaps();
+            m_walk.overBudget = true;
+            return std::nullopt;
+        }
+        known.entry = &cached;
 
         StageSprite sprite;
         sprite.id = layer.id;
-        sprite.image = cached.image;
-        sprite.imageOrigin = cached.imageOrigin;
-        sprite.placement = FrameCompositor::placementTransform(layer, composition, t, cached.layerSize, 1.0);
+        sprite.image = cached.raster.image;
+        sprite.fill = cached.raster.fill;
+        sprite.fillSize = cached.raster.fillSize;
+        sprite.imageOrigin = cached.raster.imageOrigin;
+        sprite.placement = FrameCompositor::placementTransform(layer, composition, t, cached.raster.layerSize, 1.0);
         sprite.opacity = FrameCompositor::effectiveOpacity(layer, composition, t);
         if (const std::optional<QString> filter = ciFilterName(layer.blendMode))
             sprite.compositingFilter = compositingFilterName(*filter);
+        if (steady && !layer.parentLayerID)
+            known.sprite = sprite;
+        else
+            known.sprite.reset();
         result.sprites.push_back(std::move(sprite));
     }
 
-    std::erase_if(m_cache, [&](const auto& entry) { return !visited.contains(entry.first); });
+    // Every entry this scene did not show goes, with its bitmap.
+    if (seen != m_cache.size()) {
+        std::erase_if(m_cache, [&](const auto& entry) {
+            if (entry.second.seen == number)
+                return false;
+            m_bytes -= entry.second.raster.bytes();
+            return true;
+        });
+    }
 
+    m_walk.drawnCount = result.sprites.size();
     result.compositionSize = composition.size.toSizeF();
     if (!composition.isTransparent)
         result.backgroundColor = composition.backgroundColor;
     return result;
 }
 
+void StageSceneBuilder::releaseBitmaps()
+{
+    decltype(m_cache)().swap(m_cache);
+    m_bytes = 0;
+    for (size_t i = 0; i < m_walk.known.size(); ++i) {
+        if (m_walk.holds[i]) {
+            m_walk.known[i].entry = nullptr;
+            m_walk.known[i].sprite.reset();
+        }
+    }
+}
+
 void StageSceneBuilder::clear()
 {
-    std::map<QUuid, CachedSprite>().swap(m_cache);
+    decltype(m_cache)().swap(m_cache);
+    m_bytes = 0;
     m_walk = Walk();
 }
 
@@ -219,15 +317,18 @@ std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan&
 
 std::optional<StageSceneBuilder::Raster> StageSceneBuilder::rasterise(const Layer& layer, const RenderPlan& plan,
                                                                       const QMTime& t,
-                                                                      const EffectRenderContext& context)
+                                                                      const EffectRenderContext& context, qint64 room)
 {
     const std::optional<GeneratedImage> picture = FrameCompositor::layerImage(layer, plan, t, {}, context, 0);
     if (!picture)
         return std::nullopt;
-    return bitmapOf(*picture);
+    // A solid is its colour over its rectangle, cut by its crop; masks and
+    // effects give it a bitmap like any other layer.
+    return bitmapOf(*picture, layer.kind() == LayerKind::solid && layer.effects.empty(), room);
 }
 
-std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const GeneratedImage& picture)
+std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const GeneratedImage& picture, bool mayFill,
+                                                                     qint64 room)
 {
     imaging::Image image = picture.image;
     // A vector still may keep a raster finer than the layer; a sprite has
@@ -249,13 +350,21 @@ std::optional<StageSceneBuilder::Raster> StageSceneBuilder::bitmapOf(const Gener
     }
     if (rect.width() < 1 || rect.height() < 1)
         return std::nullopt;
+    // One colour throughout: nothing to store.
+    if (mayFill && image.kind() == imaging::Image::Kind::Constant)
+        return Raster{QImage(), image.constantColour(), rect.size(), QPointF(rect.x(), rect.y()), picture.size};
 
+    if (const qint64 bytes = qint64(rect.width()) * rect.height() * 4; bytes > room) {
+        Raster tooLarge;
+        tooLarge.tooLarge = bytes;
+        return tooLarge;
+    }
     QImage bitmap = image.materialized(rect).toQImage();
     if (bitmap.isNull())
         return std::nullopt;
     if (bitmap.format() != QImage::Format_ARGB32_Premultiplied)
         bitmap = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return Raster{std::move(bitmap), QPointF(rect.x(), rect.y()), picture.size};
+    return Raster{std::move(bitmap), std::nullopt, QSize(), QPointF(rect.x(), rect.y()), picture.size};
 }
 
 QString StageSceneBuilder::compositingFilterName(const QString& filterName)

@@ -4,6 +4,10 @@
 // layer with its own placement, opacity and compositing filter. Moving,
 // scaling or rotating a layer then costs only a new placement: a layer's
 // bitmap is made again only when something that shapes its pixels changes.
+// A layer of one colour throughout (a plain solid) needs no bitmap at all,
+// and the bitmaps together stay within a fixed budget: a composition whose
+// layers would need more is not shown as sprites (the stage then shows one
+// rendered frame).
 
 #include "effects/EffectDescriptor.h"
 #include "model/animation/QMColor.h"
@@ -17,8 +21,9 @@
 #include <QUuid>
 
 #include <cstdint>
-#include <map>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct GeneratedImage;
@@ -29,14 +34,21 @@ struct GeneratedImage;
 struct StageSprite {
     QUuid id; // the layer's
     // One pixel per layer pixel, in the working format (premultiplied
-    // ARGB32), top row first.
+    // ARGB32), top row first. Null for a picture of one colour.
     QImage image;
+    // For a picture of one colour throughout: that colour (premultiplied,
+    // 0xAARRGGBB) over `fillSize` pixels, drawn as the bitmap would be.
+    std::optional<QRgb> fill;
+    QSize fillSize;
     // Whole numbers; negative where effects spread beyond the layer.
     QPointF imageOrigin;
     QTransform placement;
     double opacity = 1; // 0…1
     // The compositing-filter name of the layer's blend mode; none for normal.
     std::optional<QString> compositingFilter;
+
+    // The picture's size in pixels, a bitmap's or a fill's.
+    QSize pixelSize() const { return fill ? fillSize : image.size(); }
 };
 
 struct StageScene {
@@ -51,6 +63,14 @@ struct StageScene {
 class StageSceneBuilder {
 public:
     static StageSceneBuilder& shared();
+
+    // The most bitmap memory the stage's pictures hold at once, whatever
+    // the project holds: the sprites' bitmaps kept here, and the copies the
+    // viewer keeps of them (shrunk, faded, flattened runs).
+    static constexpr qint64 bitmapBudget = qint64(384) << 20;
+    // Of it, the sprites' own bitmaps; the rest is the viewer's.
+    static constexpr qint64 spriteBudget = qint64(256) << 20;
+    static constexpr qint64 viewerBudget = bitmapBudget - spriteBudget;
 
     // The settings key of the switch that turns sprite-scene previews on.
     static const QString preferenceKey;
@@ -67,9 +87,15 @@ public:
     // alone) when it cannot be represented. Drops the bitmaps of layers the
     // scene does not show. A layer that is the very value (a shared
     // element) seen at the last scene of the same time is not looked at
-    // again to tell whether it shows: an edit of one layer among thousands
-    // costs that layer and those on show.
+    // again: whether it shows, its key and, without a parent, its sprite
+    // are the ones found then, so that an edit of one layer among
+    // thousands costs that layer and a copy of the sprites on show. Also
+    // none (and every bitmap released) when the scene's bitmaps would
+    // together need more than the budget.
     std::optional<StageScene> scene(const RenderPlan& plan, const QMTime& t);
+
+    // The bitmap memory the cache holds.
+    qint64 bitmapBytes() const { return m_bytes; }
 
     // Forgets every bitmap.
     void clear();
@@ -77,16 +103,30 @@ public:
 private:
     friend struct StageSceneBuilderProbe; // tests
 
-    struct CachedSprite {
-        std::uint64_t signature = 0;
-        QImage image;
-        QPointF imageOrigin;
-        QSizeF layerSize;
-    };
     struct Raster {
         QImage image;
+        std::optional<QRgb> fill; // instead of an image
+        QSize fillSize;
         QPointF imageOrigin;
         QSizeF layerSize;
+        // Set instead of a bitmap larger than the room it was given: the
+        // bytes it would have taken.
+        qint64 tooLarge = 0;
+        qint64 bytes() const { return image.sizeInBytes(); }
+    };
+    struct CachedSprite {
+        std::uint64_t signature = 0;
+        Raster raster;
+        // The number of the last scene that showed it.
+        std::uint64_t seen = 0;
+    };
+    // What the walk keeps of a layer that shows, while it stays the value
+    // it was: its key, its entry in the cache, and (without a parent, whose
+    // edits would move it) its last sprite.
+    struct Known {
+        std::uint64_t signature = 0;
+        CachedSprite* entry = nullptr;
+        std::optional<StageSprite> sprite;
     };
     // What the last scene's walk found of each layer of its composition at
     // its time, by the layer's index.
@@ -105,18 +145,30 @@ private:
         size_t activeAdjustingCount = 0;
         // How many layers the last walk looked at one by one (for tests).
         size_t visited = 0;
-        // The signature of each layer that shows, 0 where none is known.
-        std::vector<std::uint64_t> signatures;
+        // What is known of each layer that shows, and whether it holds
+        // anything (read without reaching the larger records).
+        std::vector<Known> known;
+        std::vector<std::uint8_t> holds;
+        size_t drawnCount = 0; // sprites in the last scene
+        // The bitmap bytes each layer's last bitmap took, 0 where none is
+        // known: a scene found over the budget is refused again at once
+        // while these stay over it.
+        std::vector<qint64> bytes;
+        bool overBudget = false;
     };
 
     StageSceneBuilder() = default;
 
     // Equal whenever the layer's bitmap at `t` would be equal.
     static std::uint64_t signature(const Layer& layer, const RenderPlan& plan, const QMTime& t);
+    // The layer's bitmap, made only when it takes at most `room` bytes.
     static std::optional<Raster> rasterise(const Layer& layer, const RenderPlan& plan, const QMTime& t,
-                                           const EffectRenderContext& context);
-    // The bitmap of a layer image, one pixel per layer pixel.
-    static std::optional<Raster> bitmapOf(const GeneratedImage& picture);
+                                           const EffectRenderContext& context, qint64 room);
+    // The bitmap of a layer image, one pixel per layer pixel, when it takes
+    // at most `room` bytes; with `mayFill`, a picture of one colour as that
+    // colour alone.
+    static std::optional<Raster> bitmapOf(const GeneratedImage& picture, bool mayFill = false,
+                                          qint64 room = std::numeric_limits<qint64>::max());
     // "CIMultiplyBlendMode" -> "multiplyBlendMode".
     static QString compositingFilterName(const QString& filterName);
 
@@ -126,6 +178,17 @@ private:
     void walk(const Composition& composition, const QMTime& t);
     static std::uint8_t flagsOf(const Layer& layer, const QMTime& t);
 
-    std::map<QUuid, CachedSprite> m_cache;
+    // Forgets every bitmap and what the walk knows of the layers' entries
+    // and sprites, keeping their keys and sizes.
+    void releaseBitmaps();
+
+    struct IdHash {
+        size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+    };
+    // Nodes stay where they are while the map grows: the walk points at them.
+    std::unordered_map<QUuid, CachedSprite, IdHash> m_cache;
+    qint64 m_bytes = 0; // of the cache's bitmaps
+    std::uint64_t m_sceneNumber = 0;
+    qint64 m_spriteBudget = spriteBudget; // smaller in tests
     Walk m_walk;
 };

@@ -122,8 +122,13 @@ double TimelinePanelState::contentHeight() const
 const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesByLayer() const
 {
     const CowVector<Layer>& layers = composition().layers;
-    if (m_curvesLayers && m_curvesLayers->sharesStorage(layers))
+    const CowChanges changes = m_curvesLayers && m_layerCurves.size() == m_curvesLayers->size()
+                                 ? layers.changesSince(*m_curvesLayers)
+                                 : CowChanges{CowChanges::Kind::restacked, {}};
+    if (changes.isSame()) {
+        m_curvesLayers = layers;
         return m_layerCurves;
+    }
     const auto curvesOf = [&](size_t i) {
         std::shared_ptr<const Layer> layer = layers.sharedAt(i);
         std::vector<GraphCurve> curves = GraphCurve::curves(*layer);
@@ -131,12 +136,10 @@ const std::vector<TimelinePanelState::LayerCurves>& TimelinePanelState::curvesBy
     };
     // The same stack with some layers edited: only their entries are
     // replaced, the others stay where they are.
-    if (m_curvesLayers && m_curvesLayers->size() == layers.size() && m_layerCurves.size() == layers.size()) {
-        for (size_t i = 0; i < layers.size(); ++i) {
-            if (!layers.sharesElement(i, *m_curvesLayers, i)) {
-                m_layerCurves[i] = curvesOf(i);
-                m_replacedCurves.push_back(i);
-            }
+    if (!changes.isRestacked()) {
+        for (const size_t i : changes.indices) {
+            m_layerCurves[i] = curvesOf(i);
+            m_replacedCurves.push_back(i);
         }
         // Nobody asked for the available curves for long: they start afresh.
         if (m_replacedCurves.size() > layers.size()) {

@@ -9,6 +9,7 @@
 #include "document/AutosaveService.h"
 #include "document/ProjectDocument.h"
 #include "library/MediaPicker.h"
+#include "media/ClipFrameService.h"
 #include "media/ThumbnailService.h"
 #include "media/WaveformService.h"
 #include "library/preview/MediaPreviewPresenter.h"
@@ -151,12 +152,14 @@ WorkspaceWindow::WorkspaceWindow(ProjectDocument& documentRef, UndoManager& undo
                 QApplication::alert(window, attention == ExportCompletionNotifier::Attention::critical ? 0 : 3000);
         });
 
-    // A relinked or replaced file gets new previews.
+    // A relinked or replaced file gets new previews, and the clip bars new
+    // frames; a file moved to the Trash leaves its frames to age out.
     document->setMediaPreviewServices(
         {{[](const QUuid& id) { ThumbnailService::shared().remove(id); },
           [](const MediaAsset& asset) { ThumbnailService::shared().requestThumbnail(asset); }},
          {[](const QUuid& id) { WaveformService::shared().remove(id); },
-          [](const MediaAsset& asset) { WaveformService::shared().requestWaveform(asset); }}});
+          [](const MediaAsset& asset) { WaveformService::shared().requestWaveform(asset); }},
+         {{}, [](const MediaAsset& asset) { ClipFrameService::shared().renew(asset); }}});
 
     // The open panel for a packaged project's media folder is this window's.
     document->setFolderPrompt([this, choose = m_hooks.choosePackagedMediaFolder](
@@ -287,7 +290,9 @@ void WorkspaceWindow::syncPlayback()
     const QMProject project = document().project();
     editor().pruneSelection(&composition);
     playback().update(project, composition, document().isInteracting());
-    if (!document().isInteracting())
+    // A gesture is snapshotted once it ends. An assistant turn may go on for
+    // minutes, and each of its steps is a whole edit: kept as it comes.
+    if (!document().isInteracting() || (document().isProgrammaticInteraction() && document().hasUncommittedChanges()))
         m_hooks.scheduleAutosave(document().project());
 }
 

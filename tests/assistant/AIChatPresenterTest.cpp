@@ -149,6 +149,10 @@ TEST_F(AIChatPresenterTest, OneWindowIsReusedAndTheSessionFollowsTheCallingDocum
     ASSERT_TRUE(runEventLoopUntil([this] { return !session().isBusy(); }));
     EXPECT_EQ(other.activeComposition()->layers.size(), before + 1);
     EXPECT_EQ(bench.document.activeComposition()->layers.size(), untouched);
+    // The new layer is selected in the window the turn edited.
+    EXPECT_EQ(otherWindow.editor().selection().selectedLayerIDs(),
+              QSet<QUuid>{other.activeComposition()->layers.front().id});
+    EXPECT_TRUE(bench.editor.selection().selectedLayerIDs().isEmpty());
     // Back to the fixture's window before `other` goes.
     presenter.show(bench.workspace.context);
 }
@@ -311,18 +315,16 @@ TEST_F(AIChatPresenterTest, OfAThousandToolCallsSixtyFourRunBetweenTurnsOfTheEve
     EXPECT_TRUE(lines.contains(QStringLiteral("\u2717 936 tool calls not run: ") + refusal));
     EXPECT_EQ(lines.last(), QStringLiteral("Done."));
 
-    // Every call is answered to the model, the ones not run with the limit.
+    // The calls run are answered each, and the ones not run once, together.
     ASSERT_EQ(server.requests().size(), 2);
-    int refused = 0;
-    int answered = 0;
+    QStringList answers;
     for (const QJsonValue& item : server.requests().last().json().value(QStringLiteral("messages")).toArray()) {
-        if (item.toObject().value(QStringLiteral("role")).toString() != QLatin1String("tool"))
-            continue;
-        ++answered;
-        refused += item.toObject().value(QStringLiteral("content")).toString() == refusal;
+        if (item.toObject().value(QStringLiteral("role")).toString() == QLatin1String("tool"))
+            answers.append(item.toObject().value(QStringLiteral("content")).toString());
     }
-    EXPECT_EQ(answered, 1000);
-    EXPECT_EQ(refused, 1000 - AISession::maxToolCallsPerReply);
+    ASSERT_EQ(answers.size(), AISession::maxToolCallsPerReply + 1);
+    EXPECT_EQ(answers.last(), refusal + QStringLiteral(" The 936 call(s) from this one on were not run."));
+    EXPECT_EQ(answers.filter(refusal).size(), 1);
 
     // The layer limit holds, the person's edit survives, and the turn is one step.
     EXPECT_EQ(document.activeComposition()->layers.size(), 1u + AIToolExecutor::maxLayersPerTurn);

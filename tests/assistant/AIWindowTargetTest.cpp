@@ -1,6 +1,6 @@
 // A document window as the assistant edits it: the tools reach the window's
-// editor state through its target, the history can be left out, and the
-// parts of a window that has gone read as gone.
+// editor state through its target, the history can be one that keeps no
+// step, and the parts of a window that has gone read as gone.
 
 #include "AssistantFixtures.h"
 
@@ -30,7 +30,8 @@ TEST(AIWindowTargetTest, TheToolsChangeTheWindowsSelection)
 {
     TestWorkspace window(
         projectWith({Composition::make({.layers = CowVector<Layer>{textLayer(QStringLiteral("Title"))}})}));
-    const AIEditTarget target = AIWindowTarget::of(window.context);
+    AIEditorSelection editorSelection(window.editor());
+    const AIEditTarget target = AIWindowTarget::of(window.context, editorSelection);
     EXPECT_EQ(target.document.data(), &window.document);
     EXPECT_EQ(target.undoManager.data(), &window.undo);
     SelectionState& selection = window.editor().selection();
@@ -57,19 +58,17 @@ TEST(AIWindowTargetTest, TheToolsChangeTheWindowsSelection)
         runTool(target, QStringLiteral("delete_layers"), {{QStringLiteral("layer_ids"), QJsonArray{}}}).isError);
     EXPECT_TRUE(selection.selectedLayerIDs().isEmpty());
     EXPECT_EQ(window.editor().stageView().editingTextLayerID(), std::nullopt);
-
-    // One selection object serves every target of the window.
-    EXPECT_EQ(AIWindowTarget::of(window.context).selection.data(), target.selection.data());
 }
 
-TEST(AIWindowTargetTest, AHistoryLeftOutAndAWindowGoneReadAsNone)
+TEST(AIWindowTargetTest, AHistoryThatKeepsNoStepAndAWindowGoneReadAsNone)
 {
     auto window = std::make_unique<TestWorkspace>();
-    EXPECT_TRUE(AIWindowTarget::of(window->context, AIWindowTarget::History::none).undoManager.isNull());
-    const AIEditTarget target = AIWindowTarget::of(window->context);
-    ASSERT_FALSE(target.selection.isNull());
+    AIEditorSelection selection(window->editor());
+    EXPECT_EQ(AIWindowTarget::of(window->context, selection, UndoManager::discarding()).undoManager.data(),
+              &UndoManager::discarding());
+    const AIEditTarget target = AIWindowTarget::of(window->context, selection);
+    EXPECT_EQ(target.selection.data(), &selection);
     window.reset();
     EXPECT_TRUE(target.document.isNull());
     EXPECT_TRUE(target.undoManager.isNull());
-    EXPECT_TRUE(target.selection.isNull());
 }

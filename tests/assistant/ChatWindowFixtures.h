@@ -25,7 +25,7 @@ public:
         fresh.settings.setProvider(AIProviderKind::custom);
         fresh.settings.setBaseURL(server.url(QStringLiteral("/v1")).toString());
         fresh.keychain.setAPIKey(QStringLiteral("sk-local"), AIProviderKind::custom);
-        session.attach(AIWindowTarget::of(workspace.context));
+        session.attach(AIWindowTarget::of(workspace.context, selection));
     }
 
     // Sends the draft with no key stored, and lets the keyring's answer
@@ -52,6 +52,7 @@ public:
     ProjectDocument& document = workspace.document;
     UndoManager& undo = workspace.undo;
     EditorState& editor = workspace.editor();
+    AIEditorSelection selection{editor};
     AISession session{fresh.settings};
 };
 

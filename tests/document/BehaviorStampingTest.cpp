@@ -274,6 +274,12 @@ TEST_F(BehaviorStampingTest, SkipsLockedMissingAndUnsuitedLayers)
     undo.undo();
     EXPECT_EQ(document->project(), before);
 
+    // A layer named twice is stamped once.
+    EXPECT_EQ(document->applyBehavior(fade, {id(2), id(2)}, undo), 1);
+    EXPECT_EQ(layer(2).transform.opacity.keyframes.size(), 2u);
+    undo.undo();
+    EXPECT_EQ(document->project(), before);
+
     // Nothing eligible, an unknown identifier, or no composition: no step.
     const qint64 revision = document->revision();
     EXPECT_EQ(document->applyBehavior(fade, {id(0), id(1)}, undo), 0);

@@ -388,6 +388,100 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
     EXPECT_EQ(active(document).layers[0].parentLayerID, parent.id);
 }
 
+// What deleting does, layer by layer: each listed identifier in turn takes
+// every layer with it away and clears every parent link to it.
+Composition removedOneByOne(Composition c, const std::vector<QUuid>& ids)
+{
+    for (const QUuid& id : ids) {
+        std::vector<Layer> kept;
+        for (const Layer& layer : c.layers) {
+            if (layer.id != id)
+                kept.push_back(layer);
+        }
+        for (Layer& layer : kept) {
+            if (layer.parentLayerID == id)
+                layer.parentLayerID.reset();
+        }
+        c.layers = CowVector<Layer>(std::move(kept));
+    }
+    return c;
+}
+
+TEST(LayerListOperationsTest, DeletingManyLayersEqualsDeletingThemOneByOne)
+{
+    // Layers mode: a parent chain, a nested composition and a link to no
+    // layer.
+    Composition nested = Composition::make({.name = QStringLiteral("Intro")});
+    nested.layers.push_back(namedLayer(QStringLiteral("Inside")));
+    std::vector<Layer> stack;
+    for (int i = 0; i < 12; ++i)
+        stack.push_back(namedLayer(QStringLiteral("L%1").arg(i), i * 0.5, 2));
+    stack[1].parentLayerID = stack[0].id;
+    stack[2].parentLayerID = stack[1].id;
+    stack[3].parentLayerID = QUuid::createUuid();
+    stack[4].content = LayerContent::precomposition(nested.id);
+    QMProject layered = projectWith(stack);
+    layered.addComposition(nested, false);
+
+    // Sequence mode: two tracks of clips end to end, crossfaded.
+    QMProject sequenced = QMProject::starter(CompositionPreset::defaultPreset(), EditingMode::sequence);
+    sequenced.updateActiveComposition([&](Composition& c) {
+        for (const SequenceTrack& track : std::vector<SequenceTrack>(c.tracks.begin(), c.tracks.begin() + 2)) {
+            for (int i = 0; i < 5; ++i) {
+                Layer clip = namedLayer(QStringLiteral("Clip"), i * 1.5, 2);
+                clip.trackID = track.id;
+                c.insert(clip);
+            }
+        }
+    });
+    const Composition& clips = *sequenced.activeComposition();
+    const auto idsAt = [](const Composition& c, std::initializer_list<size_t> indices) {
+        std::vector<QUuid> ids;
+        for (const size_t i : indices)
+            ids.push_back(c.layers[i].id);
+        return ids;
+    };
+    const Composition& layers = *layered.activeComposition();
+    std::vector<QUuid> everyOther;
+    for (size_t i = 0; i < layers.layers.size(); i += 2)
+        everyOther.push_back(layers.layers[i].id);
+    std::vector<QUuid> selection = idsAt(layers, {9, 0, 9, 4, 2});
+    selection.insert(selection.begin() + 2, QUuid::createUuid());
+
+    struct Case {
+        const char* what;
+        const QMProject* project;
+        std::vector<QUuid> ids;
+    };
+    const Case cases[] = {
+        {"a parent and its grandchild", &layered, idsAt(layers, {0, 2})},
+        {"the nested composition's layer", &layered, idsAt(layers, {4})},
+        {"a link to no layer", &layered, {*layers.layers[3].parentLayerID}},
+        {"a selection out of order, repeated and with a stranger", &layered, selection},
+        {"every other layer", &layered, everyOther},
+        {"clips of both tracks", &sequenced, idsAt(clips, {1, 2, 6, 9})},
+        {"every clip", &sequenced, idsAt(clips, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectDocument document{*c.project};
+        InvariantWatch documentInvariants{document};
+        UndoManager undo;
+        document.deleteLayers(c.ids, undo);
+        QMProject expected = *c.project;
+        expected.updateActiveComposition([&](Composition& active) { active = removedOneByOne(active, c.ids); });
+        EXPECT_EQ(active(document), *expected.activeComposition());
+        // The other compositions, the nested one among them, stay as they were.
+        EXPECT_EQ(document.project().compositions.size(), c.project->compositions.size());
+        for (size_t i = 1; i < c.project->compositions.size(); ++i)
+            EXPECT_EQ(document.project().compositions[i], c.project->compositions[i]);
+        EXPECT_EQ(undo.undoActionName(),
+                  c.ids.size() == 1 ? QStringLiteral("Delete Layer") : QStringLiteral("Delete Layers"));
+        undo.undo();
+        EXPECT_EQ(active(document), *c.project->activeComposition());
+    }
+}
+
 TEST(LayerListOperationsTest, RenameStoresTheTrimmedName)
 {
     const Layer title = namedLayer(QStringLiteral("Title"));

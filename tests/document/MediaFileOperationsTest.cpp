@@ -126,22 +126,39 @@ TEST_F(MediaFileOperationsTest, RelinkingPointsTheAssetAtTheNewFileAndKeepsWhatW
     expected.bookmark = std::nullopt;
     EXPECT_EQ(*document.project().asset(clip.id), expected);
 
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(moved));
+    EXPECT_EQ(accessedURL(expected), QUrl::fromLocalFile(moved));
     EXPECT_NE(MediaAssetCache::shared().asset(clip.path), cachedOld);
     EXPECT_NE(MediaAssetCache::shared().asset(moved), cachedNew);
     // The previews hear of it once the edit is over, then are made afresh.
     EXPECT_TRUE(previews.calls.isEmpty());
     waitForPreviewCalls(4);
-    EXPECT_EQ(previews.calls, (QStringList{QStringLiteral("thumbnail remove"), QStringLiteral("waveform remove"),
-                                           QStringLiteral("thumbnail request"), QStringLiteral("waveform request")}));
+    const QStringList madeAfresh{QStringLiteral("thumbnail remove"), QStringLiteral("waveform remove"),
+                                 QStringLiteral("thumbnail request"), QStringLiteral("waveform request")};
+    EXPECT_EQ(previews.calls, madeAfresh);
     EXPECT_EQ(previews.requested.front(), expected);
 
-    // Undo restores the old path alone; the access stays with the new file.
+    // Undo points the asset at its old file again, and everything follows:
+    // the access, the opened media and the previews, as for the relink.
+    const auto cachedRelinked = MediaAssetCache::shared().asset(moved);
     undo.undo();
     EXPECT_EQ(*document.project().asset(clip.id), clip);
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(moved));
+    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(clip.path));
+    EXPECT_NE(MediaAssetCache::shared().asset(moved), cachedRelinked);
+    waitForPreviewCalls(8);
+    EXPECT_EQ(previews.calls.mid(4), madeAfresh);
+    EXPECT_EQ(previews.requested.back(), clip);
+
+    // Redo: the relinked file once more.
+    undo.redo();
+    EXPECT_EQ(accessedURL(expected), QUrl::fromLocalFile(moved));
+    waitForPreviewCalls(12);
+    EXPECT_EQ(previews.requested.back(), expected);
+
+    // An undo that leaves every file as it was tells no preview.
+    document.renameAsset(clip.id, QStringLiteral("Renamed"), undo);
+    undo.undo();
     runEventLoop(std::chrono::milliseconds(10));
-    EXPECT_EQ(previews.calls.size(), 4);
+    EXPECT_EQ(previews.calls.size(), 12);
 }
 
 TEST_F(MediaFileOperationsTest, RelinkingAnIdentifierOfNoAssetChangesNothingButStillRecordsTheFile)
@@ -156,7 +173,9 @@ TEST_F(MediaFileOperationsTest, RelinkingAnIdentifierOfNoAssetChangesNothingButS
     EXPECT_EQ(document.project(), before);
     EXPECT_EQ(document.revision(), revision);
     EXPECT_FALSE(undo.canUndo());
-    EXPECT_EQ(accessedURL(MediaAsset{.id = nobody}), QUrl::fromLocalFile(file));
+    // Recorded for the file it names, which is not even looked for again.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(accessedURL(MediaAsset{.id = nobody, .path = file}), QUrl::fromLocalFile(file));
     waitForPreviewCalls(2);
     EXPECT_EQ(previews.calls, (QStringList{QStringLiteral("thumbnail remove"), QStringLiteral("waveform remove")}));
 }
@@ -206,7 +225,7 @@ TEST_F(MediaFileOperationsTest, ReplacingTakesTheNewFilesFactsAndLeavesTheLayers
     EXPECT_EQ(*document.project().asset(clip.id), expected);
     EXPECT_EQ(document.activeComposition()->layers, layersBefore.layers);
 
-    EXPECT_EQ(accessedURL(clip), QUrl::fromLocalFile(newPath));
+    EXPECT_EQ(accessedURL(expected), QUrl::fromLocalFile(newPath));
     EXPECT_NE(MediaAssetCache::shared().asset(clip.path), cachedOld);
     waitForPreviewCalls(4);
     EXPECT_EQ(previews.requested.back(), expected);

@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -516,6 +520,144 @@ TEST(ProjectCodec, AutosaveManifestUsesTheSameRules)
     EXPECT_EQ(
         ProjectCodec::makeDecoder().decode<QMProject>(fileWith({{QStringLiteral("n"), QStringLiteral("X")}})).name,
         QStringLiteral("X"));
+}
+
+// What a reading gives: the project, or the error's kind and words.
+struct Outcome {
+    std::optional<QMProject> project;
+    std::string error;
+};
+
+Outcome outcomeThrough(QMProject (*read)(const QByteArray&), const QByteArray& bytes)
+{
+    try {
+        return {read(bytes), {}};
+    } catch (const ProjectCodecError& error) {
+        return {std::nullopt, std::to_string(int(error.kind())) + ": " + error.description().toStdString()};
+    }
+}
+
+// `bytes` with the first `from` replaced by `to`; the test fails when there is no `from`.
+QByteArray replacedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = bytes.indexOf(from);
+    EXPECT_GE(at, 0) << from.constData();
+    return at < 0 ? bytes : bytes.replace(at, from.size(), to);
+}
+
+// Just past the JSON value that begins at `at` in well-formed text.
+qsizetype valueEndAt(const QByteArray& text, qsizetype at)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            if (!inString && depth == 0)
+                return i + 1;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+        if (depth < 0 || (depth == 0 && !inString && (c == ',' || c == '}' || c == ']')))
+            return c == ',' || depth < 0 ? i : i + 1;
+    }
+    return text.size();
+}
+
+TEST(ProjectCodec, ReadingStraightFromTheTextAgreesWithReadingThroughATree)
+{
+    const QByteArray sample = ProjectCodec::encode(sampleProject());
+    const QByteArray full = ProjectCodec::encode(projectWithEveryOptionalMember());
+    std::vector<std::pair<std::string, QByteArray>> files = {
+        {"empty project", ProjectCodec::encode(QMProject())},
+        {"sample", sample},
+        {"every optional member", full},
+        {"indented", QJsonDocument::fromJson(full).toJson(QJsonDocument::Indented)},
+        {"keys out of order", replacedOnce(full, "\"av\":", "\"zz\":0,\"av\":")},
+    };
+
+    // Each kind of value where the file holds another.
+    const std::pair<const char*, const char*> places[] = {
+        {"\"fv\":1", "\"fv\":"},
+        {"\"n\":\"Demo\"", "\"n\":"},
+        {"\"n\":\"b.mov\"", "\"n\":"},
+        {"\"ts\":600", "\"ts\":"},
+        {"\"t\":\"pt\"", "\"t\":"},
+        {"\"en\":true", "\"en\":"},
+        {"\"l\":[", "\"l\":"},
+        {"\"tf\":{", "\"tf\":"},
+        {"\"bm\":\"normal\"", "\"bm\":"},
+        {"\"created\":\"", "\"created\":"},
+        {"\"fx\":[", "\"fx\":"},
+        {"\"radius\":{", "\"radius\":"},
+    };
+    for (const auto& [from, key] : places) {
+        for (const char* value : {"12", "1.5", "-1e300", "true", "null", "\"x\"", "[]", "{}", "[1]", "{\"a\":1}"}) {
+            const qsizetype at = full.indexOf(from);
+            ASSERT_GE(at, 0) << from;
+            QByteArray changed = full;
+            const qsizetype valueAt = at + qsizetype(std::strlen(key));
+            const qsizetype valueEnd = valueEndAt(full, valueAt);
+            changed.replace(valueAt, valueEnd - valueAt, value);
+            files.emplace_back(std::string(key) + value, changed);
+        }
+    }
+
+    const QByteArray deep = QByteArray(1030, '[') + QByteArray(1030, ']');
+    const QByteArray notDeep = QByteArray(200, '[') + QByteArray(200, ']');
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"missing layer id", full.left(full.indexOf("\"id\":\"", full.indexOf("\"l\":[{")))
+                                 + full.mid(full.indexOf("\"id\":\"", full.indexOf("\"l\":[{")) + 6 + 36 + 2)},
+        {"missing time range", replacedOnce(full, "\"tr\":", "\"xx\":")},
+        {"bad escape", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\\qain\"")},
+        {"short escape", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\\u12\"")},
+        {"lone surrogate", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\\ud800\"")},
+        {"surrogate pair", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\\ud83d\\ude00\"")},
+        {"escaped slash", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\\/a\\u00e9\"")},
+        {"deep junk", replacedOnce(full, "\"av\":", "\"zz\":" + deep + ",\"av\":")},
+        {"deep junk in a layer", replacedOnce(full, "\"l\":[{", "\"l\":[{\"zz\":" + deep + ",")},
+        {"nested junk in a layer", replacedOnce(full, "\"l\":[{", "\"l\":[{\"zz\":" + notDeep + ",")},
+        {"root key twice", replacedOnce(full, "\"n\":\"Demo\"", "\"n\":\"Other\",\"n\":\"Demo\"")},
+        {"layer key twice", replacedOnce(full, "\"n\":\"b.mov\"", "\"n\":\"c.mov\",\"n\":\"b.mov\"")},
+        {"effect parameter twice", replacedOnce(full, "\"radius\":", "\"radius\":5,\"radius\":")},
+        {"byte order mark", "\xef\xbb\xbf" + full},
+        {"number from its point", replacedOnce(full, "\"ts\":600", "\"ts\":.5")},
+        {"huge number", replacedOnce(full, "\"ts\":600", "\"ts\":1e999")},
+        {"whole number past 2^53", replacedOnce(full, "\"ts\":600", "\"ts\":9007199254740993")},
+        {"invalid UTF-8", replacedOnce(full, "\"n\":\"Main\"", "\"n\":\"M\xff\"")},
+        {"garbage after", full + "]"},
+    };
+    for (const auto& [name, bytes] : damaged)
+        files.emplace_back(name, bytes);
+    for (qsizetype n = 0; n < sample.size(); n += 7)
+        files.emplace_back("cut at " + std::to_string(n), sample.left(n));
+
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const Outcome direct = outcomeThrough(ProjectCodec::decode, bytes);
+        Outcome tree = outcomeThrough(ProjectCodec::decodeThroughTree, bytes);
+        EXPECT_EQ(direct.error, tree.error);
+        ASSERT_EQ(direct.project.has_value(), tree.project.has_value());
+        if (direct.project) {
+            // A file without a date is given the time of reading.
+            for (auto date : {&QMProject::createdAt, &QMProject::modifiedAt}) {
+                QDateTime& read = *tree.project.*date;
+                const QDateTime& directRead = *direct.project.*date;
+                if (std::abs(directRead.msecsTo(read)) < 60000)
+                    read = directRead;
+            }
+            EXPECT_TRUE(*direct.project == *tree.project);
+        }
+    }
 }
 
 } // namespace

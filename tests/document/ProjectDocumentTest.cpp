@@ -351,6 +351,58 @@ TEST_F(ProjectDocumentTest, CancelRestoresTheSnapshotAndAlwaysCounts)
     EXPECT_FALSE(undo.canUndo());
 }
 
+// What an open interaction changed is work to keep before its end makes a
+// step of it, and only until then: the end's step holds it, a cancel takes
+// it back, and neither the playhead nor a change outside an interaction
+// counts.
+TEST_F(ProjectDocumentTest, AnOpenInteractionsChangesAreUncommittedUntilItEnds)
+{
+    std::vector<bool> seen;
+    QObject::connect(&document, &ProjectDocument::uncommittedChangesChanged, [&](bool u) { seen.push_back(u); });
+    document.updateInteraction([](QMProject& p) { p.name = QStringLiteral("Outside"); });
+    EXPECT_FALSE(document.hasUncommittedChanges());
+
+    document.beginProgrammaticInteraction();
+    EXPECT_TRUE(document.isProgrammaticInteraction());
+    document.setPlayhead(QMTime::fromSeconds(1));
+    EXPECT_FALSE(document.hasUncommittedChanges());
+    // Already set when the change is told, so that what follows it sees the work.
+    bool setWhenTold = false;
+    const QMetaObject::Connection told = QObject::connect(&document, &ProjectDocument::revisionChanged,
+                                                          [&] { setWhenTold = document.hasUncommittedChanges(); });
+    document.beginInteraction();
+    dragOpacity(layerID(0), 40);
+    QObject::disconnect(told);
+    EXPECT_TRUE(setWhenTold);
+    document.endInteraction(QStringLiteral("Inner"), undo);
+    EXPECT_TRUE(document.hasUncommittedChanges());
+    EXPECT_FALSE(undo.isDocumentEdited());
+    // The step holds the work before the mark goes: the document never reads as unchanged.
+    bool editedWhenCleared = false;
+    QObject::connect(&document, &ProjectDocument::uncommittedChangesChanged,
+                     [&](bool u) { editedWhenCleared = !u && undo.isDocumentEdited(); });
+    document.endInteraction(QStringLiteral("AI Edit"), undo);
+    EXPECT_FALSE(document.hasUncommittedChanges());
+    EXPECT_TRUE(editedWhenCleared);
+    EXPECT_FALSE(document.isProgrammaticInteraction());
+
+    document.beginInteraction();
+    EXPECT_FALSE(document.isProgrammaticInteraction());
+    dragOpacity(layerID(0), 70);
+    EXPECT_TRUE(document.hasUncommittedChanges());
+    document.cancelInteraction();
+    EXPECT_FALSE(document.hasUncommittedChanges());
+
+    // A drag back to where it began: no step, nothing left to keep.
+    document.beginInteraction();
+    dragOpacity(layerID(0), 10);
+    dragOpacity(layerID(0), 40);
+    document.endInteraction(QStringLiteral("Change Opacity"), undo);
+    EXPECT_FALSE(document.hasUncommittedChanges());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("AI Edit"));
+}
+
 TEST_F(ProjectDocumentTest, ClosingWithoutAnOpenInteractionChangesNothing)
 {
     QStringList notes = notesOf([&] {

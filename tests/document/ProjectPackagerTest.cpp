@@ -186,7 +186,7 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
     EXPECT_TRUE(lines.contains(QStringLiteral("  \u2022 B-roll \u2014 was at /nonexistent/b-roll.mov")));
 
     // A copied asset loses its bookmark.
-    MediaAccessManager::shared().noteDirectAccess(reachable.id, reachable.url());
+    noteDirectAccess(MediaAccessManager::shared(), reachable, reachable.url());
     project.assets = {reachable};
     const ProjectPackager::Report second =
         ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());

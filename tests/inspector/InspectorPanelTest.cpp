@@ -15,6 +15,7 @@
 #include "support/ShownWhole.h"
 #include "support/Snapshot.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>

@@ -61,7 +61,7 @@ TEST(InspectorRefreshLayout, ValuesOfTheSameSizeLeaveTheLayoutAsItWas)
     const PropertyAddress rotation = f.transform(LayerTransform::Channel::rotation);
     // Animated already, as in a drag of its keyframes.
     document.setPropertyValue(PropertyValue::fromDouble(10), rotation, QMTime::zero, true, f.workspace.undo);
-    runEventLoop(50ms);
+    settleLayout(panel);
     const auto* summary = namedChild<QLabel>(panel, "layerHeaderSummary");
     const QSize summarySize = summary->size();
     const int measures = titleMeasures(panel);

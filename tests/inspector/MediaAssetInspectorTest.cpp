@@ -30,11 +30,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -522,6 +524,40 @@ TEST(CompactTransport, SliderRangeNeverEmpty)
         EXPECT_EQ(CompactTransport::upperBound(c.duration), c.upper)
             << c.duration.value << "/" << c.duration.timescale;
     EXPECT_EQ(CompactTransport::timeAt(12500), QMTime(7500000, 600000));
+}
+
+// The real question box: its destructive button reads as written, the "&"
+// shown rather than taken as a shortcut mark; Cancel keeps the file.
+TEST(MediaAssetInspector, TheTrashQuestionShowsItsButtonAsWritten)
+{
+    AssetFixture a;
+    a.panel->resize(300, 900);
+    a.panel->show();
+    MediaAssetInspector* inspector = a.select(a.image);
+    inspector->setConfirmer(&MediaAssetInspector::askInMessageBox);
+    QString shown;
+    QKeySequence shortcut;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = inspector->findChild<QMessageBox*>();
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) != QMessageBox::DestructiveRole)
+                continue;
+            shown = button->text();
+            shortcut = button->shortcut();
+        }
+        saveSnapshot(*box, QStringLiteral("inspector-asset-trash-question"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    poll.start(10);
+    a.child<QPushButton>("trashButton")->click();
+    EXPECT_EQ(shown.toStdString(), "Move to Trash && Remove");
+    EXPECT_TRUE(shortcut.isEmpty()) << shortcut.toString().toStdString();
+    EXPECT_TRUE(QFile::exists(a.image.path));
+    EXPECT_TRUE(a.document().project().asset(a.image.id));
 }
 
 TEST(MediaAssetInspector, PushButtonsTakeTheProgramsDarkLook)

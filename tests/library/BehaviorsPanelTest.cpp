@@ -9,6 +9,7 @@
 
 #include "ViewDragCapture.h"
 #include "ViewMenuRequest.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -181,6 +182,7 @@ TEST_F(BehaviorsPanelTest, EmptyStatesNameWhyAndOfferShowAllTypes)
         auto* showAll = panel->findChild<QPushButton*>(QStringLiteral("behaviorsShowAllButton"));
         EXPECT_EQ(showAll->isVisible(), c.button) << c.text;
         if (c.button) {
+            EXPECT_LT(medianGrey(*showAll), 90) << "the program's dark push button";
             showAll->click();
             EXPECT_FALSE(panel->filterToSelection());
         }
@@ -278,6 +280,33 @@ TEST_F(BehaviorsPanelTest, ThePointerDragsTheBehaviourUnderThePress)
     const QRect header = list.visualRect(model.index(0));
     ASSERT_FALSE(model.entries().front().behavior);
     EXPECT_FALSE(librarytest::dragFrom(list, header.center(), header.center() + QPoint(30, 40)));
+}
+
+// Through the list's own mouse handling: a press followed by a move shorter
+// than the drag distance starts no drag, so the press stays a click that
+// selects the behaviour, and a double click that wobbles as much applies it.
+TEST_F(BehaviorsPanelTest, AMoveShorterThanTheDragDistanceStartsNoDrag)
+{
+    selection().selectLayer(layer(0).id); // text: Fade In suits
+    BehaviorsListView& list = panel->list();
+    const BehaviorsListModel& model = list.listModel();
+    list.scrollTo(model.index(model.rowOf(fadeIn().id)));
+    const QRectF rect = list.rowRect(fadeIn().id);
+    const QPoint at(int(rect.left()) + 40, int(rect.center().y()));
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GE(distance, 3);
+    const QPoint wobble(distance / 2, distance - distance / 2 - 1); // one short of the distance
+
+    EXPECT_FALSE(librarytest::dragFrom(list, at, at + wobble));
+    EXPECT_EQ(panel->selectedBehaviorID(), std::optional<QString>(fadeIn().id)) << "the press stayed a click";
+
+    QWidget* viewport = list.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, at + wobble);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + wobble);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at + wobble);
+    EXPECT_EQ(workspace.undo.undoActionName(), QStringLiteral("Apply Fade In"));
+    EXPECT_EQ(status(), QStringLiteral("Applied Fade In."));
 }
 
 // Through the list's own pointer handling: the "+" and the body show their

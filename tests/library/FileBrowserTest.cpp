@@ -9,6 +9,7 @@
 
 #include "ViewDragCapture.h"
 #include "support/EventLoop.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/TestWorkspace.h"
 
@@ -330,6 +331,8 @@ TEST_F(FileBrowserPanelTest, RootsOpenFooterAddingAndRemovingFoldersWithUndo)
     EXPECT_EQ(footer(), QStringLiteral("No folders"));
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("filesEmptyState"))->isVisible());
     EXPECT_FALSE(panel->findChild<QLineEdit*>(QStringLiteral("filesSearchField"))->isVisible());
+    EXPECT_LT(medianGrey(*panel->findChild<QPushButton*>(QStringLiteral("filesEmptyAddFolderButton"))), 90)
+        << "the program's dark push button";
 }
 
 TEST_F(FileBrowserPanelTest, ClicksListLazilyAndMenusGoByKind)

@@ -7,12 +7,14 @@
 #include "library/media/MediaBrowserContents.h"
 #include "ui/drag/MediaAssetDrag.h"
 
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace std::chrono_literals;
@@ -118,6 +120,20 @@ TEST_F(MediaBrowserPanelTest, AnEmptyLibraryShowsTheEmptyStateWhateverIsSearched
     EXPECT_EQ(mainArea(), &list());
     search()->setText(QStringLiteral("Untitled"));
     EXPECT_EQ(mainArea()->objectName(), QStringLiteral("mediaEmptySearch")) << "only assets are searched";
+}
+
+// The empty state's buttons are the program's dark push buttons, enabled
+// or not, never the desktop's light ones on the dark panel.
+TEST_F(MediaBrowserPanelTest, TheEmptyStatesButtonsTakeTheProgramsDarkLook)
+{
+    QCoreApplication::processEvents();
+    // Without a way to record, the two record buttons are disabled.
+    for (const char* name : {"emptyImportButton", "emptyNewFolderButton", "emptyCameraButton", "emptyScreenButton"}) {
+        auto* button = panel->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        EXPECT_LT(medianGrey(*button), 90) << name << (button->isEnabled() ? "" : ", disabled");
+    }
+    saveSnapshot(*panel, QStringLiteral("media-browser-empty"));
 }
 
 TEST_F(MediaBrowserPanelTest, NewFoldersAreMadeAtTheRootOpenAndSelected)

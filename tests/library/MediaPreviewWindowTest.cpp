@@ -9,6 +9,7 @@
 
 #include "support/EventLoop.h"
 #include "support/ScratchSettings.h"
+#include "support/ButtonLook.h"
 #include "support/Snapshot.h"
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
@@ -150,6 +151,34 @@ TEST_F(MediaPreviewWindowTest, OneWindowIsMadeCentredAndReusedForAnotherAsset)
     EXPECT_EQ(fresh.frameGeometry().center(), fresh.screen()->availableGeometry().center());
 }
 
+// The window shows the asset as its document holds it now: a relink and
+// its undo show each file in turn, a rename shows at once.
+TEST_F(MediaPreviewWindowTest, TheWindowFollowsTheAssetsFileAndName)
+{
+    const MediaAsset photo = still();
+    MediaPreviewWindow& window = show(photo);
+    const auto shows = [&](const QColor& colour) {
+        return runEventLoopUntil([&] {
+            const QImage& shown = window.fullStillImage();
+            return !shown.isNull() && shown.pixelColor(0, 0) == colour;
+        });
+    };
+    ASSERT_TRUE(shows(QColor(Qt::darkMagenta)));
+
+    const QString green = folder.filePath(QStringLiteral("green.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(green, "PNG"));
+    workspace.document.relinkAsset(photo.id, QUrl::fromLocalFile(green), workspace.undo);
+    EXPECT_TRUE(shows(QColor(Qt::darkGreen)));
+    workspace.undo.undo();
+    EXPECT_EQ(window.asset().path, photo.path);
+    EXPECT_TRUE(shows(QColor(Qt::darkMagenta)));
+
+    workspace.document.renameAsset(photo.id, QStringLiteral("Poster"), workspace.undo);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Preview — Poster"));
+}
+
 TEST_F(MediaPreviewWindowTest, AStillFitsOrShowsAtItsActualSizeAndSizesTheWindow)
 {
     const MediaAsset photo = still({400, 300});
@@ -234,6 +263,12 @@ TEST_F(MediaPreviewWindowTest, TheMarksShowInTheHeaderAndTheScrubberSeeks)
     EXPECT_EQ(text(window, "previewTime"), QStringLiteral("00:00:03:15"));
     ASSERT_TRUE(runEventLoopUntil([&] { return !player.currentFrame().isNull(); }));
     saveSnapshot(window, QStringLiteral("preview-video-marked"));
+    // Its push buttons are the program's dark ones, whatever the desktop's style.
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isVisible()) {
+            EXPECT_LT(medianGrey(*button), 90) << button->objectName().toStdString();
+        }
+    }
 
     const SelectionScrubber::Positions at = SelectionScrubber::positions(200, 4, 1, 3.5, 2);
     EXPECT_DOUBLE_EQ(at.inX, 50);

@@ -50,7 +50,9 @@ TEST_F(FileThumbnailServiceTest, MakesPicturesAndVideosAtTheBackingScale)
 
 // A PNG of every colour type and depth other programs write shows its own
 // colour in the Files tab, as it does in the Media tab and the inspector;
-// at the size it is shown and when it is reduced.
+// at the size it is stored, reduced by half and by more than half (where
+// Qt's own reduction of a 1-bit picture turns it into a black and white
+// checker).
 TEST_F(FileThumbnailServiceTest, EveryKindOfPngShowsItsColour)
 {
     using namespace pngfiles;
@@ -75,20 +77,50 @@ TEST_F(FileThumbnailServiceTest, EveryKindOfPngShowsItsColour)
         {{"RGBA 16-bit", ColourType::rgba, 16}, orange},
     };
     for (const auto& c : cases) {
-        for (const int limit : {64, 32}) {
+        const QString path = folder.filePath(QString::fromLatin1(c.kind.name) + QStringLiteral(".png"));
+        writeFile(path, onePicture(c.kind, 200, 100, orange));
+        for (const int limit : {200, 100, 64}) {
             SCOPED_TRACE(std::string(c.kind.name) + " at " + std::to_string(limit));
-            const QString path = folder.filePath(QString::fromLatin1(c.kind.name) + QStringLiteral(".png"));
-            writeFile(path, onePicture(c.kind, 64, 64, orange));
             const QImage picture = FileThumbnailService::generate(path, limit);
             ASSERT_FALSE(picture.isNull());
-            EXPECT_EQ(picture.size(), QSize(limit, limit));
-            const QColor middle = picture.pixelColor(limit / 2, limit / 2);
-            EXPECT_NEAR(middle.red(), c.expected.red(), 2);
-            EXPECT_NEAR(middle.green(), c.expected.green(), 2);
-            EXPECT_NEAR(middle.blue(), c.expected.blue(), 2);
-            EXPECT_EQ(middle.alpha(), 255);
+            EXPECT_EQ(picture.size(), QSize(limit, limit / 2));
+            // Every pixel, so that a pattern of two colours cannot pass.
+            for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(limit / 2, limit / 4),
+                                    QPoint(limit / 2 + 1, limit / 4), QPoint(limit - 1, limit / 2 - 1)}) {
+                const QColor seen = picture.pixelColor(at);
+                EXPECT_NEAR(seen.red(), c.expected.red(), 2) << at.x() << "," << at.y();
+                EXPECT_NEAR(seen.green(), c.expected.green(), 2) << at.x() << "," << at.y();
+                EXPECT_NEAR(seen.blue(), c.expected.blue(), 2) << at.x() << "," << at.y();
+                EXPECT_EQ(seen.alpha(), 255);
+            }
         }
     }
+}
+
+// Through the service, as the Files tab asks for a row's picture: the
+// thumbnail of a 1-bit palette picture, reduced by more than half at the
+// tab's size, is of its own colour.
+TEST_F(FileThumbnailServiceTest, AOneBitPaletteThumbnailKeepsItsColourAtTheTabsSize)
+{
+    const QColor orange(255, 165, 0);
+    const QString path = folder.filePath(QStringLiteral("orange.png"));
+    writeFile(path, pngfiles::onePicture({"palette 1-bit", pngfiles::ColourType::palette, 1}, 400, 200, orange));
+    FileThumbnailService service(pool);
+    service.request(QUrl::fromLocalFile(path));
+    settle();
+    const std::optional<QImage> picture = service.thumbnail(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(picture);
+    const int side = int(std::lround(FileThumbnailService::pointSize * FileThumbnailService::backingScale()));
+    ASSERT_EQ(picture->size(), QSize(side, side / 2));
+    int off = 0;
+    for (int y = 0; y < picture->height(); ++y) {
+        for (int x = 0; x < picture->width(); ++x) {
+            const QColor seen = picture->pixelColor(x, y);
+            off += std::abs(seen.red() - orange.red()) > 2 || std::abs(seen.green() - orange.green()) > 2
+                || std::abs(seen.blue() - orange.blue()) > 2;
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels not orange";
 }
 
 TEST_F(FileThumbnailServiceTest, OneRequestPerPathAndFailuresAskAgain)

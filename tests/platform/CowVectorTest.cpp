@@ -5,8 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
+struct Negative;
+struct One;
+struct NeverAsked;
+} // namespace
+
+template <>
+struct CowQuestions<int> : CowQuestionList<Negative, One> {
+};
+
+namespace {
+
+// Only the questions listed for an element type can be asked of its lists.
+template <class Question>
+concept Askable = requires
+{
+    CowQuestions<int>::slotOf<Question>();
+};
+static_assert(Askable<Negative> && Askable<One> && !Askable<NeverAsked>);
+static_assert(CowQuestions<int>::slotOf<Negative>() != CowQuestions<int>::slotOf<One>());
 
 struct Counted {
     static inline int copies = 0;
@@ -265,7 +285,7 @@ TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
     };
     const auto ask = [&](const CowVector<int>& l) {
         tested = 0;
-        const bool answer = l.anyOf(0, negative);
+        const bool answer = l.anyOf<Negative>(negative);
         EXPECT_EQ(answer, std::any_of(l.begin(), l.end(), [](int x) { return x < 0; }));
         return answer;
     };
@@ -309,7 +329,123 @@ TEST(CowVector, AnswersAreKeptWithTheUnchangedParts)
     EXPECT_EQ(own.removeIf([](int x) { return x < 0; }), 1u);
     EXPECT_FALSE(askShared(own));
     // Another question keeps its own answers.
-    EXPECT_TRUE(own.anyOf(1, [](int x) { return x == 1; }));
+    EXPECT_TRUE(own.anyOf<One>([](int x) { return x == 1; }));
+}
+
+// What changesSince tells about each kind of edit, against a walk over every
+// index: whether the lengths match, and which indices hold another element.
+TEST(CowVector, ChangesSinceAnEarlierCopyAreThoseAPlainWalkFinds)
+{
+    struct Item {
+        int id = 0;
+        int value = 0;
+        bool operator==(const Item&) const = default;
+    };
+    const size_t part = CowVector<Item>::partSize;
+    CowVector<Item> original;
+    for (int i = 0; i < int(5 * part + 7); ++i)
+        original.push_back(Item{i, 0});
+    const auto sameID = [](const Item& now, const Item& before) { return now.id == before.id; };
+    const auto plainWalk = [&](const CowVector<Item>& now, const CowVector<Item>& before, bool byID) {
+        CowChanges changes;
+        if (now.size() != before.size()) {
+            changes.kind = CowChanges::Kind::restacked;
+            return changes;
+        }
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now.sharesElement(i, before, i))
+                continue;
+            if (byID && now[i].id != before[i].id) {
+                changes.indices.clear();
+                changes.kind = CowChanges::Kind::restacked;
+                return changes;
+            }
+            changes.indices.push_back(i);
+        }
+        changes.kind = changes.indices.empty() ? CowChanges::Kind::same : CowChanges::Kind::changed;
+        return changes;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void(CowVector<Item>&)> apply;
+        CowChanges::Kind byID;
+    };
+    using Kind = CowChanges::Kind;
+    const std::vector<Edit> edits{
+        {"identical copy", [](CowVector<Item>&) {}, Kind::same},
+        {"one element changed", [&](CowVector<Item>& l) { l.mutableAt(part + 5).value = 1; }, Kind::changed},
+        {"changed back to an equal value",
+         [&](CowVector<Item>& l) {
+             l.mutableAt(3).value = 1;
+             l.mutableAt(3).value = 0;
+         },
+         Kind::changed},
+        {"several parts",
+         [&](CowVector<Item>& l) {
+             for (const size_t i : {size_t(0), part - 1, 3 * part, 3 * part + 9, l.size() - 1})
+                 l.mutableAt(i).value = 2;
+         },
+         Kind::changed},
+        {"one replaced by the same item",
+         [&](CowVector<Item>& l) {
+             l.replace(2 * part, Item{int(2 * part), 3});
+         },
+         Kind::changed},
+        {"one replaced by another item",
+         [&](CowVector<Item>& l) {
+             l.replace(2 * part, Item{-1, 0});
+         },
+         Kind::restacked},
+        {"inserted",
+         [&](CowVector<Item>& l) {
+             l.insert(4 * part + 1, Item{-1, 0});
+         },
+         Kind::restacked},
+        {"appended",
+         [&](CowVector<Item>& l) {
+             l.push_back(Item{-1, 0});
+         },
+         Kind::restacked},
+        {"removed", [&](CowVector<Item>& l) { l.erase(part); }, Kind::restacked},
+        {"moved down", [&](CowVector<Item>& l) { l.move(part - 2, 2 * part + 1); }, Kind::restacked},
+        {"moved to the top", [&](CowVector<Item>& l) { l.move(l.size() - 1, 0); }, Kind::restacked},
+        {"appended and removed again",
+         [&](CowVector<Item>& l) {
+             l.push_back(Item{-1, 0});
+             l.erase(l.size() - 1);
+         },
+         Kind::same},
+        {"a copy of a copy, each changed",
+         [&](CowVector<Item>& l) {
+             l.mutableAt(7).value = 4;
+             CowVector<Item> copy = l;
+             copy.mutableAt(4 * part).value = 5;
+             l = copy;
+         },
+         Kind::changed},
+        {"emptied", [&](CowVector<Item>& l) { l.clear(); }, Kind::restacked},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CowVector<Item> now = original;
+        edit.apply(now);
+        const CowChanges byID = now.changesSince(original, sameID);
+        const CowChanges expected = plainWalk(now, original, true);
+        EXPECT_EQ(byID.kind, edit.byID);
+        EXPECT_EQ(byID.kind, expected.kind);
+        EXPECT_EQ(byID.indices, expected.indices);
+        // Without a test of identity, only a change of length restacks.
+        const CowChanges byElement = now.changesSince(original);
+        const CowChanges walked = plainWalk(now, original, false);
+        EXPECT_EQ(byElement.kind, walked.kind);
+        EXPECT_EQ(byElement.indices, walked.indices);
+        // Backwards, the same indices differ.
+        EXPECT_EQ(original.changesSince(now, sameID).indices, byID.indices);
+    }
+    EXPECT_TRUE(CowVector<Item>().changesSince(CowVector<Item>()).isSame());
+    // Unrelated lists of equal values share no element.
+    const CowVector<Item> rebuilt(original.toVector());
+    EXPECT_EQ(rebuilt.changesSince(original, sameID).indices.size(), original.size());
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(MediaAccessManagerTest, NotedAccessReplacesEntriesWithoutStoppingAccess)
     ASSERT_TRUE(manager->restoreAccess(asset));
 
     const QUrl relinked = QUrl::fromLocalFile(dir.filePath(QStringLiteral("elsewhere.mov")));
-    manager->noteDirectAccess(asset.id, relinked);
+    manager->noteDirectAccess(asset, relinked);
     EXPECT_EQ(manager->restoreAccess(asset), relinked); // not even tested for existence
     EXPECT_TRUE(state->stopped.isEmpty());
     EXPECT_EQ(state->resolveCalls, 1);
@@ -233,10 +233,42 @@ TEST(MediaAccessManagerOnThisSystem, FilesAreReachedByPathAlone)
     EXPECT_EQ(restored, std::nullopt);
 
     // Access noted for a file is kept and released.
-    manager.noteDirectAccess(elsewhere.id, QUrl::fromLocalFile(path));
+    manager.noteDirectAccess(elsewhere, QUrl::fromLocalFile(path));
     EXPECT_EQ(manager.restoreAccess(elsewhere), QUrl::fromLocalFile(path));
     manager.releaseAll();
     EXPECT_EQ(manager.restoreAccess(elsewhere), std::nullopt);
+}
+
+// An entry is the asset's while the asset names the file it was made for:
+// pointed back at a file that is gone (a relink undone), or at another
+// bookmark, the asset is looked for as it now stands; pointed at the noted
+// file again (the relink redone), the entry serves once more.
+TEST_F(MediaAccessManagerTest, AnEntryServesOnlyTheFileItWasMadeFor)
+{
+    const QString gone = dir.filePath(QStringLiteral("gone.mov"));
+    const QString relinked = writeFile(QStringLiteral("relinked.mov"));
+    const MediaFileReference before = makeAsset(QStringLiteral("Clip"), gone);
+    MediaFileReference after = before;
+    after.path = relinked;
+    manager->noteDirectAccess(after, QUrl::fromLocalFile(relinked));
+    EXPECT_EQ(manager->restoreAccess(after), QUrl::fromLocalFile(relinked));
+
+    EXPECT_EQ(manager->restoreAccess(before), std::nullopt) << "the older file of the asset is missing";
+    const QString back = writeFile(QStringLiteral("gone.mov"));
+    EXPECT_EQ(manager->restoreAccess(before), QUrl::fromLocalFile(back)) << "and found by its path once there";
+    EXPECT_EQ(manager->restoreAccess(after), QUrl::fromLocalFile(relinked));
+
+    // Another bookmark of the same path is another file: it is resolved,
+    // and its grant takes the asset's entry.
+    const MediaFileReference rebookmarked = bookmarkedAsset(QStringLiteral("Clip"), relinked);
+    MediaFileReference sameAsset = rebookmarked;
+    sameAsset.id = after.id;
+    EXPECT_EQ(manager->restoreAccess(sameAsset), QUrl::fromLocalFile(relinked));
+    EXPECT_EQ(state->resolveCalls, 1);
+    EXPECT_EQ(manager->restoreAccess(sameAsset), QUrl::fromLocalFile(relinked));
+    EXPECT_EQ(state->resolveCalls, 1) << "the grant is kept for that bookmark";
+    QFile::remove(relinked);
+    EXPECT_EQ(manager->restoreAccess(after), std::nullopt) << "the noted entry was replaced";
 }
 
 } // namespace

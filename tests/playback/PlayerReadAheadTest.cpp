@@ -140,13 +140,16 @@ TEST_F(PlayerReadAheadTest, PlayingStartsOnceItsFirstFramesAreDrawn)
     EXPECT_EQ(player->currentFrameTime(), QMTime::zero);
     EXPECT_EQ(playTo(2), counting(1, 2));
 
-    // A seek while playing waits for its frames the same way.
+    // A seek while playing waits for its frames the same way; but playing
+    // was under way, and the picture stood still for the second it waited:
+    // those thirty frame periods count as dropped.
+    EXPECT_EQ(player->frameCounts().dropped, 0);
     const QFuture<bool> seek = player->seek(frame(60));
     clock->advance(1.0);
     ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished() && !player->isWaitingForFirstFrames(); }));
     EXPECT_EQ(player->currentTime(), frame(60));
     EXPECT_EQ(playTo(62), counting(61, 62));
-    EXPECT_EQ(player->frameCounts().dropped, 0);
+    EXPECT_EQ(player->frameCounts().dropped, 30);
 }
 
 TEST_F(PlayerReadAheadTest, ASeekWhilePlayingReadsAheadFromTheNewPlace)

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QScopeGuard>
+#include <QElapsedTimer>
 
 #include <QTemporaryDir>
 
@@ -104,11 +104,13 @@ bool settled(const QFuture<bool>& future)
 }
 
 struct PlayerSetup {
-    FakeClock* clock = new FakeClock;
+    FakeClock* clock = nullptr;
     FakeAudioOutput* audio = nullptr;
     std::unique_ptr<Player> player;
 
-    explicit PlayerSetup(bool withAudio = false)
+    // `clockPassesOnItsOwn`: see ManualClock.
+    explicit PlayerSetup(bool withAudio = false, bool clockPassesOnItsOwn = false)
+        : clock(new FakeClock(clockPassesOnItsOwn))
     {
         ensureCoreApplication();
         std::unique_ptr<AudioOutput> output;
@@ -441,23 +443,108 @@ TEST(PlayerTest, EveryFrameDueWhilePlayingIsShownOrCountedAsDropped)
     EXPECT_GT(due, 0);
 }
 
-TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
+// One stretch of playing on a clock the test moves, from a paused player
+// showing frame 0 of a 30 fps item, and the frame counts it leaves.
+struct FrameCountCase {
+    const char* what;
+    bool clockPassesOnItsOwn;
+    std::function<void(PlayerSetup&)> run;
+    qint64 shown;
+    qint64 dropped;
+};
+
+TEST(PlayerTest, FramesDueWhilePlayingAreShownInTheirPeriodOrDroppedOnce)
 {
-    // Blurred, half-transparent, turned solids filling a 720p frame at 60 fps, drawn
-    // on one thread, on the real clock: drawing takes longer than a frame
-    // period, so frames asked for at the current time would all arrive after
-    // it. (Turned solids are resampled, small radii blurred at full
-    // resolution and translucent layers blended everywhere: no shortcut for
-    // plain colours makes this frame cheap.)
-    ensureCoreApplication();
+    const double period = 1.0 / 30 + 1e-7; // a hair over a frame, clear of the rounding to nanoseconds
+    const auto waitForFrame = [](Player& player, qint64 frame) {
+        return runEventLoopUntil([&] { return player.currentFrameTime() == QMTime(frame, 30); });
+    };
+    const auto playFrames = [&](PlayerSetup& s, qint64 from, qint64 to) {
+        for (qint64 frame = from; frame <= to; ++frame) {
+            s.clock->advance(period);
+            ASSERT_TRUE(waitForFrame(*s.player, frame)) << frame;
+        }
+    };
+    // Frames 1 to 3 drawn ahead and waiting for their time.
+    const auto drawnAhead = [](Player& player) {
+        return runEventLoopUntil([&] { return player.frameCounts().drawn > Player::maxFramesInFlight; });
+    };
+    const std::vector<FrameCountCase> cases{
+        {"every frame shown in its period", false, [&](PlayerSetup& s) { playFrames(s, 1, 20); }, 20, 0},
+        {"frames drawn ahead whose period went by before they could be shown are dropped, not shown late", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(4.5 * period);
+             ASSERT_TRUE(waitForFrame(*s.player, 4));
+         },
+         1, 3},
+        {"a jump over ten periods: the nine gone by count at once, each once", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(10 * period);
+             EXPECT_EQ(s.player->frameCounts().dropped, 9) << "read before any frame is shown";
+             EXPECT_EQ(s.player->frameCounts().dropped, 9) << "read again";
+             ASSERT_TRUE(waitForFrame(*s.player, 10));
+             playFrames(s, 11, 12);
+         },
+         3, 9},
+        {"a seek while playing: its frame and those after it", false,
+         [&](PlayerSetup& s) {
+             playFrames(s, 1, 5);
+             ASSERT_TRUE(settled(s.player->seek(at(2))));
+             playFrames(s, 61, 65);
+         },
+         11, 0},
+        {"paused before the frame drawn for a period gone by was shown", false,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(drawnAhead(*s.player));
+             s.clock->advance(2.5 * period);
+         },
+         0, 1},
+        {"a seek while playing on a clock that runs on: the periods it waited count as dropped", true,
+         [&](PlayerSetup& s) {
+             ASSERT_TRUE(runEventLoopUntil([&] { return !s.player->isWaitingForFirstFrames(); }));
+             playFrames(s, 1, 3);
+             const QFuture<bool> seek = s.player->seek(at(1));
+             s.clock->advance(0.5); // fifteen periods, the picture standing still
+             ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished() && !s.player->isWaitingForFirstFrames(); }));
+             EXPECT_EQ(s.player->frameCounts().dropped, 15);
+             playFrames(s, 31, 32);
+         },
+         6, 15},
+    };
+    for (const FrameCountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerSetup setup(false, c.clockPassesOnItsOwn);
+        Player& player = *setup.player;
+        player.replaceCurrentItem(solidsItem(3));
+        ASSERT_TRUE(settled(player.seek(QMTime::zero)));
+        const Player::FrameCounts before = player.frameCounts();
+        player.play();
+        c.run(setup);
+        player.pause();
+        const Player::FrameCounts after = player.frameCounts();
+        EXPECT_EQ(after.shown - before.shown, c.shown);
+        EXPECT_EQ(after.dropped - before.dropped, c.dropped);
+        // Nothing more comes due once paused.
+        setup.clock->advance(1);
+        runEventLoop(std::chrono::milliseconds(20));
+        EXPECT_EQ(player.frameCounts().dropped, after.dropped);
+        EXPECT_EQ(player.frameCounts().shown, after.shown);
+    }
+}
+
+// Blurred, half-transparent, turned solids filling a 720p frame at 60 fps:
+// drawn on one thread, a frame takes longer than a frame period. (Turned
+// solids are resampled, small radii blurred at full resolution and
+// translucent layers blended everywhere: no shortcut for plain colours
+// makes this frame cheap.) `red` sets their colour's red.
+std::shared_ptr<const AssembledComposition> slowItem(double red = 1)
+{
     useTemporaryCacheFolder();
-    QThreadPool& pool = imaging::imagePool();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
     std::vector<Layer> layers;
     for (const double radius : {3.0, 4.0, 4.5}) {
-        Layer blurred = solidLayer(QMColor(1, radius / 5, 0, 0.5), QMSize(1280, 720), QPointF(640, 360));
+        Layer blurred = solidLayer(QMColor(red, radius / 5, 0, 0.5), QMSize(1280, 720), QPointF(640, 360));
         blurred.timeRange = QMTimeRange(QMTime::zero, at(20));
         blurred.transform.rotation = AnimatedProperty::fromDouble(radius * 7);
         blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
@@ -468,9 +555,64 @@ TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
     composition.frameRate = FrameRate::fps60;
     composition.duration = at(20);
     const QMProject project = QMProject::make({.compositions = {composition}});
+    return std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project));
+}
+
+// The image pool on one thread while it lives.
+struct OneDrawingThread {
+    OneDrawingThread() : threads(imaging::imagePool().maxThreadCount()) { imaging::imagePool().setMaxThreadCount(1); }
+    ~OneDrawingThread() { imaging::imagePool().setMaxThreadCount(threads); }
+    const int threads;
+};
+
+TEST(PlayerTest, ASeekLandsThoughNewLooksComeFasterThanItsFrameIsDrawn)
+{
+    // A drag over footage sends a new look on every step, sooner than a
+    // frame of it is drawn. A seek asked for meanwhile shows its frame
+    // (paused, before it draws the newest look and lands); playing, it lands.
+    ensureCoreApplication();
+    const OneDrawingThread oneThread;
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        PlayerSetup setup;
+        Player& player = *setup.player;
+        player.replaceCurrentItem(slowItem());
+        ASSERT_TRUE(settled(player.seek(QMTime::zero)));
+        const VideoComposition looks[] = {slowItem(0.5)->videoComposition, slowItem(0.8)->videoComposition};
+        if (playing)
+            player.play();
+        const QFuture<bool> seek = player.seek(at(1));
+        QElapsedTimer stream;
+        stream.start();
+        int look = 0;
+        while (stream.elapsed() < 3000 && !(playing ? seek.isFinished() : player.currentFrameTime() == at(1))) {
+            player.setVideoComposition(looks[look++ % 2]);
+            runEventLoop(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(player.currentFrameTime(), at(1)) << look << " looks";
+        if (playing) {
+            ASSERT_TRUE(seek.isFinished());
+            EXPECT_TRUE(seek.result());
+        } else {
+            // With the looks over, the seek lands with the last of them.
+            ASSERT_TRUE(settled(seek));
+            EXPECT_TRUE(seek.result());
+            const auto* plan =
+                dynamic_cast<const QMCompositionInstruction*>(player.videoComposition().instructions.at(0).get());
+            EXPECT_EQ(player.currentFrame(), expectedFrame(plan->plan, at(1)));
+        }
+        player.pause();
+    }
+}
+
+TEST(PlayerTest, DrawingSlowerThanTheFrameRateStillShowsFramesAsTheyComeDue)
+{
+    // The slow frames on the real clock: frames asked for at the current
+    // time would all arrive after it.
+    ensureCoreApplication();
+    const OneDrawingThread oneThread;
     Player player(std::make_unique<MonotonicClock>(), nullptr);
-    player.replaceCurrentItem(
-        std::make_shared<const AssembledComposition>(CompositionAssembler().assemble(composition, project)));
+    player.replaceCurrentItem(slowItem());
     ASSERT_TRUE(settled(player.seek(QMTime::zero)));
 
     player.play();

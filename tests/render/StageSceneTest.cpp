@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 // Reaches into the builder's cache and its bitmap step.
 struct StageSceneBuilderProbe {
@@ -27,6 +28,7 @@ struct StageSceneBuilderProbe {
     }
     static size_t cacheSize(const StageSceneBuilder& builder) { return builder.m_cache.size(); }
     static size_t walkVisited(const StageSceneBuilder& builder) { return builder.m_walk.visited; }
+    static void setSpriteBudget(StageSceneBuilder& builder, qint64 bytes) { builder.m_spriteBudget = bytes; }
     static std::optional<std::pair<QImage, QPointF>> bitmapOf(const GeneratedImage& picture)
     {
         const auto raster = StageSceneBuilder::bitmapOf(picture);
@@ -67,7 +69,11 @@ protected:
         ensureCoreApplication(); // text needs fonts
         builder().clear();
     }
-    void TearDown() override { builder().clear(); }
+    void TearDown() override
+    {
+        StageSceneBuilderProbe::setSpriteBudget(builder(), StageSceneBuilder::spriteBudget);
+        builder().clear();
+    }
     static StageSceneBuilder& builder() { return StageSceneBuilder::shared(); }
     static StageScene sceneOf(const RenderPlan& plan, const QMTime& t = t1)
     {
@@ -168,10 +174,11 @@ TEST_F(StageSceneTest, SpritesBottomFirstWithPlacementOpacityAndBackground)
     ASSERT_TRUE(scene.backgroundColor);
     EXPECT_EQ(*scene.backgroundColor, QMColor(0.2, 0.4, 0.6, 1));
 
+    // A plain solid is its colour over its rectangle, without a bitmap.
     const StageSprite& sprite = scene.sprites[1];
-    EXPECT_EQ(sprite.image.size(), QSize(10, 6));
-    EXPECT_EQ(sprite.image.format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(sprite.image.pixel(5, 3), qRgba(255, 0, 0, 255));
+    EXPECT_TRUE(sprite.image.isNull());
+    EXPECT_EQ(sprite.fill, qRgba(255, 0, 0, 255));
+    EXPECT_EQ(sprite.pixelSize(), QSize(10, 6));
     EXPECT_EQ(sprite.imageOrigin, QPointF(0, 0));
     EXPECT_EQ(sprite.placement.map(QPointF(0, 0)), QPointF(25, 17));
     EXPECT_EQ(sprite.placement.map(QPointF(10, 6)), QPointF(35, 23));
@@ -314,9 +321,14 @@ TEST_F(StageSceneTest, LayersThatChangeWithTimeGetANewBitmapAtANewTime)
         const StageScene second = sceneOf(plan, t2);
         ASSERT_EQ(first.sprites.size(), 1u) << c.name;
         ASSERT_EQ(second.sprites.size(), 1u) << c.name;
-        EXPECT_EQ(first.sprites[0].image.cacheKey() != second.sprites[0].image.cacheKey(), c.changes) << c.name;
+        // A bitmap, or the rectangle of a fill.
+        const auto look = [](const StageSprite& sprite) {
+            return std::make_tuple(sprite.image.cacheKey(), sprite.fill, sprite.pixelSize(), sprite.imageOrigin.x(),
+                                   sprite.imageOrigin.y());
+        };
+        EXPECT_EQ(look(first.sprites[0]) != look(second.sprites[0]), c.changes) << c.name;
         const StageScene again = sceneOf(plan, t2);
-        EXPECT_EQ(again.sprites[0].image.cacheKey(), second.sprites[0].image.cacheKey()) << c.name;
+        EXPECT_EQ(look(again.sprites[0]), look(second.sprites[0])) << c.name;
     }
 }
 
@@ -394,6 +406,8 @@ TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
             layers.push_back(solidLayer(QMColor(0.1 * i, 0.5, 0.2, 1), QMSize(8, 8), {5.0 * i + 5, 10},
                                         QStringLiteral("S%1").arg(i)));
         const auto id = [&](size_t i) { return layers[padding + i].id; };
+        // The last follows the one that moves.
+        layers.back().parentLayerID = id(5);
         const struct {
             const char* what;
             std::function<void(Composition&)> edit;
@@ -438,6 +452,12 @@ TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
                 EXPECT_EQ(kept->sprites[i].placement, fresh->sprites[i].placement)
                     << step.what << " behind " << padding;
                 EXPECT_EQ(kept->sprites[i].image, fresh->sprites[i].image) << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].fill, fresh->sprites[i].fill) << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].pixelSize(), fresh->sprites[i].pixelSize())
+                    << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].opacity, fresh->sprites[i].opacity) << step.what << " behind " << padding;
+                EXPECT_EQ(kept->sprites[i].compositingFilter, fresh->sprites[i].compositingFilter)
+                    << step.what << " behind " << padding;
             }
         }
     }
@@ -584,9 +604,16 @@ TEST_F(StageSceneTest, PaintedSceneAgreesWithTheRenderedFrame)
             // Bitmap rows run downwards from the top of the bitmap, which
             // lies `height` above its origin in layer space.
             const QTransform toLayer(1, 0, 0, -1, sprite.imageOrigin.x(),
-                                     sprite.imageOrigin.y() + sprite.image.height());
+                                     sprite.imageOrigin.y() + sprite.pixelSize().height());
             painter.setTransform(toLayer * sprite.placement * toPicture);
-            QImage bitmap = sprite.image;
+            // A plain solid comes as its colour over its rectangle.
+            QImage source = sprite.image;
+            if (sprite.fill) {
+                EXPECT_TRUE(source.isNull());
+                source = QImage(sprite.fillSize, QImage::Format_ARGB32_Premultiplied);
+                source.fill(QColor::fromRgba(qUnpremultiply(*sprite.fill)));
+            }
+            QImage bitmap = source;
             painter.setOpacity(sprite.opacity);
             QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
             if (sprite.compositingFilter == QStringLiteral("multiplyBlendMode")) {
@@ -601,7 +628,7 @@ TEST_F(StageSceneTest, PaintedSceneAgreesWithTheRenderedFrame)
                 bitmap.fill(Qt::transparent);
                 QPainter fader(&bitmap);
                 fader.setOpacity(sprite.opacity);
-                fader.drawImage(0, 0, sprite.image);
+                fader.drawImage(0, 0, source);
                 painter.setOpacity(1);
             } else {
                 EXPECT_FALSE(sprite.compositingFilter);
@@ -631,4 +658,96 @@ TEST_F(StageSceneTest, PaintedSceneAgreesWithTheRenderedFrame)
     // Antialiased edges may differ a little more; everywhere else they agree.
     EXPECT_LT(total / pixels, 0.75);
     EXPECT_LT(offByMore, pixels / 100) << "worst " << worst;
+}
+
+// A layer of one colour throughout is shown by its colour alone; whatever
+// else shapes its pixels gives it a bitmap.
+TEST_F(StageSceneTest, PlainSolidsNeedNoBitmap)
+{
+    const QMColor red(1, 0, 0, 1);
+    const struct {
+        const char* name;
+        std::function<void(Layer&)> change;
+        bool fill;
+        QSize size;
+    } cases[] = {
+        {"plain", [](Layer&) {}, true, QSize(20, 10)},
+        {"cropped", [](Layer& l) { l.crop[LayerCrop::Edge::left] = AnimatedProperty::fromDouble(5); }, true,
+         QSize(15, 10)},
+        {"masked", [](Layer& l) { l.masks = {LayerMask(MaskPath::ellipse(QMSize(20, 10)))}; }, false, QSize(20, 10)},
+        {"with an effect", [](Layer& l) { l.effects = {staticEffect()}; }, false, QSize(20, 10)},
+        {"text", [](Layer& l) { l.content = LayerContent::text(TextContent()); }, false, QSize()},
+    };
+    for (const auto& c : cases) {
+        builder().clear();
+        Layer layer = solidLayer(red, QMSize(20, 10), {20, 20});
+        c.change(layer);
+        const RenderPlan plan(compositionOf(QMSize(40, 40), {layer}));
+        const StageScene scene = sceneOf(plan);
+        ASSERT_EQ(scene.sprites.size(), 1u) << c.name;
+        const StageSprite& sprite = scene.sprites[0];
+        EXPECT_EQ(sprite.fill.has_value(), c.fill) << c.name;
+        EXPECT_EQ(sprite.image.isNull(), c.fill) << c.name;
+        if (c.size.isValid()) {
+            EXPECT_EQ(sprite.pixelSize(), c.size) << c.name;
+        }
+        EXPECT_EQ(builder().bitmapBytes(), c.fill ? 0 : sprite.image.sizeInBytes()) << c.name;
+        if (c.fill) {
+            EXPECT_EQ(sprite.fill, qRgba(255, 0, 0, 255)) << c.name;
+            // Where its pixels lie in the frame, as a bitmap's would.
+            const QImage rendered = FrameCompositor::composeFrame(plan, t1, {}).toQImage();
+            const QPointF corner = sprite.placement.map(sprite.imageOrigin + QPointF(0.5, 0.5));
+            EXPECT_EQ(rendered.pixel(int(corner.x()), 39 - int(corner.y())), qRgba(255, 0, 0, 255)) << c.name;
+            const QPointF before = sprite.placement.map(sprite.imageOrigin - QPointF(0.5, -0.5));
+            EXPECT_EQ(rendered.pixel(int(before.x()), 39 - int(before.y())), qRgba(0, 0, 0, 255)) << c.name;
+        }
+    }
+}
+
+// Whatever the composition holds, the bitmaps a scene keeps stay within the
+// budget: a scene that would need more is refused and keeps nothing, and is
+// shown again once it fits.
+TEST_F(StageSceneTest, TheBitmapsStayWithinTheBudget)
+{
+    const auto masked = [](int i) {
+        Layer layer =
+            solidLayer(QMColor(0.2, 0.3, 0.9, 1), QMSize(20, 20), {10.0 + i, 20}, QStringLiteral("Masked %1").arg(i));
+        layer.masks = {LayerMask(MaskPath::ellipse(QMSize(20, 20)))};
+        return layer;
+    };
+    std::vector<Layer> layers;
+    for (int i = 0; i < 3; ++i)
+        layers.push_back(masked(i));
+    // Plain solids, as many as one likes, cost no bitmap.
+    for (int i = 0; i < 200; ++i)
+        layers.push_back(
+            solidLayer(QMColor(0.9, 0.1, 0.1, 1), QMSize(40, 40), {20, 20}, QStringLiteral("S%1").arg(i)));
+    Composition composition = compositionOf(QMSize(40, 40), layers);
+    const qint64 one = qint64(20) * 20 * 4;
+    StageSceneBuilderProbe::setSpriteBudget(builder(), 3 * one);
+
+    EXPECT_EQ(sceneOf(RenderPlan(composition)).sprites.size(), 203u);
+    EXPECT_EQ(builder().bitmapBytes(), 3 * one);
+
+    const Layer fourth = masked(3);
+    composition.insert(fourth, 0);
+    EXPECT_FALSE(builder().scene(RenderPlan(composition), t1));
+    EXPECT_EQ(builder().bitmapBytes(), 0);
+    EXPECT_EQ(StageSceneBuilderProbe::cacheSize(builder()), 0u);
+    // Asked again (a drag step that changed another layer): still refused.
+    composition.update(layers[10].id, [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(5, 5); });
+    EXPECT_FALSE(builder().scene(RenderPlan(composition), t1));
+    EXPECT_EQ(builder().bitmapBytes(), 0);
+
+    // Within the budget again: shown, and what it keeps is what it shows.
+    composition.update(fourth.id, [](Layer& l) { l.isEnabled = false; });
+    const std::optional<StageScene> back = builder().scene(RenderPlan(composition), t1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sprites.size(), 203u);
+    EXPECT_EQ(builder().bitmapBytes(), 3 * one);
+
+    // One layer larger than the whole budget is refused too.
+    StageSceneBuilderProbe::setSpriteBudget(builder(), one - 1);
+    EXPECT_FALSE(builder().scene(RenderPlan(compositionOf(QMSize(40, 40), {masked(9)})), t1));
+    EXPECT_EQ(builder().bitmapBytes(), 0);
 }

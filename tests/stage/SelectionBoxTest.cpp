@@ -1,11 +1,14 @@
 #include "stage/overlays/SelectionBox.h"
 
 #include "StageOverlayFixture.h"
+#include "../ui/views/ImageDifference.h"
 #include "model/layer/Layer.h"
 #include "platform/log/StageDiagnostics.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 using namespace stageoverlay;
 using Part = SelectionBox::Part;
@@ -150,4 +153,35 @@ TEST(SelectionBoxTest, PaintedBoxesRecordThemselvesForTheSelfTest)
                                   QMTime::zero, false, s.workspace.undo);
     (void)s.overlay->grab();
     EXPECT_EQ(StageDiagnostics::lastBoxCenter(), QPointF(200, 150)) << "not recorded with diagnostics off";
+}
+
+// A box's handles and anchor mark copied from the kept pictures are the
+// ones painted in place, and a second box whose marks fall on the same
+// quarters of a pixel copies them without drawing any.
+TEST(SelectionBoxTest, KeptMarksPaintWhatIsPaintedInPlace)
+{
+    const auto box = [](const QPointF& at) {
+        const std::vector<QPointF> corners{at + QPointF(-40.25, 30.5), at + QPointF(40.25, 30.5),
+                                           at + QPointF(40.25, -30.5), at + QPointF(-40.25, -30.5)};
+        return SelectionBox(QUuid::createUuid(), LayerKind::solid, corners, at, true);
+    };
+    const std::vector<SelectionBox> boxes{box({80.25, 90.75}), box({230.25, 90.75})};
+    const auto picture = [&](SelectionBox::Marks* marks) {
+        QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 40, 50));
+        QPainter painter(&image);
+        for (const SelectionBox& b : boxes)
+            b.paint(painter, QRectF(image.rect()), marks);
+        return image;
+    };
+    SelectionBox::Marks marks;
+    const QImage inPlace = picture(nullptr);
+    const QImage copied = picture(&marks);
+    EXPECT_LE(largestDifference(inPlace, copied), 3);
+    const qint64 handles = marks.handles.spritesMade();
+    const qint64 anchors = marks.anchors.spritesMade();
+    EXPECT_GT(handles, 0);
+    EXPECT_EQ(anchors, 1);
+    EXPECT_EQ(largestDifference(picture(&marks), copied), 0);
+    EXPECT_EQ(marks.handles.spritesMade(), handles) << "drawn once, copied after";
 }

@@ -5,6 +5,7 @@
 #include "playback/PlaybackController.h"
 #include "render/CacheFolder.h"
 #include "render/CompositionFixtures.h"
+#include "render/FrameCompositor.h"
 #include "stage/StageInteraction.h"
 #include "ui/views/PlayerLayerView.h"
 #include "stage/views/ScrubPreviewLayerView.h"
@@ -18,6 +19,11 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
+
+// Sets the builder's budget for the sprites' bitmaps.
+struct StageSceneBuilderProbe {
+    static void setSpriteBudget(StageSceneBuilder& builder, qint64 bytes) { builder.m_spriteBudget = bytes; }
+};
 
 namespace {
 
@@ -58,7 +64,7 @@ struct Stage {
         if (!view || view->spriteLayers().empty())
             return -1;
         // The sprite's left edge at zoom 1 in the view's y-up space.
-        return view->spriteLayers().begin()->second.transform.map(QPointF(0, 0)).x() / picture.viewerGeometry().scale;
+        return view->spriteLayers().front().transform.map(QPointF(0, 0)).x() / picture.viewerGeometry().scale;
     }
 };
 
@@ -152,4 +158,32 @@ TEST(StagePictureTest, AnUnrepresentableCompositionShowsNoLiveScene)
     EXPECT_FALSE(s.picture.showsLiveScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::none);
     EXPECT_EQ(namedChild<PlayerLayerView>(s.picture, "playerView")->opacity(), 1);
+}
+
+// A drag whose sprites would need more bitmap memory than the budget is
+// still shown live: as the frame of the composition with the drag's values.
+TEST(StagePictureTest, ADragPastTheBudgetShowsTheRenderedFrame)
+{
+    if (!testmedia::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    setup();
+    Stage s;
+    // A mask gives the solid a bitmap of its own.
+    s.composition.update(s.composition.layers[0].id,
+                         [](Layer& l) { l.masks = {LayerMask(MaskPath::ellipse(QMSize(32, 24)))}; });
+    s.project = QMProject::make({.compositions = CowVector<Composition>({s.composition})});
+    s.picture.setComposition(s.composition);
+    ASSERT_TRUE(s.build());
+    StageSceneBuilder& builder = StageSceneBuilder::shared();
+    StageSceneBuilderProbe::setSpriteBudget(builder, 1000);
+    s.drag(40);
+    StageSceneBuilderProbe::setSpriteBudget(builder, StageSceneBuilder::spriteBudget);
+    EXPECT_FALSE(s.picture.showsLiveScene());
+    ASSERT_EQ(s.picture.cover(), StagePicture::Cover::scrubImage);
+    EXPECT_EQ(builder.bitmapBytes(), 0);
+    RenderPlan plan = *s.playback.currentRenderPlan();
+    plan.composition = s.interaction.applying(s.composition);
+    const QImage expected = FrameCompositor::composeFrame(plan, s.playback.overlayTime(), {}).toQImage();
+    EXPECT_LE(stagetest::differences(s.picture.scrubView()->image(), expected).largest, 2);
+    s.interaction.clear();
 }

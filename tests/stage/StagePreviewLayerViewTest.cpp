@@ -104,26 +104,26 @@ TEST(StagePreviewLayerViewTest, SpritesAreReusedAcrossScenesAndOnlyNewPicturesAr
     view.apply(sceneOf({spriteOf(a, red), spriteOf(b, blue)}), 1);
     ASSERT_EQ(view.spriteLayers().size(), 2u);
     EXPECT_EQ(view.contentsUpdates(), 2u);
-    EXPECT_EQ(view.spriteLayers().at(a).zPosition, 0);
-    EXPECT_EQ(view.spriteLayers().at(b).zPosition, 1);
+    EXPECT_EQ(view.spriteLayer(a)->zPosition, 0);
+    EXPECT_EQ(view.spriteLayer(b)->zPosition, 1);
 
     // Moved: the same pictures, a new placement for one sprite.
     view.apply(sceneOf({spriteOf(a, red, QTransform::fromTranslate(5, 0)), spriteOf(b, blue)}), 1);
     EXPECT_EQ(view.spriteLayers().size(), 2u);
     EXPECT_EQ(view.contentsUpdates(), 2u) << "moving reads no pixels";
-    EXPECT_DOUBLE_EQ(view.spriteLayers().at(a).transform.map(QPointF(0, 10)).x(), 5);
+    EXPECT_DOUBLE_EQ(view.spriteLayer(a)->transform.map(QPointF(0, 10)).x(), 5);
 
     // Reordered: only the stacking changes.
     view.apply(sceneOf({spriteOf(b, blue), spriteOf(a, red, QTransform::fromTranslate(5, 0))}), 1);
-    EXPECT_EQ(view.spriteLayers().at(b).zPosition, 0);
-    EXPECT_EQ(view.spriteLayers().at(a).zPosition, 1);
+    EXPECT_EQ(view.spriteLayer(b)->zPosition, 0);
+    EXPECT_EQ(view.spriteLayer(a)->zPosition, 1);
     EXPECT_EQ(view.contentsUpdates(), 2u);
 
     // A new picture of another size replaces the contents.
     const QImage bigger = filled({30, 20}, Qt::green);
     view.apply(sceneOf({spriteOf(b, blue), spriteOf(a, bigger)}), 1);
     EXPECT_EQ(view.contentsUpdates(), 3u);
-    EXPECT_EQ(view.spriteLayers().at(a).contents.size(), QSize(30, 20));
+    EXPECT_EQ(view.spriteLayer(a)->contents.size(), QSize(30, 20));
 
     // Dropped sprites lose their entry; an empty scene keeps its background.
     view.apply(sceneOf({}, QMColor(1, 0, 0, 1)), 1);
@@ -291,5 +291,224 @@ TEST(StagePreviewLayerViewTest, AZoomedOutSceneMatchesTheFrameRenderedAtThatScal
         const stagetest::Differences d = stagetest::differences(spritePicture(*scene, 0.5), rendered);
         EXPECT_LE(d.mean, 2.0) << (turned ? "turned" : "upright");
         EXPECT_LE(d.shareBeyond3, 0.1) << (turned ? "turned" : "upright");
+    }
+}
+
+struct StagePreviewLayerViewProbe {
+    static void setBudget(StagePreviewLayerView& view, qint64 bytes) { view.m_budget = bytes; }
+};
+
+namespace {
+
+// What `view` paints of its scene into a transparent picture of `size`.
+QImage painted(const StagePreviewLayerView& view, QSize size)
+{
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    view.paintScene(painter, QSizeF(size));
+    return drawn;
+}
+
+StageSprite fillOf(const QUuid& id, QRgb colour, QSize size, QTransform placement)
+{
+    StageSprite sprite;
+    sprite.id = id;
+    sprite.fill = colour;
+    sprite.fillSize = size;
+    sprite.placement = placement;
+    return sprite;
+}
+
+// Sixty overlapping sprites: fills and bitmaps, some faded, turned or
+// blended.
+StageScene crowd(std::optional<QMColor> background)
+{
+    std::vector<StageSprite> sprites;
+    const QImage ramp = [] {
+        QImage image(24, 16, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 24, 0);
+        gradient.setColorAt(0, QColor(250, 30, 20, 255));
+        gradient.setColorAt(1, QColor(20, 60, 240, 120));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(image.rect(), gradient);
+        return image;
+    }();
+    for (int i = 0; i < 60; ++i) {
+        QTransform placement = QTransform::fromTranslate(5 + (i * 37) % 170, 5 + (i * 23) % 70);
+        if (i % 7 == 0)
+            placement = QTransform().rotate(15 + i) * placement;
+        StageSprite sprite = i % 3 == 0 ? spriteOf(QUuid::createUuid(), ramp, placement)
+                                        : fillOf(QUuid::createUuid(), qPremultiply(qRgba(40 * (i % 6), 200, 90, 200)),
+                                                 QSize(20 + i % 9, 14), placement);
+        sprite.opacity = i % 4 == 0 ? 0.6 : 1;
+        if (i == 40)
+            sprite.compositingFilter = QStringLiteral("multiplyBlendMode");
+        if (i == 50)
+            sprite.compositingFilter = QStringLiteral("additionCompositing");
+        sprites.push_back(std::move(sprite));
+    }
+    return sceneOf(std::move(sprites), background);
+}
+
+} // namespace
+
+// While a drag changes a few sprites, the view draws the rest from kept
+// flattened runs; whatever the scenes do, it paints what a fresh view of the
+// same scene paints.
+TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
+{
+    for (const std::optional<QMColor>& background : {std::optional<QMColor>(QMColor(0.1, 0.2, 0.3, 1)),
+                                                     std::optional<QMColor>(), std::optional(QMColor(1, 1, 1, 0.5))}) {
+        StageScene scene = crowd(background);
+        double zoom = 1;
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            quint64 flattenings; // so far
+        } steps[] = {
+            {"the first scene", [] {}, 0},
+            {"one sprite moved", [&] { scene.sprites[30].placement.translate(3, 2); }, 1},
+            {"moved again", [&] { scene.sprites[30].placement.translate(-1, 4); }, 1},
+            {"its opacity", [&] { scene.sprites[30].opacity = 0.3; }, 1},
+            {"a new picture of it",
+             [&] {
+                 scene.sprites[30] = fillOf(scene.sprites[30].id, qRgba(0, 0, 255, 255), {9, 9}, {});
+             },
+             1},
+            {"another sprite moved", [&] { scene.sprites[12].placement.translate(5, 0); }, 2},
+            {"that one gone", [&] { scene.sprites.erase(scene.sprites.begin() + 12); }, 2},
+            {"a sprite come in its place",
+             [&] {
+                 scene.sprites.insert(scene.sprites.begin() + 12,
+                                      fillOf(QUuid::createUuid(), qRgba(200, 0, 0, 255), {30, 30}, {}));
+             },
+             2},
+            {"a blended sprite moved", [&] { scene.sprites[40].placement.translate(2, 2); }, 3},
+            {"two sprites above swapped", [&] { std::swap(scene.sprites[55], scene.sprites[56]); }, 4},
+            // Only the runs above can stay: they are planned again.
+            {"the background", [&] { scene.backgroundColor = QMColor(0.5, 0.1, 0.1, 1); }, 5},
+            {"the zoom", [&] { zoom = 0.5; }, 5},
+            {"moved at that zoom", [&] { scene.sprites[20].placement.translate(4, 4); }, 6},
+            {"everything moved",
+             [&] {
+                 for (StageSprite& sprite : scene.sprites)
+                     sprite.placement.translate(1, 0);
+             },
+             6},
+        };
+        StagePreviewLayerView view;
+        for (const auto& step : steps) {
+            step.change();
+            view.apply(scene, zoom);
+            const QImage kept = painted(view, QSize(200, 100));
+            EXPECT_EQ(view.flattenings(), step.flattenings) << step.what;
+            StagePreviewLayerView fresh;
+            fresh.apply(scene, zoom);
+            EXPECT_LE(stagetest::differences(kept, painted(fresh, QSize(200, 100))).largest, 2)
+                << step.what << (background ? "" : " transparent");
+            EXPECT_LE(view.keptBytes(), StageSceneBuilder::viewerBudget);
+        }
+    }
+}
+
+// The copies the view keeps of the sprites (shrunk for the zoom, faded for
+// the additive mode) stay within its budget, and the picture stays right
+// when the budget keeps none.
+TEST(StagePreviewLayerViewTest, KeptCopiesStayWithinTheBudget)
+{
+    std::vector<StageSprite> sprites;
+    QImage big(400, 200, QImage::Format_ARGB32_Premultiplied);
+    big.fill(QColor(30, 160, 90));
+    for (int i = 0; i < 8; ++i) {
+        StageSprite sprite = spriteOf(QUuid::createUuid(), big, QTransform::fromTranslate(-100 + 20 * i, -50));
+        sprite.compositingFilter = QStringLiteral("additionCompositing");
+        sprite.opacity = 0.25;
+        sprites.push_back(std::move(sprite));
+    }
+    const StageScene scene = sceneOf(sprites);
+    StagePreviewLayerView roomy;
+    roomy.apply(scene, 0.25);
+    const QImage expected = painted(roomy, QSize(50, 25));
+    EXPECT_GT(roomy.keptBytes(), 8 * big.sizeInBytes()) << "faded and shrunk copies of each";
+
+    // Room for two copies, and for not even the view's own picture.
+    for (const qint64 budget : {2 * big.sizeInBytes(), qint64(1000)}) {
+        StagePreviewLayerView tight;
+        StagePreviewLayerViewProbe::setBudget(tight, budget);
+        tight.apply(scene, 0.25);
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage drawn = painted(tight, QSize(50, 25));
+            EXPECT_LE(tight.keptBytes(), budget);
+            EXPECT_LE(stagetest::differences(drawn, expected).largest, 1) << budget;
+        }
+    }
+    // A sprite that goes lets its copies go.
+    roomy.apply(sceneOf({}), 0.25);
+    painted(roomy, QSize(50, 25));
+    EXPECT_LE(roomy.keptBytes(), qint64(50) * 25 * 4);
+}
+
+// Thousands of full-frame solids, a tenth of them showing: no bitmap for
+// any of them, the view's pictures within the budget, and the picture, also
+// while one of them is dragged, the frame the compositor renders.
+TEST(StagePreviewLayerViewTest, ManySolidsShowAsTheRenderedFrameWithinTheBudget)
+{
+    StageSceneBuilder& builder = StageSceneBuilder::shared();
+    builder.clear();
+    std::vector<Layer> layers;
+    for (int i = 0; i < 2000; ++i) {
+        const double hue = (i * 37) % 360 / 360.0;
+        Layer layer = solidLayer(QMColor(hue, 0.5, 1 - hue, 1), QMSize(192, 108),
+                                 {96.0 + (i % 7) * 3, 54.0 + (i % 5) * 3}, QStringLiteral("Solid %1").arg(i));
+        layer.timeRange = QMTimeRange(QMTime::fromSeconds(i % 10 == 0 ? 0 : 5), QMTime::fromSeconds(4));
+        layer.transform.opacity = AnimatedProperty::fromDouble(i % 3 == 0 ? 40 : 100);
+        layers.push_back(std::move(layer));
+    }
+    Composition composition = compositionOf(QMSize(192, 108), layers, QMColor(0.2, 0.2, 0.2, 1));
+    const QMTime t = QMTime::fromSeconds(1);
+    StagePreviewLayerView view;
+    for (int step = 0; step < 4; ++step) {
+        if (step > 0)
+            composition.update(layers[500].id, [&](Layer& l) {
+                l.transform.position = AnimatedProperty::fromPoint(80.0 + 7 * step, 40.0 + 3 * step);
+            });
+        const RenderPlan plan(composition);
+        const std::optional<StageScene> scene = builder.scene(plan, t);
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->sprites.size(), 200u);
+        EXPECT_EQ(builder.bitmapBytes(), 0);
+        view.apply(*scene, 1);
+        const QImage drawn = painted(view, QSize(192, 108));
+        EXPECT_LE(view.keptBytes(), StageSceneBuilder::viewerBudget);
+        const QImage rendered = FrameCompositor::composeFrame(plan, t, {}).toQImage();
+        const stagetest::Differences d = stagetest::differences(drawn, rendered);
+        EXPECT_LE(d.mean, 0.5) << "step " << step;
+        EXPECT_LE(d.largest, 8) << "step " << step;
+    }
+    EXPECT_EQ(view.flattenings(), 1u);
+    builder.clear();
+}
+
+// A few small sprites cost less to draw again than pictures of the view
+// cost to copy: an opaque scene of them keeps none.
+TEST(StagePreviewLayerViewTest, FewSmallSpritesOnAnOpaqueSceneKeepNoPictures)
+{
+    std::vector<StageSprite> sprites;
+    for (int i = 0; i < 20; ++i)
+        sprites.push_back(fillOf(QUuid::createUuid(), qRgba(200, 40 + 5 * i, 90, 255), QSize(8, 8),
+                                 QTransform::fromTranslate(10 + 12 * i, 20)));
+    StageScene scene = sceneOf(sprites);
+    StagePreviewLayerView view;
+    for (int step = 0; step < 3; ++step) {
+        scene.sprites[10].placement.translate(2, 1);
+        view.apply(scene, 2);
+        const QImage kept = painted(view, QSize(400, 200));
+        EXPECT_EQ(view.flattenings(), 0u);
+        EXPECT_EQ(view.keptBytes(), 0);
+        StagePreviewLayerView fresh;
+        fresh.apply(scene, 2);
+        EXPECT_LE(stagetest::differences(kept, painted(fresh, QSize(400, 200))).largest, 0);
     }
 }

@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 class LayoutRequests : public QObject {
 public:
@@ -31,3 +35,19 @@ private:
     QWidget& m_root;
     QStringList m_receivers;
 };
+
+// Lets the event loop run until a turn of `turn` passes with no layout
+// request inside `root` (at most about two seconds): a panel just shown can
+// take several turns to settle on a loaded machine, and a test that counts
+// the requests of a later refresh must not count the first layout's.
+inline void settleLayout(QWidget& root, std::chrono::milliseconds turn = std::chrono::milliseconds(20))
+{
+    for (int i = 0; i < 100; ++i) {
+        LayoutRequests requests(root);
+        QEventLoop loop;
+        QTimer::singleShot(turn, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (requests.count() == 0)
+            return;
+    }
+}

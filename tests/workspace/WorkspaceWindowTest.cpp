@@ -146,6 +146,26 @@ TEST_F(WorkspaceWindowTest, EditsPruneTheSelectionAndScheduleAutosaveOutsideGest
     EXPECT_EQ(autosaves.back(), document->project());
 }
 
+// An assistant turn holds its interaction open for minutes: each step it
+// makes is snapshotted as it comes, not only once the turn ends.
+TEST_F(WorkspaceWindowTest, TheStepsOfAnAssistantTurnAreSnapshottedAsTheyCome)
+{
+    const QUuid layer = addSolid();
+    open();
+    settle();
+    const size_t before = autosaves.size();
+    document->beginProgrammaticInteraction();
+    document->setPlayhead(seconds(1));
+    EXPECT_EQ(autosaves.size(), before);
+    document->updateInteraction([&](QMProject& project) {
+        project.updateActiveComposition(
+            [&](Composition& c) { c.update(layer, [](Layer& l) { l.name = QStringLiteral("Renamed"); }); });
+    });
+    ASSERT_EQ(autosaves.size(), before + 1);
+    EXPECT_EQ(autosaves.back(), document->project());
+    document->endInteraction(QStringLiteral("AI Edit"), undo);
+}
+
 TEST_F(WorkspaceWindowTest, StructuralRebuildsWaitForTheEndOfAGesture)
 {
     Composition nested;

@@ -3,6 +3,8 @@
 #include "assistant/chat/AIChatWindow.h"
 #include "platform/log/StageDiagnostics.h"
 #include "platform/text/FloatText.h"
+#include "ui/state/EditorState.h"
+#include "ui/WorkspaceContext.h"
 #include "ui/theme/Theme.h"
 
 #include <QApplication>
@@ -149,9 +151,24 @@ QWidget* AIChatPresenter::window() const
     return m_window.data();
 }
 
-void AIChatPresenter::show(WorkspaceContext& context, AIWindowTarget::History history)
+void AIChatPresenter::show(WorkspaceContext& context)
 {
-    m_session.attach(AIWindowTarget::of(context, history));
+    show(context, context.undoManager());
+}
+
+AILayerSelection& AIChatPresenter::selectionOf(EditorState& editor)
+{
+    std::unique_ptr<AIEditorSelection>& made = m_selections[&editor];
+    if (!made) {
+        made = std::make_unique<AIEditorSelection>(editor);
+        connect(&editor, &QObject::destroyed, this, [this, key = &editor] { m_selections.erase(key); });
+    }
+    return *made;
+}
+
+void AIChatPresenter::show(WorkspaceContext& context, UndoManager& history)
+{
+    m_session.attach(AIWindowTarget::of(context, selectionOf(context.editor()), history));
     auto* view = new AIChatWindow(m_session, m_settings, m_service);
     if (AIAssistantWindow* window = m_window.data()) {
         window->host(view);

@@ -15,10 +15,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 class AIAssistantWindow;
+class EditorState;
 class QWidget;
+class UndoManager;
 class WorkspaceContext;
 
 class AIChatPresenter : public QObject {
@@ -36,8 +40,12 @@ public:
     // Cancels a running turn and takes the window down.
     ~AIChatPresenter() override;
 
-    // `history` none: the turns' edits go to no undo history (the self-test's way).
-    void show(WorkspaceContext& context, AIWindowTarget::History history = AIWindowTarget::History::window);
+    // Points the session at the window of `context`, its turns' steps going
+    // to the window's undo history.
+    void show(WorkspaceContext& context);
+    // The same with `history` for the steps; UndoManager::discarding(): the
+    // turns' edits go to no history (the self-test's way).
+    void show(WorkspaceContext& context, UndoManager& history);
     // Whether a window exists and is shown.
     bool isVisible() const;
     // Closes the window as the user would; nothing without one.
@@ -52,9 +60,14 @@ private:
     // A new window hosting `view`, at its saved size and centred, not yet shown.
     void build(QWidget* view);
     void tearDown();
+    // The engine's view of the selection of `editor`'s window, made the
+    // first time the window is shown and kept until its editor state goes:
+    // a turn keeps the selection of the window it began in.
+    AILayerSelection& selectionOf(EditorState& editor);
 
     AISettings& m_settings;
     AISettingsSheetState::Service m_service;
     AISession m_session;
     QPointer<AIAssistantWindow> m_window;
+    std::unordered_map<const EditorState*, std::unique_ptr<AIEditorSelection>> m_selections;
 };

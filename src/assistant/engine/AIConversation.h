@@ -99,4 +99,7 @@ struct AICompletionResponse {
     std::optional<QString> text;       // none when the reply carried none
     std::vector<AIToolCall> toolCalls; // in the reply's order
     std::optional<QString> stopReason; // the provider's stop or finish reason as it sent it
+    // The oldest turns of the conversation that the request left out to
+    // keep within its bound (see AIRequestFit).
+    int turnsLeftOut = 0;
 };

@@ -33,7 +33,8 @@ public:
 
 struct AIEditTarget {
     QPointer<ProjectDocument> document;
-    // None: the edits are made without a step in any history.
+    // The history a turn's one step goes to: the window's own, or
+    // UndoManager::discarding() for edits that no history keeps.
     QPointer<UndoManager> undoManager;
     QPointer<AILayerSelection> selection;
 };

@@ -136,27 +136,33 @@ void getJSON(AICall& call, const QUrl& url, const Headers& headers, BodyHandler 
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJsonObject& body, BodyHandler done,
               const Limits& limits)
 {
-    postJSON(call, url, headers, BodyMaker([body] { return body; }), std::move(done), limits);
+    postJSON(call, url, headers, BodyMaker([body]() -> AIOutcome<QJsonObject> { return body; }), std::move(done),
+             limits);
 }
 
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
               const Limits& limits)
 {
     std::weak_ptr<AICall::State> state = call.state();
-    (void)QtConcurrent::run(
-        &workerPool(), [state, url, headers, makeBody = std::move(makeBody), done = std::move(done), limits] {
-            auto bytes = std::make_shared<const QByteArray>(QJsonDocument(makeBody()).toJson(QJsonDocument::Compact));
-            AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
-                const std::shared_ptr<AICall::State> alive = state.lock();
-                if (!alive)
-                    return;
-                QNetworkRequest request = makeRequest(url, limits);
-                request.setRawHeader("Content-Type", "application/json");
-                for (const auto& [name, value] : headers)
-                    request.setRawHeader(name, value);
-                follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
-            });
+    (void)QtConcurrent::run(&workerPool(), [state, url, headers, makeBody = std::move(makeBody),
+                                            done = std::move(done), limits] {
+        const AIOutcome<QJsonObject> body = makeBody();
+        if (!body.ok()) {
+            AICall::deliverLater(state, [error = body.error(), done] { done(error); });
+            return;
+        }
+        auto bytes = std::make_shared<const QByteArray>(QJsonDocument(body.value()).toJson(QJsonDocument::Compact));
+        AICall::deliverLater(state, [state, url, headers, bytes, done, limits] {
+            const std::shared_ptr<AICall::State> alive = state.lock();
+            if (!alive)
+                return;
+            QNetworkRequest request = makeRequest(url, limits);
+            request.setRawHeader("Content-Type", "application/json");
+            for (const auto& [name, value] : headers)
+                request.setRawHeader(name, value);
+            follow(alive, sharedManager().post(request, *bytes), done, limits.maxBodyBytes);
         });
+    });
 }
 
 QThreadPool& workerPool()

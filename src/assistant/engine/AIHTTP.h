@@ -52,8 +52,9 @@ void postJSON(AICall& call, const QUrl& url, const Headers& headers, const QJson
               const Limits& limits = postLimits);
 // The same with the body that `makeBody` builds: it is built and written on
 // the worker pool below (a long conversation takes a while), and the request goes
-// out from the interface thread afterwards unless the call was cancelled.
-using BodyMaker = std::function<QJsonObject()>;
+// out from the interface thread afterwards unless the call was cancelled. A
+// body that cannot be made sends nothing: its error goes to `done`.
+using BodyMaker = std::function<AIOutcome<QJsonObject>()>;
 void postJSON(AICall& call, const QUrl& url, const Headers& headers, BodyMaker makeBody, BodyHandler done,
               const Limits& limits = postLimits);
 

@@ -9,6 +9,8 @@
 #include "effects/BehaviorCatalog.h"
 #include "platform/undo/UndoManager.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace AIToolExecutor {
@@ -32,10 +34,18 @@ void updateLayer(ProjectDocument& document, const QUuid& id, F&& change)
 QString deleteLayers(const Args& args, const ToolContext& context)
 {
     const std::vector<QUuid> ids = args.uuidArray(layerIDsKey);
+    // Every identifier is looked up once, in one pass over the layers: the
+    // same outcome as removing them one by one (each layer named goes, its
+    // children lose their parent), at the cost of one removal.
+    const QSet<QUuid> removed(ids.begin(), ids.end());
     mutate(context.document, [&](QMProject& project) {
         project.updateActiveComposition([&](Composition& composition) {
-            for (const QUuid& id : ids)
-                composition.remove(id);
+            CowVector<Layer>& layers = composition.layers;
+            layers.removeIf([&](const Layer& layer) { return removed.contains(layer.id); });
+            for (size_t i = 0; i < layers.size(); ++i) {
+                if (layers[i].parentLayerID && removed.contains(*layers[i].parentLayerID))
+                    layers.mutableAt(i).parentLayerID.reset();
+            }
         });
     });
     context.selection.clearLayerSelection();

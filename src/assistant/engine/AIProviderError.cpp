@@ -1,6 +1,7 @@
 #include "assistant/engine/AIProviderError.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 AIProviderError AIProviderError::httpStatus(int statusCode, QString body)
 {
@@ -20,6 +21,13 @@ AIProviderError AIProviderError::network(QString description)
 AIProviderError AIProviderError::json(QString description)
 {
     return AIProviderError(Kind::json, 0, std::move(description));
+}
+
+AIProviderError AIProviderError::requestTooLarge(qint64 maxBytes)
+{
+    AIProviderError error(Kind::requestTooLarge);
+    error.m_maxBytes = maxBytes;
+    return error;
 }
 
 QString AIProviderError::description() const
@@ -44,6 +52,11 @@ QString AIProviderError::description() const
         return QCoreApplication::translate("AIProviderError",
                                            "Use an https address for this server: an API key is never sent over "
                                            "plain http to another computer.");
+    case Kind::requestTooLarge:
+        return QCoreApplication::translate("AIProviderError",
+                                           "This request is too large to send: on its own it comes to more "
+                                           "than %1.")
+            .arg(QLocale().formattedDataSize(m_maxBytes, 0, QLocale::DataSizeIecFormat));
     case Kind::network:
     case Kind::json:
         return m_text;

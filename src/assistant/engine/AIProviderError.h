@@ -22,6 +22,7 @@ public:
         cleartextBaseURL,  // a key would go over plain http to another computer
         network,           // the platform's network error, with its description
         json,              // the JSON reader's error, with its description
+        requestTooLarge,   // the newest turn alone makes a request past the bound: the bound in bytes
     };
 
     static AIProviderError httpStatus(int statusCode, QString body);
@@ -39,10 +40,13 @@ public:
     static AIProviderError cleartextBaseURL() { return AIProviderError(Kind::cleartextBaseURL); }
     static AIProviderError network(QString description);
     static AIProviderError json(QString description);
+    static AIProviderError requestTooLarge(qint64 maxBytes);
 
     Kind kind() const { return m_kind; }
     // The status of `httpStatus`; 0 for the other kinds.
     int statusCode() const { return m_statusCode; }
+    // The bound of `requestTooLarge`; 0 for the other kinds.
+    qint64 maxBytes() const { return m_maxBytes; }
     // The payload as it was put in: the body of `httpStatus`, the message of
     // `decoding`, the platform's description of `network` and `json`.
     const QString& text() const { return m_text; }
@@ -59,4 +63,5 @@ private:
     Kind m_kind;
     int m_statusCode;
     QString m_text;
+    qint64 m_maxBytes = 0;
 };

@@ -1,13 +1,16 @@
 #include "assistant/engine/AISession.h"
 
 #include "assistant/engine/AIProjectContext.h"
+#include "assistant/engine/AIRequestFit.h"
 #include "assistant/engine/AIToolSchema.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -85,12 +88,18 @@ struct AISession::Turn {
     // The project as the turn's own last edit left it.
     QMProject lastOwnProject;
     AICall call;
-    // The tool calls of the reply being carried out, the next one to run,
-    // and the results so far.
+    // The tool calls of the reply being carried out (those that are run),
+    // the next one to run, and the results so far.
     std::vector<AIToolCall> toolCalls;
     std::size_t nextToolCall = 0;
     std::vector<AIToolResult> results;
+    // The calls of the reply past the limit, and the first of them, which
+    // answers for them all.
+    std::size_t callsNotRun = 0;
+    QString firstNotRunID;
     ReplySelection selection;
+    // The oldest turns of the thread that the turn's requests left out.
+    int turnsLeftOut = 0;
 };
 
 AISession::AISession(AISettings& settings, QObject* parent) : QObject(parent), m_settings(settings), m_client(settings)
@@ -206,20 +215,52 @@ void AISession::onReply(AIOutcome<AICompletionResponse> reply)
         closeTurn();
         return;
     }
-    const AICompletionResponse& response = reply.value();
-    m_conversation.push_back(AIConversationItem::assistant(response.text, response.toolCalls));
+    AICompletionResponse& response = reply.value();
+    leaveOutOldestTurns(turn, response.turnsLeftOut);
+    // The conversation keeps the calls that are run and, in place of all
+    // the others, the first of them without its arguments, answered for the
+    // lot: both dialects want an answer to every call they send, and a reply
+    // of thousands of calls must not stay in every later request.
+    std::vector<AIToolCall> calls = std::move(response.toolCalls);
+    std::size_t notRun = 0;
+    if (calls.size() > std::size_t(maxToolCallsPerReply)) {
+        notRun = calls.size() - std::size_t(maxToolCallsPerReply);
+        calls.resize(std::size_t(maxToolCallsPerReply) + 1);
+        calls.back().argumentsJSON = QStringLiteral("{}");
+    }
+    m_conversation.push_back(AIConversationItem::assistant(response.text, calls));
     if (const QString text = response.text.value_or(QString()).trimmed(); !text.isEmpty())
         append(Kind::assistant, text);
-    if (response.toolCalls.empty()) {
+    if (calls.empty()) {
         closeTurn();
         return;
     }
-    turn.toolCalls = response.toolCalls;
+    turn.callsNotRun = notRun;
+    turn.firstNotRunID.clear();
+    if (notRun > 0) {
+        turn.firstNotRunID = calls.back().id;
+        calls.pop_back();
+    }
+    turn.toolCalls = std::move(calls);
     turn.nextToolCall = 0;
     turn.results.clear();
-    const std::size_t runnable = std::min(turn.toolCalls.size(), std::size_t(maxToolCallsPerReply));
-    refreshStatus(tr("Applying %1 tool call(s)\u2026").arg(runnable));
+    refreshStatus(tr("Applying %1 tool call(s)\u2026").arg(turn.toolCalls.size()));
     runToolCalls();
+}
+
+void AISession::leaveOutOldestTurns(Turn& turn, int turns)
+{
+    if (turns <= 0)
+        return;
+    // The items before the user's text that begins the first turn sent.
+    int usersSeen = 0;
+    const auto firstKept =
+        std::find_if(m_conversation.begin(), m_conversation.end(),
+                     [&](const AIConversationItem& item) { return item.asUser() && usersSeen++ == turns; });
+    if (firstKept == m_conversation.end())
+        return;
+    m_conversation.erase(m_conversation.begin(), firstKept);
+    turn.turnsLeftOut += turns;
 }
 
 void AISession::runToolCalls()
@@ -232,7 +273,7 @@ void AISession::runToolCalls()
         return;
     }
     noteOutsideEdits(turn);
-    const std::size_t runnable = std::min(turn.toolCalls.size(), std::size_t(maxToolCallsPerReply));
+    const std::size_t runnable = turn.toolCalls.size();
     QElapsedTimer slice;
     slice.start();
     const std::size_t firstInSlice = turn.nextToolCall;
@@ -292,14 +333,16 @@ void AISession::selectAfterToolCalls()
 void AISession::finishToolCalls()
 {
     Turn& turn = *m_turn;
-    if (turn.toolCalls.size() > std::size_t(maxToolCallsPerReply)) {
-        // The model hears of every call it made; the person reads one line.
+    if (turn.callsNotRun > 0) {
+        // The model hears of the calls not run in one answer; the person reads one line.
         const QString refusal = tr("Too many tool calls in one reply; at most %1 are run.").arg(maxToolCallsPerReply);
-        for (std::size_t i = maxToolCallsPerReply; i < turn.toolCalls.size(); ++i)
-            turn.results.push_back(AIToolResult{turn.toolCalls[i].id, refusal, true});
-        append(Kind::error, tr("\u2717 %1 tool calls not run: %2")
-                                .arg(turn.toolCalls.size() - std::size_t(maxToolCallsPerReply))
-                                .arg(refusal));
+        turn.results.push_back(
+            AIToolResult{turn.firstNotRunID,
+                         refusal + QLatin1Char(' ')
+                             + tr("The %n call(s) from this one on were not run.", nullptr, int(turn.callsNotRun)),
+                         true});
+        append(Kind::error, tr("\u2717 %1 tool calls not run: %2").arg(turn.callsNotRun).arg(refusal));
+        turn.callsNotRun = 0;
     }
     turn.toolCalls.clear();
     m_conversation.push_back(AIConversationItem::toolResults(std::exchange(turn.results, {})));
@@ -322,6 +365,11 @@ void AISession::closeTurn(bool stoppedAtRoundLimit)
             turn->target.document->cancelInteraction();
     }
     removeTrailingStatus();
+    if (turn->turnsLeftOut > 0) {
+        append(Kind::status,
+               tr("Older requests of this thread were left out to keep what is sent under %1.")
+                   .arg(QLocale().formattedDataSize(AIRequestFit::maxBodyBytes, 0, QLocale::DataSizeIecFormat)));
+    }
     if (stoppedAtRoundLimit)
         append(Kind::status, tr("Stopped after %1 tool rounds.").arg(maxToolRounds));
     setBusy(false);
@@ -361,13 +409,9 @@ void AISession::clearThread()
 
 void AISession::commitTurnEdits(Turn& turn)
 {
-    if (turn.target.undoManager) {
-        turn.target.document->endInteraction(tr("AI Edit"), *turn.target.undoManager);
-        return;
-    }
-    // The history is gone with its window: the edits stay, without a step.
-    UndoManager& none = UndoManager::discarding();
-    turn.target.document->endInteraction(tr("AI Edit"), none);
+    // A history gone before its document keeps no step; the edits stay.
+    UndoManager* history = turn.target.undoManager;
+    turn.target.document->endInteraction(tr("AI Edit"), history ? *history : UndoManager::discarding());
 }
 
 void AISession::noteOutsideEdits(Turn& turn)

@@ -7,7 +7,10 @@
 // project and asks again, for at most eight rounds; all its edits become one
 // "AI Edit" undo step. Of one reply at most 64 tool calls are run, a few at a
 // time between turns of the event loop, so the window keeps answering; the
-// rest are answered to the model with an error.
+// rest are answered to the model with one error, and only the first of them
+// stays in the conversation. A thread that outgrows what one request may
+// carry is sent from a later turn on, and the oldest turns are forgotten
+// (one line of the transcript says so).
 //
 // A turn keeps the document, selection and undo history it started with,
 // whatever window the session is attached to later. A cancelled turn is
@@ -85,6 +88,9 @@ private:
     void startTurn();
     void runRound();
     void onReply(AIOutcome<AICompletionResponse> reply);
+    // Forgets the oldest turns of the conversation, which a request left out
+    // to keep within its bound: no later request would carry them again.
+    void leaveOutOldestTurns(Turn& turn, int turns);
     // Runs the reply's next tool calls for a moment, then lets the event loop
     // turn before the next slice; hands the results on after the last call.
     // The window sees each slice's edits and lines as one change, and the

@@ -111,8 +111,13 @@ std::vector<QUuid> Args::uuidArray(const QString& key) const
     const std::optional<QJsonValue> value = present(key);
     if (!value || !value->isArray())
         throw ToolError::message(QStringLiteral("Missing array '%1'.").arg(key));
+    const QJsonArray elements = value->toArray();
+    if (elements.size() > maxIdentifiersPerCall)
+        throw ToolError::message(
+            QStringLiteral("Too many identifiers in '%1'; at most %2 are taken.").arg(key).arg(maxIdentifiersPerCall));
     std::vector<QUuid> ids;
-    for (const QJsonValue& element : value->toArray()) {
+    ids.reserve(size_t(elements.size()));
+    for (const QJsonValue& element : elements) {
         const std::optional<QUuid> id = element.isString() ? uuidFromText(element.toString()) : std::nullopt;
         if (!id)
             throw ToolError::message(QStringLiteral("Invalid UUID in '%1'.").arg(key));

@@ -18,6 +18,12 @@
 
 namespace AIToolExecutor {
 
+// The most identifiers one call may list. A reply holds a few thousand words
+// (the Claude requests ask for at most 4096 tokens), so no request the model
+// means carries this many; a call that does is refused before any lookup,
+// and one within it is carried out in one pass over the layers.
+inline constexpr qsizetype maxIdentifiersPerCall = 1000;
+
 // A failed tool call. Its description is the content of the error result
 // the model receives.
 class ToolError : public std::exception {
@@ -66,8 +72,10 @@ public:
     // "Invalid UUID for '<key>'.".
     QUuid uuid(const QString& key) const;
     // An array of UUID texts, in order, duplicates kept: "Missing array
-    // '<key>'." for anything but an array, "Invalid UUID in '<key>'." when
-    // any element is not one.
+    // '<key>'." for anything but an array, "Too many identifiers in
+    // '<key>'; at most 1000 are taken." for a longer one (see
+    // maxIdentifiersPerCall), "Invalid UUID in '<key>'." when any element is
+    // not one.
     std::vector<QUuid> uuidArray(const QString& key) const;
     // `number(key)` as a composition time at the default timescale; a number
     // whose time leaves the 64-bit range fails with "Invalid number for '<key>'.".

@@ -1,6 +1,7 @@
 #include "assistant/engine/ClaudeClient.h"
 
 #include "assistant/engine/AIHTTP.h"
+#include "assistant/engine/AIRequestFit.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -51,38 +52,34 @@ QString argumentsText(const QJsonValue& input)
     return QStringLiteral("{}");
 }
 
-} // namespace
-
-QJsonArray messages(const std::vector<AIConversationItem>& items)
+// The one message an item of the conversation is sent as.
+void appendMessages(const AIConversationItem& item, QJsonArray& messages)
 {
-    QJsonArray result;
-    for (const AIConversationItem& item : items) {
-        if (const AIConversationItem::User* user = item.asUser()) {
-            result.append(message("user", user->text));
-        } else if (const AIConversationItem::Assistant* reply = item.asAssistant()) {
-            QJsonArray content;
-            if (reply->text && !reply->text->isEmpty())
-                content.append(textBlock(*reply->text));
-            for (const AIToolCall& call : reply->toolCalls)
-                content.append(toolUseBlock(call));
-            result.append(message("assistant", content));
-        } else if (const AIConversationItem::ToolResults* results = item.asToolResults()) {
-            QJsonArray content;
-            for (const AIToolResult& toolResult : results->results)
-                content.append(toolResultBlock(toolResult));
-            result.append(message("user", content));
-        }
+    if (const AIConversationItem::User* user = item.asUser()) {
+        messages.append(message("user", user->text));
+    } else if (const AIConversationItem::Assistant* reply = item.asAssistant()) {
+        QJsonArray content;
+        if (reply->text && !reply->text->isEmpty())
+            content.append(textBlock(*reply->text));
+        for (const AIToolCall& call : reply->toolCalls)
+            content.append(toolUseBlock(call));
+        messages.append(message("assistant", content));
+    } else if (const AIConversationItem::ToolResults* results = item.asToolResults()) {
+        QJsonArray content;
+        for (const AIToolResult& toolResult : results->results)
+            content.append(toolResultBlock(toolResult));
+        messages.append(message("user", content));
     }
-    return result;
 }
 
-QJsonObject requestBody(const AICompletionRequest& request, const QString& model)
+// The body without the conversation's messages.
+QJsonObject bodyAround(const AICompletionRequest& request, const QString& model)
 {
     QJsonObject body{
         {QStringLiteral("model"), model},
         {QStringLiteral("max_tokens"), 4096},
         {QStringLiteral("system"), request.system},
-        {QStringLiteral("messages"), messages(request.items)},
+        {QStringLiteral("messages"), QJsonArray()},
     };
     if (!request.tools.empty()) {
         QJsonArray tools;
@@ -94,6 +91,29 @@ QJsonObject requestBody(const AICompletionRequest& request, const QString& model
         body.insert(QStringLiteral("tools"), tools);
     }
     return body;
+}
+
+} // namespace
+
+QJsonArray messages(const std::vector<AIConversationItem>& items)
+{
+    QJsonArray result;
+    for (const AIConversationItem& item : items)
+        appendMessages(item, result);
+    return result;
+}
+
+QJsonObject requestBody(const AICompletionRequest& request, const QString& model)
+{
+    QJsonObject body = bodyAround(request, model);
+    body.insert(QStringLiteral("messages"), messages(request.items));
+    return body;
+}
+
+AIOutcome<AIRequestFit::Body> boundedRequestBody(const AICompletionRequest& request, const QString& model,
+                                                 qint64 maxBytes)
+{
+    return AIRequestFit::fit(bodyAround(request, model), request.items, &appendMessages, maxBytes);
 }
 
 AIOutcome<AICompletionResponse> parse(const QByteArray& body)
@@ -157,9 +177,10 @@ AICall complete(const AICompletionRequest& request, const QString& model, const 
                 CompletionHandler done)
 {
     AICall call = AICall::pending();
+    AIRequestFit::Completion fitted =
+        AIRequestFit::completion([request, model] { return boundedRequestBody(request, model); }, std::move(done));
     AIHTTP::postJSON(call, AIHTTP::appendingPath(baseURL, QStringLiteral("v1/messages")), headersFor(apiKey),
-                     AIHTTP::BodyMaker([request, model] { return requestBody(request, model); }),
-                     AIHTTP::parsingBody(call, &parse, std::move(done)));
+                     std::move(fitted.body), AIHTTP::parsingBody(call, &parse, std::move(fitted.done)));
     return call;
 }
 

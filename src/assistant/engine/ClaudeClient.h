@@ -7,6 +7,7 @@
 #include "assistant/engine/AICall.h"
 #include "assistant/engine/AIConversation.h"
 #include "assistant/engine/AIProviderKind.h"
+#include "assistant/engine/AIRequestFit.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -31,6 +32,10 @@ AICall listModels(const QUrl& baseURL, const QString& apiKey, ModelsHandler done
 // The body of a completion request: model, max_tokens 4096, system,
 // messages, and tools when there are any.
 QJsonObject requestBody(const AICompletionRequest& request, const QString& model);
+// The same within `maxBytes`: the oldest turns of the conversation that
+// would pass it left out (see AIRequestFit).
+AIOutcome<AIRequestFit::Body> boundedRequestBody(const AICompletionRequest& request, const QString& model,
+                                                 qint64 maxBytes = AIRequestFit::maxBodyBytes);
 // One message per conversation item, in order; neighbours are never merged.
 QJsonArray messages(const std::vector<AIConversationItem>& items);
 // The reply's texts joined by line breaks and trimmed, its tool calls in

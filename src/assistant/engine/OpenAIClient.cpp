@@ -1,6 +1,7 @@
 #include "assistant/engine/OpenAIClient.h"
 
 #include "assistant/engine/AIHTTP.h"
+#include "assistant/engine/AIRequestFit.h"
 
 #include <algorithm>
 
@@ -26,41 +27,44 @@ QJsonObject callObject(const AIToolCall& call)
                                                               {QStringLiteral("arguments"), call.argumentsJSON}})}};
 }
 
-} // namespace
-
-QJsonArray messages(const AICompletionRequest& request)
+// The messages an item of the conversation is sent as: one, or one per
+// result for tool results.
+void appendMessages(const AIConversationItem& item, QJsonArray& messages)
 {
-    QJsonArray result{
-        QJsonObject{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), request.system}}};
-    for (const AIConversationItem& item : request.items) {
-        if (const AIConversationItem::User* user = item.asUser()) {
-            result.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                                      {QStringLiteral("content"), user->text}});
-        } else if (const AIConversationItem::Assistant* reply = item.asAssistant()) {
-            QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")}};
-            if (reply->text)
-                message.insert(QStringLiteral("content"), *reply->text);
-            if (!reply->toolCalls.empty()) {
-                QJsonArray calls;
-                for (const AIToolCall& call : reply->toolCalls)
-                    calls.append(callObject(call));
-                message.insert(QStringLiteral("tool_calls"), calls);
-            }
-            result.append(message);
-        } else if (const AIConversationItem::ToolResults* results = item.asToolResults()) {
-            for (const AIToolResult& toolResult : results->results) {
-                result.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("tool")},
-                                          {QStringLiteral("tool_call_id"), toolResult.toolCallID},
-                                          {QStringLiteral("content"), toolResult.content}});
-            }
+    if (const AIConversationItem::User* user = item.asUser()) {
+        messages.append(
+            QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), user->text}});
+    } else if (const AIConversationItem::Assistant* reply = item.asAssistant()) {
+        QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")}};
+        if (reply->text)
+            message.insert(QStringLiteral("content"), *reply->text);
+        if (!reply->toolCalls.empty()) {
+            QJsonArray calls;
+            for (const AIToolCall& call : reply->toolCalls)
+                calls.append(callObject(call));
+            message.insert(QStringLiteral("tool_calls"), calls);
+        }
+        messages.append(message);
+    } else if (const AIConversationItem::ToolResults* results = item.asToolResults()) {
+        for (const AIToolResult& toolResult : results->results) {
+            messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("tool")},
+                                        {QStringLiteral("tool_call_id"), toolResult.toolCallID},
+                                        {QStringLiteral("content"), toolResult.content}});
         }
     }
-    return result;
 }
 
-QJsonObject requestBody(const AICompletionRequest& request, const QString& model)
+QJsonObject systemMessage(const AICompletionRequest& request)
 {
-    QJsonObject body{{QStringLiteral("model"), model}, {QStringLiteral("messages"), messages(request)}};
+    return QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
+                       {QStringLiteral("content"), request.system}};
+}
+
+// The body with the system message as its only message.
+QJsonObject bodyAround(const AICompletionRequest& request, const QString& model)
+{
+    QJsonObject body{{QStringLiteral("model"), model},
+                     {QStringLiteral("messages"), QJsonArray{systemMessage(request)}}};
     if (!request.tools.empty()) {
         QJsonArray tools;
         for (const AIToolDefinition& tool : request.tools) {
@@ -75,6 +79,29 @@ QJsonObject requestBody(const AICompletionRequest& request, const QString& model
         body.insert(QStringLiteral("tool_choice"), QStringLiteral("auto"));
     }
     return body;
+}
+
+} // namespace
+
+QJsonArray messages(const AICompletionRequest& request)
+{
+    QJsonArray result{systemMessage(request)};
+    for (const AIConversationItem& item : request.items)
+        appendMessages(item, result);
+    return result;
+}
+
+QJsonObject requestBody(const AICompletionRequest& request, const QString& model)
+{
+    QJsonObject body = bodyAround(request, model);
+    body.insert(QStringLiteral("messages"), messages(request));
+    return body;
+}
+
+AIOutcome<AIRequestFit::Body> boundedRequestBody(const AICompletionRequest& request, const QString& model,
+                                                 qint64 maxBytes)
+{
+    return AIRequestFit::fit(bodyAround(request, model), request.items, &appendMessages, maxBytes);
 }
 
 AIOutcome<AICompletionResponse> parse(const QByteArray& body)
@@ -169,9 +196,10 @@ AICall complete(const AICompletionRequest& request, const QString& model, const 
                 CompletionHandler done)
 {
     AICall call = AICall::pending();
+    AIRequestFit::Completion fitted =
+        AIRequestFit::completion([request, model] { return boundedRequestBody(request, model); }, std::move(done));
     AIHTTP::postJSON(call, AIHTTP::appendingPath(baseURL, QStringLiteral("chat/completions")), headersFor(apiKey),
-                     AIHTTP::BodyMaker([request, model] { return requestBody(request, model); }),
-                     AIHTTP::parsingBody(call, &parse, std::move(done)));
+                     std::move(fitted.body), AIHTTP::parsingBody(call, &parse, std::move(fitted.done)));
     return call;
 }
 

@@ -8,6 +8,7 @@
 #include "assistant/engine/AICall.h"
 #include "assistant/engine/AIConversation.h"
 #include "assistant/engine/AIProviderKind.h"
+#include "assistant/engine/AIRequestFit.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -31,6 +32,10 @@ AICall listModels(const QUrl& baseURL, const QString& apiKey, ModelsHandler done
 
 // model, messages, and tools with tool_choice "auto" when there are any.
 QJsonObject requestBody(const AICompletionRequest& request, const QString& model);
+// The same within `maxBytes`: the oldest turns of the conversation that
+// would pass it left out (see AIRequestFit).
+AIOutcome<AIRequestFit::Body> boundedRequestBody(const AICompletionRequest& request, const QString& model,
+                                                 qint64 maxBytes = AIRequestFit::maxBodyBytes);
 // The system message first, then one message per item (one per result for
 // tool results).
 QJsonArray messages(const AICompletionRequest& request);

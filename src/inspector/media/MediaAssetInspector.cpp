@@ -51,7 +51,9 @@ bool MediaAssetInspector::askInMessageBox(QWidget* parent, const Confirmation& c
     box.setInformativeText(confirmation.message);
     if (!confirmation.detail.isEmpty())
         box.setDetailedText(confirmation.detail);
-    QPushButton* destructive = box.addButton(confirmation.destructiveButton, QMessageBox::DestructiveRole);
+    // The label is shown as written: an "&" in it is no shortcut mark.
+    QPushButton* destructive =
+        box.addButton(menuItemText(confirmation.destructiveButton), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     showAsPlainText(box);
@@ -198,7 +200,9 @@ void MediaAssetInspector::setAsset(const MediaAsset& asset)
     // replaces what is typed unless the two agree.
     if (another || (renamed && m_nameField->text() != asset.name))
         m_nameField->setText(asset.name);
-    if (another)
+    // The preview starts over for another asset, and for this one once it
+    // names another file (a relink, its undo) or its file came or went.
+    if (another || asset.path != m_previewPath || asset.fileExists() != m_previewFileExisted)
         startPreview();
     refresh();
 }
@@ -283,25 +287,16 @@ void MediaAssetInspector::startPreview()
     // Nothing of the asset before stays: its picture, its media, its error.
     ++m_stillSerial;
     m_box->setStill(QImage());
+    m_previewPath = m_asset.path;
+    m_previewFileExisted = m_asset.fileExists();
     if (m_asset.isStill()) {
         m_preview->unload();
         loadStill();
-    } else if (m_asset.fileExists()) {
+    } else if (m_previewFileExisted) {
         m_preview->load(m_asset);
     } else {
         m_preview->unload();
     }
-}
-
-void MediaAssetInspector::reloadPreview()
-{
-    const MediaAsset* current = m_context.document().project().asset(m_asset.id);
-    const MediaAsset asset = current ? *current : m_asset;
-    if (asset.isStill())
-        loadStill();
-    else
-        m_preview->load(asset);
-    refreshPreview();
 }
 
 void MediaAssetInspector::loadStill()
@@ -387,10 +382,9 @@ void MediaAssetInspector::replaceFile()
         try {
             const MediaAsset probed = watcher->future().result();
             m_context.document().replaceAsset(id, probed, m_context.undoManager());
+            // The panel hands the replaced asset on, and its preview starts
+            // over on the new file.
             m_context.editor().showStatus(tr("Replaced with %1.").arg(probed.fileName()));
-            // The inspector may show another asset by now: its preview stays.
-            if (id == m_asset.id && m_context.document().project().asset(id))
-                reloadPreview();
         } catch (const MediaImportError& error) {
             m_context.editor().showError(error.description());
         }
@@ -406,9 +400,9 @@ void MediaAssetInspector::relinkMissing()
     const std::optional<QUrl> chosen = m_context.services().chooseMediaFile(tr("Relink %1").arg(m_asset.name));
     if (!chosen)
         return;
+    // The panel hands the relinked asset on, and its preview starts over.
     m_context.document().relinkAsset(m_asset.id, *chosen, m_context.undoManager());
     m_context.editor().showStatus(tr("Relinked media."));
-    reloadPreview();
 }
 
 void MediaAssetInspector::removeFromProject()

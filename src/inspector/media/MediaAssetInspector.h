@@ -12,11 +12,12 @@
 // One inspector lives while the panel shows assets and takes the next asset
 // in place: a new asset re-seeds the name draft; a new name of the same
 // asset (a rename, an undo) replaces the draft unless they already agree.
-// Each asset starts the preview afresh: the picture and the player's error
-// of the asset before go, a still is decoded on a worker thread (a picture
-// decoded for an asset no longer shown is dropped), other media open in the
-// inspector's own preview player while their file exists. The player lets
-// go of the media when the inspector goes.
+// Each asset starts the preview afresh, and so does the asset shown once it
+// names another file or its file has come or gone: the picture and the
+// player's error of the asset before go, a still is decoded on a worker
+// thread (a picture decoded for an asset no longer shown is dropped), other
+// media open in the inspector's own preview player while their file exists.
+// The player lets go of the media when the inspector goes.
 //
 // Children by object name: "previewBox", "compactTransport",
 // "openPreviewButton", "assetHeaderName", "assetHeaderKind",
@@ -116,8 +117,6 @@ private:
     void refreshPreview();
     // The preview starts over on the asset shown.
     void startPreview();
-    // After the asset's file changed: the new picture or the new media.
-    void reloadPreview();
     // Where the asset's file is read from now: the access manager's URL,
     // else the stored path.
     QString resolvedPath() const;
@@ -130,6 +129,9 @@ private:
     MediaPreviewPlayer* m_preview = nullptr;
     // Counts the stills asked for; a decode's picture is kept only for the latest.
     quint64 m_stillSerial = 0;
+    // The file the preview was started on, and whether it was there.
+    QString m_previewPath;
+    bool m_previewFileExisted = false;
 
     MediaPreview* m_box = nullptr;
     CompactTransport* m_transport = nullptr;

@@ -5,6 +5,7 @@
 #include "library/behaviors/BehaviorsListView.h"
 #include "library/tree/LibraryPanelParts.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -101,7 +102,7 @@ QWidget* BehaviorsPanel::makeEmptyState()
     m_emptyText = empty->findChild<QLabel*>(QStringLiteral("emptyStateText"));
     m_showAll = new QPushButton(tr("Show All Types"), empty);
     m_showAll->setObjectName(QStringLiteral("behaviorsShowAllButton"));
-    m_showAll->setFont(Typography::label());
+    PushButtonLook::apply(m_showAll);
     m_showAll->setFocusPolicy(Qt::NoFocus);
     applyStatusTip(m_showAll, tr("Stop hiding behaviours that do not apply to the selected layers"));
     connect(m_showAll, &QPushButton::clicked, this, [this] { setFilterToSelection(false); });

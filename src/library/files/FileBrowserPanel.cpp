@@ -9,6 +9,7 @@
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/state/EditorState.h"
@@ -152,7 +153,7 @@ QWidget* FileBrowserPanel::makeEmptyState()
     empty->setObjectName(QStringLiteral("filesEmptyState"));
     auto* button = new QPushButton(tr("Add Folder…"), empty);
     button->setObjectName(QStringLiteral("filesEmptyAddFolderButton"));
-    button->setFont(Typography::label());
+    PushButtonLook::apply(button);
     button->setFocusPolicy(Qt::NoFocus);
     applyStatusTip(button, tr("Browse another folder without importing it"));
     connect(button, &QPushButton::clicked, this, &FileBrowserPanel::chooseFolder);

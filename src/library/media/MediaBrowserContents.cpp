@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
+
 namespace MediaBrowserContents {
 
 bool matches(const MediaAsset& asset, const QString& searchText)
@@ -94,13 +97,15 @@ QSet<QUuid> missingAssetIDs(const QMProject& project)
 
 QString footerText(const QMProject& project)
 {
-    const qsizetype assets = qsizetype(project.assets.size());
+    // The count of assets goes through the plural forms of the translation;
+    // the English text keeps "items" for every count, one included.
+    const int assets = int(std::min<size_t>(project.assets.size(), std::numeric_limits<int>::max()));
     const qsizetype folders = qsizetype(project.mediaFolders.size());
     if (folders == 0)
-        return QCoreApplication::translate("MediaBrowserPanel", "%1 items").arg(assets);
+        return QCoreApplication::translate("MediaBrowserPanel", "%n items", nullptr, assets);
     return folders == 1
-             ? QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folder").arg(assets).arg(folders)
-             : QCoreApplication::translate("MediaBrowserPanel", "%1 items · %2 folders").arg(assets).arg(folders);
+             ? QCoreApplication::translate("MediaBrowserPanel", "%n items · %1 folder", nullptr, assets).arg(folders)
+             : QCoreApplication::translate("MediaBrowserPanel", "%n items · %1 folders", nullptr, assets).arg(folders);
 }
 
 QString missingText(qsizetype count)

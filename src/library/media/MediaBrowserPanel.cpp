@@ -12,6 +12,7 @@
 #include "playback/FutureContinuation.h"
 #include "playback/PlaybackController.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/StatusTip.h"
 #include "ui/drag/MediaAssetDrag.h"
@@ -41,7 +42,7 @@ QPushButton* smallButton(const QString& title, const QString& tip, const char* n
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(Typography::label());
+    PushButtonLook::apply(button);
     button->setFocusPolicy(Qt::NoFocus);
     applyStatusTip(button, tip);
     return button;

@@ -12,6 +12,7 @@
 #include "render/VectorImageRasterizer.h"
 #include "ui/controls/ElidedLabel.h"
 #include "ui/controls/PlainText.h"
+#include "ui/controls/PushButtonLook.h"
 #include "ui/controls/SharedControls.h"
 #include "ui/controls/SheetWidgets.h"
 #include "ui/controls/StatusTip.h"
@@ -46,7 +47,7 @@ QPushButton* smallButton(const QString& title, const char* name, QWidget* parent
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFont(Typography::label());
+    PushButtonLook::apply(button);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -260,7 +261,7 @@ QWidget* MediaPreviewWindow::makeFooter()
 
 void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context)
 {
-    const bool another = !m_hasAsset || asset.id != m_asset.id;
+    const bool another = !m_hasAsset || asset.id != m_asset.id || asset.path != m_asset.path;
     if (m_context != &context) {
         disconnect(m_documentConnection);
         disconnect(m_contextConnection);
@@ -269,8 +270,8 @@ void MediaPreviewWindow::bind(const MediaAsset& asset, WorkspaceContext& context
         m_editor = &context.editor();
         m_playback = &context.playback();
         if (m_document)
-            m_documentConnection =
-                connect(m_document.data(), &ProjectDocument::projectChanged, this, &MediaPreviewWindow::refresh);
+            m_documentConnection = connect(m_document.data(), &ProjectDocument::projectChanged, this,
+                                           &MediaPreviewWindow::followDocument);
         // Its document's window is going: so is this window, which would
         // otherwise edit a document that is no more.
         m_contextConnection = connect(&context, &QObject::destroyed, this, &QWidget::close);
@@ -364,6 +365,15 @@ std::optional<MediaAsset> MediaPreviewWindow::heldAsset() const
         return std::nullopt;
     const MediaAsset* held = m_document->project().asset(m_asset.id);
     return held ? std::optional<MediaAsset>(*held) : std::nullopt;
+}
+
+void MediaPreviewWindow::followDocument()
+{
+    const std::optional<MediaAsset> held = heldAsset();
+    if (held && !(*held == m_asset))
+        bind(*held, *m_context);
+    else
+        refresh();
 }
 
 void MediaPreviewWindow::refresh()

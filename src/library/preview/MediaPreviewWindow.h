@@ -10,7 +10,9 @@
 // It works on the document, editor state, player and undo history of the
 // window that showed it last, held by guarded references: it adds only
 // while that document still holds the asset, and closes when that
-// document's window goes. Its keys (Space, I, O, Return, Escape) are those
+// document's window goes. It shows the asset as that document holds it
+// now: a new name at once, another file (a replace, a relink undone) by
+// starting over on it. Its keys (Space, I, O, Return, Escape) are those
 // of its buttons and do nothing while their button is disabled. It has no
 // status bar: its controls' tips show as tooltips.
 
@@ -52,8 +54,9 @@ public:
     ~MediaPreviewWindow() override;
 
     // Works on `context` from now on and shows `asset`. Another asset than
-    // the one shown starts over: fit mode, no still, the player loading it
-    // (or, for a still, torn down while the still is decoded).
+    // the one shown, or the same naming another file, starts over: fit
+    // mode, no still, the player loading it (or, for a still, torn down
+    // while the still is decoded).
     void bind(const MediaAsset& asset, WorkspaceContext& context);
     const MediaAsset& asset() const { return m_asset; }
     // The context bound last; none once it is gone.
@@ -107,6 +110,8 @@ private:
     void loadFullStill();
     void refresh();
     void refreshTime();
+    // After a change of the document: the asset as it holds it now.
+    void followDocument();
     // The asset as the bound document holds it now; none when it holds it no more.
     std::optional<MediaAsset> heldAsset() const;
 

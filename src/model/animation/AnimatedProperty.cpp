@@ -272,13 +272,13 @@ void writeJson(JsonStream& stream, const AnimatedProperty& property)
 }
 
 template <>
-AnimatedProperty fromJson<AnimatedProperty>(const QJsonValue& json)
+AnimatedProperty fromJson<AnimatedProperty>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     AnimatedProperty property;
     property.baseValue = json::required(obj, QLatin1String("b"), fromJson<PropertyValue>);
     auto keyframes = json::optional(obj, QLatin1String("k"),
-                                    [](const QJsonValue& v) { return json::arrayOf(v, fromJson<Keyframe>); });
+                                    [](const json::Value& v) { return json::arrayOf(v, fromJson<Keyframe>); });
     if (keyframes) {
         // Stored tangents are kept as they are; only the order is restored.
         property.keyframes = std::move(*keyframes);

@@ -83,4 +83,4 @@ QJsonValue toJson(const AnimatedProperty& property);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const AnimatedProperty& property);
 template <>
-AnimatedProperty fromJson<AnimatedProperty>(const QJsonValue& json);
+AnimatedProperty fromJson<AnimatedProperty>(const json::Value& json);

@@ -19,9 +19,9 @@ void writeJson(JsonStream& stream, const BezierHandles& handles)
 }
 
 template <>
-BezierHandles fromJson<BezierHandles>(const QJsonValue& json)
+BezierHandles fromJson<BezierHandles>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QMPoint outControl = json::required(obj, QLatin1String("outControl"), fromJson<QMPoint>);
     const QMPoint inControl = json::required(obj, QLatin1String("inControl"), fromJson<QMPoint>);
     return {outControl, inControl};

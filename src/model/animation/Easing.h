@@ -60,7 +60,7 @@ QJsonValue toJson(const BezierHandles& handles);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const BezierHandles& handles);
 template <>
-BezierHandles fromJson<BezierHandles>(const QJsonValue& json);
+BezierHandles fromJson<BezierHandles>(const json::Value& json);
 
 namespace Easing {
 

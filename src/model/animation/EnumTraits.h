@@ -102,7 +102,7 @@ void writeJson(JsonStream& stream, E value)
 
 // A JSON string naming one of the cases; any other name is corrupt data.
 template <class E>
-E enumFromJson(const QJsonValue& json)
+E enumFromJson(const json::Value& json)
 {
     const QString raw = json::string(json);
     if (auto value = fromRawValue<E>(raw))

@@ -73,12 +73,12 @@ QJsonValue toJson(const FrameRate& rate)
 }
 
 template <>
-FrameRate fromJson<FrameRate>(const QJsonValue& json)
+FrameRate fromJson<FrameRate>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     // Every operation on a rate divides by one of the two, so a file that
     // holds 0 or less cannot be worked with and is refused here.
-    auto positive = [](const QJsonValue& value) {
+    auto positive = [](const json::Value& value) {
         const qint32 n = json::int32(value);
         if (n <= 0)
             throw DecodeError::dataCorrupted(QStringLiteral("A frame rate must be positive, not %1.").arg(n));

@@ -74,7 +74,7 @@ QM_DECLARE_HASH(FrameRate)
 QJsonValue toJson(const FrameRate& rate);
 // A numerator or denominator of 0 or less is corrupt data.
 template <>
-FrameRate fromJson<FrameRate>(const QJsonValue& json);
+FrameRate fromJson<FrameRate>(const json::Value& json);
 
 struct Timecode {
     FrameRate frameRate;

@@ -43,9 +43,9 @@ void writeJson(JsonStream& stream, const SpatialHandles& handles)
 }
 
 template <>
-SpatialHandles fromJson<SpatialHandles>(const QJsonValue& json)
+SpatialHandles fromJson<SpatialHandles>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QMPoint in = json::required(obj, QLatin1String("inTangent"), fromJson<QMPoint>);
     const QMPoint out = json::required(obj, QLatin1String("outTangent"), fromJson<QMPoint>);
     return {in, out};
@@ -82,9 +82,9 @@ void writeJson(JsonStream& stream, const Keyframe& keyframe)
 }
 
 template <>
-Keyframe fromJson<Keyframe>(const QJsonValue& json)
+Keyframe fromJson<Keyframe>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     const QMTime time = json::required(obj, QLatin1String("t"), fromJson<QMTime>);
     PropertyValue value = json::required(obj, QLatin1String("v"), fromJson<PropertyValue>);

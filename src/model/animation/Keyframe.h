@@ -67,9 +67,9 @@ QJsonValue toJson(const SpatialHandles& handles);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const SpatialHandles& handles);
 template <>
-SpatialHandles fromJson<SpatialHandles>(const QJsonValue& json);
+SpatialHandles fromJson<SpatialHandles>(const json::Value& json);
 QJsonValue toJson(const Keyframe& keyframe);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const Keyframe& keyframe);
 template <>
-Keyframe fromJson<Keyframe>(const QJsonValue& json);
+Keyframe fromJson<Keyframe>(const json::Value& json);

@@ -102,9 +102,9 @@ QJsonValue toJson(const MaskVertex& vertex)
 }
 
 template <>
-MaskVertex fromJson<MaskVertex>(const QJsonValue& json)
+MaskVertex fromJson<MaskVertex>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QMPoint point = json::required(obj, QLatin1String("p"), fromJson<QMPoint>);
     const QMPoint inTangent = json::required(obj, QLatin1String("i"), fromJson<QMPoint>);
     const QMPoint outTangent = json::required(obj, QLatin1String("o"), fromJson<QMPoint>);
@@ -120,11 +120,11 @@ QJsonValue toJson(const MaskPath& path)
 }
 
 template <>
-MaskPath fromJson<MaskPath>(const QJsonValue& json)
+MaskPath fromJson<MaskPath>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const bool closed = json::required(obj, QLatin1String("c"), json::boolean);
     std::vector<MaskVertex> vertices = json::required(
-        obj, QLatin1String("v"), [](const QJsonValue& v) { return json::arrayOf(v, fromJson<MaskVertex>); });
+        obj, QLatin1String("v"), [](const json::Value& v) { return json::arrayOf(v, fromJson<MaskVertex>); });
     return MaskPath(closed, std::move(vertices));
 }

@@ -66,7 +66,7 @@ QM_DECLARE_HASH(MaskPath)
 
 QJsonValue toJson(const MaskVertex& vertex);
 template <>
-MaskVertex fromJson<MaskVertex>(const QJsonValue& json);
+MaskVertex fromJson<MaskVertex>(const json::Value& json);
 QJsonValue toJson(const MaskPath& path);
 template <>
-MaskPath fromJson<MaskPath>(const QJsonValue& json);
+MaskPath fromJson<MaskPath>(const json::Value& json);

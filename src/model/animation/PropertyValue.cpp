@@ -19,7 +19,7 @@ QString kindTag(Kind kind)
     return QString::fromLatin1(kindTags[size_t(kind)]);
 }
 
-Kind kindFromJson(const QJsonValue& json)
+Kind kindFromJson(const json::Value& json)
 {
     const QString tag = json::string(json);
     for (size_t i = 0; i < kindTags.size(); ++i) {
@@ -283,11 +283,11 @@ void writeJson(JsonStream& stream, const PropertyValue& value)
 }
 
 template <>
-PropertyValue fromJson<PropertyValue>(const QJsonValue& json)
+PropertyValue fromJson<PropertyValue>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const Kind kind = json::required(obj, QLatin1String("t"), kindFromJson);
-    return json::required(obj, QLatin1String("v"), [kind](const QJsonValue& v) {
+    return json::required(obj, QLatin1String("v"), [kind](const json::Value& v) {
         switch (kind) {
         case Kind::double_:
             return PropertyValue::fromDouble(json::number(v));

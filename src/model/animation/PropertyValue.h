@@ -66,4 +66,4 @@ QJsonValue toJson(const PropertyValue& value);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const PropertyValue& value);
 template <>
-PropertyValue fromJson<PropertyValue>(const QJsonValue& json);
+PropertyValue fromJson<PropertyValue>(const json::Value& json);

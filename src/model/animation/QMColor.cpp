@@ -74,9 +74,9 @@ QJsonValue toJson(const QMColor& color)
 }
 
 template <>
-QMColor fromJson<QMColor>(const QJsonValue& json)
+QMColor fromJson<QMColor>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     QMColor color;
     color.red = json::required(obj, QLatin1String("r"), json::number);
     color.green = json::required(obj, QLatin1String("g"), json::number);

@@ -57,4 +57,4 @@ QM_DECLARE_HASH(QMColor)
 
 QJsonValue toJson(const QMColor& color);
 template <>
-QMColor fromJson<QMColor>(const QJsonValue& json);
+QMColor fromJson<QMColor>(const json::Value& json);

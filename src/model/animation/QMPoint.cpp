@@ -15,9 +15,9 @@ void writeJson(JsonStream& stream, const QMPoint& point)
 }
 
 template <>
-QMPoint fromJson<QMPoint>(const QJsonValue& json)
+QMPoint fromJson<QMPoint>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const double x = json::required(obj, QLatin1String("x"), json::number);
     const double y = json::required(obj, QLatin1String("y"), json::number);
     return {x, y};
@@ -34,9 +34,9 @@ void writeJson(JsonStream& stream, const QMSize& size)
 }
 
 template <>
-QMSize fromJson<QMSize>(const QJsonValue& json)
+QMSize fromJson<QMSize>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const double w = json::required(obj, QLatin1String("w"), json::number);
     const double h = json::required(obj, QLatin1String("h"), json::number);
     return {w, h};

@@ -78,9 +78,9 @@ QJsonValue toJson(const QMPoint& point);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMPoint& point);
 template <>
-QMPoint fromJson<QMPoint>(const QJsonValue& json);
+QMPoint fromJson<QMPoint>(const json::Value& json);
 QJsonValue toJson(const QMSize& size);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMSize& size);
 template <>
-QMSize fromJson<QMSize>(const QJsonValue& json);
+QMSize fromJson<QMSize>(const json::Value& json);

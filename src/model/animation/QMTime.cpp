@@ -133,9 +133,9 @@ void writeJson(JsonStream& stream, const QMTime& time)
 }
 
 template <>
-QMTime fromJson<QMTime>(const QJsonValue& json)
+QMTime fromJson<QMTime>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const qint64 value = json::required(obj, QLatin1String("v"), json::int64);
     const qint32 stored = json::required(obj, QLatin1String("ts"), json::int32);
     const QMTime time(value, stored > 0 ? stored : QMTime::defaultTimescale);
@@ -184,9 +184,9 @@ void writeJson(JsonStream& stream, const QMTimeRange& range)
 }
 
 template <>
-QMTimeRange fromJson<QMTimeRange>(const QJsonValue& json)
+QMTimeRange fromJson<QMTimeRange>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QMTime start = json::required(obj, QLatin1String("s"), fromJson<QMTime>);
     const QMTime duration = json::required(obj, QLatin1String("d"), fromJson<QMTime>);
     return {start, duration};

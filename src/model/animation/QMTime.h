@@ -135,7 +135,7 @@ void writeJson(JsonStream& stream, const QMTime& time);
 // Reads {"v": ticks, "ts": timescale}; a timescale of 0 or less reads as
 // 600000. A time that is not storable is corrupt data.
 template <>
-QMTime fromJson<QMTime>(const QJsonValue& json);
+QMTime fromJson<QMTime>(const json::Value& json);
 
 // A half-open range [start, start + duration).
 struct QMTimeRange {
@@ -169,4 +169,4 @@ QJsonValue toJson(const QMTimeRange& range);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMTimeRange& range);
 template <>
-QMTimeRange fromJson<QMTimeRange>(const QJsonValue& json);
+QMTimeRange fromJson<QMTimeRange>(const json::Value& json);

@@ -17,7 +17,7 @@ QString helpText(AudioPitchMode mode)
 }
 
 template <>
-AudioPitchMode fromJson<AudioPitchMode>(const QJsonValue& json)
+AudioPitchMode fromJson<AudioPitchMode>(const json::Value& json)
 {
     return enumFromJson<AudioPitchMode>(json);
 }
@@ -109,7 +109,7 @@ void writeJson(JsonStream& stream, const AudioProperties& audio)
 namespace {
 
 template <class T, class F>
-void readOptional(const QJsonObject& obj, const char* key, T& field, F&& decode)
+void readOptional(const json::Object& obj, const char* key, T& field, F&& decode)
 {
     if (auto value = json::optional(obj, QLatin1String(key), std::forward<F>(decode)))
         field = std::move(*value);
@@ -118,9 +118,9 @@ void readOptional(const QJsonObject& obj, const char* key, T& field, F&& decode)
 } // namespace
 
 template <>
-AudioProperties fromJson<AudioProperties>(const QJsonValue& json)
+AudioProperties fromJson<AudioProperties>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     AudioProperties audio;
     readOptional(obj, "v", audio.volume, fromJson<AnimatedProperty>);
     readOptional(obj, "p", audio.pan, fromJson<AnimatedProperty>);

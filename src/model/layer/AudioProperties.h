@@ -24,7 +24,7 @@ struct EnumTraits<AudioPitchMode> {
 QString helpText(AudioPitchMode mode);
 
 template <>
-AudioPitchMode fromJson<AudioPitchMode>(const QJsonValue& json);
+AudioPitchMode fromJson<AudioPitchMode>(const json::Value& json);
 
 // The plain numbers an audio effect processor runs with: fractions rather
 // than percent, and a frequency ratio rather than semitones. A copy, so an
@@ -97,4 +97,4 @@ QJsonValue toJson(const AudioProperties& audio);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const AudioProperties& audio);
 template <>
-AudioProperties fromJson<AudioProperties>(const QJsonValue& json);
+AudioProperties fromJson<AudioProperties>(const json::Value& json);

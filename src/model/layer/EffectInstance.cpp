@@ -38,21 +38,21 @@ QJsonValue toJson(const EffectInstance& effect)
 
 namespace {
 
-EffectInstance::Parameters parametersFromJson(const QJsonValue& json)
+EffectInstance::Parameters parametersFromJson(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     EffectInstance::Parameters parameters;
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        parameters.emplace(it.key(), json::member(it.value(), it.key(), fromJson<AnimatedProperty>));
+    for (const auto& [key, value] : obj.members())
+        parameters.emplace(key, json::member(value, key, fromJson<AnimatedProperty>));
     return parameters;
 }
 
 } // namespace
 
 template <>
-EffectInstance fromJson<EffectInstance>(const QJsonValue& json)
+EffectInstance fromJson<EffectInstance>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     QString effectID = json::required(obj, QLatin1String("e"), json::string);
     const auto isEnabled = json::optional(obj, QLatin1String("on"), json::boolean);

@@ -40,4 +40,4 @@ QM_DECLARE_HASH(EffectInstance)
 // {"id", "e", "on", "p": {parameter: animated property}}, all four always written.
 QJsonValue toJson(const EffectInstance& effect);
 template <>
-EffectInstance fromJson<EffectInstance>(const QJsonValue& json);
+EffectInstance fromJson<EffectInstance>(const json::Value& json);

@@ -73,7 +73,7 @@ bool hasDefaultTextReveal(const AnimatedProperty& reveal)
 }
 
 template <class T>
-std::vector<T> listFromJson(const QJsonValue& json)
+std::vector<T> listFromJson(const json::Value& json)
 {
     return json::arrayOf(json, fromJson<T>);
 }
@@ -159,9 +159,9 @@ void writeJson(JsonStream& stream, const Layer& layer)
 }
 
 template <>
-Layer fromJson<Layer>(const QJsonValue& json)
+Layer fromJson<Layer>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     QString name = json::required(obj, QLatin1String("n"), json::string);
     LayerContent content = json::required(obj, QLatin1String("c"), fromJson<LayerContent>);

@@ -103,4 +103,4 @@ QJsonValue toJson(const Layer& layer);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const Layer& layer);
 template <>
-Layer fromJson<Layer>(const QJsonValue& json);
+Layer fromJson<Layer>(const json::Value& json);

@@ -133,11 +133,11 @@ QJsonValue toJson(const LayerContent& content)
 }
 
 template <>
-LayerContent fromJson<LayerContent>(const QJsonValue& json)
+LayerContent fromJson<LayerContent>(const json::Value& json)
 {
     // Only the payload key of the stored kind is read; other kinds' keys are
     // ignored, so a stray key never turns into a second payload.
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const LayerKind kind = json::required(obj, QLatin1String("k"), enumFromJson<LayerKind>);
     const QLatin1String key = payloadKey(kind);
     switch (kind) {

@@ -92,4 +92,4 @@ QM_DECLARE_HASH(LayerContent)
 // {"k": kind, plus one payload key: "a", "tx", "sh", "so", "sz" or "c"}
 QJsonValue toJson(const LayerContent& content);
 template <>
-LayerContent fromJson<LayerContent>(const QJsonValue& json);
+LayerContent fromJson<LayerContent>(const json::Value& json);

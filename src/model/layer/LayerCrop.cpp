@@ -77,9 +77,9 @@ void writeJson(JsonStream& stream, const LayerCrop& crop)
 }
 
 template <>
-LayerCrop fromJson<LayerCrop>(const QJsonValue& json)
+LayerCrop fromJson<LayerCrop>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const auto property = fromJson<AnimatedProperty>;
     LayerCrop crop;
     crop.left = json::required(obj, QLatin1String("l"), property);

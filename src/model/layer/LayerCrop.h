@@ -50,4 +50,4 @@ QJsonValue toJson(const LayerCrop& crop);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const LayerCrop& crop);
 template <>
-LayerCrop fromJson<LayerCrop>(const QJsonValue& json);
+LayerCrop fromJson<LayerCrop>(const json::Value& json);

@@ -47,7 +47,7 @@ LayerLabelColor suggestedLabelColor(LayerKind kind)
 }
 
 template <>
-LayerLabelColor fromJson<LayerLabelColor>(const QJsonValue& json)
+LayerLabelColor fromJson<LayerLabelColor>(const json::Value& json)
 {
     return enumFromJson<LayerLabelColor>(json);
 }

@@ -29,4 +29,4 @@ LayerLabelColor suggestedLabelColor(LayerKind kind);
 
 // The raw name as a bare JSON string.
 template <>
-LayerLabelColor fromJson<LayerLabelColor>(const QJsonValue& json);
+LayerLabelColor fromJson<LayerLabelColor>(const json::Value& json);

@@ -38,9 +38,9 @@ QJsonValue toJson(const LayerMask& mask)
 }
 
 template <>
-LayerMask fromJson<LayerMask>(const QJsonValue& json)
+LayerMask fromJson<LayerMask>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     const auto name = json::optional(obj, QLatin1String("n"), json::string);
     const auto isEnabled = json::optional(obj, QLatin1String("en"), json::boolean);

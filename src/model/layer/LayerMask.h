@@ -50,4 +50,4 @@ QM_DECLARE_HASH(LayerMask)
 // {"id", "n", "en", "inv", "p", "f"}: all six keys are always written.
 QJsonValue toJson(const LayerMask& mask);
 template <>
-LayerMask fromJson<LayerMask>(const QJsonValue& json);
+LayerMask fromJson<LayerMask>(const json::Value& json);

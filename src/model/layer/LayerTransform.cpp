@@ -123,9 +123,9 @@ void writeJson(JsonStream& stream, const LayerTransform& transform)
 }
 
 template <>
-LayerTransform fromJson<LayerTransform>(const QJsonValue& json)
+LayerTransform fromJson<LayerTransform>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const auto property = fromJson<AnimatedProperty>;
     LayerTransform transform;
     transform.position = json::required(obj, QLatin1String("p"), property);

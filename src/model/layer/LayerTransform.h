@@ -77,4 +77,4 @@ QJsonValue toJson(const LayerTransform& transform);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const LayerTransform& transform);
 template <>
-LayerTransform fromJson<LayerTransform>(const QJsonValue& json);
+LayerTransform fromJson<LayerTransform>(const json::Value& json);

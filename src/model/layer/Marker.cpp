@@ -13,9 +13,9 @@ QJsonValue toJson(const Marker& marker)
 }
 
 template <>
-Marker fromJson<Marker>(const QJsonValue& json)
+Marker fromJson<Marker>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     const QMTime time = json::required(obj, QLatin1String("t"), fromJson<QMTime>);
     QString name = json::required(obj, QLatin1String("n"), json::string);

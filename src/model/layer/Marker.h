@@ -38,4 +38,4 @@ QM_DECLARE_HASH(Marker)
 // {"id", "t", "n", "c"}, all four required when read: a stored marker has no defaults.
 QJsonValue toJson(const Marker& marker);
 template <>
-Marker fromJson<Marker>(const QJsonValue& json);
+Marker fromJson<Marker>(const json::Value& json);

@@ -29,7 +29,7 @@ std::optional<QString> ciFilterName(QMBlendMode mode)
 }
 
 template <>
-QMBlendMode fromJson<QMBlendMode>(const QJsonValue& json)
+QMBlendMode fromJson<QMBlendMode>(const json::Value& json)
 {
     return enumFromJson<QMBlendMode>(json);
 }

@@ -34,4 +34,4 @@ std::optional<QString> ciFilterName(QMBlendMode mode);
 
 // The raw name as a bare JSON string.
 template <>
-QMBlendMode fromJson<QMBlendMode>(const QJsonValue& json);
+QMBlendMode fromJson<QMBlendMode>(const json::Value& json);

@@ -50,10 +50,10 @@ QJsonValue toJson(const ShapeContent& shape)
 }
 
 template <>
-ShapeContent fromJson<ShapeContent>(const QJsonValue& json)
+ShapeContent fromJson<ShapeContent>(const json::Value& json)
 {
     // Every key is required: the initialiser's defaults are for new layers.
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     ShapeContent shape;
     shape.type = json::required(obj, QLatin1String("type"), enumFromJson<ShapeContent::ShapeType>);
     shape.size = json::required(obj, QLatin1String("size"), fromJson<QMSize>);

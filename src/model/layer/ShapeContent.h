@@ -46,4 +46,4 @@ QM_DECLARE_HASH(ShapeContent)
 // Keys are the field names, all required.
 QJsonValue toJson(const ShapeContent& shape);
 template <>
-ShapeContent fromJson<ShapeContent>(const QJsonValue& json);
+ShapeContent fromJson<ShapeContent>(const json::Value& json);

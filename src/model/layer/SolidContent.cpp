@@ -11,9 +11,9 @@ QJsonValue toJson(const SolidContent& solid)
 }
 
 template <>
-SolidContent fromJson<SolidContent>(const QJsonValue& json)
+SolidContent fromJson<SolidContent>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QMColor color = json::required(obj, QLatin1String("color"), fromJson<QMColor>);
     const QMSize size = json::required(obj, QLatin1String("size"), fromJson<QMSize>);
     return SolidContent(color, size);

@@ -25,4 +25,4 @@ QM_DECLARE_HASH(SolidContent)
 // {"color", "size"}, both required.
 QJsonValue toJson(const SolidContent& solid);
 template <>
-SolidContent fromJson<SolidContent>(const QJsonValue& json);
+SolidContent fromJson<SolidContent>(const json::Value& json);

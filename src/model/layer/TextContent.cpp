@@ -47,11 +47,11 @@ QJsonValue toJson(const TextContent& text)
 }
 
 template <>
-TextContent fromJson<TextContent>(const QJsonValue& json)
+TextContent fromJson<TextContent>(const json::Value& json)
 {
     // No key has a default here: the initialiser's defaults are for new
     // layers, not for repairing stored ones.
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     TextContent text;
     text.string = json::required(obj, QLatin1String("string"), json::string);
     text.fontName = json::required(obj, QLatin1String("fontName"), json::string);

@@ -53,4 +53,4 @@ QM_DECLARE_HASH(TextContent)
 // Keys are the field names; "boxSize" only when present.
 QJsonValue toJson(const TextContent& text);
 template <>
-TextContent fromJson<TextContent>(const QJsonValue& json);
+TextContent fromJson<TextContent>(const json::Value& json);

@@ -24,9 +24,9 @@ QJsonValue toJson(const BrowseFolder& folder)
 }
 
 template <>
-BrowseFolder fromJson<BrowseFolder>(const QJsonValue& json)
+BrowseFolder fromJson<BrowseFolder>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     return BrowseFolder{
         .id = json::required(obj, QLatin1String("id"), json::uuid),
         .name = json::required(obj, QLatin1String("n"), json::string),

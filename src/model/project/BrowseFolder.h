@@ -29,4 +29,4 @@ QM_DECLARE_HASH(BrowseFolder)
 // and is the only key that may be missing when read.
 QJsonValue toJson(const BrowseFolder& folder);
 template <>
-BrowseFolder fromJson<BrowseFolder>(const QJsonValue& json);
+BrowseFolder fromJson<BrowseFolder>(const json::Value& json);

@@ -2,12 +2,14 @@
 
 #include "platform/text/CanonicalText.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -49,21 +51,14 @@ QMTime Composition::contentEnd() const
     return latest;
 }
 
-namespace {
-
-// The questions asked of the layer list, whose answers it keeps.
-enum LayerQuestion : unsigned { soloedVisualLayer, soloedAudioLayer };
-
-} // namespace
-
 bool Composition::hasSoloedVisualLayers() const
 {
-    return layers.anyOf(soloedVisualLayer, [](const Layer& l) { return l.isSolo && l.isVisual(); });
+    return layers.anyOf<LayerQuestion::SoloedVisual>([](const Layer& l) { return l.isSolo && l.isVisual(); });
 }
 
 bool Composition::hasSoloedAudioLayers() const
 {
-    return layers.anyOf(soloedAudioLayer, [](const Layer& l) { return l.isSolo && l.contributesAudio(); });
+    return layers.anyOf<LayerQuestion::SoloedAudio>([](const Layer& l) { return l.isSolo && l.contributesAudio(); });
 }
 
 std::vector<Layer> Composition::audibleLayers() const
@@ -101,6 +96,30 @@ std::optional<size_t> Composition::indexOf(const QUuid& id) const
             return i;
     }
     return std::nullopt;
+}
+
+std::vector<std::optional<size_t>> Composition::indicesOf(const std::vector<QUuid>& ids) const
+{
+    QHash<QUuid, size_t> firsts;
+    firsts.reserve(qsizetype(ids.size()));
+    for (const QUuid& id : ids)
+        firsts.insert(id, layers.size());
+    // Top down, so that the first layer with an identifier is the one kept;
+    // done once every identifier has its layer.
+    for (size_t i = 0, left = size_t(firsts.size()); i < layers.size() && left > 0; ++i) {
+        const auto found = firsts.find(layers[i].id);
+        if (found != firsts.end() && *found == layers.size()) {
+            *found = i;
+            --left;
+        }
+    }
+    std::vector<std::optional<size_t>> indices;
+    indices.reserve(ids.size());
+    for (const QUuid& id : ids) {
+        const size_t index = firsts.value(id);
+        indices.push_back(index < layers.size() ? std::optional<size_t>(index) : std::nullopt);
+    }
+    return indices;
 }
 
 std::optional<size_t> Composition::displayIndexOf(const QUuid& id) const
@@ -215,11 +234,22 @@ void Composition::appendToSequence(Layer newLayer, std::optional<QUuid> onTrack)
 
 void Composition::remove(const QUuid& id)
 {
-    layers.removeIf([&](const Layer& l) { return l.id == id; });
+    removeLayers({id});
+}
+
+bool Composition::removeLayers(const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return false;
+    bool changed = layers.removeIf([&](const Layer& l) { return ids.contains(l.id); }) > 0;
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].parentLayerID == id)
+        const std::optional<QUuid>& parent = layers[i].parentLayerID;
+        if (parent && ids.contains(*parent)) {
             layers.mutableAt(i).parentLayerID.reset();
+            changed = true;
+        }
     }
+    return changed;
 }
 
 void Composition::move(const QUuid& id, qint64 index)
@@ -230,6 +260,34 @@ void Composition::move(const QUuid& id, qint64 index)
     const size_t to = size_t(std::clamp<qint64>(index, 0, qint64(layers.size()) - 1));
     if (to != *from)
         layers.move(*from, to);
+}
+
+bool Composition::moveLayers(const QSet<QUuid>& ids, qint64 index)
+{
+    // The new place of every layer, by the layer's address: the list's
+    // stable sort moves its elements' slots, the elements stay where they
+    // are, so an element is known by its address throughout.
+    std::vector<const Layer*> moved;
+    std::vector<const Layer*> staying;
+    staying.reserve(layers.size());
+    for (const Layer& layer : layers)
+        (ids.contains(layer.id) ? moved : staying).push_back(&layer);
+    if (moved.empty())
+        return false;
+    const size_t target = size_t(std::clamp<qint64>(index, 0, qint64(staying.size())));
+    std::unordered_map<const Layer*, size_t> places;
+    places.reserve(layers.size());
+    for (size_t i = 0; i < staying.size(); ++i)
+        places.emplace(staying[i], i < target ? i : i + moved.size());
+    for (size_t j = 0; j < moved.size(); ++j)
+        places.emplace(moved[j], target + j);
+    bool inPlace = true;
+    for (size_t i = 0; i < layers.size() && inPlace; ++i)
+        inPlace = places.at(&layers[i]) == i;
+    if (inPlace)
+        return false;
+    layers.stableSort([&](const Layer& a, const Layer& b) { return places.at(&a) < places.at(&b); });
+    return true;
 }
 
 void Composition::hashInto(Hasher& h) const
@@ -262,14 +320,14 @@ QJsonArray listToJson(const Container& items)
 }
 
 template <class T>
-std::vector<T> listFromJson(const QJsonValue& value)
+std::vector<T> listFromJson(const json::Value& value)
 {
     return json::arrayOf(value, fromJson<T>);
 }
 
 // A canvas side that is infinite or not a number would poison every
 // placement and bitmap size derived from it.
-QMSize finiteSize(const QJsonValue& value)
+QMSize finiteSize(const json::Value& value)
 {
     const QMSize size = fromJson<QMSize>(value);
     const auto check = [](double side, const char* key) {
@@ -333,9 +391,9 @@ void writeJson(JsonStream& stream, const Composition& composition)
 }
 
 template <>
-Composition fromJson<Composition>(const QJsonValue& json)
+Composition fromJson<Composition>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     Composition c;
     c.id = json::required(obj, QLatin1String("id"), json::uuid);
     c.name = json::required(obj, QLatin1String("n"), json::string);

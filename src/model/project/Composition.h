@@ -17,11 +17,21 @@
 #include "platform/value/CowVector.h"
 
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
 #include <vector>
+
+// The questions asked of layer lists whose answers the lists keep.
+namespace LayerQuestion {
+struct SoloedVisual;
+struct SoloedAudio;
+} // namespace LayerQuestion
+template <>
+struct CowQuestions<Layer> : CowQuestionList<LayerQuestion::SoloedVisual, LayerQuestion::SoloedAudio> {
+};
 
 // An aggregate, so that a caller names only the fields it sets:
 // `Composition::make({.name = ..., .editingMode = EditingMode::sequence})`.
@@ -76,6 +86,9 @@ struct Composition {
     // Lookups take the first layer with the identifier, scanning from the top.
     const Layer* layer(const QUuid& id) const;
     std::optional<size_t> indexOf(const QUuid& id) const;
+    // indexOf of each identifier, in the order given, found in one walk down
+    // the stack however many are asked for.
+    std::vector<std::optional<size_t>> indicesOf(const std::vector<QUuid>& ids) const;
     // The position counted from 1 at the top.
     std::optional<size_t> displayIndexOf(const QUuid& id) const;
     // `base`, or `base` followed by a space and the first free number from 2.
@@ -106,6 +119,11 @@ struct Composition {
     std::vector<QUuid> duplicateLayers(const std::vector<QUuid>& ids);
     // Removes every layer with the identifier and unparents its children.
     void remove(const QUuid& id);
+    // remove() of each identifier, in one pass over the stack: every layer
+    // with one of them goes, and every layer whose parent is one of them
+    // (named by a layer or not) loses its parent link. Whether anything
+    // changed.
+    bool removeLayers(const QSet<QUuid>& ids);
     // Applies `change` to the first layer with the identifier, if any.
     template <class F>
     void update(const QUuid& id, F&& change)
@@ -115,6 +133,10 @@ struct Composition {
     }
     // Moves a layer to `index` in the stack (clamped to the list).
     void move(const QUuid& id, qint64 index);
+    // Moves the layers with these identifiers, in their stacking order, as
+    // one block to `index` counted in the stack without them (clamped), in
+    // one pass: no layer is copied. Whether the order changed.
+    bool moveLayers(const QSet<QUuid>& ids, qint64 index);
 
     // Sequence mode: tracks, default tracks and the placement of clips.
     bool isSequence() const { return editingMode == EditingMode::sequence; }
@@ -183,4 +205,4 @@ void writeJson(JsonStream& stream, const Composition& composition);
 // null. A size that is not finite is corrupt data. The result is in normal
 // sequence order.
 template <>
-Composition fromJson<Composition>(const QJsonValue& json);
+Composition fromJson<Composition>(const json::Value& json);

@@ -23,7 +23,7 @@ QString symbolName(EditingMode mode)
 }
 
 template <>
-EditingMode fromJson<EditingMode>(const QJsonValue& json)
+EditingMode fromJson<EditingMode>(const json::Value& json)
 {
     return enumFromJson<EditingMode>(json);
 }

@@ -25,4 +25,4 @@ QString symbolName(EditingMode mode);
 
 // The raw name as a bare JSON string; any other name is corrupt data.
 template <>
-EditingMode fromJson<EditingMode>(const QJsonValue& json);
+EditingMode fromJson<EditingMode>(const json::Value& json);

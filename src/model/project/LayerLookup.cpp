@@ -6,6 +6,10 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
 {
     const CowVector<Layer>& layers = composition.layers;
     m_visited = 0;
+    // The same question of the same list as the last: its answer (several
+    // overlays and every paint ask it of thousands of selected layers).
+    if (layers.sharesStorage(m_answeredList) && ids == m_answeredIDs)
+        return m_answer;
     std::vector<size_t> found;
     found.reserve(size_t(ids.size()));
     QSet<QUuid> unplaced;
@@ -53,6 +57,9 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
             kept.insert(layers[index].id, index);
         m_places = std::move(kept);
     }
+    m_answeredList = layers;
+    m_answeredIDs = ids;
+    m_answer = found;
     return found;
 }
 

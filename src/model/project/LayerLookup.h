@@ -5,7 +5,8 @@
 // same list, or one with a layer's values changed, as every step of a drag
 // makes) costs the layers asked for, not the layers the composition holds.
 // A layer that moved or is missing costs one pass over the list, and none
-// more while the list is not changed.
+// more while the list is not changed; the same question of the same list
+// again costs nothing.
 
 #include "model/project/Composition.h"
 
@@ -36,5 +37,9 @@ private:
     // The list the last full pass read, and the identifiers it did not find.
     CowVector<Layer> m_scanned;
     QSet<QUuid> m_missing;
+    // The last question of indicesOf and its answer.
+    CowVector<Layer> m_answeredList;
+    QSet<QUuid> m_answeredIDs;
+    std::vector<size_t> m_answer;
     size_t m_visited = 0;
 };

@@ -108,9 +108,9 @@ QJsonValue toJson(const MediaAsset& asset)
 }
 
 template <>
-MediaAsset fromJson<MediaAsset>(const QJsonValue& json)
+MediaAsset fromJson<MediaAsset>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const auto key = [](const char* k) { return QLatin1String(k); };
     return MediaAsset{
         .id = json::required(obj, key("id"), json::uuid),

@@ -72,4 +72,4 @@ QM_DECLARE_HASH(MediaAsset)
 // key is required.
 QJsonValue toJson(const MediaAsset& asset);
 template <>
-MediaAsset fromJson<MediaAsset>(const QJsonValue& json);
+MediaAsset fromJson<MediaAsset>(const json::Value& json);

@@ -12,6 +12,11 @@ std::optional<QUrl> restoreAccess(MediaAccessManager& manager, const MediaAsset&
     return manager.restoreAccess(fileReference(asset));
 }
 
+void noteDirectAccess(MediaAccessManager& manager, const MediaAsset& asset, const QUrl& url)
+{
+    manager.noteDirectAccess(fileReference(asset), url);
+}
+
 std::vector<MediaAsset> restoreAccess(MediaAccessManager& manager, const QMProject& project)
 {
     std::vector<MediaAsset> unreachable;

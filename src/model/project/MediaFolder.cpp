@@ -24,9 +24,9 @@ QJsonValue toJson(const MediaFolder& folder)
 }
 
 template <>
-MediaFolder fromJson<MediaFolder>(const QJsonValue& json)
+MediaFolder fromJson<MediaFolder>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     return MediaFolder{
         .id = json::required(obj, QLatin1String("id"), json::uuid),
         .name = json::required(obj, QLatin1String("n"), json::string),

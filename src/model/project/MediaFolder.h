@@ -33,4 +33,4 @@ QM_DECLARE_HASH(MediaFolder)
 // the only key that may be missing when read.
 QJsonValue toJson(const MediaFolder& folder);
 template <>
-MediaFolder fromJson<MediaFolder>(const QJsonValue& json);
+MediaFolder fromJson<MediaFolder>(const json::Value& json);

@@ -377,13 +377,13 @@ void writeJson(JsonStream& stream, const QMProject& project)
 }
 
 template <>
-QMProject fromJson<QMProject>(const QJsonValue& json)
+QMProject fromJson<QMProject>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const auto key = [](const char* k) { return QLatin1String(k); };
     const auto listOf = [&](const char* k, auto decodeElement) {
-        using List = decltype(json::arrayOf(QJsonValue(), decodeElement));
-        const auto list = [&](const QJsonValue& value) { return json::arrayOf(value, decodeElement); };
+        using List = decltype(json::arrayOf(json::Value(), decodeElement));
+        const auto list = [&](const json::Value& value) { return json::arrayOf(value, decodeElement); };
         return json::optional(obj, key(k), list).value_or(List{});
     };
 
@@ -414,4 +414,12 @@ QMProject fromJson<QMProject>(const QJsonValue& json)
         .createdAt = created.value_or(now),
         .modifiedAt = modified.value_or(now),
     };
+}
+
+bool otherCompositionsChanged(const CowVector<Composition>& now, const CowVector<Composition>& before,
+                              const QUuid& except)
+{
+    const CowChanges changes = now.changesSince(before, CowSameID{});
+    return changes.isRestacked()
+        || std::any_of(changes.indices.begin(), changes.indices.end(), [&](size_t i) { return now[i].id != except; });
 }

@@ -143,6 +143,13 @@ private:
 
 QM_DECLARE_HASH(QMProject)
 
+// Whether the lists hold other compositions, or one of them other than the
+// composition `except` changed: what a view of one composition watches in
+// the project, since the compositions it nests show in it and the shown one
+// itself changes with every edit. Costs a comparison per shared part.
+bool otherCompositionsChanged(const CowVector<Composition>& now, const CowVector<Composition>& before,
+                              const QUuid& except);
+
 // Short keys: "fv", "av", "id", "n", "comps", "assets", "mfolders",
 // "bfolders", "active" (only when set), "created", "modified". Reading is
 // lenient: a missing or null key takes the default of a new project (a new
@@ -153,4 +160,4 @@ QJsonValue toJson(const QMProject& project);
 // The same text as toJson(), written straight to the stream.
 void writeJson(JsonStream& stream, const QMProject& project);
 template <>
-QMProject fromJson<QMProject>(const QJsonValue& json);
+QMProject fromJson<QMProject>(const json::Value& json);

@@ -13,9 +13,9 @@ QJsonValue toJson(const SequenceTrack& track)
 }
 
 template <>
-SequenceTrack fromJson<SequenceTrack>(const QJsonValue& json)
+SequenceTrack fromJson<SequenceTrack>(const json::Value& json)
 {
-    const QJsonObject obj = json::object(json);
+    const json::Object obj = json::object(json);
     const QUuid id = json::required(obj, QLatin1String("id"), json::uuid);
     QString name = json::optional(obj, QLatin1String("n"), json::string).value_or(QStringLiteral("Track"));
     const bool isMuted = json::optional(obj, QLatin1String("m"), json::boolean).value_or(false);

@@ -41,4 +41,4 @@ QM_DECLARE_HASH(SequenceTrack)
 // {"id", "n", "m", "l"}; only "id" is required, a missing name reads as "Track".
 QJsonValue toJson(const SequenceTrack& track);
 template <>
-SequenceTrack fromJson<SequenceTrack>(const QJsonValue& json);
+SequenceTrack fromJson<SequenceTrack>(const json::Value& json);

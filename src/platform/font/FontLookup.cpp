@@ -7,11 +7,13 @@
 #endif
 
 #include <QByteArray>
+#include <QCache>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -202,6 +204,23 @@ std::optional<Face> faceOfFamily(const QString& family, const QString& style)
 } // namespace
 
 std::optional<Face> faceNamed(const QString& name)
+{
+    static std::mutex lock;
+    static QCache<QString, std::optional<Face>> answers(keptNames);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (const std::optional<Face>* answer = answers.object(name))
+            return *answer;
+    }
+    // Found outside the lock: two threads asking for one new name at once
+    // may both ask fontconfig, and the later answer stays.
+    std::optional<Face> face = findFaceNamed(name);
+    const std::lock_guard<std::mutex> held(lock);
+    answers.insert(name, new std::optional<Face>(face));
+    return face;
+}
+
+std::optional<Face> findFaceNamed(const QString& name)
 {
     ensureLoaded();
     if (name.trimmed().isEmpty())

@@ -30,7 +30,15 @@ struct Face {
     bool operator==(const Face&) const = default;
 };
 
+// The face named so, found once for each name: the answers for the last
+// `keptNames` names asked for are kept (the least recently asked goes
+// first), so that thousands of texts in a few fonts ask fontconfig a few
+// times. Fonts installed while the program runs are not seen by a name
+// already answered, as the family list does not see them. Thread-safe.
+inline constexpr int keptNames = 64;
 std::optional<Face> faceNamed(const QString& name);
+// The same found afresh, for comparisons with the kept answers.
+std::optional<Face> findFaceNamed(const QString& name);
 
 // The installed family names, each once, as fontconfig lists them (the
 // first family name of each font); listed on first use and kept for the

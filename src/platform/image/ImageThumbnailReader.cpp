@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace imaging {
 
 namespace thumbnailread {
@@ -29,6 +31,25 @@ QImage finished(QImage image)
         image.convertToColorSpace(QColorSpace::SRgb);
     image.convertTo(workingFormat);
     return image.format() == workingFormat ? image : QImage();
+}
+
+bool isOneBit(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+// Qt's smooth reduction of a 1-bit picture by more than half gives black and
+// white dithered, whatever the picture's two colours, so a decoder is never
+// asked to reduce one. The picture is taken, as stored, down to twice the
+// size by picking pixels, which keeps its colours and bounds what follows,
+// and reduced smoothly from there in the working format.
+QImage reducedOneBit(QImage image, const QSize& size)
+{
+    const QSize twice(std::min(image.width(), 2 * size.width()), std::min(image.height(), 2 * size.height()));
+    if (twice != image.size())
+        image = image.scaled(twice, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.convertTo(workingFormat);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Formats Qt cannot read (HEIF, PDF) are decoded whole and then reduced.
@@ -74,11 +95,19 @@ QImage readImageFitting(const QString& path, const QSize& bound)
     if (!declared.isValid() || declared.isEmpty() || declared.width() > maximumBitmapSide
         || declared.height() > maximumBitmapSide || qint64(declared.width()) * declared.height() > maximumBitmapPixels)
         return {};
+    reader.setAutoTransform(true);
+    if (isOneBit(reader.imageFormat())) {
+        QImage image = reader.read();
+        const QSize size = fitted(image.size(), bound);
+        if (!image.isNull() && size != image.size())
+            image = isOneBit(image.format()) ? reducedOneBit(image, size)
+                                             : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return finished(image);
+    }
     // The decoder scales the picture as it is stored and the turn comes
     // after, so a picture stored on its side is fitted to the bound turned.
     const bool onItsSide = reader.transformation() & QImageIOHandler::TransformationRotate90;
     reader.setScaledSize(onItsSide ? fitted(declared, bound.transposed()) : fitted(declared, bound));
-    reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {
         // Formats that cannot decode small are decoded whole first, which

@@ -9,7 +9,7 @@ QJsonValue fromBytes(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QByteArray bytes(const QJsonValue& value)
+QByteArray bytes(const Value& value)
 {
     const QString text = string(value);
     // Strict like the writer: padded, no white space, nothing outside the alphabet.

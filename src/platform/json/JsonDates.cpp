@@ -55,7 +55,7 @@ std::optional<QDateTime> parseIsoDate(const QString& text)
     return utc;
 }
 
-QDateTime isoDateFromJson(const QJsonValue& value)
+QDateTime isoDateFromJson(const Value& value)
 {
     const QString text = string(value);
     if (auto date = parseIsoDate(text))

@@ -5,6 +5,8 @@
 // and a numeric zone offset, which it converts to UTC.
 
 #include <QDateTime>
+#include "platform/json/JsonValue.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -24,6 +26,6 @@ std::optional<QDateTime> parseIsoDate(const QString& text);
 
 // A JSON string holding such a date. Not a string is a type mismatch; a
 // string that is no such date is corrupt data: Unreadable date "…".
-QDateTime isoDateFromJson(const QJsonValue& value);
+QDateTime isoDateFromJson(const Value& value);
 
 } // namespace json

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace json {
 
@@ -39,14 +41,28 @@ QJsonArray array(const QJsonValue& value)
     return value.toArray();
 }
 
-double number(const QJsonValue& value)
+Object object(const Value& value)
+{
+    if (!value.isObject())
+        throw DecodeError::typeMismatch(QStringLiteral("an object"));
+    return value.toObject();
+}
+
+Array array(const Value& value)
+{
+    if (!value.isArray())
+        throw DecodeError::typeMismatch(QStringLiteral("an array"));
+    return value.toArray();
+}
+
+double number(const Value& value)
 {
     if (!value.isDouble())
         throw DecodeError::typeMismatch(QStringLiteral("a number"));
     return value.toDouble();
 }
 
-qint64 int64(const QJsonValue& value)
+qint64 int64(const Value& value)
 {
     if (!value.isDouble())
         throw DecodeError::typeMismatch(QStringLiteral("an integer"));
@@ -59,7 +75,7 @@ qint64 int64(const QJsonValue& value)
         QStringLiteral("The number %1 is not a 64-bit integer.").arg(value.toDouble(), 0, 'g', 17));
 }
 
-qint32 int32(const QJsonValue& value)
+qint32 int32(const Value& value)
 {
     const qint64 wide = int64(value);
     if (wide < std::numeric_limits<qint32>::min() || wide > std::numeric_limits<qint32>::max())
@@ -67,48 +83,78 @@ qint32 int32(const QJsonValue& value)
     return qint32(wide);
 }
 
-bool boolean(const QJsonValue& value)
+bool boolean(const Value& value)
 {
     if (!value.isBool())
         throw DecodeError::typeMismatch(QStringLiteral("a boolean"));
     return value.toBool();
 }
 
-QString string(const QJsonValue& value)
+QString string(const Value& value)
 {
     if (!value.isString())
         throw DecodeError::typeMismatch(QStringLiteral("a string"));
     return value.toString();
 }
 
-QUuid uuid(const QJsonValue& value)
+namespace {
+
+char16_t codeUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+// Reads the hyphenated form from any sequence of code units; none when it is
+// not that form.
+template <class Text>
+std::optional<QUuid> uuidFromText(const Text& text)
 {
     // Checked and read in one pass: the text is already known to be the
     // plain hyphenated form, so a general parser would only repeat the work.
-    const QString text = string(value);
-    bool wellFormed = text.size() == 36;
+    if (text.size() != 36)
+        return std::nullopt;
     quint8 bytes[16] = {};
     int nibble = 0;
-    for (qsizetype i = 0; wellFormed && i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t u = codeUnit(text[i]);
         if (i == 8 || i == 13 || i == 18 || i == 23) {
-            wellFormed = u == '-';
+            if (u != '-')
+                return std::nullopt;
             continue;
         }
         // A table, not comparisons: digits and letters come in no
         // predictable order, and branching on them costs more than the rest.
         const int digit = u < 128 ? hexDigitValues[u] : -1;
-        wellFormed = digit >= 0;
-        if (wellFormed) {
-            bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | digit);
-            ++nibble;
-        }
+        if (digit < 0)
+            return std::nullopt;
+        bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | digit);
+        ++nibble;
     }
-    if (!wellFormed)
-        throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not an identifier.").arg(text));
     return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                  ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+} // namespace
+
+QUuid uuid(const Value& value)
+{
+    // A tape's string is read where it lies, without a QString.
+    std::string_view plain;
+    if (value.plainText(plain)) {
+        if (std::optional<QUuid> id = uuidFromText(plain))
+            return *id;
+    }
+    const QString text = string(value);
+    std::optional<QUuid> id = uuidFromText(QStringView(text));
+    if (!id)
+        throw DecodeError::dataCorrupted(QStringLiteral("\"%1\" is not an identifier.").arg(text));
+    return *id;
 }
 
 QString uuidText(const QUuid& id)

@@ -5,6 +5,7 @@
 // beyond what the caller asks for.
 
 #include "platform/json/DecodeError.h"
+#include "platform/json/JsonValue.h"
 #include "platform/json/JsonWriter.h"
 
 #include <QJsonArray>
@@ -18,23 +19,26 @@
 #include <utility>
 #include <vector>
 
-// Each stored type specialises this reader beside its declaration.
+// Each stored type specialises this reader beside its declaration. A
+// QJsonValue passes as a json::Value.
 template <class T>
-T fromJson(const QJsonValue& json);
+T fromJson(const json::Value& json);
 
 namespace json {
 
 QJsonObject object(const QJsonValue& value);
 QJsonArray array(const QJsonValue& value);
-double number(const QJsonValue& value);
+Object object(const Value& value);
+Array array(const Value& value);
+double number(const Value& value);
 // A JSON number with a whole value that fits the type; a fraction or a value
 // out of range is corrupt data, anything but a number a type mismatch.
-qint64 int64(const QJsonValue& value);
-qint32 int32(const QJsonValue& value);
-bool boolean(const QJsonValue& value);
-QString string(const QJsonValue& value);
+qint64 int64(const Value& value);
+qint32 int32(const Value& value);
+bool boolean(const Value& value);
+QString string(const Value& value);
 // The 36-character hyphenated form, hexadecimal digits in either case.
-QUuid uuid(const QJsonValue& value);
+QUuid uuid(const Value& value);
 
 // Written form of an identifier: hyphenated, upper-case, without braces.
 QString uuidText(const QUuid& id);
@@ -57,8 +61,8 @@ inline QString pathComponent(qsizetype index)
 
 // Runs `decode` on a member and puts the member's key (or array index) in
 // front of any error path.
-template <class Key, class F>
-auto member(const QJsonValue& value, const Key& key, F&& decode) -> decltype(decode(value))
+template <class V, class Key, class F>
+auto member(const V& value, const Key& key, F&& decode) -> decltype(decode(value))
 {
     try {
         return decode(value);
@@ -77,6 +81,15 @@ auto required(const QJsonObject& obj, QLatin1String key, F&& decode) -> decltype
     return member(value, key, std::forward<F>(decode));
 }
 
+template <class F>
+auto required(const Object& obj, QLatin1String key, F&& decode) -> decltype(decode(Value()))
+{
+    const Value value = obj.value(key);
+    if (value.isUndefined() || value.isNull())
+        throw DecodeError::keyNotFound(QString(key));
+    return member(value, key, std::forward<F>(decode));
+}
+
 // An optional member: missing or null gives no value; anything else must decode.
 template <class F>
 auto optional(const QJsonObject& obj, QLatin1String key, F&& decode)
@@ -88,16 +101,26 @@ auto optional(const QJsonObject& obj, QLatin1String key, F&& decode)
     return member(value, key, std::forward<F>(decode));
 }
 
+template <class F>
+auto optional(const Object& obj, QLatin1String key, F&& decode)
+    -> std::optional<std::decay_t<decltype(decode(Value()))>>
+{
+    const Value value = obj.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return member(value, key, std::forward<F>(decode));
+}
+
 // The same for an object whose other members have been read: `unread`
 // counts the members not yet found, and once it is zero the rest are known to
 // be missing without looking for them.
 template <class F>
-auto optional(const QJsonObject& obj, QLatin1String key, F&& decode, qsizetype& unread)
-    -> std::optional<std::decay_t<decltype(decode(QJsonValue()))>>
+auto optional(const Object& obj, QLatin1String key, F&& decode, qsizetype& unread)
+    -> std::optional<std::decay_t<decltype(decode(Value()))>>
 {
     if (unread <= 0)
         return std::nullopt;
-    const QJsonValue value = obj.value(key);
+    const Value value = obj.value(key);
     if (value.isUndefined())
         return std::nullopt;
     --unread;
@@ -115,7 +138,19 @@ auto arrayOf(const QJsonValue& value, F&& decodeElement)
     std::vector<std::decay_t<decltype(decodeElement(QJsonValue()))>> result;
     result.reserve(size_t(elements.size()));
     for (qsizetype i = 0; i < elements.size(); ++i)
-        result.push_back(member(elements.at(i), i, decodeElement));
+        result.push_back(member(QJsonValue(elements.at(i)), i, decodeElement));
+    return result;
+}
+
+template <class F>
+auto arrayOf(const Value& value, F&& decodeElement) -> std::vector<std::decay_t<decltype(decodeElement(Value()))>>
+{
+    const Array elements = array(value);
+    std::vector<std::decay_t<decltype(decodeElement(Value()))>> result;
+    result.reserve(size_t(elements.size()));
+    qsizetype i = 0;
+    for (const Value element : elements)
+        result.push_back(member(element, i++, decodeElement));
     return result;
 }
 

@@ -65,9 +65,11 @@ std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaFileReference& 
     const QString assetKey = key(file.id);
     {
         const std::lock_guard guard(m_lock);
+        // An entry made for another file of the asset is no answer for the
+        // one it names now.
         const auto found = m_activeURLs.constFind(assetKey);
-        if (found != m_activeURLs.constEnd())
-            return *found;
+        if (found != m_activeURLs.constEnd() && found->serves(file))
+            return found->url;
     }
 
     if (!file.bookmark || !m_facility->resolvesBookmarks()) {
@@ -88,16 +90,16 @@ std::optional<QUrl> MediaAccessManager::restoreAccess(const MediaFileReference& 
 
     {
         const std::lock_guard guard(m_lock);
-        m_activeURLs.insert(assetKey, *resolved.url);
+        m_activeURLs.insert(assetKey, Entry{*resolved.url, file.path, file.bookmark});
     }
     return resolved.url;
 }
 
-void MediaAccessManager::noteDirectAccess(const QUuid& id, const QUrl& url)
+void MediaAccessManager::noteDirectAccess(const MediaFileReference& file, const QUrl& url)
 {
-    const QString assetKey = key(id);
+    const QString assetKey = key(file.id);
     const std::lock_guard guard(m_lock);
-    m_activeURLs.insert(assetKey, url);
+    m_activeURLs.insert(assetKey, Entry{url, file.path, file.bookmark});
 }
 
 void MediaAccessManager::releaseAccess(const QUuid& assetID)
@@ -109,7 +111,7 @@ void MediaAccessManager::releaseAccess(const QUuid& assetID)
         const auto found = m_activeURLs.find(assetKey);
         if (found == m_activeURLs.end())
             return;
-        removed = *found;
+        removed = found->url;
         m_activeURLs.erase(found);
     }
     m_facility->stopAccessing(*removed);
@@ -117,11 +119,11 @@ void MediaAccessManager::releaseAccess(const QUuid& assetID)
 
 void MediaAccessManager::releaseAll()
 {
-    QHash<QString, QUrl> taken;
+    QHash<QString, Entry> taken;
     {
         const std::lock_guard guard(m_lock);
         taken.swap(m_activeURLs);
     }
-    for (const QUrl& url : std::as_const(taken))
-        m_facility->stopAccessing(url);
+    for (const Entry& entry : std::as_const(taken))
+        m_facility->stopAccessing(entry.url);
 }

@@ -4,7 +4,10 @@
 // asset's file asks it first for a location it may read now. It remembers,
 // per asset, the location through which access was granted, so that a
 // bookmark is resolved once per run; it also makes the bookmarks that assets
-// store. Thread-safe: callable from any thread.
+// store. A location serves the asset only while the asset names the file it
+// was granted for: once the asset points elsewhere (a relink undone, a
+// project reverted to an older file) it is looked for as it now stands.
+// Thread-safe: callable from any thread.
 
 #include <QByteArray>
 #include <QHash>
@@ -72,12 +75,14 @@ public:
     // Bookmark data for the file, or none; a failure writes a log line.
     std::optional<QByteArray> makeBookmark(const QUrl& url) const;
     // A URL through which the file may be read now, or none when it cannot
-    // be reached. After a first success it is a table lookup. Without a
+    // be reached. After a first success it is a table lookup, as long as the
+    // asset's path and bookmark are those the entry was made for. Without a
     // bookmark the facility can resolve, the path is tested on every call.
     std::optional<QUrl> restoreAccess(const MediaFileReference& file);
-    // Records a URL that is readable now (just imported or chosen) as the
-    // asset's, replacing any earlier one; starts and stops no access.
-    void noteDirectAccess(const QUuid& id, const QUrl& url);
+    // Records a URL that is readable now (just imported or chosen) as that
+    // of the asset as `file` describes it, replacing any earlier entry of
+    // the asset; starts and stops no access.
+    void noteDirectAccess(const MediaFileReference& file, const QUrl& url);
     // Forgets the asset's URL and ends its access; nothing without an entry.
     void releaseAccess(const QUuid& assetID);
     // Forgets every URL and ends their access; called once at exit.
@@ -89,11 +94,20 @@ public:
     static bool isReadableFile(const QString& path);
 
 private:
+    // A URL held for an asset, and the path and bookmark it was granted for.
+    struct Entry {
+        QUrl url;
+        QString path;
+        std::optional<QByteArray> bookmark;
+
+        bool serves(const MediaFileReference& file) const { return path == file.path && bookmark == file.bookmark; }
+    };
+
     static QString key(const QUuid& id);
 
     std::unique_ptr<BookmarkFacility> m_facility;
     // Held only for one operation on the table; never while a file is
     // tested, a bookmark is made or resolved, or access starts or stops.
     std::mutex m_lock;
-    QHash<QString, QUrl> m_activeURLs;
+    QHash<QString, Entry> m_activeURLs;
 };

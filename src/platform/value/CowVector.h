@@ -8,8 +8,8 @@
 // table of parts, not a step per element. Equality skips elements that both
 // lists share, and two copies of one unchanged list compare at once. Lets the
 // document copy and compare a whole project on every edit cheaply, and the
-// panels tell in constant time whether a list changed at all, and by
-// comparing pointers (or whole parts at once) which of its elements did.
+// panels tell in constant time whether a list changed at all, and, walking
+// only the parts two copies do not share, which of its elements did.
 
 #include "platform/hash/Hasher.h"
 
@@ -21,8 +21,71 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+// How a list differs from an earlier copy of it (see CowVector::changesSince).
+struct CowChanges {
+    enum class Kind : std::uint8_t {
+        // Every index holds the element it held.
+        same,
+        // The same length; the elements at `indices` (in order) are not the
+        // ones those indices held, every other element is.
+        changed,
+        // Elements came or went, or one of those at `indices` is not the
+        // same item as before: indices of the two lists no longer stand for
+        // the same items, and the caller starts over or matches by identity.
+        restacked,
+    };
+    Kind kind = Kind::same;
+    // Filled for `changed` only.
+    std::vector<size_t> indices;
+
+    bool isSame() const { return kind == Kind::same; }
+    bool isRestacked() const { return kind == Kind::restacked; }
+};
+
+// The test of identity most lists give changesSince: elements with the same
+// `id` stand for the same item.
+struct CowSameID {
+    template <class T>
+    bool operator()(const T& now, const T& before) const
+    {
+        return now.id == before.id;
+    }
+};
+
+// The questions asked of lists of T through CowVector::anyOf, whose answers
+// the lists keep part by part. Specialised once for an element type, beside
+// it, as a CowQuestionList of one tag type per question: each question then
+// has a slot of its own, and a list that does not fit fails to compile.
+template <class T>
+struct CowQuestions;
+
+namespace cowvector_detail {
+template <class Question, class... Questions>
+inline constexpr size_t countOf = (size_t(std::is_same_v<Question, Questions>) + ... + 0);
+} // namespace cowvector_detail
+
+template <class... Questions>
+struct CowQuestionList {
+    // Two bits a question in a part's 32 bits of answers.
+    static constexpr size_t slots = 16;
+    static_assert(sizeof...(Questions) <= slots, "a list keeps the answers of 16 questions at most");
+    static_assert(((cowvector_detail::countOf<Questions, Questions...> == 1) && ...), "each question is listed once");
+
+    template <class Question>
+        requires(std::is_same_v<Question, Questions> || ...)
+    static constexpr unsigned slotOf()
+    {
+        constexpr bool listed[] = {std::is_same_v<Question, Questions>...};
+        unsigned slot = 0;
+        while (!listed[slot])
+            ++slot;
+        return slot;
+    }
+};
 
 namespace cowvector_detail {
 
@@ -55,6 +118,7 @@ struct Storage {
         Part& operator=(const Part&) = delete;
         // Two bits a question: whether it was answered, and the answer.
         mutable std::atomic<std::uint32_t> answers{0};
+        static_assert(2 * CowQuestionList<>::slots <= 8 * sizeof(std::uint32_t));
     };
     static constexpr size_t partSize = 64;
 
@@ -249,14 +313,58 @@ public:
             return 0;
         return p * partSize + m_data->parts[p]->size() - i;
     }
-    // Whether any element passes `test`. `question` (below 16) names the
-    // test: each caller asking one question gives it its own number. The
-    // answer for each part of a list that is shared is kept with the part
-    // while its elements stay the same, so that asking again after an edit
-    // tests the elements of the parts the edit changed.
-    template <class Test>
-    bool anyOf(unsigned question, Test test) const
+    // What changed since `earlier`, a copy this list was made from (through
+    // any number of copies and edits): walks only the parts the two lists
+    // do not share, so that the cost follows what changed rather than the
+    // length. `sameItem(now, before)` tells whether an element that differs
+    // at one index stands for the item it replaced (the same layer, edited);
+    // when it does not, the answer is `restacked`. Without it only a change
+    // of length is one, and an element moved within the list shows as
+    // changed at each index it passed.
+    template <class SameItem>
+    CowChanges changesSince(const CowVector& earlier, SameItem sameItem) const
     {
+        CowChanges changes;
+        if (size() != earlier.size()) {
+            changes.kind = CowChanges::Kind::restacked;
+            return changes;
+        }
+        if (sharesStorage(earlier) || empty())
+            return changes;
+        const Items& mine = m_data->items;
+        const Items& theirs = earlier.m_data->items;
+        for (size_t p = 0; p < m_data->parts.size(); ++p) {
+            if (m_data->parts[p] == earlier.m_data->parts[p])
+                continue;
+            const size_t end = std::min(mine.size(), (p + 1) * partSize);
+            for (size_t i = p * partSize; i < end; ++i) {
+                if (mine[i] == theirs[i])
+                    continue;
+                if (!sameItem(std::as_const(*mine[i]), std::as_const(*theirs[i]))) {
+                    changes.indices.clear();
+                    changes.kind = CowChanges::Kind::restacked;
+                    return changes;
+                }
+                changes.indices.push_back(i);
+            }
+        }
+        if (!changes.indices.empty())
+            changes.kind = CowChanges::Kind::changed;
+        return changes;
+    }
+    CowChanges changesSince(const CowVector& earlier) const
+    {
+        return changesSince(earlier, [](const T&, const T&) { return true; });
+    }
+    // Whether any element passes `test`, the question `Question` (one of
+    // CowQuestions<T>) names. The answer for each part of a list that is
+    // shared is kept with the part while its elements stay the same, so
+    // that asking again after an edit tests the elements of the parts the
+    // edit changed.
+    template <class Question, class Test>
+    bool anyOf(Test test) const
+    {
+        constexpr unsigned question = CowQuestions<T>::template slotOf<Question>();
         if (empty())
             return false;
         const std::uint32_t answered = 1u << (2 * question);

@@ -37,6 +37,23 @@ public:
         return m_values;
     }
 
+    // Visits (with its index) each element of the parts whose value passes
+    // `wanted`, from the last element to the first, as a stack is drawn
+    // from the bottom up; `values` are what `of` gave for a list of `size`
+    // elements. The parts whose value fails are skipped at once.
+    template <class Wanted, class Visit>
+    static void walkBackward(const std::vector<Value>& values, size_t size, Wanted wanted, Visit visit)
+    {
+        constexpr size_t part = CowVector<T>::partSize;
+        for (size_t p = std::min(values.size(), (size + part - 1) / part); p-- > 0;) {
+            if (!wanted(values[p]))
+                continue;
+            const size_t first = p * part;
+            for (size_t i = std::min(size, first + part); i-- > first;)
+                visit(i);
+        }
+    }
+
 private:
     bool m_made = false;
     CowVector<T> m_list;

@@ -2,11 +2,19 @@
 
 #include "document/ProjectDocument.h"
 #include "platform/log/StageDiagnostics.h"
+#include "playback/PlaybackController.h"
 #include "ui/WorkspaceContext.h"
 
 #include <QTransform>
 
 #include <cmath>
+
+OverlayDrag::OverlayDrag(WorkspaceContext& context, const OverlayInputs& inputs, double minimumDistance)
+    : m_context(context), m_inputs(inputs), m_minimumDistance(minimumDistance),
+      m_pacer({[&context] { return context.playback().isPlaying(); },
+               [&inputs] { return inputs.composition.frameDuration().seconds(); }, &DragStepPacer::steadyNow})
+{
+}
 
 void OverlayDrag::move(const QPointF& at, Qt::KeyboardModifiers modifiers)
 {
@@ -19,13 +27,16 @@ void OverlayDrag::move(const QPointF& at, Qt::KeyboardModifiers modifiers)
         m_context.document().beginInteraction();
     }
     m_last = at;
-    change(translation, modifiers);
+    // While playing, the played frames show the step; nothing here draws
+    // one itself.
+    m_pacer.step([this, translation, modifiers] { change(translation, modifiers); });
 }
 
 void OverlayDrag::release(const QPointF& at, Qt::KeyboardModifiers modifiers)
 {
     if (!m_active)
         return;
+    m_pacer.flush();
     if (at != m_last)
         change(at - m_start, modifiers);
     m_active = false;
@@ -36,6 +47,7 @@ void OverlayDrag::cancel()
 {
     if (!m_active)
         return;
+    m_pacer.flush();
     m_active = false;
     const QString name = undoName();
     StageDiagnostics::note([&] { return noteWord() + QStringLiteral(" drag cancelled; closing ") + name; });

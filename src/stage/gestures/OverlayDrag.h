@@ -6,12 +6,15 @@
 // document's interaction; every change computes the new value from that
 // start and the total translation (view points, in the viewer canvas's
 // space) and writes it as a live step; the release closes the interaction
-// as one step under the drag's undo name. A drag that loses the pointer
-// before its release is closed under the same name, with a note to the
-// stage diagnostics. A press that never moved far enough opens nothing.
+// as one step under the drag's undo name. While the composition plays, the
+// steps are written at most once a frame period (DragStepPacer), the last
+// one always before the drag closes. A drag that loses the pointer before
+// its release is closed under the same name, with a note to the stage
+// diagnostics. A press that never moved far enough opens nothing.
 
 #include "model/project/Composition.h"
 #include "stage/ViewerGeometry.h"
+#include "stage/gestures/DragStepPacer.h"
 
 #include <QPointF>
 #include <QString>
@@ -30,10 +33,7 @@ struct OverlayInputs {
 
 class OverlayDrag {
 public:
-    OverlayDrag(WorkspaceContext& context, const OverlayInputs& inputs, double minimumDistance)
-        : m_context(context), m_inputs(inputs), m_minimumDistance(minimumDistance)
-    {
-    }
+    OverlayDrag(WorkspaceContext& context, const OverlayInputs& inputs, double minimumDistance);
     virtual ~OverlayDrag() = default;
     OverlayDrag(const OverlayDrag&) = delete;
     OverlayDrag& operator=(const OverlayDrag&) = delete;
@@ -67,6 +67,7 @@ private:
     WorkspaceContext& m_context;
     const OverlayInputs& m_inputs;
     double m_minimumDistance;
+    DragStepPacer m_pacer;
     QPointF m_start;
     QPointF m_last;
     bool m_active = false;

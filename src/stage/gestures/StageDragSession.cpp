@@ -26,11 +26,14 @@ StageInputSources StageInputSources::standard(WorkspaceContext& context)
         return playback->canPreviewLive(composition, t);
     };
     sources.smartGuidesEnabled = [] { return ViewerControlsSettings::shared().smartGuidesEnabled(); };
+    sources.isPlaying = [playback] { return playback->isPlaying(); };
     return sources;
 }
 
 StageDragSession::StageDragSession(WorkspaceContext& context, StageInteraction& interaction)
-    : m_context(context), m_interaction(interaction), m_sources(StageInputSources::standard(context))
+    : m_context(context), m_interaction(interaction), m_sources(StageInputSources::standard(context)),
+      m_pacer({[this] { return m_sources.isPlaying(); }, [this] { return composition.frameDuration().seconds(); },
+               [this] { return m_sources.now(); }})
 {
 }
 
@@ -56,15 +59,22 @@ void StageDragSession::clearGuides()
 void StageDragSession::write(const PropertyValue& value, const PropertyAddress& address)
 {
     const bool animation = m_context.editor().isAnimationModeEnabled();
-    if (m_interaction.isActive() || m_sources.canPreviewLive(composition, time))
+    if (m_interaction.isActive() || m_sources.canPreviewLive(composition, time)) {
+        m_pacer.flush();
         m_interaction.set(value, address, time, animation);
-    else
-        m_context.document().setPropertyValueInteractively(value, address, time, animation);
+        return;
+    }
+    // While playing, the played frames show the step: the player draws the
+    // edited document at its next frame, and nothing here draws one itself.
+    m_pacer.step([this, value, address, t = time, animation] {
+        m_context.document().setPropertyValueInteractively(value, address, t, animation);
+    });
 }
 
 void StageDragSession::commit(const QString& actionName)
 {
     ProjectDocument& document = m_context.document();
+    m_pacer.flush();
     if (m_interaction.isActive()) {
         m_context.playback().showStageScene(liveComposition(), time);
         const bool animation = m_context.editor().isAnimationModeEnabled();

@@ -5,11 +5,13 @@
 // modifier keys and of the live-preview decision, and the two steps every
 // drag ends in. A step is held in the viewer's stage interaction while the
 // sprite scene can show it, else written to the document as a live step of
-// the drag's interaction; the commit writes what is held and closes the
-// interaction as one named undo step.
+// the drag's interaction (while playing, at most one a frame period, see
+// DragStepPacer); the commit writes what is held and closes the interaction
+// as one named undo step.
 
 #include "model/project/Composition.h"
 #include "stage/ViewerGeometry.h"
+#include "stage/gestures/DragStepPacer.h"
 #include "stage/overlays/SmartGuides.h"
 
 #include <QPointF>
@@ -35,6 +37,8 @@ struct StageInputSources {
     std::function<bool(const Composition&, const QMTime&)> canPreviewLive;
     // Whether a move snaps to smart guides.
     std::function<bool()> smartGuidesEnabled;
+    // Whether the composition plays now.
+    std::function<bool()> isPlaying;
 
     // The application's keyboard, a steady clock, the window's player and
     // the stored smart-guide switch.
@@ -82,4 +86,5 @@ private:
     StageInteraction& m_interaction;
     StageInputSources m_sources;
     SmartGuides::Result m_guides;
+    DragStepPacer m_pacer;
 };

@@ -22,12 +22,58 @@ bool withinHandle(const QPointF& centre, const QPointF& point)
     return std::abs(point.x() - centre.x()) <= reach && std::abs(point.y() - centre.y()) <= reach;
 }
 
-void paintHandle(QPainter& painter, const QPointF& centre, bool rotation)
+// How far a handle's and the anchor's marks reach about their points,
+// their outlines and the antialiasing included.
+constexpr double handleMarkReach = SelectionBox::handleSize / 2 + 2;
+constexpr double anchorMarkReach = std::max(anchorCircle, anchorCross) / 2 + 2;
+
+// A handle about `centre`: filled with the accent colour for the rotation
+// handle, else with the colour over it.
+void drawHandle(QPainter& painter, const QPointF& centre, const QColor& fill)
 {
     const double r = SelectionBox::handleSize / 2;
-    painter.setBrush(rotation ? QMTheme::Palette::accent() : QMTheme::Palette::onAccent());
+    painter.setBrush(fill);
     painter.setPen(QPen(QMTheme::Palette::accent(), 1));
     painter.drawEllipse(centre, r, r);
+}
+
+// The anchor's mark about `centre`: a ring and a cross.
+void drawAnchor(QPainter& painter, const QPointF& centre)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QMTheme::Palette::workArea(), 1.5));
+    painter.drawEllipse(centre, anchorCircle / 2, anchorCircle / 2);
+    painter.setPen(QPen(QMTheme::Palette::workArea(), 1));
+    painter.drawLine(QPointF(centre.x() - anchorCross / 2, centre.y()),
+                     QPointF(centre.x() + anchorCross / 2, centre.y()));
+    painter.drawLine(QPointF(centre.x(), centre.y() - anchorCross / 2),
+                     QPointF(centre.x(), centre.y() + anchorCross / 2));
+}
+
+void paintHandle(QPainter& painter, const QPointF& centre, bool rotation, SelectionBox::Marks* marks)
+{
+    const QColor fill = rotation ? QMTheme::Palette::accent() : QMTheme::Palette::onAccent();
+    if (!marks) {
+        drawHandle(painter, centre, fill);
+        return;
+    }
+    const quint64 look = quint64(fill.rgba()) << 32 | QMTheme::Palette::accent().rgba();
+    marks->handles.paint(painter, look, handleMarkReach, centre, [&](QPainter& glyph) {
+        glyph.setRenderHint(QPainter::Antialiasing);
+        drawHandle(glyph, QPointF(), fill);
+    });
+}
+
+void paintAnchor(QPainter& painter, const QPointF& centre, SelectionBox::Marks* marks)
+{
+    if (!marks) {
+        drawAnchor(painter, centre);
+        return;
+    }
+    marks->anchors.paint(painter, QMTheme::Palette::workArea().rgba(), anchorMarkReach, centre, [](QPainter& glyph) {
+        glyph.setRenderHint(QPainter::Antialiasing);
+        drawAnchor(glyph, QPointF());
+    });
 }
 
 } // namespace
@@ -136,14 +182,13 @@ QRectF SelectionBox::paintedBounds() const
     return points.boundingRect().adjusted(-reach, -reach, reach, reach);
 }
 
-void SelectionBox::paint(QPainter& painter, const QRectF& area) const
+void SelectionBox::paint(QPainter& painter, const QRectF& area, Marks* marks) const
 {
     // Whether a mark reaching `reach` about `centre` (its outline and the
     // antialiasing included) touches the area.
     const auto reaches = [&area](const QPointF& centre, double reach) {
         return area.intersects(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
     };
-    const double handleReach = SelectionBox::handleSize / 2 + 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -157,22 +202,14 @@ void SelectionBox::paint(QPainter& painter, const QRectF& area) const
         const QPointF rotation = rotationPoint();
         if (area.intersects(QRectF(top, rotation).normalized().adjusted(-2, -2, 2, 2)))
             painter.drawLine(top, rotation);
-        if (reaches(rotation, handleReach))
-            paintHandle(painter, rotation, true);
+        if (reaches(rotation, handleMarkReach))
+            paintHandle(painter, rotation, true, marks);
         for (const QPointF& corner : m_corners) {
-            if (reaches(corner, handleReach))
-                paintHandle(painter, corner, false);
+            if (reaches(corner, handleMarkReach))
+                paintHandle(painter, corner, false, marks);
         }
-        if (reaches(m_anchor, std::max(anchorCircle, anchorCross) / 2 + 2)) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(QMTheme::Palette::workArea(), 1.5));
-            painter.drawEllipse(m_anchor, anchorCircle / 2, anchorCircle / 2);
-            painter.setPen(QPen(QMTheme::Palette::workArea(), 1));
-            painter.drawLine(QPointF(m_anchor.x() - anchorCross / 2, m_anchor.y()),
-                             QPointF(m_anchor.x() + anchorCross / 2, m_anchor.y()));
-            painter.drawLine(QPointF(m_anchor.x(), m_anchor.y() - anchorCross / 2),
-                             QPointF(m_anchor.x(), m_anchor.y() + anchorCross / 2));
-        }
+        if (reaches(m_anchor, anchorMarkReach))
+            paintAnchor(painter, m_anchor, marks);
     }
     painter.restore();
 }

@@ -7,6 +7,7 @@
 // parts are, which part a point grabs, and how each looks and reads.
 
 #include "model/layer/LayerContent.h"
+#include "ui/views/GlyphSprites.h"
 
 #include <QCursor>
 #include <QPointF>
@@ -57,9 +58,17 @@ public:
     static Qt::CursorShape cursor(const Hit& hit, bool active);
     static QString tip(Part part);
 
+    // The pictures of the handles and the anchor's mark, each drawn once per
+    // look and copied after: kept by a view that paints boxes again and
+    // again, so that thousands of selected layers' boxes copy a few small
+    // pictures rather than draw thousands of antialiased circles.
+    struct Marks {
+        GlyphSprites handles;
+        GlyphSprites anchors;
+    };
     // Paints what reaches into `area`, leaving out the handles and marks
-    // wholly outside it.
-    void paint(QPainter& painter, const QRectF& area) const;
+    // wholly outside it; the handles and marks from `marks` when given.
+    void paint(QPainter& painter, const QRectF& area, Marks* marks = nullptr) const;
     // Everything paint draws lies within.
     QRectF paintedBounds() const;
 

@@ -206,7 +206,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
         painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
         [](const SelectionBox& box) { return box.layerID(); },
         [](const SelectionBox& box) { return box.paintedBounds(); },
-        [](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area); });
+        [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }

@@ -115,4 +115,6 @@ private:
     // The boxes' pictures, kept while each box stays where it was: the
     // boxes beneath a motion path that moved are copied, not drawn.
     KeptPictures<SelectionBox> m_boxPictures;
+    // The boxes' handles and anchor marks, drawn once per look.
+    SelectionBox::Marks m_boxMarks;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/log/StageDiagnostics.h"
 #include "playback/PlaybackController.h"
+#include "render/LivePreviewRenderer.h"
 #include "stage/StageInteraction.h"
 #include "ui/views/PictureViewTraits.h"
 #include "ui/views/PlayerLayerView.h"
@@ -56,7 +57,7 @@ ScrubPreviewLayerView* StagePicture::scrubView() const
     return m_cover == Cover::scrubImage ? static_cast<ScrubPreviewLayerView*>(m_coverView.data()) : nullptr;
 }
 
-std::optional<StageScene> StagePicture::liveScene() const
+std::optional<StageScene> StagePicture::liveScene(QImage& frame) const
 {
     if (!m_interaction->isActive())
         return std::nullopt;
@@ -64,7 +65,11 @@ std::optional<StageScene> StagePicture::liveScene() const
     if (!plan || !StageSceneBuilder::isEnabled())
         return std::nullopt;
     plan->composition = m_interaction->applying(m_composition);
-    std::optional<StageScene> scene = StageSceneBuilder::shared().scene(*plan, m_playback->overlayTime());
+    const QMTime t = m_playback->overlayTime();
+    std::optional<StageScene> scene = StageSceneBuilder::shared().scene(*plan, t);
+    // Sprites the budget cannot hold: the drag is drawn as one rendered frame.
+    if (!scene && StageSceneBuilder::canRepresent(plan->composition, *plan, t))
+        frame = LivePreviewRenderer::shared().image(*plan, t);
     if (scene) {
         const QUuid layerID = m_interaction->edits().front().first.layerID();
         const auto sprite = std::find_if(scene->sprites.begin(), scene->sprites.end(),
@@ -82,11 +87,12 @@ std::optional<StageScene> StagePicture::liveScene() const
 
 void StagePicture::refresh()
 {
-    const std::optional<StageScene> live = liveScene();
+    QImage liveFrame;
+    const std::optional<StageScene> live = liveScene(liveFrame);
     m_showsLiveScene = live.has_value();
     const std::optional<StageScene>& published = m_playback->stageScene();
-    const StageScene* scene = live ? &*live : (published ? &*published : nullptr);
-    const QImage& scrubImage = m_playback->scrubPreviewImage();
+    const StageScene* scene = live ? &*live : (published && liveFrame.isNull() ? &*published : nullptr);
+    const QImage& scrubImage = liveFrame.isNull() ? m_playback->scrubPreviewImage() : liveFrame;
 
     const Cover wanted = scene ? Cover::sprites : !scrubImage.isNull() ? Cover::scrubImage : Cover::none;
     if (wanted != m_cover) {

@@ -3,7 +3,8 @@
 // The picture of the composition on the stage, the lowest member of the
 // stage stack under the guides and overlays. It shows, in this precedence:
 // the live scene of a drag in progress (the composition with the drag's
-// held values, as sprites), the sprite scene the playback controller
+// held values, as sprites, or as one rendered frame when its sprites would
+// need more than the stage's bitmap budget), the sprite scene the playback controller
 // published while paused, the frame the controller rendered for scrubbing,
 // and the player's video. The player view always stays attached and is
 // only hidden while another source covers it.
@@ -53,7 +54,9 @@ public:
     bool showsLiveScene() const { return m_showsLiveScene; }
 
 private:
-    std::optional<StageScene> liveScene() const;
+    // The live scene of a drag in progress; when the sprites would need more
+    // bitmap memory than the budget, none and the drag's frame in `frame`.
+    std::optional<StageScene> liveScene(QImage& frame) const;
     void placeViews();
 
     PlaybackController* m_playback;

@@ -7,50 +7,217 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
-#include <vector>
+
+namespace {
+
+// Runs of fewer sprites are drawn one by one: keeping pictures of them
+// would cost more than it saves.
+constexpr size_t flattenFrom = 16;
+// What one draw of a sprite costs besides its pixels, in pixels blended.
+constexpr double costPerSprite = 3000;
+
+qint64 bytesOf(const QImage& image)
+{
+    return image.isNull() ? 0 : image.sizeInBytes();
+}
+
+// The colour of a premultiplied pixel, faded by `fade` first.
+QColor colourOf(QRgb premultiplied, double fade)
+{
+    if (fade < 1) {
+        const auto scaled = [&](int channel) { return int(std::lround(channel * fade)); };
+        premultiplied = qRgba(scaled(qRed(premultiplied)), scaled(qGreen(premultiplied)), scaled(qBlue(premultiplied)),
+                              scaled(qAlpha(premultiplied)));
+    }
+    return QColor::fromRgba(qUnpremultiply(premultiplied));
+}
+
+} // namespace
 
 StagePreviewLayerView::StagePreviewLayerView(QWidget* parent) : QWidget(parent)
 {
     makePictureOnly(this);
 }
 
+const StagePreviewLayerView::SpriteLayer* StagePreviewLayerView::spriteLayer(const QUuid& id) const
+{
+    const auto found =
+        std::find_if(m_layers.begin(), m_layers.end(), [&](const SpriteLayer& layer) { return layer.id == id; });
+    return found == m_layers.end() ? nullptr : &*found;
+}
+
+qint64 StagePreviewLayerView::keptBytes() const
+{
+    return m_copyBytes + bytesOf(m_below) + bytesOf(m_above) + bytesOf(m_scene);
+}
+
+bool StagePreviewLayerView::mayKeep(qint64 bytes) const
+{
+    return keptBytes() + bytes <= m_budget;
+}
+
+void StagePreviewLayerView::releaseCopies(SpriteLayer& layer) const
+{
+    m_copyBytes -= bytesOf(layer.fadedContents) + bytesOf(layer.shrunkContents);
+    layer.fadedContents = QImage();
+    layer.fadedOpacity = -1;
+    layer.shrunkContents = QImage();
+    layer.shrunkSourceKey = 0;
+}
+
+bool StagePreviewLayerView::updateLayer(SpriteLayer& layer, const StageSprite& sprite, double zoom)
+{
+    bool changed = false;
+    if (sprite.fill) {
+        if (layer.fill != sprite.fill || layer.fillSize != sprite.fillSize || !layer.contents.isNull()) {
+            releaseCopies(layer);
+            layer.contents = QImage();
+            layer.fill = sprite.fill;
+            layer.fillSize = sprite.fillSize;
+            ++m_contentsUpdates;
+            changed = true;
+        }
+    } else if (layer.fill || layer.contents.cacheKey() != sprite.image.cacheKey()) {
+        // Shared pixels are the same picture: nothing to read again.
+        releaseCopies(layer);
+        layer.fill.reset();
+        layer.fillSize = QSize();
+        layer.contents = sprite.image;
+        ++m_contentsUpdates;
+        changed = true;
+    }
+    if (changed || layer.zoom != zoom || layer.imageOrigin != sprite.imageOrigin
+        || layer.placement != sprite.placement) {
+        // The bitmap's rows run top first: row r covers image-space y from
+        // h − r − 1 to h − r. Then the image origin, the placement and the zoom.
+        const QTransform rowsUp(1, 0, 0, -1, 0, sprite.pixelSize().height());
+        const QTransform transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
+                                   * sprite.placement * QTransform::fromScale(zoom, zoom);
+        changed = changed || layer.transform != transform;
+        layer.transform = transform;
+        layer.placement = sprite.placement;
+        layer.imageOrigin = sprite.imageOrigin;
+        layer.zoom = zoom;
+    }
+    changed = changed || layer.opacity != sprite.opacity || layer.compositingFilter != sprite.compositingFilter;
+    layer.opacity = sprite.opacity;
+    layer.compositingFilter = sprite.compositingFilter;
+    return changed;
+}
+
 void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
 {
     // A scene that shows what this view shows already (an edit that did not
     // change the frame at the playhead) paints nothing again.
-    bool changed = m_backgroundColor != scene.backgroundColor || m_spriteLayers.size() != scene.sprites.size();
+    const bool backgroundChanged = m_backgroundColor != scene.backgroundColor;
     m_backgroundColor = scene.backgroundColor;
-    std::set<QUuid> seen;
-    int index = 0;
-    for (const StageSprite& sprite : scene.sprites) {
-        seen.insert(sprite.id);
-        const auto [entry, added] = m_spriteLayers.try_emplace(sprite.id);
-        SpriteLayer& layer = entry->second;
-        changed = changed || added;
-        // Shared pixels are the same picture: nothing to read again.
-        if (layer.contents.isNull() || layer.contents.cacheKey() != sprite.image.cacheKey()) {
-            layer.contents = sprite.image;
-            layer.fadedContents = QImage();
-            ++m_contentsUpdates;
-            changed = true;
+    const size_t count = scene.sprites.size();
+    const size_t before = m_layers.size();
+    // The sprites are most often those of the last scene in the same order:
+    // then each is brought up to date where it stands.
+    bool sameOrder = count == before;
+    for (size_t i = 0; sameOrder && i < count; ++i)
+        sameOrder = m_layers[i].id == scene.sprites[i].id;
+    std::vector<QUuid> earlier;
+    std::vector<bool> added;
+    if (!sameOrder) {
+        earlier.reserve(before);
+        QHash<QUuid, size_t> at;
+        at.reserve(qsizetype(before));
+        for (size_t i = 0; i < before; ++i) {
+            earlier.push_back(m_layers[i].id);
+            at.insert(m_layers[i].id, i);
         }
-        // The bitmap's rows run top first: row r covers image-space y from
-        // h − r − 1 to h − r. Then the image origin, the placement and the zoom.
-        const QTransform rowsUp(1, 0, 0, -1, 0, sprite.image.height());
-        const QTransform transform = rowsUp * QTransform::fromTranslate(sprite.imageOrigin.x(), sprite.imageOrigin.y())
-                                   * sprite.placement * QTransform::fromScale(zoom, zoom);
-        changed = changed || layer.opacity != sprite.opacity || layer.compositingFilter != sprite.compositingFilter
-               || layer.zPosition != index || layer.transform != transform;
-        layer.opacity = sprite.opacity;
-        layer.compositingFilter = sprite.compositingFilter;
-        layer.zPosition = index++;
-        layer.transform = transform;
+        std::vector<bool> taken(before, false);
+        added.assign(count, false);
+        std::vector<SpriteLayer> next(count);
+        for (size_t i = 0; i < count; ++i) {
+            const auto found = at.constFind(scene.sprites[i].id);
+            if (found != at.cend() && !taken[*found]) {
+                taken[*found] = true;
+                next[i] = std::move(m_layers[*found]);
+            } else {
+                next[i].id = scene.sprites[i].id;
+                added[i] = true;
+            }
+        }
+        for (size_t i = 0; i < before; ++i) {
+            if (!taken[i])
+                releaseCopies(m_layers[i]);
+        }
+        m_layers = std::move(next);
     }
-    changed =
-        std::erase_if(m_spriteLayers, [&](const auto& entry) { return !seen.contains(entry.first); }) > 0 || changed;
-    if (changed)
-        update();
+
+    // Which sprites now draw something else: [first, end).
+    size_t first = count;
+    size_t end = 0;
+    std::vector<bool> changed(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        SpriteLayer& layer = m_layers[i];
+        changed[i] = updateLayer(layer, scene.sprites[i], zoom) || (!sameOrder && added[i]);
+        layer.zPosition = int(i);
+        if (changed[i]) {
+            first = std::min(first, i);
+            end = i + 1;
+        }
+    }
+    if (!sameOrder) {
+        // What lies beneath and above the change is what stays the same
+        // sprite in the same place from either end.
+        size_t prefix = 0;
+        while (prefix < std::min(count, before) && earlier[prefix] == m_layers[prefix].id && !changed[prefix])
+            ++prefix;
+        size_t suffix = 0;
+        while (suffix < std::min(count, before) - prefix
+               && earlier[before - 1 - suffix] == m_layers[count - 1 - suffix].id && !changed[count - 1 - suffix])
+            ++suffix;
+        first = prefix;
+        end = count - suffix;
+    } else if (first == count) {
+        first = end = 0;
+    }
+    if (backgroundChanged)
+        first = 0;
+    if (!backgroundChanged && sameOrder && first >= end)
+        return;
+
+    // The runs stay while the change lies between them, and are planned
+    // again around it when it does not or when they leave far more than it
+    // to draw one by one (the change after a new scene).
+    const size_t below = first;
+    const size_t above = count - std::max(first, end);
+    const bool fits = m_belowCount <= below && m_aboveCount <= above;
+    const size_t between = count - std::min(count, m_belowCount + m_aboveCount);
+    if (!fits || between > 2 * (count - below - above) + flattenFrom) {
+        m_belowCount = below;
+        m_aboveCount = above;
+        dropFlattened();
+    }
+    m_sceneCurrent = false;
+    m_costRatio = 0;
+    update();
+}
+
+void StagePreviewLayerView::weighCosts(double ratio, double viewPixels) const
+{
+    if (m_costRatio == ratio && m_costView == viewPixels)
+        return;
+    const auto cost = [&](const SpriteLayer& layer) {
+        const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
+        const double area = std::abs(layer.transform.determinant()) * size.width() * size.height() * ratio * ratio;
+        return costPerSprite + std::min(area, viewPixels);
+    };
+    m_allCost = 0;
+    m_runsCost = 0;
+    const size_t count = m_layers.size();
+    for (size_t i = 0; i < count; ++i) {
+        const double c = cost(m_layers[i]);
+        m_allCost += c;
+        if (i < m_belowCount || i + m_aboveCount >= count)
+            m_runsCost += c;
+    }
+    m_costRatio = ratio;
+    m_costView = viewPixels;
 }
 
 QPainter::CompositionMode StagePreviewLayerView::compositionMode(const std::optional<QString>& filter)
@@ -71,47 +238,52 @@ QPainter::CompositionMode StagePreviewLayerView::compositionMode(const std::opti
     return modes.value(*filter, QPainter::CompositionMode_SourceOver);
 }
 
-const QImage& StagePreviewLayerView::fadedPicture(const SpriteLayer& layer, double opacity)
+QImage StagePreviewLayerView::fadedPicture(const SpriteLayer& layer, double opacity) const
 {
-    if (layer.fadedOpacity != opacity || layer.fadedContents.isNull()) {
-        QImage faded = layer.contents.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        faded.detach();
-        {
-            QPainter painter(&faded);
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            painter.fillRect(faded.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
-        }
-        layer.fadedContents = std::move(faded);
+    if (layer.fadedOpacity == opacity && !layer.fadedContents.isNull())
+        return layer.fadedContents;
+    QImage faded = layer.contents.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    faded.detach();
+    {
+        QPainter painter(&faded);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(faded.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
+    }
+    m_copyBytes -= bytesOf(layer.fadedContents);
+    layer.fadedContents = QImage();
+    layer.fadedOpacity = -1;
+    if (mayKeep(bytesOf(faded))) {
+        layer.fadedContents = faded;
         layer.fadedOpacity = opacity;
+        m_copyBytes += bytesOf(faded);
     }
-    return layer.fadedContents;
+    return faded;
 }
 
-const QImage& StagePreviewLayerView::shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size)
+QImage StagePreviewLayerView::shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size) const
 {
-    if (layer.shrunkSourceKey != source.cacheKey() || layer.shrunkContents.size() != size) {
-        QImage shrunk(size, QImage::Format_ARGB32_Premultiplied);
-        shrunk.fill(Qt::transparent);
-        {
-            QPainter painter(&shrunk);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source);
-        }
-        layer.shrunkContents = std::move(shrunk);
+    if (layer.shrunkSourceKey == source.cacheKey() && layer.shrunkContents.size() == size)
+        return layer.shrunkContents;
+    QImage shrunk(size, QImage::Format_ARGB32_Premultiplied);
+    shrunk.fill(Qt::transparent);
+    {
+        QPainter painter(&shrunk);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source);
+    }
+    m_copyBytes -= bytesOf(layer.shrunkContents);
+    layer.shrunkContents = QImage();
+    layer.shrunkSourceKey = 0;
+    if (mayKeep(bytesOf(shrunk))) {
+        layer.shrunkContents = shrunk;
         layer.shrunkSourceKey = source.cacheKey();
+        m_copyBytes += bytesOf(shrunk);
     }
-    return layer.shrunkContents;
+    return shrunk;
 }
 
-void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
+void StagePreviewLayerView::drawSprites(QPainter& painter, double height, size_t first, size_t end) const
 {
-    std::vector<const SpriteLayer*> order;
-    order.reserve(m_spriteLayers.size());
-    for (const auto& [id, layer] : m_spriteLayers)
-        order.push_back(&layer);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const SpriteLayer* a, const SpriteLayer* b) { return a->zPosition < b->zPosition; });
-
     // The view's y-up space to the painter's y-down one, and on to pixels.
     const QTransform upsideDown(1, 0, 0, -1, 0, height);
     const QTransform base = painter.transform();
@@ -121,8 +293,9 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
     // Filtered pixels and smooth edges where a sprite is turned or scaled.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const SpriteLayer* layer : order) {
-        if (layer->contents.isNull() || layer->opacity <= 0)
+    for (size_t i = first; i < std::min(end, m_layers.size()); ++i) {
+        const SpriteLayer* layer = &m_layers[i];
+        if ((layer->contents.isNull() && !layer->fill) || layer->opacity <= 0)
             continue;
         const QPainter::CompositionMode mode = compositionMode(layer->compositingFilter);
         painter.setCompositionMode(mode);
@@ -130,10 +303,17 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
         // The painter would mix the full sum with what lies beneath; the
         // layer's faded pixels are what the additive mode adds.
         const bool addsFaded = mode == QPainter::CompositionMode_Plus && opacity < 1;
-        const QImage& source = addsFaded ? fadedPicture(*layer, opacity) : layer->contents;
         painter.setOpacity(addsFaded ? 1 : opacity);
-
         const QTransform toDevice = layer->transform * upsideDown * base * toPixels;
+        if (layer->fill) {
+            // One colour: its rectangle filled where the bitmap would lie.
+            painter.setTransform(toDevice * fromPixels);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(layer->fillSize)),
+                             colourOf(*layer->fill, addsFaded ? opacity : 1));
+            continue;
+        }
+        const QImage source = addsFaded ? fadedPicture(*layer, opacity) : layer->contents;
+
         // A sprite drawn smaller than its bitmap is shrunk once for the
         // zoom, so that moving it costs a plain blend of the pixels shown
         // rather than filtering the whole bitmap again on every step.
@@ -148,7 +328,7 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
             painter.drawImage(QPointF(0, 0), source);
             continue;
         }
-        const QImage& shrunk = shrunkPicture(*layer, source, shrunkSize);
+        const QImage shrunk = shrunkPicture(*layer, source, shrunkSize);
         const QTransform rest =
             QTransform::fromScale(double(source.width()) / shrunk.width(), double(source.height()) / shrunk.height())
             * toDevice;
@@ -169,43 +349,144 @@ void StagePreviewLayerView::drawSprites(QPainter& painter, double height) const
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void StagePreviewLayerView::clearPicture(QImage& picture, const QSizeF& size) const
+{
+    QPainter scene(&picture);
+    scene.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF bounds(QPointF(0, 0), size);
+    if (m_backgroundColor) {
+        const QMColor& c = *m_backgroundColor;
+        scene.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, std::clamp(c.alpha, 0.0, 1.0)));
+    } else {
+        scene.fillRect(bounds, Qt::transparent);
+    }
+}
+
+void StagePreviewLayerView::dropFlattened() const
+{
+    m_below = QImage();
+    m_above = QImage();
+    m_aboveKept = 0;
+    m_flattened = false;
+}
+
+void StagePreviewLayerView::flatten(const QSizeF& size, double ratio) const
+{
+    dropFlattened();
+    const QSize pixels = m_scene.size();
+    // Three pictures of the view: the runs and the one they meet in.
+    if (!mayKeep(3 * qint64(pixels.width()) * pixels.height() * 4 - bytesOf(m_scene)))
+        return;
+    const size_t count = m_layers.size();
+    const size_t belowEnd = std::min(count, m_belowCount);
+    clearPicture(m_scene, size);
+    {
+        QPainter painter(&m_scene);
+        drawSprites(painter, size.height(), 0, belowEnd);
+    }
+    m_below = m_scene.copy();
+    // Blended sprites mix with what lies beneath them, so the run above
+    // starts past the highest of them.
+    size_t start = count - std::min(count - belowEnd, m_aboveCount);
+    for (size_t i = count; i-- > start;) {
+        if (compositionMode(m_layers[i].compositingFilter) != QPainter::CompositionMode_SourceOver) {
+            start = i + 1;
+            break;
+        }
+    }
+    m_aboveKept = count - start;
+    if (start < count) {
+        m_above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_above.setDevicePixelRatio(ratio);
+        m_above.fill(Qt::transparent);
+        QPainter painter(&m_above);
+        drawSprites(painter, size.height(), start, count);
+    }
+    m_flattened = true;
+    ++m_flattenings;
+}
+
 void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) const
 {
-    const QRectF bounds(QPointF(0, 0), size);
-    painter.save();
-    painter.setClipRect(bounds, Qt::IntersectClip);
-    const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
-    if (opaque) {
-        // An opaque background hides whatever lies beneath: the sprites can
-        // be laid straight onto it.
-        const QMColor& c = *m_backgroundColor;
-        painter.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, 1));
-        drawSprites(painter, size.height());
-        painter.restore();
-        return;
-    }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels = (size * ratio).toSize();
-    if (pixels.isEmpty()) {
+    if (pixels.isEmpty())
+        return;
+    const QRectF bounds(QPointF(0, 0), size);
+    if (!mayKeep(qint64(pixels.width()) * pixels.height() * 4 - bytesOf(m_scene) - bytesOf(m_below)
+                 - bytesOf(m_above))) {
+        // A view too large for the budget to keep its picture: drawn afresh
+        // every time, in a picture that goes with the paint.
+        m_scene = QImage();
+        m_sceneCurrent = false;
+        dropFlattened();
+        QImage scene(pixels, QImage::Format_ARGB32_Premultiplied);
+        scene.setDevicePixelRatio(ratio);
+        clearPicture(scene, size);
+        {
+            QPainter sprites(&scene);
+            drawSprites(sprites, size.height(), 0, m_layers.size());
+        }
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.drawImage(bounds, scene);
         painter.restore();
         return;
     }
-    if (m_offscreen.size() != pixels)
-        m_offscreen = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_offscreen.setDevicePixelRatio(ratio);
-    {
-        QPainter scene(&m_offscreen);
-        scene.setCompositionMode(QPainter::CompositionMode_Source);
-        if (m_backgroundColor) {
-            const QMColor& c = *m_backgroundColor;
-            scene.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, std::clamp(c.alpha, 0.0, 1.0)));
-        } else {
-            scene.fillRect(bounds, Qt::transparent);
-        }
-        scene.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        drawSprites(scene, size.height());
+    // Sprites on an opaque background that cost less to draw again than a
+    // few copies of the view (what keeping their picture adds to a paint
+    // that changed something) are laid straight onto it.
+    const double viewPixels = double(pixels.width()) * pixels.height();
+    weighCosts(ratio, viewPixels);
+    const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
+    if (opaque && m_allCost < 4 * viewPixels) {
+        m_scene = QImage();
+        m_sceneCurrent = false;
+        dropFlattened();
+        const QMColor& c = *m_backgroundColor;
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, 1));
+        drawSprites(painter, size.height(), 0, m_layers.size());
+        painter.restore();
+        return;
     }
-    painter.drawImage(bounds, m_offscreen);
+    if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio || m_sceneSize != size) {
+        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio) {
+            m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_scene.setDevicePixelRatio(ratio);
+        }
+        m_sceneSize = size;
+        m_sceneCurrent = false;
+        dropFlattened();
+    }
+    // The picture of the scene as it stands is kept: a paint that finds it
+    // unchanged (the stage shown again under an overlay) only copies it.
+    if (!m_sceneCurrent) {
+        // Flattened runs cost three copies of the view a paint.
+        const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > 3 * viewPixels;
+        if (!runs)
+            dropFlattened();
+        else if (!m_flattened)
+            flatten(size, ratio);
+        if (m_flattened) {
+            QPainter scene(&m_scene);
+            scene.setCompositionMode(QPainter::CompositionMode_Source);
+            scene.drawImage(QPointF(0, 0), m_below);
+            scene.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawSprites(scene, size.height(), std::min(m_layers.size(), m_belowCount), m_layers.size() - m_aboveKept);
+            if (!m_above.isNull())
+                scene.drawImage(QPointF(0, 0), m_above);
+        } else {
+            clearPicture(m_scene, size);
+            QPainter scene(&m_scene);
+            drawSprites(scene, size.height(), 0, m_layers.size());
+        }
+        m_sceneCurrent = true;
+    }
+    painter.save();
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    painter.drawImage(bounds, m_scene);
     painter.restore();
 }
 

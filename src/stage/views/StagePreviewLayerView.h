@@ -1,10 +1,15 @@
 #pragma once
 
 // Draws a sprite scene: one sprite per layer, each the layer's pre-rendered
-// bitmap under its placement, with its opacity and blend mode, over the
-// scene's background colour, cut off at the view's bounds. Between scenes a
-// sprite that is still present keeps its entry and is only updated, so a
-// drag that moves one layer changes one transform and re-reads no pixels.
+// bitmap (or its one colour) under its placement, with its opacity and blend
+// mode, over the scene's background colour, cut off at the view's bounds.
+// Between scenes a sprite that is still present keeps its entry and is only
+// updated, so a drag that moves one layer changes one transform and re-reads
+// no pixels. The picture of a scene is kept while it stays as it is, and
+// while the scenes change only a few sprites in a row (a drag), the sprites
+// beneath them and those above are kept flattened into one picture each, so
+// that a paint costs those few sprites and two copies, not a draw of every
+// sprite.
 //
 // The view's space is composition space scaled by `zoom` (y up, origin at
 // the bottom-left corner); only painting turns it the widget's way up.
@@ -17,8 +22,8 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <map>
 #include <optional>
+#include <vector>
 
 class StagePreviewLayerView : public QWidget {
     Q_OBJECT
@@ -26,8 +31,17 @@ class StagePreviewLayerView : public QWidget {
 public:
     // What is kept of one sprite between scenes.
     struct SpriteLayer {
+        QUuid id;
         QImage contents;
+        // For a sprite of one colour, instead of contents (see StageSprite).
+        std::optional<QRgb> fill;
+        QSize fillSize;
         QTransform transform; // image pixels (y up) to the view's y-up space
+        // What the transform was made of, so that it is made again only
+        // when one of them changes.
+        QTransform placement;
+        QPointF imageOrigin;
+        double zoom = 0;
         double opacity = 1;
         std::optional<QString> compositingFilter;
         int zPosition = 0;
@@ -46,11 +60,21 @@ public:
     // Shows `scene` at `zoom` (view points per composition pixel).
     void apply(const StageScene& scene, double zoom);
 
-    const std::map<QUuid, SpriteLayer>& spriteLayers() const { return m_spriteLayers; }
+    // The sprites in drawing order (zPosition is the index).
+    const std::vector<SpriteLayer>& spriteLayers() const { return m_layers; }
+    // The sprite of the layer `id`; null when the scene has none.
+    const SpriteLayer* spriteLayer(const QUuid& id) const;
     const std::optional<QMColor>& backgroundColor() const { return m_backgroundColor; }
     // How many times sprite contents were set: a scene whose layers only
     // moved sets none.
     quint64 contentsUpdates() const { return m_contentsUpdates; }
+    // The bitmap memory of the pictures the view keeps besides the scene's
+    // own: shrunk and faded copies, the flattened runs and the picture they
+    // are put together in. Within StageSceneBuilder::viewerBudget.
+    qint64 keptBytes() const;
+    // How many times the runs beneath and above the changing sprites were
+    // flattened (for tests).
+    quint64 flattenings() const { return m_flattenings; }
 
     // The painter mode of a compositing-filter name of a stage sprite;
     // source-over for none or a name it does not know.
@@ -68,16 +92,57 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawSprites(QPainter& painter, double height) const;
-    static const QImage& fadedPicture(const SpriteLayer& layer, double opacity);
-    static const QImage& shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size);
+    friend struct StagePreviewLayerViewProbe; // tests
 
-    std::map<QUuid, SpriteLayer> m_spriteLayers;
+    // Brings `layer` to `sprite` at `zoom`; whether anything it draws changed.
+    bool updateLayer(SpriteLayer& layer, const StageSprite& sprite, double zoom);
+    // Lets the layer's shrunk and faded copies go.
+    void releaseCopies(SpriteLayer& layer) const;
+    // Draws sprites [first, end) into `painter` of a view `height` points high.
+    void drawSprites(QPainter& painter, double height, size_t first, size_t end) const;
+    QImage fadedPicture(const SpriteLayer& layer, double opacity) const;
+    QImage shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size) const;
+    // Whether a new copy of `bytes` may be kept within the viewer's budget.
+    bool mayKeep(qint64 bytes) const;
+    // `picture` of a view of `size` points cleared to the background
+    // (transparent where there is none).
+    void clearPicture(QImage& picture, const QSizeF& size) const;
+    // Makes the flattened runs for a view of `size` points at `ratio`.
+    void flatten(const QSizeF& size, double ratio) const;
+    void dropFlattened() const;
+    // Weighs what drawing the sprites one by one costs (pixels blended, and
+    // a share for each draw) on a device of `ratio` and `viewPixels`: all of
+    // them, and those the runs hold.
+    void weighCosts(double ratio, double viewPixels) const;
+
+    std::vector<SpriteLayer> m_layers;
     std::optional<QMColor> m_backgroundColor;
     std::optional<QRectF> m_canvasRect;
     quint64 m_contentsUpdates = 0;
-    // Where the sprites of a transparent scene are put together before they
-    // are laid over what lies beneath, so that blend modes work on the
-    // scene alone.
-    mutable QImage m_offscreen;
+    // The sprites the runs hold: the first `m_belowCount` and the last
+    // `m_aboveCount`, unchanged since the runs were planned.
+    size_t m_belowCount = 0;
+    size_t m_aboveCount = 0;
+    // The flattened runs while made for the plan: the background with the
+    // sprites beneath, and the last m_aboveKept sprites (plain source-over
+    // ones only, which can be laid down together).
+    mutable QImage m_below;
+    mutable QImage m_above;
+    mutable size_t m_aboveKept = 0;
+    mutable bool m_flattened = false;
+    mutable quint64 m_flattenings = 0;
+    mutable qint64 m_copyBytes = 0;                    // of the shrunk and faded copies
+    qint64 m_budget = StageSceneBuilder::viewerBudget; // smaller in tests
+    // Where the sprites are put together before they are laid over what
+    // lies beneath (so that blend modes work on the scene alone), kept while
+    // the scene stays as it is.
+    mutable QImage m_scene;
+    mutable QSizeF m_sceneSize; // points
+    mutable bool m_sceneCurrent = false;
+    // What weighCosts found, for the ratio and view it was asked at (0: not
+    // weighed).
+    mutable double m_costRatio = 0;
+    mutable double m_costView = 0;
+    mutable double m_allCost = 0;
+    mutable double m_runsCost = 0;
 };

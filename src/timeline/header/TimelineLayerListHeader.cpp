@@ -141,8 +141,16 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
 {
     const Composition& composition = m_state.composition();
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
-    if (m_stopsLayers && m_stopsLayers->sharesStorage(composition.layers) && m_stopsSelection == selected)
+    const CowVector<Layer>& layers = composition.layers;
+    // The layers at the same index and unchanged keep their times; with the
+    // same selection, only the changed layers' times are counted again.
+    const CowChanges changes = m_stopsLayers && m_layerTimes.size() == layers.size()
+                                 ? layers.changesSince(*m_stopsLayers)
+                                 : CowChanges{CowChanges::Kind::restacked, {}};
+    if (changes.isSame() && m_stopsSelection == selected) {
+        m_stopsLayers = layers;
         return m_stops;
+    }
     const auto isCandidate = [&selected](const LayerTimes& entry) {
         return !entry.times.empty() && (selected.isEmpty() || selected.contains(entry.layer->id));
     };
@@ -153,26 +161,26 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
                 m_stopCounts.erase(at);
         }
     };
-    // The layers at the same index and unchanged keep their times; with the
-    // same selection, only the changed layers' times are counted again.
-    const CowVector<Layer>& layers = composition.layers;
-    const bool aligned =
-        m_stopsLayers && m_stopsLayers->size() == layers.size() && m_layerTimes.size() == layers.size();
-    const bool recount = !aligned || m_stopsSelection != selected;
+    const bool recount = changes.isRestacked() || m_stopsSelection != selected;
     m_layerTimes.resize(layers.size());
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (aligned && layers.sharesElement(i, *m_stopsLayers, i))
-            continue;
+    const auto update = [&](size_t i) {
         std::shared_ptr<const Layer> layer = layers.sharedAt(i);
         LayerTimes& entry = m_layerTimes[i];
         if (entry.layer == layer)
-            continue;
+            return;
         if (!recount && entry.layer && isCandidate(entry))
             count(entry.times, -1);
         entry.times = keyframeTimes(*layer);
         entry.layer = std::move(layer);
         if (!recount && isCandidate(entry))
             count(entry.times, 1);
+    };
+    if (changes.isRestacked()) {
+        for (size_t i = 0; i < layers.size(); ++i)
+            update(i);
+    } else {
+        for (const size_t i : changes.indices)
+            update(i);
     }
     if (recount) {
         m_stopCounts.clear();

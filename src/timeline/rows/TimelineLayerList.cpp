@@ -208,33 +208,29 @@ void TimelineLayerList::invalidate()
     place();
 }
 
-bool TimelineLayerList::placesChanged(const Composition& composition) const
+bool TimelineLayerList::placesChanged(const Composition& composition, const CowChanges& changes) const
 {
-    if (m_topsDirty || composition.layers.size() != m_shownLayers.size()
-        || m_tops.size() != composition.layers.size() + 1)
+    if (m_topsDirty || changes.isRestacked() || m_tops.size() != composition.layers.size() + 1)
         return true;
     const TimelineViewState& view = m_context.editor().timelineView();
     const double rowHeight = m_state.rowHeight();
-    for (size_t i = 0; i < composition.layers.size(); ++i) {
-        if (composition.layers.sharesElement(i, m_shownLayers, i))
-            continue;
-        const Layer& layer = composition.layers[i];
-        if (layer.id != m_shownLayers[i].id
-            || TimelineLayout::blockHeight(layer, rowHeight, view) != m_tops[i + 1] - m_tops[i])
-            return true;
-    }
-    return false;
+    return std::any_of(changes.indices.begin(), changes.indices.end(), [&](size_t i) {
+        return TimelineLayout::blockHeight(composition.layers[i], rowHeight, view) != m_tops[i + 1] - m_tops[i];
+    });
 }
 
 void TimelineLayerList::documentChanged()
 {
     const Composition& composition = m_state.composition();
     const bool surroundings = m_surroundings.changed(m_context.document().project(), composition);
+    const CowChanges changes = composition.layers.changesSince(m_shownLayers, CowSameID{});
     if (surroundings)
         ++m_generation;
-    else if (composition.layers.sharesStorage(m_shownLayers) && !m_topsDirty)
+    else if (changes.isSame() && !m_topsDirty) {
+        m_shownLayers = composition.layers;
         return;
-    if (placesChanged(composition))
+    }
+    if (placesChanged(composition, changes))
         m_topsDirty = true;
     else
         m_shownLayers = composition.layers;

@@ -116,8 +116,8 @@ private:
     // The document changed: what changed for the list is shown.
     void documentChanged();
     // Whether the layers' count, order or heights differ from the blocks'
-    // places worked out last.
-    bool placesChanged(const Composition& composition) const;
+    // places worked out last, given what changed since their layers.
+    bool placesChanged(const Composition& composition, const CowChanges& changes) const;
     void place();
     void ensureTops();
     LayerRowTransient& transient(const QUuid& layerID);

@@ -46,7 +46,14 @@ int scrollMaximum(double content, double visible)
 TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelState& state, TimelineScrub& scrub,
                                      const TimelinePanelParts& parts, QWidget* parent)
     : QAbstractScrollArea(parent), m_context(context), m_state(state), m_parts(parts),
-      m_emptyRowsScrub(scrub, context.editor()), m_pinch(context.editor().timelineView())
+      m_emptyRowsScrub(scrub, context.editor()), m_pinch(context.editor().timelineView()),
+      m_rowItems([this](TrackRowSlot::Kind kind) {
+          const TimelinePanelParts::MakeItem& make = kind == TrackRowSlot::Kind::clip ? m_parts.clipRow
+                                                   : kind == TrackRowSlot::Kind::propertySection
+                                                       ? m_parts.propertySectionRow
+                                                       : m_parts.propertyKeyframeRow;
+          return make(m_context, m_state);
+      })
 {
     setObjectName(QLatin1String(TimelinePartNames::trackArea));
     viewport()->setObjectName(QLatin1String(TimelinePartNames::trackViewport));
@@ -64,7 +71,7 @@ TimelineTrackArea::TimelineTrackArea(WorkspaceContext& context, TimelinePanelSta
     for (auto signal : {&TimelineViewState::timelineRowHeightChanged, &TimelineViewState::expandedPropertyRowsChanged,
                         &TimelineViewState::isGraphEditorVisibleChanged}) {
         connect(&view, signal, this, [this] {
-            m_layoutStale = true;
+            m_rowItems.markLayoutStale();
             invalidate();
         });
     }
@@ -101,7 +108,7 @@ QString TimelineTrackArea::statusTipText()
 const TrackRowLayout& TimelineTrackArea::rows()
 {
     ensureBuilt();
-    return m_rows;
+    return m_rowItems.rows();
 }
 
 QWidget* TimelineTrackArea::graphCanvas()
@@ -114,49 +121,7 @@ TimelineTrackItem* TimelineTrackArea::item(const QString& key)
 {
     ensureBuilt();
     ensureItemsInView();
-    for (const auto& [itemKey, entry] : m_items) {
-        if (itemKey.text() == key)
-            return entry.item.get();
-    }
-    return nullptr;
-}
-
-TimelineTrackArea::ItemKey TimelineTrackArea::ItemKey::of(const TrackRowSlot& slot)
-{
-    switch (slot.kind) {
-    case TrackRowSlot::Kind::clip:
-        return clip(slot.layerID);
-    case TrackRowSlot::Kind::track:
-        return {slot.kind, slot.trackID, {}};
-    case TrackRowSlot::Kind::propertySection:
-    case TrackRowSlot::Kind::propertyCurve:
-        break;
-    }
-    return {slot.kind, slot.layerID, slot.propertyItem ? slot.propertyItem->id() : QString()};
-}
-
-QString TimelineTrackArea::ItemKey::text() const
-{
-    if (kind == TrackRowSlot::Kind::clip)
-        return TrackRowLayout::clipKey(id);
-    TrackRowSlot slot;
-    slot.kind = kind;
-    slot.layerID = id;
-    slot.trackID = id;
-    if (kind != TrackRowSlot::Kind::track)
-        return QStringLiteral("row:%1:%2").arg(id.toString(QUuid::WithoutBraces), row);
-    return slot.key();
-}
-
-size_t TimelineTrackArea::ItemKeyHash::operator()(const ItemKey& key) const
-{
-    return qHashMulti(0, int(key.kind), key.id, key.row);
-}
-
-const TimelineTrackArea::KeptItem* TimelineTrackArea::kept(const ItemKey& key) const
-{
-    const auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : &it->second;
+    return m_rowItems.item(key);
 }
 
 void TimelineTrackArea::invalidate()
@@ -210,74 +175,9 @@ void TimelineTrackArea::ensureBuilt()
     updateScrollRanges();
 }
 
-bool TimelineTrackArea::updateLayout(const Composition& composition, double rowHeight,
-                                     std::optional<std::vector<size_t>>& changedClips)
-{
-    changedClips.reset();
-    const TimelineViewState& view = m_context.editor().timelineView();
-    const bool sequence = composition.isSequence();
-    const auto layOutAgain = [&] {
-        TrackRowLayout rows(composition, view, rowHeight);
-        const bool moved =
-            !std::equal(rows.rows().begin(), rows.rows().end(), m_rows.rows().begin(), m_rows.rows().end(),
-                        [](const TrackRowSlot& a, const TrackRowSlot& b) { return a.sameSlot(b); });
-        m_rows = std::move(rows);
-        m_layoutLayers = composition.layers;
-        m_layoutTracks = composition.tracks;
-        m_layoutIsSequence = sequence;
-        m_layoutStale = false;
-        // Every item may show the change (unfolded rows, tall rows).
-        ++m_generation;
-        return moved;
-    };
-    if (m_layoutStale || sequence != m_layoutIsSequence || composition.tracks != m_layoutTracks
-        || composition.layers.size() != m_layoutLayers.size())
-        return layOutAgain();
-    if (composition.layers.sharesStorage(m_layoutLayers)) {
-        // No layer changed (the playhead moved, say): no item either.
-        changedClips.emplace();
-        return false;
-    }
-    // The same layers in the same places, some of them changed: only what
-    // those changes move is laid out again.
-    std::vector<size_t> movedClips;
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < composition.layers.size(); ++i) {
-        if (composition.layers.sharesElement(i, m_layoutLayers, i))
-            continue;
-        const Layer& now = composition.layers[i];
-        const Layer& before = m_layoutLayers[i];
-        if (now.id != before.id)
-            return layOutAgain();
-        changed.push_back(i);
-        if (sequence) {
-            if (now.trackID != before.trackID
-                || QMTime::compareExact(now.timeRange.start, before.timeRange.start) != 0)
-                movedClips.push_back(i);
-        } else if (view.isPropertyRowsExpanded(now.id)
-                   && !m_rows.refreshPropertyRows(i, TimelineLayout::propertyItems(now))) {
-            return layOutAgain();
-        }
-    }
-    if (!movedClips.empty())
-        m_rows.refreshTrackClips(composition, m_layoutLayers, movedClips);
-    m_layoutLayers = composition.layers;
-    if (sequence)
-        changedClips = std::move(changed);
-    return false;
-}
-
 std::optional<std::pair<size_t, size_t>> TimelineTrackArea::layerRowRange(const QUuid& layerID) const
 {
-    const Composition& composition = m_state.composition();
-    if (composition.isSequence() || m_layoutIsSequence)
-        return std::nullopt;
-    const std::optional<size_t> index = composition.indexOf(layerID);
-    if (!index || *index >= m_layoutLayers.size())
-        return std::nullopt;
-    const size_t first = m_rows.layerRow(*index);
-    const size_t end = *index + 1 < m_layoutLayers.size() ? m_rows.layerRow(*index + 1) : m_rows.rows().size();
-    return std::pair{first, end};
+    return m_rowItems.layerRowRange(m_state.composition(), layerID);
 }
 
 void TimelineTrackArea::rebuild()
@@ -288,7 +188,7 @@ void TimelineTrackArea::rebuild()
     m_metrics = m_state.metrics();
     m_contentHeight = m_state.contentHeight();
     const bool itemsStale = std::exchange(m_itemsStale, false);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_rowItems.generation();
 
     if (view.isGraphEditorVisible()) {
         // The graph takes the place of the rows, in both modes; it takes
@@ -303,9 +203,9 @@ void TimelineTrackArea::rebuild()
         m_graphCanvas->show();
         m_hoveredItem = nullptr;
         m_pressedItem = nullptr;
-        m_items.clear();
+        m_rowItems.clearItems();
         m_scene.reset();
-        m_layoutStale = true;
+        m_rowItems.markLayoutStale();
         // Under the canvas lies only the background; the canvas repaints
         // what changed of the curves itself.
         const Scene background{m_metrics,
@@ -330,15 +230,15 @@ void TimelineTrackArea::rebuild()
     }
 
     std::optional<std::vector<size_t>> changedClips;
-    const bool moved = updateLayout(composition, rowHeight, changedClips);
+    const bool moved = m_rowItems.updateLayout(composition, view, rowHeight, changedClips);
     const Scene scene{
         m_metrics, rowHeight, m_contentHeight, composition.duration, composition.workArea, composition.layers.empty()};
     const bool sceneChanged = !m_scene || !(*m_scene == scene);
     m_scene = scene;
     if (sceneChanged || moved)
-        ++m_generation;
+        m_rowItems.updateEveryItem();
     if (m_surroundings.changed(m_context.document().project(), composition))
-        ++m_generation;
+        m_rowItems.updateEveryItem();
     // Where the rows or what they stand on moved, all of it is repainted;
     // otherwise only the items whose look changed.
     const bool repaintAll = sceneChanged || moved || leftGraph || m_state.reorder();
@@ -346,8 +246,8 @@ void TimelineTrackArea::rebuild()
     // items of the clips that changed (a drag's moved clips and the
     // neighbours whose crossfades followed) are looked at, whatever the band
     // around the view holds; with no layer changed, none.
-    if (!repaintAll && changedClips && !itemsStale && m_generation == generation && m_scene)
-        syncClips(composition, *changedClips);
+    if (!repaintAll && changedClips && !itemsStale && m_rowItems.generation() == generation && m_scene)
+        syncItems(false, &*changedClips);
     else
         syncItems(repaintAll);
     if (repaintAll)
@@ -363,188 +263,29 @@ QRectF TimelineTrackArea::itemBand() const
     return QRectF(offset.x() - view.width(), offset.y() - view.height(), 3 * view.width(), 3 * view.height());
 }
 
-void TimelineTrackArea::syncClips(const Composition& composition, const std::vector<size_t>& changed)
-{
-    const QRectF band = itemBand();
-    const double rowHeight = m_state.rowHeight();
-    const double width = m_metrics.contentWidth();
-    const auto [first, last] = m_rows.rowsIn(band.top(), band.bottom());
-    for (const size_t index : changed) {
-        const Layer& layer = composition.layers[index];
-        const ItemKey key = ItemKey::clip(layer.id);
-        const auto it = m_items.find(key);
-        // The clip's track row, if it has one reaching into the band.
-        std::optional<size_t> row;
-        for (size_t r = first; r < last && layer.trackID; ++r) {
-            if (m_rows.rows()[r].kind == TrackRowSlot::Kind::track && m_rows.rows()[r].trackID == *layer.trackID)
-                row = r;
-        }
-        const double start = m_metrics.x(layer.timeRange.start);
-        const bool seen =
-            row && start <= band.right() && start + m_metrics.width(layer.timeRange.duration) >= band.left();
-        const bool held =
-            it != m_items.end() && (it->second.item.get() == m_pressedItem || it->second.item.get() == m_hoveredItem);
-        if (!seen && !held) {
-            if (it != m_items.end()) {
-                repaintContent(it->second.item->paintedBounds());
-                m_items.erase(it);
-            }
-            continue;
-        }
-        if (!row) {
-            // Held, but its track is out of the band: the whole pass knows
-            // where it goes.
-            syncItems(false);
-            return;
-        }
-        const TrackRowSlot& slot = m_rows.rows()[*row];
-        const QRectF frame(0, slot.top, width, slot.height);
-        KeptItem& entry = m_items[key];
-        const bool made = !entry.item;
-        if (made)
-            entry.item = m_parts.clipRow(m_context, m_state);
-        const QRectF before = made ? QRectF() : entry.item->paintedBounds();
-        std::shared_ptr<const Layer> shared = composition.layers.sharedAt(index);
-        entry.item->setFrame(frame);
-        if (!made && entry.layer == shared && entry.frame == frame)
-            continue;
-        entry.item->update(TrackRowData{composition, m_metrics, rowHeight, shared.get(), nullptr});
-        entry.layer = std::move(shared);
-        entry.generation = m_generation;
-        entry.propertyItem = nullptr;
-        entry.frame = frame;
-        const QRectF now = entry.item->paintedBounds();
-        if (made || entry.item->lastUpdateChangedLook() || now != before) {
-            if (!made)
-                repaintContent(before);
-            repaintContent(now);
-        }
-    }
-}
-
 void TimelineTrackArea::ensureItemsInView()
 {
     if (m_itemsStale && !m_dirty && !m_graphCanvas)
         syncItems(true);
 }
 
-void TimelineTrackArea::syncItems(bool repaintAll)
+void TimelineTrackArea::syncItems(bool repaintAll, const std::vector<size_t>* changedClips)
 {
     m_itemsStale = false;
     if (m_graphCanvas)
         return;
-    const Composition& composition = m_state.composition();
-    if (m_layoutLayers.size() != composition.layers.size())
-        return;
-    const double rowHeight = m_state.rowHeight();
-    const double width = m_metrics.contentWidth();
-    const QRectF band = itemBand();
-
-    std::unordered_map<const TimelineTrackItem*, QRectF> drawnBefore;
-    if (!repaintAll) {
-        drawnBefore.reserve(m_items.size());
-        for (const auto& [key, entry] : m_items)
-            drawnBefore.emplace(entry.item.get(), entry.item->paintedBounds());
-    }
-    Items next;
-    std::vector<const TimelineTrackItem*> updated;
-    const auto place = [&](const ItemKey& key, const TimelinePanelParts::MakeItem& make, const QRectF& frame,
-                           size_t layerIndex, const TimelinePropertyItem* propertyItem) {
-        if (next.count(key))
-            return;
-        KeptItem entry;
-        if (auto node = m_items.extract(key))
-            entry = std::move(node.mapped());
-        else
-            entry.item = make(m_context, m_state);
-        std::shared_ptr<const Layer> layer = composition.layers.sharedAt(layerIndex);
-        entry.item->setFrame(frame);
-        if (entry.layer != layer || entry.generation != m_generation || entry.propertyItem != propertyItem
-            || entry.frame != frame) {
-            entry.item->update(TrackRowData{composition, m_metrics, rowHeight, layer.get(), propertyItem});
-            entry.layer = std::move(layer);
-            entry.generation = m_generation;
-            entry.propertyItem = propertyItem;
-            entry.frame = frame;
-            updated.push_back(entry.item.get());
-        }
-        next.emplace(key, std::move(entry));
-    };
-    // The item under a press or the pointer stays, wherever its row went.
-    const auto isHeld = [&](const ItemKey& key) {
-        const KeptItem* entry = kept(key);
-        return entry && entry->item.get()
-            && (entry->item.get() == m_pressedItem || entry->item.get() == m_hoveredItem);
-    };
-    const auto placeRow = [&](size_t index, bool heldOnly) {
-        const TrackRowSlot& row = m_rows.rows()[index];
-        const QRectF frame(0, row.top, width, row.height);
-        if (row.kind == TrackRowSlot::Kind::track) {
-            for (const size_t clip : m_rows.clipIndicesOnTrack(index)) {
-                const Layer& layer = composition.layers[clip];
-                const ItemKey key = ItemKey::clip(layer.id);
-                const double start = m_metrics.x(layer.timeRange.start);
-                const bool seen =
-                    start <= band.right() && start + m_metrics.width(layer.timeRange.duration) >= band.left();
-                if (heldOnly ? isHeld(key) : seen)
-                    place(key, m_parts.clipRow, frame, clip, nullptr);
-            }
-            return;
-        }
-        const ItemKey key = ItemKey::of(row);
-        if (heldOnly && !isHeld(key))
-            return;
-        const TimelinePanelParts::MakeItem& make = row.kind == TrackRowSlot::Kind::clip ? m_parts.clipRow
-                                                 : row.kind == TrackRowSlot::Kind::propertySection
-                                                     ? m_parts.propertySectionRow
-                                                     : m_parts.propertyKeyframeRow;
-        place(key, make, frame, size_t(row.layerIndex), row.propertyItem ? &*row.propertyItem : nullptr);
-    };
-    const auto [first, last] = m_rows.rowsIn(band.top(), band.bottom());
-    for (size_t index = first; index < last; ++index)
-        placeRow(index, false);
-    // The blocks of a restack drag are drawn where the pointer takes them.
-    if (const std::optional<LayerReorderState>& reorder = m_state.reorder()) {
-        for (const QUuid& layerID : reorder->layerIDs) {
-            if (const auto range = layerRowRange(layerID)) {
-                for (size_t index = range->first; index < range->second; ++index)
-                    placeRow(index, false);
-            }
-        }
-    }
-    const auto stays = [&](const TimelineTrackItem* item) {
-        return std::any_of(next.begin(), next.end(), [&](const auto& e) { return e.second.item.get() == item; });
-    };
-    if ((m_pressedItem && !stays(m_pressedItem)) || (m_hoveredItem && !stays(m_hoveredItem))) {
-        for (size_t index = 0; index < m_rows.rows().size(); ++index)
-            placeRow(index, true);
-    }
-    if (m_pressedItem && !stays(m_pressedItem))
-        m_pressedItem = nullptr;
-    if (m_hoveredItem && !stays(m_hoveredItem))
-        m_hoveredItem = nullptr;
-    Items gone = std::exchange(m_items, std::move(next));
-
-    if (repaintAll)
-        return;
-    // Items gone, items changed (where they were and where they are), items new.
-    for (const auto& [key, entry] : m_items) {
-        const TimelineTrackItem* item = entry.item.get();
-        const QRectF now = item->paintedBounds();
-        const auto before = drawnBefore.find(item);
-        if (before == drawnBefore.end()) {
-            repaintContent(now);
-            continue;
-        }
-        const bool changed =
-            std::find(updated.begin(), updated.end(), item) != updated.end() && item->lastUpdateChangedLook();
-        if (changed || now != before->second) {
-            repaintContent(before->second);
-            repaintContent(now);
-        }
-    }
-    for (const auto& [key, entry] : gone)
-        repaintContent(drawnBefore[entry.item.get()]);
+    const TrackRowItems::Pass pass{m_state.composition(), m_metrics, m_state.rowHeight(), itemBand(),
+                                   m_state.reorder()};
+    TrackRowItems::Held held{m_pressedItem, m_hoveredItem};
+    std::vector<QRectF> repaint;
+    if (changedClips)
+        m_rowItems.syncClips(pass, *changedClips, held, repaint);
+    else
+        m_rowItems.syncItems(pass, held, repaintAll ? nullptr : &repaint);
+    m_pressedItem = held.pressed;
+    m_hoveredItem = held.hovered;
+    for (const QRectF& content : repaint)
+        repaintContent(content);
 }
 
 void TimelineTrackArea::updateScrollRanges()
@@ -588,7 +329,7 @@ QPointF TimelineTrackArea::contentAt(const QPointF& viewportPoint) const
 
 void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPaint& paint) const
 {
-    const TrackRowSlot& row = m_rows.rows()[index];
+    const TrackRowSlot& row = m_rowItems.rows().rows()[index];
     const auto paintItem = [&](const ItemKey& key) {
         const KeptItem* entry = kept(key);
         if (!entry || !entry->item->frame().intersects(paint.visible))
@@ -603,9 +344,9 @@ void TimelineTrackArea::paintRow(QPainter& painter, size_t index, const TrackPai
         // Later clips in front of earlier ones; only those that may reach
         // into what is painted are looked up (a bar draws its handles and
         // glyphs a few points beyond its ends).
-        const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
-        const auto [first, last] = m_rows.clipsReaching(index, paint.visible.left(), paint.visible.right(),
-                                                        m_metrics.pixelsPerSecond, clipReach);
+        const std::vector<QUuid>& clips = m_rowItems.rows().clipsOnTrack(index);
+        const auto [first, last] = m_rowItems.rows().clipsReaching(index, paint.visible.left(), paint.visible.right(),
+                                                                   m_metrics.pixelsPerSecond, clipReach);
         for (size_t i = first; i < last; ++i)
             paintItem(ItemKey::clip(clips[i]));
     } else {
@@ -630,9 +371,9 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
         return;
     const std::optional<LayerReorderState>& reorder =
         m_state.composition().isSequence() ? std::nullopt : m_state.reorder();
-    const auto [first, last] = m_rows.rowsIn(visible.top(), visible.bottom());
+    const auto [first, last] = m_rowItems.rows().rowsIn(visible.top(), visible.bottom());
     for (size_t index = first; index < last; ++index) {
-        if (!reorder || !reorder->isDragging(m_rows.rows()[index].layerID))
+        if (!reorder || !reorder->isDragging(m_rowItems.rows().rows()[index].layerID))
             paintRow(painter, index, inPlace);
     }
     if (!reorder)
@@ -645,8 +386,8 @@ void TimelineTrackArea::paintRows(QPainter& painter, const QRectF& visible, cons
         if (!range)
             continue;
         for (size_t index = range->first; index < range->second; ++index) {
-            if (m_rows.rows()[index].bottom() > moved.visible.top()
-                && m_rows.rows()[index].top < moved.visible.bottom())
+            if (m_rowItems.rows().rows()[index].bottom() > moved.visible.top()
+                && m_rowItems.rows().rows()[index].top < moved.visible.bottom())
                 paintRow(painter, index, moved);
         }
     }
@@ -699,7 +440,7 @@ void TimelineTrackArea::repaintAsset(const QUuid& assetID)
     }
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect view = viewport()->rect();
-    for (const auto& [key, entry] : m_items) {
+    for (const auto& [key, entry] : m_rowItems.items()) {
         if (!entry.item->showsAsset(assetID))
             continue;
         const QRect seen = entry.item->paintedBounds().translated(-offset).toAlignedRect().intersected(view);
@@ -714,10 +455,10 @@ TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
         return nullptr;
     ensureItemsInView();
     const auto hit = [&](size_t index, double dy) -> TimelineTrackItem* {
-        const TrackRowSlot& row = m_rows.rows()[index];
+        const TrackRowSlot& row = m_rowItems.rows().rows()[index];
         const QPointF at = content - QPointF(0, dy);
         if (row.kind == TrackRowSlot::Kind::track) {
-            const std::vector<QUuid>& clips = m_rows.clipsOnTrack(index);
+            const std::vector<QUuid>& clips = m_rowItems.rows().clipsOnTrack(index);
             for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
                 const KeptItem* entry = kept(ItemKey::clip(*it));
                 if (entry && entry->item->hitTest(at))
@@ -740,9 +481,9 @@ TimelineTrackItem* TimelineTrackArea::itemAt(const QPointF& content)
             }
         }
     }
-    const auto [first, last] = m_rows.rowsIn(content.y(), std::nextafter(content.y(), HUGE_VAL));
+    const auto [first, last] = m_rowItems.rows().rowsIn(content.y(), std::nextafter(content.y(), HUGE_VAL));
     for (size_t index = first; index < last; ++index) {
-        if (reorder && reorder->isDragging(m_rows.rows()[index].layerID))
+        if (reorder && reorder->isDragging(m_rowItems.rows().rows()[index].layerID))
             continue;
         if (TimelineTrackItem* item = hit(index, 0))
             return item;
@@ -835,7 +576,7 @@ void TimelineTrackArea::recordClipFrames()
 {
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QWidget* window = viewport()->window();
-    for (const auto& [key, entry] : m_items) {
+    for (const auto& [key, entry] : m_rowItems.items()) {
         const auto* clip = dynamic_cast<const ClipBarItem*>(entry.item.get());
         if (!clip || clip->layerID().isNull())
             continue;

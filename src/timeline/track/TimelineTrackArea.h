@@ -8,12 +8,11 @@
 // property rows, with the blocks of a restack drag following the pointer
 // and the drop slot over them); and the snap guide. Only rows in view are
 // painted, and only they (with a view's margin around them) have items:
-// after an edit the track area compares the layers with those it laid out,
-// pointer by pointer, lays the rows out again only when their order or
-// heights changed, and updates only the items in view whose layer changed,
-// so what a step costs follows the rows on screen, not the project. The
-// offsets are the scroll bars' values, reported to the panel state with the
-// visible size.
+// after an edit the rows are laid out again only where the layers' order or
+// heights changed, and only the items in view whose layer changed are
+// updated (TrackRowItems), so what a step costs follows the rows on screen,
+// not the project. The offsets are the scroll bars' values, reported to the
+// panel state with the visible size.
 //
 // A press goes to the frontmost row that takes it, else it scrubs the
 // playhead (and a click clears the layer selection). A pinch, or Ctrl and
@@ -23,7 +22,7 @@
 #include "timeline/gestures/TimelinePinchZoom.h"
 #include "timeline/TimelinePanelParts.h"
 #include "timeline/RowSurroundings.h"
-#include "timeline/track/TrackRowLayout.h"
+#include "timeline/track/TrackRowItems.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -32,7 +31,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 class RegionStatusTip;
 class TimelinePanelState;
@@ -55,7 +53,7 @@ public:
     // there is none, as for a row far out of view.
     TimelineTrackItem* item(const QString& key);
     // How many items are kept now.
-    size_t itemCount() const { return m_items.size(); }
+    size_t itemCount() const { return m_rowItems.items().size(); }
     // The graph editor's canvas over the viewport while the graph editor is
     // shown, else null.
     QWidget* graphCanvas();
@@ -92,30 +90,8 @@ private:
         bool operator==(const Scene&) const = default;
     };
 
-    // Which item a row (or a clip of a track row) has.
-    struct ItemKey {
-        TrackRowSlot::Kind kind = TrackRowSlot::Kind::clip;
-        QUuid id;
-        // Property rows: the row's identifier within its layer.
-        QString row;
-
-        bool operator==(const ItemKey&) const = default;
-        static ItemKey of(const TrackRowSlot& slot);
-        static ItemKey clip(const QUuid& layerID) { return {TrackRowSlot::Kind::clip, layerID, {}}; }
-        QString text() const;
-    };
-    struct ItemKeyHash {
-        size_t operator()(const ItemKey& key) const;
-    };
-    // An item and what it was last updated from.
-    struct KeptItem {
-        std::unique_ptr<TimelineTrackItem> item;
-        std::shared_ptr<const Layer> layer;
-        const TimelinePropertyItem* propertyItem = nullptr;
-        quint64 generation = 0;
-        QRectF frame;
-    };
-    using Items = std::unordered_map<ItemKey, KeptItem, ItemKeyHash>;
+    using ItemKey = TrackRowItems::ItemKey;
+    using KeptItem = TrackRowItems::KeptItem;
 
     void invalidate();
     // The document changed: the rows are laid out again, and only the items
@@ -128,20 +104,11 @@ private:
     void repaintAsset(const QUuid& assetID);
     void ensureBuilt();
     void rebuild();
-    // Lays the rows out again where the layers' order, tracks or heights
-    // changed since the last time; whether any row moved.
-    // `changedClips` lists the clips that changed in a sequence laid out in
-    // place, and is empty for layers that are the same in either mode;
-    // unset otherwise.
-    bool updateLayout(const Composition& composition, double rowHeight,
-                      std::optional<std::vector<size_t>>& changedClips);
     // Makes, keeps and updates the items of the rows in view and drops the
-    // others; repaints what changed unless `repaintAll` (then the caller
-    // repaints everything).
-    void syncItems(bool repaintAll);
-    // The same for the items of the clips at `changed` alone, the rows and
-    // the band as they were: what a step of a sequence's drag changed.
-    void syncClips(const Composition& composition, const std::vector<size_t>& changed);
+    // others, or (given `changedClips`) updates the items of those clips
+    // alone, the rows and the band as they were; repaints what changed
+    // unless `repaintAll` (then the caller repaints everything).
+    void syncItems(bool repaintAll, const std::vector<size_t>* changedClips = nullptr);
     // Where items are kept: the view and as much again on every side.
     QRectF itemBand() const;
     // After a scroll: the items of the rows come into view, none repainted.
@@ -151,7 +118,7 @@ private:
     std::optional<std::pair<size_t, size_t>> layerRowRange(const QUuid& layerID) const;
     void updateScrollRanges();
     void reportViewport();
-    const KeptItem* kept(const ItemKey& key) const;
+    const KeptItem* kept(const ItemKey& key) const { return m_rowItems.kept(key); }
     QPointF contentAt(const QPointF& viewportPoint) const;
     // The frontmost item that takes a press at `content`, or null.
     TimelineTrackItem* itemAt(const QPointF& content);
@@ -170,30 +137,20 @@ private:
     double m_pinchMagnification = 1;
 
     bool m_dirty = true;
-    // The view changed what the layout shows (unfolded rows, row height,
-    // the graph editor).
-    bool m_layoutStale = true;
     // Items were made for other offsets or another size than now.
     bool m_itemsStale = true;
     // The scene the rows were last laid out in.
     std::optional<Scene> m_scene;
     // The scene last painted under the graph editor's canvas.
     std::optional<Scene> m_graphBackground;
-    // What the layout was made from: the layers (a copy of their list, which
-    // tells at once whether they changed), the tracks and the mode.
-    CowVector<Layer> m_layoutLayers;
-    std::vector<SequenceTrack> m_layoutTracks;
-    bool m_layoutIsSequence = false;
     // What the items show besides their layers.
     RowSurroundings m_surroundings;
-    // Rises whenever every item must be updated.
-    quint64 m_generation = 0;
     // Where the snap guide was last asked to be drawn.
     std::optional<QMTime> m_snapGuideShown;
-    TrackRowLayout m_rows;
     TimelineMetrics m_metrics;
     double m_contentHeight = 0;
-    Items m_items;
+    // The rows and the items kept for them.
+    TrackRowItems m_rowItems;
     // A child of the viewport, as large as it.
     QPointer<QWidget> m_graphCanvas;
 

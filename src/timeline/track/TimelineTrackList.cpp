@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -96,20 +97,12 @@ std::vector<std::pair<qsizetype, bool>> TimelineTrackList::countClips(const Comp
     // The same clips on the same tracks (a move along them, a trim, a fade)
     // count as before: only the clips that changed are looked at.
     const auto unchanged = [&] {
-        if (!m_counted || m_counted->tracks != trackIDs || m_counted->selected != selected
-            || m_counted->layers.size() != composition.layers.size())
+        if (!m_counted || m_counted->tracks != trackIDs || m_counted->selected != selected)
             return false;
-        if (composition.layers.sharesStorage(m_counted->layers))
-            return true;
-        for (size_t i = 0; i < composition.layers.size(); ++i) {
-            if (composition.layers.sharesElement(i, m_counted->layers, i))
-                continue;
-            const Layer& now = composition.layers[i];
-            const Layer& before = m_counted->layers[i];
-            if (now.id != before.id || now.trackID != before.trackID)
-                return false;
-        }
-        return true;
+        const CowChanges changes = composition.layers.changesSince(m_counted->layers, CowSameID{});
+        return !changes.isRestacked() && std::all_of(changes.indices.begin(), changes.indices.end(), [&](size_t i) {
+            return composition.layers[i].trackID == m_counted->layers[i].trackID;
+        });
     };
     if (unchanged()) {
         m_counted->layers = composition.layers;

@@ -114,32 +114,13 @@ void SelectionState::clearAssetSelection()
     setSelectedAssetIDs({});
 }
 
-namespace {
-
-// Whether both lists hold layers with the same identifiers in the same
-// order: a pass over pointers, the layers that changed compared by
-// identifier.
-bool sameIdentifiers(const CowVector<Layer>& a, const CowVector<Layer>& b)
-{
-    if (a.sharesStorage(b))
-        return true;
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!a.sharesElement(i, b, i) && a[i].id != b[i].id)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void SelectionState::keepLayersOf(const Composition& composition)
 {
     if (m_selectedLayerIDs.isEmpty() && !m_primaryLayerID)
         return;
+    // The same layers in the same places (edited or not) keep what was kept.
     if (m_prunedLayers && m_prunedSelection == m_selectedLayerIDs && m_prunedPrimary == m_primaryLayerID
-        && sameIdentifiers(*m_prunedLayers, composition.layers))
+        && !composition.layers.changesSince(*m_prunedLayers, CowSameID{}).isRestacked())
         return;
     QSet<QUuid> kept;
     bool primaryFound = !m_primaryLayerID;

@@ -162,6 +162,61 @@ TEST(AILayerEditingToolsTest, DeletingClearsTheSelectionAndOrphansChildren)
     EXPECT_TRUE(bench.selection.layers.isEmpty());
 }
 
+// A call names at most maxIdentifiersPerCall layers: one naming more is
+// refused whole before anything is looked up, and one naming that many
+// removes them in one pass.
+TEST(AILayerEditingToolsTest, ACallNamesAtMostAThousandLayers)
+{
+    CowVector<Layer> layers;
+    for (int i = 0; i < 1200; ++i)
+        layers.push_back(solidLayer(QStringLiteral("Solid %1").arg(i)));
+    // Each layer below the first thousand hangs on one of them.
+    for (size_t i = 1000; i < layers.size(); ++i)
+        layers.mutableAt(i).parentLayerID = layers[i - 1000].id;
+    ToolBench bench(projectWith({Composition::make({.layers = layers})}));
+    QJsonArray all;
+    for (const Layer& layer : layers)
+        all.append(idText(layer.id));
+    QJsonArray tooMany = all;
+    while (tooMany.size() > AIToolExecutor::maxIdentifiersPerCall + 1)
+        tooMany.removeLast();
+
+    const QString refusal = QStringLiteral("Too many identifiers in 'layer_ids'; at most 1000 are taken.");
+    const QMProject before = bench.document.project();
+    bench.selection.selectLayers({layers[0].id});
+    const struct {
+        QString tool;
+        QJsonObject arguments;
+    } cases[] = {
+        {QStringLiteral("delete_layers"), {{QStringLiteral("layer_ids"), tooMany}}},
+        {QStringLiteral("delete_layers"), {{QStringLiteral("layer_ids"), all}}},
+        {QStringLiteral("select_layers"), {{QStringLiteral("layer_ids"), tooMany}}},
+        {QStringLiteral("apply_behavior"),
+         {{QStringLiteral("behavior_id"), QStringLiteral("entrance.fade-in")},
+          {QStringLiteral("layer_ids"), tooMany}}},
+    };
+    for (const auto& c : cases) {
+        const AIToolResult result = bench.run(c.tool, c.arguments);
+        EXPECT_TRUE(result.isError) << c.tool.toStdString();
+        EXPECT_EQ(result.content, refusal) << c.tool.toStdString();
+    }
+    EXPECT_EQ(bench.document.project(), before);
+    EXPECT_EQ(bench.selection.layers, QSet<QUuid>{layers[0].id});
+
+    // The first thousand, once each: they go, and the layers that hung on them stay without a parent.
+    QJsonArray thousand = all;
+    while (thousand.size() > AIToolExecutor::maxIdentifiersPerCall)
+        thousand.removeLast();
+    const AIToolResult deleted = bench.run(QStringLiteral("delete_layers"), {{QStringLiteral("layer_ids"), thousand}});
+    EXPECT_FALSE(deleted.isError) << deleted.content.toStdString();
+    EXPECT_EQ(deleted.content, QStringLiteral("Deleted 1000 layer(s)."));
+    ASSERT_EQ(bench.composition().layers.size(), 200u);
+    for (size_t i = 0; i < 200; ++i) {
+        EXPECT_EQ(bench.composition().layers[i].id, layers[1000 + i].id);
+        EXPECT_EQ(bench.composition().layers[i].parentLayerID, std::nullopt);
+    }
+}
+
 TEST(AILayerEditingToolsTest, RenamingTakesTheNameAsGivenAndReportsTheIdentifierInCapitals)
 {
     EditBench bench;

@@ -6,6 +6,7 @@
 #include "assistant/FreshSettings.h"
 #include "assistant/ProviderTestSupport.h"
 
+#include "assistant/engine/AIRequestFit.h"
 #include "assistant/engine/AISession.h"
 
 #include <QDir>
@@ -569,4 +570,122 @@ TEST(AISessionTest, EmptyRepliesStayInTheConversationButAreNotSent)
     EXPECT_EQ(sent[1].asUser()->text, QStringLiteral("Hello?"));
     EXPECT_EQ(sent[2].asAssistant()->text, QStringLiteral("Yes."));
     EXPECT_EQ(sent[3].asAssistant()->toolCalls.size(), 1u);
+}
+
+// Of one reply 64 calls run. The model hears of the others in one answer to
+// the first of them, which alone stays in the conversation, without its
+// arguments: every call sent still has its answer, and a reply of thousands
+// of calls does not ride along in every later request.
+TEST(AISessionTest, OfOneReplySixtyFourCallsRunAndTheRestAreAnsweredOnce)
+{
+    const QString refusal = QStringLiteral("Too many tool calls in one reply; at most 64 are run.");
+    for (const int count : {64, 65, 1000}) {
+        SCOPED_TRACE(count);
+        SessionBench bench;
+        std::vector<std::pair<QString, QJsonObject>> calls;
+        for (int i = 0; i < count; ++i)
+            calls.emplace_back(QStringLiteral("select_layers"),
+                               QJsonObject{{QStringLiteral("layer_ids"), QJsonArray{}},
+                                           {QStringLiteral("why"), QString(200, QLatin1Char('w'))}});
+        bench.server.script(FakeProviderServer::Reply::json(callsReply(calls)));
+        bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Done."))));
+        bench.say(QStringLiteral("Select nothing, many times"));
+        ASSERT_TRUE(bench.finished());
+
+        const int run = std::min(count, 64);
+        const int kept = std::min(count, 65);
+        const QStringList lines = bench.transcript();
+        EXPECT_EQ(lines.filter(QStringLiteral("tool: \u2192 select_layers")).size(), run);
+        EXPECT_EQ(lines.filter(refusal).size(), count > 64 ? 1 : 0);
+        if (count > 64) {
+            EXPECT_TRUE(
+                lines.contains(QStringLiteral("error: \u2717 %1 tool calls not run: ").arg(count - 64) + refusal));
+        }
+        EXPECT_EQ(lines.last(), QStringLiteral("assistant: Done."));
+
+        const std::vector<AIConversationItem>& conversation = bench.session.conversation();
+        ASSERT_EQ(conversation.size(), 4u);
+        const std::vector<AIToolCall>& sentCalls = conversation[1].asAssistant()->toolCalls;
+        const std::vector<AIToolResult>& results = conversation[2].asToolResults()->results;
+        ASSERT_EQ(sentCalls.size(), size_t(kept));
+        ASSERT_EQ(results.size(), size_t(kept));
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ(results[size_t(i)].toolCallID, sentCalls[size_t(i)].id);
+        if (count > 64) {
+            EXPECT_EQ(sentCalls.back().id, QStringLiteral("call-65"));
+            EXPECT_EQ(sentCalls.back().argumentsJSON, QStringLiteral("{}"));
+            EXPECT_TRUE(results.back().isError);
+            EXPECT_EQ(results.back().content,
+                      refusal + QStringLiteral(" The %1 call(s) from this one on were not run.").arg(count - 64));
+        }
+
+        // The next request answers each call it carries, in the dialect's own way.
+        ASSERT_EQ(bench.server.requests().size(), 2);
+        const QJsonArray messages = bench.server.requests()[1].json().value(QStringLiteral("messages")).toArray();
+        QStringList asked;
+        QStringList answered;
+        for (const QJsonValue& message : messages) {
+            for (const QJsonValue& call : message.toObject().value(QStringLiteral("tool_calls")).toArray())
+                asked.append(call.toObject().value(QStringLiteral("id")).toString());
+            if (message.toObject().value(QStringLiteral("role")) == QStringLiteral("tool"))
+                answered.append(message.toObject().value(QStringLiteral("tool_call_id")).toString());
+        }
+        EXPECT_EQ(asked.size(), kept);
+        EXPECT_EQ(answered, asked);
+    }
+}
+
+// A thread that outgrows what a request may carry is sent from a later turn
+// on: the oldest turns are left out of the request and forgotten, and the
+// transcript says so once for the turn.
+TEST(AISessionTest, AThreadPastTheRequestBoundIsSentFromALaterTurnOn)
+{
+    SessionBench bench;
+    const qsizetype quarter = qsizetype(AIRequestFit::maxBodyBytes / 4);
+    const auto longText = [&](char letter) { return QString(quarter, QLatin1Char(letter)); };
+    for (const char letter : {'a', 'b', 'c'}) {
+        bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Noted."))));
+        bench.say(longText(letter));
+        ASSERT_TRUE(bench.finished());
+    }
+    EXPECT_EQ(bench.session.conversation().size(), 6u);
+    EXPECT_EQ(bench.transcript().last(), QStringLiteral("assistant: Noted."));
+
+    // The fourth quarter and the project's description do not fit beside the first.
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Noted."))));
+    bench.say(longText('d'));
+    ASSERT_TRUE(bench.finished());
+    ASSERT_EQ(bench.server.requests().size(), 4);
+    const FakeProviderServer::Request& sent = bench.server.requests().last();
+    EXPECT_LE(sent.body.size(), AIRequestFit::maxBodyBytes);
+    const QJsonArray messages = sent.json().value(QStringLiteral("messages")).toArray();
+    ASSERT_EQ(messages.size(), 1 + 5);
+    EXPECT_EQ(messages[1].toObject().value(QStringLiteral("content")), longText('b'));
+    EXPECT_EQ(bench.transcript().mid(bench.transcript().size() - 2),
+              (QStringList{QStringLiteral("assistant: Noted."),
+                           QStringLiteral("status: Older requests of this thread were left out to keep what is "
+                                          "sent under 4 MiB.")}));
+    // What was left out is gone for good.
+    ASSERT_EQ(bench.session.conversation().size(), 6u);
+    EXPECT_EQ(bench.session.conversation().front().asUser()->text, longText('b'));
+
+    // A request too large on its own is not sent, and the thread goes on
+    // without it: the turns before it go with it.
+    bench.say(QString(qsizetype(AIRequestFit::maxBodyBytes), QLatin1Char('e')));
+    ASSERT_TRUE(bench.finished());
+    EXPECT_EQ(bench.server.requests().size(), 4);
+    EXPECT_EQ(bench.transcript().last(),
+              QStringLiteral("error: This request is too large to send: on its own it comes "
+                             "to more than 4 MiB."));
+    EXPECT_FALSE(bench.document.isInteracting());
+    bench.server.script(FakeProviderServer::Reply::json(textReply(QStringLiteral("Hello."))));
+    bench.say(QStringLiteral("Hi"));
+    ASSERT_TRUE(bench.finished());
+    ASSERT_EQ(bench.server.requests().size(), 5);
+    EXPECT_EQ(bench.server.requests().last().json().value(QStringLiteral("messages")).toArray().size(), 2);
+    EXPECT_EQ(bench.transcript().mid(bench.transcript().size() - 2),
+              (QStringList{QStringLiteral("assistant: Hello."),
+                           QStringLiteral("status: Older requests of this thread were left out to keep what is "
+                                          "sent under 4 MiB.")}));
+    EXPECT_EQ(bench.session.conversation().size(), 2u);
 }

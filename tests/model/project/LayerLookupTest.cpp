@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 Composition composition(int layers)
@@ -42,8 +44,12 @@ TEST(LayerLookupTest, FindsTheLayersAskedForAndThenReadsOnlyThem)
     const QUuid top = c.layers[1500].id;
     c.move(top, 0);
     EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{0, 4, 701}));
+    c.update(c.layers[4].id, [](Layer& layer) { layer.name = QStringLiteral("Moved again"); });
     EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{0, 4, 701}));
     EXPECT_EQ(lookup.lastVisited(), 3u);
+    // Asked again of the very same list: the answer is kept.
+    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{0, 4, 701}));
+    EXPECT_EQ(lookup.lastVisited(), 0u);
 
     // Removed: gone from the answer.
     c.remove(top);
@@ -57,11 +63,12 @@ TEST(LayerLookupTest, AMissingLayerIsLookedForOncePerList)
 {
     Composition c = composition(1000);
     QSet<QUuid> ids = idsAt(c, {10});
-    ids.insert(QUuid::createUuid());
+    const QUuid missing = QUuid::createUuid();
+    ids.insert(missing);
     LayerLookup lookup;
     EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{10}));
-    EXPECT_EQ(lookup.indicesOf(c, ids), (std::vector<size_t>{10}));
-    EXPECT_EQ(lookup.lastVisited(), 1u);
+    EXPECT_TRUE(lookup.indicesOf(c, {missing}).empty());
+    EXPECT_EQ(lookup.lastVisited(), 0u);
 
     const Composition copy = c;
     EXPECT_EQ(lookup.indicesOf(copy, ids), (std::vector<size_t>{10}));
@@ -95,4 +102,33 @@ TEST(LayerLookupTest, OneLayerIsReadAloneWhileItKeepsItsPlace)
     c.remove(id);
     EXPECT_EQ(lookup.indexOf(c, id), std::nullopt);
     EXPECT_EQ(lookup.indexOf(c, QUuid::createUuid()), std::nullopt);
+}
+
+// Whatever happened to the list since, a lookup gives what a fresh one does.
+TEST(LayerLookupTest, KeptAnswersAreWhatAFreshLookupFinds)
+{
+    Composition c = composition(300);
+    const QSet<QUuid> ids = idsAt(c, {299, 0, 150, 151});
+    const QUuid gone = c.layers[150].id;
+    struct Step {
+        const char* what;
+        std::function<void(Composition&)> change;
+    };
+    const Step steps[] = {
+        {"first look", [](Composition&) {}},
+        {"asked again", [](Composition&) {}},
+        {"a value changed in place", [](Composition& c) { c.layers.mutableAt(0).name = QStringLiteral("Edited"); }},
+        {"restacked", [](Composition& c) { c.move(c.layers[299].id, 0); }},
+        {"a layer inserted above", [](Composition& c) { c.layers.insert(0, c.layers[5]); }},
+        {"one asked for removed", [&](Composition& c) { c.remove(gone); }},
+        {"every layer sorted anew",
+         [](Composition& c) { c.layers.stableSort([](const Layer& a, const Layer& b) { return a.name < b.name; }); }},
+        {"asked again", [](Composition&) {}},
+    };
+    LayerLookup lookup;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(c);
+        EXPECT_EQ(lookup.indicesOf(c, ids), LayerLookup().indicesOf(c, ids));
+    }
 }

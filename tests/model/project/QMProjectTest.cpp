@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 Composition comp(const QString& name)
@@ -152,6 +154,36 @@ TEST(QMProject, CompositionEditsAndAdditions)
     EXPECT_EQ(project, before);
     EXPECT_EQ(project.composition(a.id), &project.compositions[0]);
     EXPECT_EQ(project.composition(QUuid::createUuid()), nullptr);
+}
+
+// A view of one composition looks past edits of that composition only.
+TEST(QMProject, OtherCompositionsChangedLooksPastTheShownOne)
+{
+    QMProject before;
+    for (const char* name : {"Shown", "Nested", "Other"})
+        before.addComposition(comp(QString::fromLatin1(name)), false);
+    const QUuid shown = before.compositions[0].id;
+    const auto rename = [](size_t i) {
+        return [i](QMProject& p) { p.compositions.mutableAt(i).name = QStringLiteral("Renamed"); };
+    };
+    const struct {
+        const char* edit;
+        std::function<void(QMProject&)> apply;
+        bool changed;
+    } cases[] = {
+        {"none", [](QMProject&) {}, false},
+        {"the shown one", rename(0), false},
+        {"a nested one", rename(1), true},
+        {"one added", [](QMProject& p) { p.addComposition(comp(QStringLiteral("New")), false); }, true},
+        {"one removed", [](QMProject& p) { p.compositions.erase(2); }, true},
+        {"two swapped", [](QMProject& p) { p.compositions.move(2, 1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QMProject now = before;
+        c.apply(now);
+        EXPECT_EQ(otherCompositionsChanged(now.compositions, before.compositions, shown), c.changed);
+    }
 }
 
 TEST(QMProject, UniqueCompositionNamesAreAlwaysNumbered)
