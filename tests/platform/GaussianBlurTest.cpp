@@ -473,3 +473,29 @@ TEST(GaussianBlur, EveryRoadKeepsThePixelsItHad)
     EXPECT_EQ(picturechecksum::of(gaussianBlurGrey(grey, 10, QRect(-5, 3, 170, 80))),
               picturechecksum::expected("4c3cf42f7be38e18", "4c3cf42f7be38e18"));
 }
+
+TEST(GaussianBlur, TellsWhenItsPixelsAreOpaqueAllOver)
+{
+    // Footage blurred with its edges repeated is opaque everywhere, which
+    // the compositor may then take without looking at every pixel again;
+    // a translucent picture, or one fading into the clear around it, is not.
+    const QRect rect(-7, 4, 131, 77);
+    QImage bits(rect.size(), workingFormat);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            bits.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    const Image opaque = Image::fromQImage(bits, rect.topLeft());
+    EXPECT_FALSE(opaque.isKnownOpaque());
+    for (const double radius : {1.5, 6.0, 10.0, 24.0}) {
+        Image blurred = gaussianBlur(opaque.clampedToExtent(), radius, rect);
+        ASSERT_EQ(blurred.kind(), Image::Kind::Bitmap);
+        EXPECT_TRUE(blurred.isKnownOpaque()) << "radius " << radius;
+        EXPECT_TRUE(blurred.cropped(QRect(0, 10, 20, 20)).translated(3, -2).isKnownOpaque());
+        EXPECT_FALSE(gaussianBlur(opaque, radius).isKnownOpaque()) << "radius " << radius;
+        blurred.detachPixels();
+        EXPECT_FALSE(blurred.isKnownOpaque());
+    }
+    QImage holed = bits;
+    holed.setPixel(60, 30, qPremultiply(qRgba(200, 100, 50, 128)));
+    EXPECT_FALSE(gaussianBlur(Image::fromQImage(holed, rect.topLeft()).clampedToExtent(), 6, rect).isKnownOpaque());
+}

@@ -68,21 +68,13 @@ void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
     sourceOverPixels(a + i, b + i, out + i, count - i);
 }
 
-// Whether every one of `count` pixels is opaque.
-QM_VECTOR_KERNEL
-bool allOpaque(const Pixel* pixels, int count)
-{
-    Pixel allOf = ~Pixel(0);
-    for (int i = 0; i < count; ++i)
-        allOf &= pixels[i];
-    return alphaOf(allOf) == 255;
-}
-
 // Whether `image` is a stored bitmap over exactly `region`, opaque all over.
 bool opaqueOver(const Image& image, const QRect& region)
 {
     if (image.kind() != Image::Kind::Bitmap || image.extent() != region)
         return false;
+    if (image.isKnownOpaque())
+        return true;
     // The first row tells most pictures apart from an opaque one at once.
     const int width = region.width();
     if (!allOpaque(image.pixelsAt(region.x(), region.y()), width))

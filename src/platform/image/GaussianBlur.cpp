@@ -2,6 +2,7 @@
 
 #include "platform/image/GaussianBlurKernels.h"
 #include "platform/image/ParallelRows.h"
+#include "platform/image/PixelKernels.h"
 #include "platform/image/ScratchMemory.h"
 #include "platform/image/VectorKernel.h"
 
@@ -344,12 +345,15 @@ struct ByteSink {
 
 // Working pixels: the four blurred channels, or black at the one blurred
 // channel as alpha. pixels(y) is row y from column outRect.x(); every
-// finished run of pixels goes through `after` when there is one.
+// finished run of pixels goes through `after` when there is one. With
+// `opaque`, each finished run is looked over while it is at hand, and
+// `opaque` cleared once one of its pixels is not opaque.
 template <int C, class Pixels>
 struct PixelSink {
     Pixels pixels;
     int x0 = 0;
     const std::function<void(int y, int x, Pixel* pixels, int count)>* after = nullptr;
+    std::atomic<bool>* opaque = nullptr;
 
     void store(int y, int column, const float* sums, int count) const
     {
@@ -360,6 +364,7 @@ struct PixelSink {
             alphaToPixels(sums, out, count);
         if (after && *after)
             (*after)(y, x0 + column, out, count);
+        lookOver(out, count);
     }
     void blend(int y, const float* a, const float* b, float wa, float wb, int width) const
     {
@@ -370,6 +375,12 @@ struct PixelSink {
             blendAlphaToPixels(out, a, b, wa, wb, width);
         if (after && *after)
             (*after)(y, x0, out, width);
+        lookOver(out, width);
+    }
+    void lookOver(const Pixel* out, int count) const
+    {
+        if (opaque && opaque->load(std::memory_order_relaxed) && !allOpaque(out, count))
+            opaque->store(false, std::memory_order_relaxed);
     }
 };
 
@@ -765,9 +776,16 @@ Image blurImage(const Image& source, const QRect& sourceRect, Edges edges, const
     if (steps.alphaOnly)
         done = blurOver(rows(AlphaRows()), edges, outRect, radius,
                         PixelSink<1, decltype(pixels)>{pixels, outRect.x(), &steps.after});
-    else
+    else {
+        // Told to what it is composited over: a blurred picture opaque all
+        // over (footage) hides what lies beneath it without another pass
+        // over its pixels.
+        std::atomic<bool> opaque = true;
         done = blurOver(rows(PixelRows()), edges, outRect, radius,
-                        PixelSink<4, decltype(pixels)>{pixels, outRect.x(), &steps.after});
+                        PixelSink<4, decltype(pixels)>{pixels, outRect.x(), &steps.after, &opaque});
+        if (done && opaque)
+            return out.image().markedOpaque();
+    }
     return done ? out.image() : Image();
 }
 
