@@ -17,7 +17,7 @@
 // start to end):
 // - the ffmpeg command encoding the same frames with the same encoder
 //   settings. The frames are drawn once by the same compositor into a raw
-//   BGRA file, which ffmpeg reads (from the page cache after the first run),
+//   BGRA file (in memory, /dev/shm, when there is room), which ffmpeg reads,
 //   so that it does the encoding and muxing alone (aims for H.264: the sheet
 //   road 1.1 times its time or less, on all cores and pinned to one core);
 // - for H.264, one ffmpeg command that decodes the clip, blurs half the
@@ -39,10 +39,24 @@
 // whole process pinned to one core on both sides (ffmpeg with -threads 1 as
 // well, melt with one rendering thread) and on all cores.
 //
+// The heavy scene: the same clip blurred whole (Gaussian, radius 10) under a
+// one-line outlined title, ten seconds at 1080p30, exported from the sheet
+// with the "YouTube 1080p" preset, where drawing a frame costs about as much
+// as encoding it. Paired with ffmpeg encoding the same frames, drawn
+// beforehand (aim: 1.1 or less on all cores and on one), and with one ffmpeg
+// process decoding the clip, blurring it (gblur, sigma 10), drawing the
+// title (drawtext, the same font, size, colours and outline) and encoding
+// with the same settings (aim: 1.0 or less on all cores). Its lines begin
+// "heavy scene".
+//
 // Beside them, the writer's change of pixel format alone: a drawn 1920 ×
 // 1080 frame (BGRA) into the encoder's 4:2:0 planes, against libswscale
 // doing the same in-process with the flags the writer used to give it
 // (bilinear, no resizing; its own threads on all cores, one pinned).
+//
+// QM_EXPORT_SECONDS makes every export that long instead of ten seconds
+// (0.5 with QM_EXPORT_ROUNDS=1 runs the whole program in a few minutes, to
+// see that it works; its figures say little).
 
 #include "ChildProcess.h"
 #include "CopyTiming.h"
@@ -79,6 +93,7 @@ extern "C" {
 #include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -100,14 +115,61 @@ namespace {
 
 struct Media {
     QTemporaryDir folder;
+    // Where the drawn frames go: a folder in memory (/dev/shm) when it has
+    // room for them, else `folder`. Made on first use.
+    std::optional<QTemporaryDir> framesFolder;
     QString clipPath;
     Composition composition;
     QMProject project;
     // The clip blurred whole under the title, for the melt comparison.
     Composition titledClip;
     QMProject titledClipProject;
+    // The clip blurred whole under a one-line title.
+    Composition heavy;
+    QMProject heavyProject;
     bool ok = false;
 };
+
+// How long every export is, in seconds.
+double exportSeconds()
+{
+    static const double length = [] {
+        bool ok = false;
+        const double asked = qEnvironmentVariable("QM_EXPORT_SECONDS").toDouble(&ok);
+        return ok && asked > 0 && asked <= seconds ? asked : seconds;
+    }();
+    return length;
+}
+
+// The heavy scene's title: one line of 86-point bold text with an outline.
+TextContent heavyTitle()
+{
+    TextContent text;
+    text.string = QStringLiteral("Quillmoor Studio");
+    text.fontName = QStringLiteral("DejaVuSans-Bold");
+    text.fontSize = 86;
+    text.color = QMColor(1, 0.9, 0.3, 1);
+    text.strokeColor = QMColor(0.05, 0.05, 0.2, 1);
+    text.strokeWidth = 4;
+    return text;
+}
+
+// The footage layer showing `clip` whole, blurred (Gaussian, radius 10).
+Layer blurredClip(const QUuid& clip)
+{
+    Layer blurred = layerOf(QStringLiteral("Clip"), LayerContent::video(clip), {960, 540});
+    blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                      {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
+    return blurred;
+}
+
+Composition compositionOf(std::vector<Layer> layers)
+{
+    Composition composition = Composition::make({.size = QMSize(1920, 1080)});
+    composition.duration = QMTime::fromSeconds(exportSeconds());
+    composition.layers = CowVector<Layer>(std::move(layers));
+    return composition;
+}
 
 // Made on first use and removed, with the gigabytes of drawn frames in its
 // folder, when the program ends.
@@ -131,7 +193,7 @@ const Media& media()
                         QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3")
                             .arg(frameWidth)
                             .arg(frameHeight)
-                            .arg(seconds),
+                            .arg(exportSeconds()),
                         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                         QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("30"),
                         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clipPath},
@@ -143,18 +205,16 @@ const Media& media()
         const MediaAsset still = stillAsset(stillPath);
         m->clipPath = clipPath;
         m->composition = sevenLayerComposition(clip.id, still.id).composition;
+        m->composition.duration = QMTime::fromSeconds(exportSeconds());
         m->project = QMProject::make({.compositions = {m->composition}, .assets = {clip, still}});
 
-        std::vector<Layer> layers; // top first
-        layers.push_back(layerOf(QStringLiteral("Title"), LayerContent::text(title()), titleCentre));
-        Layer blurred = layerOf(QStringLiteral("Clip"), LayerContent::video(clip.id), {960, 540});
-        blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
-                                          {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
-        layers.push_back(blurred);
-        m->titledClip = Composition::make({.size = QMSize(1920, 1080)});
-        m->titledClip.duration = QMTime::fromSeconds(seconds);
-        m->titledClip.layers = CowVector<Layer>(layers);
+        // Top first.
+        m->titledClip = compositionOf(
+            {layerOf(QStringLiteral("Title"), LayerContent::text(title()), titleCentre), blurredClip(clip.id)});
         m->titledClipProject = QMProject::make({.compositions = {m->titledClip}, .assets = {clip}});
+        m->heavy = compositionOf(
+            {layerOf(QStringLiteral("Title"), LayerContent::text(heavyTitle()), titleCentre), blurredClip(clip.id)});
+        m->heavyProject = QMProject::make({.compositions = {m->heavy}, .assets = {clip}});
         m->ok = true;
         return m;
     }();
@@ -169,30 +229,56 @@ ExportSettings settingsFor(Codec codec)
     return preset.settingsFor(media().composition);
 }
 
-// The frames the export writes, drawn once by the compositor, top row
-// first, premultiplied BGRA; empty when they could not be written.
-QString rawFrames(Codec codec)
+// The frames an export writes: of the seven-layer scene with its
+// background or without (for ProRes 4444), and of the heavy scene.
+enum class Frames { opaque, transparent, heavy };
+
+Codec codecOf(Frames frames)
 {
-    static QString paths[2];
-    QString& path = paths[int(codec)];
+    return frames == Frames::transparent ? Codec::proRes : Codec::h264;
+}
+
+// The frames the export writes, drawn once by the compositor, top row
+// first, premultiplied BGRA; empty when they could not be written. Those of
+// one scene at a time are kept: drawing another's removes them.
+QString rawFrames(Frames which)
+{
+    static QString paths[3];
+    QString& path = paths[int(which)];
     if (!path.isEmpty())
         return path;
+    for (QString& other : paths) {
+        if (!other.isEmpty())
+            QFile::remove(other);
+        other.clear();
+    }
     const Media& m = media();
-    const ExportSettings settings = settingsFor(codec);
-    Composition working = m.composition;
+    const bool heavy = which == Frames::heavy;
+    const ExportSettings settings =
+        heavy ? ExportPreset::youTube1080().settingsFor(m.heavy) : settingsFor(codecOf(which));
+    Composition working = heavy ? m.heavy : m.composition;
     working.isTransparent = preservesAlpha(settings.codec);
-    const AssembledComposition assembled = CompositionAssembler().assemble(working, m.project);
+    const AssembledComposition assembled =
+        CompositionAssembler().assemble(working, heavy ? m.heavyProject : m.project);
     VideoReaderPool pool;
     const TimelineFrameSource source(assembled.asset, pool);
     const RenderPlan& plan = assembled.plan;
+    static const QString names[3] = {QStringLiteral("opaque.bgra"), QStringLiteral("transparent.bgra"),
+                                     QStringLiteral("heavy.bgra")};
+    const QSize size = plan.renderSize();
+    const qint64 count = settings.frameRate.frameCountFor(settings.range.duration);
+    const qint64 bytes = count * size.width() * size.height() * qint64(sizeof(imaging::Pixel));
+    // Kept in memory where it can be (the page cache would hold them too),
+    // rather than taking gigabytes of a disk that may be short of them.
+    std::optional<QTemporaryDir>& memory = mediaInstance()->framesFolder;
+    if (!memory && QStorageInfo(QStringLiteral("/dev/shm")).bytesAvailable() > 2 * bytes)
+        memory.emplace(QStringLiteral("/dev/shm/quillmoor-bench-XXXXXX"));
     const QString file =
-        m.folder.filePath(codec == Codec::h264 ? QStringLiteral("opaque.bgra") : QStringLiteral("transparent.bgra"));
+        memory && memory->isValid() ? memory->filePath(names[int(which)]) : m.folder.filePath(names[int(which)]);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return {};
-    const QSize size = plan.renderSize();
     std::vector<char> row(size_t(size.width()) * sizeof(imaging::Pixel));
-    const qint64 count = settings.frameRate.frameCountFor(settings.range.duration);
     for (qint64 i = 0; i < count; ++i) {
         const QMTime t(i * settings.frameRate.denominator, settings.frameRate.numerator);
         FrameCompositor::SourceFrames frames;
@@ -331,13 +417,14 @@ QStringList quietFfmpeg(Cores cores)
 }
 
 // ffmpeg encoding the frames our export draws, drawn beforehand.
-RunResult encodeDrawnFrames(Codec codec, Cores cores)
+RunResult encodeDrawnFrames(Frames which, Cores cores)
 {
     if (!haveFfmpeg())
         return failed(QStringLiteral("ffmpeg is not installed"));
-    const QString frames = rawFrames(codec);
+    const QString frames = rawFrames(which);
     if (frames.isEmpty())
         return failed(QStringLiteral("the frames could not be drawn"));
+    const Codec codec = codecOf(which);
     const ExportSettings settings = settingsFor(codec);
     const QString output = media().folder.filePath(QStringLiteral("baseline.") + settings.fileExtension());
     QStringList arguments = quietFfmpeg(cores);
@@ -368,6 +455,50 @@ RunResult decodeBlurEncode(Cores cores)
                      "[0:v]split[a][b];[b]crop=960:1080:0:0,gblur=sigma=10[blurred];"
                      "[a][blurred]overlay=0:0,format=yuv420p[out]")
               << QStringLiteral("-map") << QStringLiteral("[out]");
+    arguments << encoderArguments(Codec::h264);
+    if (cores == Cores::one)
+        arguments << QStringLiteral("-threads") << QStringLiteral("1");
+    arguments << output;
+    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
+    QFile::remove(output);
+    return result;
+}
+
+// The heavy scene's title as ffmpeg's drawtext draws it: the same font,
+// size, colours and outline, its line centred on the title's place (y up in
+// the model, down in ffmpeg's).
+QString drawtextFilter()
+{
+    const TextContent text = heavyTitle();
+    const auto colour = [](const QMColor& c) {
+        return QStringLiteral("0x%1%2%3")
+            .arg(qRound(c.red * 255), 2, 16, QLatin1Char('0'))
+            .arg(qRound(c.green * 255), 2, 16, QLatin1Char('0'))
+            .arg(qRound(c.blue * 255), 2, 16, QLatin1Char('0'));
+    };
+    const QString fontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    const QString font =
+        QFile::exists(fontFile) ? QStringLiteral("fontfile=") + fontFile : QStringLiteral("font='DejaVu Sans Bold'");
+    return QStringLiteral(
+               "drawtext=%1:text='%2':fontsize=%3:fontcolor=%4:borderw=%5:bordercolor=%6:"
+               "x=(w-text_w)/2:y=%7-text_h/2")
+        .arg(font, text.string)
+        .arg(qRound(text.fontSize))
+        .arg(colour(text.color))
+        .arg(qRound(text.strokeWidth))
+        .arg(colour(text.strokeColor))
+        .arg(int(frameHeight - titleCentre.y()));
+}
+
+// One ffmpeg process doing the heavy scene's work: decoding the clip,
+// blurring it whole, drawing the title over it and encoding with the same
+// settings.
+RunResult heavyInOneFfmpeg(Cores cores)
+{
+    const QString output = media().folder.filePath(QStringLiteral("heavy-in-one.mp4"));
+    QStringList arguments = quietFfmpeg(cores);
+    arguments << QStringLiteral("-i") << media().clipPath << QStringLiteral("-vf")
+              << QStringLiteral("gblur=sigma=10,") + drawtextFilter() + QStringLiteral(",format=yuv420p");
     arguments << encoderArguments(Codec::h264);
     if (cores == Cores::one)
         arguments << QStringLiteral("-threads") << QStringLiteral("1");
@@ -441,7 +572,7 @@ RunResult meltExport(Cores cores)
         QStringLiteral("-profile"),
         profile,
         m.clipPath,
-        QStringLiteral("out=%1").arg(qRound(seconds * 30) - 1),
+        QStringLiteral("out=%1").arg(qRound(exportSeconds() * 30) - 1),
         QStringLiteral("-attach-cut"),
         QStringLiteral("avfilter.gblur"),
         QStringLiteral("av.sigma=10"),
@@ -621,10 +752,12 @@ std::vector<Pair> registerExportBenchmarks()
             ->Iterations(1);
         pairs.push_back({label, name + "/iterations:1/manual_time"});
     };
-    for (const Cores cores : {Cores::all, Cores::one}) {
-        const std::string suffix = std::string("/") + coresName(cores);
-        for (const Codec codec : {Codec::h264, Codec::proRes}) {
-            const std::string name = std::string(codecName(codec)) + suffix;
+    // Scene by scene, so that the frames drawn for one are made and dropped
+    // before the next scene's (2.5 GB each).
+    const Cores bothWays[] = {Cores::all, Cores::one};
+    for (const Codec codec : {Codec::h264, Codec::proRes}) {
+        for (const Cores cores : bothWays) {
+            const std::string name = std::string(codecName(codec)) + "/" + coresName(cores);
             const ExportPreset& preset =
                 codec == Codec::h264 ? ExportPreset::youTube1080() : ExportPreset::alphaProRes();
             const Side sheet = [codec, &preset] {
@@ -633,7 +766,9 @@ std::vector<Pair> registerExportBenchmarks()
             const Side session = [codec] {
                 return exportWithSession(media().composition, media().project, settingsFor(codec));
             };
-            const Side encoder = [codec, cores] { return encodeDrawnFrames(codec, cores); };
+            const Side encoder = [codec, cores] {
+                return encodeDrawnFrames(codec == Codec::h264 ? Frames::opaque : Frames::transparent, cores);
+            };
             addPair("BM_ExportSheet_vs_FfmpegEncoding/" + name,
                     "export from the sheet / ffmpeg encoding the same frames, " + name, sheet, encoder, cores);
             addPair("BM_ExportSession_vs_FfmpegEncoding/" + name,
@@ -647,6 +782,9 @@ std::vector<Pair> registerExportBenchmarks()
                     [cores] { return decodeBlurEncode(cores); }, cores);
             }
         }
+    }
+    for (const Cores cores : bothWays) {
+        const std::string suffix = std::string("/") + coresName(cores);
         addPair(
             "BM_ExportTitledClip_vs_Melt" + suffix, "export of the titled, blurred clip / melt, h264" + suffix,
             [] {
@@ -658,6 +796,22 @@ std::vector<Pair> registerExportBenchmarks()
                                          ExportPreset::youTube1080().settingsFor(m.titledClip));
             },
             [cores] { return meltExport(cores); }, cores);
+    }
+    for (const Cores cores : bothWays) {
+        const std::string suffix = std::string("/") + coresName(cores);
+        const std::string heavy =
+            std::string("heavy scene, ") + (cores == Cores::one ? "one core" : "all cores") + ": export vs ";
+        const Side heavySheet = [] {
+            const Media& m = media();
+            return exportFromTheSheet(m.heavyProject, ExportPreset::youTube1080(),
+                                      ExportPreset::youTube1080().settingsFor(m.heavy));
+        };
+        addPair(
+            "BM_HeavyScene_Sheet_vs_FfmpegEncoding" + suffix, heavy + "x264 on the same frames", heavySheet,
+            [cores] { return encodeDrawnFrames(Frames::heavy, cores); }, cores);
+        addPair(
+            "BM_HeavyScene_Sheet_vs_OneFfmpeg" + suffix, heavy + "one ffmpeg decoding, blurring, titling and encoding",
+            heavySheet, [cores] { return heavyInOneFfmpeg(cores); }, cores);
     }
     for (const Cores cores : {Cores::one, Cores::all}) {
         const std::string suffix = std::string("/") + coresName(cores);

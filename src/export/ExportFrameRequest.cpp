@@ -1,6 +1,7 @@
 #include "export/ExportFrameRequest.h"
 
 #include "platform/image/ScratchMemory.h"
+#include "render/CompositionInstruction.h"
 
 ExportFrameRequest::ExportFrameRequest(std::shared_ptr<const VideoCompositionInstruction> instruction, QMTime time,
                                        QSize renderSize, std::shared_ptr<const TimelineFrameSource> source,
@@ -10,7 +11,26 @@ ExportFrameRequest::ExportFrameRequest(std::shared_ptr<const VideoCompositionIns
 {
 }
 
+void ExportFrameRequest::takeSourceFrames()
+{
+    const auto* drawn = dynamic_cast<const QMCompositionInstruction*>(m_instruction.get());
+    if (!drawn)
+        return;
+    m_taken.emplace();
+    for (const std::int32_t track : drawn->plan.allVideoTrackIDs())
+        m_taken->emplace(track, takeFrame(track));
+}
+
 std::optional<imaging::Image> ExportFrameRequest::sourceFrame(std::int32_t trackID) const
+{
+    if (m_taken) {
+        const auto found = m_taken->find(trackID);
+        return found != m_taken->end() ? found->second : std::nullopt;
+    }
+    return takeFrame(trackID);
+}
+
+std::optional<imaging::Image> ExportFrameRequest::takeFrame(std::int32_t trackID) const
 {
     // The export draws footage at its stored size.
     if (m_readAhead) {

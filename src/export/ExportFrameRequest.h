@@ -5,6 +5,11 @@
 // holds them, else decoded on the spot) and an output buffer of the render
 // size. The drawn frame, or a null picture with the reason it could not be
 // drawn, arrives through the future.
+//
+// The footage read ahead is handed out in the order of the frames: when
+// several compositors draw side by side, each request takes its source
+// frames beforehand (takeSourceFrames()), in turn, on the thread that asks
+// for the frames.
 
 #include "render/FootageReadAhead.h"
 #include "render/TimelineFrameSource.h"
@@ -15,6 +20,7 @@
 #include <QSize>
 
 #include <future>
+#include <map>
 #include <memory>
 
 struct DrawnFrame {
@@ -29,6 +35,9 @@ public:
                        std::shared_ptr<FootageReadAhead> readAhead = nullptr);
 
     std::future<DrawnFrame> result() { return m_result.get_future(); }
+    // Takes the source frames of every track the instruction draws now, for
+    // the compositor to draw from later.
+    void takeSourceFrames();
 
     const VideoCompositionInstruction* instruction() const override { return m_instruction.get(); }
     QMTime compositionTime() const override { return m_time; }
@@ -43,10 +52,14 @@ public:
     }
 
 private:
+    std::optional<imaging::Image> takeFrame(std::int32_t trackID) const;
+
     std::shared_ptr<const VideoCompositionInstruction> m_instruction;
     QMTime m_time;
     QSize m_renderSize;
     std::shared_ptr<const TimelineFrameSource> m_source;
     std::shared_ptr<FootageReadAhead> m_readAhead;
+    // Taken beforehand (none for a track without a frame then).
+    std::optional<std::map<std::int32_t, std::optional<imaging::Image>>> m_taken;
     std::promise<DrawnFrame> m_result;
 };

@@ -31,9 +31,16 @@
 
 namespace {
 
-// Frames asked of the compositor ahead of the one being encoded, so that
-// drawing and encoding overlap.
-constexpr size_t framesAhead = 3;
+// With several cores, frames are drawn this many at a time, each whole on a
+// compositor of its own: the encoder leaves cores idle between the frames
+// it codes, and a frame drawn alone on one of them costs less than one
+// shared out over them all (no band waits for another, and none is drawn
+// twice where bands meet), so the drawing keeps ahead of the encoder. With
+// one core, one compositor draws.
+constexpr int maxDrawingCompositors = 4;
+// Frames asked for beyond those being drawn, so that drawing and encoding
+// overlap: together the bounded queue of frames between the two.
+constexpr size_t framesWaiting = 2;
 // Frames of sound mixed at a time.
 constexpr qint64 audioBlockFrames = 4096;
 
@@ -361,8 +368,8 @@ struct MoviePumps {
     // after both pumps ended leaves the result alone.
     std::atomic<bool> stoppedByCancel = false;
 
-    // Declared before the compositor, which is torn down first: the frames
-    // it still holds read through them.
+    // Declared before the compositors, which are torn down first: the frames
+    // they still hold read through them.
     VideoReaderPool pool;
     std::shared_ptr<const TimelineFrameSource> source;
     // The footage is decoded on threads of its own, a few frames ahead of
@@ -371,7 +378,7 @@ struct MoviePumps {
     // decodes each frame itself, rather than waking a decoding thread and
     // waiting for it on every frame.
     std::shared_ptr<FootageReadAhead> readAhead;
-    std::unique_ptr<QMVideoCompositor> compositor;
+    std::vector<std::unique_ptr<QMVideoCompositor>> compositors;
 
     MoviePumps(const ExportPlan& plan, const ExportSettings& settings, ExportOutput& output,
                const ExportSession::Progress& progress, const ExportSession& session)
@@ -379,10 +386,14 @@ struct MoviePumps {
     {
         if (output.writer->hasVideo()) {
             source = std::make_shared<TimelineFrameSource>(plan.assembled.asset, pool);
-            if (imaging::imagePool().maxThreadCount() > 1)
+            const int cores = imaging::imagePool().maxThreadCount();
+            if (cores > 1)
                 readAhead =
                     std::make_shared<FootageReadAhead>(plan.assembled.asset, FootageReadAhead::FrameSize::stored);
-            compositor = std::make_unique<QMVideoCompositor>();
+            const int drawing = std::clamp(cores / 2, 1, maxDrawingCompositors);
+            for (int i = 0; i < drawing; ++i)
+                compositors.push_back(std::make_unique<QMVideoCompositor>(
+                    drawing > 1 ? QMVideoCompositor::Drawing::onItsThread : QMVideoCompositor::Drawing::sharedOut));
         }
     }
 
@@ -427,6 +438,7 @@ struct MoviePumps {
             }
         }
         std::deque<std::pair<QMTime, std::future<DrawnFrame>>> inFlight;
+        const size_t framesAhead = compositors.size() + framesWaiting;
         qint64 next = 0;
         for (;;) {
             if (session.isCancelled()) {
@@ -434,11 +446,15 @@ struct MoviePumps {
                 break;
             }
             while (inFlight.size() < framesAhead && next < frames) {
-                const QMTime t = frameTime(next++);
+                const QMTime t = frameTime(next);
                 auto request =
                     std::make_shared<ExportFrameRequest>(instructionAt(t), t, video.renderSize, source, readAhead);
+                // Frames drawn side by side take their footage here, in turn.
+                if (compositors.size() > 1)
+                    request->takeSourceFrames();
                 inFlight.emplace_back(t, request->result());
-                compositor->startRequest(std::move(request));
+                compositors[size_t(next % qint64(compositors.size()))]->startRequest(std::move(request));
+                ++next;
             }
             if (inFlight.empty()) {
                 if (readAhead)
@@ -457,7 +473,8 @@ struct MoviePumps {
                 break;
             report(t.seconds());
         }
-        compositor->cancelAllPendingVideoCompositionRequests();
+        for (const std::unique_ptr<QMVideoCompositor>& compositor : compositors)
+            compositor->cancelAllPendingVideoCompositionRequests();
         if (readAhead)
             readAhead->stop();
         output.writer->abort();
@@ -520,7 +537,7 @@ struct MoviePumps {
             if (audioThread)
                 audioThread->join();
         }
-        compositor.reset();
+        compositors.clear();
         return PumpOutcome{stoppedByCancel, readFailure.reason()};
     }
 };

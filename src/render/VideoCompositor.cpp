@@ -2,6 +2,8 @@
 
 #include "render/FrameCompositor.h"
 
+#include "platform/image/ParallelRows.h"
+
 #include <QCoreApplication>
 
 #include <pthread.h>
@@ -23,7 +25,7 @@ QString CompositorError::description() const
     return {};
 }
 
-QMVideoCompositor::QMVideoCompositor() : m_worker([this] { run(); })
+QMVideoCompositor::QMVideoCompositor(Drawing drawing) : m_drawing(drawing), m_worker([this] { run(); })
 {
 }
 
@@ -63,6 +65,9 @@ void QMVideoCompositor::cancelAllPendingVideoCompositionRequests()
 void QMVideoCompositor::run()
 {
     pthread_setname_np(pthread_self(), "qm-compositor"); // at most 15 characters
+    std::optional<imaging::BandsOnThisThread> alone;
+    if (m_drawing == Drawing::onItsThread)
+        alone.emplace();
     for (;;) {
         Job job;
         bool cancelled = false;

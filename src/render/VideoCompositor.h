@@ -64,7 +64,12 @@ public:
 
 class QMVideoCompositor {
 public:
-    QMVideoCompositor();
+    // How the worker draws a frame: with the image kernels' work shared out
+    // over every core, or whole on its own thread, for a consumer that has
+    // several compositors draw frames side by side.
+    enum class Drawing { sharedOut, onItsThread };
+
+    explicit QMVideoCompositor(Drawing drawing = Drawing::sharedOut);
     // Requests still queued finish with compositorReleased; one being drawn
     // is completed first.
     ~QMVideoCompositor();
@@ -90,5 +95,6 @@ private:
     std::deque<Job> m_queue;
     bool m_isCancelled = false;
     bool m_released = false;
+    const Drawing m_drawing;
     std::thread m_worker;
 };

@@ -7,6 +7,7 @@
 #include "support/EventLoop.h"
 #include "support/FileSizeLimit.h"
 #include "support/FilePermissions.h"
+#include "support/PictureChecksum.h"
 #include "support/TestMedia.h"
 
 #include "platform/image/ParallelRows.h"
@@ -708,6 +709,62 @@ TEST_F(ExportSessionTest, WithOneDrawingThreadEveryFootageFrameIsDecodedWhereItI
     ASSERT_EQ(frames.size(), 15u);
     for (int i : {0, 1, 7, 14})
         EXPECT_LT(meanDifference(frames[size_t(i)], expected.at(QMTime(i, 30))), 12) << "frame " << i;
+}
+
+TEST_F(ExportSessionTest, AClipBlurredWholeUnderATitleIsWrittenAsItAlwaysWas)
+{
+    // The footage blurred over the whole frame (the drawing that costs as
+    // much as the encoding) under an outlined title, exported with one
+    // thread drawing and with several: the decoded movie holds the pixels
+    // it held when these checksums were taken. The encoder's threads follow
+    // the drawing's, and its output with them.
+    const QString clipFile = path(QStringLiteral("footage.mp4"));
+    const QString failed = testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("testsrc2=size=640x360:rate=30:duration=1"),
+                                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clipFile});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    MediaAsset clip;
+    clip.name = QStringLiteral("Footage");
+    clip.path = clipFile;
+    clip.hasVideoTrack = true;
+    Composition composition = Composition::make({.size = QMSize(640, 360)});
+    composition.duration = at(0.5);
+    Layer footage(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, at(1)));
+    footage.transform.position = AnimatedProperty::fromPoint(320, 180);
+    footage.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                      {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}})};
+    TextContent words;
+    words.string = QStringLiteral("Quillmoor Studio");
+    words.fontName = QStringLiteral("DejaVuSans-Bold");
+    words.fontSize = 40;
+    words.color = QMColor(1, 0.9, 0.3, 1);
+    words.strokeColor = QMColor(0.05, 0.05, 0.2, 1);
+    words.strokeWidth = 3;
+    Layer title(QStringLiteral("Title"), LayerContent::text(words), QMTimeRange(QMTime::zero, at(1)));
+    title.transform.position = AnimatedProperty::fromPoint(320, 280);
+    composition.layers = CowVector<Layer>(std::vector{title, footage});
+    const QMProject project = QMProject::make({.compositions = {composition}, .assets = {clip}});
+    const ExportSettings settings = settingsFor(composition, ExportCodec::h264, ExportMediaChannels::videoOnly);
+
+    const struct {
+        int threads;
+        const char* fused;
+        const char* unfused;
+    } cases[] = {{1, "0bc695bec8be797c", "214046ea4082f7e0"}, {4, "ac8ff5a444a2afd0", "e0b4a6b3cac77db6"}};
+    const int threads = imaging::imagePool().maxThreadCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threads);
+        imaging::imagePool().setMaxThreadCount(c.threads);
+        const QString out = path(QStringLiteral("heavy.mp4"));
+        ExportSession().exportComposition(composition, project, settings, out, {});
+        imaging::imagePool().setMaxThreadCount(threads);
+        const std::vector<QImage> frames = decodedFrames(out, 640, 360);
+        ASSERT_EQ(frames.size(), 15u);
+        std::vector<std::string> checksums;
+        for (const QImage& frame : frames)
+            checksums.push_back(picturechecksum::of(frame));
+        EXPECT_EQ(picturechecksum::ofAll(checksums), picturechecksum::expected(c.fused, c.unfused));
+    }
 }
 
 TEST_F(ExportSessionTest, AMutedNestedCompositionIsSilentInPlaybackAndInTheExport)

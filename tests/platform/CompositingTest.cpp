@@ -111,6 +111,33 @@ TEST(Compositing, LayersOverAPlainBackgroundGiveTheNewImage)
     }
 }
 
+TEST(Compositing, APictureOpaqueAllOverTheBackgroundIsTheResultItself)
+{
+    // Footage over the frame's background: the footage's own pixels, not a
+    // copy. One translucent pixel anywhere, the last row's last included,
+    // and the background shows there again.
+    const QRect frame(3, 1, 101, 37);
+    QImage bits(frame.size(), workingFormat);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            bits.setPixel(x, y, qRgb(x * 2, y * 6, 90));
+    const Image background = Image::constant(makePixel(20, 40, 60, 255)).cropped(frame);
+    const Image footage = Image::fromQImage(bits, frame.topLeft());
+    Image drawn = background;
+    sourceOverInto(drawn, footage);
+    EXPECT_EQ(drawn.pixelsKey(), footage.pixelsKey());
+    EXPECT_EQ(drawn.toQImage(), sourceOverCompositing(footage, background).toQImage());
+    for (const QPoint& at : {QPoint(0, 0), QPoint(40, 20), QPoint(frame.width() - 1, frame.height() - 1)}) {
+        QImage holed = bits;
+        holed.setPixel(at, qPremultiply(qRgba(200, 100, 50, 128)));
+        const Image translucent = Image::fromQImage(holed, frame.topLeft());
+        Image over = background;
+        sourceOverInto(over, translucent);
+        EXPECT_NE(over.pixelsKey(), translucent.pixelsKey());
+        EXPECT_EQ(over.toQImage(), sourceOverCompositing(translucent, background).toQImage());
+    }
+}
+
 TEST(Compositing, OpaqueRowsCoverWhatIsUnderThemAndOthersStillBlend)
 {
     // Rows of a layer that are wholly opaque, opaque but for one pixel,

@@ -1,5 +1,7 @@
 #include "platform/image/GaussianBlur.h"
 
+#include "support/PictureChecksum.h"
+
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -431,3 +433,69 @@ TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
 }
 
 } // namespace
+
+TEST(GaussianBlur, EveryRoadKeepsThePixelsItHad)
+{
+    // The full grid, the smoothly weighed halved grid and the coarser ones,
+    // over a finite image and a clamped one, four channels and one: the
+    // pixels each gave when these checksums were taken.
+    const Image source = noise(QRect(-21, 13, 157, 93), 11);
+    const QRect besideTheSource(-40, 0, 220, 120);
+    const struct {
+        double radius;
+        bool clamped;
+        bool alphaOnly;
+        const char* fused;
+        const char* unfused;
+    } cases[] = {
+        {1.5, false, false, "0481688a7c4be508", "0481688a7c4be508"},
+        {1.5, true, false, "62d09137a3cd663d", "62d09137a3cd663d"},
+        {6, false, false, "f01ae4e37758e076", "f01ae4e37758e076"},
+        {6, true, false, "67721b21a23bd880", "67721b21a23bd880"},
+        {10, false, false, "68def852b0803380", "68def852b0803380"},
+        {10, true, false, "2ceb2650e9c416d8", "2ceb2650e9c416d8"},
+        {10, false, true, "c3d3b2f276f72972", "c3d3b2f276f72972"},
+        {24, false, false, "f7781f1420a508a8", "c319cda47a7ef78f"},
+        {24, true, false, "6099de35e06181b1", "6099de35e06181b1"},
+    };
+    for (const auto& c : cases) {
+        BlurSteps steps;
+        steps.alphaOnly = c.alphaOnly;
+        const Image blurred = c.clamped ? gaussianBlur(source.clampedToExtent(), c.radius, besideTheSource, steps)
+                                        : gaussianBlur(source, c.radius, Image::infiniteExtent(), steps);
+        EXPECT_EQ(picturechecksum::of(blurred), picturechecksum::expected(c.fused, c.unfused))
+            << "radius " << c.radius << (c.clamped ? ", clamped" : "") << (c.alphaOnly ? ", alpha only" : "");
+    }
+    QImage grey(157, 93, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar((x * 37 + y * 11 + (x * y) % 7 * 29) % 256);
+    EXPECT_EQ(picturechecksum::of(gaussianBlurGrey(grey, 10, QRect(-5, 3, 170, 80))),
+              picturechecksum::expected("4c3cf42f7be38e18", "4c3cf42f7be38e18"));
+}
+
+TEST(GaussianBlur, TellsWhenItsPixelsAreOpaqueAllOver)
+{
+    // Footage blurred with its edges repeated is opaque everywhere, which
+    // the compositor may then take without looking at every pixel again;
+    // a translucent picture, or one fading into the clear around it, is not.
+    const QRect rect(-7, 4, 131, 77);
+    QImage bits(rect.size(), workingFormat);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            bits.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    const Image opaque = Image::fromQImage(bits, rect.topLeft());
+    EXPECT_FALSE(opaque.isKnownOpaque());
+    for (const double radius : {1.5, 6.0, 10.0, 24.0}) {
+        Image blurred = gaussianBlur(opaque.clampedToExtent(), radius, rect);
+        ASSERT_EQ(blurred.kind(), Image::Kind::Bitmap);
+        EXPECT_TRUE(blurred.isKnownOpaque()) << "radius " << radius;
+        EXPECT_TRUE(blurred.cropped(QRect(0, 10, 20, 20)).translated(3, -2).isKnownOpaque());
+        EXPECT_FALSE(gaussianBlur(opaque, radius).isKnownOpaque()) << "radius " << radius;
+        blurred.detachPixels();
+        EXPECT_FALSE(blurred.isKnownOpaque());
+    }
+    QImage holed = bits;
+    holed.setPixel(60, 30, qPremultiply(qRgba(200, 100, 50, 128)));
+    EXPECT_FALSE(gaussianBlur(Image::fromQImage(holed, rect.topLeft()).clampedToExtent(), 6, rect).isKnownOpaque());
+}

@@ -52,6 +52,21 @@ TEST(ParallelRows, EveryItemRunsOnceAlsoFromInsideABand)
         EXPECT_EQ(end, 3);
     });
     EXPECT_EQ(calls, 1);
+
+    // Work that would be shared out stays whole on a thread that asks for it.
+    {
+        const BandsOnThisThread alone;
+        calls = 0;
+        forEachBand(outer, 1 << 20, [&](int first, int end) {
+            ++calls;
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(end, outer);
+        });
+        EXPECT_EQ(calls, 1);
+    }
+    calls = 0;
+    forEachBand(outer, 1 << 20, [&](int, int) { ++calls; });
+    EXPECT_EQ(calls > 1, threads > 1);
 }
 
 TEST(ParallelRows, FewerItemsThanBandsGiveEachBandAtLeastOneItem)

@@ -4,6 +4,7 @@
 
 #include "render/LivePreviewRenderer.h"
 #include "support/EventLoop.h"
+#include "support/PictureChecksum.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,66 @@ TEST(FrameCompositorTest, MotionBlurAveragesEightClampedSamples)
     // the weight stays at the start.
     composition.motionBlurShutterAngle = 180;
     EXPECT_NEAR(colourAt(draw(composition, 0), 0, 5)[0], 160, 40);
+}
+
+TEST(FrameCompositorTest, AClipBlurredWholeUnderATitleKeepsItsPixels)
+{
+    // Three frames of full-frame footage, each another picture, blurred
+    // (radius 10) by an effect of its own layer or by an adjustment layer
+    // over it, under an outlined title: the pixels each road drew when these
+    // checksums were taken.
+    ensureCoreApplication();
+    const auto footage = [](int frame) {
+        QImage picture(1920, 1080, imaging::workingFormat);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<imaging::Pixel*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                row[x] = imaging::makePixel((x * 7 + y * 3 + frame * 40) & 255, ((x ^ y) + frame * 9) & 255,
+                                            (x * y / 64 + frame * 5) & 255, 255);
+        }
+        return imaging::Image::fromQImage(picture);
+    };
+    const EffectInstance blur(QStringLiteral("blur.gaussian"), true,
+                              {{QStringLiteral("radius"), AnimatedProperty::fromDouble(10)}});
+    TextContent words;
+    words.string = QStringLiteral("Quillmoor Studio");
+    words.fontName = QStringLiteral("DejaVuSans-Bold");
+    words.fontSize = 86;
+    words.color = QMColor(1, 0.9, 0.3, 1);
+    words.strokeColor = QMColor(0.05, 0.05, 0.2, 1);
+    words.strokeWidth = 4;
+    Layer title(QStringLiteral("Title"), LayerContent::text(words),
+                QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    title.transform.position = AnimatedProperty::fromPoint(960, 860);
+    Layer clip(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()),
+               QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    clip.transform.position = AnimatedProperty::fromPoint(960, 540);
+    Layer adjustment(QStringLiteral("Blur"), LayerContent::adjustment(QMSize(1920, 1080)),
+                     QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    adjustment.transform.position = AnimatedProperty::fromPoint(960, 540);
+    adjustment.effects = {blur};
+    Layer blurredClip = clip;
+    blurredClip.effects = {blur};
+
+    const struct {
+        const char* road;
+        std::vector<Layer> layers;
+        const char* fused;
+        const char* unfused;
+    } cases[] = {
+        {"the clip's own effect", {title, blurredClip}, "b782af9f92be3812", "017492dd92b8289d"},
+        {"an adjustment layer", {title, adjustment, clip}, "b782af9f92be3812", "017492dd92b8289d"},
+    };
+    for (const auto& c : cases) {
+        RenderPlan plan(compositionOf(QMSize(1920, 1080), c.layers, QMColor(0.1, 0.2, 0.3, 1)));
+        plan.videoTrackIDs = {{clip.id, 1}};
+        std::vector<std::string> checksums;
+        for (int frame = 0; frame < 3; ++frame) {
+            const imaging::Image drawn = FrameCompositor::composeFrame(plan, QMTime(frame, 30), {{1, footage(frame)}});
+            checksums.push_back(picturechecksum::of(drawn.materialized(QRect(0, 0, 1920, 1080))));
+        }
+        EXPECT_EQ(picturechecksum::ofAll(checksums), picturechecksum::expected(c.fused, c.unfused)) << c.road;
+    }
 }
 
 TEST(LivePreviewRendererTest, FramesWithoutFootageAtThePlanSize)

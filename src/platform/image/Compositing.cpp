@@ -1,9 +1,11 @@
 #include "platform/image/Compositing.h"
 
+#include "platform/image/ParallelRows.h"
 #include "platform/image/PixelKernels.h"
 #include "platform/image/VectorKernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +68,26 @@ void sourceOverRow(const Pixel* a, const Pixel* b, Pixel* out, int count)
     sourceOverPixels(a + i, b + i, out + i, count - i);
 }
 
+// Whether `image` is a stored bitmap over exactly `region`, opaque all over.
+bool opaqueOver(const Image& image, const QRect& region)
+{
+    if (image.kind() != Image::Kind::Bitmap || image.extent() != region)
+        return false;
+    if (image.isKnownOpaque())
+        return true;
+    // The first row tells most pictures apart from an opaque one at once.
+    const int width = region.width();
+    if (!allOpaque(image.pixelsAt(region.x(), region.y()), width))
+        return false;
+    std::atomic<bool> opaque = true;
+    forEachBand(region.height() - 1, width / 8, [&](int first, int end) {
+        for (int y = region.y() + 1 + first; y < region.y() + 1 + end && opaque.load(std::memory_order_relaxed); ++y)
+            if (!allOpaque(image.pixelsAt(region.x(), y), width))
+                opaque = false;
+    });
+    return opaque;
+}
+
 // Weights of the dissolve are counted in 4096ths.
 constexpr int mixScale = 4096;
 
@@ -105,6 +127,13 @@ Image additionCompositing(const Image& image, const Image& background)
 
 void sourceOverInto(Image& background, const Image& image)
 {
+    // A picture opaque all over the background (footage over the
+    // composition's background) hides it: the result is that picture
+    // itself, its pixels neither copied nor gone over again.
+    if (!background.isInfinite() && !background.isEmpty() && opaqueOver(image, background.extent())) {
+        background = image;
+        return;
+    }
     compositeInto(background, image, sourceOverRow);
 }
 

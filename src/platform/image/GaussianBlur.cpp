@@ -2,6 +2,7 @@
 
 #include "platform/image/GaussianBlurKernels.h"
 #include "platform/image/ParallelRows.h"
+#include "platform/image/PixelKernels.h"
 #include "platform/image/ScratchMemory.h"
 #include "platform/image/VectorKernel.h"
 
@@ -344,12 +345,15 @@ struct ByteSink {
 
 // Working pixels: the four blurred channels, or black at the one blurred
 // channel as alpha. pixels(y) is row y from column outRect.x(); every
-// finished run of pixels goes through `after` when there is one.
+// finished run of pixels goes through `after` when there is one. With
+// `opaque`, each finished run is looked over while it is at hand, and
+// `opaque` cleared once one of its pixels is not opaque.
 template <int C, class Pixels>
 struct PixelSink {
     Pixels pixels;
     int x0 = 0;
     const std::function<void(int y, int x, Pixel* pixels, int count)>* after = nullptr;
+    std::atomic<bool>* opaque = nullptr;
 
     void store(int y, int column, const float* sums, int count) const
     {
@@ -360,6 +364,7 @@ struct PixelSink {
             alphaToPixels(sums, out, count);
         if (after && *after)
             (*after)(y, x0 + column, out, count);
+        lookOver(out, count);
     }
     void blend(int y, const float* a, const float* b, float wa, float wb, int width) const
     {
@@ -370,6 +375,12 @@ struct PixelSink {
             blendAlphaToPixels(out, a, b, wa, wb, width);
         if (after && *after)
             (*after)(y, x0, out, width);
+        lookOver(out, width);
+    }
+    void lookOver(const Pixel* out, int count) const
+    {
+        if (opaque && opaque->load(std::memory_order_relaxed) && !allOpaque(out, count))
+            opaque->store(false, std::memory_order_relaxed);
     }
 };
 
@@ -432,7 +443,7 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
     // Cells are averaged as the first pass reads them: cells x...x + count - 1
     // of cell row j, from the f source rows summed first, then f pixels per cell.
     const float cellScale = 1.0f / float(f * f);
-    auto readCells = [&](int j, int x, int count, float* out) {
+    auto readSpan = [&](int j, int x, int count, float* out) {
         const int span = count * f;
         const int spanX = origin.x() + x * f;
         // The columns of the span inside the source, [inFirst, inEnd).
@@ -489,6 +500,27 @@ bool blurReduced(const Rows& source, Edges edges, const QRect& outRect, double r
             std::swap(sum, halves);
         }
         pairsToFloats<C>(sum.data(), out, count, cellScale);
+    };
+    // A row of cells reaching past the source's columns (as the ring of
+    // cells outside a clamped source does) is read in three: the cells
+    // beside the source on either side, and those of two whole columns of
+    // it all at once. Each cell is its own sum, however it is read.
+    auto readCells = [&](int j, int x, int count, float* out) {
+        if (f == 2) {
+            // Cells 0 ... pairs - 1 hold two of the source's columns each.
+            const int pairs = sourceRect.width() / 2;
+            const int inside = std::clamp(0, x, x + count);
+            const int beyond = std::clamp(pairs, inside, x + count);
+            if (inside < beyond && (inside > x || beyond < x + count)) {
+                if (inside > x)
+                    readSpan(j, x, inside - x, out);
+                readSpan(j, inside, beyond - inside, out + qint64(inside - x) * C);
+                if (beyond < x + count)
+                    readSpan(j, beyond, x + count - beyond, out + qint64(beyond - x) * C);
+                return;
+            }
+        }
+        readSpan(j, x, count, out);
     };
 
     // Pixel x sits at cell coordinate (x - origin - (f - 1) / 2) / f; it is
@@ -744,9 +776,16 @@ Image blurImage(const Image& source, const QRect& sourceRect, Edges edges, const
     if (steps.alphaOnly)
         done = blurOver(rows(AlphaRows()), edges, outRect, radius,
                         PixelSink<1, decltype(pixels)>{pixels, outRect.x(), &steps.after});
-    else
+    else {
+        // Told to what it is composited over: a blurred picture opaque all
+        // over (footage) hides what lies beneath it without another pass
+        // over its pixels.
+        std::atomic<bool> opaque = true;
         done = blurOver(rows(PixelRows()), edges, outRect, radius,
-                        PixelSink<4, decltype(pixels)>{pixels, outRect.x(), &steps.after});
+                        PixelSink<4, decltype(pixels)>{pixels, outRect.x(), &steps.after, &opaque});
+        if (done && opaque)
+            return out.image().markedOpaque();
+    }
     return done ? out.image() : Image();
 }
 

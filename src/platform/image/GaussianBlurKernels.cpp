@@ -83,8 +83,23 @@ template <int Rows>
                                                 int taps)
 {
     Vec sum[Rows][columnVectors] = {};
-    // Source row s is tap s - j of output row j: read once, added into all.
-    for (int s = 0; s < taps + Rows - 1; ++s) {
+    // Source row s is tap s - j of output row j: read once, added into all
+    // whose kernel reaches it. The first and last few rows a block reads
+    // lie beyond the reach of some of its output rows, whose weight there
+    // is zero: nothing is added for those.
+    const auto add = [&](int s, int jFirst, int jEnd) {
+        Vec v[columnVectors];
+        for (int k = 0; k < columnVectors; ++k)
+            v[k] = load(rows[s] + i + qint64(k) * vecFloats);
+        for (int j = 0; j < Rows; ++j)
+            if (j >= jFirst && j < jEnd)
+                for (int k = 0; k < columnVectors; ++k)
+                    sum[j][k] += load(w + qint64(s - j) * vecFloats) * v[k];
+    };
+    const int shared = std::max(Rows - 1, taps); // rows from Rows - 1 up to here feed every output row
+    for (int s = 0; s < Rows - 1; ++s)
+        add(s, std::max(0, s - taps + 1), std::min(Rows, s + 1));
+    for (int s = Rows - 1; s < shared; ++s) {
         Vec v[columnVectors];
         for (int k = 0; k < columnVectors; ++k)
             v[k] = load(rows[s] + i + qint64(k) * vecFloats);
@@ -92,6 +107,8 @@ template <int Rows>
             for (int k = 0; k < columnVectors; ++k)
                 sum[j][k] += load(w + qint64(s - j) * vecFloats) * v[k];
     }
+    for (int s = shared; s < taps + Rows - 1; ++s)
+        add(s, s - taps + 1, Rows);
     for (int j = 0; j < Rows; ++j)
         for (int k = 0; k < columnVectors; ++k)
             store(out[j] + i + qint64(k) * vecFloats, sum[j][k]);

@@ -219,6 +219,15 @@ void Image::detachPixels()
 {
     Q_ASSERT(m_kind == Kind::Bitmap);
     m_pixels.detach();
+    m_knownOpaque = false;
+}
+
+Image Image::markedOpaque() const
+{
+    Q_ASSERT(m_kind == Kind::Bitmap);
+    Image result = *this;
+    result.m_knownOpaque = true;
+    return result;
 }
 
 Pixel Image::pixelAt(int x, int y) const

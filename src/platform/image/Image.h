@@ -91,6 +91,14 @@ public:
     // pixelsAt() points to may then be written, by several threads at
     // once, without touching any other image. Only for Kind::Bitmap.
     void detachPixels();
+    // Whether every pixel of a stored bitmap (or of the rectangle a clamped
+    // one repeats) is known to be opaque, as the kernel that wrote them
+    // found; false tells nothing. Cropping, moving and clamping keep it;
+    // detachPixels() drops it, the pixels being about to be written.
+    bool isKnownOpaque() const { return m_knownOpaque; }
+    // For kernels: this image, whose stored pixels they have found opaque
+    // all over. Only for Kind::Bitmap.
+    Image markedOpaque() const;
 
     // The bounding rectangle of two extents (either may be null).
     static QRect united(const QRect& a, const QRect& b);
@@ -110,6 +118,7 @@ private:
     QImage m_pixels;   // Bitmap, Clamped: top row first
     QPoint m_origin;   // y-up position of the stored bottom-left pixel
     QRect m_clampRect; // Clamped: the rectangle whose edges repeat
+    bool m_knownOpaque = false;
 };
 
 // Reads an image a row at a time over a region, for kernels: rows of a

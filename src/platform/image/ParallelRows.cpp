@@ -20,6 +20,9 @@ namespace {
 // one, each waiting for helpers that were still being woken.
 constexpr qint64 minimumWorkPerBand = 128 * 1024;
 
+// BandsOnThisThread objects alive on this thread.
+thread_local int bandsOnThisThread = 0;
+
 // One call's bands, claimed one at a time by whichever thread comes next.
 // Helpers share it, so one that starts after the call has returned finds no
 // band left and never touches the (by then gone) body.
@@ -91,7 +94,7 @@ void forEachBand(int count, qint64 costPerItem, const std::function<void(int fir
     // A few bands per thread even out rows of unequal cost.
     const qint64 byWork = totalWork / minimumWorkPerBand;
     const int bands = int(std::clamp<qint64>(std::min<qint64>(byWork, qint64(threads) * 4), 1, count));
-    if (bands <= 1 || threads <= 1) {
+    if (bands <= 1 || threads <= 1 || bandsOnThisThread > 0) {
         body(0, count);
         return;
     }
@@ -109,6 +112,16 @@ void forEachBand(int count, qint64 costPerItem, const std::function<void(int fir
         shared->finished.wait(done);
     if (shared->failure)
         std::rethrow_exception(shared->failure);
+}
+
+BandsOnThisThread::BandsOnThisThread()
+{
+    ++bandsOnThisThread;
+}
+
+BandsOnThisThread::~BandsOnThisThread()
+{
+    --bandsOnThisThread;
 }
 
 } // namespace imaging

@@ -19,4 +19,16 @@ QThreadPool& imagePool();
 // to repay the hand-over stays on the calling thread.
 void forEachBand(int count, qint64 costPerItem, const std::function<void(int first, int end)>& body);
 
+// While one lives, forEachBand() on the thread that made it calls the body
+// once over the whole range, on that thread: for a thread that is one of
+// several drawing whole frames side by side, where a frame shared out over
+// every core would only wait on the others' bands. Nests; one thread's.
+class BandsOnThisThread {
+public:
+    BandsOnThisThread();
+    ~BandsOnThisThread();
+    BandsOnThisThread(const BandsOnThisThread&) = delete;
+    BandsOnThisThread& operator=(const BandsOnThisThread&) = delete;
+};
+
 } // namespace imaging

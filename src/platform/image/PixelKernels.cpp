@@ -318,4 +318,13 @@ Image blendWithMask(const Image& image, const Image& mask)
     return applyCompositingKernel(image, mask.cropped(image.extent()), blendWithMaskRow).cropped(image.extent());
 }
 
+QM_VECTOR_KERNEL
+bool allOpaque(const Pixel* pixels, int count)
+{
+    Pixel allOf = ~Pixel(0);
+    for (int i = 0; i < count; ++i)
+        allOf &= pixels[i];
+    return alphaOf(allOf) == 255;
+}
+
 } // namespace imaging

@@ -35,6 +35,9 @@ Image applyCompositingFunction(const Image& a, const Image& b, const Compositing
 // transparent, as every compositing kernel here does.
 void compositeInto(Image& b, const Image& a, CompositingKernel kernel);
 
+// Whether every one of `count` pixels is opaque.
+bool allOpaque(const Pixel* pixels, int count);
+
 // `function` looked up in a table of its 256 results for transparent black
 // at each alpha: the same pixels, for a colour function whose result
 // depends on a pixel's alpha alone (a silhouette), at the cost of a lookup.
