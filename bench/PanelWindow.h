@@ -4,7 +4,7 @@
 // step in it as the user meets it: from the step through the end of the
 // window's own repaint (every event the step posts handled, the paints
 // included), against one plain copy of a 1920 × 1080 frame (CopyTiming.h),
-// with the 90th percentile, the interface thread's own processor time and
+// with the median and 90th percentile, the interface thread's own processor time and
 // the load average beside it.
 
 #include "CopyTiming.h"
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -64,10 +65,24 @@ struct PanelWindow {
         for (QWidget* child : window->findChildren<QWidget*>())
             child->installEventFilter(&counter);
         settle();
-        while (window->playback().isBuilding())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        settle();
+        waitForPlayer();
         trackArea = window->findChild<TimelineTrackArea*>(QLatin1String(TimelinePartNames::trackArea));
+    }
+
+    // Lets the player build and draw the frames it was asked for (the first
+    // one of a project of many large layers takes seconds on one core), so
+    // that the steps timed after do not share their core with it.
+    void waitForPlayer()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (int quiet = 0; quiet < 2 && waited.elapsed() < 120000;) {
+            settle();
+            const bool busy = window->playback().isBuilding() || window->playback().player().isDrawingFrames();
+            quiet = busy ? 0 : quiet + 1;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        settle();
     }
 
     // Handles what the step posted, the window's repaint included.
@@ -146,8 +161,8 @@ inline void restartPeakMemory()
 }
 
 // Times `step` as the user meets it, each time after one copy of a frame
-// on as many cores: the median in copies ("copies"), the 90th percentile
-// in milliseconds, the interface thread's own processor time (the median,
+// on as many cores: the median in copies ("copies"), the median and the
+// 90th percentile in milliseconds ("p50_ms", "p90_ms"), the interface thread's own processor time (the median,
 // "gui_ms": on a shared machine the wall time of a pinned run includes the
 // turns other processes take on its core, and the frames the stage's
 // thread draws meanwhile), the peak resident memory of the process when they
@@ -183,6 +198,7 @@ template <class Step, class Between>
     }
     if (!copyTimes.empty() && median(copyTimes) > 0)
         state.counters["copies"] = median(stepTimes) / median(copyTimes);
+    state.counters["p50_ms"] = median(stepTimes) * 1000;
     state.counters["p90_ms"] = percentile(stepTimes, 0.9) * 1000;
     if (!threadTimes.empty())
         state.counters["gui_ms"] = median(threadTimes) * 1000;

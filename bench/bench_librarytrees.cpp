@@ -1,19 +1,24 @@
 // What the library's two trees cost the interface thread:
 // - listing a folder of 10,000 files through the Files tab's store (media
 //   kinds only, folders first, by name), against `ls -1` of the same folder
-//   under the same locale, run in the same process's affinity;
+//   under the same locale as a process in the same affinity (spawned and
+//   waited for, its output to /dev/null: what a shell's `time` shows), and
+//   against reading the folder in process with `readdir` and sorting the
+//   names in the store's order;
 // - building the project tree's roots, and its roots filtered by a query,
 //   for 5,000 assets and 50 compositions of 20 layers, against 10,000
 //   QFileInfo::exists calls on the same files (what the tree asks the disk).
-// Each pinned to one core and on all cores; each run next to the one it is
-// measured against, and the median of the runs' ratios.
+// Each pinned to one core and on all cores; each run next to the ones it is
+// measured against, the median of the runs' ratios, and the load beside it.
 
 #include "CopyTiming.h"
 #include "ChildProcess.h"
+#include "RatioReporter.h"
 
 #include "library/files/FileBrowserStore.h"
 #include "library/project/ProjectTreeNode.h"
 #include "library/project/ProjectTreePanel.h"
+#include "library/tree/NameOrder.h"
 #include "model/project/QMProject.h"
 
 #include <QApplication>
@@ -23,7 +28,14 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 using namespace benchsupport;
 
@@ -66,6 +78,47 @@ QMProject bigProject(const QTemporaryDir& folder)
     return project;
 }
 
+// `ls -1 folder` as a process, its output to /dev/null, waited for without
+// polling: milliseconds from spawning it to its end; none when it failed.
+std::optional<double> lsMs(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    char ls[] = "ls";
+    char one[] = "-1";
+    std::vector<char> argument(path.begin(), path.end());
+    argument.push_back('\0');
+    char* argv[] = {ls, one, argument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The folder's names as `readdir` gives them (hidden ones left out), in the
+// store's order: the least a listing in process does.
+size_t readdirSorted(const QString& folder)
+{
+    std::vector<QString> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                names.push_back(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(dir);
+    }
+    NameOrder::sort(names, [](const QString& name) { return name; });
+    return names.size();
+}
+
 template <typename Work>
 double medianMs(int runs, Work work)
 {
@@ -97,30 +150,42 @@ int main(int argc, char** argv)
         FileBrowserStore store;
         size_t listed = 0;
         const auto list = [&] { listed = store.listChildren(QUrl::fromLocalFile(folder.path()))->size(); };
-        const auto ls = [&] {
-            const ChildRun run = runMeasured(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()}, 60000);
-            if (!run.ok)
-                std::fprintf(stderr, "ls failed\n");
-        };
+        size_t read = 0;
+        const auto direct = [&] { read = readdirSorted(folder.path()); };
         // The process's first listing also reads the tables of name
         // patterns: timed on its own (the later first runs read none).
         const double firstMs = medianMs(1, list);
-        // Each listing next to an `ls` run, so that both meet the same load
-        // on a shared machine; the median of the pairs' ratios.
+        const std::string loadBefore = loadAverage();
+        // Each listing next to an `ls` run and an in-process read, so that
+        // all meet the same load on a shared machine; the median of the
+        // runs' ratios.
         std::vector<double> storeRuns;
         std::vector<double> lsRuns;
-        std::vector<double> ratios;
-        for (int run = 0; run < 11; ++run) {
+        std::vector<double> readdirRuns;
+        std::vector<double> lsRatios;
+        std::vector<double> readdirRatios;
+        for (int run = 0; run < 21; ++run) {
             storeRuns.push_back(medianMs(1, list));
-            lsRuns.push_back(medianMs(1, ls));
-            ratios.push_back(storeRuns.back() / lsRuns.back());
+            const std::optional<double> ls = lsMs(folder.path());
+            if (!ls) {
+                std::fprintf(stderr, "ls -1 failed\n");
+                return 1;
+            }
+            lsRuns.push_back(*ls);
+            readdirRuns.push_back(medianMs(1, direct));
+            lsRatios.push_back(storeRuns.back() / lsRuns.back());
+            readdirRatios.push_back(storeRuns.back() / readdirRuns.back());
         }
         const double storeMs = median(storeRuns);
-        const double lsMs = median(lsRuns);
+        const double lsMedianMs = median(lsRuns);
+        const double readdirMs = median(readdirRuns);
         std::printf(
-            "files tab, %d files (%zu media listed), %s: first run %.1f ms, store %.1f ms, ls -1 %.1f ms, "
-            "ratio %.2fx (median of pairs; ratio of medians %.2fx)\n",
-            fileCount, listed, coresName(cores), firstMs, storeMs, lsMs, median(ratios), storeMs / lsMs);
+            "files tab, %d files (%zu media listed of %zu read), %s: first run %.1f ms, store %.1f ms, "
+            "ls -1 %.1f ms, readdir and sort %.1f ms; store vs ls -1 %.2fx (ratio of medians %.2fx), vs "
+            "readdir and sort %.2fx (medians of the runs' own ratios); load %s before, %s after\n",
+            fileCount, listed, read, coresName(cores), firstMs, storeMs, lsMedianMs, readdirMs, median(lsRatios),
+            storeMs / lsMedianMs, median(readdirRatios), loadBefore.c_str(), loadAverage().c_str());
+        std::fflush(stdout);
 
         size_t kept = 0;
         const auto tree = [&] { kept = ProjectTreeNode::roots(project).size(); };
@@ -148,9 +213,10 @@ int main(int argc, char** argv)
         }
         std::printf(
             "project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
-            "ms (%.2fx), %d exists calls %.1f ms (ratios: medians of the runs' own)\n",
+            "ms (%.2fx), %d exists calls %.1f ms (ratios: medians of the runs' own); load %s\n",
             assetCount, compositionCount, layersPerComposition, coresName(cores), median(treeRuns), median(treeRatios),
-            median(filteredRuns), median(filteredRatios), int(paths.size()), median(existsRuns));
+            median(filteredRuns), median(filteredRatios), int(paths.size()), median(existsRuns),
+            loadAverage().c_str());
         (void)kept;
         (void)present;
     }

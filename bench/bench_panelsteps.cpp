@@ -388,6 +388,7 @@ void graphDragSteps(benchmark::State& state, Cores cores, Window& w)
         return;
     }
     int n = 0;
+    w.waitForPlayer();
     timeSteps(state, cores, [&] { drag.step(++n); });
 }
 
@@ -445,6 +446,7 @@ void clipMoveSteps(benchmark::State& state, Cores cores, Window& w, const QPoint
         return;
     }
     qint64 turn = 0;
+    w.waitForPlayer();
     timeSteps(state, cores, [&] {
         const double offset = 10 + 1.5 * double(++turn % 60);
         w.send(viewport, QEvent::MouseMove, press + QPointF(offset, 0), Qt::NoButton, Qt::LeftButton);
@@ -557,6 +559,7 @@ void stageMoveSteps(benchmark::State& state, Cores cores, Window& w)
         return;
     }
     int step = 1;
+    w.waitForPlayer();
     timeSteps(state, cores, [&] {
         w.send(overlay, QEvent::MouseMove, start + QPointF(3 + step % 61, (step * 7) % 37), Qt::NoButton,
                Qt::LeftButton);
@@ -751,7 +754,7 @@ void inChild(benchmark::State& state, const std::string& name)
         }
         const double unit = figures.value(QLatin1String("time_unit")).toString() == QLatin1String("ms") ? 1e-3 : 1e-9;
         state.SetIterationTime(figures.value(QLatin1String("real_time")).toDouble() * unit);
-        for (const char* counter : {"copies", "p90_ms", "gui_ms", "open_MiB", "peak_MiB", "load"}) {
+        for (const char* counter : {"copies", "p50_ms", "p90_ms", "gui_ms", "open_MiB", "peak_MiB", "load"}) {
             if (const QJsonValue value = figures.value(QLatin1String(counter)); value.isDouble())
                 state.counters[counter] = value.toDouble();
         }
@@ -894,7 +897,7 @@ void printGrowth(const RatioReporter& reporter, const std::string& step, const c
                 reporter.counter(*last, "load").value_or(0));
 }
 
-// For the compositions whose layers show: the 90th percentile, the mean and
+// For the compositions whose layers show: the median, the 90th percentile, the mean and
 // the peak resident memory at each size, and the growth of the 90th
 // percentile from the smallest to the largest.
 void printShownGrowth(const RatioReporter& reporter, ShownStep step, SolidSize size, const char* cores)
@@ -912,9 +915,10 @@ void printShownGrowth(const RatioReporter& reporter, ShownStep step, SolidSize s
         first = first.value_or(*p90);
         last = *p90;
         char text[160];
-        std::snprintf(text, sizeof text, " p90 %.2f ms (mean %.2f, peak %.0f MiB, load %.1f) at %d;", *p90,
-                      *reporter.time(*name), reporter.counter(*name, "peak_MiB").value_or(0),
-                      reporter.counter(*name, "load").value_or(0), layers);
+        std::snprintf(text, sizeof text, " p50 %.2f / p90 %.2f ms (mean %.2f, peak %.0f MiB, load %.1f) at %d;",
+                      reporter.counter(*name, "p50_ms").value_or(0), *p90, *reporter.time(*name),
+                      reporter.counter(*name, "peak_MiB").value_or(0), reporter.counter(*name, "load").value_or(0),
+                      layers);
         line += text;
     }
     if (first && last && *first > 0) {

@@ -12,12 +12,13 @@
 // Full (aim: half the drawing or less), Full with the baseline below.
 //
 // 4K: a 3840 × 2160 composition showing a 3840 × 2160, 30 fps H.264 clip,
-// played at Half and Quarter on all cores (aim: every frame shown, none
-// dropped), against ffmpeg decoding and scaling the same clip to the same
-// size in real time (`ffmpeg -re -i clip -vf scale=W:H -pix_fmt bgra -f null
-// -`, a whole process; its start-up is a small part of ten seconds): the
-// processor time of each per second of playback (aim at Quarter: 1.2 times
-// ffmpeg's or less).
+// played at Half and Quarter on a 1280 × 720 stage view painted as the
+// window's is (aim: every frame shown, none dropped), in
+// turn with ffmpeg decoding the same clip and scaling it to the same size
+// as a user would ask it (`ffmpeg -i clip -vf scale=iw/2:-1 -f null -`, a
+// whole process), on all cores and with the whole process pinned to one
+// core: the processor time each spends on the ten seconds of the clip,
+// medians of runs taken in turn (aim: 1.0 times ffmpeg's or less).
 //
 // A scrub: 100 positions at random frames of the 1080p clip (the footage
 // alone, full size), each handed to the playback controller as a drag would
@@ -46,6 +47,7 @@
 #include "playback/PlaybackController.h"
 #include "playback/Player.h"
 #include "render/GeneratedImageFactory.h"
+#include "ui/views/PlayerLayerView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +55,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -147,11 +149,29 @@ std::shared_ptr<const AssembledComposition> assembledUhd(double renderScale)
         CompositionAssembler().assemble(composition, project, renderScale));
 }
 
-// Plays `item` from the start to its end in real time and reports what it
-// took.
-void playThrough(benchmark::State& state, const std::shared_ptr<const AssembledComposition>& item)
+// What one play-through took.
+struct PlayRun {
+    double seconds = 0;         // wall time from play to the end
+    double cpuSeconds = 0;      // processor time of the whole process meanwhile
+    Player::FrameCounts counts; // frames counted meanwhile
+    qint64 painted = 0;         // frames the view painted
+};
+
+// The size of the stage's picture in a window filling a 1920 × 1080 screen.
+const QSize stageSize(1280, 720);
+
+// Plays `item` from the start to its end in real time; `shown` puts the
+// frames on a stage view of stageSize, painted on this thread as the
+// window's is.
+PlayRun playOnce(const std::shared_ptr<const AssembledComposition>& item, bool shown = false)
 {
     Player player(std::make_unique<MonotonicClock>(), nullptr);
+    std::unique_ptr<PlayerLayerView> view;
+    if (shown) {
+        view = std::make_unique<PlayerLayerView>(&player);
+        view->resize(stageSize);
+        view->show();
+    }
     player.replaceCurrentItem(item);
     QFuture<bool> first = player.seek(QMTime::zero);
     while (!first.isFinished())
@@ -166,24 +186,39 @@ void playThrough(benchmark::State& state, const std::shared_ptr<const AssembledC
     const double cpuBefore = processSeconds();
     player.play();
     loop.exec();
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    const double cpu = processSeconds() - cpuBefore;
-
+    PlayRun run;
+    run.seconds = double(wall.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = processSeconds() - cpuBefore;
     const Player::FrameCounts after = player.frameCounts();
-    const qint64 drawn = after.drawn - before.drawn;
-    const double meanDrawing =
-        drawn > 0 ? double((after.drawingTime - before.drawingTime).count()) / 1e9 / double(drawn) : 0;
+    run.counts.shown = after.shown - before.shown;
+    run.counts.dropped = after.dropped - before.dropped;
+    run.counts.drawn = after.drawn - before.drawn;
+    run.counts.drawingTime = after.drawingTime - before.drawingTime;
+    run.counts.footageReadAhead = after.footageReadAhead - before.footageReadAhead;
+    run.counts.footageDecodedOnDemand = after.footageDecodedOnDemand - before.footageDecodedOnDemand;
+    run.painted = view ? view->framesScaled() : 0;
+    return run;
+}
+
+// Plays `item` from the start to its end in real time and reports what it
+// took.
+void playThrough(benchmark::State& state, const std::shared_ptr<const AssembledComposition>& item)
+{
+    const PlayRun run = playOnce(item);
+    const double elapsed = run.seconds;
+    const qint64 drawn = run.counts.drawn;
+    const double meanDrawing = drawn > 0 ? double(run.counts.drawingTime.count()) / 1e9 / double(drawn) : 0;
     state.SetIterationTime(std::max(1e-9, meanDrawing));
-    state.counters["shown"] = double(after.shown - before.shown);
-    state.counters["fps"] = double(after.shown - before.shown) / elapsed;
-    state.counters["dropped"] = double(after.dropped - before.dropped);
+    state.counters["shown"] = double(run.counts.shown);
+    state.counters["fps"] = double(run.counts.shown) / elapsed;
+    state.counters["dropped"] = double(run.counts.dropped);
     state.counters["drawn"] = double(drawn);
     state.counters["drawingPerPeriod"] = meanDrawing / framePeriod;
-    state.counters["cpuPercent"] = 100 * cpu / elapsed;
+    state.counters["cpuPercent"] = 100 * run.cpuSeconds / elapsed;
     // Footage frames taken from those decoded ahead, and those decoded on
     // demand while playing.
-    state.counters["readAhead"] = double(after.footageReadAhead - before.footageReadAhead);
-    state.counters["onDemand"] = double(after.footageDecodedOnDemand - before.footageDecodedOnDemand);
+    state.counters["readAhead"] = double(run.counts.footageReadAhead);
+    state.counters["onDemand"] = double(run.counts.footageDecodedOnDemand);
     state.counters["seconds"] = elapsed;
     state.counters["width"] = item->videoComposition.renderSize.width();
 }
@@ -200,43 +235,100 @@ void BM_Playback(benchmark::State& state, double renderScale, Cores cores)
         playThrough(state, item);
 }
 
-void BM_Playback4K(benchmark::State& state, double renderScale)
+// How many times each side of a 4K pair runs: QM_PLAYBACK_ROUNDS, else 3.
+int rounds()
 {
-    if (uhdClip().isEmpty()) {
-        state.SkipWithError("no 4K clip (ffmpeg missing or failed)");
-        return;
-    }
-    const std::shared_ptr<const AssembledComposition> item = assembledUhd(renderScale);
-    for (auto _ : state)
-        playThrough(state, item);
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("QM_PLAYBACK_ROUNDS", &ok);
+    return ok && wanted > 0 ? wanted : 3;
 }
 
-// ffmpeg decoding the 4K clip and scaling it to the preview's size, paced
-// to real time by -re; the time of a run is its processor time per second
-// of wall time.
-void BM_Playback4K_FfmpegRealTime_Baseline(benchmark::State& state, double renderScale)
+// The one-minute load average now.
+double loadNow()
+{
+    double one = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &one) != 1)
+            one = 0;
+        std::fclose(file);
+    }
+    return one;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The player showing the 4K clip at `renderScale` (Half: 1/2, Quarter: 1/4)
+// in real time on a stage view, then ffmpeg decoding the clip and scaling it to the same
+// size as a user would ask it (`ffmpeg -i clip -vf scale=iw/2:-1 -f null
+// -`, as fast as it can, a whole process), in turn, `rounds()` times each,
+// every run printed beside the load it started under. The measure of each
+// side is the processor time it spent on the ten seconds of the clip. The
+// pair's time is the median of ours; its counters the anchor's median, the
+// ratio of the medians, the median load and the frames shown and dropped
+// (the median run's).
+void BM_Playback4K_Pair(benchmark::State& state, int divisor, Cores cores)
 {
     if (uhdClip().isEmpty()) {
         state.SkipWithError("no 4K clip (ffmpeg missing or failed)");
         return;
     }
-    const QSize size = RenderPlan::outputSize(QMSize(uhd.width(), uhd.height()), renderScale);
+    const std::shared_ptr<const AssembledComposition> item = assembledUhd(1.0 / divisor);
+    const QStringList anchor{QStringLiteral("-nostdin"),
+                             QStringLiteral("-v"),
+                             QStringLiteral("error"),
+                             QStringLiteral("-i"),
+                             uhdClip(),
+                             QStringLiteral("-vf"),
+                             QStringLiteral("scale=iw/%1:-1").arg(divisor),
+                             QStringLiteral("-f"),
+                             QStringLiteral("null"),
+                             QStringLiteral("-")};
+    const CoreLimit limit(cores);
+    const char* const label = divisor == 2 ? "Half" : "Quarter";
     for (auto _ : state) {
-        const ChildRun run = runMeasured(
-            QStringLiteral("ffmpeg"),
-            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"),
-             QStringLiteral("-i"), uhdClip(), QStringLiteral("-vf"),
-             QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height()), QStringLiteral("-pix_fmt"),
-             QStringLiteral("bgra"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
-            int(seconds * 4000));
-        if (!run.ok) {
-            state.SkipWithError("ffmpeg failed");
-            return;
+        std::vector<double> cpu[2], loads, shown, dropped;
+        for (int round = 1; round <= rounds(); ++round) {
+            for (int side = 0; side < 2; ++side) {
+                const double load = loadNow();
+                double wall = 0;
+                if (side == 0) {
+                    const PlayRun run = playOnce(item, true);
+                    if (run.painted < run.counts.shown / 2) {
+                        state.SkipWithError("the stage view was not painted");
+                        return;
+                    }
+                    cpu[0].push_back(run.cpuSeconds);
+                    shown.push_back(double(run.counts.shown));
+                    dropped.push_back(double(run.counts.dropped));
+                    wall = run.seconds;
+                } else {
+                    const ChildRun run = runMeasured(QStringLiteral("ffmpeg"), anchor, int(seconds * 6000) + 60000);
+                    if (!run.ok) {
+                        state.SkipWithError("ffmpeg failed");
+                        return;
+                    }
+                    cpu[1].push_back(run.cpuSeconds);
+                    wall = run.wallSeconds;
+                }
+                loads.push_back(load);
+                std::printf("  4K30 %s, %s, round %d, %s: %.2f s of processor time in %.2f s (load %.2f)\n", label,
+                            coresName(cores), round, side == 0 ? "player" : "ffmpeg", cpu[side].back(), wall, load);
+                std::fflush(stdout);
+            }
         }
-        state.SetIterationTime(run.cpuSeconds / run.wallSeconds);
-        state.counters["cpuPercent"] = 100 * run.cpuSeconds / run.wallSeconds;
-        state.counters["seconds"] = run.wallSeconds;
-        state.counters["width"] = size.width();
+        const double mine = median(cpu[0]), theirs = median(cpu[1]);
+        state.SetIterationTime(mine);
+        state.counters["anchor_s"] = theirs;
+        state.counters["ratio"] = mine / theirs;
+        state.counters["load"] = median(loads);
+        // The fewest shown and the most dropped of the runs.
+        state.counters["shown"] = *std::min_element(shown.begin(), shown.end());
+        state.counters["dropped"] = *std::max_element(dropped.begin(), dropped.end());
     }
 }
 
@@ -409,13 +501,19 @@ BENCHMARK_CAPTURE(BM_Scrub_PlainSeek_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_Playback4K, half, 0.5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Playback4K, quarter, 0.25)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Playback4K_FfmpegRealTime_Baseline, half, 0.5)
+BENCHMARK_CAPTURE(BM_Playback4K_Pair, half_allCores, 2, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_Playback4K_FfmpegRealTime_Baseline, quarter, 0.25)
+BENCHMARK_CAPTURE(BM_Playback4K_Pair, quarter_allCores, 4, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K_Pair, half_oneThread, 2, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Playback4K_Pair, quarter_oneThread, 4, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -438,7 +536,7 @@ int main(int argc, char** argv)
     // The blank canvas movie goes to a scratch cache folder.
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
@@ -457,20 +555,20 @@ int main(int argc, char** argv)
             qPrintable(QStringLiteral("1080p playback processor time, Half / Full, %1").arg(QString::fromUtf8(cores))),
             half, full, "cpuPercent");
     }
-    for (const char* size : {"half", "quarter"}) {
-        const std::string ours = std::string("BM_Playback4K/") + size + "/iterations:1/manual_time";
-        const std::string theirs =
-            std::string("BM_Playback4K_FfmpegRealTime_Baseline/") + size + "/iterations:1/manual_time";
-        const std::optional<double> shown = reporter.counter(ours, "shown"),
-                                    dropped = reporter.counter(ours, "dropped");
-        if (shown && dropped)
-            std::printf("4K30 playback at %s: %.0f of %.0f frames shown, %.0f dropped\n", size, *shown, seconds * 30,
-                        *dropped);
-        printCounterRatio(
-            reporter,
-            qPrintable(QStringLiteral("4K30 playback processor time at %1 / ffmpeg decoding and scaling in real time")
-                           .arg(QString::fromUtf8(size))),
-            ours, theirs, "cpuPercent");
+    for (const char* cores : {"allCores", "oneThread"}) {
+        for (const char* size : {"half", "quarter"}) {
+            const std::string name =
+                std::string("BM_Playback4K_Pair/") + size + "_" + cores + "/iterations:1/manual_time";
+            const std::optional<double> ratio = reporter.counter(name, "ratio"), load = reporter.counter(name, "load"),
+                                        shown = reporter.counter(name, "shown"),
+                                        dropped = reporter.counter(name, "dropped");
+            if (ratio && load && shown && dropped)
+                std::printf(
+                    "4K30 playback at %s, %s: processor time / ffmpeg decoding and scaling to the same size: "
+                    "%.2fx (medians of %d runs each, taken in turn; load %.1f); at least %.0f of %.0f frames "
+                    "shown, at most %.0f dropped\n",
+                    size, cores, *ratio, rounds(), *load, *shown, seconds * 30, *dropped);
+        }
     }
     for (const char* cores : {"allCores", "oneThread"}) {
         const std::string measured = std::string("BM_Scrub/") + cores + "/iterations:1/manual_time";

@@ -47,7 +47,7 @@ run() {
     failed+=("$name")
   fi
 }
-run fuzz_project_decode "$build/project.dict" 32768 "$build/corpus"
+run fuzz_project_decode "$build/project.dict" 32768 "$build/corpus" fuzz/seeds/project
 run fuzz_clipboard_paste "$build/project.dict" 16384 "$build/clipboard-corpus"
 run fuzz_assistant_reply fuzz/assistant-reply.dict 65536 "$build/assistant-corpus" fuzz/seeds/assistant-reply
 

@@ -79,6 +79,8 @@ public:
     bool isPlaying() const { return m_playing; }
     // Playing, with the clock still waiting for the first frames.
     bool isWaitingForFirstFrames() const { return m_starting; }
+    // Whether a frame is being drawn: a seek's, or one ahead of playing.
+    bool isDrawingFrames() const { return m_pendingSeek.has_value() || m_inFlight > 0; }
     float rate() const { return m_playing ? 1.0f : 0.0f; }
     float volume() const { return m_volume->load(); }
     // Kept within 0…1.

@@ -89,11 +89,20 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
 {
     const CowVector<Layer>& layers = composition.layers;
     Walk& walk = m_walk;
-    const bool same = walk.t == t && walk.compositionSize == composition.size && walk.layers.size() == layers.size();
     walk.visited = 0;
-    if (same && walk.layers.sharesStorage(layers))
-        return;
-    if (!same) {
+    walk.changed.clear();
+    const bool same = walk.t == t && walk.compositionSize == composition.size && walk.flags.size() == layers.size();
+    CowChanges changes;
+    if (same) {
+        changes = layers.changesSince(walk.layers, CowSameID{});
+        if (changes.isSame()) {
+            walk.layers = layers;
+            walk.restarted = false;
+            return;
+        }
+    }
+    const bool restart = !same || changes.isRestacked();
+    if (restart) {
         walk.flags.assign(layers.size(), 0);
         walk.known.assign(layers.size(), Known());
         walk.holds.assign(layers.size(), 0);
@@ -102,20 +111,12 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
         walk.activeAdjustingCount = 0;
         walk.overBudget = false;
     }
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (same) {
-            if (const size_t run = layers.sharedRun(i, walk.layers)) {
-                i += run - 1;
-                continue;
-            }
-            ++walk.visited;
-            if (layers.sharesElement(i, walk.layers, i))
-                continue;
-        } else {
-            ++walk.visited;
-        }
+    const auto look = [&](size_t i) {
+        ++walk.visited;
         const std::uint8_t before = walk.flags[i];
         const std::uint8_t after = flagsOf(layers[i], t);
+        if (!restart)
+            walk.changed.push_back({i, before, walk.bytes[i]});
         walk.soloVisualCount += bool(after & soloVisual);
         walk.soloVisualCount -= bool(before & soloVisual);
         walk.activeAdjustingCount += bool(after & activeAdjusting);
@@ -126,25 +127,156 @@ void StageSceneBuilder::walk(const Composition& composition, const QMTime& t)
             walk.holds[i] = 0;
         }
         walk.bytes[i] = 0;
+    };
+    if (restart) {
+        for (size_t i = 0; i < layers.size(); ++i)
+            look(i);
+    } else {
+        for (const size_t i : changes.indices)
+            look(i);
     }
+    walk.restarted = restart;
     walk.layers = layers;
     walk.t = t;
     walk.compositionSize = composition.size;
 }
 
+StageSceneBuilder::Made StageSceneBuilder::makeSprite(size_t i, const RenderPlan& plan, const QMTime& t,
+                                                      const EffectRenderContext& context, std::uint64_t number,
+                                                      size_t& seen, qint64 room, StageSprite& sprite)
+{
+    const Composition& composition = plan.composition;
+    const Layer& layer = composition.layers[i];
+    Known& known = m_walk.known[i];
+    // A nested composition's picture and a still's file are the plan's,
+    // which may change while the layer stays the value it was.
+    const bool steady = layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
+    m_walk.holds[i] = 1;
+    const std::uint64_t key = steady && known.signature != 0 ? known.signature : signature(layer, plan, t);
+    known.signature = key;
+    auto entry = m_cache.find(layer.id);
+    if (entry == m_cache.end() || entry->second.signature != key) {
+        std::optional<Raster> raster = rasterise(layer, plan, t, context, room);
+        if (raster && raster->tooLarge) {
+            // Past the budget before its bitmap was even made.
+            m_walk.bytes[i] = raster->tooLarge;
+            return Made::overBudget;
+        }
+        if (!raster) {
+            // No sprite this time; a bitmap it had stays.
+            if (entry != m_cache.end() && entry->second.seen != number) {
+                entry->second.seen = number;
+                ++seen;
+            }
+            known.entry = nullptr;
+            known.sprite.reset();
+            return Made::none;
+        }
+        if (entry != m_cache.end()) {
+            m_bytes -= entry->second.raster.bytes();
+            entry->second = CachedSprite{key, std::move(*raster), 0};
+        } else {
+            entry = m_cache.emplace(layer.id, CachedSprite{key, std::move(*raster), 0}).first;
+        }
+        m_bytes += entry->second.raster.bytes();
+    }
+    CachedSprite& cached = entry->second;
+    if (cached.seen != number) {
+        cached.seen = number;
+        ++seen;
+    }
+    m_walk.bytes[i] = cached.raster.bytes();
+    if (m_walk.bytes[i] > room)
+        return Made::overBudget;
+    known.entry = &cached;
+
+    sprite = StageSprite();
+    sprite.id = layer.id;
+    sprite.image = cached.raster.image;
+    sprite.fill = cached.raster.fill;
+    sprite.fillSize = cached.raster.fillSize;
+    sprite.imageOrigin = cached.raster.imageOrigin;
+    sprite.placement = FrameCompositor::placementTransform(layer, composition, t, cached.raster.layerSize, 1.0);
+    sprite.opacity = FrameCompositor::effectiveOpacity(layer, composition, t);
+    if (const std::optional<QString> filter = ciFilterName(layer.blendMode))
+        sprite.compositingFilter = compositingFilterName(*filter);
+    // Kept only for a layer whose sprite follows from itself alone.
+    if (steady && !layer.parentLayerID)
+        known.sprite = sprite;
+    else
+        known.sprite.reset();
+    return Made::sprite;
+}
+
+StageScene StageSceneBuilder::finished(const Composition& composition) const
+{
+    StageScene result;
+    result.sprites = m_last.sprites;
+    result.compositionSize = composition.size.toSizeF();
+    if (!composition.isTransparent)
+        result.backgroundColor = composition.backgroundColor;
+    return result;
+}
+
+std::optional<StageScene> StageSceneBuilder::changedScene(const RenderPlan& plan, const QMTime& t, bool anySolo)
+{
+    if (!m_last.reusable || m_walk.restarted || anySolo != m_last.anySolo
+        || m_last.spriteAt.size() != m_walk.flags.size())
+        return std::nullopt;
+    const std::vector<std::uint8_t>& flags = m_walk.flags;
+    const auto drawnBy = [&](std::uint8_t f) { return (f & shows) && (!anySolo || (f & soloVisual)); };
+    // Each changed layer still shows, or still does not.
+    for (const ChangedLayer& changed : m_walk.changed) {
+        if (drawnBy(changed.flagsBefore) != drawnBy(flags[changed.index]))
+            return std::nullopt;
+    }
+    const EffectRenderContext context(plan.composition.size, t, 1.0);
+    // The cache's entries stay marked by the last full scene's number: this
+    // scene shows the same layers.
+    const std::uint64_t number = m_sceneNumber;
+    size_t seen = 0;
+    qint64 bytes = m_last.bytes;
+    for (const ChangedLayer& changed : m_walk.changed) {
+        const size_t i = changed.index;
+        if (!drawnBy(flags[i]))
+            continue;
+        StageSprite sprite;
+        const Made made =
+            makeSprite(i, plan, t, context, number, seen, m_spriteBudget - (bytes - changed.bytesBefore), sprite);
+        if (made != Made::sprite || !m_walk.known[i].sprite) {
+            // The whole scene is made again, which finds the same.
+            m_last.reusable = false;
+            return std::nullopt;
+        }
+        bytes += m_walk.bytes[i] - changed.bytesBefore;
+        m_last.sprites.replace(size_t(m_last.spriteAt[i]), std::move(sprite));
+    }
+    m_last.bytes = bytes;
+    return finished(plan.composition);
+}
+
 std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const QMTime& t)
 {
     const Composition& composition = plan.composition;
-    if (!plan.videoTrackIDs.empty())
+    if (!plan.videoTrackIDs.empty()) {
+        m_last.reusable = false;
         return std::nullopt;
-    if (composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1.0)
+    }
+    if (composition.motionBlurEnabled && composition.motionBlurShutterAngle > 1.0) {
+        m_last.reusable = false;
         return std::nullopt;
+    }
     walk(composition, t);
     const std::vector<std::uint8_t>& flags = m_walk.flags;
     // The stage cannot apply a layer's effects to what lies beneath it.
-    if (m_walk.activeAdjustingCount > 0)
+    if (m_walk.activeAdjustingCount > 0) {
+        m_last.reusable = false;
         return std::nullopt;
+    }
     const bool anySolo = m_walk.soloVisualCount > 0;
+    if (std::optional<StageScene> changed = changedScene(plan, t, anySolo))
+        return changed;
+    m_last.reusable = false;
     const auto drawn = [&](size_t i) { return (flags[i] & shows) && (!anySolo || (flags[i] & soloVisual)); };
 
     // Refused for the budget before, and still over it by the sizes known.
@@ -161,9 +293,11 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
     const std::uint64_t number = ++m_sceneNumber;
     size_t seen = 0;
     qint64 bytes = 0;
-    StageScene result;
+    bool allKept = true;
+    std::vector<StageSprite> sprites;
+    std::vector<std::int32_t> spriteAt(flags.size(), -1);
     // The first layer is the top of the stack: the walk starts at the bottom.
-    result.sprites.reserve(m_walk.drawnCount);
+    sprites.reserve(m_walk.drawnCount);
     for (size_t i = flags.size(); i-- > 0;) {
         if (!drawn(i)) {
             // Its entry goes below; what pointed at it goes now.
@@ -174,83 +308,32 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
             continue;
         }
         Known& known = m_walk.known[i];
-        // Kept only for a layer whose sprite follows from itself alone.
         if (known.entry && known.sprite) {
             if (known.entry->seen != number) {
                 known.entry->seen = number;
                 ++seen;
             }
             bytes += m_walk.bytes[i];
-            result.sprites.push_back(*known.sprite);
+            spriteAt[i] = std::int32_t(sprites.size());
+            sprites.push_back(*known.sprite);
             continue;
         }
-
-        const Layer& layer = composition.layers[i];
-        // A nested composition's picture and a still's file are the plan's,
-        // which may change while the layer stays the value it was.
-        const bool steady = layer.kind() != LayerKind::precomposition && layer.kind() != LayerKind::image;
-        m_walk.holds[i] = 1;
-        const std::uint64_t key = steady && known.signature != 0 ? known.signature : signature(layer, plan, t);
-        known.signature = key;
-        auto entry = m_cache.find(layer.id);
-        if (entry == m_cache.end() || entry->second.signature != key) {
-            const qint64 room = m_spriteBudget - bytes;
-            std::optional<Raster> raster = rasterise(layer, plan, t, context, room);
-            if (raster && raster->tooLarge) {
-                // Past the budget before its bitmap was even made.
-                m_walk.bytes[i] = raster->tooLarge;
-                releaseBitmaps();
-                m_walk.overBudget = true;
-                return std::nullopt;
-            }
-            if (!raster) {
-                // No sprite this time; a bitmap it had stays.
-                if (entry != m_cache.end() && entry->second.seen != number) {
-                    entry->second.seen = number;
-                    ++seen;
-                }
-                known.entry = nullptr;
-                known.sprite.reset();
-                continue;
-            }
-            if (entry != m_cache.end()) {
-                m_bytes -= entry->second.raster.bytes();
-                entry->second = CachedSprite{key, std::move(*raster), 0};
-            } else {
-                entry = m_cache.emplace(layer.id, CachedSprite{key, std::move(*raster), 0}).first;
-            }
-            m_bytes += entry->second.raster.bytes();
-        }
-        CachedSprite& cached = entry->second;
-        if (cached.seen != number) {
-            cached.seen = number;
-            ++seen;
-        }
-        m_walk.bytes[i] = cached.raster.bytes();
-        bytes += m_walk.bytes[i];
-        if (bytes > m_spriteBudget) {
+        StageSprite sprite;
+        const Made made = makeSprite(i, plan, t, context, number, seen, m_spriteBudget - bytes, sprite);
+        if (made == Made::overBudget) {
             // Past the budget: no scene, and nothing kept for it.
             releaseBitmaps();
             m_walk.overBudget = true;
             return std::nullopt;
         }
-        known.entry = &cached;
-
-        StageSprite sprite;
-        sprite.id = layer.id;
-        sprite.image = cached.raster.image;
-        sprite.fill = cached.raster.fill;
-        sprite.fillSize = cached.raster.fillSize;
-        sprite.imageOrigin = cached.raster.imageOrigin;
-        sprite.placement = FrameCompositor::placementTransform(layer, composition, t, cached.raster.layerSize, 1.0);
-        sprite.opacity = FrameCompositor::effectiveOpacity(layer, composition, t);
-        if (const std::optional<QString> filter = ciFilterName(layer.blendMode))
-            sprite.compositingFilter = compositingFilterName(*filter);
-        if (steady && !layer.parentLayerID)
-            known.sprite = sprite;
-        else
-            known.sprite.reset();
-        result.sprites.push_back(std::move(sprite));
+        if (made == Made::none) {
+            allKept = false;
+            continue;
+        }
+        bytes += m_walk.bytes[i];
+        allKept = allKept && known.sprite.has_value();
+        spriteAt[i] = std::int32_t(sprites.size());
+        sprites.push_back(std::move(sprite));
     }
 
     // Every entry this scene did not show goes, with its bitmap.
@@ -263,15 +346,20 @@ std::optional<StageScene> StageSceneBuilder::scene(const RenderPlan& plan, const
         });
     }
 
-    m_walk.drawnCount = result.sprites.size();
-    result.compositionSize = composition.size.toSizeF();
-    if (!composition.isTransparent)
-        result.backgroundColor = composition.backgroundColor;
-    return result;
+    m_walk.drawnCount = sprites.size();
+    m_last.sprites = CowVector<StageSprite>(std::move(sprites));
+    m_last.spriteAt = std::move(spriteAt);
+    m_last.bytes = bytes;
+    m_last.anySolo = anySolo;
+    // A layer with no sprite this time (nothing to draw) may gain one
+    // without the layers shown changing: the next scene starts over.
+    m_last.reusable = allKept;
+    return finished(composition);
 }
 
 void StageSceneBuilder::releaseBitmaps()
 {
+    m_last = LastScene();
     decltype(m_cache)().swap(m_cache);
     m_bytes = 0;
     for (size_t i = 0; i < m_walk.known.size(); ++i) {
@@ -287,6 +375,7 @@ void StageSceneBuilder::clear()
     decltype(m_cache)().swap(m_cache);
     m_bytes = 0;
     m_walk = Walk();
+    m_last = LastScene();
 }
 
 std::uint64_t StageSceneBuilder::signature(const Layer& layer, const RenderPlan& plan, const QMTime& t)

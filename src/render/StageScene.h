@@ -11,6 +11,7 @@
 
 #include "effects/EffectDescriptor.h"
 #include "model/animation/QMColor.h"
+#include "platform/value/CowVector.h"
 #include "render/RenderPlan.h"
 
 #include <QImage>
@@ -52,7 +53,11 @@ struct StageSprite {
 };
 
 struct StageScene {
-    std::vector<StageSprite> sprites;       // drawing order: the bottom-most layer first
+    // Drawing order: the bottom-most layer first. A scene made from the one
+    // before it by the same builder shares the sprites that did not change
+    // with it, so that a viewer asks the list what changed
+    // (CowVector::changesSince) instead of comparing every sprite.
+    CowVector<StageSprite> sprites;
     QSizeF compositionSize;                 // composition pixels
     std::optional<QMColor> backgroundColor; // none for a transparent composition
 };
@@ -91,7 +96,10 @@ public:
     // are the ones found then, so that an edit of one layer among
     // thousands costs that layer and a copy of the sprites on show. Also
     // none (and every bitmap released) when the scene's bitmaps would
-    // together need more than the budget.
+    // together need more than the budget. When only some layers changed
+    // since the last scene and each still shows as it did, the scene is
+    // the last one with those layers' sprites replaced: the cost follows
+    // the layers changed, not the layers shown.
     std::optional<StageScene> scene(const RenderPlan& plan, const QMTime& t);
 
     // The bitmap memory the cache holds.
@@ -135,6 +143,12 @@ private:
         soloVisual = 2,     // visual and soloed
         activeAdjusting = 4 // an enabled adjustment layer active at the time
     };
+    // A layer the last walk found changed, with what was known of it before.
+    struct ChangedLayer {
+        size_t index = 0;
+        std::uint8_t flagsBefore = 0;
+        qint64 bytesBefore = 0;
+    };
     struct Walk {
         CowVector<Layer> layers;
         QMTime t;
@@ -155,7 +169,22 @@ private:
         // while these stay over it.
         std::vector<qint64> bytes;
         bool overBudget = false;
+        // Whether the last walk started over (every layer looked at), and
+        // else the layers it found changed.
+        bool restarted = true;
+        std::vector<ChangedLayer> changed;
     };
+    // The last scene made, while the next may be made from it: every
+    // layer it shows kept its sprite (see Known), and `spriteAt` holds
+    // each layer's index among its sprites (-1: not shown).
+    struct LastScene {
+        bool reusable = false;
+        bool anySolo = false;
+        CowVector<StageSprite> sprites;
+        std::vector<std::int32_t> spriteAt;
+        qint64 bytes = 0; // the sprites' bitmaps
+    };
+    enum class Made { sprite, none, overBudget };
 
     StageSceneBuilder() = default;
 
@@ -176,6 +205,15 @@ private:
     // layers that are not the values it holds (skipping the parts of the
     // list it shares with them at once).
     void walk(const Composition& composition, const QMTime& t);
+    // The sprite of the layer at `i`, which shows, its bitmap made or taken
+    // from the cache (marked seen by scene `number`, counted in `seen`),
+    // within `room` bytes.
+    Made makeSprite(size_t i, const RenderPlan& plan, const QMTime& t, const EffectRenderContext& context,
+                    std::uint64_t number, size_t& seen, qint64 room, StageSprite& sprite);
+    // The last scene with the sprites of the layers the walk found changed
+    // made again; none when it cannot be made so (see LastScene).
+    std::optional<StageScene> changedScene(const RenderPlan& plan, const QMTime& t, bool anySolo);
+    StageScene finished(const Composition& composition) const;
     static std::uint8_t flagsOf(const Layer& layer, const QMTime& t);
 
     // Forgets every bitmap and what the walk knows of the layers' entries
@@ -191,4 +229,5 @@ private:
     std::uint64_t m_sceneNumber = 0;
     qint64 m_spriteBudget = spriteBudget; // smaller in tests
     Walk m_walk;
+    LastScene m_last;
 };

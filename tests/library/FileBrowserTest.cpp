@@ -1,6 +1,8 @@
 #include "library/files/DiskTreeBranch.h"
 #include "library/files/FileBrowserPanel.h"
 #include "library/files/FileBrowserStore.h"
+#include "library/tree/NameOrder.h"
+#include "media/MediaImportService.h"
 #include "library/tree/LibraryTreeView.h"
 #include "document/ProjectDocument.h"
 #include "ui/controls/SharedControls.h"
@@ -15,12 +17,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -154,7 +161,7 @@ TEST(FileBrowserStoreTest, ListsTheEntriesAFolderListingGivesWithLinksFollowed)
     ASSERT_TRUE(listed);
     std::vector<Entry> entries;
     for (const DiskTreeNode& node : *listed)
-        entries.push_back({node.url.toLocalFile(), node.isDirectory, node.fileSize});
+        entries.push_back({node.path, node.isDirectory, node.fileSize});
     const auto byPath = [](const Entry& a, const Entry& b) { return a.path < b.path; };
     std::sort(expected.begin(), expected.end(), byPath);
     std::sort(entries.begin(), entries.end(), byPath);
@@ -185,6 +192,187 @@ TEST(FileBrowserStoreTest, ALinkToAPipeOrADeviceIsLeftOut)
     FileBrowserStore store;
     store.setMediaOnly(false);
     EXPECT_EQ(names(store.listChildren(QUrl::fromLocalFile(root))), (Names{QStringLiteral("clip.mov")}));
+}
+
+// What a listing gives when every file's kind is asked of the content-type
+// database and the entries are ordered by comparing names two at a time:
+// the rows the store must give, in its order.
+struct PlainRow {
+    QString path;
+    QString name;
+    bool isDirectory = false;
+    qint64 size = 0;
+    std::optional<MediaKind> kind;
+    bool operator==(const PlainRow&) const = default;
+};
+
+std::optional<MediaKind> kindAsTheDatabaseTellsIt(const QFileInfo& info)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (type.isValid() && !type.isDefault()) {
+        const QStringList lineage = QStringList{type.name()} + type.allAncestors();
+        const auto any = [&](const char* prefix) {
+            return std::any_of(lineage.begin(), lineage.end(),
+                               [&](const QString& name) { return name.startsWith(QLatin1String(prefix)); });
+        };
+        if (any("video/"))
+            return MediaKind::video;
+        if (any("audio/"))
+            return MediaKind::audio;
+        if (any("image/") || lineage.contains(QStringLiteral("application/pdf")))
+            return MediaKind::image;
+    }
+    return MediaImportService::mediaKindByExtension(info.fileName());
+}
+
+std::vector<PlainRow> plainListing(const QString& folder, bool mediaOnly)
+{
+    std::vector<PlainRow> folders;
+    std::vector<PlainRow> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        PlainRow row{info.absoluteFilePath(), info.fileName(), info.isDir(), info.isDir() ? 0 : info.size(), {}};
+        if (!row.isDirectory) {
+            row.kind = kindAsTheDatabaseTellsIt(info);
+            if (mediaOnly && !row.kind)
+                continue;
+        }
+        (row.isDirectory ? folders : files).push_back(row);
+    }
+    const QCollator collator = NameOrder::collator();
+    const auto byName = [&](const PlainRow& a, const PlainRow& b) {
+        return NameOrder::compare(a.name, b.name, collator) < 0;
+    };
+    // The store keeps the disk's order for names the order finds equal.
+    const auto diskOrder = [&](std::vector<PlainRow>& rows) {
+        QHash<QString, int> order;
+        if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent* entry = ::readdir(dir))
+                order.insert(QFile::decodeName(entry->d_name), int(order.size()));
+            ::closedir(dir);
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [&](const PlainRow& a, const PlainRow& b) { return order.value(a.name) < order.value(b.name); });
+    };
+    diskOrder(folders);
+    diskOrder(files);
+    std::stable_sort(folders.begin(), folders.end(), byName);
+    std::stable_sort(files.begin(), files.end(), byName);
+    folders.insert(folders.end(), files.begin(), files.end());
+    return folders;
+}
+
+// Names where reading the kind off the name, or ordering by keys made once,
+// could part from the plain road: letter case, numbers with and without
+// leading zeros and longer than any integer, punctuation next to digits,
+// names that begin others, patterns other than "*.ext", names without or
+// with an empty extension, accents and other scripts. One folder of ASCII
+// names alone, one with the others too, in the C locale and in another.
+TEST(FileBrowserStoreTest, ListsTheRowsKindsAndOrderThePlainRoadGives)
+{
+    QStringList ascii;
+    const QStringList stems = {QStringLiteral("Clip"),
+                               QStringLiteral("clip"),
+                               QStringLiteral("CLIP 2"),
+                               QStringLiteral("Clip 02"),
+                               QStringLiteral("Clip 10"),
+                               QStringLiteral("clip 9"),
+                               QStringLiteral("Clip-1"),
+                               QStringLiteral("Clip_1"),
+                               QStringLiteral("Clip~1"),
+                               QStringLiteral("Clip 1a"),
+                               QStringLiteral("Clip1"),
+                               QStringLiteral("1 Clip"),
+                               QStringLiteral("007"),
+                               QStringLiteral("7"),
+                               QStringLiteral("README"),
+                               QStringLiteral("readme"),
+                               QStringLiteral("lib.so.1"),
+                               QStringLiteral("Makefile"),
+                               QStringLiteral("core"),
+                               QStringLiteral("x.tar"),
+                               QStringLiteral("a b"),
+                               QStringLiteral("ab"),
+                               QStringLiteral("a"),
+                               QStringLiteral("Z"),
+                               QStringLiteral("take ") + QString(100, QLatin1Char('9')),
+                               QStringLiteral("take ") + QString(200, QLatin1Char('0')) + QStringLiteral("5")};
+    const QStringList extensions = {
+        QStringLiteral(".mov"), QStringLiteral(".MOV"), QStringLiteral(".png"),  QStringLiteral(".Wav"),
+        QStringLiteral(".txt"), QStringLiteral(".gz"),  QStringLiteral(".mov~"), QString(),
+        QStringLiteral(".")};
+    for (const QString& stem : stems) {
+        for (const QString& extension : extensions)
+            ascii << stem + extension;
+    }
+    const QStringList others = {QStringLiteral("café.png"),   QStringLiteral("Café 2.mov"),
+                                QStringLiteral("Äpfel.png"),  QStringLiteral("ÉTÉ.MOV"),
+                                QStringLiteral("日本 3.wav"), QStringLiteral("clip ٣.mov")};
+
+    QTemporaryDir disk;
+    const auto fill = [&](const QString& folder, const QStringList& names) {
+        int n = 0;
+        for (const QString& name : names)
+            touch(folder + QLatin1Char('/') + name, (n++ % 3) * 700);
+        touch(folder + QStringLiteral("/.hidden.mov"));
+        QDir().mkpath(folder + QStringLiteral("/Shots 10"));
+        QDir().mkpath(folder + QStringLiteral("/shots 9.mov"));
+    };
+    const QString plain = disk.filePath(QStringLiteral("ascii"));
+    const QString mixed = disk.filePath(QStringLiteral("mixed"));
+    fill(plain, ascii);
+    fill(mixed, ascii + others);
+
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        for (const QString& folder : {plain, mixed}) {
+            for (const bool mediaOnly : {true, false}) {
+                FileBrowserStore store;
+                store.setMediaOnly(mediaOnly);
+                const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
+                ASSERT_TRUE(listed);
+                std::vector<PlainRow> rows;
+                for (const DiskTreeNode& node : *listed)
+                    rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+                const std::vector<PlainRow> expected = plainListing(folder, mediaOnly);
+                EXPECT_EQ(rows.size(), expected.size());
+                for (size_t i = 0; i < std::min(rows.size(), expected.size()); ++i) {
+                    EXPECT_EQ(rows[i].name, expected[i].name) << "row " << i << " in " << locale.name().toStdString();
+                    EXPECT_TRUE(rows[i] == expected[i]) << rows[i].name.toStdString();
+                }
+            }
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+// A folder of thousands of files has their sizes asked on several threads
+// when the process may use several cores: the rows are still the ones the
+// plain road gives, sizes included, links followed and broken ones left out.
+TEST(FileBrowserStoreTest, AFolderOfThousandsOfFilesListsAsThePlainRoad)
+{
+    QTemporaryDir disk;
+    const QString folder = disk.filePath(QStringLiteral("many"));
+    QDir().mkpath(folder + QStringLiteral("/Shots"));
+    const char* extensions[] = {"mov", "png", "txt", "wav", "MOV"};
+    for (int i = 0; i < 3000; ++i) {
+        touch(folder + QStringLiteral("/Take %1.%2").arg(i).arg(QLatin1String(extensions[i % 5])),
+              qint64(i % 7) * 100);
+    }
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Take 11.png"), folder + QStringLiteral("/Link 1.png")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Shots"), folder + QStringLiteral("/Link 2")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Take 12.png"), folder + QStringLiteral("/Link 3.mov")));
+    for (const bool mediaOnly : {true, false}) {
+        FileBrowserStore store;
+        store.setMediaOnly(mediaOnly);
+        const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
+        ASSERT_TRUE(listed);
+        std::vector<PlainRow> rows;
+        for (const DiskTreeNode& node : *listed)
+            rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+        EXPECT_TRUE(rows == plainListing(folder, mediaOnly)) << "media only: " << mediaOnly;
+        EXPECT_EQ(rows.size(), mediaOnly ? 2403u : 3003u);
+    }
 }
 
 TEST(FileBrowserStoreTest, UnavailableRootsSyncRulesAndAccessBookkeeping)

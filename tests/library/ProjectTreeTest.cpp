@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -518,4 +519,67 @@ TEST(NameOrderTest, SortingByKeysOrdersAsThePairwiseCompareAndKeepsTies)
     EXPECT_TRUE(before(5, 6)) << "a name before its longer forms";
     EXPECT_TRUE(before(8, 7));
     EXPECT_TRUE(before(13, 14)) << "digit runs longer than any integer";
+}
+
+// Sorting a list of ASCII names alone takes keys of bytes made once; it must
+// give the order the pairwise compare gives, ties in their place, wherever
+// the two could part: letter case, leading zeros, punctuation below, among
+// and above the digits, a number against letters, names that begin others,
+// dots, numbers too long for a key. In the C locale and in another.
+TEST(NameOrderTest, SortingAsciiNamesOrdersAsThePairwiseCompare)
+{
+    const QStringList names = {QStringLiteral("Clip 10.mov"),
+                               QStringLiteral("clip 2.mov"),
+                               QStringLiteral("Clip 02.mov"),
+                               QStringLiteral("CLIP 2.MOV"),
+                               QStringLiteral("Clip2.mov"),
+                               QStringLiteral("Clip-2.mov"),
+                               QStringLiteral("Clip_2.mov"),
+                               QStringLiteral("Clip~2.mov"),
+                               QStringLiteral("Clip:2.mov"),
+                               QStringLiteral("Clip/2.mov"),
+                               QStringLiteral("Clip 2a.mov"),
+                               QStringLiteral("Clip 2 .mov"),
+                               QStringLiteral("Clip"),
+                               QStringLiteral("clip"),
+                               QStringLiteral("Clip."),
+                               QStringLiteral(".Clip"),
+                               QStringLiteral("0"),
+                               QStringLiteral("00"),
+                               QStringLiteral("000123"),
+                               QStringLiteral("123"),
+                               QStringLiteral("9"),
+                               QStringLiteral("a1b2c3"),
+                               QStringLiteral("a1b2c"),
+                               QStringLiteral("A01B02C03"),
+                               QStringLiteral("[x]"),
+                               QStringLiteral("{x}"),
+                               QStringLiteral("@x"),
+                               QStringLiteral(" x"),
+                               QStringLiteral("x "),
+                               QStringLiteral("x"),
+                               QString(),
+                               QStringLiteral("z") + QString(300, QLatin1Char('7')),
+                               QStringLiteral("z") + QString(299, QLatin1Char('8'))};
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        const QCollator collator = NameOrder::collator();
+        for (const bool withLongNumbers : {false, true}) {
+            std::vector<QString> list(names.begin(), names.end() - (withLongNumbers ? 0 : 2));
+            std::vector<size_t> expected(list.size());
+            std::iota(expected.begin(), expected.end(), size_t(0));
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](size_t a, size_t b) { return NameOrder::compare(list[a], list[b], collator) < 0; });
+            const std::vector<size_t> sorted = NameOrder::sortedOrder(list, collator);
+            std::vector<QString> got, wanted;
+            for (size_t i = 0; i < list.size(); ++i) {
+                got.push_back(list[sorted[i]]);
+                wanted.push_back(list[expected[i]]);
+            }
+            EXPECT_EQ(got, wanted) << locale.name().toStdString();
+            EXPECT_EQ(sorted, expected) << "ties in their place, " << locale.name().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
 }

@@ -220,6 +220,101 @@ TEST_F(MediaNameKindsTest, ListsThatDisagreeWithTheDatabaseSettleNothing)
     EXPECT_FALSE(unreadable.of(QStringLiteral("clip.mp4")).settled);
 }
 
+// Names that the other patterns match, or nearly match, in either spelling:
+// each is left open exactly when one of them matches, as trying every
+// pattern on every name decides; the others settle on their extension.
+TEST_F(MediaNameKindsTest, ANameAnyOtherPatternMatchesIsLeftOpen)
+{
+    const QStringList plain = {QStringLiteral("50:video/quicktime:*.mov"), QStringLiteral("50:image/png:*.png")};
+    const QStringList others = {
+        QStringLiteral("10:text/x-readme:readme*"),
+        QStringLiteral("50:application/x-compressed-tar:*.tar.gz"),
+        QStringLiteral("50:application/x-sharedlib:*.so.[0-9]*"),
+        QStringLiteral("50:video/mpeg:[0-9][0-9][0-9].vdr"),
+        QStringLiteral("50:application/x-trash:*~"),
+        QStringLiteral("50:application/x-core:core:cs"),
+        QStringLiteral("50:video/x-anim:*.anim[1-9j]"),
+        QStringLiteral("10:application/x-troff-man:*.[1-9]"),
+        QStringLiteral("50:text/x-makefile:Makefile.*:cs"),
+        QStringLiteral("50:text/x-odd:*[!a-z].mov"),
+        QStringLiteral("50:text/x-odd:?ore*"),
+        QStringLiteral("50:text/x-odd:*a*b*.png"),
+        QStringLiteral("50:text/x-odd:[]]x*.mov"),
+        QStringLiteral("50:text/x-odd:x[ab"),
+        QStringLiteral("50:text/x-odd:\u00c9t\u00e9*"),
+    };
+    const QString path = m_disk.filePath(QStringLiteral("globs2"));
+    writeFile(path, (plain + others).join(QLatin1Char('\n')).toUtf8());
+    const MediaNameKinds table({path});
+    QStringList patterns;
+    for (const QString& line : others)
+        patterns << line.section(QLatin1Char(':'), 2, 2);
+    const auto anyMatches = [&](const QString& name) {
+        return std::any_of(patterns.begin(), patterns.end(), [&](const QString& pattern) {
+            return medianames::globMatches(pattern, name)
+                || medianames::globMatches(pattern.toLower(), name.toLower());
+        });
+    };
+
+    const QStringList starts = {QString(),
+                                QStringLiteral("Clip "),
+                                QStringLiteral("readme"),
+                                QStringLiteral("README"),
+                                QStringLiteral("core"),
+                                QStringLiteral("Core"),
+                                QStringLiteral("lib"),
+                                QStringLiteral("Makefile"),
+                                QStringLiteral("makefile"),
+                                QStringLiteral("123"),
+                                QStringLiteral("12"),
+                                QStringLiteral("x[ab"),
+                                QStringLiteral("]x"),
+                                QStringLiteral("ab"),
+                                QStringLiteral("\u00e9t\u00e9 "),
+                                QStringLiteral("\u00c9T\u00c9")};
+    const QStringList middles = {QString(),
+                                 QStringLiteral(".so.1"),
+                                 QStringLiteral(".tar"),
+                                 QStringLiteral(".anim1"),
+                                 QStringLiteral(".animj"),
+                                 QStringLiteral(".2"),
+                                 QStringLiteral("~"),
+                                 QStringLiteral("-"),
+                                 QStringLiteral("b")};
+    const QStringList ends = {QStringLiteral(".mov"),  QStringLiteral(".MOV"),    QStringLiteral(".png"),
+                              QStringLiteral(".Png"),  QStringLiteral(".gz"),     QStringLiteral(".vdr"),
+                              QStringLiteral(".mov~"), QStringLiteral(".1"),      QString(),
+                              QStringLiteral("."),     QStringLiteral(".tar.gz"), QStringLiteral(".so.3")};
+    int open = 0;
+    int settled = 0;
+    for (const QString& start : starts) {
+        for (const QString& middle : middles) {
+            for (const QString& end : ends) {
+                const QString name = start + middle + end;
+                const QString lowered = name.toLower();
+                const qsizetype dot = lowered.lastIndexOf(QLatin1Char('.'));
+                const QString extension = dot > 0 ? lowered.mid(dot + 1) : QString();
+                const bool known = extension == QLatin1String("mov") || extension == QLatin1String("png");
+                const bool expected = known && !anyMatches(name);
+                const MediaNameKinds::Verdict verdict = table.of(name);
+                EXPECT_EQ(verdict.settled, expected) << name.toStdString();
+                if (verdict.settled && expected) {
+                    EXPECT_EQ(verdict.kind, extension == QLatin1String("mov") ? MediaKind::video : MediaKind::image)
+                        << name.toStdString();
+                }
+                (expected ? settled : open) += 1;
+            }
+        }
+    }
+    EXPECT_GT(open, 100);
+    EXPECT_GT(settled, 100);
+
+    // A pattern of stars alone matches every name.
+    writeFile(path, (plain + QStringList{QStringLiteral("50:text/x-odd:**")}).join(QLatin1Char('\n')).toUtf8());
+    const MediaNameKinds everything({path});
+    EXPECT_FALSE(everything.of(QStringLiteral("clip.mov")).settled);
+}
+
 TEST(MediaNameGlobTest, StarsQuestionMarksAndClasses)
 {
     const struct {

@@ -443,6 +443,71 @@ TEST_F(VideoTrackReaderTest, FramesDecodedSmallMatchTheFullFrameScaledDown)
     EXPECT_EQ(reader.frameAt(at(5, 30), QSize()).picture.size(), QSize(640, 360));
 }
 
+TEST_F(VideoTrackReaderTest, FramesDecodedSmallAreTheAreaFilterOfTheFullFrame)
+{
+    QM_REQUIRE_FFMPEG();
+    // Whole factors of 4:2:0 pictures average blocks of samples before the
+    // conversion; other sizes go through the area filter itself. Both must
+    // give the picture the area filter gives (the ffmpeg command's, here),
+    // in either range, to within the converters' rounding: the average is
+    // rounded to whole levels before the colour is converted, where the
+    // filter carries its fractions through (each road is as far from the
+    // exact colour as the other).
+    const struct {
+        const char* format;
+        QSize size;
+    } cases[] = {
+        {"yuv420p", {320, 180}}, {"yuv420p", {160, 90}},   {"yuv420p", {80, 45}},
+        {"yuv420p", {224, 126}}, {"yuvj420p", {320, 180}}, {"yuvj420p", {160, 90}},
+    };
+    constexpr int frames = 18;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.size.width()));
+        const QString file = path(QStringLiteral("detail-%1.mp4").arg(QLatin1String(c.format)));
+        if (!QFileInfo::exists(file)) {
+            ASSERT_EQ(testmedia::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                         QStringLiteral("testsrc2=size=640x360:rate=30:duration=1"),
+                                         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                         QStringLiteral("ultrafast"), QStringLiteral("-qp"), QStringLiteral("0"),
+                                         QStringLiteral("-pix_fmt"), QLatin1String(c.format), file}),
+                      QString());
+        }
+        const QString raw = path(QStringLiteral("area.raw"));
+        ASSERT_EQ(
+            testmedia::ffmpeg({QStringLiteral("-i"), file, QStringLiteral("-vf"),
+                               QStringLiteral("scale=%1:%2:flags=area").arg(c.size.width()).arg(c.size.height()),
+                               QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-f"),
+                               QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), raw}),
+            QString());
+        QFile rawFile(raw);
+        ASSERT_TRUE(rawFile.open(QIODevice::ReadOnly));
+        const QByteArray all = rawFile.readAll();
+        const qsizetype frameBytes = qsizetype(c.size.width()) * c.size.height() * 4;
+        ASSERT_EQ(all.size(), frameBytes * frames);
+        VideoTrackReader reader(file);
+        for (const int frame : {3, 17}) {
+            const QImage picture = reader.frameAt(at(frame, 30), c.size).picture;
+            ASSERT_EQ(picture.size(), c.size);
+            const auto* expected = reinterpret_cast<const uchar*>(all.constData() + frame * frameBytes);
+            int largest = 0;
+            qint64 sum = 0;
+            for (int y = 0; y < c.size.height(); ++y) {
+                const uchar* row = picture.constScanLine(y);
+                const uchar* want = expected + qsizetype(y) * c.size.width() * 4;
+                for (int x = 0; x < c.size.width() * 4; ++x) {
+                    const int d = std::abs(int(row[x]) - int(want[x]));
+                    largest = std::max(largest, d);
+                    sum += d;
+                }
+            }
+            // A block one sample off, or chroma taken from the wrong
+            // place, differs by tens of levels at the pattern's edges.
+            EXPECT_LE(largest, 3) << "frame " << frame;
+            EXPECT_LT(double(sum) / double(frameBytes), 1.0) << "frame " << frame;
+        }
+    }
+}
+
 TEST(VideoTrackReaderSizes, PictureSizesFollowTheScaleInSteps)
 {
     const struct {

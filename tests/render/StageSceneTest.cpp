@@ -383,10 +383,13 @@ TEST_F(StageSceneTest, CacheKeepsOnlyTheLayersOfTheLastScene)
 }
 
 // A scene made after edits, from what the builder kept of the last one at
-// the same time, is the scene a builder that kept nothing makes.
+// the same time, is the scene a builder that kept nothing makes. Without a
+// layer that follows another, an edit that leaves the same layers shown
+// makes the scene from the last one: it shares every other sprite with it.
 TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
 {
-    for (const size_t padding : {size_t(0), size_t(150)}) {
+    for (const auto& [padding, parented] : {std::pair(size_t(0), true), std::pair(size_t(150), true),
+                                            std::pair(size_t(0), false), std::pair(size_t(150), false)}) {
         Layer adjustment(QStringLiteral("Adjust"), LayerContent::adjustment(QMSize(40, 40)),
                          QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
         adjustment.isEnabled = false;
@@ -407,21 +410,43 @@ TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
                                         QStringLiteral("S%1").arg(i)));
         const auto id = [&](size_t i) { return layers[padding + i].id; };
         // The last follows the one that moves.
-        layers.back().parentLayerID = id(5);
+        if (parented)
+            layers.back().parentLayerID = id(5);
+        // Edits that leave the same layers shown, each changing one sprite.
         const struct {
             const char* what;
             std::function<void(Composition&)> edit;
+            bool oneSprite = false;
         } edits[] = {
             {"a layer's colour",
              [&](Composition& c) {
                  c.update(id(4), [](Layer& l) {
                      l.content = LayerContent::solid(SolidContent(QMColor(0, 0, 1, 1), QMSize(8, 8)));
                  });
-             }},
+             },
+             true},
             {"a layer moved",
              [&](Composition& c) {
                  c.update(id(5), [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(30, 30); });
-             }},
+             },
+             true},
+            {"moved again",
+             [&](Composition& c) {
+                 c.update(id(5), [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(12, 31); });
+             },
+             true},
+            {"its opacity",
+             [&](Composition& c) {
+                 c.update(id(5), [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(40); });
+             },
+             true},
+            {"its size",
+             [&](Composition& c) {
+                 c.update(id(5), [](Layer& l) {
+                     l.content = LayerContent::solid(SolidContent(QMColor(0.5, 0.5, 0.2, 1), QMSize(12, 6)));
+                 });
+             },
+             true},
             {"a layer moved off the time",
              [&](Composition& c) { c.update(id(6), [](Layer& l) { l.timeRange.start = QMTime::fromSeconds(2); }); }},
             {"a layer moved onto the time",
@@ -437,12 +462,18 @@ TEST_F(StageSceneTest, EditsBetweenScenesAtOneTimeShowAsInAFreshScene)
              [&](Composition& c) { c.update(id(0), [](Layer& l) { l.isEnabled = false; }); }},
         };
         Composition composition = compositionOf(QMSize(40, 40), layers);
-        sceneOf(RenderPlan(composition));
+        std::optional<StageScene> last = builder().scene(RenderPlan(composition), t1);
         for (const auto& step : edits) {
             step.edit(composition);
             const std::optional<StageScene> kept = builder().scene(RenderPlan(composition), t1);
+            if (kept && last && step.oneSprite) {
+                const CowChanges changes = kept->sprites.changesSince(last->sprites, CowSameID{});
+                EXPECT_EQ(changes.indices.size() == 1, !parented) << step.what << " behind " << padding;
+            }
             builder().clear();
             const std::optional<StageScene> fresh = builder().scene(RenderPlan(composition), t1);
+            // The next scene follows from the fresh one.
+            last = fresh;
             ASSERT_EQ(kept.has_value(), fresh.has_value()) << step.what << " behind " << padding;
             if (!fresh)
                 continue;

@@ -185,3 +185,100 @@ TEST(SelectionBoxTest, KeptMarksPaintWhatIsPaintedInPlace)
     EXPECT_EQ(largestDifference(picture(&marks), copied), 0);
     EXPECT_EQ(marks.handles.spritesMade(), handles) << "drawn once, copied after";
 }
+
+namespace {
+
+SelectionBox boxAt(const QPointF& at, double halfWidth = 30.25, double halfHeight = 20.5)
+{
+    const std::vector<QPointF> corners{at + QPointF(-halfWidth, halfHeight), at + QPointF(halfWidth, halfHeight),
+                                       at + QPointF(halfWidth, -halfHeight), at + QPointF(-halfWidth, -halfHeight)};
+    return SelectionBox(QUuid::createUuid(), LayerKind::solid, corners, at, true);
+}
+
+QImage boxesPicture(const std::function<void(QPainter&)>& paint)
+{
+    QImage image(420, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 40, 50));
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+// Boxes painted together look as each painted alone where they lie apart; a
+// stack of boxes one over the other is one box; and a part of the view
+// painted alone looks as in the whole paint.
+TEST(SelectionBoxTest, ManyBoxesPaintedTogetherLookAsEachAlone)
+{
+    std::vector<SelectionBox> apart;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column)
+            apart.push_back(boxAt(QPointF(55.25 + 103 * column, 70.5 + 120 * row)));
+    }
+    const QRectF all(0, 0, 420, 260);
+    SelectionBox::Marks marks;
+    const QImage together = boxesPicture([&](QPainter& p) { SelectionBox::paintAll(p, apart, all, marks); });
+    const QImage alone = boxesPicture([&](QPainter& p) {
+        for (const SelectionBox& box : apart)
+            box.paint(p, all, &marks);
+    });
+    EXPECT_EQ(largestDifference(together, alone), 0);
+    EXPECT_EQ(marks.outlines.spritesMade(), 1) << "one shape at one quarter pixel: drawn once, copied after";
+    const QImage inPlace = boxesPicture([&](QPainter& p) {
+        for (const SelectionBox& box : apart)
+            box.paint(p, all);
+    });
+    EXPECT_LE(largestDifference(together, inPlace), 3);
+
+    std::vector<SelectionBox> stack(40, boxAt(QPointF(200.5, 130.25), 150, 90));
+    const std::vector<SelectionBox> one(stack.begin(), stack.begin() + 1);
+    const QImage stacked = boxesPicture([&](QPainter& p) { SelectionBox::paintAll(p, stack, all, marks); });
+    EXPECT_EQ(
+        largestDifference(stacked, boxesPicture([&](QPainter& p) { SelectionBox::paintAll(p, one, all, marks); })), 0);
+    EXPECT_EQ(largestDifference(stacked, boxesPicture([&](QPainter& p) { one.front().paint(p, all, &marks); })), 0);
+
+    std::vector<SelectionBox> mixed = apart;
+    mixed.insert(mixed.end(), stack.begin(), stack.begin() + 3);
+    const QImage whole = boxesPicture([&](QPainter& p) { SelectionBox::paintAll(p, mixed, all, marks); });
+    for (const QRect part : {QRect(40, 50, 70, 30), QRect(0, 0, 130, 260), QRect(340, 30, 12, 12)}) {
+        const QImage partly = boxesPicture([&](QPainter& p) {
+            p.setClipRect(part);
+            SelectionBox::paintAll(p, mixed, QRectF(part), marks);
+        });
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                ASSERT_EQ(partly.pixel(x, y), whole.pixel(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+// The boxes the overlay builds when it is handed a view, and paints after,
+// are those a fresh build gives; a change of the selection since builds
+// them again.
+TEST(SelectionBoxTest, BoxesBuiltForTheViewAreTheFreshOnes)
+{
+    std::vector<Layer> layers;
+    for (int i = 0; i < 6; ++i)
+        layers.push_back(solid(40 + 60 * i, 150, 30, 30));
+    Stage s(layers);
+    s.editor().selection().selectLayers({s.layer(0).id, s.layer(2).id, s.layer(5).id});
+    (void)s.overlay->grab();
+    s.edit(2, [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(150, 90); });
+
+    std::vector<Layer> edited(s.document().activeComposition()->layers.begin(),
+                              s.document().activeComposition()->layers.end());
+    Stage fresh(edited);
+    fresh.editor().selection().selectLayers({s.layer(0).id, s.layer(2).id, s.layer(5).id});
+    EXPECT_EQ(s.overlay->boxes(), fresh.overlay->boxes());
+    // A box that changed since the last paint is drawn in place, and kept
+    // as a picture again once a paint finds it unchanged: compare the two
+    // overlays when both draw from pictures.
+    (void)s.overlay->grab();
+    EXPECT_EQ(largestDifference(s.overlay->grab().toImage(), fresh.overlay->grab().toImage()), 0);
+
+    s.refresh();
+    s.editor().selection().selectLayers({s.layer(1).id});
+    ASSERT_EQ(s.overlay->boxes().size(), 1u);
+    EXPECT_EQ(s.overlay->boxes().front().layerID(), s.layer(1).id);
+}

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
 using namespace SmartGuides;
 
 namespace {
@@ -156,4 +161,73 @@ TEST(SmartGuidesTest, AlignmentInReachStopsTheSpacingPull)
     const std::vector<Box> others{box(40, 100, 500, 600), box(200, 260, 500, 600), box(126, 226, 900, 950)};
     const Result r = resolve(box(123, 173, 520, 614), others, canvas, 8);
     EXPECT_DOUBLE_EQ(r.offset.x(), 3);
+}
+
+// The boxes put in order once for a drag snap as a walk over every box in
+// its order does: the nearest line within the tolerance (the first of
+// equally near ones), and each guide line to the first box it meets.
+TEST(SmartGuidesTest, OrderedTargetsSnapAsAWalkOverEveryBox)
+{
+    const auto lines = [](const Box& b, bool vertical) {
+        return vertical ? std::array<double, 3>{b.minX, b.midX(), b.maxX}
+                        : std::array<double, 3>{b.minY, b.midY(), b.maxY};
+    };
+    const Box frame = box(0, canvas.width(), 0, canvas.height());
+    unsigned seed = 7;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(range));
+    };
+    for (int round = 0; round < 40; ++round) {
+        // Boxes on a coarse grid, so that many lines are equal or equally near.
+        std::vector<Box> others;
+        for (int i = 0; i < 60; ++i) {
+            const double x = 40.0 * next(40) + next(3);
+            const double y = 30.0 * next(30) + next(3);
+            others.push_back(box(x, x + 20.0 * (1 + next(6)), y, y + 15.0 * (1 + next(6))));
+        }
+        const double x = 20.0 * next(80) + 0.5 * next(20);
+        const double y = 15.0 * next(60) + 0.5 * next(20);
+        const Box moving = box(x, x + 60, y, y + 45);
+        const double tolerance = 1 + next(8);
+        const Result result = resolveAmong(moving, Targets(others), canvas, tolerance);
+        for (const bool vertical : {true, false}) {
+            // The walk: the frame, then every box in order.
+            std::optional<double> best;
+            for (const double m : lines(moving, vertical)) {
+                const auto consider = [&](const Box& target) {
+                    for (const double c : lines(target, vertical)) {
+                        const double d = c - m;
+                        if (std::abs(d) <= tolerance && (!best || std::abs(d) < std::abs(*best)))
+                            best = d;
+                    }
+                };
+                consider(frame);
+                for (const Box& other : others)
+                    consider(other);
+            }
+            if (best) {
+                EXPECT_EQ(vertical ? result.offset.x() : result.offset.y(), *best) << round;
+            }
+        }
+        // Each guide line of the snapped box spans it and the first box it meets.
+        const Box snapped = moving.offsetBy(result.offset.x(), result.offset.y());
+        for (const Alignment& a : result.alignments) {
+            const bool vertical = a.axis == Axis::vertical;
+            std::optional<Box> target;
+            const auto meets = [&](const Box& b) {
+                const auto at = lines(b, vertical);
+                return std::any_of(at.begin(), at.end(), [&](double t) { return std::abs(t - a.value) < 0.5; });
+            };
+            if (meets(frame))
+                target = frame;
+            for (size_t i = 0; !target && i < others.size(); ++i) {
+                if (meets(others[i]))
+                    target = others[i];
+            }
+            ASSERT_TRUE(target) << round;
+            const double from = vertical ? std::min(snapped.minY, target->minY) : std::min(snapped.minX, target->minX);
+            EXPECT_LE(a.from, from) << round;
+        }
+    }
 }

@@ -105,6 +105,11 @@ TEST(StageOverlayRepaintTest, AMovedKeyframeSamplesItsPathAloneAgain)
     moveSecondLayersLastKeyframe(stage);
     runEventLoop(std::chrono::milliseconds(1));
     EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
+    // The changed path is drawn in place, and gets its picture once a paint
+    // finds it unchanged.
+    EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore);
+    stage.overlay->repaint();
+    EXPECT_EQ(stage.overlay->linesSampled(), before + 1);
     EXPECT_EQ(stage.overlay->picturesDrawn(), drawnBefore + 1);
     // An edit elsewhere keeps both lines and both pictures.
     fadeFirstLayer(stage);

@@ -39,7 +39,7 @@ StageSprite spriteOf(const QUuid& id, const QImage& image, QTransform placement 
 StageScene sceneOf(std::vector<StageSprite> sprites, std::optional<QMColor> background = QMColor::black)
 {
     StageScene scene;
-    scene.sprites = std::move(sprites);
+    scene.sprites = CowVector<StageSprite>(std::move(sprites));
     scene.compositionSize = QSizeF(200, 100);
     scene.backgroundColor = background;
     return scene;
@@ -62,18 +62,20 @@ TEST(StagePreviewLayerViewTest, OnlyAChangedSceneIsPaintedAgain)
         bool paints;
     } cases[] = {
         {"the same scene", [](StageScene&, double&) {}, false},
-        {"the same pictures, copied", [&](StageScene& s, double&) { s.sprites[0].image = QImage(red); }, false},
-        {"a sprite moved", [](StageScene& s, double&) { s.sprites[1].placement.translate(3, 0); }, true},
-        {"an opacity", [](StageScene& s, double&) { s.sprites[0].opacity = 0.5; }, true},
+        {"the same pictures, copied", [&](StageScene& s, double&) { s.sprites.mutableAt(0).image = QImage(red); },
+         false},
+        {"a sprite moved", [](StageScene& s, double&) { s.sprites.mutableAt(1).placement.translate(3, 0); }, true},
+        {"an opacity", [](StageScene& s, double&) { s.sprites.mutableAt(0).opacity = 0.5; }, true},
         {"a blend mode",
-         [](StageScene& s, double&) { s.sprites[0].compositingFilter = QStringLiteral("screenBlendMode"); }, true},
+         [](StageScene& s, double&) { s.sprites.mutableAt(0).compositingFilter = QStringLiteral("screenBlendMode"); },
+         true},
         {"a new picture",
          [](StageScene& s, double&) {
-             s.sprites[0].image = filled({10, 10}, Qt::red);
+             s.sprites.mutableAt(0).image = filled({10, 10}, Qt::red);
          },
          true},
-        {"the order", [](StageScene& s, double&) { std::swap(s.sprites[0], s.sprites[1]); }, true},
-        {"a sprite gone", [](StageScene& s, double&) { s.sprites.pop_back(); }, true},
+        {"the order", [](StageScene& s, double&) { s.sprites.move(0, 1); }, true},
+        {"a sprite gone", [](StageScene& s, double&) { s.sprites.erase(s.sprites.size() - 1); }, true},
         {"the background", [](StageScene& s, double&) { s.backgroundColor = QMColor::white; }, true},
         {"the zoom", [](StageScene&, double& zoom) { zoom = 2; }, true},
     };
@@ -369,32 +371,31 @@ TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
             quint64 flattenings; // so far
         } steps[] = {
             {"the first scene", [] {}, 0},
-            {"one sprite moved", [&] { scene.sprites[30].placement.translate(3, 2); }, 1},
-            {"moved again", [&] { scene.sprites[30].placement.translate(-1, 4); }, 1},
-            {"its opacity", [&] { scene.sprites[30].opacity = 0.3; }, 1},
+            {"one sprite moved", [&] { scene.sprites.mutableAt(30).placement.translate(3, 2); }, 1},
+            {"moved again", [&] { scene.sprites.mutableAt(30).placement.translate(-1, 4); }, 1},
+            {"its opacity", [&] { scene.sprites.mutableAt(30).opacity = 0.3; }, 1},
             {"a new picture of it",
              [&] {
-                 scene.sprites[30] = fillOf(scene.sprites[30].id, qRgba(0, 0, 255, 255), {9, 9}, {});
+                 scene.sprites.replace(30, fillOf(scene.sprites[30].id, qRgba(0, 0, 255, 255), {9, 9}, {}));
              },
              1},
-            {"another sprite moved", [&] { scene.sprites[12].placement.translate(5, 0); }, 2},
-            {"that one gone", [&] { scene.sprites.erase(scene.sprites.begin() + 12); }, 2},
+            {"another sprite moved", [&] { scene.sprites.mutableAt(12).placement.translate(5, 0); }, 2},
+            {"that one gone", [&] { scene.sprites.erase(12); }, 2},
             {"a sprite come in its place",
              [&] {
-                 scene.sprites.insert(scene.sprites.begin() + 12,
-                                      fillOf(QUuid::createUuid(), qRgba(200, 0, 0, 255), {30, 30}, {}));
+                 scene.sprites.insert(12, fillOf(QUuid::createUuid(), qRgba(200, 0, 0, 255), {30, 30}, {}));
              },
              2},
-            {"a blended sprite moved", [&] { scene.sprites[40].placement.translate(2, 2); }, 3},
-            {"two sprites above swapped", [&] { std::swap(scene.sprites[55], scene.sprites[56]); }, 4},
+            {"a blended sprite moved", [&] { scene.sprites.mutableAt(40).placement.translate(2, 2); }, 3},
+            {"two sprites above swapped", [&] { scene.sprites.move(55, 56); }, 4},
             // Only the runs above can stay: they are planned again.
             {"the background", [&] { scene.backgroundColor = QMColor(0.5, 0.1, 0.1, 1); }, 5},
             {"the zoom", [&] { zoom = 0.5; }, 5},
-            {"moved at that zoom", [&] { scene.sprites[20].placement.translate(4, 4); }, 6},
+            {"moved at that zoom", [&] { scene.sprites.mutableAt(20).placement.translate(4, 4); }, 6},
             {"everything moved",
              [&] {
-                 for (StageSprite& sprite : scene.sprites)
-                     sprite.placement.translate(1, 0);
+                 for (size_t i = 0; i < scene.sprites.size(); ++i)
+                     scene.sprites.mutableAt(i).placement.translate(1, 0);
              },
              6},
         };
@@ -410,6 +411,47 @@ TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
                 << step.what << (background ? "" : " transparent");
             EXPECT_LE(view.keptBytes(), StageSceneBuilder::viewerBudget);
         }
+    }
+}
+
+// A move of one sprite paints again only where it was and is now: the
+// picture painted before with that area painted afresh is what a fresh view
+// of the new scene paints.
+TEST(StagePreviewLayerViewTest, AMovedSpritePaintsOnlyWhereItWasAndIs)
+{
+    StageScene scene = crowd(QMColor(0.1, 0.2, 0.3, 1));
+    const QSize size(200, 100);
+    StagePreviewLayerView view;
+    view.resize(size);
+    view.show();
+    view.apply(scene, 1);
+    runEventLoop(std::chrono::milliseconds(1));
+    // The first move plans the runs (the whole view); the next ones follow.
+    for (int step = 0; step < 4; ++step) {
+        const QImage before = painted(view, size);
+        scene.sprites.mutableAt(30).placement.translate(3, -2);
+        PaintLog log;
+        view.installEventFilter(&log);
+        view.apply(scene, 1);
+        runEventLoop(std::chrono::milliseconds(1));
+        view.removeEventFilter(&log);
+        ASSERT_FALSE(log.painted.empty()) << step;
+        QRect area;
+        for (const QRect& rect : log.painted)
+            area |= rect;
+        if (step > 0) {
+            EXPECT_LT(area.width() * area.height(), size.width() * size.height() / 4) << step;
+        }
+        QImage patched = before;
+        {
+            QPainter painter(&patched);
+            painter.setClipRect(area);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, painted(view, size));
+        }
+        StagePreviewLayerView fresh;
+        fresh.apply(scene, 1);
+        EXPECT_LE(stagetest::differences(patched, painted(fresh, size)).largest, 2) << step;
     }
 }
 
@@ -502,7 +544,7 @@ TEST(StagePreviewLayerViewTest, FewSmallSpritesOnAnOpaqueSceneKeepNoPictures)
     StageScene scene = sceneOf(sprites);
     StagePreviewLayerView view;
     for (int step = 0; step < 3; ++step) {
-        scene.sprites[10].placement.translate(2, 1);
+        scene.sprites.mutableAt(10).placement.translate(2, 1);
         view.apply(scene, 2);
         const QImage kept = painted(view, QSize(400, 200));
         EXPECT_EQ(view.flattenings(), 0u);

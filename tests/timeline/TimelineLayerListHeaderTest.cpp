@@ -203,6 +203,22 @@ TEST(TimelineLayerListHeader, StopsFollowEachEditAsIfFoundAfresh)
         {"the selection cleared", [&] { fixture.workspace.editor().selection().selectLayers({}); }},
         {"a layer with keyframes removed", [&] { document.deleteLayers({layerID(2)}, undo); }},
         {"undone", [&] { undo.undo(); }},
+        {"a layer with keyframes moved down the stack", [&] { document.moveLayer(layerID(0), 3, undo); }},
+        {"layers with and without keyframes duplicated",
+         [&] {
+             document.duplicateLayers({layerID(1), layerID(2)}, undo);
+         }},
+        {"a duplicate's keyframe moved",
+         [&] {
+             document.moveKeyframe(opacity(0),
+                                   document.activeComposition()->layers[0].transform.opacity.keyframes[0].id,
+                                   seconds(6), undo);
+         }},
+        {"the duplicates undone",
+         [&] {
+             undo.undo();
+             undo.undo();
+         }},
     };
     EXPECT_EQ(walked(), afresh());
     for (const auto& edit : edits) {

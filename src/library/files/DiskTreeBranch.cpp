@@ -64,13 +64,13 @@ LibraryTreeEntry DiskTreeBranch::entry(const DiskTreeNode& given, qint64 depth) 
     };
     if (!node.isDirectory && node.mediaKind) {
         row.accessory = LibraryTreeRow::Accessory{
-            QStringLiteral("plus"), DiskText::tr("Import this file into the project"), [this, url = node.url] {
+            QStringLiteral("plus"), DiskText::tr("Import this file into the project"), [this, url = node.url()] {
                 if (m_callbacks.onImport)
                     m_callbacks.onImport({url}, false);
             }};
     }
     if (isPictureFile(node))
-        row.thumbnail = FileThumbnailService::shared().thumbnail(node.url);
+        row.thumbnail = FileThumbnailService::shared().thumbnail(node.url());
     return LibraryTreeEntry{node.id(), std::move(row), rowTip(node), !node.isDirectory};
 }
 
@@ -81,7 +81,7 @@ void DiskTreeBranch::click(const DiskTreeNode& given) const
     if (m_callbacks.stateChanged)
         m_callbacks.stateChanged();
     if (!node.isDirectory && m_callbacks.onSelectFile)
-        m_callbacks.onSelectFile(node.url);
+        m_callbacks.onSelectFile(node.url());
 }
 
 void DiskTreeBranch::doubleClick(const DiskTreeNode& given) const
@@ -90,7 +90,7 @@ void DiskTreeBranch::doubleClick(const DiskTreeNode& given) const
     if (node.isDirectory)
         toggle(node);
     else if (node.mediaKind && m_callbacks.onImport)
-        m_callbacks.onImport({node.url}, false);
+        m_callbacks.onImport({node.url()}, false);
 }
 
 void DiskTreeBranch::toggle(const DiskTreeNode& given) const
@@ -118,9 +118,9 @@ void DiskTreeBranch::fillContextMenu(const DiskTreeNode& given, QMenu& menu) con
     const Callbacks callbacks = m_callbacks;
     if (!node.isDirectory && node.mediaKind) {
         QObject::connect(menu.addAction(DiskText::tr("Import to Project")), &QAction::triggered, &menu,
-                         [callbacks, url = node.url] { callbacks.onImport({url}, false); });
+                         [callbacks, url = node.url()] { callbacks.onImport({url}, false); });
         QObject::connect(menu.addAction(DiskText::tr("Import && Add to Timeline")), &QAction::triggered, &menu,
-                         [callbacks, url = node.url] { callbacks.onImport({url}, true); });
+                         [callbacks, url = node.url()] { callbacks.onImport({url}, true); });
     }
     QObject::connect(menu.addAction(RevealFile::title()), &QAction::triggered, &menu, [callbacks, path = node.id()] {
         if (callbacks.reveal)
@@ -131,7 +131,7 @@ void DiskTreeBranch::fillContextMenu(const DiskTreeNode& given, QMenu& menu) con
                          [callbacks, id = *node.folderID] { callbacks.onRemoveFolder(id); });
     } else if (node.isDirectory) {
         QObject::connect(menu.addAction(DiskText::tr("Add as Top-Level Folder")), &QAction::triggered, &menu,
-                         [callbacks, url = node.url] { callbacks.onAddFolder(url); });
+                         [callbacks, url = node.url()] { callbacks.onAddFolder(url); });
     }
 }
 
@@ -140,6 +140,6 @@ QMimeData* DiskTreeBranch::dragData(const DiskTreeNode& node)
     if (node.isDirectory)
         return nullptr;
     auto* data = new QMimeData;
-    data->setUrls({node.url});
+    data->setUrls({node.url()});
     return data;
 }

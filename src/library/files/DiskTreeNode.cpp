@@ -7,10 +7,10 @@
 
 QString DiskTreeNode::id() const
 {
-    QString path = url.toLocalFile();
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
+    qsizetype size = path.size();
+    while (size > 1 && path.at(size - 1) == QLatin1Char('/'))
+        --size;
+    return size == path.size() ? path : path.left(size);
 }
 
 QString DiskTreeNode::systemImage() const

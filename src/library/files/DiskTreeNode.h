@@ -3,7 +3,9 @@
 // One entry of the disk folder tree: a browse folder's root, a folder under
 // it or a file, identified by its path. A folder's `children` is empty until
 // it is listed (and when it is empty or could not be listed); a file has no
-// list at all.
+// list at all. The entry's place is kept as its local path, and made a file
+// URL where one is asked for: a listing makes thousands of nodes, and most
+// are never drawn.
 
 #include "model/project/MediaAsset.h"
 
@@ -15,7 +17,8 @@
 #include <vector>
 
 struct DiskTreeNode {
-    QUrl url;
+    // Where the entry lies; for a root, the resolved folder location.
+    QString path;
     QString name;
     bool isDirectory = false;
     qint64 fileSize = 0;
@@ -26,6 +29,7 @@ struct DiskTreeNode {
 
     bool operator==(const DiskTreeNode&) const = default;
 
+    QUrl url() const { return QUrl::fromLocalFile(path); }
     // The path, absolute, without a trailing separator.
     QString id() const;
     QString systemImage() const;

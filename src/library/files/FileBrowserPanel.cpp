@@ -347,7 +347,7 @@ void FileBrowserPanel::rowsInView(const std::vector<QString>& ids)
         if (!node)
             continue;
         if (node->mediaKind && (*node->mediaKind == MediaKind::image || *node->mediaKind == MediaKind::video))
-            FileThumbnailService::shared().request(node->url);
+            FileThumbnailService::shared().request(node->url());
         // An open folder with nothing listed is listed as it comes into view.
         if (m_searchText.isEmpty() && node->isDirectory && m_expandedIDs.contains(id)
             && (!node->children || node->children->empty())) {

@@ -2,13 +2,20 @@
 
 #include "library/tree/NameOrder.h"
 #include "media/MediaImportService.h"
+#include "media/MediaNameKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
+
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -30,19 +37,31 @@ QUrl folderURL(const QString& path)
 
 namespace filelisting {
 
-// Calls `entry(name, isDirectory, sizeOf)` for the folder's entries in the
-// order the disk gives, as a listing of all entries without hidden ones,
-// "." or ".." lists them: folders and regular files, links followed to
+// Sizes of regular files are asked on up to this many threads, the calling
+// one among them, and on more than one only for at least `filesPerThread`
+// files each: a thread costs about what a few dozen answers do.
+constexpr int statThreadLimit = 4;
+constexpr size_t filesPerThread = 1024;
+
+// Calls `entry(name, isDirectory, size, diskName)` for the folder's entries
+// in the order the disk gives, as a listing of all entries without hidden
+// ones, "." or ".." lists them: folders and regular files, links followed to
 // either; FIFOs, devices, sockets and broken links left out. One read of the
-// folder; an entry is looked at only where a link leads, or when `sizeOf()`
-// asks a file's size (none when it has gone since the folder was read).
-template <typename Entry>
-void forEachEntry(const QString& folder, Entry entry)
+// folder; an entry is looked at only where a link leads, so `size` is known
+// for folders and links alone. Then `whenRead(folder)` is called with the
+// folder still open, to ask after the files it kept (see `regularSizes`).
+// The name is decoded as QFile decodes names, and lasts for the call: one of
+// ASCII characters alone (most are) reads the same in any local encoding,
+// and is made a string only where it is kept.
+template <typename Entry, typename WhenRead>
+void forEachEntry(const QString& folder, Entry entry, WhenRead whenRead)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
     const int fd = ::dirfd(dir);
+    char16_t ascii[256];
+    QString decoded;
     while (const dirent* found = ::readdir(dir)) {
         // Hidden entries, "." and ".." start with a dot.
         if (found->d_name[0] == '.')
@@ -52,8 +71,8 @@ void forEachEntry(const QString& folder, Entry entry)
             continue;
         bool isDirectory = type == DT_DIR;
         std::optional<qint64> size;
-        struct stat status;
         if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat status;
             if (::fstatat(fd, found->d_name, &status, 0) != 0)
                 continue;
             isDirectory = S_ISDIR(status.st_mode);
@@ -63,14 +82,71 @@ void forEachEntry(const QString& folder, Entry entry)
         } else if (isDirectory) {
             size = 0;
         }
-        const auto sizeOf = [&]() -> std::optional<qint64> {
-            if (!size && ::fstatat(fd, found->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
-                size = qint64(status.st_size);
-            return size;
-        };
-        entry(QFile::decodeName(found->d_name), isDirectory, sizeOf);
+        qsizetype length = 0;
+        bool plain = true;
+        for (const char* c = found->d_name; *c; ++c, ++length) {
+            if (static_cast<unsigned char>(*c) >= 0x80 || length == qsizetype(std::size(ascii))) {
+                plain = false;
+                break;
+            }
+            ascii[length] = char16_t(static_cast<unsigned char>(*c));
+        }
+        if (plain) {
+            entry(QStringView(ascii, length), isDirectory, size, found->d_name);
+        } else {
+            decoded = QFile::decodeName(found->d_name);
+            entry(QStringView(decoded), isDirectory, size, found->d_name);
+        }
     }
+    whenRead(fd);
     ::closedir(dir);
+}
+
+// The sizes of the regular files `names` (each ended by a 0, one after
+// another in `text`, at `starts`) in the folder open as `fd`, links
+// followed; none for one that has gone or is no longer a regular file. On
+// more than one thread where there are many and the process may use more
+// than one core; each answer is the one a single thread would get.
+std::vector<std::optional<qint64>> regularSizes(int fd, const std::string& text, const std::vector<size_t>& starts)
+{
+    std::vector<std::optional<qint64>> sizes(starts.size());
+    const auto ask = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            struct stat status;
+            if (::fstatat(fd, text.data() + starts[i], &status, 0) == 0 && S_ISREG(status.st_mode))
+                sizes[i] = qint64(status.st_size);
+        }
+    };
+    int threads = 1;
+    if (starts.size() >= 2 * filesPerThread) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+        threads = int(std::min({size_t(statThreadLimit), size_t(std::max(cores, 1)), starts.size() / filesPerThread}));
+    }
+    if (threads <= 1) {
+        ask(0, starts.size());
+        return sizes;
+    }
+    // Each thread a run of its own; the calling thread takes the first.
+    const size_t each = (starts.size() + size_t(threads) - 1) / size_t(threads);
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t) {
+        const size_t from = std::min(starts.size(), size_t(t) * each);
+        const size_t to = std::min(starts.size(), from + each);
+        try {
+            helpers.emplace_back([&ask, from, to] { ask(from, to); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one asks the rest itself.
+            ask(from, starts.size());
+            break;
+        }
+    }
+    ask(0, std::min(starts.size(), each));
+    for (std::thread& helper : helpers)
+        helper.join();
+    return sizes;
 }
 
 } // namespace filelisting
@@ -136,13 +212,13 @@ void FileBrowserStore::reload()
     std::vector<DiskTreeNode> roots;
     roots.reserve(m_folders.size());
     for (const BrowseFolder& folder : m_folders) {
-        DiskTreeNode root{.url = resolve(folder),
+        DiskTreeNode root{.path = resolve(folder).toLocalFile(),
                           .name = folder.name,
                           .isDirectory = true,
                           .children = std::vector<DiskTreeNode>(),
                           .folderID = folder.id};
         QString failure;
-        if (std::optional<std::vector<DiskTreeNode>> listed = listChildren(root.url, &failure)) {
+        if (std::optional<std::vector<DiskTreeNode>> listed = listChildren(root.path, &failure)) {
             root.children = std::move(*listed);
         } else {
             root.isUnavailable = true;
@@ -157,7 +233,11 @@ void FileBrowserStore::reload()
 
 std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QUrl& folder, QString* failure) const
 {
-    const QString path = folder.toLocalFile();
+    return listChildren(folder.toLocalFile(), failure);
+}
+
+std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QString& path, QString* failure) const
+{
     const QFileInfo info(path);
     if (!info.exists() || !info.isDir() || !info.isReadable()) {
         if (failure) {
@@ -176,31 +256,91 @@ std::optional<std::vector<DiskTreeNode>> FileBrowserStore::listChildren(const QU
     QHash<QString, std::optional<MediaKind>> typeKinds;
     const QString base = QDir::cleanPath(info.absoluteFilePath());
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    filelisting::forEachEntry(base, [&](const QString& name, bool isDirectory, const auto& sizeOf) {
-        const QString entryPath = prefix + name;
-        std::optional<MediaKind> kind;
-        if (!isDirectory) {
-            kind = MediaImportService::mediaKindOfListedFile(entryPath, name, &typeKinds);
-            if (m_mediaOnly && !kind)
+    const auto pathOf = [&](QStringView name) {
+        QString entryPath(prefix.size() + name.size(), Qt::Uninitialized);
+        std::copy(prefix.cbegin(), prefix.cend(), entryPath.begin());
+        std::copy(name.begin(), name.end(), entryPath.begin() + prefix.size());
+        return entryPath;
+    };
+    const MediaNameKinds& names = MediaNameKinds::shared();
+    // The files kept whose size is still to be asked: their names as the
+    // disk spells them, and their places in `files`.
+    std::string diskNames;
+    std::vector<size_t> diskNameStarts;
+    std::vector<size_t> unsized;
+    filelisting::forEachEntry(
+        base,
+        [&](QStringView name, bool isDirectory, std::optional<qint64> size, const char* diskName) {
+            std::optional<MediaKind> kind;
+            QString entryPath;
+            if (!isDirectory) {
+                // Most names settle the kind; the others are the service's to tell.
+                if (const MediaNameKinds::Verdict byName = names.of(name); byName.settled) {
+                    kind = byName.kind;
+                } else {
+                    entryPath = pathOf(name);
+                    kind = MediaImportService::mediaKindOfListedFile(entryPath, name.toString(), &typeKinds);
+                }
+                if (m_mediaOnly && !kind)
+                    return;
+            }
+            DiskTreeNode node{.path = entryPath.isNull() ? pathOf(name) : entryPath,
+                              .name = name.toString(),
+                              .isDirectory = isDirectory,
+                              .fileSize = size.value_or(0),
+                              .mediaKind = kind};
+            if (isDirectory) {
+                node.children = std::vector<DiskTreeNode>();
+                folders.push_back(std::move(node));
                 return;
+            }
+            // Only the files listed are asked their size.
+            if (!size) {
+                unsized.push_back(files.size());
+                diskNameStarts.push_back(diskNames.size());
+                diskNames.append(diskName).push_back('\0');
+            }
+            files.push_back(std::move(node));
+        },
+        [&](int folderFD) {
+            const std::vector<std::optional<qint64>> sizes =
+                filelisting::regularSizes(folderFD, diskNames, diskNameStarts);
+            // A file gone since the folder was read is left out, the others
+            // keep the order the disk gave.
+            std::vector<bool> gone(files.size(), false);
+            for (size_t i = 0; i < unsized.size(); ++i) {
+                if (sizes[i])
+                    files[unsized[i]].fileSize = *sizes[i];
+                else
+                    gone[unsized[i]] = true;
+            }
+            size_t kept = 0;
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (!gone[i]) {
+                    if (kept != i)
+                        files[kept] = std::move(files[i]);
+                    ++kept;
+                }
+            }
+            files.erase(files.begin() + qsizetype(kept), files.end());
+        });
+    // Folders, then files, each by name; each node moves once.
+    std::vector<DiskTreeNode> listed;
+    listed.reserve(folders.size() + files.size());
+    const QCollator order = NameOrder::collator();
+    for (std::vector<DiskTreeNode>* group : {&folders, &files}) {
+        if (group->size() < 2) {
+            std::move(group->begin(), group->end(), std::back_inserter(listed));
+            continue;
         }
-        // Only the files listed are asked their size.
-        const std::optional<qint64> size = sizeOf();
-        if (!size)
-            return;
-        DiskTreeNode node{.url = QUrl::fromLocalFile(entryPath),
-                          .name = name,
-                          .isDirectory = isDirectory,
-                          .fileSize = *size,
-                          .mediaKind = kind};
-        if (isDirectory)
-            node.children = std::vector<DiskTreeNode>();
-        (isDirectory ? folders : files).push_back(std::move(node));
-    });
-    NameOrder::sort(folders, [](const DiskTreeNode& n) { return n.name; });
-    NameOrder::sort(files, [](const DiskTreeNode& n) { return n.name; });
-    folders.insert(folders.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-    return folders;
+        std::vector<QString> groupNames;
+        groupNames.reserve(group->size());
+        for (const DiskTreeNode& node : *group)
+            groupNames.push_back(node.name);
+        for (const size_t i : NameOrder::sortedOrder(groupNames, order))
+            listed.push_back(std::move((*group)[i]));
+    }
+    return listed;
 }
 
 std::vector<DiskTreeNode> FileBrowserStore::expand(const std::vector<DiskTreeNode>& nodes, const QString& id) const
@@ -210,7 +350,7 @@ std::vector<DiskTreeNode> FileBrowserStore::expand(const std::vector<DiskTreeNod
     for (const DiskTreeNode& node : nodes) {
         DiskTreeNode copy = node;
         if (copy.isDirectory && copy.id() == id) {
-            copy.children = listChildren(copy.url).value_or(std::vector<DiskTreeNode>());
+            copy.children = listChildren(copy.path).value_or(std::vector<DiskTreeNode>());
         } else if (copy.children) {
             copy.children = expand(*copy.children, id);
         }

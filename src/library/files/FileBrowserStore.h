@@ -56,6 +56,7 @@ public:
     // One level of `folder`, filtered and sorted; none with the reason when
     // it cannot be listed.
     std::optional<std::vector<DiskTreeNode>> listChildren(const QUrl& folder, QString* failure = nullptr) const;
+    std::optional<std::vector<DiskTreeNode>> listChildren(const QString& folderPath, QString* failure = nullptr) const;
 
 Q_SIGNALS:
     void rootsChanged();

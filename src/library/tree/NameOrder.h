@@ -9,9 +9,6 @@
 #include <QCollator>
 #include <QString>
 
-#include <algorithm>
-#include <numeric>
-#include <utility>
 #include <vector>
 
 namespace NameOrder {
@@ -43,22 +40,22 @@ private:
     std::vector<Run> m_runs;
 };
 
+// The order `sort` puts `names` in: the indices of the names, stably by
+// `compare`.
+std::vector<size_t> sortedOrder(const std::vector<QString>& names, const QCollator& collator);
+
 // Sorts `items` stably by `name(item)`.
 template <typename T, typename Name>
 void sort(std::vector<T>& items, Name name)
 {
     if (items.size() < 2)
         return;
-    const QCollator order = collator();
-    std::vector<Key> keys;
-    keys.reserve(items.size());
+    std::vector<QString> names;
+    names.reserve(items.size());
     for (const T& item : items)
-        keys.emplace_back(name(item));
+        names.push_back(name(item));
     // Indices are sorted, so that large items move once.
-    std::vector<size_t> at(items.size());
-    std::iota(at.begin(), at.end(), size_t(0));
-    std::stable_sort(at.begin(), at.end(),
-                     [&](size_t a, size_t b) { return Key::compare(keys[a], keys[b], order) < 0; });
+    const std::vector<size_t> at = sortedOrder(names, collator());
     std::vector<T> sorted;
     sorted.reserve(items.size());
     for (const size_t i : at)

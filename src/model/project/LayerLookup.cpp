@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The last question any lookup of this thread answered, with its answer:
+// the overlays and panels that follow one selection ask the same question
+// of the same list after each change, and the first of them answers it for
+// the others. One question is kept, no more.
+struct SharedAnswer {
+    CowVector<Layer> list;
+    QSet<QUuid> ids;
+    std::vector<size_t> answer;
+};
+thread_local SharedAnswer lastAnswer;
+
+} // namespace
+
 std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const QSet<QUuid>& ids)
 {
     const CowVector<Layer>& layers = composition.layers;
@@ -10,6 +25,12 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
     // overlays and every paint ask it of thousands of selected layers).
     if (layers.sharesStorage(m_answeredList) && ids == m_answeredIDs)
         return m_answer;
+    if (!layers.empty() && layers.sharesStorage(lastAnswer.list) && ids == lastAnswer.ids) {
+        m_answeredList = layers;
+        m_answeredIDs = ids;
+        m_answer = lastAnswer.answer;
+        return m_answer;
+    }
     std::vector<size_t> found;
     found.reserve(size_t(ids.size()));
     QSet<QUuid> unplaced;
@@ -60,6 +81,7 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
     m_answeredList = layers;
     m_answeredIDs = ids;
     m_answer = found;
+    lastAnswer = {layers, ids, found};
     return found;
 }
 

@@ -6,7 +6,8 @@
 // makes) costs the layers asked for, not the layers the composition holds.
 // A layer that moved or is missing costs one pass over the list, and none
 // more while the list is not changed; the same question of the same list
-// again costs nothing.
+// again costs nothing, and so does one that another lookup of the same
+// thread answered last (the panels that follow the selection all ask it).
 
 #include "model/project/Composition.h"
 

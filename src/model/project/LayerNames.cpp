@@ -23,8 +23,12 @@ QString LayerNames::take(const QString& base)
     qint64& n = m_firstFree[canonicalBase];
     n = std::max<qint64>(n, 2);
     const QString spaced = canonicalBase + QLatin1Char(' ');
-    while (m_taken.contains(spaced + QString::number(n)))
-        ++n;
-    m_taken.insert(spaced + QString::number(n));
-    return base + QLatin1Char(' ') + QString::number(n++);
+    QString numbered = spaced + QString::number(n);
+    while (m_taken.contains(numbered))
+        numbered = spaced + QString::number(++n);
+    m_taken.insert(numbered);
+    // Most bases are already in their canonical form.
+    const QString given = base == canonicalBase ? numbered : base + QLatin1Char(' ') + QString::number(n);
+    ++n;
+    return given;
 }

@@ -1,6 +1,7 @@
 #include "platform/media/VideoTrackReader.h"
 
 #include "platform/media/FfmpegSupport.h"
+#include "platform/media/PlaneShrink.h"
 #include "platform/media/SafeMediaOpen.h"
 
 extern "C" {
@@ -93,6 +94,28 @@ void noRelease(void*, uint8_t*)
 {
 }
 
+// What the scaler needs to know of a picture's colour.
+struct Colour {
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int space = AVCOL_SPC_UNSPECIFIED;
+    bool fullRange = false;
+};
+
+// The whole factor (2, 4 or 8) by which 4:2:0 pictures of `frame`'s size
+// shrink to `size` with every block of luma and chroma samples complete;
+// 0 when there is none.
+int wholeShrinkFactor(const AVFrame* frame, AVPixelFormat format, QSize size)
+{
+    if (format != AV_PIX_FMT_YUV420P)
+        return 0;
+    for (const int factor : {2, 4, 8}) {
+        if (frame->width == size.width() * factor && frame->height == size.height() * factor
+            && frame->width % (2 * factor) == 0)
+            return factor;
+    }
+    return 0;
+}
+
 } // namespace
 
 struct VideoTrackReader::State {
@@ -140,6 +163,9 @@ struct VideoTrackReader::State {
     int scalerSpace = -1;
     bool scalerFullRange = false;
     FramePtr target;
+    // A picture shrunk by a whole factor is first averaged into these 4:2:2
+    // planes of the output size (one set, remade when the size changes).
+    FramePtr shrunk;
     std::vector<QImage> pictures;
     QImage currentPicture; // null until the current frame is converted
 
@@ -418,22 +444,34 @@ struct VideoTrackReader::State {
         return wanted;
     }
 
-    void prepareScaler(const AVFrame* frame, QSize size)
+    // The colour facts of `frame` as the scaler takes them: its format (the
+    // JPEG formats by their plain names), matrix and range.
+    static Colour colourOf(const AVFrame* frame)
     {
-        bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
-        const AVPixelFormat pixelFormat = withoutJpegRange(AVPixelFormat(frame->format), fullRange);
-        int space = frame->colorspace;
-        if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED || space < 0)
-            space = frame->height >= 720 || frame->width >= 1280 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-        if (scaler && scalerWidth == frame->width && scalerHeight == frame->height && scalerOutput == size
+        Colour colour;
+        colour.fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+        colour.format = withoutJpegRange(AVPixelFormat(frame->format), colour.fullRange);
+        colour.space = frame->colorspace;
+        if (colour.space == AVCOL_SPC_UNSPECIFIED || colour.space == AVCOL_SPC_RESERVED || colour.space < 0)
+            colour.space = frame->height >= 720 || frame->width >= 1280 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+        return colour;
+    }
+
+    // A scaler from `width` × `height` pictures of `colour` to `size` in BGRA.
+    void prepareScaler(int width, int height, const Colour& colour, QSize size)
+    {
+        const AVPixelFormat pixelFormat = colour.format;
+        const int space = colour.space;
+        const bool fullRange = colour.fullRange;
+        if (scaler && scalerWidth == width && scalerHeight == height && scalerOutput == size
             && scalerFormat == pixelFormat && scalerSpace == space && scalerFullRange == fullRange)
             return;
         scaler.reset(sws_alloc_context());
         if (!scaler)
             throw std::bad_alloc();
         SwsContext* c = scaler.get();
-        av_opt_set_int(c, "srcw", frame->width, 0);
-        av_opt_set_int(c, "srch", frame->height, 0);
+        av_opt_set_int(c, "srcw", width, 0);
+        av_opt_set_int(c, "srch", height, 0);
         av_opt_set_int(c, "src_format", pixelFormat, 0);
         av_opt_set_int(c, "dstw", size.width(), 0);
         av_opt_set_int(c, "dsth", size.height(), 0);
@@ -441,7 +479,7 @@ struct VideoTrackReader::State {
         // Shrinking averages the pixels each output pixel covers, as the
         // compositor's own shrinking does, and costs least; at the stored
         // size only the chroma is filtered, bilinearly.
-        const bool shrinks = size != QSize(frame->width, frame->height);
+        const bool shrinks = size != QSize(width, height);
         av_opt_set_int(c, "sws_flags", shrinks ? SWS_AREA : SWS_BILINEAR, 0);
         av_opt_set_int(c, "threads", threadCount, 0);
         if (sws_init_context(c, nullptr, nullptr) < 0) {
@@ -453,8 +491,8 @@ struct VideoTrackReader::State {
         // without a stated matrix is BT.709.
         sws_setColorspaceDetails(c, sws_getCoefficients(space), fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                                  1, 0, 1 << 16, 1 << 16);
-        scalerWidth = frame->width;
-        scalerHeight = frame->height;
+        scalerWidth = width;
+        scalerHeight = height;
         scalerOutput = size;
         scalerFormat = pixelFormat;
         scalerSpace = space;
@@ -489,11 +527,51 @@ struct VideoTrackReader::State {
         return picture;
     }
 
+    // Averages the planes of 4:2:0 `frame` into `shrunk`, of `size`.
+    void shrinkInto(const AVFrame* frame, int factor, QSize size)
+    {
+        if (!shrunk || shrunk->width != size.width() || shrunk->height != size.height()) {
+            shrunk.reset(av_frame_alloc());
+            if (!shrunk)
+                throw std::bad_alloc();
+            shrunk->format = AV_PIX_FMT_YUV422P;
+            shrunk->width = size.width();
+            shrunk->height = size.height();
+            if (av_frame_get_buffer(shrunk.get(), 0) < 0) {
+                shrunk.reset();
+                throw std::bad_alloc();
+            }
+        }
+        AVFrame* planes = shrunk.get();
+        media::detail::shrinkPlane(frame->data[0], frame->linesize[0], planes->data[0], planes->linesize[0],
+                                   size.width(), size.height(), factor, factor);
+        for (const int plane : {1, 2})
+            media::detail::shrinkPlane(frame->data[plane], frame->linesize[plane], planes->data[plane],
+                                       planes->linesize[plane], size.width() / 2, size.height(), factor, factor / 2);
+        // The converter reads the colour from the frame.
+        planes->color_range = frame->color_range;
+        planes->colorspace = frame->colorspace;
+    }
+
     QImage convert(const AVFrame* frame, QSize size)
     {
         if (frame->width <= 0 || frame->height <= 0 || frame->width > maximumSide || frame->height > maximumSide)
             fail(MediaError::Kind::unreadable, QStringLiteral("the picture size is out of range"));
-        prepareScaler(frame, size);
+        const Colour colour = colourOf(frame);
+        // Shrinking 4:2:0 by a whole factor averages blocks of samples, as
+        // the scaler's area filter does: luma factor × factor, chroma
+        // factor × factor/2 into 4:2:2 at the output size, which the
+        // scaler then only converts, as it converts pictures kept at their
+        // stored size. Averaging first costs a fraction of the filter.
+        const int factor = wholeShrinkFactor(frame, colour.format, size);
+        const AVFrame* source = frame;
+        if (factor > 0) {
+            shrinkInto(frame, factor, size);
+            source = shrunk.get();
+            prepareScaler(size.width(), size.height(), {AV_PIX_FMT_YUV422P, colour.space, colour.fullRange}, size);
+        } else {
+            prepareScaler(frame->width, frame->height, colour, size);
+        }
         // The picture is this reader's alone (the list's copy aside) until
         // it is handed out: its pixels are written without detaching it
         // from the list, which would copy them.
@@ -513,14 +591,14 @@ struct VideoTrackReader::State {
             throw std::bad_alloc();
         // The scaler reads only the pixels; the frame's format is what the
         // scaler was made for (the JPEG formats by their plain names).
-        AVFrame* source = av_frame_clone(frame);
-        if (!source) {
+        AVFrame* input = av_frame_clone(source);
+        if (!input) {
             av_frame_unref(out);
             throw std::bad_alloc();
         }
-        source->format = scalerFormat;
-        const int scaled = sws_scale_frame(scaler.get(), out, source);
-        av_frame_free(&source);
+        input->format = scalerFormat;
+        const int scaled = sws_scale_frame(scaler.get(), out, input);
+        av_frame_free(&input);
         av_frame_unref(out);
         if (scaled < 0)
             fail(MediaError::Kind::unreadable, errorText(scaled));

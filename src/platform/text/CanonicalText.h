@@ -9,7 +9,14 @@
 // The composed (NFC) form under which canonically equivalent texts are equal.
 inline QString canonicalText(const QString& text)
 {
-    return text.normalized(QString::NormalizationForm_C);
+    // Below U+0300, where combining marks begin, every character is its own
+    // composed form and none combines: such a text (most names) is already
+    // composed, and is given back without a copy.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return text.normalized(QString::NormalizationForm_C);
+    }
+    return text;
 }
 
 inline bool sameText(const QString& a, const QString& b)

@@ -20,6 +20,7 @@ void MoveDrag::begin(const DragValue& value)
     StageDragSession& s = session();
     const std::optional<Layer> layer = liveLayer();
     m_startValue = layer ? layer->transform.position.pointValueAt(s.time).toPointF() : QPointF();
+    m_guidesOn = s.sources().smartGuidesEnabled();
     if (layer)
         captureGuideBoxes(*layer);
     else
@@ -49,8 +50,7 @@ void MoveDrag::ending(const DragValue& value)
 QPointF MoveDrag::applyingSmartGuides(const QPointF& p)
 {
     StageDragSession& s = session();
-    const bool snaps =
-        s.sources().smartGuidesEnabled() && !(s.sources().modifiers() & Qt::ControlModifier) && m_startBox;
+    const bool snaps = m_guidesOn && !(s.sources().modifiers() & Qt::ControlModifier) && m_startBox;
     if (!snaps) {
         if (!s.guides().isEmpty())
             s.setGuides(SmartGuides::Result());
@@ -58,7 +58,8 @@ QPointF MoveDrag::applyingSmartGuides(const QPointF& p)
     }
     const SmartGuides::Box moving = m_startBox->offsetBy(p.x() - m_startValue.x(), p.y() - m_startValue.y());
     const double tolerance = s.geometry.compositionLength(SmartGuides::threshold);
-    SmartGuides::Result result = SmartGuides::resolve(moving, m_otherBoxes, s.composition.size.toSizeF(), tolerance);
+    SmartGuides::Result result =
+        SmartGuides::resolveAmong(moving, m_otherBoxes, s.composition.size.toSizeF(), tolerance);
     const QPointF offset = result.offset;
     s.setGuides(std::move(result));
     return p + offset;
@@ -81,11 +82,12 @@ void MoveDrag::captureGuideBoxes(const Layer& dragged)
 {
     const StageDragSession& s = session();
     m_startBox = guideBox(dragged);
-    m_otherBoxes.clear();
+    std::vector<SmartGuides::Box> others;
     for (const Layer& layer : s.composition.layers) {
         if (layer.id == dragged.id || !layer.isVisual() || !layer.isActive(s.time))
             continue;
         if (const std::optional<SmartGuides::Box> box = guideBox(layer))
-            m_otherBoxes.push_back(*box);
+            others.push_back(*box);
     }
+    m_otherBoxes = SmartGuides::Targets(std::move(others));
 }

@@ -32,6 +32,8 @@ private:
     void captureGuideBoxes(const Layer& dragged);
 
     QPointF m_startValue;
+    // Whether smart guides are on, as the settings said when the drag began.
+    bool m_guidesOn = false;
     std::optional<SmartGuides::Box> m_startBox;
-    std::vector<SmartGuides::Box> m_otherBoxes;
+    SmartGuides::Targets m_otherBoxes;
 };

@@ -3,13 +3,17 @@
 #include "stage/overlays/StageHitTest.h"
 #include "ui/theme/Theme.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -50,31 +54,128 @@ void drawAnchor(QPainter& painter, const QPointF& centre)
                      QPointF(centre.x(), centre.y() + anchorCross / 2));
 }
 
-void paintHandle(QPainter& painter, const QPointF& centre, bool rotation, SelectionBox::Marks* marks)
+QColor handleFill(bool rotation)
 {
-    const QColor fill = rotation ? QMTheme::Palette::accent() : QMTheme::Palette::onAccent();
+    return rotation ? QMTheme::Palette::accent() : QMTheme::Palette::onAccent();
+}
+
+void paintHandles(QPainter& painter, std::span<const QPointF> centres, bool rotation, SelectionBox::Marks* marks)
+{
+    const QColor fill = handleFill(rotation);
     if (!marks) {
-        drawHandle(painter, centre, fill);
+        for (const QPointF& centre : centres)
+            drawHandle(painter, centre, fill);
         return;
     }
     const quint64 look = quint64(fill.rgba()) << 32 | QMTheme::Palette::accent().rgba();
-    marks->handles.paint(painter, look, handleMarkReach, centre, [&](QPainter& glyph) {
+    marks->handles.paintAll(painter, look, handleMarkReach, centres, [&](QPainter& glyph) {
         glyph.setRenderHint(QPainter::Antialiasing);
         drawHandle(glyph, QPointF(), fill);
     });
 }
 
-void paintAnchor(QPainter& painter, const QPointF& centre, SelectionBox::Marks* marks)
+void paintHandle(QPainter& painter, const QPointF& centre, bool rotation, SelectionBox::Marks* marks)
+{
+    paintHandles(painter, std::span<const QPointF>(&centre, 1), rotation, marks);
+}
+
+void paintAnchors(QPainter& painter, std::span<const QPointF> centres, SelectionBox::Marks* marks)
 {
     if (!marks) {
-        drawAnchor(painter, centre);
+        for (const QPointF& centre : centres)
+            drawAnchor(painter, centre);
         return;
     }
-    marks->anchors.paint(painter, QMTheme::Palette::workArea().rgba(), anchorMarkReach, centre, [](QPainter& glyph) {
+    marks->anchors.paintAll(painter, QMTheme::Palette::workArea().rgba(), anchorMarkReach, centres,
+                            [](QPainter& glyph) {
+                                glyph.setRenderHint(QPainter::Antialiasing);
+                                drawAnchor(glyph, QPointF());
+                            });
+}
+
+void paintAnchor(QPainter& painter, const QPointF& centre, SelectionBox::Marks* marks)
+{
+    paintAnchors(painter, std::span<const QPointF>(&centre, 1), marks);
+}
+
+QPen outlinePen()
+{
+    return QPen(QMTheme::Palette::accent(), 1.5);
+}
+
+// An outline this wide and high at most, in points, is copied from a
+// picture of its shape; a larger one is stroked in place.
+constexpr double mostCopiedOutline = 96;
+// The shapes of outlines remembered at once (see Marks::outlineShapes).
+constexpr qsizetype mostOutlineShapes = 1024;
+// Past an outline's corners, the reach of its stroke's joins and
+// antialiasing.
+constexpr double outlineJoinReach = 3;
+
+// Strokes the outline through `corners` (three at least) with the
+// painter's pen: copied from `marks` when given and the outline is small.
+void paintOutline(QPainter& painter, const std::vector<QPointF>& corners, SelectionBox::Marks* marks)
+{
+    const QRectF bounds = QPolygonF(corners.begin(), corners.end()).boundingRect();
+    if (!marks || !(bounds.width() <= mostCopiedOutline && bounds.height() <= mostCopiedOutline)) {
+        painter.drawPolygon(corners.data(), int(corners.size()));
+        return;
+    }
+    const QPointF centre = bounds.center();
+    std::vector<QPointF> shape;
+    std::vector<qint32> key;
+    shape.reserve(corners.size());
+    key.reserve(2 * corners.size());
+    double reach = 0;
+    for (const QPointF& corner : corners) {
+        const QPointF offset = corner - centre;
+        key.push_back(qint32(std::lround(offset.x() * 64)));
+        key.push_back(qint32(std::lround(offset.y() * 64)));
+        shape.emplace_back(key[key.size() - 2] / 64.0, key.back() / 64.0);
+        reach = std::max({reach, std::abs(shape.back().x()), std::abs(shape.back().y())});
+    }
+    // The pen is part of the look.
+    const QPen pen = painter.pen();
+    key.push_back(qint32(pen.color().rgba()));
+    key.push_back(qint32(std::lround(pen.widthF() * 64)));
+    const QByteArray name(reinterpret_cast<const char*>(key.data()), qsizetype(key.size() * sizeof(qint32)));
+    auto found = marks->outlineShapes.constFind(name);
+    if (found == marks->outlineShapes.cend()) {
+        if (marks->outlineShapes.size() >= mostOutlineShapes)
+            marks->outlineShapes.clear();
+        found = marks->outlineShapes.insert(name, marks->nextOutlineShape++);
+    }
+    marks->outlines.paint(painter, *found, reach + outlineJoinReach, centre, [&](QPainter& glyph) {
         glyph.setRenderHint(QPainter::Antialiasing);
-        drawAnchor(glyph, QPointF());
+        glyph.setBrush(Qt::NoBrush);
+        glyph.setPen(pen);
+        glyph.drawPolygon(shape.data(), int(shape.size()));
     });
 }
+
+QPen stemPen()
+{
+    QColor stem = QMTheme::Palette::accent();
+    stem.setAlphaF(0.7f);
+    return QPen(stem, 1);
+}
+
+// The points that marks of one kind are centred on, each place once.
+class MarkPlaces {
+public:
+    void add(const QPointF& point)
+    {
+        const qsizetype before = m_seen.size();
+        m_seen.insert({std::bit_cast<quint64>(point.x()), std::bit_cast<quint64>(point.y())});
+        if (m_seen.size() > before)
+            m_points.push_back(point);
+    }
+    const std::vector<QPointF>& points() const { return m_points; }
+
+private:
+    QSet<QPair<quint64, quint64>> m_seen;
+    std::vector<QPointF> m_points;
+};
 
 } // namespace
 
@@ -192,12 +293,11 @@ void SelectionBox::paint(QPainter& painter, const QRectF& area, Marks* marks) co
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QMTheme::Palette::accent(), 1.5));
-    painter.drawPath(StageHitTest::quadHitShape(m_corners, 0));
+    painter.setPen(outlinePen());
+    if (m_corners.size() >= 3)
+        paintOutline(painter, m_corners, marks);
     if (showsHandles()) {
-        QColor stem = QMTheme::Palette::accent();
-        stem.setAlphaF(0.7f);
-        painter.setPen(QPen(stem, 1));
+        painter.setPen(stemPen());
         const QPointF top = topMid();
         const QPointF rotation = rotationPoint();
         if (area.intersects(QRectF(top, rotation).normalized().adjusted(-2, -2, 2, 2)))
@@ -211,5 +311,66 @@ void SelectionBox::paint(QPainter& painter, const QRectF& area, Marks* marks) co
         if (reaches(m_anchor, anchorMarkReach))
             paintAnchor(painter, m_anchor, marks);
     }
+    painter.restore();
+}
+
+void SelectionBox::paintAll(QPainter& painter, const std::vector<SelectionBox>& boxes, const QRectF& area,
+                            Marks& marks)
+{
+    const auto reaches = [&area](const QPointF& centre, double reach) {
+        return area.intersects(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    };
+    // Each outline and stem once: one drawn over itself only darkens the
+    // edges of its antialiasing. The outlines one by one (most copied, see
+    // paintOutline), the thin stems all in one stroke.
+    std::vector<const std::vector<QPointF>*> outlines;
+    QPainterPath stems;
+    QSet<QByteArray> outlined;
+    QSet<QByteArray> stemmed;
+    MarkPlaces rotations;
+    MarkPlaces corners;
+    MarkPlaces anchors;
+    for (const SelectionBox& box : boxes) {
+        const std::vector<QPointF>& points = box.m_corners;
+        if (points.size() >= 3
+            && area.intersects(QPolygonF(points.begin(), points.end()).boundingRect().adjusted(-2, -2, 2, 2))) {
+            const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(points.data()),
+                                                           qsizetype(points.size() * sizeof(QPointF)));
+            if (!outlined.contains(key)) {
+                outlined.insert(key);
+                outlines.push_back(&points);
+            }
+        }
+        if (!box.showsHandles())
+            continue;
+        const QPointF stem[2] = {box.topMid(), box.rotationPoint()};
+        if (area.intersects(QRectF(stem[0], stem[1]).normalized().adjusted(-2, -2, 2, 2))) {
+            const QByteArray key(reinterpret_cast<const char*>(stem), sizeof(stem));
+            if (!stemmed.contains(key)) {
+                stemmed.insert(key);
+                stems.moveTo(stem[0]);
+                stems.lineTo(stem[1]);
+            }
+        }
+        if (reaches(stem[1], handleMarkReach))
+            rotations.add(stem[1]);
+        for (const QPointF& corner : points) {
+            if (reaches(corner, handleMarkReach))
+                corners.add(corner);
+        }
+        if (reaches(box.m_anchor, anchorMarkReach))
+            anchors.add(box.m_anchor);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(outlinePen());
+    for (const std::vector<QPointF>* points : outlines)
+        paintOutline(painter, *points, &marks);
+    painter.setPen(stemPen());
+    painter.drawPath(stems);
+    paintHandles(painter, rotations.points(), true, &marks);
+    paintHandles(painter, corners.points(), false, &marks);
+    paintAnchors(painter, anchors.points(), &marks);
     painter.restore();
 }

@@ -9,7 +9,9 @@
 #include "model/layer/LayerContent.h"
 #include "ui/views/GlyphSprites.h"
 
+#include <QByteArray>
 #include <QCursor>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -62,13 +64,29 @@ public:
     // look and copied after: kept by a view that paints boxes again and
     // again, so that thousands of selected layers' boxes copy a few small
     // pictures rather than draw thousands of antialiased circles.
+    // Small outlines are copied the same way, one picture per shape (its
+    // corners about its centre, to a 64th of a point) and quarter pixel.
     struct Marks {
         GlyphSprites handles;
         GlyphSprites anchors;
+        GlyphSprites outlines;
+        // The shapes met lately, each numbered as a look of `outlines`; a
+        // number is never given twice, so a shape forgotten and met again
+        // is drawn again rather than taken for another.
+        QHash<QByteArray, quint64> outlineShapes;
+        quint64 nextOutlineShape = 0;
     };
     // Paints what reaches into `area`, leaving out the handles and marks
     // wholly outside it; the handles and marks from `marks` when given.
     void paint(QPainter& painter, const QRectF& area, Marks* marks = nullptr) const;
+    // Paints many boxes at once, for a view that cannot keep a picture of
+    // each: every outline in one stroke, then every stem, then the handles
+    // and the anchors' marks above them all. Outlines and stems that fall on
+    // one another are drawn as one, and so is a mark that boxes put on the
+    // same place, so that the selection of a stack of layers one over the
+    // other draws one box; the cost follows the boxes, not the calls made
+    // for each. Leaves out what lies wholly outside `area`.
+    static void paintAll(QPainter& painter, const std::vector<SelectionBox>& boxes, const QRectF& area, Marks& marks);
     // Everything paint draws lies within.
     QRectF paintedBounds() const;
 

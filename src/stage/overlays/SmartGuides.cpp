@@ -22,6 +22,35 @@ std::optional<Box> Box::fromCorners(const std::vector<QPointF>& corners)
 
 namespace {
 
+double low(const Box& b, Axis axis);
+std::array<double, 3> values(const Box& b, Axis axis);
+
+} // namespace
+
+Targets::Targets(std::vector<Box> boxes) : m_boxes(std::move(boxes))
+{
+    for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
+        std::vector<size_t>& order = axis == Axis::vertical ? m_byX : m_byY;
+        order.resize(m_boxes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return low(m_boxes[a], axis) < low(m_boxes[b], axis); });
+        std::vector<Line>& lines = axis == Axis::vertical ? m_xLines : m_yLines;
+        lines.reserve(3 * m_boxes.size());
+        for (size_t i = 0; i < m_boxes.size(); ++i) {
+            const std::array<double, 3> at = values(m_boxes[i], axis);
+            for (size_t k = 0; k < 3; ++k)
+                lines.push_back({at[k], 3 * i + k});
+        }
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            return a.value < b.value || (a.value == b.value && a.order < b.order);
+        });
+    }
+}
+
+namespace {
+
 std::array<double, 3> values(const Box& b, Axis axis)
 {
     if (axis == Axis::vertical)
@@ -109,45 +138,81 @@ std::optional<double> spacingOffset(Axis axis, const Box& m, const std::vector<B
     return best;
 }
 
-double offset(Axis axis, const Box& moving, const std::vector<Box>& others, const Box& frame, double tolerance)
+// The first line (in the boxes' order) of those nearest `m`, whose value
+// is the first of a run of equal ones at or above `m`, or the run below it.
+std::optional<Targets::Line> nearestLine(const std::vector<Targets::Line>& lines, double m)
 {
+    const auto byValue = [](const Targets::Line& line, double value) { return line.value < value; };
+    const auto up = std::lower_bound(lines.begin(), lines.end(), m, byValue);
+    std::optional<Targets::Line> best;
+    if (up != lines.end())
+        best = *up;
+    if (up != lines.begin()) {
+        // The first of the run of lines below `m` holds the run's first box.
+        const Targets::Line below = *std::lower_bound(lines.begin(), up, (up - 1)->value, byValue);
+        const double near = std::abs(below.value - m);
+        if (!best || near < std::abs(best->value - m)
+            || (near == std::abs(best->value - m) && below.order < best->order))
+            best = below;
+    }
+    return best;
+}
+
+double offset(Axis axis, const Box& moving, const Targets& others, const Box& frame, double tolerance)
+{
+    // Each of the moving box's lines against the frame's, then the others'
+    // in their order: the nearest within the tolerance, the first found
+    // among equally near ones.
     std::optional<double> best;
+    const auto consider = [&](double d) {
+        if (std::abs(d) <= tolerance && (!best || std::abs(d) < std::abs(*best)))
+            best = d;
+    };
     for (const double m : values(moving, axis)) {
-        const auto consider = [&](const Box& target) {
-            for (const double c : values(target, axis)) {
-                const double d = c - m;
-                if (std::abs(d) <= tolerance && (!best || std::abs(d) < std::abs(*best)))
-                    best = d;
-            }
-        };
-        consider(frame);
-        for (const Box& other : others)
-            consider(other);
+        for (const double c : values(frame, axis))
+            consider(c - m);
+        if (const std::optional<Targets::Line> line = nearestLine(others.lines(axis), m))
+            consider(line->value - m);
     }
     if (best)
         return *best;
-    return spacingOffset(axis, moving, others, tolerance).value_or(0);
+    return spacingOffset(axis, moving, others.boxes(), tolerance).value_or(0);
 }
 
-std::vector<Alignment> alignments(Axis axis, const Box& s, const std::vector<Box>& others, const Box& frame)
+// The first target (the frame, then the others in their order) with a line
+// within half a unit of `v`.
+const Box* alignedTarget(Axis axis, double v, const Targets& others, const Box& frame)
+{
+    const auto near = [v](double t) { return std::abs(t - v) < 0.5; };
+    const std::array<double, 3> frameLines = values(frame, axis);
+    if (std::any_of(frameLines.begin(), frameLines.end(), near))
+        return &frame;
+    const std::vector<Targets::Line>& lines = others.lines(axis);
+    // A unit either side holds every line within half of one.
+    auto line = std::lower_bound(lines.begin(), lines.end(), v - 1,
+                                 [](const Targets::Line& l, double value) { return l.value < value; });
+    std::optional<size_t> first;
+    for (; line != lines.end() && line->value <= v + 1; ++line) {
+        if (near(line->value) && (!first || line->order / 3 < *first))
+            first = line->order / 3;
+    }
+    return first ? &others.boxes()[*first] : nullptr;
+}
+
+std::vector<Alignment> alignments(Axis axis, const Box& s, const Targets& others, const Box& frame)
 {
     const Axis cross = crossAxis(axis);
-    std::vector<Box> targets{frame};
-    targets.insert(targets.end(), others.begin(), others.end());
     std::vector<Alignment> found;
     for (const double v : values(s, axis)) {
-        for (const Box& target : targets) {
-            const auto lines = values(target, axis);
-            if (std::none_of(lines.begin(), lines.end(), [v](double t) { return std::abs(t - v) < 0.5; }))
-                continue;
-            Alignment a;
-            a.axis = axis;
-            a.value = v;
-            a.from = std::min(low(s, cross), low(target, cross));
-            a.to = std::max(high(s, cross), high(target, cross));
-            found.push_back(a);
-            break;
-        }
+        const Box* target = alignedTarget(axis, v, others, frame);
+        if (!target)
+            continue;
+        Alignment a;
+        a.axis = axis;
+        a.value = v;
+        a.from = std::min(low(s, cross), low(*target, cross));
+        a.to = std::max(high(s, cross), high(*target, cross));
+        found.push_back(a);
     }
     // Lines closer than half a unit are one line over both extents.
     std::vector<Alignment> kept;
@@ -164,14 +229,27 @@ std::vector<Alignment> alignments(Axis axis, const Box& s, const std::vector<Box
     return kept;
 }
 
-std::optional<Spacing> spacings(Axis axis, const Box& s, const std::vector<Box>& others)
+std::optional<Spacing> spacings(Axis axis, const Box& s, const Targets& others)
 {
-    std::vector<Box> items = neighbours(s, others, axis);
+    // The neighbours and `s` by their low edge, `s` after those whose edge
+    // equals its own: the others' order along the axis, kept for the drag.
+    std::vector<Box> items;
+    const std::vector<Box>& boxes = others.boxes();
+    bool placed = false;
+    for (const size_t i : others.byLow(axis)) {
+        const Box& other = boxes[i];
+        if (!(axis == Axis::vertical ? s.sharesRow(other) : s.sharesColumn(other)))
+            continue;
+        if (!placed && low(other, axis) > low(s, axis)) {
+            items.push_back(s);
+            placed = true;
+        }
+        items.push_back(other);
+    }
     if (items.empty())
         return std::nullopt;
-    items.push_back(s);
-    std::stable_sort(items.begin(), items.end(),
-                     [axis](const Box& a, const Box& b) { return low(a, axis) < low(b, axis); });
+    if (!placed)
+        items.push_back(s);
     if (items.size() < 3)
         return std::nullopt;
     const auto index = qint64(std::find(items.begin(), items.end(), s) - items.begin());
@@ -204,18 +282,23 @@ std::optional<Spacing> spacings(Axis axis, const Box& s, const std::vector<Box>&
 
 Result resolve(const Box& moving, const std::vector<Box>& others, const QSizeF& canvas, double tolerance)
 {
+    return resolveAmong(moving, Targets(others), canvas, tolerance);
+}
+
+Result resolveAmong(const Box& moving, const Targets& targets, const QSizeF& canvas, double tolerance)
+{
     const Box frame{0, canvas.width(), 0, canvas.height()};
-    const double dx = offset(Axis::vertical, moving, others, frame, tolerance);
-    const double dy = offset(Axis::horizontal, moving, others, frame, tolerance);
+    const double dx = offset(Axis::vertical, moving, targets, frame, tolerance);
+    const double dy = offset(Axis::horizontal, moving, targets, frame, tolerance);
     const Box snapped = moving.offsetBy(dx, dy);
     Result result;
     result.offset = QPointF(dx, dy);
     for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
-        for (Alignment& a : alignments(axis, snapped, others, frame))
+        for (Alignment& a : alignments(axis, snapped, targets, frame))
             result.alignments.push_back(std::move(a));
     }
     for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
-        if (std::optional<Spacing> s = spacings(axis, snapped, others))
+        if (std::optional<Spacing> s = spacings(axis, snapped, targets))
             result.spacings.push_back(std::move(*s));
     }
     return result;

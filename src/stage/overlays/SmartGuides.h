@@ -76,8 +76,37 @@ struct Result {
     bool isEmpty() const { return alignments.empty() && spacings.empty(); }
 };
 
+// The boxes a moving box snaps against, put in order along each axis once
+// (a drag moves one box over the same others on every step).
+class Targets {
+public:
+    Targets() = default;
+    explicit Targets(std::vector<Box> boxes);
+
+    const std::vector<Box>& boxes() const { return m_boxes; }
+    // The boxes' indices by their low edge along `axis` (x for vertical),
+    // equal edges in the boxes' order.
+    const std::vector<size_t>& byLow(Axis axis) const { return axis == Axis::vertical ? m_byX : m_byY; }
+    // A low edge, centre or high edge of a box along an axis; `order` is
+    // the box's index times three plus which of them it is.
+    struct Line {
+        double value = 0;
+        size_t order = 0;
+    };
+    // The boxes' lines along `axis` by value, equal ones in order.
+    const std::vector<Line>& lines(Axis axis) const { return axis == Axis::vertical ? m_xLines : m_yLines; }
+
+private:
+    std::vector<Box> m_boxes;
+    std::vector<Line> m_xLines;
+    std::vector<Line> m_yLines;
+    std::vector<size_t> m_byX;
+    std::vector<size_t> m_byY;
+};
+
 // Snaps `moving` against the canvas of `canvas` size and `others` (their
 // order breaks ties) within `tolerance` composition units.
+Result resolveAmong(const Box& moving, const Targets& others, const QSizeF& canvas, double tolerance);
 Result resolve(const Box& moving, const std::vector<Box>& others, const QSizeF& canvas, double tolerance);
 
 } // namespace SmartGuides

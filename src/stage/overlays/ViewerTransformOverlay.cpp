@@ -60,6 +60,39 @@ ViewerTransformOverlay::ViewerTransformOverlay(WorkspaceContext& context, StageI
 
 ViewerTransformOverlay::~ViewerTransformOverlay() = default;
 
+bool ViewerTransformOverlay::BoxInputs::operator==(const BoxInputs& other) const
+{
+    return layers.sharesStorage(other.layers) && time == other.time && geometry == other.geometry
+        && selection == other.selection && handles == other.handles && cropping == other.cropping
+        && typing == other.typing && revision == other.revision;
+}
+
+ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
+{
+    const EditorState& editor = m_context.editor();
+    return {m_session.composition.layers,
+            m_session.time,
+            m_session.geometry,
+            editor.selection().selectedLayerIDs(),
+            editor.stageView().showsTransformHandles(),
+            editor.stageView().croppingLayerID(),
+            editor.stageView().editingTextLayerID(),
+            m_context.document().revision()};
+}
+
+std::vector<SelectionBox> ViewerTransformOverlay::currentBoxes() const
+{
+    // Held values of a drag change the boxes without changing the inputs.
+    if (m_interaction.isActive()) {
+        m_built.reset();
+        return buildBoxes();
+    }
+    BoxInputs inputs = boxInputs();
+    if (!m_built || !(m_built->first == inputs))
+        m_built.emplace(std::move(inputs), buildBoxes());
+    return m_built->second;
+}
+
 void ViewerTransformOverlay::setView(const StageView& view)
 {
     if (view.composition)
@@ -68,7 +101,7 @@ void ViewerTransformOverlay::setView(const StageView& view)
     m_session.geometry = view.geometry;
     // An edit that leaves every box where it was (a keyframe at another
     // time) paints nothing here, nor what lies beneath.
-    if (m_session.guides().isEmpty() && buildBoxes(false) == m_paintedBoxes)
+    if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes)
         return;
     update();
 }
@@ -91,10 +124,10 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
 
 std::vector<SelectionBox> ViewerTransformOverlay::boxes() const
 {
-    return buildBoxes(false);
+    return currentBoxes();
 }
 
-std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes(bool record) const
+std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
 {
     const Composition live = m_session.liveComposition();
     const QMProject& project = m_context.document().project();
@@ -107,17 +140,23 @@ std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes(bool record) const
             continue;
         const QPointF anchor =
             m_session.geometry.viewPoint(layer->transform.position.pointValueAt(m_session.time).toPointF());
-        if (record) {
-            StageDiagnostics::recordBox(*corners);
-            if (m_interaction.isActive()) {
-                StageDiagnostics::note([&] {
-                    return QStringLiteral("live: box at (%1, %2)").arg(qint64(anchor.x())).arg(qint64(anchor.y()));
-                });
-            }
-        }
         result.emplace_back(layer->id, layer->kind(), std::move(*corners), anchor, handles);
     }
     return result;
+}
+
+void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes) const
+{
+    for (const SelectionBox& box : boxes) {
+        StageDiagnostics::recordBox(box.corners());
+        if (m_interaction.isActive()) {
+            StageDiagnostics::note([&] {
+                return QStringLiteral("live: box at (%1, %2)")
+                    .arg(qint64(box.anchor().x()))
+                    .arg(qint64(box.anchor().y()));
+            });
+        }
+    }
 }
 
 ViewerTransformOverlay::BoxHit ViewerTransformOverlay::hitBoxes(const QPointF& point) const
@@ -200,13 +239,26 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
 void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_paintedBoxes = buildBoxes(true);
-    // A box wholly outside the area asked for is not drawn.
-    m_boxPictures.paintParts(
-        painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
-        [](const SelectionBox& box) { return box.layerID(); },
-        [](const SelectionBox& box) { return box.paintedBounds(); },
-        [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
+    m_paintedBoxes = currentBoxes();
+    recordBoxes(m_paintedBoxes);
+    // A few boxes are each copied from a kept picture while they look the
+    // same; where their pictures would not pay (many boxes, or large ones),
+    // they are all drawn together. A box wholly outside the area asked for
+    // is not drawn.
+    std::vector<QRect> bounds;
+    bounds.reserve(m_paintedBoxes.size());
+    for (const SelectionBox& box : m_paintedBoxes)
+        bounds.push_back(box.paintedBounds().toAlignedRect());
+    if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
+        m_boxPictures.clear();
+        SelectionBox::paintAll(painter, m_paintedBoxes, QRectF(event->rect()), m_boxMarks);
+    } else {
+        m_boxPictures.paintParts(
+            painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
+            [](const SelectionBox& box) { return box.layerID(); },
+            [](const SelectionBox& box) { return box.paintedBounds(); },
+            [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
+    }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);
 }

@@ -26,10 +26,12 @@
 #include "stage/overlays/SelectionBox.h"
 #include "ui/views/KeptPictures.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -89,7 +91,25 @@ private:
     enum class Press { none, canvas, drag, absorbed };
 
     BoxHit hitBoxes(const QPointF& point) const;
-    std::vector<SelectionBox> buildBoxes(bool record) const;
+    std::vector<SelectionBox> buildBoxes() const;
+    // Leaves the traces of painted boxes the self-test reads.
+    void recordBoxes(const std::vector<SelectionBox>& boxes) const;
+    // Everything the boxes are built from but a drag's held values; the
+    // project's revision stands for the sizes of footage layers.
+    struct BoxInputs {
+        CowVector<Layer> layers;
+        QMTime time;
+        ViewerGeometry geometry;
+        QSet<QUuid> selection;
+        bool handles = true;
+        std::optional<QUuid> cropping;
+        std::optional<QUuid> typing;
+        qint64 revision = 0;
+        bool operator==(const BoxInputs& other) const;
+    };
+    BoxInputs boxInputs() const;
+    // The boxes as buildBoxes makes them, kept while their inputs stay.
+    std::vector<SelectionBox> currentBoxes() const;
     void beginDirectEditing(const QUuid& layerID);
     // A drag that lost the pointer before its release.
     void finishCancelledDrag();
@@ -112,6 +132,10 @@ private:
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
     std::vector<SelectionBox> m_paintedBoxes;
+    // The boxes last built and what they were built from: the view is set
+    // again and again (the document, the player, the layout) and painted
+    // after, from the same inputs.
+    mutable std::optional<std::pair<BoxInputs, std::vector<SelectionBox>>> m_built;
     // The boxes' pictures, kept while each box stays where it was: the
     // boxes beneath a motion path that moved are copied, not drawn.
     KeptPictures<SelectionBox> m_boxPictures;

@@ -70,7 +70,9 @@ std::optional<StageScene> StagePicture::liveScene(QImage& frame) const
     // Sprites the budget cannot hold: the drag is drawn as one rendered frame.
     if (!scene && StageSceneBuilder::canRepresent(plan->composition, *plan, t))
         frame = LivePreviewRenderer::shared().image(*plan, t);
-    if (scene) {
+    // Where the dragged layer's sprite lies, for the trace (looked up only
+    // while it is written).
+    if (scene && StageDiagnostics::isEnabled()) {
         const QUuid layerID = m_interaction->edits().front().first.layerID();
         const auto sprite = std::find_if(scene->sprites.begin(), scene->sprites.end(),
                                          [&](const StageSprite& s) { return s.id == layerID; });

@@ -113,6 +113,31 @@ void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
     m_backgroundColor = scene.backgroundColor;
     const size_t count = scene.sprites.size();
     const size_t before = m_layers.size();
+    // A scene made from the last one says which sprites it changed: only
+    // those are looked at.
+    if (!backgroundChanged && zoom == m_zoom && count == before && m_sprites.size() == count) {
+        const CowChanges changes = scene.sprites.changesSince(m_sprites, CowSameID{});
+        if (!changes.isRestacked()) {
+            m_sprites = scene.sprites;
+            size_t first = count;
+            size_t end = 0;
+            QRectF changedArea;
+            for (const size_t i : changes.indices) {
+                const QRectF before = widgetBounds(m_layers[i]);
+                if (!updateLayer(m_layers[i], scene.sprites[i], zoom))
+                    continue;
+                changedArea |= before | widgetBounds(m_layers[i]);
+                first = std::min(first, i);
+                end = i + 1;
+                m_unweighed.push_back(i);
+            }
+            if (first < end)
+                planRuns(first, end, changedArea);
+            return;
+        }
+    }
+    m_sprites = scene.sprites;
+    m_zoom = zoom;
     // The sprites are most often those of the last scene in the same order:
     // then each is brought up to date where it stands.
     bool sameOrder = count == before;
@@ -180,42 +205,89 @@ void StagePreviewLayerView::apply(const StageScene& scene, double zoom)
         first = 0;
     if (!backgroundChanged && sameOrder && first >= end)
         return;
+    // Every sprite is weighed again.
+    m_costRatio = 0;
+    planRuns(first, std::max(first, end), std::nullopt);
+}
 
+QRectF StagePreviewLayerView::widgetBounds(const SpriteLayer& layer) const
+{
+    const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
+    const QRectF view = layer.transform.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const QRectF canvas = m_canvasRect ? *m_canvasRect : QRectF(QPointF(0, 0), QSizeF(this->size()));
+    // The view's y-up space turned the widget's way, on the canvas.
+    return QRectF(canvas.left() + view.left(), canvas.top() + canvas.height() - view.bottom(), view.width(),
+                  view.height());
+}
+
+void StagePreviewLayerView::planRuns(size_t first, size_t end, const std::optional<QRectF>& area)
+{
     // The runs stay while the change lies between them, and are planned
     // again around it when it does not or when they leave far more than it
     // to draw one by one (the change after a new scene).
+    const size_t count = m_layers.size();
     const size_t below = first;
-    const size_t above = count - std::max(first, end);
+    const size_t above = count - end;
     const bool fits = m_belowCount <= below && m_aboveCount <= above;
     const size_t between = count - std::min(count, m_belowCount + m_aboveCount);
     if (!fits || between > 2 * (count - below - above) + flattenFrom) {
         m_belowCount = below;
         m_aboveCount = above;
+        m_runsUnweighed = true;
         dropFlattened();
     }
     m_sceneCurrent = false;
-    m_costRatio = 0;
-    update();
+    // Only where the changed sprites were and are now, with a pixel either
+    // side for their smoothed edges and whole-pixel placing.
+    if (area && m_flattened)
+        update(area->toAlignedRect().adjusted(-2, -2, 2, 2));
+    else
+        update();
+}
+
+double StagePreviewLayerView::spriteCost(const SpriteLayer& layer, double ratio, double viewPixels) const
+{
+    const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
+    const double area = std::abs(layer.transform.determinant()) * size.width() * size.height() * ratio * ratio;
+    return costPerSprite + std::min(area, viewPixels);
 }
 
 void StagePreviewLayerView::weighCosts(double ratio, double viewPixels) const
 {
-    if (m_costRatio == ratio && m_costView == viewPixels)
+    const size_t count = m_layers.size();
+    const auto inRuns = [&](size_t i) { return i < m_belowCount || i + m_aboveCount >= count; };
+    if (m_costRatio == ratio && m_costView == viewPixels) {
+        for (const size_t i : m_unweighed) {
+            if (i >= count)
+                continue;
+            const double c = spriteCost(m_layers[i], ratio, viewPixels);
+            m_allCost += c - m_layers[i].cost;
+            if (inRuns(i))
+                m_runsCost += c - m_layers[i].cost;
+            m_layers[i].cost = c;
+        }
+        m_unweighed.clear();
+        if (m_runsUnweighed) {
+            m_runsCost = 0;
+            for (size_t i = 0; i < std::min(count, m_belowCount); ++i)
+                m_runsCost += m_layers[i].cost;
+            for (size_t i = count - std::min(count, m_aboveCount); i < count; ++i)
+                m_runsCost += i < m_belowCount ? 0 : m_layers[i].cost;
+            m_runsUnweighed = false;
+        }
         return;
-    const auto cost = [&](const SpriteLayer& layer) {
-        const QSize size = layer.fill ? layer.fillSize : layer.contents.size();
-        const double area = std::abs(layer.transform.determinant()) * size.width() * size.height() * ratio * ratio;
-        return costPerSprite + std::min(area, viewPixels);
-    };
+    }
     m_allCost = 0;
     m_runsCost = 0;
-    const size_t count = m_layers.size();
     for (size_t i = 0; i < count; ++i) {
-        const double c = cost(m_layers[i]);
+        const double c = spriteCost(m_layers[i], ratio, viewPixels);
+        m_layers[i].cost = c;
         m_allCost += c;
-        if (i < m_belowCount || i + m_aboveCount >= count)
+        if (inRuns(i))
             m_runsCost += c;
     }
+    m_unweighed.clear();
+    m_runsUnweighed = false;
     m_costRatio = ratio;
     m_costView = viewPixels;
 }
@@ -370,30 +442,52 @@ void StagePreviewLayerView::dropFlattened() const
     m_flattened = false;
 }
 
+size_t StagePreviewLayerView::firstSeen(size_t first, size_t end, const QSizeF& size) const
+{
+    const QRectF view(QPointF(0, 0), size);
+    for (size_t i = std::min(end, m_layers.size()); i-- > first;) {
+        const SpriteLayer& layer = m_layers[i];
+        if (!layer.fill || qAlpha(*layer.fill) != 255 || layer.opacity < 1
+            || compositionMode(layer.compositingFilter) != QPainter::CompositionMode_SourceOver
+            || layer.transform.type() > QTransform::TxScale)
+            continue;
+        if (layer.transform.mapRect(QRectF(QPointF(0, 0), QSizeF(layer.fillSize))).contains(view))
+            return i;
+    }
+    return first;
+}
+
 void StagePreviewLayerView::flatten(const QSizeF& size, double ratio) const
 {
     dropFlattened();
-    const QSize pixels = m_scene.size();
+    const QSize pixels = (size * ratio).toSize();
     // Three pictures of the view: the runs and the one they meet in.
     if (!mayKeep(3 * qint64(pixels.width()) * pixels.height() * 4 - bytesOf(m_scene)))
         return;
     const size_t count = m_layers.size();
     const size_t belowEnd = std::min(count, m_belowCount);
-    clearPicture(m_scene, size);
+    m_below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_below.setDevicePixelRatio(ratio);
+    clearPicture(m_below, size);
     {
-        QPainter painter(&m_scene);
-        drawSprites(painter, size.height(), 0, belowEnd);
+        QPainter painter(&m_below);
+        drawSprites(painter, size.height(), firstSeen(0, belowEnd, size), belowEnd);
     }
-    m_below = m_scene.copy();
     // Blended sprites mix with what lies beneath them, so the run above
     // starts past the highest of them.
     size_t start = count - std::min(count - belowEnd, m_aboveCount);
+    double aboveCost = 0;
     for (size_t i = count; i-- > start;) {
         if (compositionMode(m_layers[i].compositingFilter) != QPainter::CompositionMode_SourceOver) {
             start = i + 1;
             break;
         }
+        aboveCost += m_layers[i].cost;
     }
+    // A run above that costs less to draw than laying its picture over the
+    // view is drawn with the changing sprites.
+    if (aboveCost < double(pixels.width()) * pixels.height())
+        start = count;
     m_aboveKept = count - start;
     if (start < count) {
         m_above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -425,7 +519,7 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         clearPicture(scene, size);
         {
             QPainter sprites(&scene);
-            drawSprites(sprites, size.height(), 0, m_layers.size());
+            drawSprites(sprites, size.height(), firstSeen(0, m_layers.size(), size), m_layers.size());
         }
         painter.save();
         painter.setClipRect(bounds, Qt::IntersectClip);
@@ -433,13 +527,13 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.restore();
         return;
     }
-    // Sprites on an opaque background that cost less to draw again than a
-    // few copies of the view (what keeping their picture adds to a paint
-    // that changed something) are laid straight onto it.
+    // Sprites on an opaque background that cost less to draw again than
+    // two copies of the view (what a paint of the kept runs costs at most)
+    // are laid straight onto it.
     const double viewPixels = double(pixels.width()) * pixels.height();
     weighCosts(ratio, viewPixels);
     const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
-    if (opaque && m_allCost < 4 * viewPixels) {
+    if (opaque && m_allCost < 2 * viewPixels) {
         m_scene = QImage();
         m_sceneCurrent = false;
         dropFlattened();
@@ -447,28 +541,58 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.save();
         painter.setClipRect(bounds, Qt::IntersectClip);
         painter.fillRect(bounds, QColor::fromRgbF(c.red, c.green, c.blue, 1));
-        drawSprites(painter, size.height(), 0, m_layers.size());
+        drawSprites(painter, size.height(), firstSeen(0, m_layers.size(), size), m_layers.size());
         painter.restore();
         return;
     }
-    if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio || m_sceneSize != size) {
-        if (m_scene.size() != pixels || m_scene.devicePixelRatio() != ratio) {
-            m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_scene.setDevicePixelRatio(ratio);
-        }
+    // Pictures made for another view size or device go.
+    if (m_sceneSize != size || m_sceneRatio != ratio) {
         m_sceneSize = size;
+        m_sceneRatio = ratio;
+        m_scene = QImage();
         m_sceneCurrent = false;
         dropFlattened();
     }
-    // The picture of the scene as it stands is kept: a paint that finds it
-    // unchanged (the stage shown again under an overlay) only copies it.
+    // Flattened runs cost three copies of the view a paint, or one where
+    // they are laid straight onto the device (see below).
+    const QTransform world = painter.worldTransform();
+    const bool onPixels = QSizeF(pixels) == size * ratio && world.type() <= QTransform::TxTranslate;
+    const double runsCopies = opaque && onPixels ? 1 : 3;
+    const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > runsCopies * viewPixels;
     if (!m_sceneCurrent) {
-        // Flattened runs cost three copies of the view a paint.
-        const bool runs = m_belowCount + m_aboveCount >= flattenFrom && m_runsCost > 3 * viewPixels;
         if (!runs)
             dropFlattened();
         else if (!m_flattened)
             flatten(size, ratio);
+    }
+    // Over an opaque background the runs and the sprites between them are
+    // laid straight onto the device when its pixels meet the picture's one
+    // for one: a paint then costs one copy and one blend of the view.
+    if (m_flattened && opaque && onPixels) {
+        m_scene = QImage();
+        m_sceneCurrent = false;
+        painter.save();
+        // Where the picture would lie: on whole device pixels.
+        painter.setWorldTransform(
+            QTransform::fromTranslate(std::round(world.dx() * ratio) / ratio, std::round(world.dy() * ratio) / ratio));
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_below);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawSprites(painter, size.height(), std::min(m_layers.size(), m_belowCount), m_layers.size() - m_aboveKept);
+        if (!m_above.isNull())
+            painter.drawImage(QPointF(0, 0), m_above);
+        painter.restore();
+        return;
+    }
+    if (m_scene.size() != pixels) {
+        m_scene = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_scene.setDevicePixelRatio(ratio);
+        m_sceneCurrent = false;
+    }
+    // The picture of the scene as it stands is kept: a paint that finds it
+    // unchanged (the stage shown again under an overlay) only copies it.
+    if (!m_sceneCurrent) {
         if (m_flattened) {
             QPainter scene(&m_scene);
             scene.setCompositionMode(QPainter::CompositionMode_Source);
@@ -480,7 +604,7 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         } else {
             clearPicture(m_scene, size);
             QPainter scene(&m_scene);
-            drawSprites(scene, size.height(), 0, m_layers.size());
+            drawSprites(scene, size.height(), firstSeen(0, m_layers.size(), size), m_layers.size());
         }
         m_sceneCurrent = true;
     }

@@ -53,6 +53,8 @@ public:
         // shown at, kept while neither changes.
         mutable QImage shrunkContents;
         mutable qint64 shrunkSourceKey = 0;
+        // What drawing it costs (see weighCosts), while weighed.
+        mutable double cost = 0;
     };
 
     explicit StagePreviewLayerView(QWidget* parent = nullptr);
@@ -112,10 +114,26 @@ private:
     void dropFlattened() const;
     // Weighs what drawing the sprites one by one costs (pixels blended, and
     // a share for each draw) on a device of `ratio` and `viewPixels`: all of
-    // them, and those the runs hold.
+    // them, and those the runs hold. Weighed again only for the sprites
+    // changed since, while the device and the runs stay.
     void weighCosts(double ratio, double viewPixels) const;
+    double spriteCost(const SpriteLayer& layer, double ratio, double viewPixels) const;
+    // Where the drawing of sprites [first, end) may start: past those that a
+    // plain opaque sprite above them covers over the whole view of
+    // `size` points.
+    size_t firstSeen(size_t first, size_t end, const QSizeF& size) const;
+    // Plans the runs beneath and above the sprites [first, end) that
+    // changed, and asks for a paint of `area` (widget points), or of the
+    // whole view without one.
+    void planRuns(size_t first, size_t end, const std::optional<QRectF>& area);
+    // Where the sprite lies in the widget, in points.
+    QRectF widgetBounds(const SpriteLayer& layer) const;
 
     std::vector<SpriteLayer> m_layers;
+    // The sprites of the last scene as it was given, and its zoom: the next
+    // scene tells from them which sprites it changed.
+    CowVector<StageSprite> m_sprites;
+    double m_zoom = 0;
     std::optional<QMColor> m_backgroundColor;
     std::optional<QRectF> m_canvasRect;
     quint64 m_contentsUpdates = 0;
@@ -138,6 +156,7 @@ private:
     // the scene stays as it is.
     mutable QImage m_scene;
     mutable QSizeF m_sceneSize; // points
+    mutable double m_sceneRatio = 0;
     mutable bool m_sceneCurrent = false;
     // What weighCosts found, for the ratio and view it was asked at (0: not
     // weighed).
@@ -145,4 +164,8 @@ private:
     mutable double m_costView = 0;
     mutable double m_allCost = 0;
     mutable double m_runsCost = 0;
+    // The sprites changed since they were weighed, and whether the runs'
+    // share is to be summed again (the runs were planned anew).
+    mutable std::vector<size_t> m_unweighed;
+    mutable bool m_runsUnweighed = false;
 };

@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_map>
 
 TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, TimelinePanelState& state,
                                                  std::function<void(const QMTime&)> seekToTime, QWidget* parent)
@@ -88,7 +89,14 @@ QString TimelineLayerListHeader::countText(const Composition& composition)
 
 std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Layer& layer)
 {
+    // Most layers have no keyframes at all: that is told without making
+    // the layer's curves.
+    bool animated = false;
+    layer.forEachAnimatedProperty(
+        [&animated](const AnimatedProperty& property) { animated = animated || property.isAnimated(); });
     std::vector<QMTime> times;
+    if (!animated)
+        return times;
     for (const GraphCurve& curve : GraphCurve::curves(layer)) {
         for (const Keyframe& keyframe : curve.keyframes())
             times.push_back(keyframe.time);
@@ -176,8 +184,22 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
             count(entry.times, 1);
     };
     if (changes.isRestacked()) {
-        for (size_t i = 0; i < layers.size(); ++i)
-            update(i);
+        // A layer that only moved in the stack, or stayed as others came or
+        // went, keeps its times.
+        std::unordered_map<const Layer*, const LayerTimes*> before;
+        before.reserve(m_layerTimes.size());
+        std::vector<LayerTimes> earlier = std::move(m_layerTimes);
+        for (const LayerTimes& entry : earlier) {
+            if (entry.layer)
+                before.emplace(entry.layer.get(), &entry);
+        }
+        m_layerTimes.assign(layers.size(), {});
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (const auto found = before.find(&layers[i]); found != before.end())
+                m_layerTimes[i] = *found->second;
+            else
+                update(i);
+        }
     } else {
         for (const size_t i : changes.indices)
             update(i);

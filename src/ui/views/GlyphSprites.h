@@ -16,6 +16,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <span>
 
 class QPainter;
 
@@ -27,6 +28,10 @@ public:
     // glyphs that look different must have different looks.
     void paint(QPainter& painter, quint64 look, double reach, const QPointF& centre,
                const std::function<void(QPainter&)>& draw);
+    // The same glyph centred at each of `centres`, in order, with the
+    // painter set up once for them all.
+    void paintAll(QPainter& painter, quint64 look, double reach, std::span<const QPointF> centres,
+                  const std::function<void(QPainter&)>& draw);
 
     // How many sprites were drawn so far (for tests: a look seen again is
     // copied, not drawn).

@@ -42,24 +42,39 @@ public:
 
     // Paints the part `id` within `bounds` (whole points): its kept
     // picture while it has the same look and bounds, else the one `draw`
-    // makes, drawing with the part's own coordinates.
+    // makes, drawing with the part's own coordinates. A part whose look
+    // changed since the last paint (one being dragged) is drawn in place
+    // while it keeps changing, and gets a picture again once a paint finds
+    // it as the one before left it: a picture made for one paint alone
+    // costs more than drawing the part.
     void paint(QPainter& painter, const QUuid& id, const Look& look, const QRect& bounds, double ratio,
                const std::function<void(QPainter&)>& draw)
     {
         auto found = m_kept.find(id);
-        if (found == m_kept.end() || !(found->look == look) || found->bounds != bounds || found->ratio != ratio) {
-            Picture made{look, bounds, ratio, QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied)};
-            made.image.setDevicePixelRatio(ratio);
-            made.image.fill(Qt::transparent);
-            {
-                QPainter picture(&made.image);
-                picture.setRenderHints(painter.renderHints());
-                picture.translate(-QPointF(bounds.topLeft()));
-                draw(picture);
-            }
-            ++m_made;
-            found = m_kept.emplace(id, std::move(made));
+        const bool same =
+            found != m_kept.end() && found->look == look && found->bounds == bounds && found->ratio == ratio;
+        if (same && !found->image.isNull()) {
+            painter.drawImage(bounds.topLeft(), found->image);
+            return;
         }
+        if (found != m_kept.end() && !same) {
+            *found = Picture{look, bounds, ratio, QImage()};
+            painter.save();
+            draw(painter);
+            painter.restore();
+            return;
+        }
+        Picture made{look, bounds, ratio, QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied)};
+        made.image.setDevicePixelRatio(ratio);
+        made.image.fill(Qt::transparent);
+        {
+            QPainter picture(&made.image);
+            picture.setRenderHints(painter.renderHints());
+            picture.translate(-QPointF(bounds.topLeft()));
+            draw(picture);
+        }
+        ++m_made;
+        found = m_kept.insert(id, std::move(made));
         painter.drawImage(bounds.topLeft(), found->image);
     }
 
@@ -112,7 +127,7 @@ public:
     }
     void clear() { m_kept.clear(); }
 
-    // How many pictures were drawn so far (for tests).
+    // How many pictures were made so far (for tests).
     qint64 made() const { return m_made; }
 
 private:

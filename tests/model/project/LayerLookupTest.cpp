@@ -24,6 +24,20 @@ QSet<QUuid> idsAt(const Composition& c, std::initializer_list<size_t> indices)
     return ids;
 }
 
+// The answer worked out by a plain walk: the top layer with each identifier.
+std::vector<size_t> walked(const Composition& c, const QSet<QUuid>& ids)
+{
+    std::vector<size_t> found;
+    QSet<QUuid> seen;
+    for (size_t i = 0; i < c.layers.size(); ++i) {
+        if (ids.contains(c.layers[i].id) && !seen.contains(c.layers[i].id)) {
+            seen.insert(c.layers[i].id);
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The layers asked for come top first, once each, wherever they moved; a
@@ -126,9 +140,14 @@ TEST(LayerLookupTest, KeptAnswersAreWhatAFreshLookupFinds)
         {"asked again", [](Composition&) {}},
     };
     LayerLookup lookup;
+    LayerLookup another;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change(c);
-        EXPECT_EQ(lookup.indicesOf(c, ids), LayerLookup().indicesOf(c, ids));
+        EXPECT_EQ(lookup.indicesOf(c, ids), walked(c, ids));
+        // The question another lookup answered last is answered without a read.
+        EXPECT_EQ(another.indicesOf(c, ids), walked(c, ids));
+        EXPECT_EQ(another.lastVisited(), 0u);
+        EXPECT_EQ(LayerLookup().indicesOf(c, idsAt(c, {1, 2})), walked(c, idsAt(c, {1, 2})));
     }
 }

@@ -68,6 +68,37 @@ TEST(KeptPicturesTest, APartIsDrawnOncePerLookAndCopiedAsPaintedInPlace)
     }
 }
 
+// A part whose look changes on every paint (one being dragged) is drawn in
+// place, with no picture made for a single paint, until a paint finds it as
+// the last one left it; whichever way it is drawn, it looks as painted in
+// place.
+TEST(KeptPicturesTest, APartThatKeepsChangingIsDrawnInPlaceUntilItStays)
+{
+    const QUuid id = QUuid::createUuid();
+    const QRect bounds(8, 4, 60, 32);
+    KeptPictures<int> pictures;
+    const struct {
+        int look;
+        qint64 made; // so far
+    } paints[] = {{0, 1}, {3, 1}, {6, 1}, {9, 1}, {9, 2}, {9, 2}, {12, 2}, {9, 2}, {9, 3}};
+    for (const auto& p : paints) {
+        QImage inPlace = backdrop(1);
+        {
+            QPainter painter(&inPlace);
+            painter.setRenderHint(QPainter::Antialiasing);
+            part(painter, p.look);
+        }
+        QImage painted = backdrop(1);
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            pictures.paint(painter, id, p.look, bounds, 1, [&](QPainter& on) { part(on, p.look); });
+        }
+        EXPECT_LE(largestDifference(painted, inPlace), 2) << p.look;
+        EXPECT_EQ(pictures.made(), p.made) << p.look;
+    }
+}
+
 TEST(KeptPicturesTest, PicturesAreKeptOnlyWherePixelsMeetTheDevicesOneForOne)
 {
     QImage image = backdrop(1);
