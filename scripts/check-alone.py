@@ -11,23 +11,32 @@ what an earlier file of its batch included; and it leaves gcc's
 file. A build without batches, the default, then fails where CI passed.
 
 This reads the compile database of a gcc build (by default build/test, which
-scripts/test.sh makes) and runs `g++ -fsyntax-only`, with
--Wsubobject-linkage on, on:
+scripts/test.sh makes) and runs a syntax check on:
 - every header under src/ (all of them, found by name), as a file that
   includes just the header, with the flags of a target that compiles a
-  source including it and without the build's precompiled header;
+  source including it and without the build's precompiled header: `g++
+  -fsyntax-only` with -Wsubobject-linkage on;
 - every source of tests/ and fuzz/ that the build compiles in a batch after
   another, alone, with its target's flags and precompiled header, as a build
-  without batches compiles it.
+  without batches compiles it: `clang++ -fsyntax-only` (QM_CLANG, else
+  clang++) on check-clang.py's translation of the flags, errors only, since
+  the build reports gcc's warnings, and `g++ -fsyntax-only` where clang
+  fails (it refuses a few things gcc takes). Clang reads a test source
+  about three times as fast, and a declaration missing is missing for both.
 
 No code is generated. Most of a header's time goes to the headers it
 includes, so a few headers (ours or external) that many headers include
 anyway are precompiled, and each header is checked after the largest of
 them that it includes itself, directly or not: the header sees nothing it
-would not see on its own. (Only a header using a name before including what
-declares it could pass this way.)
+would not see on its own. For the same reason a header and the headers it
+brings in are checked as one unit, the smaller ones first: each sees
+before it only what it brings in itself, and the unit costs what its
+largest header costs alone. (Only a header using a name before including
+what declares it could pass this way.) A source is checked after the
+build's precompiled header and, where many sources of its program include
+the same headers of ours, after those too, precompiled once.
 
-Prints gcc's messages for each failing unit and exits with status 1 if there
+Prints the compiler's messages for each failing unit and exits with status 1 if there
 is any. Usage: scripts/check-alone.py [build folder] [parallel jobs]
 [--only PATTERN], the last checking only the files whose path (from the top
 of the tree) the regular expression matches.
@@ -40,6 +49,7 @@ parts' findings and fails for any.
 
 import concurrent.futures
 import hashlib
+import importlib.util
 import json
 import os
 import pathlib
@@ -48,6 +58,13 @@ import shlex
 import subprocess
 import sys
 import time
+
+# The test sources are checked with clang (see above).
+sys.dont_write_bytecode = True
+_spec = importlib.util.spec_from_file_location("check_clang", pathlib.Path(__file__).with_name("check-clang.py"))
+_check_clang = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_check_clang)
+clang_command = _check_clang.clang_command
 
 # Options of the build that mean nothing to a syntax check; the ones followed
 # by a value drop it too. -Wno-subobject-linkage is there for batches only.
@@ -62,6 +79,8 @@ FOLDERS = ("src", "tests", "bench")
 # (precompiling a header costs a few times reading it).
 MAX_PREFIXES = 12
 MIN_SPARED_RATIO = 6
+# The same for the test sources, for each program.
+SOURCE_PREFIXES = 4
 # A byte of our headers takes about this many times as long as one of the
 # external headers: ours are mostly declarations and inline code that
 # instantiates templates, theirs mostly comments and declarations.
@@ -93,6 +112,29 @@ def run(command, directory, source=None):
     return result.returncode, result.stdout + result.stderr
 
 
+DIRECTIVE = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif|define|include)\b\s*(\S*)")
+
+
+def includes_under_condition(text):
+    """Whether a line including one of our files (by quotes) stands under an
+    #if, an include guard aside."""
+    directives = [m.groups() for m in map(DIRECTIVE.match, text.splitlines()) if m]
+    if len(directives) >= 2 and directives[0][0] == "ifndef" and directives[1] == ("define", directives[0][1]):
+        directives = directives[2:]
+        closing = max((i for i, d in enumerate(directives) if d[0] == "endif"), default=None)
+        if closing is not None:
+            del directives[closing]
+    depth = 0
+    for kind, value in directives:
+        if kind in ("if", "ifdef", "ifndef"):
+            depth += 1
+        elif kind == "endif":
+            depth -= 1
+        elif kind == "include" and depth > 0 and value.startswith('"'):
+            return True
+    return False
+
+
 class Includes:
     """Who includes what, read from the #include lines of our files (a line
     under an #if counts as included): our files each one reaches and the
@@ -101,12 +143,17 @@ class Includes:
     def __init__(self, root):
         self.folders = [root / folder for folder in FOLDERS]
         self.direct = {}
+        # Files including one of ours under an #if (an include guard aside).
+        self.conditional = set()
 
     def of(self, path):
         """Our files `path` includes itself, and the external headers."""
         if path not in self.direct:
             ours, external = [], []
-            for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
+            text = path.read_text(errors="replace")
+            if includes_under_condition(text):
+                self.conditional.add(path)
+            for kind, name in INCLUDE.findall(text):
                 found = None
                 if kind == '"':
                     for folder in [path.parent] + self.folders:
@@ -135,7 +182,7 @@ class Includes:
         return frozenset(seen), frozenset(external)
 
 
-def choose_prefixes(headers, closure, size):
+def choose_prefixes(headers, closure, size, most=None):
     """Headers to precompile (ours, or external ones by name) and the one
     each header starts with (None: none). `closure` gives the files each
     header and each candidate brings in, itself too; a candidate can start a
@@ -146,7 +193,7 @@ def choose_prefixes(headers, closure, size):
     fits = {c: [h for h in headers if h != c and closure[c] <= closure[h]] for c in candidates}
     spared = {h: 0 for h in headers}
     chosen = {h: None for h in headers}
-    for _ in range(MAX_PREFIXES):
+    for _ in range(most or MAX_PREFIXES):
         best, best_gain = None, 0
         for c in candidates:
             gain = sum(weight[c] - spared[h] for h in fits[c] if weight[c] > spared[h])
@@ -159,6 +206,26 @@ def choose_prefixes(headers, closure, size):
                 spared[h] = weight[best]
                 chosen[h] = best
     return chosen
+
+
+def chain_headers(headers, closure, flags, chainable):
+    """The headers in chains of the same flags, each header of a chain
+    brought in by the next one, directly or not. Checked as one unit, one
+    after another, each header sees before it only headers it brings in
+    itself, and the chain costs what its last header costs alone. The
+    larger headers are placed first, each chain growing below the one
+    whose smallest header is the least that brings the new one in; a header
+    whose files include one of ours under an #if takes none below it, since
+    the lines it reads are not sure to bring it in."""
+    chains = []
+    for header in sorted(headers, key=lambda h: (-len(closure[h]), str(h))):
+        fits = [c for c in chains
+                if chainable(c[-1]) and flags[c[-1]] == flags[header] and str(header) in closure[c[-1]]]
+        if fits:
+            min(fits, key=lambda c: (len(closure[c[-1]]), str(c[-1]))).append(header)
+        else:
+            chains.append([header])
+    return [chain[::-1] for chain in chains]
 
 
 def report(paths):
@@ -294,12 +361,56 @@ def main():
                 sizes[path] = bytes * (OUR_BYTE_WEIGHT if ours else 1)
             return sizes[path]
 
-        chosen = choose_prefixes(headers, closure, size)
+        flags = {header: (tuple(command), directory) for header, command, directory in units}
+        chains = chain_headers(headers, closure, flags,
+                               lambda h: not (reached[h][0] & includes.conditional))
+        # A chain starts with the prefix of its first header.
+        first = choose_prefixes([chain[0] for chain in chains], closure, size)
+        chosen = {header: first[chain[0]] for chain in chains for header in chain}
+        units = [(chain, list(flags[chain[0]][0]), flags[chain[0]][1]) for chain in chains]
         # The batched sources alone, each part taking every Nth.
         alone = [(source, syntax_command(entry, keep_pch=True), entry["directory"])
                  for source, entry in sorted(batched, key=lambda item: item[0])]
+        # The sources of one program (one set of flags) start with a few of
+        # our headers that many of them include, precompiled after the
+        # build's precompiled header: a source sees what it would see alone
+        # in a build without batches, which includes the build's header
+        # first too.
+        programs = {}
+        for unit in alone:
+            programs.setdefault(tuple(unit[1]), []).append(unit)
         if part:
-            alone = alone[part[0] - 1::part[1]]
+            # Whole programs to each part, the largest first to the part
+            # with the fewest sources so far, so that each prefix is
+            # precompiled once.
+            load = [0] * part[1]
+            mine = {}
+            for command, members in sorted(programs.items(), key=lambda item: (-len(item[1]), str(item[1][0][0]))):
+                least = load.index(min(load))
+                load[least] += len(members)
+                if least == part[0] - 1:
+                    mine[command] = members
+            programs = mine
+        alone = [unit for members in programs.values() for unit in members]
+        entry_of = dict(batched)
+        clang_of = {source: clang_command(entry_of[source], keep_modules=True) for source, _, _ in alone}
+        ours_of = lambda path: frozenset(str(f) for f in includes.reached(path)[0])
+        source_prefix = {}
+        for command, members in programs.items():
+            reach = {source: ours_of(source) for source, _, _ in members}
+            candidates = {header: ours_of(header) for header in
+                          sorted({pathlib.Path(f) for r in reach.values() for f in r
+                                  if f.endswith(".h")})}
+            first = choose_prefixes(list(reach), {**reach, **candidates}, size, SOURCE_PREFIXES)
+            # Each prefix grows to every header of ours that all the sources
+            # starting with it include (the largest ones: they bring in the rest).
+            for start_with in set(first.values()) - {None}:
+                sharing = [reach[source] for source in reach if first[source] == start_with]
+                common = {pathlib.Path(f) for f in frozenset.intersection(*sharing) if f.endswith(".h")}
+                widest = sorted(h for h in common if not any(str(h) in candidates[o] for o in common if o != h))
+                for source in reach:
+                    if first[source] == start_with:
+                        source_prefix[source] = tuple(widest)
         if part:
             # The headers go to the parts with their prefix, so that each is
             # precompiled once, the largest share first to the part with the
@@ -307,13 +418,13 @@ def main():
             # read beyond their prefix, and its prefix's a few times over.
             shares = {}
             for unit in units:
-                shares.setdefault(chosen[unit[0]] or unit[0], []).append(unit)
+                shares.setdefault(chosen[unit[0][0]] or unit[0][0], []).append(unit)
 
             def cost(item):
                 start_with, members = item
                 bytes_of = lambda files: sum(size(f) for f in files)
-                own = bytes_of(closure[start_with]) if chosen[members[0][0]] is not None else 0
-                return sum(bytes_of(closure[u[0]]) - own for u in members) + 3 * own
+                own = bytes_of(closure[start_with]) if chosen[members[0][0][0]] is not None else 0
+                return sum(bytes_of(closure[u[0][-1]]) - own for u in members) + 3 * own
 
             load = [0] * part[1]
             units = []
@@ -327,8 +438,8 @@ def main():
         # first header it starts; gcc reads the plain header instead for a
         # header whose flags do not suit it, which is slower but the same.
         made = {}
-        for header, command, directory in units:
-            start_with = chosen[header]
+        for chain, command, directory in units:
+            start_with = chosen[chain[0]]
             if start_with is None or start_with in made:
                 continue
             key = hashlib.sha1(str(start_with).encode()).hexdigest()[:16]
@@ -337,21 +448,61 @@ def main():
             prefix.write_text(text)
             pch = [a for a in command if a != "-fsyntax-only"] + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.gch"]
             made[start_with] = (prefix, pch, directory)
+        # A source's prefix: the build's precompiled header, then the headers
+        # of ours it starts with, precompiled by clang (which reads the
+        # build's header again) with the flags of its program.
+        for source, command, directory in alone:
+            start_with = source_prefix.get(source) or ()
+            clang, build_pch = clang_of[source]
+            if (start_with, tuple(clang)) in made:
+                continue
+            key = hashlib.sha1("\0".join([str(start_with)] + clang).encode()).hexdigest()[:16]
+            prefix = folder / f"{key}.h"
+            prefix.write_text((f'#include "{build_pch}"\n' if build_pch else "")
+                              + "".join(f'#include "{header}"\n' for header in start_with))
+            pch = clang + ["-w", "-x", "c++-header", str(prefix),
+                           "-o", f"{prefix}.pch"]
+            made[(start_with, tuple(clang))] = (prefix, pch, directory)
         outcome = dict(zip(made, pool.map(lambda m: run(m[1], m[2])[0], made.values())))
 
         def check(unit):
-            header, command, directory = unit
-            start_with = chosen[header]
+            chain, command, directory = unit
+            start_with = chosen[chain[0]]
             if start_with is not None and outcome[start_with] == 0:
                 # First, so that gcc can take the precompiled form. (A prefix
                 # that does not compile fails as a header of its own.)
                 command = command[:1] + ["-include", str(made[start_with][0])] + command[1:]
-            code, output = run(command + ["-x", "c++", "-"], directory, f'#include "{header}"\n')
-            return [] if code == 0 else [{"unit": str(header.relative_to(root)), "output": output}]
+            code, output = run(command + ["-x", "c++", "-"], directory,
+                               "".join(f'#include "{header}"\n' for header in chain))
+            if code == 0:
+                return []
+            if len(chain) == 1:
+                return [{"unit": str(chain[0].relative_to(root)), "output": output}]
+            # The headers that fail alone; the chain as a whole if none does.
+            found = []
+            for header in chain:
+                one, text = run(command + ["-x", "c++", "-"], directory, f'#include "{header}"\n')
+                if one != 0:
+                    found.append({"unit": str(header.relative_to(root)), "output": text})
+            return found or [{"unit": " + ".join(str(h.relative_to(root)) for h in chain), "output": output}]
+
+        checked = sum(len(chain) for chain, _, _ in units)
 
         def check_source(unit):
-            source, command, directory = unit
-            code, output = run(command + [str(source)], directory)
+            source, gcc_command, directory = unit
+            start_with = source_prefix.get(source) or ()
+            clang, build_pch = clang_of[source]
+            # Errors only: the build reports gcc's warnings.
+            command = clang + ["-w"]
+            if outcome[(start_with, tuple(clang))] == 0:
+                command += ["-include-pch", f"{made[(start_with, tuple(clang))][0]}.pch"]
+            elif build_pch:
+                command += ["-include", build_pch]
+            code, output = run(command + ["-fsyntax-only", str(source)], directory)
+            if code != 0:
+                # Clang refuses a few things gcc takes (a lambda capturing a
+                # structured binding): what it refuses is checked by gcc.
+                code, output = run(gcc_command + [str(source)], directory)
             return [] if code == 0 else [{"unit": str(source.relative_to(root)), "output": output}]
 
         for found in pool.map(check, units):
@@ -360,10 +511,11 @@ def main():
             failed += found
     seconds = time.monotonic() - start
     if results:
-        results.write_text(json.dumps({"units": len(units) + len(alone), "failed": failed}))
+        results.write_text(json.dumps({"units": checked + len(alone), "failed": failed}))
     for failure in failed:
         print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
-    print(f"check-alone: {len(units)} headers and {len(alone)} sources, {len(failed)} failed, {seconds:.0f} s on {jobs} jobs")
+    print(f"check-alone: {checked} headers (in {len(units)} units) and {len(alone)} sources, {len(failed)} failed, "
+          f"{seconds:.0f} s on {jobs} jobs")
     return 0 if results or not failed else 1
 
 

@@ -42,9 +42,11 @@ SYSTEM_FOLDERS = {"/usr/include", "/usr/local/include"}
 MODULE_DEFINITION = re.compile(r"-DQT_[A-Z0-9]+_LIB")
 
 
-def clang_command(entry):
+def clang_command(entry, keep_modules=False):
     """The clang command for one compile database entry, without its source,
-    and the header its unit starts with (gcc's precompiled header), if any."""
+    and the header its unit starts with (gcc's precompiled header), if any.
+    `keep_modules` keeps the definitions naming the linked Qt modules, which
+    Qt Test's headers read."""
     argv = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
     # Options gcc knows and clang does not (a source's own -Wno-... for a
     # gcc false positive) are passed over rather than refused.
@@ -56,7 +58,7 @@ def clang_command(entry):
             next(args, None)
         elif arg in DROPPED or arg.startswith(DROPPED_PREFIXES) or arg == entry["file"]:
             continue
-        elif MODULE_DEFINITION.fullmatch(arg):
+        elif MODULE_DEFINITION.fullmatch(arg) and not keep_modules:
             # QT_<module>_LIB only tells Qt Test which modules are linked,
             # and src/ uses no Qt Test; without them most units share one
             # precompiled header.
