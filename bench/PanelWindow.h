@@ -8,6 +8,7 @@
 // the load average beside it.
 
 #include "CopyTiming.h"
+#include "RatioReporter.h"
 
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
@@ -118,18 +119,6 @@ inline double percentile(std::vector<double> times, double fraction)
     return times[std::min(times.size() - 1, size_t(fraction * double(times.size())))];
 }
 
-inline double loadNow()
-{
-    std::FILE* file = std::fopen("/proc/loadavg", "r");
-    double one = 0;
-    if (file) {
-        if (std::fscanf(file, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(file);
-    }
-    return one;
-}
-
 // The processor time the calling thread has used, in seconds.
 inline double threadSeconds()
 {
@@ -203,7 +192,7 @@ template <class Step, class Between>
     if (!threadTimes.empty())
         state.counters["gui_ms"] = median(threadTimes) * 1000;
     state.counters["peak_MiB"] = statusMiB("VmHWM");
-    state.counters["load"] = loadNow();
+    state.counters["load"] = oneMinuteLoad();
 }
 
 template <class Step>

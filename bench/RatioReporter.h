@@ -87,6 +87,18 @@ private:
     bool m_failed = false;
 };
 
+// The one-minute load average now, 0 when it cannot be read.
+inline double oneMinuteLoad()
+{
+    double one = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &one) != 1)
+            one = 0;
+        std::fclose(file);
+    }
+    return one;
+}
+
 // The machine's load averages over 1, 5 and 15 minutes, as uptime shows
 // them: the machines benchmarks run on are shared, and a figure means little
 // without the load it was measured under.

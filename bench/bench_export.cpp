@@ -617,18 +617,6 @@ int rounds()
     return ok && asked > 0 ? asked : 5;
 }
 
-// The 1-minute load average now.
-double loadNow()
-{
-    double one = 0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(file);
-    }
-    return one;
-}
-
 // Ours, then the anchor, then ours again, … `rounds()` times each, every
 // run printed beside the load it started under; the pair's time is the
 // median of ours, its counters the anchor's median and the ratio.
@@ -644,7 +632,7 @@ void BM_Pair(benchmark::State& state, const std::string& label, Side ours, Side 
         std::vector<double> loads;
         for (int round = 1; round <= rounds(); ++round) {
             for (int side = 0; side < 2; ++side) {
-                const double load = loadNow();
+                const double load = oneMinuteLoad();
                 const RunResult run = side == 0 ? ours() : theirs();
                 if (!run.seconds) {
                     state.SkipWithError(qPrintable(run.failure));

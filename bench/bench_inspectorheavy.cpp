@@ -151,17 +151,6 @@ struct Inspector {
     QUuid heavyID;
 };
 
-double loadAverageOverOneMinute()
-{
-    double load = 0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(file);
-    }
-    return load;
-}
-
 void BM_Inspector_SelectHeavyLayer(benchmark::State& state, Heavy kind, Cores cores)
 {
     using Clock = std::chrono::steady_clock;
@@ -189,7 +178,7 @@ void BM_Inspector_SelectHeavyLayer(benchmark::State& state, Heavy kind, Cores co
     }
     if (!copyTimes.empty() && median(copyTimes) > 0)
         state.counters["copies"] = median(stepTimes) / median(copyTimes);
-    state.counters["load1"] = loadAverageOverOneMinute();
+    state.counters["load1"] = oneMinuteLoad();
     inspector.reset();
     // Cards and sections let go by the panel are freed on the next turn of
     // the loop.

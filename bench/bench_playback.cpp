@@ -243,18 +243,6 @@ int rounds()
     return ok && wanted > 0 ? wanted : 3;
 }
 
-// The one-minute load average now.
-double loadNow()
-{
-    double one = 0;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(file);
-    }
-    return one;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -294,7 +282,7 @@ void BM_Playback4K_Pair(benchmark::State& state, int divisor, Cores cores)
         std::vector<double> cpu[2], loads, shown, dropped;
         for (int round = 1; round <= rounds(); ++round) {
             for (int side = 0; side < 2; ++side) {
-                const double load = loadNow();
+                const double load = oneMinuteLoad();
                 double wall = 0;
                 if (side == 0) {
                     const PlayRun run = playOnce(item, true);

@@ -401,18 +401,6 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The one-minute load average now.
-double loadNow()
-{
-    double one = -1;
-    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &one) != 1)
-            one = -1;
-        std::fclose(file);
-    }
-    return one;
-}
-
 void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
 {
     const Footage& media = footage();
@@ -457,7 +445,7 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
             state.SkipWithError("the widget to drag is hidden while playing");
             return;
         }
-        const double loadBefore = loadNow();
+        const double loadBefore = oneMinuteLoad();
         const QMTime start = player.currentTime();
         const Player::FrameCounts before = player.frameCounts();
         QElapsedTimer wall;
@@ -516,7 +504,7 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
         state.counters["advanced"] = (reached - start).seconds() * 30;
         // The share of the time the interface thread was at work.
         state.counters["interfacePercent"] = 100 * interfaceBusy;
-        state.counters["load1"] = std::max(loadBefore, loadNow());
+        state.counters["load1"] = std::max(loadBefore, oneMinuteLoad());
     }
 }
 

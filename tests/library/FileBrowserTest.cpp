@@ -10,6 +10,7 @@
 #include "ui/state/EditorState.h"
 
 #include "ViewDragCapture.h"
+#include "support/DatabaseMediaKind.h"
 #include "support/EventLoop.h"
 #include "support/ButtonLook.h"
 #include "support/Snapshot.h"
@@ -205,25 +206,6 @@ struct PlainRow {
     std::optional<MediaKind> kind;
     bool operator==(const PlainRow&) const = default;
 };
-
-std::optional<MediaKind> kindAsTheDatabaseTellsIt(const QFileInfo& info)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.isValid() && !type.isDefault()) {
-        const QStringList lineage = QStringList{type.name()} + type.allAncestors();
-        const auto any = [&](const char* prefix) {
-            return std::any_of(lineage.begin(), lineage.end(),
-                               [&](const QString& name) { return name.startsWith(QLatin1String(prefix)); });
-        };
-        if (any("video/"))
-            return MediaKind::video;
-        if (any("audio/"))
-            return MediaKind::audio;
-        if (any("image/") || lineage.contains(QStringLiteral("application/pdf")))
-            return MediaKind::image;
-    }
-    return MediaImportService::mediaKindByExtension(info.fileName());
-}
 
 std::vector<PlainRow> plainListing(const QString& folder, bool mediaOnly)
 {

@@ -1,6 +1,7 @@
 #include "media/MediaImportService.h"
 #include "media/MediaNameKinds.h"
 
+#include "support/DatabaseMediaKind.h"
 #include "support/EventLoop.h"
 #include "support/StillFixtures.h"
 #include "support/TestFiles.h"
@@ -18,29 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// How a file's kind was told before names settled it: the content type the
-// database gives the file (by its name, else by a look inside), else its
-// extension.
-std::optional<MediaKind> kindAsTheDatabaseTellsIt(const QString& path)
-{
-    const QFileInfo info(path);
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.isValid() && !type.isDefault()) {
-        const QStringList lineage = QStringList{type.name()} + type.allAncestors();
-        const auto any = [&](const char* prefix) {
-            return std::any_of(lineage.begin(), lineage.end(),
-                               [&](const QString& name) { return name.startsWith(QLatin1String(prefix)); });
-        };
-        if (any("video/"))
-            return MediaKind::video;
-        if (any("audio/"))
-            return MediaKind::audio;
-        if (any("image/") || lineage.contains(QStringLiteral("application/pdf")))
-            return MediaKind::image;
-    }
-    return MediaImportService::mediaKindByExtension(info.fileName());
-}
 
 QString kindName(std::optional<MediaKind> kind)
 {
