@@ -442,6 +442,18 @@ void StagePreviewLayerView::dropFlattened() const
     m_flattened = false;
 }
 
+// The kept picture of the layers below, the sprites between drawn one by
+// one, and the kept picture of the layers above, over what was there.
+void StagePreviewLayerView::drawFlattened(QPainter& painter, double height) const
+{
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), m_below);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawSprites(painter, height, std::min(m_layers.size(), m_belowCount), m_layers.size() - m_aboveKept);
+    if (!m_above.isNull())
+        painter.drawImage(QPointF(0, 0), m_above);
+}
+
 size_t StagePreviewLayerView::firstSeen(size_t first, size_t end, const QSizeF& size) const
 {
     const QRectF view(QPointF(0, 0), size);
@@ -576,12 +588,7 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
         painter.setWorldTransform(
             QTransform::fromTranslate(std::round(world.dx() * ratio) / ratio, std::round(world.dy() * ratio) / ratio));
         painter.setClipRect(bounds, Qt::IntersectClip);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), m_below);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        drawSprites(painter, size.height(), std::min(m_layers.size(), m_belowCount), m_layers.size() - m_aboveKept);
-        if (!m_above.isNull())
-            painter.drawImage(QPointF(0, 0), m_above);
+        drawFlattened(painter, size.height());
         painter.restore();
         return;
     }
@@ -595,12 +602,7 @@ void StagePreviewLayerView::paintScene(QPainter& painter, const QSizeF& size) co
     if (!m_sceneCurrent) {
         if (m_flattened) {
             QPainter scene(&m_scene);
-            scene.setCompositionMode(QPainter::CompositionMode_Source);
-            scene.drawImage(QPointF(0, 0), m_below);
-            scene.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawSprites(scene, size.height(), std::min(m_layers.size(), m_belowCount), m_layers.size() - m_aboveKept);
-            if (!m_above.isNull())
-                scene.drawImage(QPointF(0, 0), m_above);
+            drawFlattened(scene, size.height());
         } else {
             clearPicture(m_scene, size);
             QPainter scene(&m_scene);

@@ -102,6 +102,7 @@ private:
     void releaseCopies(SpriteLayer& layer) const;
     // Draws sprites [first, end) into `painter` of a view `height` points high.
     void drawSprites(QPainter& painter, double height, size_t first, size_t end) const;
+    void drawFlattened(QPainter& painter, double height) const;
     QImage fadedPicture(const SpriteLayer& layer, double opacity) const;
     QImage shrunkPicture(const SpriteLayer& layer, const QImage& source, QSize size) const;
     // Whether a new copy of `bytes` may be kept within the viewer's budget.
