@@ -416,6 +416,22 @@ QStringList quietFfmpeg(Cores cores)
     return arguments;
 }
 
+// ffmpeg reading what `input` names (its inputs and filters, after the
+// quiet options) and encoding it with `codec`'s export settings into a
+// scratch file `fileName`, removed after the run.
+RunResult ffmpegEncoding(const QString& fileName, const QStringList& input, Codec codec, Cores cores)
+{
+    const QString output = media().folder.filePath(fileName);
+    QStringList arguments = quietFfmpeg(cores) + input;
+    arguments << encoderArguments(codec);
+    if (cores == Cores::one)
+        arguments << QStringLiteral("-threads") << QStringLiteral("1");
+    arguments << output;
+    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
+    QFile::remove(output);
+    return result;
+}
+
 // ffmpeg encoding the frames our export draws, drawn beforehand.
 RunResult encodeDrawnFrames(Frames which, Cores cores)
 {
@@ -426,21 +442,13 @@ RunResult encodeDrawnFrames(Frames which, Cores cores)
         return failed(QStringLiteral("the frames could not be drawn"));
     const Codec codec = codecOf(which);
     const ExportSettings settings = settingsFor(codec);
-    const QString output = media().folder.filePath(QStringLiteral("baseline.") + settings.fileExtension());
-    QStringList arguments = quietFfmpeg(cores);
-    arguments << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
-              << QStringLiteral("bgra") << QStringLiteral("-s")
-              << QStringLiteral("%1x%2").arg(settings.pixelWidth()).arg(settings.pixelHeight())
-              << QStringLiteral("-framerate")
-              << QStringLiteral("%1/%2").arg(settings.frameRate.numerator).arg(settings.frameRate.denominator)
-              << QStringLiteral("-i") << frames;
-    arguments << encoderArguments(codec);
-    if (cores == Cores::one)
-        arguments << QStringLiteral("-threads") << QStringLiteral("1");
-    arguments << output;
-    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
-    QFile::remove(output);
-    return result;
+    QStringList input;
+    input << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("bgra")
+          << QStringLiteral("-s") << QStringLiteral("%1x%2").arg(settings.pixelWidth()).arg(settings.pixelHeight())
+          << QStringLiteral("-framerate")
+          << QStringLiteral("%1/%2").arg(settings.frameRate.numerator).arg(settings.frameRate.denominator)
+          << QStringLiteral("-i") << frames;
+    return ffmpegEncoding(QStringLiteral("baseline.") + settings.fileExtension(), input, codec, cores);
 }
 
 // One ffmpeg process doing the footage's share of the work: decoding the
@@ -448,20 +456,13 @@ RunResult encodeDrawnFrames(Frames which, Cores cores)
 // and encoding with the same settings.
 RunResult decodeBlurEncode(Cores cores)
 {
-    const QString output = media().folder.filePath(QStringLiteral("decode-blur-encode.mp4"));
-    QStringList arguments = quietFfmpeg(cores);
-    arguments << QStringLiteral("-i") << media().clipPath << QStringLiteral("-filter_complex")
-              << QStringLiteral(
-                     "[0:v]split[a][b];[b]crop=960:1080:0:0,gblur=sigma=10[blurred];"
-                     "[a][blurred]overlay=0:0,format=yuv420p[out]")
-              << QStringLiteral("-map") << QStringLiteral("[out]");
-    arguments << encoderArguments(Codec::h264);
-    if (cores == Cores::one)
-        arguments << QStringLiteral("-threads") << QStringLiteral("1");
-    arguments << output;
-    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
-    QFile::remove(output);
-    return result;
+    QStringList input;
+    input << QStringLiteral("-i") << media().clipPath << QStringLiteral("-filter_complex")
+          << QStringLiteral(
+                 "[0:v]split[a][b];[b]crop=960:1080:0:0,gblur=sigma=10[blurred];"
+                 "[a][blurred]overlay=0:0,format=yuv420p[out]")
+          << QStringLiteral("-map") << QStringLiteral("[out]");
+    return ffmpegEncoding(QStringLiteral("decode-blur-encode.mp4"), input, Codec::h264, cores);
 }
 
 // The heavy scene's title as ffmpeg's drawtext draws it: the same font,
@@ -495,17 +496,10 @@ QString drawtextFilter()
 // settings.
 RunResult heavyInOneFfmpeg(Cores cores)
 {
-    const QString output = media().folder.filePath(QStringLiteral("heavy-in-one.mp4"));
-    QStringList arguments = quietFfmpeg(cores);
-    arguments << QStringLiteral("-i") << media().clipPath << QStringLiteral("-vf")
-              << QStringLiteral("gblur=sigma=10,") + drawtextFilter() + QStringLiteral(",format=yuv420p");
-    arguments << encoderArguments(Codec::h264);
-    if (cores == Cores::one)
-        arguments << QStringLiteral("-threads") << QStringLiteral("1");
-    arguments << output;
-    const RunResult result = runAnchor(QStringLiteral("ffmpeg"), arguments);
-    QFile::remove(output);
-    return result;
+    QStringList input;
+    input << QStringLiteral("-i") << media().clipPath << QStringLiteral("-vf")
+          << QStringLiteral("gblur=sigma=10,") + drawtextFilter() + QStringLiteral(",format=yuv420p");
+    return ffmpegEncoding(QStringLiteral("heavy-in-one.mp4"), input, Codec::h264, cores);
 }
 
 bool haveMelt()

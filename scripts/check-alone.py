@@ -228,29 +228,10 @@ def chain_headers(headers, closure, flags, chainable):
     return [chain[::-1] for chain in chains]
 
 
-def report(paths):
-    """The outcome of a check run in parts: each part's failures, and a
-    failure for a part that wrote no results."""
-    failed = units = 0
-    for path in paths:
-        try:
-            part = json.loads(pathlib.Path(path).read_text())
-        except (OSError, ValueError):
-            print(f"check-alone: no results in {path}: that part did not finish")
-            failed += 1
-            continue
-        units += part["units"]
-        for failure in part["failed"]:
-            failed += 1
-            print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
-    print(f"check-alone: {units} headers and sources, {failed} failed")
-    return 1 if failed else 0
-
-
 def main():
     args = sys.argv[1:]
     if args[:1] == ["--report"]:
-        return report(args[1:])
+        return _check_clang.report(args[1:], "check-alone", "headers and sources")
     part, results, only = None, None, None
     while len(args) >= 2 and args[-2] in ("--part", "--results", "--only"):
         if args[-2] == "--part":

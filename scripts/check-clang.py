@@ -102,22 +102,23 @@ def run(command, directory):
     return result.returncode, result.stdout + result.stderr
 
 
-def report(paths):
+def report(paths, tool="check-clang", checked="units of src/"):
     """The outcome of a check run in parts: each part's failures, and a
-    failure for a part that wrote no results."""
+    failure for a part that wrote no results. `tool` and `checked` name the
+    check and what it counts in its lines."""
     failed = units = 0
     for path in paths:
         try:
             part = json.loads(pathlib.Path(path).read_text())
         except (OSError, ValueError):
-            print(f"check-clang: no results in {path}: that part did not finish")
+            print(f"{tool}: no results in {path}: that part did not finish")
             failed += 1
             continue
         units += part["units"]
         for failure in part["failed"]:
             failed += 1
             print(f"== {failure['unit']}\n{failure['output']}", end="" if failure["output"].endswith("\n") else "\n")
-    print(f"check-clang: {units} units of src/, {failed} failed")
+    print(f"{tool}: {units} {checked}, {failed} failed")
     return 1 if failed else 0
 
 

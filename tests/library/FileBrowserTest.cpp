@@ -243,6 +243,22 @@ std::vector<PlainRow> plainListing(const QString& folder, bool mediaOnly)
     return folders;
 }
 
+// The rows the store lists, as the plain listing gives them; none when it
+// cannot list the folder.
+std::vector<PlainRow> storeListing(const QString& folder, bool mediaOnly)
+{
+    FileBrowserStore store;
+    store.setMediaOnly(mediaOnly);
+    std::vector<PlainRow> rows;
+    const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
+    EXPECT_TRUE(listed) << folder.toStdString();
+    if (listed) {
+        for (const DiskTreeNode& node : *listed)
+            rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+    }
+    return rows;
+}
+
 // Names where reading the kind off the name, or ordering by keys made once,
 // could part from the plain road: letter case, numbers with and without
 // leading zeros and longer than any integer, punctuation next to digits,
@@ -309,13 +325,7 @@ TEST(FileBrowserStoreTest, ListsTheRowsKindsAndOrderThePlainRoadGives)
         QLocale::setDefault(locale);
         for (const QString& folder : {plain, mixed}) {
             for (const bool mediaOnly : {true, false}) {
-                FileBrowserStore store;
-                store.setMediaOnly(mediaOnly);
-                const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
-                ASSERT_TRUE(listed);
-                std::vector<PlainRow> rows;
-                for (const DiskTreeNode& node : *listed)
-                    rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+                const std::vector<PlainRow> rows = storeListing(folder, mediaOnly);
                 const std::vector<PlainRow> expected = plainListing(folder, mediaOnly);
                 EXPECT_EQ(rows.size(), expected.size());
                 for (size_t i = 0; i < std::min(rows.size(), expected.size()); ++i) {
@@ -345,13 +355,7 @@ TEST(FileBrowserStoreTest, AFolderOfThousandsOfFilesListsAsThePlainRoad)
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Shots"), folder + QStringLiteral("/Link 2")));
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Take 12.png"), folder + QStringLiteral("/Link 3.mov")));
     for (const bool mediaOnly : {true, false}) {
-        FileBrowserStore store;
-        store.setMediaOnly(mediaOnly);
-        const std::optional<std::vector<DiskTreeNode>> listed = store.listChildren(folder);
-        ASSERT_TRUE(listed);
-        std::vector<PlainRow> rows;
-        for (const DiskTreeNode& node : *listed)
-            rows.push_back({node.path, node.name, node.isDirectory, node.fileSize, node.mediaKind});
+        const std::vector<PlainRow> rows = storeListing(folder, mediaOnly);
         EXPECT_TRUE(rows == plainListing(folder, mediaOnly)) << "media only: " << mediaOnly;
         EXPECT_EQ(rows.size(), mediaOnly ? 2403u : 3003u);
     }
