@@ -349,7 +349,7 @@ void BM_Playback_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores
         state.SkipWithError("no footage clip (ffmpeg missing or failed)");
         return;
     }
-    constexpr int shortRun = 30, longRun = int(seconds * 30);
+    const int shortRun = 30, longRun = int(seconds * 30);
     const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegRun(shortRun, cores == Cores::one);
