@@ -17,7 +17,7 @@ inline bool tinyRun()
 }
 
 // `measured` in a measuring run, `tiny` in a tiny one.
-template<class T>
+template <class T>
 T sized(T measured, T tiny)
 {
     return tinyRun() ? tiny : measured;

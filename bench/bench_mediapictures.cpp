@@ -34,6 +34,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace benchsupport;
@@ -57,8 +58,9 @@ struct Media {
 
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    // Destroyed at exit, which removes the temporary folder.
+    static const std::unique_ptr<const Media> made = [] {
+        auto m = std::make_unique<Media>();
         if (!haveFfmpeg())
             return m;
         m->audioPath = m->folder.filePath(QStringLiteral("ten-minutes.m4a"));

@@ -92,8 +92,9 @@ const QString& uhdClip()
 
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    // Destroyed at exit, which removes the temporary folder.
+    static const std::unique_ptr<const Media> made = [] {
+        auto m = std::make_unique<Media>();
         m->clipPath = testClip(QSize(frameWidth, frameHeight));
         m->stillPath = m->folder.filePath(QStringLiteral("still.png"));
         m->textPath = m->folder.filePath(QStringLiteral("text.png"));
