@@ -7,10 +7,10 @@ option(QM_PRECOMPILED_HEADERS "Precompile the Qt, standard library and test fram
 option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster cold builds, slower edits)" OFF)
 # At -O0 every batch compiles each inline function it calls (Qt's, the
 # standard library's, our headers'), so fewer, larger batches spend less:
-# a library in batches of 32 compiles in about two thirds of the time it
-# takes in batches of 8. The batches are made as the test programs' are
-# (see qm_unity_groups), so two files of a library that declare the same
-# helper never share one.
+# the libraries take a sixth less processor time in batches of up to 32
+# than in batches of 8 (the larger ones up to a third). The batches are
+# made as the test programs' are (see qm_unity_groups), so two files of a
+# library that declare the same helper never share one.
 set(QM_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Sources per batch in a unity build")
 
 # An edit of a test source compiles its whole batch again: 1 compiles test
