@@ -3,9 +3,9 @@
 #include "support/NamedChild.h"
 #include "timeline/header/TimelineLayerListHeader.h"
 #include "ui/controls/SharedControls.h"
+#include "ui/theme/Theme.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 
@@ -36,7 +36,11 @@ public:
     {
         return *namedChild<QAbstractButton>(header, next ? "timelineNextKeyframe" : "timelinePreviousKeyframe");
     }
-    double opacity(bool next) { return static_cast<QGraphicsOpacityEffect*>(arrow(next).graphicsEffect())->opacity(); }
+    // How much of its full colour the arrow's symbol is drawn with.
+    double opacity(bool next)
+    {
+        return static_cast<IconButton&>(arrow(next)).color().alphaF() / QMTheme::Palette::textSecondary().alphaF();
+    }
     void seek(const QMTime& time)
     {
         workspace.playback().seek(time);
@@ -123,8 +127,8 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
 
     // Before the first stop: only forward.
     EXPECT_FALSE(fixture.arrow(false).isEnabled());
-    EXPECT_EQ(fixture.opacity(false), TimelineLayerListHeader::disabledOpacity);
-    EXPECT_EQ(fixture.opacity(true), 1);
+    EXPECT_NEAR(fixture.opacity(false), TimelineLayerListHeader::disabledOpacity, 1.0 / 255);
+    EXPECT_NEAR(fixture.opacity(true), 1, 1.0 / 255);
     QTest::mouseClick(&fixture.arrow(true), Qt::LeftButton);
     EXPECT_EQ(fixture.seeks, std::vector<QMTime>{seconds(1)});
 
@@ -135,7 +139,7 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
     fixture.seek(seconds(3));
     EXPECT_TRUE(fixture.arrow(false).isEnabled());
     EXPECT_FALSE(fixture.arrow(true).isEnabled());
-    EXPECT_EQ(fixture.opacity(true), TimelineLayerListHeader::disabledOpacity);
+    EXPECT_NEAR(fixture.opacity(true), TimelineLayerListHeader::disabledOpacity, 1.0 / 255);
     QTest::mouseClick(&fixture.arrow(false), Qt::LeftButton);
     EXPECT_EQ(fixture.seeks, (std::vector<QMTime>{seconds(1), seconds(3), seconds(1)}));
 

@@ -48,7 +48,7 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
         indexByID = indicesByID(layers);
     }
 
-    LayerNames names(*this);
+    LayerNames names(*this, order.size());
     std::vector<std::pair<size_t, Layer>> copies;
     copies.reserve(order.size());
     std::vector<QUuid> made;

@@ -11,7 +11,6 @@
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -47,8 +46,6 @@ TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, Time
     m_previous = new IconButton(
         QStringLiteral("chevron.left"), tr("Go to previous keyframe"), [this] { step(false); }, this);
     m_previous->setObjectName(QStringLiteral("timelinePreviousKeyframe"));
-    m_previousFade = new QGraphicsOpacityEffect(m_previous);
-    m_previous->setGraphicsEffect(m_previousFade);
     row->addWidget(m_previous);
     m_glyph = new SymbolLabel(QStringLiteral("diamond.fill"), QMTheme::Metrics::Symbol::tiny, this);
     m_glyph->setObjectName(QStringLiteral("timelineKeyframeGlyph"));
@@ -58,8 +55,6 @@ TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, Time
     m_next = new IconButton(
         QStringLiteral("chevron.right"), tr("Go to next keyframe"), [this] { step(true); }, this);
     m_next->setObjectName(QStringLiteral("timelineNextKeyframe"));
-    m_nextFade = new QGraphicsOpacityEffect(m_next);
-    m_next->setGraphicsEffect(m_nextFade);
     row->addWidget(m_next);
 
     m_snap = new IconToggleButton(
@@ -231,10 +226,17 @@ void TimelineLayerListHeader::refresh()
     const QMTime& now = m_context.playback().currentTime();
     const bool hasPrevious = previousKeyframe(times, now).has_value();
     const bool hasNext = nextKeyframe(times, now).has_value();
-    m_previous->setEnabled(hasPrevious);
-    m_previousFade->setOpacity(hasPrevious ? 1 : disabledOpacity);
-    m_next->setEnabled(hasNext);
-    m_nextFade->setOpacity(hasNext ? 1 : disabledOpacity);
+    // An arrow with nowhere to go has its symbol faded (drawn in a fainter
+    // colour: a graphics effect would draw the button twice on every paint).
+    const auto fade = [](IconButton* arrow, bool usable) {
+        arrow->setEnabled(usable);
+        QColor colour = QMTheme::Palette::textSecondary();
+        colour.setAlphaF(colour.alphaF() * (usable ? 1 : disabledOpacity));
+        if (arrow->color() != colour)
+            arrow->setColor(colour);
+    };
+    fade(m_previous, hasPrevious);
+    fade(m_next, hasNext);
     // Setting the switch paints it again; every edit of the project passes here.
     const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
     if (m_snap->isOn() != snapping)
