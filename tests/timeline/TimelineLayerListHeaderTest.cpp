@@ -3,7 +3,6 @@
 #include "support/NamedChild.h"
 #include "timeline/header/TimelineLayerListHeader.h"
 #include "ui/controls/SharedControls.h"
-#include "ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,11 +35,7 @@ public:
     {
         return *namedChild<QAbstractButton>(header, next ? "timelineNextKeyframe" : "timelinePreviousKeyframe");
     }
-    // How much of its full colour the arrow's symbol is drawn with.
-    double opacity(bool next)
-    {
-        return static_cast<IconButton&>(arrow(next)).color().alphaF() / QMTheme::Palette::textSecondary().alphaF();
-    }
+    double opacity(bool next) { return static_cast<QMPlainButton&>(arrow(next)).opacity(); }
     void seek(const QMTime& time)
     {
         workspace.playback().seek(time);
@@ -127,8 +122,8 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
 
     // Before the first stop: only forward.
     EXPECT_FALSE(fixture.arrow(false).isEnabled());
-    EXPECT_NEAR(fixture.opacity(false), TimelineLayerListHeader::disabledOpacity, 1.0 / 255);
-    EXPECT_NEAR(fixture.opacity(true), 1, 1.0 / 255);
+    EXPECT_EQ(fixture.opacity(false), TimelineLayerListHeader::disabledOpacity);
+    EXPECT_EQ(fixture.opacity(true), 1);
     QTest::mouseClick(&fixture.arrow(true), Qt::LeftButton);
     EXPECT_EQ(fixture.seeks, std::vector<QMTime>{seconds(1)});
 
@@ -139,7 +134,7 @@ TEST(TimelineLayerListHeader, ArrowsAppearWithStopsFadeAtTheEndsAndSeek)
     fixture.seek(seconds(3));
     EXPECT_TRUE(fixture.arrow(false).isEnabled());
     EXPECT_FALSE(fixture.arrow(true).isEnabled());
-    EXPECT_NEAR(fixture.opacity(true), TimelineLayerListHeader::disabledOpacity, 1.0 / 255);
+    EXPECT_EQ(fixture.opacity(true), TimelineLayerListHeader::disabledOpacity);
     QTest::mouseClick(&fixture.arrow(false), Qt::LeftButton);
     EXPECT_EQ(fixture.seeks, (std::vector<QMTime>{seconds(1), seconds(3), seconds(1)}));
 

@@ -226,17 +226,13 @@ void TimelineLayerListHeader::refresh()
     const QMTime& now = m_context.playback().currentTime();
     const bool hasPrevious = previousKeyframe(times, now).has_value();
     const bool hasNext = nextKeyframe(times, now).has_value();
-    // An arrow with nowhere to go has its symbol faded (drawn in a fainter
-    // colour: a graphics effect would draw the button twice on every paint).
-    const auto fade = [](IconButton* arrow, bool usable) {
-        arrow->setEnabled(usable);
-        QColor colour = QMTheme::Palette::textSecondary();
-        colour.setAlphaF(colour.alphaF() * (usable ? 1 : disabledOpacity));
-        if (arrow->color() != colour)
-            arrow->setColor(colour);
-    };
-    fade(m_previous, hasPrevious);
-    fade(m_next, hasNext);
+    // An arrow with nowhere to go is drawn faded, by the button itself: a
+    // graphics effect would draw it into a picture of its own on every
+    // paint of the header.
+    m_previous->setEnabled(hasPrevious);
+    m_previous->setOpacity(hasPrevious ? 1 : disabledOpacity);
+    m_next->setEnabled(hasNext);
+    m_next->setOpacity(hasNext ? 1 : disabledOpacity);
     // Setting the switch paints it again; every edit of the project passes here.
     const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
     if (m_snap->isOn() != snapping)
