@@ -86,11 +86,8 @@ std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Layer& layer)
 {
     // Most layers have no keyframes at all: that is told without making
     // the layer's curves.
-    bool animated = false;
-    layer.forEachAnimatedProperty(
-        [&animated](const AnimatedProperty& property) { animated = animated || property.isAnimated(); });
     std::vector<QMTime> times;
-    if (!animated)
+    if (!layer.isAnimated())
         return times;
     for (const GraphCurve& curve : GraphCurve::curves(layer)) {
         for (const Keyframe& keyframe : curve.keyframes())
