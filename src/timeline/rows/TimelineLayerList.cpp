@@ -15,6 +15,7 @@
 #include "ui/WorkspaceContext.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -258,17 +259,15 @@ void TimelineLayerList::ensureTops()
     m_shownLayers = composition.layers;
     // Rename and hover state of layers that are gone goes with them (that
     // of the blocks still out stays while they are).
-    const bool anyToCheck = std::any_of(m_transients.keyBegin(), m_transients.keyEnd(),
-                                        [this](const QUuid& id) { return !m_blocks.contains(id); });
-    if (!anyToCheck)
-        return;
-    const QHash<QUuid, qint64>& places = indexes();
-    for (auto it = m_transients.begin(); it != m_transients.end();) {
-        if (!places.contains(it.key()) && !m_blocks.contains(it.key()))
-            it = m_transients.erase(it);
-        else
-            ++it;
+    QSet<QUuid> unseen;
+    for (auto it = m_transients.keyBegin(); it != m_transients.keyEnd(); ++it) {
+        if (!m_blocks.contains(*it))
+            unseen.insert(*it);
     }
+    for (size_t i = 0; i < composition.layers.size() && !unseen.isEmpty(); ++i)
+        unseen.remove(composition.layers[i].id);
+    for (const QUuid& gone : std::as_const(unseen))
+        m_transients.remove(gone);
 }
 
 const QHash<QUuid, qint64>& TimelineLayerList::indexes()
