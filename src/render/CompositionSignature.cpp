@@ -342,9 +342,8 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
                     kept.emplace_back(&signer->m_layers[i], i);
             }
             // The first of equal addresses wins, as the first emplaced did.
-            std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-                return std::less<const Layer*>()(a.first, b.first);
-            });
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const auto& a, const auto& b) { return std::less<const Layer*>()(a.first, b.first); });
         }
         const auto found = std::lower_bound(kept.begin(), kept.end(), &layer, [](const auto& entry, const Layer* key) {
             return std::less<const Layer*>()(entry.first, key);

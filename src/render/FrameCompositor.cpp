@@ -437,9 +437,8 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             adjustInPlace(layer, accumulated, context, output);
             continue;
         }
-        std::optional<PlacedLayer> placed = cover && k == first
-                                               ? std::move(cover)
-                                               : placedLayer(drawing, layer, t, sourceFrames, context, output);
+        std::optional<PlacedLayer> placed =
+            cover && k == first ? std::move(cover) : placedLayer(drawing, layer, t, sourceFrames, context, output);
         if (!placed)
             continue;
         if (placed->opacity < opaqueEnough)

@@ -598,8 +598,8 @@ TEST(FrameCompositorTest, LayersHiddenBeneathAnOpaqueFrameAreSkippedWithTheSameP
                                           [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(30); })},
         {"nearly opaque", solid(red, frame, QPointF(20, 15),
                                 [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(99.95); })},
-        {"half transparent", solid(red, frame, QPointF(20, 15),
-                                   [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(50); })},
+        {"half transparent",
+         solid(red, frame, QPointF(20, 15), [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(50); })},
         {"a see-through colour", solid(QMColor(1, 0, 0, 0.9), frame, QPointF(20, 15), same)},
         {"multiplied", solid(red, frame, QPointF(20, 15), [](Layer& l) { l.blendMode = QMBlendMode::multiply; })},
         {"switched off", solid(red, frame, QPointF(20, 15), [](Layer& l) { l.isEnabled = false; })},
@@ -616,7 +616,8 @@ TEST(FrameCompositorTest, LayersHiddenBeneathAnOpaqueFrameAreSkippedWithTheSameP
             const QMTime t = QMTime::fromSeconds(1);
             const imaging::Image skipping =
                 FrameCompositor::composeSingle(drawing, t, {}, FrameCompositor::HiddenLayers::skipped);
-            const imaging::Image full = FrameCompositor::composeSingle(drawing, t, {}, FrameCompositor::HiddenLayers::drawn);
+            const imaging::Image full =
+                FrameCompositor::composeSingle(drawing, t, {}, FrameCompositor::HiddenLayers::drawn);
             EXPECT_EQ(skipping.extent(), full.extent()) << c.name << " at " << scale;
             EXPECT_EQ(skipping.toQImage(), full.toQImage()) << c.name << " at " << scale;
         }

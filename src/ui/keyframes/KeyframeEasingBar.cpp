@@ -6,8 +6,7 @@
 
 #include <QHBoxLayout>
 
-KeyframeEasingBar::KeyframeEasingBar(WorkspaceContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context)
+KeyframeEasingBar::KeyframeEasingBar(WorkspaceContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("keyframeEasingBar"));
     auto* row = new QHBoxLayout(this);
