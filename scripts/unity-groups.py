@@ -18,9 +18,12 @@ defines that one of them declares counts as the header's); of a library source,
 only the names that no header of the program declares count (its helpers),
 since the rest are definitions of what its headers declare.
 
-Usage: unity-groups.py [--cache <file>] <batch size> <source>...
+Usage: unity-groups.py [--cache <file>] [--why] <batch size> <source>...
 Prints one line per batched source, "<group number> <source>"; sources that
 are not C++ source files are left out (they are compiled on their own).
+With --why it also writes, on stderr, every pair of files that cannot share
+a batch with the names that keep them apart, then those names by how many
+pairs they part: the helpers worth a more particular name.
 """
 
 import os
@@ -114,6 +117,7 @@ class Scanner:
         self.names = set()
         self.spaces = {}
         self.directives = set()
+        self.usings = {}
         self.namespace = []
 
     def run(self):
@@ -223,8 +227,16 @@ class Scanner:
             names = [t for t in s[1:] if t.isidentifier()]
             if "=" in s:
                 self.add(s[1])
+                # So does an alias two files spell alike: it may be declared
+                # again as the same type.
+                self.usings[s[1]] = "alias " + " ".join(s[s.index("=") + 1:])
             elif names:
                 self.add(names[-1])
+                # A using-declaration declares nothing new: two files may
+                # both name the same declaration of a namespace so, or bring
+                # it in with a using-directive.
+                if "::" in s:
+                    self.usings[names[-1]] = "namespace " + "::".join(names[:-1])
             return
         if s[0] == "typedef":
             names = [t for t in s if t.isidentifier() and t not in KEYWORDS]
@@ -293,7 +305,7 @@ class Scanner:
 
 
 # Raised whenever what read() returns changes.
-CACHE_VERSION = 3
+CACHE_VERSION = 4
 
 
 class Cache:
@@ -331,7 +343,8 @@ class Cache:
 
 def read(path, cache):
     """(declared names, macro names, every identifier, local headers, names
-    by namespace, namespaces of using-directives) of a file."""
+    by namespace, namespaces of using-directives, the names of
+    using-declarations with what they name) of a file."""
     try:
         status = path.stat()
         stamp = (status.st_mtime_ns, status.st_size)
@@ -349,7 +362,7 @@ def read(path, cache):
     scanner = Scanner(tokens)
     scanner.run()
     result = (scanner.names, macros, set(t for t in tokens if t.isidentifier()), includes, scanner.spaces,
-              scanner.directives)
+              scanner.directives, scanner.usings)
     cache.put(path, stamp, result)
     return result
 
@@ -371,8 +384,12 @@ def local_headers(path, roots, cache, seen=None):
 def main():
     arguments = sys.argv[1:]
     cache_file = None
-    if arguments[:1] == ["--cache"]:
-        cache_file, arguments = arguments[1], arguments[2:]
+    why = False
+    while arguments[:1] in (["--cache"], ["--why"]):
+        if arguments[0] == "--why":
+            why, arguments = True, arguments[1:]
+        else:
+            cache_file, arguments = arguments[1], arguments[2:]
     size = int(arguments[0])
     sources = [pathlib.Path(p).resolve() for p in arguments[1:] if p.endswith((".cpp", ".cc", ".cxx"))]
     tests = pathlib.Path(__file__).resolve().parent.parent / "tests"
@@ -392,25 +409,25 @@ def main():
 
     facts = {}
     for source in sources:
-        names, macros, identifiers, _, spaces, directives = read(source, cache)
-        declared = {name: source for name in names}
+        names, macros, identifiers, _, spaces, directives, usings = read(source, cache)
+        declared = {name: usings.get(name, source) for name in names}
         if not source.is_relative_to(tests):
             # A library source defines what its headers declare (overloads
             # of one name among them, a toJson per type): only the names no
             # header of the program declares in their namespace are its own.
-            declared = {name: source for space, found in spaces.items() for name in found
+            declared = {name: usings.get(name, source) for space, found in spaces.items() for name in found
                         if name not in headers.get(space, ())}
         own = set(declared)
         for header in sorted(local_headers(source, roots, cache)):
-            header_names, header_macros, header_identifiers, _, _, header_directives = read(header, cache)
+            header_names, header_macros, header_identifiers, _, _, header_directives, header_usings = read(header, cache)
             for name in header_names:
                 # What the file defines of a header it includes (a helper
                 # the header declares) comes from that header.
                 if name in own:
                     own.discard(name)
-                    declared[name] = header
+                    declared[name] = header_usings.get(name, header)
                 else:
-                    declared.setdefault(name, header)
+                    declared.setdefault(name, header_usings.get(name, header))
             macros = macros | {(m, header) for m in header_macros}
             identifiers = identifiers | header_identifiers
             directives = directives | header_directives
@@ -421,20 +438,30 @@ def main():
         macros = {m if isinstance(m, tuple) else (m, source) for m in macros}
         facts[source] = (declared, brought, macros, identifiers)
 
-    def clash(a, b):
+    def clashes(a, b):
+        """The names that keep a and b apart (the first one only unless
+        every one is asked for)."""
         declared_a, brought_a, macros_a, identifiers_a = facts[a]
         declared_b, brought_b, macros_b, identifiers_b = facts[b]
+        found = []
         # A name of one file meets a name the other declares or brings in by a
         # using-directive; names two files take from one place meet nothing.
         for mine, theirs in ((declared_a, declared_b), (declared_a, brought_b), (declared_b, brought_a)):
-            for name, origin in mine.items():
+            for name, origin in sorted(mine.items()):
                 if name in theirs and theirs[name] != origin:
-                    return True
+                    found.append(name)
+                    if not why:
+                        return found
         for macros, identifiers, other in ((macros_a, identifiers_b, macros_b), (macros_b, identifiers_a, macros_a)):
-            for name, origin in macros:
+            for name, origin in sorted(macros):
                 if name in identifiers and (name, origin) not in other:
-                    return True
-        return False
+                    found.append("macro " + name)
+                    if not why:
+                        return found
+        return sorted(set(found))
+
+    def clash(a, b):
+        return bool(clashes(a, b))
 
     groups = []
     for source in sorted(sources):
@@ -447,6 +474,20 @@ def main():
     for number, group in enumerate(groups):
         for source in group:
             print(number, source)
+    if why:
+        # Each pair of files that cannot share a batch, with the names
+        # that keep them apart, and how often each name does.
+        counts = {}
+        ordered = sorted(sources)
+        for i, a in enumerate(ordered):
+            for b in ordered[i + 1:]:
+                names = clashes(a, b)
+                if names:
+                    print(f"{a.name} / {b.name}: {', '.join(names)}", file=sys.stderr)
+                    for name in names:
+                        counts[name] = counts.get(name, 0) + 1
+        for name, count in sorted(counts.items(), key=lambda item: (-item[1], item[0])):
+            print(f"{count:4} {name}", file=sys.stderr)
     cache.save()
 
 
